@@ -1,0 +1,24 @@
+#pragma once
+
+#include "platform/ProgramFolder.h"
+#include "platform/SpeechEngine.h"
+
+#include <functional>
+
+// What every window is given: where the data lives, how it talks to the
+// user, the other windows, and the voice factory.
+namespace platform {
+
+class Dialogs;
+class WindowRegistry;
+
+struct AppContext {
+    ProgramFolder folder;
+    Dialogs* dialogs = nullptr;
+    WindowRegistry* windows = nullptr;
+    SpeechEngineFactory speechFactory;
+    // Ends the program at once, without any window's unload (start failure).
+    std::function<void(int code)> terminate;
+};
+
+} // namespace platform

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+#include <memory>
+
+// One SQLite file under the name the program gives it (a ".mdb" name is still
+// SQLite here). Values are always bound; nothing builds SQL from data.
+namespace platform {
+
+struct Schema {
+    // Run in order, in one transaction, when the file does not exist yet:
+    // CREATE TABLE statements first, then the rows a new file starts with.
+    QStringList statements;
+};
+
+class Database {
+public:
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    // Opens the file. A missing file is created from `schema` when one is
+    // given (written aside and moved into place, so no half-made file is
+    // left); without a schema a missing file is an error, never an empty file.
+    static std::unique_ptr<Database> open(const QString& path, const Schema* schema, QString* error = nullptr);
+
+    QSqlDatabase handle() const { return QSqlDatabase::database(m_connection, false); }
+    const QString& path() const { return m_path; }
+
+    // Prepares, binds the values in order and runs one statement. On failure
+    // the returned query is inactive and `error` (when given) says why.
+    QSqlQuery run(const QString& sql, const QVariantList& values = {}, QString* error = nullptr) const;
+
+    // True when a table of this name exists.
+    bool hasTable(const QString& table) const;
+
+    // A table name taken from data (a list name, say) is used only when it is
+    // a plain identifier; it is then quoted for SQL.
+    static bool isSafeTableName(const QString& name);
+    static QString quoteTable(const QString& name);
+
+private:
+    Database(QString path, QString connection);
+    static bool createFromSchema(const QString& path, const Schema& schema, QString* error);
+
+    QString m_path;
+    QString m_connection;
+};
+
+} // namespace platform

@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Shared set-up of run.sh and test.sh: install what is missing, configure,
+# build, and prepare the program folder. Sourced, not run.
+set -euo pipefail
+
+VELMORA_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+VELMORA_BUILD="${VELMORA_BUILD:-$VELMORA_ROOT/build}"
+
+# The one list of Debian packages the project needs, to build, run and test.
+VELMORA_PACKAGES=(
+  build-essential cmake ninja-build pkg-config ccache
+  qt6-base-dev libqt6sql6-sqlite qt6-multimedia-dev
+  gstreamer1.0-plugins-base gstreamer1.0-plugins-good
+  libespeak-ng-dev espeak-ng-data libmp3lame-dev
+  libgtest-dev libgmock-dev googletest libbenchmark-dev
+  xvfb xauth fonts-wqy-microhei unicode-data sqlite3
+)
+
+velmora_install_packages() {
+  local missing=()
+  for p in "${VELMORA_PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing missing packages: ${missing[*]}"
+  local sudo=()
+  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+  "${sudo[@]}" apt-get update -q
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+}
+
+velmora_build() {
+  cmake -S "$VELMORA_ROOT" -B "$VELMORA_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release
+  cmake --build "$VELMORA_BUILD" --parallel "$(nproc)"
+}
+
+# The build already copies the shipped files next to the executable; data that
+# is made from installed packages is built here, once, and kept between runs.
+velmora_prepare_program_folder() {
+  local dir="$VELMORA_BUILD/bin"
+  for step in "$VELMORA_ROOT"/tools/prepare.d/*.sh; do
+    [ -e "$step" ] || continue
+    bash "$step" "$dir" "$VELMORA_BUILD"
+  done
+}
+
+velmora_setup() {
+  velmora_install_packages
+  velmora_build
+  velmora_prepare_program_folder
+}
