@@ -1,0 +1,221 @@
+#include "encoder/Conversion.h"
+
+#include "encoder/OutputName.h"
+#include "encoder/WaveLayout.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <string>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace encoder {
+
+namespace {
+
+BeConfig fixedMp3Config()
+{
+    BeConfig config{};
+    config.kind = BE_CONFIG_MP3;
+    config.mp3.sampleRate = 44100;
+    config.mp3.mode = BE_MP3_MODE_STEREO;
+    config.mp3.bitRate = 128;
+    config.mp3.privateFlag = 0;
+    config.mp3.crc = 0;
+    config.mp3.copyright = 0;
+    config.mp3.original = 0;
+    return config;
+}
+
+// Reads exactly n bytes at offset; fewer means the file shrank or failed.
+bool readFully(int fd, uint64_t offset, unsigned char* buf, uint64_t n)
+{
+    uint64_t got = 0;
+    while (got < n) {
+        const ssize_t r = pread(fd, buf + got, n - got, static_cast<off_t>(offset + got));
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r <= 0)
+            return false;
+        got += static_cast<uint64_t>(r);
+    }
+    return true;
+}
+
+bool writeFully(int fd, const unsigned char* buf, uint64_t n)
+{
+    uint64_t put = 0;
+    while (put < n) {
+        const ssize_t w = write(fd, buf + put, n - put);
+        if (w < 0 && errno == EINTR)
+            continue;
+        if (w <= 0)
+            return false;
+        put += static_cast<uint64_t>(w);
+    }
+    return true;
+}
+
+// A new file beside the output, so the output appears only when complete.
+int createTemporaryBeside(const std::string& outputName, std::string& tempName)
+{
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    for (int attempt = 0; attempt < 64; ++attempt) {
+        unsigned char random[6];
+        if (getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random))
+            return -1;
+        tempName = outputName + ".part-";
+        for (unsigned char c : random)
+            tempName += letters[c % (sizeof letters - 1)];
+        const int fd = open(tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
+class Conversion {
+public:
+    Conversion(ProgressCallback* progress, const EncoderFunctions& encoder) : progress_(progress), be_(encoder) {}
+    ~Conversion() { release(false); }
+
+    int32_t run(const char* wavePath);
+
+private:
+    int32_t encodeAll(const WaveLayout& wave);
+    bool release(bool keepOutput);
+
+    ProgressCallback* progress_;
+    EncoderFunctions be_;
+    int input_ = -1;
+    int output_ = -1;
+    std::string outputName_;
+    std::string tempName_;
+    bool streamOpen_ = false;
+    BeStream stream_ = 0;
+    uint32_t samplesPerChunk_ = 0;
+    uint32_t outputBufferSize_ = 0;
+    unsigned char* outputBuffer_ = nullptr;
+    unsigned char* sampleBuffer_ = nullptr;
+};
+
+int32_t Conversion::run(const char* wavePath)
+{
+    input_ = open(wavePath, O_RDONLY | O_CLOEXEC);
+    if (input_ < 0)
+        return SONVELT_FAILED;
+    struct stat in {};
+    if (fstat(input_, &in) != 0 || !S_ISREG(in.st_mode))
+        return SONVELT_FAILED;
+    const WaveLayout wave = readWaveLayout(input_, static_cast<uint64_t>(in.st_size));
+    if (wave.problem != WaveProblem::None)
+        return SONVELT_FAILED;
+
+    outputName_ = mp3OutputName(wavePath);
+    if (outputName_.empty() || outputName_ == wavePath)
+        return SONVELT_FAILED;
+    // The output must never be the input under another name (a link).
+    struct stat out {};
+    if (stat(outputName_.c_str(), &out) == 0 && out.st_dev == in.st_dev && out.st_ino == in.st_ino)
+        return SONVELT_FAILED;
+    output_ = createTemporaryBeside(outputName_, tempName_);
+    if (output_ < 0)
+        return SONVELT_FAILED;
+
+    const int32_t result = encodeAll(wave);
+    if (result != SONVELT_DONE)
+        return result;
+    return release(true) ? SONVELT_DONE : SONVELT_FAILED;
+}
+
+int32_t Conversion::encodeAll(const WaveLayout& wave)
+{
+    const BeConfig config = fixedMp3Config();
+    if (be_.initStream(&config, &samplesPerChunk_, &outputBufferSize_, &stream_) != BE_ERR_SUCCESSFUL)
+        return SONVELT_FAILED;
+    streamOpen_ = true;
+    // An encoder that takes no samples would never get through the input.
+    if (samplesPerChunk_ == 0)
+        return SONVELT_FAILED;
+
+    const uint64_t chunkBytes = uint64_t{samplesPerChunk_} * 2;
+    outputBuffer_ = static_cast<unsigned char*>(std::malloc(std::max<uint32_t>(outputBufferSize_, 1)));
+    if (!outputBuffer_)
+        return SONVELT_FAILED;
+    sampleBuffer_ = static_cast<unsigned char*>(std::malloc(chunkBytes));
+    if (!sampleBuffer_)
+        return SONVELT_FAILED;
+
+    const uint64_t length = wave.dataLength;
+    uint64_t done = 0;
+    while (done < length) {
+        const uint64_t chunk = std::min(chunkBytes, length - done);
+        if (!readFully(input_, wave.dataOffset + done, sampleBuffer_, chunk))
+            return SONVELT_FAILED;
+        uint32_t produced = 0;
+        if (be_.encodeChunk(stream_, static_cast<uint32_t>(chunk / 2),
+                            reinterpret_cast<const int16_t*>(sampleBuffer_), outputBuffer_, &produced)
+            != BE_ERR_SUCCESSFUL)
+            return SONVELT_FAILED;
+        if (produced > outputBufferSize_ || !writeFully(output_, outputBuffer_, produced))
+            return SONVELT_FAILED;
+        done += chunk;
+        // The data chunk's length is a 32-bit field, so this cannot overflow.
+        const auto percent = static_cast<int32_t>(done * 100 / length);
+        ProgressCallback callback = progress_ ? *progress_ : nullptr;
+        if (callback && callback(percent) == 0)
+            return SONVELT_STOPPED;
+    }
+
+    uint32_t produced = 0;
+    if (be_.deinitStream(stream_, outputBuffer_, &produced) != BE_ERR_SUCCESSFUL)
+        return SONVELT_FAILED;
+    if (produced > outputBufferSize_ || !writeFully(output_, outputBuffer_, produced))
+        return SONVELT_FAILED;
+    return SONVELT_DONE;
+}
+
+// Releases everything the conversion acquired; with keepOutput the finished
+// file takes the output name, otherwise it is removed. False when keeping
+// the output failed.
+bool Conversion::release(bool keepOutput)
+{
+    if (streamOpen_) {
+        be_.closeStream(stream_);
+        streamOpen_ = false;
+    }
+    if (input_ >= 0) {
+        close(input_);
+        input_ = -1;
+    }
+    bool kept = false;
+    if (output_ >= 0) {
+        bool written = !keepOutput || fdatasync(output_) == 0;
+        written = close(output_) == 0 && written;
+        output_ = -1;
+        kept = keepOutput && written && std::rename(tempName_.c_str(), outputName_.c_str()) == 0;
+        if (!kept)
+            unlink(tempName_.c_str());
+    }
+    std::free(outputBuffer_);
+    outputBuffer_ = nullptr;
+    std::free(sampleBuffer_);
+    sampleBuffer_ = nullptr;
+    return kept;
+}
+
+} // namespace
+
+int32_t convertWaveToMp3(const char* wavePath, ProgressCallback* progress, const EncoderFunctions& encoder)
+{
+    if (!wavePath || !*wavePath)
+        return SONVELT_FAILED;
+    Conversion conversion(progress, encoder);
+    return conversion.run(wavePath);
+}
+
+} // namespace encoder
