@@ -1,0 +1,19 @@
+#pragma once
+
+#include "platform/Database.h"
+
+#include <QString>
+#include <memory>
+
+// The service's own database: the words users missed, the new words and
+// their translations, and the character rows with their animations.
+namespace service {
+
+class CentralDatabase {
+public:
+    // Opens the file, creating it with empty tables when it is missing.
+    static std::unique_ptr<platform::Database> open(const QString& path, QString* error = nullptr);
+    static const platform::Schema& schema();
+};
+
+} // namespace service

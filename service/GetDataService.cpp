@@ -1,0 +1,132 @@
+#include "GetDataService.h"
+
+#include "webservice/ServiceProtocol.h"
+#include "webservice/XmlTranslations.h"
+
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+namespace service {
+
+namespace {
+
+using namespace webservice::protocol;
+
+struct Request {
+    bool ok = false;
+    QString error;
+    QString statement;
+};
+
+// Takes the statement of the last GetData part of the envelope: a sender
+// that still posts its earlier parts gets only its newest statement run.
+Request readEnvelope(const QByteArray& envelope)
+{
+    Request r;
+    QXmlStreamReader reader(envelope);
+    int depth = 0;
+    bool inBody = false;
+    int getDataDepth = -1;
+    int parts = 0;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isStartElement()) {
+            ++depth;
+            const QStringView ns = reader.namespaceUri();
+            const QStringView name = reader.name();
+            if (depth == 1 && !(ns == QLatin1String(kSoapNamespace) && name == QLatin1String("Envelope"))) {
+                r.error = QStringLiteral("The request is not a SOAP envelope.");
+                return r;
+            }
+            if (depth == 2 && ns == QLatin1String(kSoapNamespace) && name == QLatin1String("Body"))
+                inBody = true;
+            else if (depth == 3 && inBody && ns == QLatin1String(kServiceNamespace) && name == QLatin1String(kOperation)) {
+                getDataDepth = depth;
+                ++parts;
+                r.statement.clear();
+            } else if (depth == 4 && getDataDepth == 3 && ns == QLatin1String(kServiceNamespace)
+                       && name == QLatin1String(kParameter)) {
+                r.statement = reader.readElementText(QXmlStreamReader::IncludeChildElements);
+                --depth;
+            }
+        } else if (reader.isEndElement()) {
+            if (depth == 3)
+                getDataDepth = -1;
+            if (depth == 2)
+                inBody = false;
+            --depth;
+        }
+    }
+    if (reader.hasError()) {
+        r.error = QStringLiteral("The request is not well-formed XML: ") + reader.errorString();
+        return r;
+    }
+    if (parts == 0) {
+        r.error = QStringLiteral("The request holds no GetData operation.");
+        return r;
+    }
+    r.ok = true;
+    return r;
+}
+
+void startEnvelope(QXmlStreamWriter& w)
+{
+    w.writeStartDocument();
+    w.writeNamespace(QString::fromLatin1(kSoapNamespace), QStringLiteral("soap"));
+    w.writeNamespace(QString::fromLatin1(kXsiNamespace), QStringLiteral("xsi"));
+    w.writeNamespace(QString::fromLatin1(kXsdNamespace), QStringLiteral("xsd"));
+    w.writeStartElement(QString::fromLatin1(kSoapNamespace), QStringLiteral("Envelope"));
+    w.writeStartElement(QString::fromLatin1(kSoapNamespace), QStringLiteral("Body"));
+}
+
+} // namespace
+
+GetDataService::GetDataService(const platform::Database& database)
+    : m_runner(database)
+{
+}
+
+SoapAnswer GetDataService::fault(const QString& code, const QString& text)
+{
+    SoapAnswer answer;
+    answer.status = 500;
+    QXmlStreamWriter w(&answer.body);
+    startEnvelope(w);
+    w.writeStartElement(QString::fromLatin1(kSoapNamespace), QStringLiteral("Fault"));
+    w.writeTextElement(QStringLiteral("faultcode"), QStringLiteral("soap:") + code);
+    w.writeTextElement(QStringLiteral("faultstring"), text);
+    w.writeEndElement();
+    w.writeEndDocument();
+    return answer;
+}
+
+SoapAnswer GetDataService::handle(const QByteArray& envelope, const QByteArray& soapAction) const
+{
+    QByteArray action = soapAction.trimmed();
+    if (action.size() >= 2 && action.startsWith('"') && action.endsWith('"'))
+        action = action.mid(1, action.size() - 2);
+    QByteArray expected(kSoapAction);
+    expected = expected.mid(1, expected.size() - 2);
+    if (action != expected)
+        return fault(QStringLiteral("Client"), QStringLiteral("The SOAPAction header names no operation of this service."));
+
+    const Request request = readEnvelope(envelope);
+    if (!request.ok)
+        return fault(QStringLiteral("Client"), request.error);
+    const RunResult result = m_runner.run(request.statement);
+    if (!result.ok)
+        return fault(result.refused ? QStringLiteral("Client") : QStringLiteral("Server"), result.error);
+
+    SoapAnswer answer;
+    QXmlStreamWriter w(&answer.body);
+    startEnvelope(w);
+    w.writeDefaultNamespace(QString::fromLatin1(kServiceNamespace));
+    w.writeStartElement(QString::fromLatin1(kServiceNamespace), QString::fromLatin1(kResponse));
+    w.writeTextElement(QString::fromLatin1(kServiceNamespace), QString::fromLatin1(kResult),
+                       webservice::writeRowset(result.rows));
+    w.writeEndElement();
+    w.writeEndDocument();
+    return answer;
+}
+
+} // namespace service

@@ -1,0 +1,256 @@
+#include "StatementRunner.h"
+
+#include "webservice/ServiceStatements.h"
+
+#include <QDateTime>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <array>
+
+namespace service {
+
+namespace {
+
+using webservice::Shape;
+
+// What each shape runs here. In `binds`, one letter per value of the shape:
+// T text, N number, D a date and time compared or stored as text.
+struct Translation {
+    Shape shape;
+    const char* sql;
+    const char* binds;
+};
+
+#define VELMORA_NOW "strftime('%Y-%m-%d %H:%M:%S', 'now', 'localtime')"
+
+constexpr std::array<Translation, 21> kTranslations{{
+    {Shape::MissingWordInsert, "INSERT INTO missingwords (word) VALUES (?)", "T"},
+    {Shape::NewWordList, "SELECT chinese FROM newchinese WHERE datum > ? ORDER BY id", "D"},
+    {Shape::NewWords, "SELECT * FROM newchinese WHERE datum > ? ORDER BY id", "D"},
+    {Shape::NewWordTranslations, "SELECT transls FROM newtransl WHERE chinaid = ? ORDER BY rowid", "N"},
+    {Shape::NewAnimationList, "SELECT count(*), nummer FROM chinese WHERE uploaded > ? GROUP BY nummer", "D"},
+    {Shape::NewAnimations, "SELECT * FROM chinese WHERE uploaded > ? ORDER BY uploaded", "D"},
+    {Shape::AnimationTotal, "SELECT count(*) FROM chinese WHERE madeby <> ''", ""},
+    {Shape::AnimationRanking,
+     "SELECT count(*) AS antal, madeby FROM chinese WHERE madeby <> '' GROUP BY madeby ORDER BY antal DESC", ""},
+    {Shape::MissingWords, "SELECT * FROM missingwords ORDER BY id", ""},
+    {Shape::MissingWordsAfter, "SELECT * FROM missingwords WHERE id > ? ORDER BY id", "N"},
+    {Shape::NewWordInsert, "INSERT INTO newchinese (chinese, pinyin) VALUES (?, ?)", "TT"},
+    {Shape::NewWordLastId, "SELECT id FROM newchinese ORDER BY id DESC LIMIT 1", ""},
+    {Shape::NewTranslationInsert, "INSERT INTO newtransl (transls, chinaid) VALUES (?, ?)", "TN"},
+    {Shape::MissingWordDelete, "DELETE FROM missingwords WHERE id = ?", "N"},
+    {Shape::BulkAnimationUpdate,
+     "UPDATE chinese SET taken = ?, madeby = 'Penwright', uploaded = " VELMORA_NOW ", strokes = ? WHERE nummer = ?",
+     "TTN"},
+    {Shape::FreeCharacter,
+     "SELECT * FROM chinese, transl, pinyin WHERE chinese.summa > 0 AND chinese.taken IS NULL AND "
+     "chinese.chineseid = pinyin.chineseid AND transl.chineseid = chinese.chineseid ORDER BY chinese.summa LIMIT 1",
+     ""},
+    {Shape::CharacterReserve, "UPDATE chinese SET taken = ? WHERE chineseid = ?", "TN"},
+    {Shape::AnimationUpload, "UPDATE chinese SET taken = ?, madeby = ?, uploaded = ?, strokes = ? WHERE nummer = ?",
+     "TTDTN"},
+    {Shape::CharacterByNumber, "SELECT * FROM chinese WHERE nummer = ?", "N"},
+    {Shape::CharacterInfo,
+     "SELECT * FROM chinese, transl, pinyin WHERE chinese.chineseid = pinyin.chineseid AND "
+     "transl.chineseid = chinese.chineseid AND chinese.nummer = ? LIMIT 1",
+     "N"},
+    {Shape::CharacterRow, "SELECT * FROM chinese WHERE nummer = ? LIMIT 1", "N"},
+}};
+
+#undef VELMORA_NOW
+
+const QString kTextValue = QStringLiteral("'((?:[^']++|'')*+)'");
+const QString kNumberValue = QStringLiteral("(-?[0-9]{1,18})");
+
+bool isWordChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == QLatin1Char('_');
+}
+
+// The program's text of a shape as a pattern: letters compared without case,
+// any run of blanks free (required only between two words), each "?" a value.
+QRegularExpression compile(const webservice::ShapeText& shape)
+{
+    const QString text = QString::fromLatin1(shape.pattern);
+    const QString kinds = QString::fromLatin1(shape.values);
+    QString pattern = QStringLiteral("^\\s*");
+    qsizetype value = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == QLatin1Char(' ')) {
+            while (i + 1 < text.size() && text[i + 1] == QLatin1Char(' '))
+                ++i;
+            const bool between = i + 1 < text.size() && pattern.size() > 0 && isWordChar(text[i + 1])
+                && i > 0 && isWordChar(text[i - 1]);
+            pattern += between ? QStringLiteral("\\s+") : QStringLiteral("\\s*");
+        } else if (c == QLatin1Char('?')) {
+            pattern += QStringLiteral("\\s*");
+            pattern += kinds[value++] == QLatin1Char('N') ? kNumberValue : kTextValue;
+            pattern += QStringLiteral("\\s*");
+        } else {
+            pattern += QRegularExpression::escape(QString(c));
+        }
+    }
+    pattern += QStringLiteral("\\s*;?\\s*$");
+    return QRegularExpression(pattern, QRegularExpression::CaseInsensitiveOption);
+}
+
+struct CompiledShape {
+    const Translation* translation;
+    QRegularExpression pattern;
+};
+
+const std::vector<CompiledShape>& compiledShapes()
+{
+    static const std::vector<CompiledShape> shapes = [] {
+        std::vector<CompiledShape> out;
+        for (const Translation& t : kTranslations) {
+            QRegularExpression re = compile(webservice::shapeText(t.shape));
+            re.optimize();
+            out.push_back({&t, std::move(re)});
+        }
+        return out;
+    }();
+    return shapes;
+}
+
+QString columnType(const QString& name)
+{
+    const QString n = name.toLower();
+    if (n == QLatin1String("id") || n == QLatin1String("chinaid") || n == QLatin1String("chineseid")
+        || n == QLatin1String("nummer") || n == QLatin1String("summa") || n == QLatin1String("antal")
+        || n.startsWith(QLatin1String("count(")))
+        return QStringLiteral("int");
+    if (n == QLatin1String("datum") || n == QLatin1String("uploaded"))
+        return QStringLiteral("dateTime");
+    return QStringLiteral("string");
+}
+
+QVariant rowValue(const QSqlQuery& query, int i, const QString& type)
+{
+    if (query.isNull(i))
+        return {};
+    const QVariant v = query.value(i);
+    if (type == QLatin1String("int")) {
+        bool ok = false;
+        const qlonglong n = v.toLongLong(&ok);
+        return ok ? QVariant(n) : QVariant();
+    }
+    if (type == QLatin1String("dateTime")) {
+        const QDateTime dt = QDateTime::fromString(v.toString(), QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+        return dt.isValid() ? QVariant(dt) : QVariant();
+    }
+    return QVariant(v.toString());
+}
+
+} // namespace
+
+StatementRunner::StatementRunner(const platform::Database& database)
+    : m_database(database)
+{
+}
+
+std::optional<QString> StatementRunner::normaliseDateTime(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return QString();
+    static const QRegularExpression form(QStringLiteral(
+        "^(\\d{4})-(\\d{1,2})-(\\d{1,2})(?:[ T](\\d{1,2}):(\\d{1,2})(?::(\\d{1,2}))?)?$"));
+    const QRegularExpressionMatch m = form.match(t);
+    if (!m.hasMatch())
+        return std::nullopt;
+    const QDate date(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    if (!date.isValid())
+        return std::nullopt;
+    const int hours = m.captured(4).toInt();
+    const int minutes = m.captured(5).toInt();
+    const int seconds = m.captured(6).toInt();
+    if (hours > 24 || minutes > 60 || seconds > 60)
+        return std::nullopt;
+    // A minute or second of 60 carries into the next one, as a clock would.
+    const QDateTime dt = QDateTime(date, QTime(0, 0)).addSecs(hours * 3600 + minutes * 60 + seconds);
+    return dt.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+}
+
+RunResult StatementRunner::run(const QString& statement) const
+{
+    RunResult result;
+    const CompiledShape* shape = nullptr;
+    QRegularExpressionMatch match;
+    for (const CompiledShape& candidate : compiledShapes()) {
+        match = candidate.pattern.match(statement);
+        if (match.hasMatch()) {
+            shape = &candidate;
+            break;
+        }
+    }
+    if (!shape) {
+        result.refused = true;
+        result.error = QStringLiteral("The statement is not one this service runs.");
+        return result;
+    }
+
+    QVariantList binds;
+    const QString kinds = QString::fromLatin1(shape->translation->binds);
+    for (qsizetype i = 0; i < kinds.size(); ++i) {
+        const QString captured = match.captured(int(i) + 1);
+        switch (kinds[i].unicode()) {
+        case 'N': {
+            bool ok = false;
+            const qlonglong n = captured.toLongLong(&ok);
+            if (!ok) {
+                result.refused = true;
+                result.error = QStringLiteral("The number %1 is out of range.").arg(captured);
+                return result;
+            }
+            binds.append(n);
+            break;
+        }
+        case 'D': {
+            const std::optional<QString> dt = normaliseDateTime(QString(captured).replace(QLatin1String("''"), QLatin1String("'")));
+            if (!dt) {
+                result.refused = true;
+                result.error = QStringLiteral("The text '%1' is not a date and time.").arg(captured);
+                return result;
+            }
+            binds.append(*dt);
+            break;
+        }
+        default:
+            binds.append(QString(captured).replace(QLatin1String("''"), QLatin1String("'")));
+        }
+    }
+
+    QString error;
+    QSqlQuery query = m_database.run(QString::fromLatin1(shape->translation->sql), binds, &error);
+    if (!query.isActive()) {
+        result.error = QStringLiteral("The database could not run the statement: ") + error;
+        return result;
+    }
+    if (query.isSelect()) {
+        const QSqlRecord record = query.record();
+        QStringList types;
+        for (int i = 0; i < record.count(); ++i) {
+            types.append(columnType(record.fieldName(i)));
+            result.rows.addColumn({record.fieldName(i), record.fieldName(i), types.last()});
+        }
+        while (query.next()) {
+            QList<QVariant> row;
+            row.reserve(record.count());
+            for (int i = 0; i < record.count(); ++i)
+                row.append(rowValue(query, i, types[i]));
+            result.rows.addRow(std::move(row));
+        }
+        if (query.lastError().isValid()) {
+            result.error = QStringLiteral("The database could not read the rows: ") + query.lastError().text();
+            return result;
+        }
+    }
+    result.ok = true;
+    return result;
+}
+
+} // namespace service

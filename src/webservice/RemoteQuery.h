@@ -1,0 +1,34 @@
+#pragma once
+
+#include "webservice/Recordset.h"
+#include "webservice/SOAPSender.h"
+#include "webservice/ServiceStatements.h"
+
+#include <QString>
+
+// One request to the exchange service: a GetData part holding one statement,
+// posted to "http://" + host + the service path, and the answer read back as
+// rows. Every window that talks to the service goes through here.
+namespace webservice {
+
+enum class QueryRead {
+    PostOnly, // statements that change data: the post's success is the answer
+    Rows,     // read GetDataResult and turn it into rows
+};
+
+struct QueryAnswer {
+    bool ok = false;
+    QString error;      // why it failed; for an unreadable answer it begins "Failed to load the response text: "
+    QString answerText; // the text of GetDataResult (Rows only)
+    Recordset rows;     // empty unless ok and Rows
+};
+
+QueryAnswer RemoteQuery(SOAPSender& sender, const QString& serviceHost, const QString& statement,
+                        QueryRead read = QueryRead::Rows);
+
+// The same with a statement built from its shape and values; a refused value
+// fails before anything is sent.
+QueryAnswer RemoteQuery(SOAPSender& sender, const QString& serviceHost, Shape shape,
+                        const QList<ServiceSql::Value>& values, QueryRead read = QueryRead::Rows);
+
+} // namespace webservice

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "webservice/ServiceSql.h"
+
+#include <QString>
+#include <optional>
+#include <span>
+
+// The statements the program sends to the exchange service, one per shape.
+// The service accepts exactly these shapes, read from the same table, so the
+// two sides cannot drift apart. In a pattern each "?" stands for one value:
+// the matching letter of `values` says whether it is text (T) or a number (N).
+namespace webservice {
+
+enum class Shape {
+    MissingWordInsert,
+    NewWordList,
+    NewWords,
+    NewWordTranslations,
+    NewAnimationList,
+    NewAnimations,
+    AnimationTotal,
+    AnimationRanking,
+    MissingWords,
+    MissingWordsAfter,
+    NewWordInsert,
+    NewWordLastId,
+    NewTranslationInsert,
+    MissingWordDelete,
+    BulkAnimationUpdate,
+    FreeCharacter,
+    CharacterReserve,
+    AnimationUpload,
+    CharacterByNumber,
+    CharacterInfo,
+    CharacterRow,
+};
+
+struct ShapeText {
+    Shape shape;
+    const char* pattern;
+    const char* values;
+};
+
+std::span<const ShapeText> serviceShapes();
+const ShapeText& shapeText(Shape shape);
+
+// Builds one statement of a shape; nothing when a value is refused.
+std::optional<QString> serviceStatement(Shape shape, const QList<ServiceSql::Value>& values, QString* error = nullptr);
+
+} // namespace webservice
