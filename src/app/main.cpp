@@ -1,0 +1,30 @@
+// Velmora: a desktop toolkit for people who learn or teach Chinese.
+
+#include "platform/AppContext.h"
+#include "platform/Dialogs.h"
+#include "platform/ProgramFolder.h"
+#include "platform/WindowRegistry.h"
+#include "shell/Startup.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("velmora"));
+    QApplication::setOrganizationName(QStringLiteral("velmora"));
+    // The program ends when its last window is unloaded, not when the splash hides.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    platform::QtDialogs dialogs;
+    platform::AppContext context{platform::ProgramFolder::resolve(QApplication::applicationDirPath()), &dialogs,
+                                 nullptr, shell::defaultSpeechFactory(), nullptr};
+    platform::WindowRegistry windows(context);
+    context.windows = &windows;
+    context.terminate = [](int code) { QCoreApplication::exit(code); };
+    QObject::connect(&windows, &platform::WindowRegistry::allUnloaded, &app, [] { QCoreApplication::quit(); });
+
+    shell::registerWindows(windows);
+    shell::Main(context);
+    return QApplication::exec();
+}

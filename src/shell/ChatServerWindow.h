@@ -1,0 +1,14 @@
+#pragma once
+
+#include "platform/Window.h"
+
+namespace shell {
+
+// The teacher's chat window (frmMain), as its splash reaches it.
+class ChatServerWindow : public platform::Window {
+    Q_OBJECT
+public:
+    using platform::Window::Window;
+};
+
+} // namespace shell

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "platform/SpeechEngine.h"
+
+#include <QWidget>
+#include <array>
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace shell {
+
+class ColorSwatch;
+class SpeechPanel;
+
+// The main window's "Settings" tab: voice, colours, fonts, character
+// options, the exchange service's host and the frame of other tools.
+class SettingsTab : public QWidget {
+    Q_OBJECT
+public:
+    SettingsTab(platform::SpeechEngineFactory speech, QWidget* parent = nullptr);
+
+    SpeechPanel* FrameVoice;
+
+    // "Colors"
+    QGroupBox* FrameColors;
+    ColorSwatch* Shape1; // background colour
+    ColorSwatch* Shape2; // text colour
+    std::array<QRadioButton*, 2> Radiocolor;
+    QLabel* Picture1;    // the colour spectrum
+    QPushButton* Command3;
+
+    // "Fonts"
+    QGroupBox* FrameFonts;
+    QPushButton* Command18;
+    QLineEdit* TxtChineseFontName;
+    QLineEdit* TxtChineseSize;
+    QCheckBox* Check6;
+    QCheckBox* Check7;
+    QPushButton* Command19;
+    QLineEdit* TxtWesternFontName;
+    QLineEdit* TxtwesternSize;
+    QCheckBox* Check8;
+    QCheckBox* Check9;
+
+    // "Chinese characters settings"
+    QGroupBox* FrameCharacters;
+    QCheckBox* Check1; // "Simplified characters"
+    QCheckBox* Check2; // "View all results"
+    QCheckBox* Check3; // "Exact spelling"
+    std::array<QRadioButton*, 2> Option1; // "Radicals", "No radicals"
+
+    // "XML settings"
+    QGroupBox* FrameXml;
+    QLineEdit* Text2;
+
+    // "Other"
+    QGroupBox* FrameOther;
+    QLabel* Label4;
+    QLabel* LblNr;
+    QPushButton* Command1;
+    QPushButton* Command13;
+    QPushButton* Command15;
+    QCheckBox* AutoSpeak;
+    QCheckBox* Check5;
+    QCheckBox* Check4;
+    QPushButton* Command10;
+    QPushButton* Command7;
+    QPushButton* Command25;
+    QPushButton* Command26;
+};
+
+} // namespace shell

@@ -1,0 +1,37 @@
+#include "shell/Startup.h"
+
+#include "platform/WindowRegistry.h"
+#include "shell/SplashWindows.h"
+#include "shell/placeholders/PendingWindows.h"
+
+namespace shell {
+
+namespace {
+
+// Stands in until the real voice is wired: starts, and says nothing.
+class SilentEngine : public platform::SpeechEngine {
+public:
+    bool initialize(QString*) override { return true; }
+};
+
+} // namespace
+
+void registerWindows(platform::WindowRegistry& windows)
+{
+    windows.registerWindow<AutoTranslatorWindow, PendingAutoTranslator>();
+    windows.registerWindow<MissingWordsWindow, PendingMissingWords>();
+    windows.registerWindow<ChatClientWindow, PendingChatClient>();
+    windows.registerWindow<ChatServerWindow, PendingChatServer>();
+}
+
+platform::SpeechEngineFactory defaultSpeechFactory()
+{
+    return [] { return std::make_unique<SilentEngine>(); };
+}
+
+void Main(platform::AppContext& context)
+{
+    context.windows->get<frmStart>();
+}
+
+} // namespace shell
