@@ -173,7 +173,7 @@ bool SOAPSender::Send(QString* error)
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     timer.stop();
 
-    const QByteArray body = reply->readAll();
+    const QByteArray body = reply->isOpen() ? reply->readAll() : QByteArray();
     const QNetworkReply::NetworkError networkError = reply->error();
     const QString networkErrorText = reply->errorString();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();

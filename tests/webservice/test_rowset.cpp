@@ -1,0 +1,187 @@
+#include "webservice/ReadGetDataResult.h"
+#include "webservice/XmlTranslations.h"
+
+#include <QtTest>
+
+using namespace webservice;
+
+namespace {
+
+// The opening of a rowset as the ADO persistence format writes it.
+const QString kHead = QStringLiteral(
+    "<xml xmlns:s='uuid:BDC6E3F0-6DA3-11d1-A2A3-00AA00C14882' xmlns:dt='uuid:C2F41010-65B3-11d1-A29F-00AA00C14882'\n"
+    "     xmlns:rs='urn:schemas-microsoft-com:rowset' xmlns:z='#RowsetSchema'>\n");
+
+QString rowset(const QString& columns, const QString& rows)
+{
+    return kHead + QStringLiteral("<s:Schema id='RowsetSchema'><s:ElementType name='row' content='eltOnly'>") + columns
+        + QStringLiteral("<s:extends type='rs:rowbase'/></s:ElementType></s:Schema><rs:data>") + rows
+        + QStringLiteral("</rs:data></xml>");
+}
+
+QStringList names(const Recordset& r)
+{
+    QStringList out;
+    for (const Recordset::Column& c : r.columns())
+        out << c.name;
+    return out;
+}
+
+} // namespace
+
+class TestRowset : public QObject {
+    Q_OBJECT
+private slots:
+    void columnsInSchemaOrderAndNullForMissing()
+    {
+        // Listed out of order: the rs:number decides.
+        const QString text = rowset(
+            QStringLiteral("<s:AttributeType name='word' rs:number='2'><s:datatype dt:type='string'/></s:AttributeType>"
+                           "<s:AttributeType name='id' rs:number='1'><s:datatype dt:type='int'/></s:AttributeType>"
+                           "<s:AttributeType name='note' rs:number='3'/>"),
+            QStringLiteral("<z:row word='apple' id='4' note=''/><z:row id='9'/>"));
+        QString error;
+        const std::optional<Recordset> r = XML2Vnt(text, &error);
+        QVERIFY2(r, qPrintable(error));
+        QCOMPARE(names(*r), (QStringList{"id", "word", "note"}));
+        QCOMPARE(r->rowCount(), 2);
+        QCOMPARE(r->value(0, 0), QVariant(qlonglong(4)));
+        QCOMPARE(r->value(0, u"WORD"), QVariant(QStringLiteral("apple")));
+        QCOMPARE(r->value(0, 2), QVariant(QString())); // present and empty is not Null
+        QVERIFY(!r->value(1, 1).isValid());             // missing attribute: Null
+        QCOMPARE(r->text(1, 1), QString());
+    }
+
+    void repeatedNamespaceDeclarationsAndOtherPrefixes()
+    {
+        const QString text = QStringLiteral(
+            "<xml xmlns:s='uuid:BDC6E3F0-6DA3-11d1-A2A3-00AA00C14882' xmlns:dt='uuid:C2F41010-65B3-11d1-A29F-00AA00C14882'"
+            " xmlns:rs='urn:schemas-microsoft-com:rowset' xmlns:z='#RowsetSchema'>"
+            "<s:Schema id='RowsetSchema' xmlns:s='uuid:BDC6E3F0-6DA3-11d1-A2A3-00AA00C14882'>"
+            "<s:ElementType name='row'><s:AttributeType name='nummer' dt:type='i2'/></s:ElementType></s:Schema>"
+            "<data xmlns='urn:schemas-microsoft-com:rowset'>"
+            "<z:row xmlns:z='#RowsetSchema' nummer='-27073'/><r:row xmlns:r='#RowsetSchema' nummer='1'/>"
+            "<z:row xmlns:z='urn:other' nummer='5'/></data></xml>");
+        QString error;
+        const std::optional<Recordset> r = XML2Vnt(text, &error);
+        QVERIFY2(r, qPrintable(error));
+        QCOMPARE(r->rowCount(), 2); // the row of another namespace is no row
+        QCOMPARE(r->value(0, 0), QVariant(qlonglong(-27073)));
+        QCOMPARE(r->value(1, 0), QVariant(qlonglong(1)));
+    }
+
+    void duplicateColumnNamesKeepTheirPlaces()
+    {
+        const QString text = rowset(
+            QStringLiteral("<s:AttributeType name='chineseid' rs:number='1'><s:datatype dt:type='int'/></s:AttributeType>"
+                           "<s:AttributeType name='pinyin' rs:number='2'/>"
+                           "<s:AttributeType name='c2' rs:name='chineseid' rs:number='3'><s:datatype dt:type='int'/></s:AttributeType>"
+                           "<s:AttributeType name='c3' rs:name='pinyin' rs:number='4'/>"),
+            QStringLiteral("<z:row chineseid='1' pinyin='a' c2='2' c3='ā'/>"));
+        const std::optional<Recordset> r = XML2Vnt(text);
+        QVERIFY(r);
+        QCOMPARE(names(*r), (QStringList{"chineseid", "pinyin", "chineseid", "pinyin"}));
+        QCOMPARE(r->value(0, 2), QVariant(qlonglong(2)));
+        QCOMPARE(r->text(0, 3), QStringLiteral("ā"));
+        QCOMPARE(r->text(0, u"pinyin"), QStringLiteral("a")); // by name: the first of that name
+    }
+
+    void datesReadAsNineteenCharacters()
+    {
+        const QString text = rowset(
+            QStringLiteral("<s:AttributeType name='datum'><s:datatype dt:type='dateTime'/></s:AttributeType>"
+                           "<s:AttributeType name='day'><s:datatype dt:type='date'/></s:AttributeType>"),
+            QStringLiteral("<z:row datum='2005-03-12T14:05:08' day='2005-03-12'/><z:row datum='2005-03-12T14:05:08.250'/>"));
+        const std::optional<Recordset> r = XML2Vnt(text);
+        QVERIFY(r);
+        QCOMPARE(r->text(0, u"datum"), QStringLiteral("2005-03-12 14:05:08"));
+        QCOMPARE(r->text(0, 1), QStringLiteral("2005-03-12"));
+        QCOMPARE(r->text(1, 0), QStringLiteral("2005-03-12 14:05:08"));
+    }
+
+    void rowsWithEndTagsReadLikeEmptyRows()
+    {
+        const QString columns = QStringLiteral("<s:AttributeType name='name'/>");
+        const std::optional<Recordset> empty =
+            XML2Vnt(rowset(columns, QStringLiteral("<z:row name='RowsetSchema'/><z:row name='b'/>")));
+        const std::optional<Recordset> tagged = XML2Vnt(
+            rowset(columns, QStringLiteral("<z:row name=\"RowsetSchema\"></z:row><z:row name='b'></z:row>")));
+        QVERIFY(empty && tagged);
+        QCOMPARE(tagged->rowCount(), empty->rowCount());
+        for (int row = 0; row < 2; ++row)
+            QCOMPARE(tagged->value(row, 0), empty->value(row, 0));
+    }
+
+    void noRowsIsAnEmptyRecordset()
+    {
+        const std::optional<Recordset> r = XML2Vnt(rowset(QStringLiteral("<s:AttributeType name='id'/>"), QString()));
+        QVERIFY(r);
+        QCOMPARE(r->columnCount(), 1);
+        QCOMPARE(r->rowCount(), 0);
+    }
+
+    void notARowset_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("not XML") << QStringLiteral("<html><body>Server Error");
+        QTest::newRow("no schema") << kHead + QStringLiteral("<rs:data><z:row a='1'/></rs:data></xml>");
+        QTest::newRow("truncated") << rowset(QStringLiteral("<s:AttributeType name='id'/>"), QStringLiteral("<z:row id='1'/>")).chopped(12);
+        QTest::newRow("number that is not") << rowset(
+            QStringLiteral("<s:AttributeType name='id'><s:datatype dt:type='int'/></s:AttributeType>"),
+            QStringLiteral("<z:row id='x'/>"));
+    }
+    void notARowset()
+    {
+        QFETCH(QString, text);
+        QString error;
+        QVERIFY(!XML2Vnt(text, &error));
+        QVERIFY(error.startsWith(QLatin1String("The answer is not a rowset")));
+    }
+
+    void writtenRowsReadBack()
+    {
+        Recordset rows;
+        rows.addColumn({QStringLiteral("id"), QString(), QStringLiteral("int")});
+        rows.addColumn({QStringLiteral("count(*)"), QString(), QStringLiteral("int")});
+        rows.addColumn({QStringLiteral("id"), QString(), QStringLiteral("int")});
+        rows.addColumn({QStringLiteral("datum"), QString(), QStringLiteral("dateTime")});
+        rows.addColumn({QStringLiteral("strokes"), QString(), QStringLiteral("string")});
+        const QString page = QStringLiteral("<applet CODE= 'x'><param VALUE ='#1PR:1,2;'</applet> & \"阿\"\t");
+        rows.addRow({qlonglong(1), qlonglong(-5), qlonglong(3),
+                     QDateTime(QDate(2005, 3, 12), QTime(14, 5, 8)), page});
+        rows.addRow({qlonglong(2), QVariant(), QVariant(), QVariant(), QString()});
+        const std::optional<Recordset> back = XML2Vnt(writeRowset(rows));
+        QVERIFY(back);
+        QCOMPARE(names(*back), (QStringList{"id", "count(*)", "id", "datum", "strokes"}));
+        QCOMPARE(back->rowCount(), rows.rowCount());
+        for (int row = 0; row < rows.rowCount(); ++row) {
+            for (int column = 0; column < rows.columnCount(); ++column)
+                QCOMPARE(back->value(row, column), rows.value(row, column));
+        }
+    }
+
+    void getDataResult()
+    {
+        const QString answer = QStringLiteral(
+            "<?xml version='1.0'?><soap:Envelope xmlns:soap='http://schemas.xmlsoap.org/soap/envelope/'><soap:Body>"
+            "<GetDataResponse xmlns='http://tempuri.org/'><GetDataResult>first &lt;a/&gt;</GetDataResult>"
+            "<GetDataResult>second</GetDataResult></GetDataResponse></soap:Body></soap:Envelope>");
+        QCOMPARE(ReadGetDataResult(answer).value_or(QString()), QStringLiteral("first <a/>"));
+
+        QString error;
+        QVERIFY(!ReadGetDataResult(QStringLiteral("<html>Bad gateway"), &error));
+        QCOMPARE(error, QStringLiteral("Failed to load the response text: \r\n<html>Bad gateway"));
+        QVERIFY(!ReadGetDataResult(QString(), &error));
+
+        const QString fault = QStringLiteral(
+            "<soap:Envelope xmlns:soap='http://schemas.xmlsoap.org/soap/envelope/'><soap:Body><soap:Fault>"
+            "<faultcode>soap:Client</faultcode><faultstring>not run</faultstring></soap:Fault></soap:Body></soap:Envelope>");
+        QVERIFY(!ReadGetDataResult(fault, &error));
+        QVERIFY(error.endsWith(QLatin1String("not run")));
+        QCOMPARE(soapFaultText(fault), QStringLiteral("not run"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRowset)
+#include "test_rowset.moc"

@@ -1,0 +1,154 @@
+#include "FakeHttpServer.h"
+
+#include "webservice/RemoteQuery.h"
+#include "webservice/SOAPSender.h"
+#include "webservice/ServiceProtocol.h"
+
+#include <QtTest>
+
+using namespace webservice;
+
+namespace {
+
+const QByteArray kEnvelopeHead =
+    "<soap:Envelope xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+    "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\">";
+
+QByteArray envelopeWith(const QByteArray& escapedStatement)
+{
+    return kEnvelopeHead + "<soap:Body><GetData xmlns=\"http://tempuri.org/\"><select_sql>" + escapedStatement
+        + "</select_sql></GetData></soap:Body></soap:Envelope>\r\n";
+}
+
+const QByteArray kRowsetAnswer =
+    "<?xml version=\"1.0\" encoding=\"utf-8\"?><soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\">"
+    "<soap:Body><GetDataResponse xmlns=\"http://tempuri.org/\"><GetDataResult>"
+    "&lt;xml xmlns:s='uuid:BDC6E3F0-6DA3-11d1-A2A3-00AA00C14882' xmlns:dt='uuid:C2F41010-65B3-11d1-A29F-00AA00C14882' "
+    "xmlns:rs='urn:schemas-microsoft-com:rowset' xmlns:z='#RowsetSchema'&gt;&lt;s:Schema id='RowsetSchema'&gt;"
+    "&lt;s:ElementType name='row' content='eltOnly'&gt;&lt;s:AttributeType name='word' rs:number='1'/&gt;"
+    "&lt;/s:ElementType&gt;&lt;/s:Schema&gt;&lt;rs:data&gt;&lt;z:row word='apple'/&gt;&lt;/rs:data&gt;&lt;/xml&gt;"
+    "</GetDataResult></GetDataResponse></soap:Body></soap:Envelope>";
+
+} // namespace
+
+class TestSoapSender : public QObject {
+    Q_OBJECT
+private slots:
+    void envelopeOfOneRequest()
+    {
+        SOAPSender sender;
+        QCOMPARE(sender.GetRequestString().toUtf8(), kEnvelopeHead + "<soap:Body/></soap:Envelope>\r\n");
+
+        sender.BeginBodyPart(QStringLiteral("GetData"), QStringLiteral("http://tempuri.org/"));
+        sender.BeginElement(QStringLiteral("select_sql"), QStringLiteral("http://tempuri.org/"));
+        sender.WriteText(QStringLiteral("SELECT * from missingwords where id >5 and a<'&\"'"));
+        QVERIFY(sender.EndElement());
+        sender.EndBodyPart();
+        QCOMPARE(sender.GetRequestString().toUtf8(),
+                 envelopeWith("SELECT * from missingwords where id &gt;5 and a&lt;'&amp;\"'"));
+    }
+
+    void laterRequestCarriesOnlyItsOwnPart()
+    {
+        SOAPSender sender;
+        for (const char* statement : {"SELECT * from missingwords", "delete from missingwords where [id] =3"}) {
+            sender.BeginBodyPart(QStringLiteral("GetData"), QStringLiteral("http://tempuri.org/"));
+            sender.BeginElement(QStringLiteral("select_sql"), QStringLiteral("http://tempuri.org/"));
+            sender.WriteText(QString::fromLatin1(statement));
+            sender.EndElement();
+            sender.EndBodyPart();
+        }
+        QCOMPARE(sender.GetRequestString().toUtf8(), envelopeWith("delete from missingwords where [id] =3"));
+    }
+
+    void elementStackRules()
+    {
+        SOAPSender sender;
+        const QString before = sender.GetRequestString();
+        sender.BeginElement(QStringLiteral("x"), QString()); // no open part
+        sender.WriteText(QStringLiteral("lost"));            // no current element
+        QCOMPARE(sender.GetRequestString(), before);
+
+        sender.BeginBodyPart(QStringLiteral("A"), QStringLiteral("urn:a"));
+        QVERIFY(!sender.EndElement()); // no open child: the current element is cleared
+        sender.WriteText(QStringLiteral("lost"));
+        sender.BeginBodyPart(QStringLiteral("B"), QStringLiteral("urn:a")); // closes A and starts B
+        sender.BeginElement(QStringLiteral("c"), QStringLiteral("urn:a"));
+        sender.AddAttribute(QStringLiteral("n"), QString(), QStringLiteral("1\"2"));
+        sender.WriteText(QStringLiteral("t"));
+        QVERIFY(sender.EndElement());
+        sender.WriteText(QStringLiteral("replaces the child")); // the part is current again
+        sender.EndBodyPart();
+        sender.WriteText(QStringLiteral("lost"));
+        QCOMPARE(sender.GetRequestString().toUtf8(),
+                 kEnvelopeHead + "<soap:Body><B xmlns=\"urn:a\">replaces the child</B></soap:Body></soap:Envelope>\r\n");
+
+        Stack stack;
+        QCOMPARE(stack.Pop(), nullptr);
+        XmlElement e;
+        stack.Push(&e);
+        QCOMPARE(stack.Peek(), &e);
+        QCOMPARE(stack.Count(), qint16(1));
+        QCOMPARE(stack.Pop(), &e);
+        QCOMPARE(stack.Count(), qint16(0));
+    }
+
+    void postsHeadersAndBodyByteForByte()
+    {
+        FakeHttpServer server;
+        server.setAnswer(FakeHttpServer::http(200, kRowsetAnswer));
+        SOAPSender sender;
+        const QueryAnswer answer = RemoteQuery(sender, server.host(), QStringLiteral("SELECT * from missingwords"));
+        QVERIFY2(answer.ok, qPrintable(answer.error));
+        QCOMPARE(answer.rows.text(0, 0), QStringLiteral("apple"));
+
+        const QByteArray request = server.request();
+        const qsizetype headEnd = request.indexOf("\r\n\r\n");
+        const QByteArray head = request.left(headEnd + 2);
+        QVERIFY(head.startsWith("POST /chatt/proceed.asmx HTTP/1.1\r\n"));
+        const qsizetype action = head.indexOf("\r\nSOAPAction: \"http://tempuri.org/GetData\"\r\n");
+        const qsizetype type = head.indexOf("\r\nContent-Type: text/xml;charset=utf-8\r\n");
+        QVERIFY2(action > 0 && type > action, head.constData());
+        QCOMPARE(request.mid(headEnd + 4), envelopeWith("SELECT * from missingwords"));
+    }
+
+    void failuresReportAndNeverReuseAnEarlierAnswer()
+    {
+        FakeHttpServer good;
+        good.setAnswer(FakeHttpServer::http(200, kRowsetAnswer));
+        SOAPSender sender;
+        QVERIFY(RemoteQuery(sender, good.host(), QStringLiteral("SELECT * from missingwords")).ok);
+
+        // Refused connection: a port that was just free.
+        quint16 freePort = 0;
+        {
+            QTcpServer probe;
+            probe.listen(QHostAddress::LocalHost, 0);
+            freePort = probe.serverPort();
+        }
+        QueryAnswer a = RemoteQuery(sender, QStringLiteral("127.0.0.1:%1").arg(freePort), QStringLiteral("SELECT * from missingwords"));
+        QVERIFY(!a.ok);
+        QVERIFY(a.rows.isEmpty());
+        QVERIFY(sender.GetResponseString().isEmpty());
+
+        FakeHttpServer silent;
+        silent.setMode(FakeHttpServer::Mode::Silent);
+        sender.setTimeoutMs(300);
+        a = RemoteQuery(sender, silent.host(), QStringLiteral("SELECT * from missingwords"));
+        QVERIFY(!a.ok);
+        QVERIFY2(a.error.contains(QLatin1String("did not answer")), qPrintable(a.error));
+
+        FakeHttpServer failing;
+        failing.setAnswer(FakeHttpServer::http(404, "<html>gone</html>"));
+        a = RemoteQuery(sender, failing.host(), QStringLiteral("SELECT * from missingwords"));
+        QVERIFY(!a.ok);
+        QVERIFY2(a.error.contains(QLatin1String("404")), qPrintable(a.error));
+        QVERIFY(sender.GetResponseString().isEmpty());
+
+        a = RemoteQuery(sender, QStringLiteral("evil.org/path?"), QStringLiteral("SELECT * from missingwords"));
+        QVERIFY(!a.ok);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSoapSender)
+#include "test_soap_sender.moc"
