@@ -60,6 +60,10 @@ omvandling::omvandling(platform::AppContext& context) : platform::Window(context
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
     setFixedSize(platform::twipsToPixels(this, 10710), platform::twipsToPixels(this, 8325));
+    // The layout's places are made for a small dialog font.
+    QFont dialogFont = font();
+    dialogFont.setPointSizeF(8.25);
+    setFont(dialogFont);
 
     SSTab1 = new QTabWidget(this);
     SSTab1->setObjectName(QStringLiteral("SSTab1"));

@@ -1,0 +1,136 @@
+#include "platform/Database.h"
+#include "shell/MainSettings.h"
+#include "shell/MissingWordsFile.h"
+#include "shell/SplashGeometry.h"
+#include "shell/TileGrid.h"
+
+#include <QFile>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using shell::MainSettings;
+
+TEST(SplashGeometryTest, GrowsInTenTwipStepsToJustUnderTheDesignWidth)
+{
+    const auto steps = shell::SplashGeometry::growSteps();
+    ASSERT_EQ(steps.size(), 755u);
+    EXPECT_DOUBLE_EQ(steps.front().width(), 1);
+    EXPECT_NEAR(steps.front().height(), 0.65, 1e-6);
+    EXPECT_DOUBLE_EQ(steps[1].width(), 11);
+    EXPECT_DOUBLE_EQ(steps.back().width(), 7541);
+    EXPECT_NEAR(steps.back().height(), 4901.65, 1e-3);
+}
+
+TEST(SplashGeometryTest, CentresByHalfTheDesignSizeAndNeverClamps)
+{
+    struct Case { double w, h, left, top; };
+    for (const Case& c : {Case{15360, 11520, 3908, 3555}, Case{7545, 4410, 0.5, 0}, Case{4800, 3600, -1372, -405}}) {
+        const QPointF p = shell::SplashGeometry::centerSplash(c.w, c.h);
+        EXPECT_DOUBLE_EQ(p.x(), c.left) << c.w;
+        EXPECT_DOUBLE_EQ(p.y(), c.top) << c.h;
+    }
+}
+
+TEST(TileGridTest, CoversTheAreaAndOneMore)
+{
+    struct Case { double areaW, areaH, tileW, tileH; int columns, rows; };
+    for (const Case& c : {Case{7000, 3000, 1095, 1000, 7, 4}, Case{6570, 1, 1095, 1000, 7, 1},
+                          Case{0, 0, 10, 10, 1, 1}, Case{100, 100, 0, 10, 0, 0}, Case{100, 100, 10, 0, 0, 0}}) {
+        const auto grid = shell::TileGrid::cover(c.areaW, c.areaH, c.tileW, c.tileH);
+        EXPECT_EQ(grid.columns, c.columns) << c.areaW << "/" << c.tileW;
+        EXPECT_EQ(grid.rows, c.rows) << c.areaH << "/" << c.tileH;
+    }
+}
+
+TEST(MissingWordsFileTest, ReadsRecordsAsWrittenAndSkipsEmptyOnes)
+{
+    EXPECT_EQ(shell::MissingWordsFile::parse("\"water\"\r\n\"\"\r\n\"ice cream\",\"tea\"\r\nplain\n"),
+              QStringList({"water", "ice cream", "tea", "plain"}));
+    QTemporaryDir dir;
+    QStringList words{"x"};
+    EXPECT_TRUE(shell::MissingWordsFile::read(dir.path(), &words));
+    EXPECT_TRUE(words.isEmpty()); // no file yet: no missing words
+    ASSERT_TRUE(shell::MissingWordsFile::append(dir.path(), "water"));
+    ASSERT_TRUE(shell::MissingWordsFile::append(dir.path(), QString::fromUtf8("café")));
+    EXPECT_TRUE(shell::MissingWordsFile::read(dir.path(), &words));
+    EXPECT_EQ(words, QStringList({"water", QString::fromUtf8("café")}));
+}
+
+class MainSettingsTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    std::unique_ptr<platform::Database> open() const
+    {
+        return platform::Database::open(dir.filePath("Ownsettings.mdb"), nullptr);
+    }
+    QVariant column(const QString& name) const
+    {
+        auto db = open();
+        QSqlQuery q = db->run(QStringLiteral("SELECT %1 FROM Settings").arg(name));
+        return q.next() ? q.value(0) : QVariant();
+    }
+};
+
+TEST_F(MainSettingsTest, AMissingFileStartsWithTheDesignRecord)
+{
+    const auto record = MainSettings::load(dir.path());
+    ASSERT_TRUE(record.has_value());
+    EXPECT_TRUE(MainSettings::isTrue(record->fields[MainSettings::Simplified]));
+    EXPECT_FALSE(MainSettings::isTrue(record->fields[MainSettings::ViewAllResults]));
+    EXPECT_EQ(record->fields[MainSettings::BackColor].toLongLong(), qint32(0x80000001u));
+    EXPECT_EQ(record->ip.toString(), QString()); // no host is invented
+}
+
+TEST_F(MainSettingsTest, FieldsAreAddressedByPositionAndIpByName)
+{
+    MainSettings::load(dir.path());
+    {
+        auto db = open();
+        db->run("UPDATE Settings SET lastpost = '2026-01-01', nickname = 'Lin'");
+    }
+    MainSettings::Record r = MainSettings::defaults();
+    r.fields[MainSettings::Rate] = -4;
+    r.fields[MainSettings::ShowRadicals] = 0;
+    r.fields[MainSettings::ChineseFontName] = QStringLiteral("O'Brien Sans");
+    r.ip = QStringLiteral("  exchange.example  ");
+    ASSERT_TRUE(MainSettings::save(dir.path(), r));
+    EXPECT_EQ(column("rate").toInt(), -4);
+    EXPECT_EQ(column("showradicals").toInt(), 0);
+    EXPECT_EQ(column("chinesefontname").toString(), "O'Brien Sans");
+    EXPECT_EQ(column("ip").toString(), "  exchange.example  ");
+    // Columns the main window does not own are left alone.
+    EXPECT_EQ(column("lastpost").toString(), "2026-01-01");
+    EXPECT_EQ(column("nickname").toString(), "Lin");
+}
+
+TEST_F(MainSettingsTest, YesNoFieldsCountOnlyTrueAsSet)
+{
+    struct Case { QVariant stored; bool set; };
+    for (const Case& c : {Case{QVariant(), false}, Case{0, false}, Case{-1, true}, Case{1, true}, Case{2, true},
+                          Case{QStringLiteral("True"), true}, Case{QStringLiteral("no"), false}})
+        EXPECT_EQ(MainSettings::isTrue(c.stored), c.set) << c.stored.toString().toStdString();
+    EXPECT_EQ(MainSettings::yesNo(2), -1);
+    EXPECT_EQ(MainSettings::yesNo(0), 0);
+}
+
+TEST_F(MainSettingsTest, EmptyTableLoadsNothingAndCloseWritesAGoodRecord)
+{
+    MainSettings::load(dir.path());
+    open()->run("DELETE FROM Settings");
+    EXPECT_FALSE(MainSettings::load(dir.path()).has_value());
+    ASSERT_TRUE(MainSettings::save(dir.path(), MainSettings::defaults()));
+    EXPECT_TRUE(MainSettings::load(dir.path()).has_value());
+}
+
+TEST_F(MainSettingsTest, ADamagedFileIsKeptAsideAndReplaced)
+{
+    QFile file(dir.filePath("Ownsettings.mdb"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("this is not a database at all, but it is somebody's file");
+    file.close();
+    EXPECT_FALSE(MainSettings::load(dir.path()).has_value());
+    ASSERT_TRUE(MainSettings::save(dir.path(), MainSettings::defaults()));
+    EXPECT_TRUE(QFile::exists(dir.filePath("Ownsettings.mdb.damaged")));
+    EXPECT_TRUE(MainSettings::load(dir.path()).has_value());
+}

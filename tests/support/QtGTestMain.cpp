@@ -1,0 +1,11 @@
+// Runs GoogleTest cases inside a QApplication, so tests can make widgets,
+// timers and sockets.
+#include <QApplication>
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
