@@ -156,7 +156,7 @@ std::optional<QString> StatementRunner::normaliseDateTime(const QString& text)
 {
     const QString t = text.trimmed();
     if (t.isEmpty())
-        return QString();
+        return QStringLiteral(""); // not Null: every stored time is later than the empty text
     static const QRegularExpression form(QStringLiteral(
         "^(\\d{4})-(\\d{1,2})-(\\d{1,2})(?:[ T](\\d{1,2}):(\\d{1,2})(?::(\\d{1,2}))?)?$"));
     const QRegularExpressionMatch m = form.match(t);
@@ -196,7 +196,10 @@ RunResult StatementRunner::run(const QString& statement) const
     QVariantList binds;
     const QString kinds = QString::fromLatin1(shape->translation->binds);
     for (qsizetype i = 0; i < kinds.size(); ++i) {
-        const QString captured = match.captured(int(i) + 1);
+        // An empty value is the empty text, never Null.
+        QString captured = match.captured(int(i) + 1);
+        if (captured.isNull())
+            captured = QStringLiteral("");
         switch (kinds[i].unicode()) {
         case 'N': {
             bool ok = false;

@@ -1,0 +1,299 @@
+#include "../webservice/FakeHttpServer.h"
+
+#include "CentralDatabase.h"
+#include "GetDataService.h"
+#include "HttpServer.h"
+#include "StatementRunner.h"
+#include "webservice/RemoteQuery.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace webservice;
+
+namespace {
+
+QStringList column(const Recordset& rows, qsizetype c)
+{
+    QStringList out;
+    for (qsizetype r = 0; r < rows.rowCount(); ++r)
+        out << rows.text(r, c);
+    return out;
+}
+
+QByteArray envelope(const QStringList& statements)
+{
+    QByteArray body = "<soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\"><soap:Body>";
+    for (const QString& s : statements)
+        body += "<GetData xmlns=\"http://tempuri.org/\"><select_sql>" + s.toHtmlEscaped().toUtf8() + "</select_sql></GetData>";
+    return body + "</soap:Body></soap:Envelope>";
+}
+
+} // namespace
+
+class TestServiceExchange : public QObject {
+    Q_OBJECT
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<platform::Database> m_db;
+    std::unique_ptr<service::GetDataService> m_service;
+    std::unique_ptr<service::HttpServer> m_server;
+    QString m_host;
+
+    QueryAnswer ask(Shape shape, const QList<ServiceSql::Value>& values, QueryRead read = QueryRead::Rows)
+    {
+        SOAPSender sender;
+        return RemoteQuery(sender, m_host, shape, values, read);
+    }
+    Recordset rows(Shape shape, const QList<ServiceSql::Value>& values = {})
+    {
+        const QueryAnswer a = ask(shape, values);
+        if (!a.ok)
+            qWarning("%s", qPrintable(a.error));
+        return a.rows;
+    }
+    bool change(Shape shape, const QList<ServiceSql::Value>& values)
+    {
+        const QueryAnswer a = ask(shape, values, QueryRead::PostOnly);
+        if (!a.ok)
+            qWarning("%s", qPrintable(a.error));
+        return a.ok;
+    }
+
+private slots:
+    void init()
+    {
+        QVERIFY(m_dir.isValid());
+        QFile::remove(m_dir.filePath("central.db"));
+        QString error;
+        m_db = service::CentralDatabase::open(m_dir.filePath("central.db"), &error);
+        QVERIFY2(m_db, qPrintable(error));
+        // Starting rows: three characters; 二 has no reading.
+        for (const QString& sql : {
+                 QStringLiteral("INSERT INTO chinese (chineseid, nummer, teckenkod, kinesisktradikal, summa) VALUES (1, -27073, '&H963F', '170.5', 7)"),
+                 QStringLiteral("INSERT INTO chinese (chineseid, nummer, teckenkod, kinesisktradikal, summa) VALUES (2, 19968, '&H4E00', '1.0', 1)"),
+                 QStringLiteral("INSERT INTO chinese (chineseid, nummer, teckenkod, kinesisktradikal, summa) VALUES (3, 20108, '&H4E8C', '7.0', 2)"),
+                 QStringLiteral("INSERT INTO transl VALUES (1, 'prefix'), (2, 'one'), (3, 'two')"),
+                 QStringLiteral("INSERT INTO pinyin VALUES (1, 'a1'), (2, 'yi1')"),
+             })
+            QVERIFY(m_db->run(sql).isActive());
+        m_service = std::make_unique<service::GetDataService>(*m_db);
+        m_server = std::make_unique<service::HttpServer>(*m_service);
+        QVERIFY(m_server->listen(QHostAddress::LocalHost, 0));
+        m_host = QStringLiteral("127.0.0.1:%1").arg(m_server->port());
+    }
+    void cleanup()
+    {
+        m_server.reset();
+        m_service.reset();
+        m_db.reset();
+    }
+
+    void missingWords()
+    {
+        const QString injection = QStringLiteral("x'); delete from missingwords; --");
+        QVERIFY(change(Shape::MissingWordInsert, {QStringLiteral("apple")}));
+        QVERIFY(change(Shape::MissingWordInsert, {injection}));
+        QVERIFY(change(Shape::MissingWordInsert, {QStringLiteral("pear")}));
+        Recordset all = rows(Shape::MissingWords);
+        QCOMPARE(all.columns().size(), 2);
+        QCOMPARE(all.columns()[0].name, QStringLiteral("id"));
+        QCOMPARE(column(all, 1), (QStringList{"apple", injection, "pear"}));
+
+        const qint64 first = all.value(0, 0).toLongLong();
+        QCOMPARE(column(rows(Shape::MissingWordsAfter, {first}), 1), (QStringList{injection, "pear"}));
+        QVERIFY(change(Shape::MissingWordDelete, {first}));
+        QCOMPARE(column(rows(Shape::MissingWords), 1), (QStringList{injection, "pear"}));
+    }
+
+    void newWordsAndTheirTranslations()
+    {
+        QVERIFY(change(Shape::NewWordInsert, {QStringLiteral("&H4E00&H4E8C"), QStringLiteral("yi1 er4")}));
+        const Recordset last = rows(Shape::NewWordLastId);
+        QCOMPARE(last.rowCount(), 1);
+        const qint64 id = last.value(0, 0).toLongLong();
+        QVERIFY(change(Shape::NewTranslationInsert, {QStringLiteral("one two"), id}));
+        QVERIFY(change(Shape::NewTranslationInsert, {QStringLiteral(" twelve's"), id}));
+        QCOMPARE(column(rows(Shape::NewWordTranslations, {id}), 0), (QStringList{"one two", " twelve's"}));
+
+        QVERIFY(m_db->run(QStringLiteral("UPDATE newchinese SET datum = '2005-03-12 14:05:08'")).isActive());
+        QCOMPARE(column(rows(Shape::NewWordList, {QString()}), 0), QStringList{"&H4E00&H4E8C"});
+        const Recordset words = rows(Shape::NewWords, {QStringLiteral("2005-03-12 14:05:07")});
+        QCOMPARE(words.rowCount(), 1);
+        QCOMPARE(words.text(0, u"datum"), QStringLiteral("2005-03-12 14:05:08"));
+        QCOMPARE(words.text(0, u"pinyin"), QStringLiteral("yi1 er4"));
+        // The times the download writes after it: one-digit seconds, minute 60.
+        QCOMPARE(rows(Shape::NewWords, {QStringLiteral("2005-03-12 14:05:9")}).rowCount(), 0);
+        QCOMPARE(rows(Shape::NewWords, {QStringLiteral("2005-03-12 13:60:00")}).rowCount(), 1);
+        QVERIFY(!ask(Shape::NewWords, {QStringLiteral("yesterday")}).ok);
+    }
+
+    void charactersAndAnimations()
+    {
+        Recordset free = rows(Shape::FreeCharacter);
+        QCOMPARE(free.rowCount(), 1);
+        QCOMPARE(free.value(0, u"nummer"), QVariant(qlonglong(19968))); // fewest strokes first
+        QCOMPARE(free.text(0, u"transls"), QStringLiteral("one"));
+        QCOMPARE(free.text(0, u"pinyin"), QStringLiteral("yi1"));
+        QCOMPARE(free.text(0, u"kinesisktradikal"), QStringLiteral("1.0"));
+
+        QVERIFY(change(Shape::CharacterReserve, {QStringLiteral("2024-05-01"), qint64(2)}));
+        QCOMPARE(rows(Shape::FreeCharacter).value(0, u"nummer"), QVariant(qlonglong(-27073))); // 二 has no reading
+
+        const QString page = QStringLiteral("<applet CODEBASE = '.' NAME= 'Inkreel'><param NAME ='StrokeData' VALUE ='#1PR:")
+            + QStringLiteral("19,40;").repeated(30000) + QStringLiteral("'</applet>");
+        QVERIFY(change(Shape::AnimationUpload, {QStringLiteral("2024-05-01"), QStringLiteral("O'Neil"),
+                                                QStringLiteral("2024-05-01 10:11:12"), page, qint64(-27073)}));
+        const Recordset done = rows(Shape::CharacterByNumber, {qint64(-27073)});
+        QCOMPARE(done.text(0, u"strokes"), page);
+        QCOMPARE(done.text(0, u"madeby"), QStringLiteral("O'Neil"));
+        QCOMPARE(done.text(0, u"uploaded"), QStringLiteral("2024-05-01 10:11:12"));
+
+        const Recordset fresh = rows(Shape::NewAnimationList, {QStringLiteral("2024-05-01 10:11:11")});
+        QCOMPARE(fresh.rowCount(), 1);
+        QCOMPARE(fresh.value(0, 1), QVariant(qlonglong(-27073)));
+        QCOMPARE(rows(Shape::NewAnimationList, {QStringLiteral("2024-05-01 10:11:12")}).rowCount(), 0);
+
+        QVERIFY(change(Shape::BulkAnimationUpdate, {QStringLiteral("5/1/2024"), QStringLiteral("page two"), qint64(19968)}));
+        QCOMPARE(column(rows(Shape::NewAnimations, {QStringLiteral("2024-05-01 10:11:11")}), 1),
+                 (QStringList{"-27073", "19968"})); // oldest upload first
+        QCOMPARE(rows(Shape::AnimationTotal).text(0, 0), QStringLiteral("2"));
+        const Recordset ranking = rows(Shape::AnimationRanking);
+        QCOMPARE(ranking.columns()[0].name, QStringLiteral("antal"));
+        QCOMPARE(column(ranking, 1).size(), 2);
+        QVERIFY(column(ranking, 1).contains(QStringLiteral("Penwright")));
+
+        QCOMPARE(rows(Shape::CharacterInfo, {qint64(-27073)}).text(0, u"transls"), QStringLiteral("prefix"));
+        QCOMPARE(rows(Shape::CharacterInfo, {qint64(20108)}).rowCount(), 0);
+        QCOMPARE(rows(Shape::CharacterRow, {qint64(20108)}).text(0, u"teckenkod"), QStringLiteral("&H4E8C"));
+    }
+
+    void otherStatementsGetAFault_data()
+    {
+        QTest::addColumn<QString>("statement");
+        QTest::newRow("drop") << "drop table missingwords";
+        QTest::newRow("second statement") << "SELECT * from missingwords; delete from missingwords";
+        QTest::newRow("widened condition") << "delete from missingwords where [id] =1 or 1=1";
+        QTest::newRow("unquoted text") << "insert into missingwords(word) values(x)";
+        QTest::newRow("broken quoting") << "insert into missingwords(word) values('a'')";
+        QTest::newRow("other table") << "SELECT * from sqlite_master";
+        QTest::newRow("empty") << "";
+    }
+    void otherStatementsGetAFault()
+    {
+        QFETCH(QString, statement);
+        QVERIFY(change(Shape::MissingWordInsert, {QStringLiteral("kept")}));
+        SOAPSender sender;
+        const QueryAnswer a = RemoteQuery(sender, m_host, statement);
+        QVERIFY(!a.ok);
+        QVERIFY2(a.error.contains(QLatin1String("not one this service runs")), qPrintable(a.error));
+        QCOMPARE(column(rows(Shape::MissingWords), 1), QStringList{"kept"});
+    }
+
+    void onlyTheNewestPartOfAPostRuns()
+    {
+        const service::SoapAnswer answer = m_service->handle(
+            envelope({"insert into missingwords(word) values('old')", "insert into missingwords(word) values('new')"}),
+            "\"http://tempuri.org/GetData\"");
+        QCOMPARE(answer.status, 200);
+        QCOMPARE(column(rows(Shape::MissingWords), 1), QStringList{"new"});
+        QCOMPARE(m_service->handle(envelope({"SELECT * from missingwords"}), "\"urn:other\"").status, 500);
+    }
+
+    void httpErrors_data()
+    {
+        QTest::addColumn<QByteArray>("request");
+        QTest::addColumn<QByteArray>("statusLine");
+        QTest::newRow("GET") << QByteArray("GET /chatt/proceed.asmx HTTP/1.1\r\nHost: x\r\n\r\n") << QByteArray("HTTP/1.1 405 ");
+        QTest::newRow("other path") << QByteArray("POST /other HTTP/1.1\r\nContent-Length: 0\r\n\r\n") << QByteArray("HTTP/1.1 404 ");
+        QTest::newRow("no length") << QByteArray("POST /chatt/proceed.asmx HTTP/1.1\r\n\r\n") << QByteArray("HTTP/1.1 411 ");
+        QTest::newRow("too large")
+            << QByteArray("POST /chatt/proceed.asmx HTTP/1.1\r\nContent-Length: 999999999\r\n\r\n") << QByteArray("HTTP/1.1 413 ");
+        QTest::newRow("not XML")
+            << QByteArray("POST /chatt/proceed.asmx HTTP/1.1\r\nSOAPAction: \"http://tempuri.org/GetData\"\r\nContent-Length: 3\r\n"
+                          "Connection: close\r\n\r\nabc")
+            << QByteArray("HTTP/1.1 500 ");
+        QTest::newRow("garbage") << QByteArray("\x16\x03\x01 hello\r\n\r\n") << QByteArray("HTTP/1.1 400 ");
+    }
+    void httpErrors()
+    {
+        QFETCH(QByteArray, request);
+        QFETCH(QByteArray, statusLine);
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, m_server->port());
+        QVERIFY(socket.waitForConnected(5000));
+        socket.write(request);
+        QSignalSpy closed(&socket, &QTcpSocket::disconnected);
+        QVERIFY(closed.wait(5000));
+        QVERIFY2(socket.readAll().startsWith(statusLine), statusLine.constData());
+    }
+
+    void unreadableAnswersFailCleanly_data()
+    {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::newRow("not XML") << FakeHttpServer::http(200, "<html><body>Proxy error");
+        QTest::newRow("truncated") << FakeHttpServer::http(200, "<soap:Envelope/>").replace("Content-Length: 16", "Content-Length: 400");
+        QTest::newRow("no result") << FakeHttpServer::http(200, "<a><b/></a>");
+        QTest::newRow("result not a rowset") << FakeHttpServer::http(200, "<r><GetDataResult>hello</GetDataResult></r>");
+        QTest::newRow("empty result") << FakeHttpServer::http(200, "<r><GetDataResult/></r>");
+        QTest::newRow("server error") << FakeHttpServer::http(500, "");
+        QTest::newRow("no HTTP at all") << QByteArray("nonsense");
+    }
+    void unreadableAnswersFailCleanly()
+    {
+        QFETCH(QByteArray, answer);
+        QVERIFY(change(Shape::MissingWordInsert, {QStringLiteral("earlier")}));
+        SOAPSender sender;
+        const QueryAnswer good = RemoteQuery(sender, m_host, Shape::MissingWords, {});
+        QCOMPARE(good.rows.rowCount(), 1);
+
+        FakeHttpServer fake;
+        fake.setAnswer(answer);
+        const QueryAnswer bad = RemoteQuery(sender, fake.host(), Shape::MissingWords, {});
+        QVERIFY(!bad.ok);
+        QVERIFY(!bad.error.isEmpty());
+        QCOMPARE(bad.rows.rowCount(), 0);
+        QVERIFY(bad.answerText.isEmpty());
+    }
+
+    void datesAreReadLeniently_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("normal"); // "-" for refused
+        QTest::newRow("as written") << "2005-03-12 14:05:08" << "2005-03-12 14:05:08";
+        QTest::newRow("one digit second") << "2005-03-12 14:05:9" << "2005-03-12 14:05:09";
+        QTest::newRow("minute 60") << "2005-03-12 14:60:00" << "2005-03-12 15:00:00";
+        QTest::newRow("second 60 at midnight") << "2005-12-31 23:59:60" << "2006-01-01 00:00:00";
+        QTest::newRow("date only") << "2005-03-12" << "2005-03-12 00:00:00";
+        QTest::newRow("empty") << "" << "";
+        QTest::newRow("no date") << "12/03/2005" << "-";
+        QTest::newRow("bad day") << "2005-02-30 00:00:00" << "-";
+    }
+    void datesAreReadLeniently()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, normal);
+        QCOMPARE(service::StatementRunner::normaliseDateTime(text).value_or(QStringLiteral("-")), normal);
+    }
+
+    void theProgramServesOnTheGivenPort()
+    {
+        cleanup();
+        QProcess program;
+        program.start(qEnvironmentVariable("VELMORA_PROGRAM_DIR") + QStringLiteral("/velmora-service"),
+                      {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--database"), m_dir.filePath("program.db")});
+        QVERIFY(program.waitForStarted(5000));
+        QSignalSpy ready(&program, &QProcess::readyReadStandardOutput);
+        QVERIFY(ready.wait(5000));
+        const QString line = QString::fromUtf8(program.readAllStandardOutput()).trimmed();
+        QVERIFY2(line.startsWith(QLatin1String("velmora-service listening on 127.0.0.1:")), qPrintable(line));
+        m_host = line.section(QLatin1Char(' '), -1);
+        QCOMPARE(rows(Shape::AnimationTotal).text(0, 0), QStringLiteral("0"));
+        program.terminate();
+        QVERIFY(program.waitForFinished(5000));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestServiceExchange)
+#include "test_service_exchange.moc"
