@@ -43,8 +43,9 @@ MAX_ROWS_PER_CHAR = 4
 
 
 class SetConfig:
-    def __init__(self, name, rows, char_upper, syllable_upper, symbol):
+    def __init__(self, name, rows, char_upper, syllable_upper, symbol, charset):
         self.name = name
+        self.charset = charset  # "gb2312" or "big5": whose hanzi the set holds
         self.rows = rows
         self.char_upper = char_upper
         self.syllable_upper = syllable_upper
@@ -53,8 +54,31 @@ class SetConfig:
 
 
 SETS = {
-    "simplified": SetConfig("simplified", 7334, 7335, 411, "simplifiedSet"),
+    "simplified": SetConfig("simplified", 7334, 7335, 411, "simplifiedSet", "gb2312"),
+    # Its folder (syllables, spans, pinned rows with the bopomofo letters,
+    # extra-repertoire.txt with U+3105..U+3129 and U+2610) is still to be
+    # written; the builder already handles everything it needs.
+    "traditional": SetConfig("traditional", 13701, 14300, 440, "traditionalSet", "big5"),
 }
+
+
+def charset_level(charset, f):
+    """GB2312 or Big5 level (1 or 2) of a hanzi, or None outside the set's
+    hanzi. GB2312: rows 16-55 level 1, 56-87 level 2. Big5: A440-C67E level 1,
+    C940-F9D5 level 2."""
+    if charset == "gb2312":
+        gb = f.get("kGB0")
+        if gb and 16 <= int(gb[:2]) <= 87:
+            return (1 if int(gb[:2]) <= 55 else 2), int(gb)
+        return None
+    big5 = f.get("kBigFive")
+    if big5:
+        code = int(big5, 16)
+        if 0xA440 <= code <= 0xC67E:
+            return 1, code
+        if 0xC940 <= code <= 0xF9D5:
+            return 2, code
+    return None
 
 
 # ---------------------------------------------------------------- Unihan input
@@ -165,16 +189,21 @@ def load_set_data(cfg):
              for s, a, b in data_lines(os.path.join(cfg.folder, "spans.txt"))]
     pinned = [(int(i), c, s) for i, c, s in data_lines(os.path.join(cfg.folder, "pinned.txt"))]
     excluded = {l[0] for l in data_lines(os.path.join(cfg.folder, "excluded.txt"))}
+    # Characters beyond the hanzi (bopomofo letters and the like): they stand
+    # only where pinned.txt puts them.
+    extra = [l[0] for l in data_lines(os.path.join(cfg.folder, "extra-repertoire.txt"))]
     curated = collections.defaultdict(set)
     for c, *syls in data_lines(os.path.join(cfg.folder, "extra-readings.txt")):
         curated[c].update(syls)
-    return syllables, spans, pinned, excluded, curated
+    return syllables, spans, pinned, excluded, curated, extra
 
 
 # ------------------------------------------------------------------ the build
 
 def build(cfg, unihan_dir):
-    syllables, spans, pinned, excluded, curated = load_set_data(cfg)
+    if not os.path.isdir(cfg.folder):
+        sys.exit("no data folder %s" % cfg.folder)
+    syllables, spans, pinned, excluded, curated, extra = load_set_data(cfg)
     index_of = {s: k for k, s in enumerate(syllables, start=1)}
     n_syl = len(syllables)
 
@@ -182,27 +211,29 @@ def build(cfg, unihan_dir):
     for cp, field, value in open_unihan(unihan_dir):
         fields[cp][field] = value
 
-    # Repertoire: GB2312 hanzi (rows 16 to 87) less the excluded forms.
+    # Repertoire: the character set's hanzi less the excluded forms, plus the
+    # extra characters (level 3: never counted as a common first row).
     level, gbcode = {}, {}
     for cp, f in fields.items():
-        gb = f.get("kGB0")
-        if gb and int(gb[:2]) >= 16:
-            level[chr(cp)] = 1 if int(gb[:2]) <= 55 else 2
-            gbcode[chr(cp)] = int(gb)
+        got = charset_level(cfg.charset, f)
+        if got:
+            level[chr(cp)], gbcode[chr(cp)] = got
+    for c in extra:
+        level[c], gbcode[c] = 3, 0x10000 + ord(c)
     repertoire = sorted((c for c in level if c not in excluded), key=ord)
     missing_excluded = sorted(c for c in excluded if c not in level)
     if missing_excluded:
-        sys.exit("excluded characters outside GB2312: %s" % "".join(missing_excluded))
+        sys.exit("excluded characters outside the repertoire: %s" % "".join(missing_excluded))
 
     cost = {}
     for c in repertoire:
-        r = {s: v for s, v in readings_of(fields[ord(c)]).items() if s in index_of}
+        r = {s: v for s, v in readings_of(fields.get(ord(c), {})).items() if s in index_of}
         for s in curated.get(c, ()):
             if s not in index_of:
                 sys.exit("extra reading %s of %s is no syllable of the set" % (s, c))
             r.setdefault(s, COST_CURATED)
         cost[c] = r
-    key = {c: commonness_key(ord(c), fields[ord(c)], level[c], gbcode[c]) for c in repertoire}
+    key = {c: commonness_key(ord(c), fields.get(ord(c), {}), level[c], gbcode[c]) for c in repertoire}
 
     # Bounds on the boundaries B[k] = first row of syllable k + 1 (B[0] = 0).
     lo = [0] * (n_syl + 1)
@@ -264,7 +295,7 @@ def build(cfg, unihan_dir):
             edge(("G", k), ("G", k - 1), lo[k - 1], hi[k - 1], 0)
         edge(("S", k), "FILL", 0, cfg.rows, COST_NO_READING)
     edge("FILL", "T", 0, cfg.rows, 0)
-    for c, s in pinned_pairs:
+    for c, s in sorted(pinned_pairs):
         edge(("S", index_of[s]), ("C", c), 1, 1, 0)
     for c in repertoire:
         for s, w in cost[c].items():
@@ -304,9 +335,10 @@ def build(cfg, unihan_dir):
         last = first + size[k] - 1
         records.append((s, first, last))
         fixed = {i: c for i, (c, ps) in pinned_at.items() if ps == s}
-        # Curated readings are rarely the reading a user looks for: they go last.
+        # A character filed only by a classical or curated reading is rare
+        # under that syllable, however common it is elsewhere: it goes last.
         free = sorted((c for c in members[k] if (c, s) not in pinned_pairs),
-                      key=lambda c: (cost[c].get(s) == COST_CURATED, key[c]))
+                      key=lambda c: (cost[c].get(s, COST_CURATED) >= COST_HISTORIC, key[c]))
         slots = [i for i in range(first, last + 1) if i not in fixed]
         if first not in fixed and free and level[free[0]] != 1:
             for j, c in enumerate(free):
@@ -381,6 +413,16 @@ def report(cfg, r, problems):
             if c is None or i in r["pinned_at"]:
                 continue
             if cost[c].get(s) == COST_CURATED:
+                w("  %5d U+%04X %s %s" % (i, ord(c), c, s))
+                n += 1
+    w("  (%d rows)" % n)
+    w("")
+    w("Rows filed by a classical reading only (kHanyuPinyin), placed last in their syllable:")
+    n = 0
+    for s, a, b in records:
+        for i in range(a, b + 1):
+            c = rows[i]
+            if c is not None and i not in r["pinned_at"] and cost[c].get(s) == COST_HISTORIC:
                 w("  %5d U+%04X %s %s" % (i, ord(c), c, s))
                 n += 1
     w("  (%d rows)" % n)
