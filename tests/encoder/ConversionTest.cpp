@@ -168,7 +168,7 @@ void limitAddressSpace()
     unsigned long pages = 0;
     statm >> pages;
     const rlim_t now = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE));
-    rlimit limit{now + (rlim_t(256) << 20), RLIM_INFINITY};
+    rlimit limit{};
     getrlimit(RLIMIT_AS, &limit);
     limit.rlim_cur = now + (rlim_t(256) << 20);
     setrlimit(RLIMIT_AS, &limit);
@@ -329,29 +329,36 @@ TEST_F(Conversion, RunsWithoutACallback)
 // 4 GiB: lengths and percents must not wrap.
 TEST_F(Conversion, HandlesAFileLargerThan4GiB)
 {
+    // Holes of a file in memory read back fastest.
+    char pattern[] = "/dev/shm/velmora-encoder-XXXXXX";
+    const fs::path dir = mkdtemp(pattern) ? fs::path(pattern) : work;
+    const fs::path big = dir / "big.wav";
     inOwnProcess([&] {
         wavefile::Format format;
         format.declaredLength = 0xFFFFFFFFu;
         {
-            std::ofstream out(wave, std::ios::binary);
+            std::ofstream out(big, std::ios::binary);
             out << wavefile::header(format, 0);
         }
-        const uint64_t fileSize = 44 + 0x100000000ull + (1u << 20);
-        fs::resize_file(wave, fileSize);  // sparse: reads as silence
+        fs::resize_file(big, 44 + 0x100000000ull + (1u << 20));  // sparse: reads as silence
         const Sonvelt s = attachBoth();
         fake::script().samplesPerChunk = 1u << 22;
         fake::script().outputBufferSize = 8;
         fake::script().chunkBytes = 0;
         fake::script().finishBytes = 0;
         fake::script().hashSamples = false;
-        EXPECT_EQ(convert(s, wave), SONVELT_DONE);
+        EXPECT_EQ(convert(s, big), SONVELT_DONE);
         EXPECT_EQ(fake::record().samples, 0xFFFFFFFFull / 2);
         ASSERT_EQ(percents.size(), 512u);
         EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end()));
         EXPECT_EQ(percents.front(), 0);
         EXPECT_EQ(percents.back(), 100);
-        EXPECT_EQ(fs::file_size(mp3), 0u);
+        EXPECT_EQ(fs::file_size(dir / "big.mp3"), 0u);
     });
+    fs::remove(big);
+    fs::remove(dir / "big.mp3");
+    if (dir != work)
+        fs::remove(dir);
 }
 
 } // namespace

@@ -59,9 +59,15 @@ void inOwnProcess(const std::function<void()>& body)
         fake::reset();
         percents.clear();
         stopOnCall = 0;
+        // Only failures of this scenario count, not earlier ones of the test.
+        const ::testing::TestResult* result = ::testing::UnitTest::GetInstance()->current_test_info()->result();
+        const int earlier = result->total_part_count();
         body();
+        bool failed = false;
+        for (int i = earlier; i < result->total_part_count(); ++i)
+            failed = failed || result->GetTestPartResult(i).failed();
         std::fflush(stdout);
-        _exit(::testing::Test::HasFailure() ? 1 : 0);
+        _exit(failed ? 1 : 0);
     }
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
