@@ -174,6 +174,7 @@ TEST(CharacterIndexCodeTexts, NeverDisagreeWithTheCharacterTable)
     index.LoadTraditionalTables();
     index.LoadTraditionalCodeTexts();
     index.LoadSimplifiedTables();
+    EXPECT_EQ(index.codeTextTableUpperBound(), 7335);
     EXPECT_EQ(index.CodeTextTable(0), QStringLiteral("-27073"));
     EXPECT_EQ(index.CodeTextTable(6), expectedCodeText(index.CharTable(6).at(0).unicode()));
 }
