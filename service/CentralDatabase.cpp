@@ -26,7 +26,14 @@ const platform::Schema& CentralDatabase::schema()
 
 std::unique_ptr<platform::Database> CentralDatabase::open(const QString& path, QString* error)
 {
-    return platform::Database::open(path, &schema(), error);
+    std::unique_ptr<platform::Database> db = platform::Database::open(path, &schema(), error);
+    if (db) {
+        // One writer answering many requests: a write-ahead log keeps each
+        // insert from waiting on a full sync of the whole file.
+        db->run(QStringLiteral("PRAGMA journal_mode=WAL"));
+        db->run(QStringLiteral("PRAGMA synchronous=NORMAL"));
+    }
+    return db;
 }
 
 } // namespace service
