@@ -2,6 +2,7 @@
 // in the program folder: the frames, their format and the sound they carry.
 
 #include "WaveFile.h"
+#include "encoder/BeEncoder.h"
 #include "encoder/Sonvelt.h"
 
 #include <gtest/gtest.h>
@@ -98,6 +99,46 @@ TEST(RealEncoder, SineWaveBecomes128kbitStereoFramesOfTheSameLength)
 
     EXPECT_GT(power(left, 440), 100 * power(left, 1000));
     EXPECT_GT(power(right, 1000), 100 * power(right, 440));
+}
+
+// The encoder library on its own: what it refuses instead of misbehaving.
+TEST(RealEncoder, EncoderLibraryRefusesWhatItCannotDo)
+{
+    const std::string file = fs::path(VELMORA_SONVELT_FILE).parent_path() / "liblame_enc.so";
+    void* lib = dlopen(file.c_str(), RTLD_NOW);
+    ASSERT_NE(lib, nullptr) << dlerror();
+    auto init = reinterpret_cast<BeInitStreamFn>(dlsym(lib, BE_INIT_STREAM_NAME));
+    auto encode = reinterpret_cast<BeEncodeChunkFn>(dlsym(lib, BE_ENCODE_CHUNK_NAME));
+    auto deinit = reinterpret_cast<BeDeinitStreamFn>(dlsym(lib, BE_DEINIT_STREAM_NAME));
+    auto closeStream = reinterpret_cast<BeCloseStreamFn>(dlsym(lib, BE_CLOSE_STREAM_NAME));
+    ASSERT_TRUE(init && encode && deinit && closeStream);
+
+    BeConfig config{};
+    config.kind = BE_CONFIG_MP3;
+    config.mp3 = {44100, BE_MP3_MODE_STEREO, 128, 0, 0, 0, 0};
+    uint32_t samples = 0, bufferSize = 0, produced = 0;
+    BeStream stream = 0;
+    BeConfig wrongKind = config;
+    wrongKind.kind = 7;
+    EXPECT_NE(init(&wrongKind, &samples, &bufferSize, &stream), BE_ERR_SUCCESSFUL);
+    BeConfig wrongMode = config;
+    wrongMode.mp3.mode = 9;
+    EXPECT_NE(init(&wrongMode, &samples, &bufferSize, &stream), BE_ERR_SUCCESSFUL);
+
+    ASSERT_EQ(init(&config, &samples, &bufferSize, &stream), BE_ERR_SUCCESSFUL);
+    EXPECT_EQ(samples, 2304u);
+    std::vector<int16_t> pcm(samples + 2, 0);
+    std::vector<uint8_t> out(bufferSize);
+    EXPECT_EQ(encode(stream, samples + 2, pcm.data(), out.data(), &produced), BE_ERR_BUFFER_TOO_SMALL);
+    EXPECT_EQ(encode(stream + 1, samples, pcm.data(), out.data(), &produced), BE_ERR_INVALID_HANDLE);
+    EXPECT_EQ(encode(stream, 1, pcm.data(), out.data(), &produced), BE_ERR_SUCCESSFUL);
+    EXPECT_EQ(produced, 0u);
+    EXPECT_EQ(deinit(stream, out.data(), &produced), BE_ERR_SUCCESSFUL);
+    EXPECT_LE(produced, bufferSize);
+    EXPECT_EQ(closeStream(stream), BE_ERR_SUCCESSFUL);
+    EXPECT_EQ(closeStream(stream), BE_ERR_INVALID_HANDLE);
+    EXPECT_EQ(deinit(stream, out.data(), &produced), BE_ERR_INVALID_HANDLE);
+    dlclose(lib);
 }
 
 } // namespace
