@@ -60,17 +60,21 @@ bool writeFully(int fd, const unsigned char* buf, uint64_t n)
     return true;
 }
 
-// A new file beside the output, so the output appears only when complete.
+// A new file in the output's folder, so the output appears only when
+// complete. A short name of its own, so a long output name still fits.
 int createTemporaryBeside(const std::string& outputName, std::string& tempName)
 {
     static const char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    const size_t slash = outputName.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : outputName.substr(0, slash + 1);
     for (int attempt = 0; attempt < 64; ++attempt) {
-        unsigned char random[6];
+        unsigned char random[8];
         if (getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random))
             return -1;
-        tempName = outputName + ".part-";
+        tempName = folder + ".sonvelt-";
         for (unsigned char c : random)
             tempName += letters[c % (sizeof letters - 1)];
+        tempName += ".part";
         const int fd = open(tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST)
             return fd;

@@ -325,6 +325,18 @@ TEST_F(Conversion, RunsWithoutACallback)
     });
 }
 
+// The temporary file must fit wherever the output's name fits.
+TEST_F(Conversion, ConvertsAFileWithTheLongestName)
+{
+    inOwnProcess([&] {
+        const std::string stem(251, 'n');
+        wavefile::write(work / (stem + ".wav"), wavefile::noise(100));
+        const Sonvelt s = attachBoth();
+        EXPECT_EQ(convert(s, work / (stem + ".wav")), SONVELT_DONE);
+        EXPECT_EQ(wavefile::readAll(work / (stem + ".mp3")), "CCCCFFF");
+    });
+}
+
 // A data chunk that declares the largest length, in a file larger than
 // 4 GiB: lengths and percents must not wrap.
 TEST_F(Conversion, HandlesAFileLargerThan4GiB)
