@@ -6,7 +6,7 @@
 
 namespace webservice {
 
-QueryAnswer RemoteQuery(SOAPSender& sender, const QString& serviceHost, const QString& statement, QueryRead read)
+QueryAnswer postGetData(SOAPSender& sender, const QString& serviceHost, const QString& statement, QueryRead read)
 {
     QueryAnswer answer;
     const QString ns = QString::fromLatin1(protocol::kServiceNamespace);
@@ -43,10 +43,16 @@ QueryAnswer RemoteQuery(SOAPSender& sender, const QString& serviceHost, Shape sh
                         const QList<ServiceSql::Value>& values, QueryRead read)
 {
     QueryAnswer answer;
-    const std::optional<QString> statement = serviceStatement(shape, values, &answer.error);
+    const std::optional<ServiceStatement> statement = serviceStatement(shape, values, &answer.error);
     if (!statement)
         return answer;
     return RemoteQuery(sender, serviceHost, *statement, read);
+}
+
+QueryAnswer RemoteQuery(SOAPSender& sender, const QString& serviceHost, const ServiceStatement& statement,
+                        QueryRead read)
+{
+    return postGetData(sender, serviceHost, statement.text(), read);
 }
 
 } // namespace webservice

@@ -23,12 +23,16 @@ struct QueryAnswer {
     Recordset rows;     // empty unless ok and Rows
 };
 
-QueryAnswer RemoteQuery(SOAPSender& sender, const QString& serviceHost, const QString& statement,
+QueryAnswer RemoteQuery(SOAPSender& sender, const QString& serviceHost, const ServiceStatement& statement,
                         QueryRead read = QueryRead::Rows);
 
-// The same with a statement built from its shape and values; a refused value
-// fails before anything is sent.
+// The same with the statement built from its shape and values; a refused
+// value fails before anything is sent.
 QueryAnswer RemoteQuery(SOAPSender& sender, const QString& serviceHost, Shape shape,
                         const QList<ServiceSql::Value>& values, QueryRead read = QueryRead::Rows);
+
+// The wire step beneath RemoteQuery: posts `text` as it stands. Windows never
+// call it, since only a ServiceStatement is known to be quoted.
+QueryAnswer postGetData(SOAPSender& sender, const QString& serviceHost, const QString& text, QueryRead read);
 
 } // namespace webservice

@@ -161,11 +161,16 @@ bool SOAPSender::Send(QString* error)
         timedOut = true;
         reply->abort();
     });
+    // The time-out counts from the last sign of life, so a large answer that
+    // keeps arriving is not cut off while a silent peer still is.
+    QObject::connect(reply, &QNetworkReply::uploadProgress, &loop, [&] { timer.start(m_timeoutMs); });
     QObject::connect(reply, &QNetworkReply::downloadProgress, &loop, [&](qint64 received, qint64 total) {
         if (received > protocol::kMaxAnswerBytes || total > protocol::kMaxAnswerBytes) {
             tooLarge = true;
             reply->abort();
+            return;
         }
+        timer.start(m_timeoutMs);
     });
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     timer.start(m_timeoutMs);

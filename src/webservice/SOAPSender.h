@@ -43,7 +43,8 @@ public:
     bool WriteBodyXml(const QString& xml);
     void AddAttribute(const QString& name, const QString& namespaceUri, const QString& value);
 
-    // Posts the envelope and waits for the answer (at most timeoutMs). On
+    // Posts the envelope and waits for the answer, giving up when nothing
+    // has moved for timeoutMs. On
     // failure (no connection, time-out, an HTTP error status, an answer too
     // large) it returns false with a reason and the response text is empty:
     // an earlier answer is never handed back as this one's.

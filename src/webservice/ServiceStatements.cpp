@@ -55,7 +55,7 @@ const ShapeText& shapeText(Shape shape)
     return kShapes.front(); // not reached: every Shape has a row
 }
 
-std::optional<QString> serviceStatement(Shape shape, const QList<ServiceSql::Value>& values, QString* error)
+std::optional<ServiceStatement> serviceStatement(Shape shape, const QList<ServiceSql::Value>& values, QString* error)
 {
     const ShapeText& text = shapeText(shape);
     const QString kinds = QString::fromLatin1(text.values);
@@ -72,7 +72,10 @@ std::optional<QString> serviceStatement(Shape shape, const QList<ServiceSql::Val
             return std::nullopt;
         }
     }
-    return ServiceSql::build(QString::fromLatin1(text.pattern), values, error);
+    std::optional<QString> built = ServiceSql::build(QString::fromLatin1(text.pattern), values, error);
+    if (!built)
+        return std::nullopt;
+    return ServiceStatement(shape, std::move(*built));
 }
 
 } // namespace webservice

@@ -45,7 +45,22 @@ struct ShapeText {
 std::span<const ShapeText> serviceShapes();
 const ShapeText& shapeText(Shape shape);
 
+// A statement of one of the shapes, with its values quoted. Only
+// serviceStatement() makes one, so whatever is posted went through quoting.
+class ServiceStatement {
+public:
+    const QString& text() const { return m_text; }
+    Shape shape() const { return m_shape; }
+
+private:
+    ServiceStatement(Shape shape, QString text) : m_shape(shape), m_text(std::move(text)) {}
+    friend std::optional<ServiceStatement> serviceStatement(Shape, const QList<ServiceSql::Value>&, QString*);
+    Shape m_shape;
+    QString m_text;
+};
+
 // Builds one statement of a shape; nothing when a value is refused.
-std::optional<QString> serviceStatement(Shape shape, const QList<ServiceSql::Value>& values, QString* error = nullptr);
+std::optional<ServiceStatement> serviceStatement(Shape shape, const QList<ServiceSql::Value>& values,
+                                                 QString* error = nullptr);
 
 } // namespace webservice

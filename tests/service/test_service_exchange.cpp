@@ -185,7 +185,7 @@ private slots:
         QFETCH(QString, statement);
         QVERIFY(change(Shape::MissingWordInsert, {QStringLiteral("kept")}));
         SOAPSender sender;
-        const QueryAnswer a = RemoteQuery(sender, m_host, statement);
+        const QueryAnswer a = postGetData(sender, m_host, statement, QueryRead::Rows);
         QVERIFY(!a.ok);
         QVERIFY2(a.error.contains(QLatin1String("not one this service runs")), qPrintable(a.error));
         QCOMPARE(column(rows(Shape::MissingWords), 1), QStringList{"kept"});

@@ -47,19 +47,19 @@ private slots:
     void statements()
     {
         // The texts the windows send, byte for byte.
-        QCOMPARE(*serviceStatement(Shape::MissingWordInsert, {QStringLiteral("apple")}),
+        QCOMPARE(serviceStatement(Shape::MissingWordInsert, {QStringLiteral("apple")})->text(),
                  QStringLiteral("insert into missingwords(word) values('apple')"));
-        QCOMPARE(*serviceStatement(Shape::NewWordTranslations, {qint64(7)}),
+        QCOMPARE(serviceStatement(Shape::NewWordTranslations, {qint64(7)})->text(),
                  QStringLiteral("SELECT transls from newtransl where chinaid =7"));
-        QCOMPARE(*serviceStatement(Shape::AnimationUpload,
+        QCOMPARE(serviceStatement(Shape::AnimationUpload,
                                    {QStringLiteral("2024-05-01"), QStringLiteral("O'Neil"), QStringLiteral("2024-05-01 10:11:12"),
-                                    QStringLiteral("<p VALUE ='#1PR:1,2;'>"), qint64(-27073)}),
+                                    QStringLiteral("<p VALUE ='#1PR:1,2;'>"), qint64(-27073)})->text(),
                  QStringLiteral("update chinese set taken ='2024-05-01', madeby ='O''Neil', uploaded ='2024-05-01 10:11:12' "
                                 ",strokes='<p VALUE =''#1PR:1,2;''>' where nummer =-27073"));
-        QCOMPARE(*serviceStatement(Shape::CharacterInfo, {qint64(-1234)}),
+        QCOMPARE(serviceStatement(Shape::CharacterInfo, {qint64(-1234)})->text(),
                  QStringLiteral("SELECT  top 1 * from chinese,transl,pinyin where chinese.chineseid=pinyin.chineseid and "
                                 "transl.chineseid=chinese.chineseid and chinese.nummer =-1234"));
-        QCOMPARE(*serviceStatement(Shape::AnimationTotal, {}), QStringLiteral("SELECT count(*) from chinese where madeby <> ''"));
+        QCOMPARE(serviceStatement(Shape::AnimationTotal, {})->text(), QStringLiteral("SELECT count(*) from chinese where madeby <> ''"));
 
         QString error;
         QVERIFY(!serviceStatement(Shape::MissingWordDelete, {QStringLiteral("1 or 1=1")}, &error));

@@ -98,7 +98,7 @@ private slots:
         FakeHttpServer server;
         server.setAnswer(FakeHttpServer::http(200, kRowsetAnswer));
         SOAPSender sender;
-        const QueryAnswer answer = RemoteQuery(sender, server.host(), QStringLiteral("SELECT * from missingwords"));
+        const QueryAnswer answer = RemoteQuery(sender, server.host(), Shape::MissingWords, {});
         QVERIFY2(answer.ok, qPrintable(answer.error));
         QCOMPARE(answer.rows.text(0, 0), QStringLiteral("apple"));
 
@@ -117,7 +117,7 @@ private slots:
         FakeHttpServer good;
         good.setAnswer(FakeHttpServer::http(200, kRowsetAnswer));
         SOAPSender sender;
-        QVERIFY(RemoteQuery(sender, good.host(), QStringLiteral("SELECT * from missingwords")).ok);
+        QVERIFY(RemoteQuery(sender, good.host(), Shape::MissingWords, {}).ok);
 
         // Refused connection: a port that was just free.
         quint16 freePort = 0;
@@ -126,7 +126,7 @@ private slots:
             probe.listen(QHostAddress::LocalHost, 0);
             freePort = probe.serverPort();
         }
-        QueryAnswer a = RemoteQuery(sender, QStringLiteral("127.0.0.1:%1").arg(freePort), QStringLiteral("SELECT * from missingwords"));
+        QueryAnswer a = RemoteQuery(sender, QStringLiteral("127.0.0.1:%1").arg(freePort), Shape::MissingWords, {});
         QVERIFY(!a.ok);
         QVERIFY(a.rows.isEmpty());
         QVERIFY(sender.GetResponseString().isEmpty());
@@ -134,18 +134,18 @@ private slots:
         FakeHttpServer silent;
         silent.setMode(FakeHttpServer::Mode::Silent);
         sender.setTimeoutMs(300);
-        a = RemoteQuery(sender, silent.host(), QStringLiteral("SELECT * from missingwords"));
+        a = RemoteQuery(sender, silent.host(), Shape::MissingWords, {});
         QVERIFY(!a.ok);
         QVERIFY2(a.error.contains(QLatin1String("did not answer")), qPrintable(a.error));
 
         FakeHttpServer failing;
         failing.setAnswer(FakeHttpServer::http(404, "<html>gone</html>"));
-        a = RemoteQuery(sender, failing.host(), QStringLiteral("SELECT * from missingwords"));
+        a = RemoteQuery(sender, failing.host(), Shape::MissingWords, {});
         QVERIFY(!a.ok);
         QVERIFY2(a.error.contains(QLatin1String("404")), qPrintable(a.error));
         QVERIFY(sender.GetResponseString().isEmpty());
 
-        a = RemoteQuery(sender, QStringLiteral("evil.org/path?"), QStringLiteral("SELECT * from missingwords"));
+        a = RemoteQuery(sender, QStringLiteral("evil.org/path?"), Shape::MissingWords, {});
         QVERIFY(!a.ok);
     }
 };
