@@ -1,5 +1,6 @@
 #include "shell/Startup.h"
 
+#include "input/CharacterIndex.h"
 #include "platform/WindowRegistry.h"
 #include "shell/SplashWindows.h"
 #include "shell/placeholders/PendingWindows.h"
@@ -31,6 +32,7 @@ platform::SpeechEngineFactory defaultSpeechFactory()
 
 void Main(platform::AppContext& context)
 {
+    input::characterIndex().LoadSimplifiedTables();
     context.windows->get<frmStart>();
 }
 

@@ -5,6 +5,7 @@
 #include "platform/Dialogs.h"
 #include "platform/TwipsLayout.h"
 #include "platform/WindowRegistry.h"
+#include "input/CharacterIndex.h"
 #include "shell/AutoTranslatorWindow.h"
 #include "shell/ColorSwatch.h"
 #include "shell/DictionaryTab.h"
@@ -279,7 +280,10 @@ void omvandling::updateToggleFaces()
 
 void omvandling::loadCharacterTables(bool simplified)
 {
-    Q_UNUSED(simplified);
+    if (simplified)
+        input::characterIndex().LoadSimplifiedTables();
+    else
+        input::characterIndex().LoadTraditionalTables();
 }
 
 void omvandling::ApplyColors() {}

@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QSaveFile>
 #include <QStringList>
+#include <cmath>
 #include <limits>
 
 namespace controls {
@@ -87,7 +88,7 @@ Result<qint64> toInteger(const QVariant& value, qint64 low, qint64 high)
                 return Status::failure(ErrorCode::TypeMismatch, QStringLiteral("Type mismatch"));
             if (d < double(low) - 0.5 || d >= double(high) + 0.5)
                 return Status::failure(ErrorCode::Overflow, QStringLiteral("Overflow"));
-            number = qRound64(d);
+            number = qint64(std::nearbyint(d)); // halves to even, as stored numbers always were
         }
         break;
     }
