@@ -1,0 +1,10 @@
+#include "shell/SetFlagBit.h"
+
+namespace shell {
+
+qint32 SetFlagBit(qint32 checked, qint32 flags, qint32 bit)
+{
+    return checked != 0 ? (flags | bit) : (flags & ~bit);
+}
+
+} // namespace shell
