@@ -228,8 +228,11 @@ Result<QFont> toFont(const QVariant& value)
 {
     if (value.typeId() == QMetaType::QFont)
         return value.value<QFont>();
+    // A stored font is the whole description a save writes, never a bare
+    // family name that any text would pass for.
     QFont font;
-    if (value.typeId() == QMetaType::QString && font.fromString(value.toString()))
+    const QString text = value.typeId() == QMetaType::QString ? value.toString() : QString();
+    if (text.count(u',') >= 8 && font.fromString(text))
         return font;
     return Status::failure(ErrorCode::TypeMismatch, QStringLiteral("Type mismatch"));
 }
