@@ -374,15 +374,17 @@ void ThumbnailTest::cancelAndPresses()
 void ThumbnailTest::deleteThumbAndIndexErrors()
 {
     QTemporaryDir dir;
-    for (const char* name : {"a.bmp", "b.bmp", "c.bmp"})
-        writePicture(dir.filePath(QString::fromLatin1(name)), QSize(6, 3), Qt::yellow);
+    // An icon and a bitmap under the run-length name read like any bitmap.
+    writePicture(dir.filePath(QStringLiteral("a.bmp")), QSize(6, 3), Qt::yellow);
+    writePicture(dir.filePath(QStringLiteral("b.ico")), QSize(16, 16), Qt::yellow, "ICO");
+    writePicture(dir.filePath(QStringLiteral("c.rle")), QSize(6, 3), Qt::yellow);
     Thumbnail grid;
     QVERIFY(grid.letPath(dir.path()).ok());
-    grid.letPictureFilter(QStringLiteral("*.bmp"));
+    grid.letPictureFilter(QStringLiteral("*.bmp;*.ico;*.rle"));
     QCOMPARE(grid.ShowThumb().value(), 3);
 
     QVERIFY(grid.DeleteThumb(2).ok());
-    QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("b.bmp"))));
+    QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("b.ico"))));
     QCOMPARE(grid.GetPicFileName(2).value(), QString());
     QCOMPARE(grid.MaxThumbIndex(), 3);
     const QImage cross = grid.thumb(2)->icon().pixmap(QSize(100, 100)).toImage();

@@ -618,38 +618,51 @@ void Thumbnail::writeProperties(PropertyBag& bag) const
     bag.write(QStringLiteral("CurrentThumbIndex"), m_currentThumbIndex, -1);
 }
 
+namespace {
+
+// Reads one key into its target; a value that does not convert stops the
+// reading there, with the keys before it applied.
+template <typename T, typename Convert>
+Status readKey(const PropertyBag& bag, const char* key, const QVariant& defaultValue, Convert convert, T& target)
+{
+    const auto value = convert(bag.read(QString::fromLatin1(key), defaultValue));
+    if (!value)
+        return value.status();
+    target = value.value();
+    return Status::success();
+}
+
+} // namespace
+
 Status Thumbnail::readProperties(const PropertyBag& bag)
 {
     // Values go straight to where they are held: nothing is bounded or
     // reported while reading.
     const QFont ambient = parentWidget() ? parentWidget()->font() : QApplication::font();
-#define VELMORA_READ(var, conv, key, def)                                                                              \
-    {                                                                                                                  \
-        const auto value = conv(bag.read(QStringLiteral(key), def));                                                   \
-        if (!value)                                                                                                    \
-            return value.status();                                                                                     \
-        var = value.value();                                                                                           \
-    }
-    VELMORA_READ(m_backColor, toInt32, "BackColor", 0)
-    VELMORA_READ(m_foreColor, toInt32, "ForeColor", 0)
-    VELMORA_READ(m_enabled, toBoolean, "Enabled", false)
-    VELMORA_READ(m_font, toFont, "Font", ambient)
-    VELMORA_READ(m_backStyle, toInt16, "BackStyle", 0)
-    VELMORA_READ(m_borderStyle, toInt16, "BorderStyle", 0)
     QString folder;
-    VELMORA_READ(folder, toText, "Path", QString())
+    QString pattern;
+    Status s;
+    (s = readKey(bag, "BackColor", 0, toInt32, m_backColor))
+        && (s = readKey(bag, "ForeColor", 0, toInt32, m_foreColor))
+        && (s = readKey(bag, "Enabled", false, toBoolean, m_enabled))
+        && (s = readKey(bag, "Font", ambient, toFont, m_font))
+        && (s = readKey(bag, "BackStyle", 0, toInt16, m_backStyle))
+        && (s = readKey(bag, "BorderStyle", 0, toInt16, m_borderStyle))
+        && (s = readKey(bag, "Path", QString(), toText, folder));
+    if (!s)
+        return s;
     // A folder that has gone since it was stored leaves the list empty; the
     // remaining keys are still read.
     m_files.setFolderAsStored(folder);
-    VELMORA_READ(m_thumbX, toInt32, "ThumbXSize", 500)
-    VELMORA_READ(m_thumbY, toInt32, "ThumbYSize", 500)
-    QString pattern;
-    VELMORA_READ(pattern, toText, "PictureFilter", StoredFilterDefault)
+    (s = readKey(bag, "ThumbXSize", 500, toInt32, m_thumbX))
+        && (s = readKey(bag, "ThumbYSize", 500, toInt32, m_thumbY))
+        && (s = readKey(bag, "PictureFilter", StoredFilterDefault, toText, pattern));
+    if (!s)
+        return s;
     m_files.setPattern(pattern);
-    VELMORA_READ(m_maxThumbIndex, toInt16, "MaxThumbIndex", 0)
-    VELMORA_READ(m_currentThumbIndex, toInt16, "CurrentThumbIndex", -1)
-#undef VELMORA_READ
-    return Status::success();
+    (s = readKey(bag, "MaxThumbIndex", 0, toInt16, m_maxThumbIndex))
+        && (s = readKey(bag, "CurrentThumbIndex", -1, toInt16, m_currentThumbIndex));
+    return s;
 }
 
 } // namespace controls::thumbnail
