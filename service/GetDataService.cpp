@@ -120,10 +120,11 @@ SoapAnswer GetDataService::handle(const QByteArray& envelope, const QByteArray& 
     SoapAnswer answer;
     QXmlStreamWriter w(&answer.body);
     startEnvelope(w);
+    // The answer's elements are in the service namespace, declared as the
+    // default on the response element.
+    w.writeStartElement(QString::fromLatin1(kResponse));
     w.writeDefaultNamespace(QString::fromLatin1(kServiceNamespace));
-    w.writeStartElement(QString::fromLatin1(kServiceNamespace), QString::fromLatin1(kResponse));
-    w.writeTextElement(QString::fromLatin1(kServiceNamespace), QString::fromLatin1(kResult),
-                       webservice::writeRowset(result.rows));
+    w.writeTextElement(QString::fromLatin1(kResult), webservice::writeRowset(result.rows));
     w.writeEndElement();
     w.writeEndDocument();
     return answer;
