@@ -225,8 +225,6 @@ bool SpeechPanel::start(QString* error)
     const QList<platform::SpeechVoice> voices = m_voice ? m_voice->voices() : QList<platform::SpeechVoice>();
     for (const auto& v : voices)
         VoiceCB->addItem(v.description);
-    if (VoiceCB->count() == 0 && main)
-        return fail(QStringLiteral("No voice is installed."));
     if (VoiceCB->count() > 0)
         VoiceCB->setCurrentIndex(0);
 

@@ -249,8 +249,11 @@ private slots:
         QCOMPARE(error, QStringLiteral("no synthesiser"));
         QVERIFY(!main.panel->voice());
 
+        // An engine without voices fails its own start; one that starts
+        // anyway leaves an empty list.
         Window noVoices(Variant::MainWindow, [](FakeSpeechEngine& e) { e.installed.clear(); });
-        QVERIFY(!noVoices.panel->start(&error));
+        QVERIFY(noVoices.panel->start(&error));
+        QCOMPARE(noVoices.panel->VoiceCB->count(), 0);
 
         // The chat server sets up what it can.
         Window chat(Variant::ChatServer, [](FakeSpeechEngine& e) { e.initError = QStringLiteral("no synthesiser"); });
