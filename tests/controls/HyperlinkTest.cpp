@@ -293,6 +293,9 @@ void HyperlinkTest::onlyWebAndMailAddressesOpen_data()
     QTest::newRow("https") << "https://example.org/汉字?q=学" << true;
     QTest::newRow("http upper scheme") << "HTTP://example.org/" << true;
     QTest::newRow("mailto") << "mailto:laoshi@example.org" << true;
+    QTest::newRow("space in path") << "https://example.org/a b" << true;
+    QTest::newRow("bare mailto") << "mailto:" << false;
+    QTest::newRow("no scheme") << "www.example.org" << false;
     QTest::newRow("file") << "file:///etc/passwd" << false;
     QTest::newRow("path") << "/usr/bin/xterm" << false;
     QTest::newRow("javascript") << "javascript:alert(1)" << false;

@@ -8,7 +8,9 @@ bool DesktopLinkOpener::open(const QUrl& address) { return QDesktopServices::ope
 
 std::optional<QUrl> openableAddress(const QString& target)
 {
-    const QUrl url(target, QUrl::StrictMode);
+    // Tolerant, as a typed address is: a space or a stray character is
+    // encoded, but the scheme still decides.
+    const QUrl url(target, QUrl::TolerantMode);
     if (!url.isValid() || url.isRelative())
         return std::nullopt;
     const QString scheme = url.scheme().toLower();

@@ -23,7 +23,7 @@ public:
 };
 
 // The target as an address the label may open: http, https or mailto, parsed
-// strictly from the Unicode text. Anything else gives no address.
+// from the Unicode text. Anything else gives no address.
 std::optional<QUrl> openableAddress(const QString& target);
 
 } // namespace controls::hyperlink
