@@ -43,6 +43,8 @@ private slots:
     void refusedWritesChangeNothing_data();
     void refusedWritesChangeNothing();
     void sizeFollowsLabel();
+    void onlyLayoutWritersRefit_data();
+    void onlyLayoutWritersRefit();
     void clickOrderAndPointer();
     void onlyWebAndMailAddressesOpen_data();
     void onlyWebAndMailAddressesOpen();
@@ -245,6 +247,44 @@ void HyperlinkTest::sizeFollowsLabel()
     link.letCaption(QStringLiteral("x"));
     QCOMPARE(link.size(), QSize(300, 90));
     QCOMPARE(link.label()->size(), QSize(300, 90));
+}
+
+void HyperlinkTest::onlyLayoutWritersRefit_data()
+{
+    QTest::addColumn<QString>("property");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<bool>("refits");
+    QTest::newRow("Caption") << "Caption" << QVariant(QStringLiteral("Next")) << true;
+    QTest::newRow("Font") << "Font" << QVariant(QFont(QStringLiteral("Serif"), 20)) << true;
+    QTest::newRow("Alignment") << "Alignment" << QVariant(1) << true;
+    QTest::newRow("AutoSize") << "AutoSize" << QVariant(true) << true;
+    QTest::newRow("Appearance") << "Appearance" << QVariant(0) << true;
+    QTest::newRow("BorderStyle") << "BorderStyle" << QVariant(1) << true;
+    QTest::newRow("Enabled") << "Enabled" << QVariant(false) << false;
+    QTest::newRow("ForeColor") << "ForeColor" << QVariant(7u) << false;
+    QTest::newRow("BackColor") << "BackColor" << QVariant(7u) << false;
+    QTest::newRow("HoverColor") << "HoverColor" << QVariant(7u) << false;
+    QTest::newRow("HyperLink") << "HyperLink" << QVariant(QStringLiteral("http://a.example/")) << false;
+    QTest::newRow("AutoToolTip") << "AutoToolTip" << QVariant(false) << false;
+}
+
+void HyperlinkTest::onlyLayoutWritersRefit()
+{
+    QFETCH(QString, property);
+    QFETCH(QVariant, value);
+    QFETCH(bool, refits);
+    Hyperlink link;
+    link.show();
+    const QSize before = link.size();
+    link.label()->resize(5, 5); // out of step, so that a re-fit shows
+    QSignalSpy notes(&link, &Hyperlink::propertyChanged);
+    QVERIFY(link.setProperty(property.toLatin1(), value));
+    QCOMPARE(notes.count(), 1);
+    QCOMPARE(notes.at(0).at(0).toString(), property);
+    if (refits)
+        QCOMPARE(link.size(), link.label()->size());
+    else
+        QCOMPARE(link.size(), before);
 }
 
 void HyperlinkTest::clickOrderAndPointer()
