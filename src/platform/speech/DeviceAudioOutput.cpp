@@ -50,11 +50,19 @@ bool DeviceAudioOutput::start(const PcmFormat& format)
         m_io = nullptr;
         return false;
     }
+    m_suspended = false;
+    m_sinceProgress.start();
+    m_lastWall = 0;
     return true;
 }
 
 void DeviceAudioOutput::write(const QByteArray& pcm)
 {
+    if (m_lastPlayed >= writtenUSecs()) {
+        // Caught up: waiting for sound is not a stalled device.
+        m_sinceProgress.restart();
+        m_lastWall = 0;
+    }
     m_writtenBytes += pcm.size();
     if (m_toDevice) {
         const QByteArray mono = decodeToMono16(pcm, m_format);
@@ -83,16 +91,25 @@ qint64 DeviceAudioOutput::playedUSecs()
 {
     if (!m_sink)
         return m_lastPlayed;
+    const qint64 written = writtenUSecs();
     if (m_sink->error() != QAudio::NoError && m_sink->error() != QAudio::UnderrunError) {
         // A device that fails mid-stream must not hold the stream up forever.
-        m_lastPlayed = writtenUSecs();
+        m_lastPlayed = written;
         return m_lastPlayed;
     }
+    const qint64 wall = m_sinceProgress.nsecsElapsed() / 1000;
     const qint64 buffered = m_deviceFormat.usecsForBytes(m_sink->bufferSize() - m_sink->bytesFree());
-    const qint64 played = qBound<qint64>(0, m_sink->processedUSecs() - buffered, writtenUSecs());
-    m_lastPlayed = qMax(m_lastPlayed, played);
+    qint64 played = qBound<qint64>(0, m_sink->processedUSecs() - buffered, written);
     if (m_pending.isEmpty() && m_sink->state() == QAudio::IdleState)
-        m_lastPlayed = writtenUSecs();
+        played = written;
+    if (played > m_lastPlayed) {
+        m_lastPlayed = played;
+        m_sinceProgress.restart();
+        m_lastWall = 0;
+    } else if (!m_suspended && m_lastPlayed < written && wall > 1000000) {
+        m_lastPlayed = qMin(written, m_lastPlayed + (wall - qMax<qint64>(m_lastWall, 1000000)));
+        m_lastWall = wall;
+    }
     return m_lastPlayed;
 }
 
@@ -103,12 +120,16 @@ qint64 DeviceAudioOutput::writtenUSecs() const
 
 void DeviceAudioOutput::suspend()
 {
+    m_suspended = true;
     if (m_sink)
         m_sink->suspend();
 }
 
 void DeviceAudioOutput::resume()
 {
+    m_suspended = false;
+    m_sinceProgress.restart();
+    m_lastWall = 0;
     if (m_sink)
         m_sink->resume();
 }

@@ -38,6 +38,11 @@ private:
     QByteArray m_pending;
     qint64 m_writtenBytes = 0; // in m_format
     qint64 m_lastPlayed = 0;
+    // A device that stops reporting progress must not hold the stream up:
+    // after a second without progress the clock runs on real time.
+    QElapsedTimer m_sinceProgress;
+    qint64 m_lastWall = 0;
+    bool m_suspended = false;
 };
 
 } // namespace platform::speech

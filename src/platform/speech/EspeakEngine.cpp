@@ -33,6 +33,10 @@ EspeakEngine::~EspeakEngine()
 {
     if (!m_thread)
         return;
+    {
+        std::lock_guard lock(m_handle->mutex);
+        m_handle->player = nullptr;
+    }
     for (auto& weak : m_live)
         if (auto u = weak.lock())
             u->cancelled = true;
@@ -62,6 +66,10 @@ bool EspeakEngine::initialize(QString* error)
     connect(m_player, &SpeechPlayer::word, this, &SpeechEngine::word);
     connect(m_player, &SpeechPlayer::voiceChange, this, &SpeechEngine::voiceChange);
     m_thread->start();
+    {
+        std::lock_guard lock(m_handle->mutex);
+        m_handle->player = m_player;
+    }
     QMetaObject::invokeMethod(m_player, [p = m_player, device] { p->setDevice(device); });
     m_ready = true;
     return true;
@@ -149,6 +157,11 @@ int EspeakEngine::speak(const QString& text, int flags, QString* error)
     u->rate = m_rate;
     u->volume = m_volume;
     u->format = *pcmFormatForType(m_formatType);
+    u->onArrival = [handle = m_handle] {
+        std::lock_guard lock(handle->mutex);
+        if (handle->player)
+            QMetaObject::invokeMethod(handle->player, &SpeechPlayer::wake, Qt::QueuedConnection);
+    };
     m_live.append(u);
 
     m_player->reserve();

@@ -6,6 +6,7 @@
 #include <QAudioDevice>
 #include <QList>
 #include <memory>
+#include <mutex>
 
 class QThread;
 
@@ -64,6 +65,12 @@ private:
     QThread* m_thread = nullptr;
     SpeechPlayer* m_player = nullptr;
     QList<std::weak_ptr<Utterance>> m_live;
+    // Lets the synthesiser thread reach the player only while it exists.
+    struct PlayerHandle {
+        std::mutex mutex;
+        SpeechPlayer* player = nullptr;
+    };
+    std::shared_ptr<PlayerHandle> m_handle = std::make_shared<PlayerHandle>();
 };
 
 // The factory that the program gives its windows.

@@ -113,6 +113,8 @@ EspeakSynth::~EspeakSynth()
         m_stopping = true;
         for (auto& u : m_queue)
             u->cancelled = true;
+        if (m_inProgress)
+            m_inProgress->cancelled = true;
     }
     m_wake.notify_all();
     if (m_worker.joinable())
@@ -188,11 +190,14 @@ void EspeakSynth::run()
                 return;
             next = std::move(m_queue.front());
             m_queue.pop_front();
+            m_inProgress = next;
         }
         if (next->cancelled.load())
             next->finishSynthesis(false);
         else
             synthesize(*next);
+        std::lock_guard lock(m_mutex);
+        m_inProgress.reset();
     }
 }
 

@@ -37,6 +37,7 @@ private:
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;
     std::deque<std::shared_ptr<Utterance>> m_queue;
+    std::shared_ptr<Utterance> m_inProgress;
     bool m_stopping = false;
     std::thread m_worker;
 

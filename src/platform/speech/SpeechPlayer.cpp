@@ -49,12 +49,19 @@ void SpeechPlayer::enqueue(std::shared_ptr<Utterance> utterance)
     tick();
 }
 
+void SpeechPlayer::wake()
+{
+    if (!m_queue.empty())
+        tick();
+}
+
 void SpeechPlayer::finish(Utterance& utterance, bool started)
 {
-    if (started)
-        emit endStream(utterance.stream);
+    // The running state is done before anyone hears of the end.
     --m_active;
     utterance.markFinished();
+    if (started)
+        emit endStream(utterance.stream);
 }
 
 void SpeechPlayer::purge()

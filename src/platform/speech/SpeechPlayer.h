@@ -40,6 +40,8 @@ public slots:
     void pause();
     void resume();
     void setDevice(const QAudioDevice& device);
+    // Sound or words have arrived for an utterance.
+    void wake();
 
 signals:
     void startStream(int stream);

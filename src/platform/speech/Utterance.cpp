@@ -4,16 +4,24 @@ namespace platform::speech {
 
 void Utterance::addSound(QByteArray pcm, QList<WordMark> words)
 {
-    std::lock_guard lock(m_mutex);
-    if (!pcm.isEmpty())
-        m_sound.append(std::move(pcm));
-    m_words.append(std::move(words));
+    {
+        std::lock_guard lock(m_mutex);
+        if (!pcm.isEmpty())
+            m_sound.append(std::move(pcm));
+        m_words.append(std::move(words));
+    }
+    if (onArrival)
+        onArrival();
 }
 
 void Utterance::finishSynthesis(bool)
 {
-    std::lock_guard lock(m_mutex);
-    m_synthesisDone = true;
+    {
+        std::lock_guard lock(m_mutex);
+        m_synthesisDone = true;
+    }
+    if (onArrival)
+        onArrival();
 }
 
 Utterance::Batch Utterance::take()

@@ -7,6 +7,8 @@
 #include <QString>
 #include <atomic>
 #include <condition_variable>
+#include <functional>
+#include <memory>
 #include <mutex>
 
 // One spoken text on its way from the synthesiser to the sound output: the
@@ -33,6 +35,10 @@ public:
     PcmFormat format;
 
     std::atomic<bool> cancelled{false};
+
+    // Told from the synthesiser thread whenever sound or words arrive, so the
+    // player need not wait for its next tick.
+    std::function<void()> onArrival;
 
     // Synthesiser side.
     void addSound(QByteArray pcm, QList<WordMark> words);
