@@ -1,0 +1,105 @@
+#include "dictionary/WordDictionary.h"
+
+#include <QSqlError>
+
+namespace dictionary {
+
+QString containingPattern(const QString& text)
+{
+    QString escaped;
+    escaped.reserve(text.size() + 2);
+    for (QChar c : text) {
+        if (c == u'%' || c == u'_' || c == u'\\')
+            escaped += QLatin1Char('\\');
+        escaped += c;
+    }
+    return QLatin1Char('%') + escaped + QLatin1Char('%');
+}
+
+std::vector<WordRow> WordDictionary::words(const QString& sql, const QString& value, QString* error) const
+{
+    std::vector<WordRow> rows;
+    QSqlQuery query = m_db.run(sql, {value}, error);
+    query.setForwardOnly(true);
+    while (query.next())
+        rows.push_back({query.value(0).toString(), query.value(1).toString(), query.value(2).toLongLong()});
+    return rows;
+}
+
+std::vector<WordRow> WordDictionary::findByTranslation(const QString& text, Match match, QString* error) const
+{
+    if (match == Match::Exact)
+        return words(QStringLiteral("SELECT chinese.chinese, chinese.pinyin, chinese.chinaid FROM chinese "
+                                    "INNER JOIN transl ON chinese.chinaid = transl.chinaid WHERE transl.transls = ?"),
+                     text, error);
+    return words(QStringLiteral("SELECT chinese.chinese, chinese.pinyin, chinese.chinaid FROM chinese "
+                                "INNER JOIN transl ON chinese.chinaid = transl.chinaid "
+                                "WHERE transl.transls LIKE ? ESCAPE '\\'"),
+                 containingPattern(text), error);
+}
+
+std::vector<WordRow> WordDictionary::findByPinyin(const QString& text, Match match, QString* error) const
+{
+    if (match == Match::Exact)
+        return words(QStringLiteral("SELECT chinese, pinyin, chinaid FROM chinese WHERE pinyin = ?"), text, error);
+    return words(QStringLiteral("SELECT chinese, pinyin, chinaid FROM chinese WHERE pinyin LIKE ? ESCAPE '\\'"),
+                 containingPattern(text), error);
+}
+
+QStringList WordDictionary::translationsOf(qint64 chinaid, QString* error) const
+{
+    QStringList meanings;
+    QSqlQuery query = m_db.run(QStringLiteral("SELECT transls FROM transl WHERE chinaid = ? ORDER BY rowid"),
+                               {chinaid}, error);
+    while (query.next())
+        meanings << query.value(0).toString();
+    return meanings;
+}
+
+std::vector<WordMeaning> WordDictionary::meaningsOfWord(const QString& codes, QString* error) const
+{
+    std::vector<WordMeaning> rows;
+    QSqlQuery query = m_db.run(QStringLiteral("SELECT transl.transls, chinese.pinyin FROM chinese "
+                                              "INNER JOIN transl ON chinese.chinaid = transl.chinaid "
+                                              "WHERE chinese.chinese = ?"),
+                               {codes}, error);
+    while (query.next())
+        rows.push_back({query.value(0).toString(), query.value(1).toString()});
+    return rows;
+}
+
+std::vector<WordTranslation> WordDictionary::translationsContaining(const QString& text, QString* error) const
+{
+    std::vector<WordTranslation> rows;
+    QSqlQuery query = m_db.run(QStringLiteral("SELECT chinaid, transls FROM transl WHERE transls LIKE ? ESCAPE '\\'"),
+                               {containingPattern(text)}, error);
+    while (query.next())
+        rows.push_back({query.value(0).toLongLong(), query.value(1).toString()});
+    return rows;
+}
+
+std::optional<qint64> WordDictionary::addWord(const QString& chinese, const QString& pinyin,
+                                              const QStringList& translations, QString* error) const
+{
+    QSqlDatabase db = m_db.handle();
+    if (!db.transaction()) {
+        if (error)
+            *error = db.lastError().text();
+        return std::nullopt;
+    }
+    QSqlQuery word = m_db.run(QStringLiteral("INSERT INTO chinese (chinese, pinyin) VALUES (?, ?)"), {chinese, pinyin},
+                              error);
+    bool ok = word.isActive();
+    const qint64 id = ok ? word.lastInsertId().toLongLong() : 0;
+    for (int i = 0; ok && i < translations.size(); ++i)
+        ok = m_db.run(QStringLiteral("INSERT INTO transl (chinaid, transls) VALUES (?, ?)"), {id, translations[i]}, error)
+                 .isActive();
+    if (ok && db.commit())
+        return id;
+    if (ok && error)
+        *error = db.lastError().text();
+    db.rollback();
+    return std::nullopt;
+}
+
+} // namespace dictionary

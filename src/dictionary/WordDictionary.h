@@ -1,0 +1,76 @@
+#pragma once
+
+#include "platform/Database.h"
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+// Look-ups and the one write of the word dictionary (tables chinese and
+// transl). Ids are 64-bit throughout: a 16-bit word id would show one word
+// with another word's translations once the dictionary passes 32767 words.
+namespace dictionary {
+
+enum class Match {
+    Exact,      // equal, without regard to case
+    Containing, // the text occurs anywhere, without regard to case
+};
+
+// One found word, in the order a search reads its fields.
+struct WordRow {
+    QString chinese; // the word as a run of codes
+    QString pinyin;  // numbered pinyin, as stored
+    qint64 chinaid = 0;
+    bool operator==(const WordRow&) const = default;
+};
+
+struct WordMeaning {
+    QString transls;
+    QString pinyin;
+    bool operator==(const WordMeaning&) const = default;
+};
+
+struct WordTranslation {
+    qint64 chinaid = 0;
+    QString transls;
+    bool operator==(const WordTranslation&) const = default;
+};
+
+class WordDictionary {
+public:
+    explicit WordDictionary(const platform::Database& database) : m_db(database) {}
+
+    // English search: the words with a meaning equal to, or containing, the
+    // text, once per matching meaning. The text is taken as given (callers
+    // trim it where they should); "%" and "_" in it are plain characters.
+    std::vector<WordRow> findByTranslation(const QString& text, Match match, QString* error = nullptr) const;
+
+    // Pinyin search on the stored numbered pinyin.
+    std::vector<WordRow> findByPinyin(const QString& text, Match match, QString* error = nullptr) const;
+
+    // The meanings of one word, in stored order.
+    QStringList translationsOf(qint64 chinaid, QString* error = nullptr) const;
+
+    // The meanings and pinyin of every word stored as this run of codes.
+    std::vector<WordMeaning> meaningsOfWord(const QString& codes, QString* error = nullptr) const;
+
+    // Meanings that contain the text, with the word they belong to.
+    std::vector<WordTranslation> translationsContaining(const QString& text, QString* error = nullptr) const;
+
+    // Adds a word and its meanings in one transaction; returns the id the
+    // database gave it, or nothing (and no row) when the write failed.
+    std::optional<qint64> addWord(const QString& chinese, const QString& pinyin, const QStringList& translations,
+                                  QString* error = nullptr) const;
+
+private:
+    std::vector<WordRow> words(const QString& sql, const QString& value, QString* error) const;
+
+    const platform::Database& m_db;
+};
+
+// The pattern of a "containing" match: the text between two "%", with the
+// pattern characters of the text escaped by "\".
+QString containingPattern(const QString& text);
+
+} // namespace dictionary

@@ -1,0 +1,16 @@
+-- Word dictionary: one row per word (its characters as a run of six-character
+-- codes), one row per English meaning. Records are read by position, so the
+-- column order matters. Text is compared without case.
+CREATE TABLE chinese (
+  chinaid INTEGER PRIMARY KEY AUTOINCREMENT,
+  chinese TEXT COLLATE NOCASE,
+  pinyin TEXT COLLATE NOCASE
+);
+CREATE TABLE transl (
+  chinaid INTEGER,
+  transls TEXT COLLATE NOCASE
+);
+CREATE INDEX chinese_chinese ON chinese (chinese);
+CREATE INDEX chinese_pinyin ON chinese (pinyin);
+CREATE INDEX transl_chinaid ON transl (chinaid);
+CREATE INDEX transl_transls ON transl (transls);
