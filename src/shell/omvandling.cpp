@@ -7,6 +7,7 @@
 #include "platform/WindowRegistry.h"
 #include "input/CharacterIndex.h"
 #include "shell/AutoTranslatorWindow.h"
+#include "shell/ChineseEditorTab.h"
 #include "shell/ColorSwatch.h"
 #include "shell/DictionaryTab.h"
 #include "shell/Globals.h"
@@ -78,7 +79,7 @@ omvandling::omvandling(platform::AppContext& context) : platform::Window(context
     translatorTab = pendingTab(QStringLiteral("Paste a page of Chinese text here to have it split into words with "
                                               "pinyin and translation, and read aloud word by word."));
     radicalsTab = pendingTab(QStringLiteral("The chart of the Chinese radicals, each spoken and explained."));
-    chineseEditorTab = pendingTab(QStringLiteral("Type Chinese with the pinyin input method."));
+    chineseEditorTab = new ChineseEditorTab(input::characterIndex());
     settingsTab = new SettingsTab(context.speechFactory);
     helpTab = new HelpTab;
 

@@ -13,6 +13,7 @@ namespace platform { class Database; }
 
 namespace shell {
 
+class ChineseEditorTab;
 class DictionaryTab;
 class HelpTab;
 class SettingsTab;
@@ -44,7 +45,7 @@ public:
     QTextEdit* TxtSoka;
     QWidget* translatorTab;
     QWidget* radicalsTab;
-    QWidget* chineseEditorTab;
+    ChineseEditorTab* chineseEditorTab;
     SettingsTab* settingsTab;
     HelpTab* helpTab;
 

@@ -1,0 +1,100 @@
+#include "input/ToneMarks.h"
+
+namespace input {
+
+namespace {
+
+bool isVowel(QChar lower)
+{
+    return lower == u'a' || lower == u'e' || lower == u'i' || lower == u'o' || lower == u'u' || lower == u'ü' ||
+           lower == u'v';
+}
+
+// Where the mark goes in one syllable (the text from the syllable's start to
+// its tone digit): the position of the vowel that carries it, or -1.
+qsizetype markedVowel(const QString& syllable)
+{
+    const QString lower = syllable.toLower();
+    for (QChar first : {QChar(u'a'), QChar(u'e')}) {
+        const qsizetype at = lower.indexOf(first);
+        if (at >= 0)
+            return at;
+    }
+    const qsizetype ou = lower.indexOf(QStringLiteral("ou"));
+    if (ou >= 0)
+        return ou;
+    for (qsizetype i = lower.size() - 1; i >= 0; --i)
+        if (isVowel(lower.at(i)))
+            return i;
+    return -1;
+}
+
+} // namespace
+
+QChar toneMark(int tone)
+{
+    switch (tone) {
+    case 1: return QChar(0x0304);
+    case 2: return QChar(0x0301);
+    case 3: return QChar(0x0306);
+    case 4: return QChar(0x0300);
+    default: return QChar();
+    }
+}
+
+QString PinyinTrans(const QString& numbered)
+{
+    QString out;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < numbered.size(); ++i) {
+        const QChar c = numbered.at(i);
+        if (c < u'1' || c > u'5')
+            continue;
+        const QString syllable = numbered.mid(start, i - start);
+        const qsizetype vowel = c == u'5' ? -1 : markedVowel(syllable);
+        if (vowel < 0) {
+            out += syllable; // neutral tone, or no vowel to carry a mark
+        } else {
+            out += syllable.left(vowel + 1);
+            out += toneMark(c.digitValue());
+            out += syllable.mid(vowel + 1);
+        }
+        start = i + 1;
+    }
+    out += numbered.mid(start);
+    return out;
+}
+
+QString appendToneMark(const QString& text, int tone)
+{
+    const QChar mark = toneMark(tone);
+    if (mark.isNull())
+        return text;
+    if (!text.isEmpty()) {
+        const QString composed = (text.right(1) + mark).normalized(QString::NormalizationForm_C);
+        if (composed.size() == 1)
+            return text.left(text.size() - 1) + composed;
+    }
+    return text + mark;
+}
+
+bool ToneKeys::keyPress(QChar key, QString& text)
+{
+    if (key < u'1' || key > u'4') {
+        m_lastKey = key;
+        return false;
+    }
+    static const char16_t toned[6][4] = {
+        {u'ā', u'á', u'ǎ', u'à'}, {u'ē', u'é', u'ě', u'è'}, {u'ī', u'í', u'ǐ', u'ì'},
+        {u'ō', u'ó', u'ǒ', u'ò'}, {u'ū', u'ú', u'ǔ', u'ù'}, {u'ǖ', u'ǘ', u'ǚ', u'ǜ'},
+    };
+    static const QString vowels = QStringLiteral("aeiouy");
+    const qsizetype row = m_lastKey.isNull() ? -1 : vowels.indexOf(m_lastKey);
+    // A digit after a vowel key replaces that vowel; a second digit at once
+    // replaces it again. On an empty box there is nothing to replace.
+    if (row >= 0 && !text.isEmpty())
+        text = text.left(text.size() - 1) + QChar(toned[row][key.digitValue() - 1]);
+    return true;
+}
+
+} // namespace input
