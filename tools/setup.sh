@@ -13,7 +13,7 @@ VELMORA_PACKAGES=(
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   libespeak-ng-dev espeak-ng-data libmp3lame-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  xvfb xauth fonts-wqy-microhei unicode-data sqlite3 lame
+  xvfb xauth fonts-wqy-microhei unicode-data sqlite3 lame python3 ca-certificates
 )
 
 velmora_install_packages() {
