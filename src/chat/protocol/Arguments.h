@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+
+namespace chat::protocol {
+
+struct MessageSpec;
+
+// The n-th piece (from 1) of text cut at delimiter; empty when there are
+// fewer pieces, when n < 1 or when the delimiter is empty.
+QString GetPiece(QStringView text, QStringView delimiter, int n);
+
+// The leading decimal number of a text (blanks before it, a sign, digits and
+// a fraction), 0 when the text does not begin with one.
+double leadingNumber(QStringView text);
+
+// A number rounded to the nearest whole number (halves to the even
+// neighbour), or nothing when it does not fit the range.
+std::optional<qint16> roundToInt16(double value);
+std::optional<qint32> roundToInt32(double value);
+
+// A strict whole number: optional "-", then digits only.
+std::optional<qint64> wholeNumber(QStringView text);
+
+// The argument with every control character removed except those that the
+// message's format places (spec.controls); CR, LF and SOH never stay, DC1
+// only in the board's reply rows.
+QString cleanArgument(const MessageSpec& spec, QStringView argument);
+QString cleanArgument(QStringView allowedControls, QStringView argument);
+
+} // namespace chat::protocol

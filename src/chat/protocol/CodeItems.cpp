@@ -1,0 +1,77 @@
+#include "chat/protocol/CodeItems.h"
+
+#include "input/CodeText.h"
+
+namespace chat::protocol::code {
+
+QString codeItem(char16_t character)
+{
+    return input::codeTextOf(character) + u':';
+}
+
+QString letterItem(QChar typed)
+{
+    return QString(kLetterMark) + typed + u':';
+}
+
+QString wordItem(QStringView word, bool leadingBlank)
+{
+    QString item;
+    if (leadingBlank)
+        item += u' ';
+    item += kWordMark;
+    item += word;
+    item += u':';
+    return item;
+}
+
+std::optional<char16_t> toneMark(QChar digit)
+{
+    switch (digit.unicode()) {
+    case u'1': return u'\u0304';
+    case u'2': return u'\u0301';
+    case u'3': return u'\u0306';
+    case u'4': return u'\u0300';
+    default: return std::nullopt;
+    }
+}
+
+QString toneItem(QChar digit)
+{
+    const auto mark = toneMark(digit);
+    if (!mark)
+        return {};
+    return QStringLiteral("&H") + QString::number(*mark, 16).toUpper() + u':';
+}
+
+std::optional<char16_t> itemValue(QStringView text)
+{
+    if (text.isEmpty() || text.size() > 12)
+        return std::nullopt;
+    qint64 value = 0;
+    if (text.size() > 2 && text[0] == u'&' && (text[1] == u'H' || text[1] == u'h')) {
+        for (QChar c : text.mid(2)) {
+            const int d = QStringLiteral("0123456789abcdef").indexOf(c.toLower());
+            if (d < 0 || c.unicode() > 127)
+                return std::nullopt;
+            value = value * 16 + d;
+        }
+    } else {
+        const bool negative = text[0] == u'-';
+        const QStringView digits = negative ? text.mid(1) : text;
+        if (digits.isEmpty())
+            return std::nullopt;
+        for (QChar c : digits) {
+            if (c.unicode() < '0' || c.unicode() > '9')
+                return std::nullopt;
+            value = value * 10 + (c.unicode() - '0');
+        }
+        if (negative)
+            value = -value;
+    }
+    if (value < -32768 || value > 65535)
+        return std::nullopt;
+    return static_cast<char16_t>(value < 0 ? value + 65536 : value);
+}
+
+} // namespace chat::protocol::code

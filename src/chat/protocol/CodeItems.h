@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QChar>
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+
+namespace chat::protocol {
+
+// The items of a CodeString, each ended by ":":
+//  code item    the character's UTF-16 code as a signed 16-bit decimal ("-27073:")
+//  tone item    "&H" and the code of a combining tone mark ("&H304:")
+//  letter item  Chr(3), one typed character, ":"
+//  word item    " ", Chr(2), a typed word, ":" (the board's English boxes
+//               leave out the blank)
+namespace code {
+
+inline constexpr QChar kWordMark{u'\x02'};
+inline constexpr QChar kLetterMark{u'\x03'};
+
+QString codeItem(char16_t character);
+QString letterItem(QChar typed);
+QString wordItem(QStringView word, bool leadingBlank = true);
+
+// The tone digit 1 to 4 gives its combining mark (macron, acute, breve,
+// grave) and its tone item; any other character gives nothing.
+std::optional<char16_t> toneMark(QChar digit);
+QString toneItem(QChar digit);
+
+// The UTF-16 code unit an item's text stands for: decimal digits with an
+// optional leading "-", or "&H"/"&h" and hexadecimal digits; a negative v
+// stands for 65536 + v. Nothing when it is no number or lies outside
+// -32768 to 65535.
+std::optional<char16_t> itemValue(QStringView text);
+
+} // namespace code
+} // namespace chat::protocol

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "chat/protocol/Message.h"
+
+#include <QByteArray>
+#include <QList>
+
+namespace chat::protocol {
+
+// Cuts the byte stream of one connection into messages, whatever the TCP
+// reads were. A message ends at CR (an LF right after it is skipped, also
+// when it arrives in the next read), right before the next SOH, or right
+// before DC1 followed by "user;". An argument-less message without
+// terminator ("\x01relist;") is complete as soon as it is whole; any other
+// unterminated tail waits in the buffer until the next message starts or the
+// owner calls takeTail() after a quiet time. A message without lead ("color;")
+// is told apart only after a terminated or argument-less message, or after
+// such a quiet time: nothing else marks where it begins.
+class Framer {
+public:
+    static constexpr qsizetype kDefaultLimit = 64 * 1024;
+
+    explicit Framer(qsizetype limit = kDefaultLimit) : limit_(limit) {}
+
+    // Appends the messages completed by bytes to out. Returns false when a
+    // message or the buffered tail exceeds the limit; the connection should then be dropped
+    // (the framer is left empty).
+    bool feed(QByteArrayView bytes, QList<Message>& out);
+
+    // The unterminated tail as one message; false when nothing is pending.
+    bool takeTail(Message& out);
+
+    bool hasTail() const { return !buffer_.isEmpty(); }
+    qsizetype pending() const { return buffer_.size(); }
+    void clear();
+
+    // Splits one whole message into word and argument.
+    static Message split(const QByteArray& text);
+
+private:
+    QByteArray buffer_;
+    qsizetype scanned_ = 0; // bytes of buffer_ known to hold no end
+    bool skipLf_ = false;
+    qsizetype limit_;
+};
+
+} // namespace chat::protocol
