@@ -11,7 +11,7 @@ preferring a character's main modern reading over rarer and older ones. Within
 a syllable the commoner characters come first.
 
 Usage:
-  build.py simplified [--unihan DIR] [--out FILE] [--report FILE]
+  build.py simplified|traditional [--unihan DIR] [--out FILE] [--report FILE]
 
 Needs Python 3 and networkx (Debian: python3-networkx). It is run by hand when
 the data changes; the build only compiles its committed output.
@@ -43,7 +43,8 @@ MAX_ROWS_PER_CHAR = 4
 
 
 class SetConfig:
-    def __init__(self, name, rows, char_upper, syllable_upper, symbol, charset):
+    def __init__(self, name, rows, char_upper, syllable_upper, symbol, charset,
+                 cover_all=True, ue_colon=False):
         self.name = name
         self.charset = charset  # "gb2312" or "big5": whose hanzi the set holds
         self.rows = rows
@@ -51,14 +52,20 @@ class SetConfig:
         self.syllable_upper = syllable_upper
         self.symbol = symbol
         self.folder = os.path.join(HERE, name)
+        # Whether every character of the repertoire must stand somewhere. When
+        # most rows are fixed, some characters have no reading under any
+        # syllable with room left; then filling every row from a real reading
+        # comes first and the characters left out are reported.
+        self.cover_all = cover_all
+        self.no_reading_cost = COST_NO_READING if cover_all else 100 * -COVER_BONUS
+        # Whether lue and nue are written "lu:e" and "nu:e".
+        self.ue_colon = ue_colon
 
 
 SETS = {
     "simplified": SetConfig("simplified", 7334, 7335, 411, "simplifiedSet", "gb2312"),
-    # Its folder (syllables, spans, pinned rows with the bopomofo letters,
-    # extra-repertoire.txt with U+3105..U+3129 and U+2610) is still to be
-    # written; the builder already handles everything it needs.
-    "traditional": SetConfig("traditional", 13701, 14300, 440, "traditionalSet", "big5"),
+    "traditional": SetConfig("traditional", 13701, 14300, 440, "traditionalSet", "big5",
+                             cover_all=False, ue_colon=True),
 }
 
 
@@ -85,7 +92,7 @@ def charset_level(charset, f):
 
 def open_unihan(unihan_dir):
     """Yields (code point, field, value) of the Unihan files we need."""
-    wanted = ("Readings", "OtherMappings", "DictionaryLikeData")
+    wanted = ("Readings", "OtherMappings", "DictionaryLikeData", "Variants")
     zip_path = os.path.join(unihan_dir, "Unihan.zip")
     for part in wanted:
         name = "Unihan_%s.txt" % part
@@ -106,10 +113,10 @@ def open_unihan(unihan_dir):
             yield int(cp[2:], 16), field, value
 
 
-def toneless(reading):
+def toneless(reading, ue_colon=False):
     """Turns a Unihan reading with tone marks into the syllable spelling of
     the tables: lower case, no tone, ü as "u:" after l and n only, and lüe and
-    nüe written without the colon."""
+    nüe written without the colon unless ue_colon is set."""
     r = reading.strip().lower()
     out = []
     for ch in unicodedata.normalize("NFD", r):
@@ -123,7 +130,7 @@ def toneless(reading):
     s = s.replace("u:", "\u00fc").replace("v", "\u00fc")
     s = s.replace("ê", "e")
     if "\u00fc" in s:
-        if s in ("l\u00fce", "n\u00fce"):
+        if s in ("l\u00fce", "n\u00fce") and not ue_colon:
             s = s.replace("\u00fc", "u")
         elif s.startswith(("l", "n")):
             s = s.replace("\u00fc", "u:")
@@ -132,12 +139,12 @@ def toneless(reading):
     return s
 
 
-def readings_of(fields):
+def readings_of(fields, ue_colon=False):
     """Returns {syllable: cost} of one character."""
     found = {}
 
     def add(reading, cost):
-        s = toneless(reading)
+        s = toneless(reading, ue_colon)
         if s and (s not in found or found[s] > cost):
             found[s] = cost
 
@@ -156,16 +163,35 @@ def readings_of(fields):
     return found
 
 
-def commonness_key(cp, fields, gb_level, gb_code):
-    """Sort key: commoner characters first, whatever the reading."""
+def pinlu_count(fields):
     pinlu = 0
     for item in fields.get("kHanyuPinlu", "").split():
         pinlu += int(item.split("(", 1)[1].rstrip(")"))
+    return pinlu
+
+
+def commonness_key(cp, fields, gb_level, gb_code):
+    """Sort key: commoner characters first, whatever the reading."""
+    pinlu = pinlu_count(fields)
     freq = int(fields.get("kFrequency", "6"))
     tgh = fields.get("kTGH", "")
     tgh_serial = int(tgh.split(":")[1]) if tgh else 99999
     tgh_level = 1 if tgh_serial <= 3500 else 2 if tgh_serial <= 6500 else 3
     return (-pinlu, freq, gb_level, tgh_level, gb_code)
+
+
+def traditional_commonness_key(cp, fields, all_fields, level, big5_code):
+    """Sort key of the traditional set. kFrequency comes from usage in
+    traditional text, so it leads; the corpus counts of kHanyuPinlu are
+    counted on simplified text, so a traditional form borrows the count of
+    its simplified form."""
+    freq = int(fields.get("kFrequency", "6"))
+    pinlu = pinlu_count(fields)
+    for v in fields.get("kSimplifiedVariant", "").split():
+        vcp = int(v.split("<", 1)[0][2:], 16)
+        if vcp != cp:
+            pinlu = max(pinlu, pinlu_count(all_fields.get(vcp, {})))
+    return (freq, level, -pinlu, big5_code)
 
 
 # ------------------------------------------------------------- set data files
@@ -227,13 +253,17 @@ def build(cfg, unihan_dir):
 
     cost = {}
     for c in repertoire:
-        r = {s: v for s, v in readings_of(fields.get(ord(c), {})).items() if s in index_of}
+        r = {s: v for s, v in readings_of(fields.get(ord(c), {}), cfg.ue_colon).items() if s in index_of}
         for s in curated.get(c, ()):
             if s not in index_of:
                 sys.exit("extra reading %s of %s is no syllable of the set" % (s, c))
             r.setdefault(s, COST_CURATED)
         cost[c] = r
-    key = {c: commonness_key(ord(c), fields.get(ord(c), {}), level[c], gbcode[c]) for c in repertoire}
+    if cfg.charset == "big5":
+        key = {c: traditional_commonness_key(ord(c), fields.get(ord(c), {}), fields, level[c], gbcode[c])
+               for c in repertoire}
+    else:
+        key = {c: commonness_key(ord(c), fields.get(ord(c), {}), level[c], gbcode[c]) for c in repertoire}
 
     # Bounds on the boundaries B[k] = first row of syllable k + 1 (B[0] = 0).
     lo = [0] * (n_syl + 1)
@@ -293,7 +323,7 @@ def build(cfg, unihan_dir):
         edge(("G", k), ("S", k), 1, cfg.rows, 0)
         if k > 1:
             edge(("G", k), ("G", k - 1), lo[k - 1], hi[k - 1], 0)
-        edge(("S", k), "FILL", 0, cfg.rows, COST_NO_READING)
+        edge(("S", k), "FILL", 0, cfg.rows, cfg.no_reading_cost)
     edge("FILL", "T", 0, cfg.rows, 0)
     for c, s in sorted(pinned_pairs):
         edge(("S", index_of[s]), ("C", c), 1, 1, 0)
@@ -386,9 +416,11 @@ def check(cfg, r):
     present = set(rows)
     want = set(r["repertoire"])
     present.discard(None)
-    if present != want:
+    if cfg.cover_all and present != want:
         problems.append("repertoire differs: %d missing, %d extra" %
                         (len(want - present), len(present - want)))
+    if not cfg.cover_all and present - want:
+        problems.append("rows outside the repertoire: %s" % "".join(sorted(present - want)))
     if r["unfilled"]:
         problems.append("rows without any reading: %s" % r["unfilled"])
     return problems
@@ -442,7 +474,17 @@ def report(cfg, r, problems):
         for name, v in (("main", COST_MAIN), ("modern", COST_MODERN),
                         ("historic", COST_HISTORIC), ("curated", COST_CURATED))))
     w("")
+    if not cfg.cover_all:
+        w("Characters of the repertoire that no row holds (no public reading under a")
+        w("syllable that still has free rows), with the syllables they read:")
+        for c in r["uncovered"]:
+            w("  U+%04X %s level %d: %s" % (ord(c), c, level[c], " ".join(sorted(cost[c])) or "-"))
+        w("  (%d characters)" % len(r["uncovered"]))
+        w("")
     if any(c is None for c in rows):
+        return "\n".join(out) + "\n"
+    if cfg.charset == "big5":
+        out.extend(traditional_figures(r))
         return "\n".join(out) + "\n"
     w("Descriptive figures (built beside the original rows' figures, not binding):")
     cuts = [(0, 1044, 599, 446, 998), (1045, 2719, 961, 714, 1595), (2720, 4395, 897, 779, 1603),
@@ -465,6 +507,41 @@ def report(cfg, r, problems):
     sizes = sorted(b - a + 1 for s, a, b in records)
     w("  syllable sizes: 1 to %d, median %d (original 1 to 110, median 14)" % (sizes[-1], sizes[len(sizes) // 2]))
     return "\n".join(out) + "\n"
+
+
+def traditional_figures(r):
+    """The traditional set's figures beside those of the original rows."""
+    rows, records, level = r["rows"], r["records"], r["level"]
+    out = ["Descriptive figures (built beside the original rows' figures, not binding):"]
+    w = out.append
+    # Fills of the original rows: first row, last row, level 1, level 2,
+    # bopomofo rows, distinct characters (None where not given).
+    cuts = [(0, 1009, 467, 535, 8, 996), (1010, 2686, 687, 980, 10, 1663),
+            (2687, 4363, None, None, 6, None), (4364, 6040, None, None, 3, None),
+            (6041, 7717, None, None, None, 1647), (7718, 9394, None, None, None, 1643),
+            (9395, 11072, 673, 997, 8, 1665), (11073, 12750, 684, 989, 5, 1661),
+            (12751, 13700, 420, 528, 2, 938)]
+    fmt = lambda v: "-" if v is None else str(v)
+    w("  (rows 2687-9394 are the original rows themselves)")
+    for a, b, l1, l2, bo, dist in cuts:
+        part = rows[a:b + 1]
+        w("  rows %d-%d: level 1 %d (original %s), level 2 %d (original %s), other %d (original %s), "
+          "distinct %d (original %s)" % (
+              a, b, sum(level[c] == 1 for c in part), fmt(l1), sum(level[c] == 2 for c in part), fmt(l2),
+              sum(level[c] == 3 for c in part), fmt(bo), len(set(part)), fmt(dist)))
+    hanzi = [c for c in rows if level[c] != 3]
+    w("  distinct characters %d (original 13077), of them Big5 hanzi %d (original 13039)" % (
+        len(set(rows)), len(set(hanzi))))
+    per = collections.Counter(hanzi)
+    w("  hanzi under several syllables %d (original 583)" % sum(1 for n in per.values() if n > 1))
+    with_hanzi = [(s, a, b) for s, a, b in records if any(level[c] != 3 for c in rows[a:b + 1])]
+    opened = sum(1 for s, a, b in with_hanzi if level[rows[a]] == 1)
+    w("  syllables opening with a level-1 hanzi: %d of %d holding hanzi (original 398 of 406)" % (
+        opened, len(with_hanzi)))
+    codes = [ord(c) for c in rows]
+    w("  negative code texts %d, others %d (original 5110 and 8591)" % (
+        sum(c >= 0x8000 for c in codes), sum(c < 0x8000 for c in codes)))
+    return out
 
 
 def readings_of_char(r, c):
