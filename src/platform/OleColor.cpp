@@ -8,6 +8,7 @@ namespace {
 QPalette::ColorRole roleForSystemIndex(int index)
 {
     switch (index) {
+    case 0x01: return QPalette::Highlight;       // desktop: a deep blue that light text reads on
     case 0x05: return QPalette::Base;            // window background
     case 0x08: return QPalette::Text;            // window text
     case 0x0D: return QPalette::Highlight;       // highlight

@@ -1,9 +1,11 @@
 #include "shell/HelpTab.h"
 
 #include "platform/TwipsLayout.h"
+#include "shell/HelpTopics.h"
+#include "shell/HelpView.h"
 
-#include <QFile>
-#include <QHBoxLayout>
+#include <QDir>
+#include <QGroupBox>
 #include <QTextEdit>
 #include <QTreeWidget>
 
@@ -25,15 +27,20 @@ struct Group {
 
 HelpTab::HelpTab(QWidget* parent) : QWidget(parent)
 {
-    HelpTree = new QTreeWidget(this);
+    FrameTopics = new QGroupBox(QStringLiteral("Topics"), this);
+    FrameTopics->setObjectName(QStringLiteral("FrameTopics"));
+    platform::place(FrameTopics, 120, 480, 10455, 7395);
+    HelpTree = new QTreeWidget(FrameTopics);
     HelpTree->setObjectName(QStringLiteral("HelpTree"));
     HelpTree->setHeaderHidden(true);
-    Rhelp = new QTextEdit(this);
+    platform::place(HelpTree, 120, 240, 3015, 6975);
+    Rhelp = new QTextEdit(FrameTopics);
     Rhelp->setObjectName(QStringLiteral("Rhelp"));
     Rhelp->setReadOnly(true);
-    auto* layout = new QHBoxLayout(this);
-    layout->addWidget(HelpTree, 1);
-    layout->addWidget(Rhelp, 2);
+    // A rich text view keeps its own colours when the input boxes are coloured.
+    Rhelp->setProperty("velmoraRichText", true);
+    platform::place(Rhelp, 3240, 240, 7095, 6975);
+    connect(HelpTree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { nodeClick(item); });
 }
 
 void HelpTab::buildTree()
@@ -57,24 +64,28 @@ void HelpTab::buildTree()
     HelpTree->clear();
     auto* root = new QTreeWidgetItem(HelpTree, {QStringLiteral("Help")});
     root->setData(0, Qt::UserRole, QStringLiteral("f R & D"));
+    root->setExpanded(true);
     for (const Group& group : groups) {
         QTreeWidgetItem* groupItem = node(root, group.group);
-        QTreeWidgetItem* last = nullptr;
+        // Making the last topic visible opens its group.
+        groupItem->setExpanded(true);
         for (const Topic& topic : group.topics)
-            last = node(groupItem, topic);
-        if (last)
-            HelpTree->scrollToItem(last); // opens every group on the way
+            node(groupItem, topic);
     }
-    HelpTree->expandAll();
 }
 
 void HelpTab::showFile(const QString& path)
 {
-    Rhelp->clear();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    showHelpFile(Rhelp, path);
+}
+
+void HelpTab::nodeClick(QTreeWidgetItem* node)
+{
+    if (!node)
         return;
-    Rhelp->setPlainText(QString());
+    const QString file = HelpTopics::fileFor(node->text(0));
+    if (!file.isEmpty())
+        showFile(QDir(m_folder).filePath(file));
 }
 
 } // namespace shell

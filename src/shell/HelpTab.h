@@ -2,24 +2,36 @@
 
 #include <QWidget>
 
+class QGroupBox;
 class QTextEdit;
 class QTreeWidget;
+class QTreeWidgetItem;
 
 namespace shell {
 
-// The "Help" tab: the topic tree and the view that shows a help text.
+// The "Help" tab: the frame "Topics" with the topic tree and the view that
+// shows a help text of the program folder.
 class HelpTab : public QWidget {
     Q_OBJECT
 public:
     explicit HelpTab(QWidget* parent = nullptr);
 
+    // The folder the help files are read from.
+    void setProgramFolder(const QString& folder) { m_folder = folder; }
+
     // Builds the topic tree, every group opened.
     void buildTree();
-    // Shows one rich text file of the program folder.
+    // Shows one rich text file (a full path).
     void showFile(const QString& path);
+    // A click on a node: a topic shows its file; the root and groups nothing.
+    void nodeClick(QTreeWidgetItem* node);
 
+    QGroupBox* FrameTopics;
     QTreeWidget* HelpTree;
     QTextEdit* Rhelp;
+
+private:
+    QString m_folder;
 };
 
 } // namespace shell

@@ -1,6 +1,7 @@
 #include "shell/SettingsTab.h"
 
 #include "platform/TwipsLayout.h"
+#include "shell/ColorSpectrum.h"
 #include "shell/ColorSwatch.h"
 #include "shell/MainSettings.h"
 #include "shell/SpeechPanel.h"
@@ -54,7 +55,7 @@ SettingsTab::SettingsTab(platform::SpeechEngineFactory speech, QWidget* parent) 
     platform::place(FrameVoice, 240, 600, 7215, 1815);
 
     FrameColors = frame(this, "FrameColors", QStringLiteral("Colors"), 240, 2520, 7215, 1695);
-    caption(FrameColors, QStringLiteral("Backgrounds"), 120, 240);
+    caption(FrameColors, QStringLiteral("Backgrounds"), 120, 240, 1500);
     Shape1 = make<ColorSwatch>(FrameColors, "Shape1");
     platform::place(Shape1, 120, 480, 1455, 375);
     Shape1->setFillColor(platform::OleColor::fromStored(design.fields[MainSettings::BackColor].toLongLong()));
@@ -68,7 +69,13 @@ SettingsTab::SettingsTab(platform::SpeechEngineFactory speech, QWidget* parent) 
     Radiocolor[1] = make<QRadioButton>(FrameColors, "Radiocolor1", QString());
     platform::place(Radiocolor[1], 1680, 1200, 300, 285);
     Picture1 = make<QLabel>(FrameColors, "Picture1");
-    platform::place(Picture1, 2520, 480, 2175, 1140);
+    platform::placeAt(Picture1, 2520, 480);
+    // Sized to its picture, which is made here rather than shipped.
+    Picture1->setPixmap(QPixmap::fromImage(ColorSpectrum::make()));
+    Picture1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Picture1->setFixedSize(ColorSpectrum::Width, ColorSpectrum::Height);
+    Picture1->setCursor(Qt::CrossCursor);
+    Picture1->setProperty("velmoraPictureBox", true);
     Command3 = make<QPushButton>(FrameColors, "Command3", QStringLiteral("Reset colors"));
     platform::place(Command3, 5280, 960, 1692, 372);
 
@@ -77,6 +84,9 @@ SettingsTab::SettingsTab(platform::SpeechEngineFactory speech, QWidget* parent) 
                           const char* name, QLineEdit*& nameBox, const char* size, QLineEdit*& sizeBox,
                           const char* bold, QCheckBox*& boldBox, const char* italic, QCheckBox*& italicBox) {
         command = make<QPushButton>(FrameFonts, button, buttonText);
+        QFont small = command->font();
+        small.setPointSizeF(small.pointSizeF() * 0.85);
+        command->setFont(small);
         platform::place(command, 240, top, 1095, 315);
         nameBox = make<QLineEdit>(FrameFonts, name);
         platform::place(nameBox, 1440, top, 2295, 315);
@@ -124,9 +134,9 @@ SettingsTab::SettingsTab(platform::SpeechEngineFactory speech, QWidget* parent) 
     platform::place(LblNr, 1920, 360, 900, 255);
     Command1 = make<QPushButton>(FrameOther, "Command1", QStringLiteral("Upload missing words /\nDownload new words"));
     platform::place(Command1, 240, 1200, 2535, 735);
-    Command13 = make<QPushButton>(FrameOther, "Command13", QStringLiteral("Create stroke order animations"));
+    Command13 = make<QPushButton>(FrameOther, "Command13", QStringLiteral("Create stroke order\nanimations"));
     platform::place(Command13, 240, 2040, 2535, 615);
-    Command15 = make<QPushButton>(FrameOther, "Command15", QStringLiteral("Download stroke order animations"));
+    Command15 = make<QPushButton>(FrameOther, "Command15", QStringLiteral("Download stroke order\nanimations"));
     platform::place(Command15, 240, 2760, 2535, 615);
     AutoSpeak = make<QCheckBox>(FrameOther, "AutoSpeak", QStringLiteral("Auto Speak"));
     platform::place(AutoSpeak, 120, 3480, 2700, 255);
@@ -148,6 +158,15 @@ SettingsTab::SettingsTab(platform::SpeechEngineFactory speech, QWidget* parent) 
     launcher(Command7, "Command7", QStringLiteral("Auto translator"), 4920);
     launcher(Command25, "Command25", QStringLiteral("Chat Server"), 5280);
     launcher(Command26, "Command26", QStringLiteral("Chat Client"), 5640);
+
+    Command32 = make<QPushButton>(this, "Command32", QStringLiteral("Online dictionary"));
+    Command32->setToolTip(externalDictionaryAddress());
+    platform::place(Command32, 7680, 6840, 2775, 495);
+}
+
+QString SettingsTab::externalDictionaryAddress()
+{
+    return QStringLiteral("https://www.mdbg.net/chinese/dictionary");
 }
 
 } // namespace shell

@@ -72,6 +72,10 @@ public:
     QPushButton* Command7;
     QPushButton* Command25;
     QPushButton* Command26;
+
+    // The link to an external dictionary web site.
+    QPushButton* Command32;
+    static QString externalDictionaryAddress();
 };
 
 } // namespace shell

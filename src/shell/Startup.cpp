@@ -3,6 +3,7 @@
 #include "input/CharacterIndex.h"
 #include "platform/WindowRegistry.h"
 #include "shell/SplashWindows.h"
+#include "shell/placeholders/PendingTools.h"
 #include "shell/placeholders/PendingWindows.h"
 
 namespace shell {
@@ -23,6 +24,9 @@ void registerWindows(platform::WindowRegistry& windows)
     windows.registerWindow<MissingWordsWindow, PendingMissingWords>();
     windows.registerWindow<ChatClientWindow, PendingChatClient>();
     windows.registerWindow<ChatServerWindow, PendingChatServer>();
+    windows.registerWindow<ListViewerWindow, PendingListViewer>();
+    windows.registerWindow<StrokeEditorWindow, PendingStrokeEditor>();
+    windows.registerWindow<AnimationDownloadWindow, PendingAnimationDownload>();
 }
 
 platform::SpeechEngineFactory defaultSpeechFactory()

@@ -3,6 +3,7 @@
 #include "platform/AppContext.h"
 #include "platform/Database.h"
 #include "platform/Dialogs.h"
+#include "platform/TrayIcon.h"
 #include "platform/TwipsLayout.h"
 #include "platform/WindowRegistry.h"
 #include "input/CharacterIndex.h"
@@ -80,6 +81,13 @@ omvandling::omvandling(platform::AppContext& context) : platform::Window(context
                                               "pinyin and translation, and read aloud word by word."));
     radicalsTab = pendingTab(QStringLiteral("The chart of the Chinese radicals, each spoken and explained."));
     chineseEditorTab = new ChineseEditorTab(input::characterIndex());
+    // Ctrl+Space hides the window only where the tray icon can bring it back.
+    chineseEditorTab->setHideWindow([this] {
+        if (m_tray && m_tray->isShown())
+            hide();
+        else
+            showMinimized();
+    });
     settingsTab = new SettingsTab(context.speechFactory);
     helpTab = new HelpTab;
 
@@ -106,6 +114,7 @@ omvandling::omvandling(platform::AppContext& context) : platform::Window(context
     });
     connect(s->Check3, &QCheckBox::toggled, dictionaryTab, &DictionaryTab::showExactFace);
     connect(s->Text2, &QLineEdit::textChanged, this, [](const QString& text) { globals().serviceHost = text; });
+    setUpShellParts();
 }
 
 omvandling::~omvandling() = default;
@@ -286,12 +295,6 @@ void omvandling::loadCharacterTables(bool simplified)
     else
         input::characterIndex().LoadTraditionalTables();
 }
-
-void omvandling::ApplyColors() {}
-
-void omvandling::AddTrayIcon() {}
-
-void omvandling::RemoveTrayIcon() {}
 
 void omvandling::onQueryUnload()
 {

@@ -6,10 +6,14 @@
 #include <QFont>
 #include <memory>
 
+class QFrame;
+class QPushButton;
+class QScrollBar;
 class QTabWidget;
 class QTextEdit;
+class QTimer;
 
-namespace platform { class Database; }
+namespace platform { class Database; class TrayIcon; }
 
 namespace shell {
 
@@ -73,8 +77,55 @@ public:
     void RemoveTrayIcon();
     void updateToggleFaces();
 
+    // Tray icon and window state. Minimising hides the window only while
+    // the tray icon is really shown; the icon's click brings it back.
+    qint16 LastState = 0; // 0 normal, 2 maximised
+    platform::TrayIcon* trayIcon() const { return m_tray.get(); }
+    void restoreFromTray();
+    // The resize handler: keeps the last state and lays out the translator's
+    // tile area (the page translator's "Paste page" calls it too).
+    void Form_Resize();
+    void SetTileScrollRange();
+
+    // The translator's tile area.
+    QFrame* OuterPict = nullptr;
+    QWidget* innerpict = nullptr;
+    QScrollBar* VBar = nullptr;
+
+    // The "Auto Lookup" clipboard poll (50 ms, off at start).
+    QTimer* TmrSoka = nullptr;
+
+    // Launchers on the "Dictionary" tab.
+    QPushButton* Command24 = nullptr; // "Web character genealogy"
+    QPushButton* Command27 = nullptr; // "Auto Translator"
+
+    // Colours and fonts of the "Settings" tab.
+    void pickColor(const QPoint& pixel);
+    void resetColors();
+    void chooseChineseFont();
+    void chooseWesternFont();
+
+    // Switches and launchers of the "Other" frame.
+    void check4Click();
+    void check5Click();
+    void openChatServer();
+    void openChatClient();
+    void openWebWindow(const QString& address);
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void startFailure(const QString& description);
+    void setUpShellParts();
+    QWidget* control(const char* name) const;
+
+    std::unique_ptr<platform::TrayIcon> m_tray;
+    bool m_firstLayoutDone = false;
+    bool m_shownOnce = false;
+    bool m_hidingToTray = false;
 
     bool m_startFailed = false;
 };

@@ -1,0 +1,58 @@
+#include "shell/FrmHelp.h"
+
+#include "platform/AppContext.h"
+#include "platform/TwipsLayout.h"
+#include "platform/WindowRegistry.h"
+#include "shell/HelpView.h"
+
+#include <QGuiApplication>
+#include <QMenuBar>
+#include <QScreen>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+namespace shell {
+
+FrmHelp::FrmHelp(platform::AppContext& context) : platform::Window(context)
+{
+    setObjectName(QStringLiteral("FrmHelp"));
+    setWindowTitle(QStringLiteral("Help"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* menu = new QMenuBar(this);
+    QMenu* file = menu->addMenu(QStringLiteral("File"));
+    QAction* exit = file->addAction(QStringLiteral("Return"));
+    exit->setObjectName(QStringLiteral("Exit"));
+    connect(exit, &QAction::triggered, this, [this] { this->context().windows->unload(this); });
+    layout->setMenuBar(menu);
+    // The view follows the window's size; a window made tiny leaves it empty,
+    // never at a negative size.
+    r1 = new QTextEdit(this);
+    r1->setObjectName(QStringLiteral("r1"));
+    r1->setReadOnly(true);
+    layout->addWidget(r1);
+    resize(platform::twipsToPixels(this, 10035), platform::twipsToPixels(this, 8430));
+}
+
+void FrmHelp::onLoad()
+{
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+void FrmHelp::showFile(const QString& path)
+{
+    showHelpFile(r1, path);
+}
+
+void ShowHelpWindow(platform::AppContext& context, const QString& file)
+{
+    FrmHelp& help = context.windows->get<FrmHelp>();
+    help.show();
+    QString name = file;
+    while (name.startsWith(QLatin1Char('\\')) || name.startsWith(QLatin1Char('/')))
+        name.remove(0, 1);
+    help.showFile(context.folder.file(name));
+}
+
+} // namespace shell

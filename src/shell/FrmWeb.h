@@ -1,0 +1,40 @@
+#pragma once
+
+#include "platform/Window.h"
+
+#include <QUrl>
+
+class QLabel;
+class QTextBrowser;
+
+namespace shell {
+
+// The address the web window opens when it loads (FrmWebUrl).
+QString& FrmWebUrl();
+
+// The borderless web window "Info": local pages are shown in a text browser;
+// web and mail addresses go to the desktop's browser; nothing else is opened.
+class FrmWeb : public platform::Window {
+    Q_OBJECT
+public:
+    explicit FrmWeb(platform::AppContext& context);
+
+    void onLoad() override;
+    // Shows a local page, or hands a web or mail address to the desktop.
+    void navigate(const QString& address);
+
+    QTextBrowser* brwWebBrowser;
+    QLabel* lblCaption;
+    QLabel* imgClose;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void followLink(const QUrl& url);
+};
+
+} // namespace shell

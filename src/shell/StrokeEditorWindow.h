@@ -1,0 +1,14 @@
+#pragma once
+
+#include "platform/Window.h"
+
+namespace shell {
+
+// The stroke editor (Frmstrokes), as the main window's launcher reaches it.
+class StrokeEditorWindow : public platform::Window {
+    Q_OBJECT
+public:
+    using platform::Window::Window;
+};
+
+} // namespace shell

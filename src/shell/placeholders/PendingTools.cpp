@@ -1,0 +1,28 @@
+#include "shell/placeholders/PendingTools.h"
+
+#include "shell/placeholders/PendingWindows.h"
+
+namespace shell {
+
+PendingListViewer::PendingListViewer(platform::AppContext& context) : ListViewerWindow(context)
+{
+    describePendingWindow(this, QStringLiteral("List Viewer"),
+                          QStringLiteral("The list viewer will show the study and test lists, let you choose the "
+                                         "list the tests use, and edit its rows."));
+}
+
+PendingStrokeEditor::PendingStrokeEditor(platform::AppContext& context) : StrokeEditorWindow(context)
+{
+    describePendingWindow(this, QStringLiteral("Stroke Animations"),
+                          QStringLiteral("The stroke editor will let you trace the strokes of a character, test "
+                                         "the animation and upload it."));
+}
+
+PendingAnimationDownload::PendingAnimationDownload(platform::AppContext& context) : AnimationDownloadWindow(context)
+{
+    describePendingWindow(this, QStringLiteral("Download stroke order animations"),
+                          QStringLiteral("This window will list the stroke order animations that others have "
+                                         "contributed and download them into the character database."));
+}
+
+} // namespace shell

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "shell/AnimationDownloadWindow.h"
+#include "shell/ListViewerWindow.h"
+#include "shell/StrokeEditorWindow.h"
+
+// Stand-ins for the tool windows of the "Other" frame whose own work has not
+// landed yet: each shows its caption and says what it will be.
+namespace shell {
+
+class PendingListViewer : public ListViewerWindow {
+    Q_OBJECT
+public:
+    explicit PendingListViewer(platform::AppContext& context);
+};
+
+class PendingStrokeEditor : public StrokeEditorWindow {
+    Q_OBJECT
+public:
+    explicit PendingStrokeEditor(platform::AppContext& context);
+};
+
+class PendingAnimationDownload : public AnimationDownloadWindow {
+    Q_OBJECT
+public:
+    explicit PendingAnimationDownload(platform::AppContext& context);
+};
+
+} // namespace shell

@@ -1,0 +1,76 @@
+// The "Settings" and "Help" tabs on a real X display, saved as pictures for
+// a person to look at, with a check that they show what a user expects.
+#include "platform/AppContext.h"
+#include "platform/RecordingDialogs.h"
+#include "platform/WindowRegistry.h"
+#include "shell/HelpTab.h"
+#include "shell/SettingsTab.h"
+#include "shell/Startup.h"
+#include "shell/omvandling.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QSet>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextEdit>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+int distinctColours(const QImage& image)
+{
+    QSet<QRgb> colours;
+    for (int y = 0; y < image.height(); y += 3)
+        for (int x = 0; x < image.width(); x += 3)
+            colours.insert(image.pixel(x, y));
+    return colours.size();
+}
+
+} // namespace
+
+TEST(ShellScreenshotTest, SettingsAndHelpTabsAsAUserSeesThem)
+{
+    QTemporaryDir dir;
+    const QDir data(qEnvironmentVariable("VELMORA_SOURCE_DIR") + "/data");
+    for (const QString& name : data.entryList({"*.rtf", "*.html", "*.gif"}, QDir::Files))
+        QFile::copy(data.filePath(name), dir.filePath(name));
+
+    platform::RecordingDialogs dialogs;
+    platform::AppContext context{platform::ProgramFolder(dir.path()), &dialogs, nullptr, shell::defaultSpeechFactory(),
+                                 [](int) {}};
+    platform::WindowRegistry windows(context);
+    context.windows = &windows;
+    shell::registerWindows(windows);
+
+    shell::omvandling& main = windows.get<shell::omvandling>();
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    const QString shots = QDir(qEnvironmentVariable("VELMORA_PROGRAM_DIR")).filePath("../tests/screenshots");
+    QDir().mkpath(shots);
+
+    main.SSTab1->setCurrentIndex(5);
+    QTest::qWait(300);
+    const QImage settings = main.grab().toImage();
+    settings.save(QDir(shots).filePath("settings-tab.png"));
+    EXPECT_GT(distinctColours(settings), 50); // the colour spectrum alone has many
+    EXPECT_TRUE(main.settingsTab->Picture1->isVisible());
+
+    main.SSTab1->setCurrentIndex(6);
+    const auto topic = main.helpTab->HelpTree->findItems("Choose settings", Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_EQ(topic.size(), 1);
+    main.helpTab->HelpTree->setCurrentItem(topic.first());
+    main.helpTab->nodeClick(topic.first());
+    QTest::qWait(300);
+    const QImage help = main.grab().toImage();
+    help.save(QDir(shots).filePath("help-tab.png"));
+    EXPECT_TRUE(main.helpTab->Rhelp->toPlainText().startsWith("Choose settings"));
+    EXPECT_GT(distinctColours(help), 10);
+
+    main.close();
+    EXPECT_TRUE(dialogs.boxes.isEmpty());
+}
