@@ -108,6 +108,7 @@ public:
     // Switches and launchers of the "Other" frame.
     void check4Click();
     void check5Click();
+    void loadChatCharacterSet();
     void openChatServer();
     void openChatClient();
     void openWebWindow(const QString& address);

@@ -2,6 +2,7 @@
 // switches and launchers of the "Settings" tab, and the help tab's wiring.
 #include "shell/omvandling.h"
 
+#include "input/CharacterIndex.h"
 #include "platform/AppContext.h"
 #include "platform/Dialogs.h"
 #include "platform/TrayIcon.h"
@@ -458,9 +459,17 @@ void omvandling::openWebWindow(const QString& address)
     context().windows->get<FrmWeb>().show();
 }
 
+void omvandling::loadChatCharacterSet()
+{
+    // The chat windows start from the simplified set with its code texts,
+    // whatever set the main window had loaded.
+    input::characterIndex().LoadSimplifiedTables();
+    input::characterIndex().LoadSimplifiedCodeTexts();
+}
+
 void omvandling::openChatServer()
 {
-    loadCharacterTables(true);
+    loadChatCharacterSet();
     globals().currentTestTable = QStringLiteral("List1");
     auto& splash = context().windows->get<frmSupserver>();
     splash.show();
@@ -469,7 +478,7 @@ void omvandling::openChatServer()
 
 void omvandling::openChatClient()
 {
-    loadCharacterTables(true);
+    loadChatCharacterSet();
     globals().currentTestTable = QStringLiteral("List1");
     auto& splash = context().windows->get<frmSup>();
     splash.show();

@@ -1,5 +1,6 @@
 // The main window's tray icon, colours, fonts, switches and launchers, and the
 // help, web and thumb font windows, with a fake tray and recorded dialogs.
+#include "input/CharacterIndex.h"
 #include "platform/AppContext.h"
 #include "platform/Database.h"
 #include "platform/ExternalLinks.h"
@@ -338,10 +339,17 @@ TEST(LaunchersTest, EachButtonOpensItsWindowOnce)
     EXPECT_EQ(f.windows.find<shell::AutoTranslatorWindow>(), translator);
     EXPECT_FALSE(f.windows.find<shell::ListViewerWindow>()->windowTitle().isEmpty());
 
+    // The chat launchers replace a traditional set by the simplified one with its code texts.
+    input::characterIndex().LoadSimplifiedTables();
+    const int simplifiedBound = input::characterIndex().charTableUpperBound();
+    input::characterIndex().LoadTraditionalTables();
+    ASSERT_NE(input::characterIndex().charTableUpperBound(), simplifiedBound);
     shell::globals().currentTestTable = "List7";
     QTest::mouseClick(s->Command25, Qt::LeftButton);
     EXPECT_TRUE(f.windows.isLoaded<shell::frmSupserver>());
     EXPECT_EQ(shell::globals().currentTestTable, "List1");
+    EXPECT_EQ(input::characterIndex().charTableUpperBound(), simplifiedBound);
+    EXPECT_EQ(input::characterIndex().codeTextTableUpperBound(), simplifiedBound);
 }
 
 TEST(WebWindowTest, ShowsTheLocalPageAndSendsOnlyWebAndMailAddressesToTheDesktop)
