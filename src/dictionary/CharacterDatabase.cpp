@@ -41,7 +41,6 @@ std::vector<CharacterRow> CharacterDatabase::rows(const QString& where, const QV
     std::vector<CharacterRow> found;
     QSqlQuery query = m_db.run(QStringLiteral("SELECT ") + kColumns + QStringLiteral(" FROM chinese ") + where, values,
                                error);
-    query.setForwardOnly(true);
     while (query.next()) {
         CharacterRow row;
         row.nummer = query.value(0).toLongLong();
@@ -101,7 +100,6 @@ std::vector<StrokeCountRow> CharacterDatabase::byStrokeCount(qint64 summa, QStri
                                               "INNER JOIN pinyin ON chinese.ChineseID = pinyin.ChineseID "
                                               "WHERE chinese.summa = ? ORDER BY chinese.ChineseID, pinyin.rowid"),
                                {summa}, error);
-    query.setForwardOnly(true);
     while (query.next())
         found.push_back({text(query.value(0)), query.value(1).toLongLong(), text(query.value(2))});
     return found;

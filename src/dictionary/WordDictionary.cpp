@@ -20,7 +20,6 @@ std::vector<WordRow> WordDictionary::words(const QString& sql, const QString& va
 {
     std::vector<WordRow> rows;
     QSqlQuery query = m_db.run(sql, {value}, error);
-    query.setForwardOnly(true);
     while (query.next())
         rows.push_back({query.value(0).toString(), query.value(1).toString(), query.value(2).toLongLong()});
     return rows;
