@@ -1,0 +1,161 @@
+#include "chat/server/ChatServer.h"
+
+#include "chat/server/ServerView.h"
+#include "chat/server/StudentConnection.h"
+
+#include <QTcpSocket>
+
+namespace chat::server {
+
+namespace {
+const QString kIdleCaption = QStringLiteral("Set me up as server");
+const QString kListeningCaption = QStringLiteral("Close connections");
+} // namespace
+
+ChatServer::ChatServer(ServerView& view, const QString& teacherNick, ChatServerOptions options,
+                       QObject* parent)
+    : QObject(parent)
+    , view_(view)
+    , options_(options)
+    , users_(teacherNick)
+    , dispatcher_(*this, view, users_)
+    , caption_(kIdleCaption)
+{
+    connect(&listener_, &QTcpServer::newConnection, this, &ChatServer::acceptPending);
+    reaper_.setInterval(options_.reaperMs);
+    connect(&reaper_, &QTimer::timeout, this, &ChatServer::reap);
+    reaper_.start();
+}
+
+ChatServer::~ChatServer()
+{
+    for (StudentConnection* c : slots_)
+        if (c) {
+            c->shutDown();
+            delete c;
+        }
+}
+
+void ChatServer::pressServerButton()
+{
+    dispatcher_.resetAnnouncedNick();
+    if (caption_ == kIdleCaption) {
+        listener_.close();
+        if (!listener_.listen(options_.address, options_.port))
+            return;
+        view_.setStatus(QStringLiteral("Listening for Connections..."));
+        caption_ = kListeningCaption;
+    } else {
+        listener_.close();
+        caption_ = kIdleCaption;
+        view_.setStatus(QStringLiteral("Idle"));
+    }
+    view_.setServerCaption(caption_);
+}
+
+int ChatServer::studentCount() const
+{
+    int n = 0;
+    for (const StudentConnection* c : slots_)
+        n += c ? 1 : 0;
+    return n;
+}
+
+int ChatServer::findFreeSocket()
+{
+    for (std::size_t k = 0; k < slots_.size(); ++k)
+        if (!slots_[k])
+            return int(k);
+    slots_.push_back(nullptr);
+    return int(slots_.size()) - 1;
+}
+
+void ChatServer::acceptPending()
+{
+    while (QTcpSocket* socket = listener_.nextPendingConnection()) {
+        if (studentCount() >= options_.maxStudents) {
+            // The class is full: the connection is refused at once.
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        const int k = findFreeSocket();
+        auto* c = new StudentConnection(socket, options_.bufferLimit, options_.quietMs, this);
+        slots_[k] = c;
+        connect(c, &StudentConnection::messageReceived, this, [this, c](const protocol::Message& m) {
+            const int i = indexOf(c);
+            if (i >= 0)
+                dispatcher_.dispatch(i, m);
+        });
+        connect(c, &StudentConnection::gone, this, [this, c] { connectionGone(c); });
+        connect(c, &StudentConnection::overflow, this, [this, c] { connectionGone(c); });
+        view_.setStatus(QStringLiteral("New Connection with ") + c->peerAddress() + QStringLiteral("..."));
+        emit studentAccepted(k);
+    }
+}
+
+int ChatServer::indexOf(const StudentConnection* connection) const
+{
+    for (std::size_t k = 0; k < slots_.size(); ++k)
+        if (slots_[k] == connection)
+            return int(k);
+    return -1;
+}
+
+void ChatServer::connectionGone(StudentConnection* connection)
+{
+    const int k = indexOf(connection);
+    if (k < 0)
+        return;
+    close(k);
+    dispatcher_.connectionLost(k);
+    emit studentGone(k);
+}
+
+void ChatServer::reap()
+{
+    for (std::size_t k = 0; k < slots_.size(); ++k)
+        if (slots_[k] && !slots_[k]->isConnected())
+            connectionGone(slots_[k]);
+}
+
+bool ChatServer::isConnected(int socket) const
+{
+    return socket >= 0 && socket < socketCount() && slots_[socket] && slots_[socket]->isConnected();
+}
+
+bool ChatServer::send(int socket, const QByteArray& message)
+{
+    return isConnected(socket) && slots_[socket]->send(message);
+}
+
+QString ChatServer::peerAddress(int socket) const
+{
+    return socket >= 0 && socket < socketCount() && slots_[socket] ? slots_[socket]->peerAddress()
+                                                                   : QString();
+}
+
+void ChatServer::close(int socket)
+{
+    if (socket < 0 || socket >= socketCount() || !slots_[socket])
+        return;
+    StudentConnection* c = slots_[socket];
+    slots_[socket] = nullptr;
+    c->shutDown();
+    c->deleteLater();
+}
+
+void ChatServer::sendToEvery(const QByteArray& message)
+{
+    for (int k = 0; k < socketCount(); ++k)
+        send(k, message);
+}
+
+void ChatServer::sendToConnected(const QByteArray& message, int except)
+{
+    for (int k = 0; k < socketCount(); ++k)
+        if (k != except)
+            send(k, message);
+}
+
+} // namespace chat::server

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "chat/server/Dispatcher.h"
+#include "chat/server/StudentTransport.h"
+#include "chat/server/UserList.h"
+
+#include <QHostAddress>
+#include <QObject>
+#include <QTcpServer>
+#include <QTimer>
+
+#include <vector>
+
+namespace chat::server {
+
+class ServerView;
+class StudentConnection;
+
+struct ChatServerOptions {
+    QHostAddress address = QHostAddress::Any;
+    quint16 port = 2400;                 // 0 picks a free port (tests)
+    int maxStudents = 54;                // one per row of the test panel
+    qsizetype bufferLimit = 64 * 1024;   // per message and per connection
+    int quietMs = 40;                    // until an unterminated last message counts as whole
+    int reaperMs = 5000;                 // pass that frees sockets whose connection is gone
+};
+
+// The teacher's chat server without its window: the listening socket, one
+// socket per student (socket k is user-list entry k + 1), the user list and
+// its addresses, and the dispatcher. The window shows what it reports
+// through its ServerView and sends the teacher's own messages through
+// sendToEvery / sendToConnected / send.
+class ChatServer : public QObject, public StudentTransport {
+    Q_OBJECT
+public:
+    ChatServer(ServerView& view, const QString& teacherNick, ChatServerOptions options = {},
+               QObject* parent = nullptr);
+    ~ChatServer() override;
+
+    // The server button: listens when its caption is "Set me up as server",
+    // otherwise stops listening (connected students stay). A port that
+    // cannot be taken leaves caption and status as they were.
+    void pressServerButton();
+    QString serverCaption() const { return caption_; }
+    bool isListening() const { return listener_.isListening(); }
+    quint16 serverPort() const { return listener_.serverPort(); }
+
+    UserList& users() { return users_; }
+    const UserList& users() const { return users_; }
+    Dispatcher& dispatcher() { return dispatcher_; }
+
+    // The teacher: entry 0 of the list and its address.
+    void setTeacherNick(const QString& nick) { users_.setEntry(0, nick); }
+    void setTeacherAddress(const QString& address) { users_.setAddress(0, address); }
+
+    int studentCount() const;
+
+    // StudentTransport
+    int socketCount() const override { return int(slots_.size()); }
+    bool isConnected(int socket) const override;
+    bool send(int socket, const QByteArray& message) override;
+    QString peerAddress(int socket) const override;
+    void close(int socket) override;
+
+    // Every socket of the array in index order (only connected ones take
+    // it), and every connected socket but one.
+    void sendToEvery(const QByteArray& message);
+    void sendToConnected(const QByteArray& message, int except = -1);
+
+signals:
+    void studentAccepted(int socket);
+    void studentGone(int socket);
+
+private:
+    void acceptPending();
+    int findFreeSocket();
+    void connectionGone(StudentConnection* connection);
+    int indexOf(const StudentConnection* connection) const;
+    void reap();
+
+    ServerView& view_;
+    ChatServerOptions options_;
+    UserList users_;
+    Dispatcher dispatcher_;
+    QTcpServer listener_;
+    QTimer reaper_;
+    QString caption_;
+    std::vector<StudentConnection*> slots_; // nullptr: free
+};
+
+} // namespace chat::server

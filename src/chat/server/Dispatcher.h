@@ -1,0 +1,93 @@
+#pragma once
+
+#include "chat/protocol/Message.h"
+#include "chat/server/ServerView.h"
+
+#include <QString>
+
+#include <vector>
+
+namespace chat::protocol {
+struct MessageSpec;
+}
+
+namespace chat::server {
+
+class AnswerHandler;
+class BoardHandler;
+class LoginHandler;
+class StudentTransport;
+class UserList;
+
+// Acts on every message a student sends: keeps the user list and the
+// addresses, shows what students say and draw, relays chat lines to the
+// other students, answers list and address requests, and hands the log-in,
+// board and answer words to their handlers.
+//
+// The server trusts nothing a student says about itself: a nickname is bound
+// to its connection when it joins (refused when taken in any letter case or
+// unfit to travel), relayed lines carry the connection's own nickname, the
+// stored address is the connection's real peer, and a connection that has
+// not joined may only join.
+class Dispatcher {
+public:
+    static constexpr int kMaxNickLength = 40;
+    static constexpr int kMaxPenWidth = 20; // the widest pen the pads offer
+
+    Dispatcher(StudentTransport& transport, ServerView& view, UserList& users);
+
+    void setLoginHandler(LoginHandler* h) { login_ = h; }
+    void setBoardHandler(BoardHandler* h) { board_ = h; }
+    void setAnswerHandler(AnswerHandler* h) { answers_ = h; }
+
+    void dispatch(int socket, const protocol::Message& message);
+
+    // The connection of socket k is gone (closed by the peer, broken or
+    // dropped): its entry, labels and drawing box are emptied and the list
+    // goes to everyone, so the next student on that socket is entry k + 1.
+    void connectionLost(int socket);
+
+    // The server button empties the announced nickname; while it is empty
+    // the next student to join is told the teacher's nickname.
+    void resetAnnouncedNick() { announcedNick_.clear(); }
+    QString announcedNick() const { return announcedNick_; }
+
+    bool isJoined(int socket) const;
+    QString nickOf(int socket) const;
+    Pen fullPen() const { return fullPen_; }
+    Pen miniPen(int socket) const;
+
+    // A nickname that may travel: not blank, no control characters, no ":"
+    // or ";", at most kMaxNickLength characters.
+    static bool isFitNick(const QString& nick);
+
+private:
+    void join(int k, const QString& nick);
+    void rename(int k, const QString& nick);
+    void leave(int k);
+    void relayLine(int k, const protocol::MessageSpec& spec, const QString& argument);
+    void draw(int k, const QString& argument);
+    void width(int k, const QString& argument);
+    void color(int k, const QString& argument);
+    void whoUser(int k, const QString& argument);
+
+    void sendToConnected(const QByteArray& message, int except = -1);
+    void sendWholeListToAll();
+    void sendEntriesTo(int k);
+    void setJoined(int k, bool joined);
+    Pen& miniPenRef(int k);
+
+    StudentTransport& transport_;
+    ServerView& view_;
+    UserList& users_;
+    LoginHandler* login_ = nullptr;
+    BoardHandler* board_ = nullptr;
+    AnswerHandler* answers_ = nullptr;
+
+    QString announcedNick_;
+    std::vector<bool> joined_;
+    Pen fullPen_;
+    std::vector<Pen> miniPens_;
+};
+
+} // namespace chat::server

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace chat::server {
+
+// The student sockets as the dispatcher sees them, by socket index.
+class StudentTransport {
+public:
+    virtual ~StudentTransport() = default;
+    // One more than the highest socket index ever used.
+    virtual int socketCount() const = 0;
+    virtual bool isConnected(int socket) const = 0;
+    // Writes one whole message; false when the socket is not connected.
+    virtual bool send(int socket, const QByteArray& message) = 0;
+    // The connection's real peer address ("10.0.0.5").
+    virtual QString peerAddress(int socket) const = 0;
+    // Closes the socket and frees it for the next student.
+    virtual void close(int socket) = 0;
+};
+
+} // namespace chat::server

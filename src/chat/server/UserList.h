@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace chat::server {
+
+// The user list and the address table: entry 0 is the teacher, entry k + 1
+// the student on socket k. Entries are never removed, only emptied, so the
+// positions of the others never move.
+class UserList {
+public:
+    explicit UserList(const QString& teacherNick = {});
+
+    static int entryOfSocket(int socket) { return socket + 1; }
+
+    int size() const { return int(entries_.size()); }
+    const QStringList& entries() const { return entries_; }
+    QString entry(int i) const;
+    // Stores entry i, filling any gap before it with empty entries.
+    void setEntry(int i, const QString& name);
+
+    QString address(int i) const;
+    int addressCount() const { return int(addresses_.size()); }
+    void setAddress(int i, const QString& address);
+
+    // The first non-empty entry equal to nick without regard to letter case,
+    // other than entry except; -1 when none.
+    int find(const QString& nick, int except = -1) const;
+
+private:
+    QStringList entries_;
+    QStringList addresses_;
+};
+
+} // namespace chat::server
