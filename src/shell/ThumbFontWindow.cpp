@@ -97,6 +97,9 @@ ThumbFontWindow::ThumbFontWindow(platform::AppContext& context, ThumbSettings::S
     color->setObjectName(QStringLiteral("color"));
     platform::place(color, 4800, 2160, 1095, 495);
     Command2 = highlightButton(client, "Command2", QStringLiteral("Choose color"));
+    QFont small = Command2->font();
+    small.setPointSizeF(small.pointSizeF() * 0.85);
+    Command2->setFont(small);
     platform::place(Command2, 6000, 2160, 1095, 495);
 
     cd1 = QFont(QStringLiteral("Arial Unicode MS"));

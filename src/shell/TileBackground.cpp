@@ -37,8 +37,12 @@ private:
 
 TiledBackdrop* backdropOf(QWidget* window)
 {
-    auto* backdrop = window->findChild<TiledBackdrop*>(QString(), Qt::FindDirectChildrenOnly);
-    return backdrop ? backdrop : new TiledBackdrop(window);
+    // The backdrop has no meta-object of its own, so it is told apart from
+    // the window's other children by its C++ type.
+    for (QObject* child : window->children())
+        if (auto* backdrop = dynamic_cast<TiledBackdrop*>(child))
+            return backdrop;
+    return new TiledBackdrop(window);
 }
 
 } // namespace

@@ -1,17 +1,20 @@
-// The "Settings" and "Help" tabs on a real X display, saved as pictures for
+// The "Settings" and "Help" tabs, the web window and a thumb font window on a real X display, saved as pictures for
 // a person to look at, with a check that they show what a user expects.
 #include "platform/AppContext.h"
 #include "platform/RecordingDialogs.h"
 #include "platform/WindowRegistry.h"
+#include "shell/FrmWeb.h"
 #include "shell/HelpTab.h"
 #include "shell/SettingsTab.h"
 #include "shell/Startup.h"
+#include "shell/ThumbFontWindow.h"
 #include "shell/omvandling.h"
 
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QPushButton>
 #include <QSet>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -70,6 +73,20 @@ TEST(ShellScreenshotTest, SettingsAndHelpTabsAsAUserSeesThem)
     help.save(QDir(shots).filePath("help-tab.png"));
     EXPECT_TRUE(main.helpTab->Rhelp->toPlainText().startsWith("Choose settings"));
     EXPECT_GT(distinctColours(help), 10);
+
+    main.SSTab1->setCurrentIndex(0);
+    QTest::mouseClick(main.Command24, Qt::LeftButton);
+    shell::FrmWeb* web = windows.find<shell::FrmWeb>();
+    ASSERT_NE(web, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(web));
+    QTest::qWait(200);
+    web->grab().toImage().save(QDir(shots).filePath("web-window.png"));
+
+    shell::Thumb& thumb = windows.get<shell::Thumb>();
+    thumb.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&thumb));
+    QTest::qWait(200);
+    thumb.grab().toImage().save(QDir(shots).filePath("thumb-window.png"));
 
     main.close();
     EXPECT_TRUE(dialogs.boxes.isEmpty());

@@ -457,6 +457,12 @@ TEST(ThumbTest, ChoicesAreStoredRoundedAndShownAgainWhenReopened)
     EXPECT_EQ(thumb.windowTitle(), "Thumb font");
     EXPECT_EQ(thumb.TxtChineseFontName->text(), "WenQuanYi Micro Hei");
     EXPECT_FALSE(thumb.TxtChineseFontName->isEnabled());
+    // The background is tiled with the program folder's picture.
+    const QImage tile(f.dir.filePath("2.gif"));
+    ASSERT_FALSE(tile.isNull());
+    const QImage face = thumb.client->grab().toImage();
+    const QPoint free(face.width() - 5, 5);
+    EXPECT_EQ(face.pixelColor(free), tile.pixelColor(free.x() % tile.width(), free.y() % tile.height()));
 
     QFont font("O'Neill Song");
     font.setPointSizeF(10.5);
