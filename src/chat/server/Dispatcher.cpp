@@ -152,7 +152,7 @@ void Dispatcher::sendEntriesTo(int k)
 
 void Dispatcher::join(int k, const QString& nick)
 {
-    if (isJoined(k))
+    if (isJoined(k) || !transport_.isConnected(k))
         return; // a nickname is bound once; renames go through "chnick"
     if (!isFitNick(nick) || users_.find(nick) >= 0) {
         transport_.send(k, p::build(MessageId::NoNick));
