@@ -102,6 +102,7 @@ TEST_F(ChatServerTest, FirstStudentJoinsAndLearnsTheListInOrder)
     EXPECT_EQ(li.received, b("nick;Teacher\r") + b("\x01" "clearlist;") + b("\x11user;Teacher\x03Li\x03")
                                + b("\x01" "chat;Li Has joined Brushtalk\r\n"));
     EXPECT_EQ(view.pane(Pane::Chat), "Li has joined Brushtalk.\r\n");
+    EXPECT_EQ(view.status, "New Connection with 127.0.0.1...");
     EXPECT_EQ(view.userList, QStringList({"Teacher", "Li"}));
     EXPECT_EQ(view.names[0], "Li");
     EXPECT_EQ(view.padsCleared, 1);
@@ -262,6 +263,7 @@ TEST_F(ChatServerTest, LeavingOrVanishingEmptiesTheEntryAtOnce)
     const QByteArray list = b("\x01" "clearlist;") + b("\x11user;Teacher\x03") + b("\x11user;Ann\x03")
                             + b("\x11user;\x03") + b("\x11user;Cy\x03");
     ASSERT_TRUE(a->waitForText(list));
+    ASSERT_TRUE(cy->waitForText(list)); // the socket after the closed one too
     EXPECT_EQ(a->take(), b("\x01" "chat;Bo :Has left the building\r\n") + list);
     EXPECT_EQ(server->users().entries(), QStringList({"Teacher", "Ann", "", "Cy"}));
     EXPECT_EQ(view.resets, std::vector<int>{1});

@@ -1,0 +1,136 @@
+// Thirty students on loopback, each sending a pen segment and a chat line per
+// round; every chat line is relayed to the 29 others. Reports the messages
+// the server takes in and relays per second and the delay from a student's
+// send to another student's receipt (median and 99th percentile).
+#include "chat/protocol/Builders.h"
+#include "chat/protocol/Framer.h"
+#include "chat/server/ChatServer.h"
+#include "chat/server/ServerView.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTcpSocket>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+using namespace chat::protocol;
+using namespace chat::server;
+
+namespace {
+
+QElapsedTimer clock_;
+
+struct Tally {
+    std::vector<double> delaysMs;
+    long pending = 0;
+};
+
+class Student : public QObject {
+public:
+    Student(quint16 port, Tally& tally, int index)
+        : tally_(tally)
+        , nick_(QStringLiteral("S%1").arg(index))
+    {
+        connect(&socket_, &QTcpSocket::readyRead, this, [this] { read(); });
+        socket_.connectToHost(QHostAddress::LocalHost, port);
+        socket_.waitForConnected(3000);
+        socket_.write(nickMessage(nick_));
+    }
+
+    void sendRound(int round)
+    {
+        socket_.write(drawMessage(MessageId::Draw, round % 3000, 10, 200, round % 2000));
+        socket_.write(chatMessage(nick_, QStringLiteral("t=%1").arg(clock_.nsecsElapsed())));
+    }
+
+private:
+    void read()
+    {
+        QList<Message> messages;
+        framer_.feed(socket_.readAll(), messages);
+        const qint64 now = clock_.nsecsElapsed();
+        for (const Message& m : messages) {
+            const qsizetype at = m.argument.indexOf(":t=");
+            if (m.word != "\x01" "chat" || at < 0)
+                continue;
+            const qint64 sent = m.argument.mid(at + 3).toLongLong();
+            tally_.delaysMs.push_back(double(now - sent) / 1e6);
+            --tally_.pending;
+        }
+    }
+
+    Tally& tally_;
+    QString nick_;
+    QTcpSocket socket_;
+    Framer framer_;
+};
+
+double percentile(std::vector<double> v, double p)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, std::size_t(p * double(v.size())))];
+}
+
+void BM_ThirtyStudentsDrawAndChat(benchmark::State& state)
+{
+    const int students = int(state.range(0));
+    clock_.start();
+    ServerView view;
+    ChatServerOptions options;
+    options.address = QHostAddress::LocalHost;
+    options.port = 0;
+    ChatServer server(view, QStringLiteral("Teacher"), options);
+    server.pressServerButton();
+
+    Tally tally;
+    std::vector<std::unique_ptr<Student>> clients;
+    for (int i = 0; i < students; ++i)
+        clients.push_back(std::make_unique<Student>(server.serverPort(), tally, i));
+    auto allJoined = [&] {
+        for (int k = 0; k < students; ++k)
+            if (!server.dispatcher().isJoined(k))
+                return false;
+        return true;
+    };
+    while (!allJoined())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents(); // let the join traffic drain
+
+    tally.delaysMs.clear();
+    tally.pending = 0;
+    long rounds = 0;
+    for (auto _ : state) {
+        tally.pending += long(students) * (students - 1);
+        for (auto& c : clients)
+            c->sendRound(int(rounds));
+        while (tally.pending > 0)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        ++rounds;
+    }
+
+    const double incoming = double(rounds) * students * 2;
+    const double relayed = double(rounds) * students * (students - 1);
+    state.counters["in_msgs_per_s"] = benchmark::Counter(incoming, benchmark::Counter::kIsRate);
+    state.counters["relayed_per_s"] = benchmark::Counter(relayed, benchmark::Counter::kIsRate);
+    state.counters["p50_delay_ms"] = percentile(tally.delaysMs, 0.50);
+    state.counters["p99_delay_ms"] = percentile(tally.delaysMs, 0.99);
+}
+
+BENCHMARK(BM_ThirtyStudentsDrawAndChat)->Arg(30)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
