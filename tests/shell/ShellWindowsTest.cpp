@@ -13,6 +13,7 @@
 #include "shell/ColorSwatch.h"
 #include "shell/DictionaryTab.h"
 #include "shell/DragForm.h"
+#include "shell/FocusIfShown.h"
 #include "shell/FrmHelp.h"
 #include "shell/FrmWeb.h"
 #include "shell/Globals.h"
@@ -505,4 +506,20 @@ TEST(ThumbTest, ChoicesAreStoredRoundedAndShownAgainWhenReopened)
     second.chooseColor();
     EXPECT_EQ(f.column("settings.mdb", "settings", "color2").toString(), "255");
     EXPECT_EQ(f.column("settings.mdb", "settings", "color").toString(), QString::number(10 + 20 * 256 + 30 * 65536));
+}
+
+TEST(FocusTest, ABoxTakesTheFocusOnlyWhenItsTabAndWindowAreShown)
+{
+    Fixture f;
+    omvandling& w = f.main();
+    QLineEdit* host = w.settingsTab->Text2;
+    w.SSTab1->setCurrentIndex(0);
+    EXPECT_FALSE(shell::focusIfShown(host)); // its tab is not shown
+    EXPECT_NE(w.focusWidget(), host);
+    w.SSTab1->setCurrentIndex(5);
+    EXPECT_TRUE(shell::focusIfShown(host));
+    EXPECT_EQ(w.focusWidget(), host);
+    w.hide(); // in the tray
+    EXPECT_FALSE(shell::focusIfShown(w.settingsTab->TxtChineseSize));
+    EXPECT_FALSE(shell::focusIfShown(nullptr));
 }
