@@ -105,11 +105,17 @@ QByteArray matchWord(const MessageSpec& s)
 
 const MessageSpec* findIncoming(Direction direction, QByteArrayView loweredWord)
 {
+    static const QList<QByteArray> words = [] {
+        QList<QByteArray> all;
+        for (const MessageSpec& s : kCatalogue)
+            all.append(matchWord(s));
+        return all;
+    }();
     // Where one word has several shapes going the same way (the teacher's
     // and the relayed "chinachat"), the first row stands for all of them.
-    for (const MessageSpec& s : kCatalogue)
-        if (s.direction == direction && matchWord(s) == loweredWord)
-            return &s;
+    for (std::size_t i = 0; i < kCatalogue.size(); ++i)
+        if (kCatalogue[i].direction == direction && words[qsizetype(i)] == loweredWord)
+            return &kCatalogue[i];
     return nullptr;
 }
 
@@ -130,7 +136,7 @@ qsizetype bareMessageLength(QByteArrayView text)
     for (const QByteArray& whole : bare) {
         if (text.size() < whole.size())
             continue;
-        if (QByteArray(text.data(), whole.size()).toLower() == whole)
+        if (qstrnicmp(text.data(), whole.constData(), whole.size()) == 0)
             return whole.size();
     }
     return 0;
