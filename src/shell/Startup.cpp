@@ -2,21 +2,12 @@
 
 #include "input/CharacterIndex.h"
 #include "platform/WindowRegistry.h"
+#include "platform/speech/EspeakEngine.h"
 #include "shell/SplashWindows.h"
 #include "shell/placeholders/PendingTools.h"
 #include "shell/placeholders/PendingWindows.h"
 
 namespace shell {
-
-namespace {
-
-// Stands in until the real voice is wired: starts, and says nothing.
-class SilentEngine : public platform::SpeechEngine {
-public:
-    bool initialize(QString*) override { return true; }
-};
-
-} // namespace
 
 void registerWindows(platform::WindowRegistry& windows)
 {
@@ -31,7 +22,7 @@ void registerWindows(platform::WindowRegistry& windows)
 
 platform::SpeechEngineFactory defaultSpeechFactory()
 {
-    return [] { return std::make_unique<SilentEngine>(); };
+    return [] { return platform::speech::createEspeakEngine(); };
 }
 
 void Main(platform::AppContext& context)
