@@ -18,6 +18,7 @@ void registerWindows(platform::WindowRegistry& windows)
     windows.registerWindow<ListViewerWindow, PendingListViewer>();
     windows.registerWindow<StrokeEditorWindow, PendingStrokeEditor>();
     windows.registerWindow<AnimationDownloadWindow, PendingAnimationDownload>();
+    windows.registerWindow<StrokeOrderViewerWindow, PendingStrokeOrderViewer>();
 }
 
 platform::SpeechEngineFactory defaultSpeechFactory()

@@ -25,4 +25,10 @@ PendingAnimationDownload::PendingAnimationDownload(platform::AppContext& context
                                          "contributed and download them into the character database."));
 }
 
+PendingStrokeOrderViewer::PendingStrokeOrderViewer(platform::AppContext& context) : StrokeOrderViewerWindow(context)
+{
+    describePendingWindow(this, QStringLiteral("Strokes"),
+                          QStringLiteral("The stroke-order viewer will play the stroke order of the character."));
+}
+
 } // namespace shell

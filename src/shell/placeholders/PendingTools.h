@@ -3,6 +3,7 @@
 #include "shell/AnimationDownloadWindow.h"
 #include "shell/ListViewerWindow.h"
 #include "shell/StrokeEditorWindow.h"
+#include "shell/StrokeOrderViewerWindow.h"
 
 // Stand-ins for the tool windows of the "Other" frame whose own work has not
 // landed yet: each shows its caption and says what it will be.
@@ -24,6 +25,13 @@ class PendingAnimationDownload : public AnimationDownloadWindow {
     Q_OBJECT
 public:
     explicit PendingAnimationDownload(platform::AppContext& context);
+};
+
+class PendingStrokeOrderViewer : public StrokeOrderViewerWindow {
+    Q_OBJECT
+public:
+    explicit PendingStrokeOrderViewer(platform::AppContext& context);
+    void Writehtml(const QString&) override {}
 };
 
 } // namespace shell
