@@ -1,15 +1,12 @@
-#include "platform/AppContext.h"
 #include "platform/Database.h"
-#include "platform/RecordingDialogs.h"
-#include "platform/WindowRegistry.h"
 #include "shell/Globals.h"
 #include "shell/MainSettings.h"
 #include "shell/MissingWordsFile.h"
 #include "shell/SettingsTab.h"
 #include "shell/SpeechPanel.h"
-#include "shell/Startup.h"
 #include "shell/omvandling.h"
 #include "shell/placeholders/PendingWindows.h"
+#include "support/ProgramFixture.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -18,7 +15,6 @@
 #include <QSlider>
 #include <QSqlQuery>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using shell::MainSettings;
@@ -48,36 +44,20 @@ public:
     explicit CountingTranslator(platform::AppContext& context) : PendingAutoTranslator(context) { ++translatorsMade; }
 };
 
-struct Fixture {
+struct Fixture : testsupport::ProgramFixture {
     explicit Fixture(QString voiceFailure = {})
-        : context{platform::ProgramFolder(dir.path()), &dialogs, nullptr,
-                  [voiceFailure] { return std::make_unique<FakeEngine>(voiceFailure); },
-                  [this](int code) { terminatedWith = code; }},
-          windows(context)
+        : ProgramFixture([voiceFailure] { return std::make_unique<FakeEngine>(voiceFailure); })
     {
-        context.windows = &windows;
-        shell::registerWindows(windows);
         windows.registerWindow<shell::AutoTranslatorWindow, CountingTranslator>();
     }
 
-    QVariant column(const QString& name) const
-    {
-        auto db = platform::Database::open(dir.filePath("Ownsettings.mdb"), nullptr);
-        QSqlQuery q = db->run(QStringLiteral("SELECT %1 FROM Settings").arg(name));
-        return q.next() ? q.value(0) : QVariant(QStringLiteral("<no record>"));
-    }
+    QVariant column(const QString& name) const { return ProgramFixture::column("Ownsettings.mdb", "Settings", name); }
     void set(const QString& assignments) const
     {
         MainSettings::load(dir.path());
         auto db = platform::Database::open(dir.filePath("Ownsettings.mdb"), nullptr);
         db->run(QStringLiteral("UPDATE Settings SET ") + assignments);
     }
-
-    QTemporaryDir dir;
-    platform::RecordingDialogs dialogs;
-    int terminatedWith = -1;
-    platform::AppContext context;
-    platform::WindowRegistry windows;
 };
 
 } // namespace

@@ -17,7 +17,7 @@
 #include <QPushButton>
 #include <QSet>
 #include <QTabWidget>
-#include <QTemporaryDir>
+#include "support/ProgramFixture.h"
 #include <QTest>
 #include <QTextEdit>
 #include <QTreeWidget>
@@ -38,23 +38,13 @@ int distinctColours(const QImage& image)
 
 TEST(ShellScreenshotTest, SettingsAndHelpTabsAsAUserSeesThem)
 {
-    QTemporaryDir dir;
-    const QDir data(qEnvironmentVariable("VELMORA_SOURCE_DIR") + "/data");
-    for (const QString& name : data.entryList({"*.rtf", "*.html", "*.gif"}, QDir::Files))
-        QFile::copy(data.filePath(name), dir.filePath(name));
-
-    platform::RecordingDialogs dialogs;
-    platform::AppContext context{platform::ProgramFolder(dir.path()), &dialogs, nullptr, shell::defaultSpeechFactory(),
-                                 [](int) {}};
-    platform::WindowRegistry windows(context);
-    context.windows = &windows;
-    shell::registerWindows(windows);
+    testsupport::ProgramFixture f(shell::defaultSpeechFactory());
+    platform::WindowRegistry& windows = f.windows;
 
     shell::omvandling& main = windows.get<shell::omvandling>();
     main.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
-    const QString shots = QDir(qEnvironmentVariable("VELMORA_PROGRAM_DIR")).filePath("../tests/screenshots");
-    QDir().mkpath(shots);
+    const QString shots = testsupport::ProgramFixture::screenshotFolder();
 
     main.SSTab1->setCurrentIndex(5);
     QTest::qWait(300);
@@ -89,5 +79,5 @@ TEST(ShellScreenshotTest, SettingsAndHelpTabsAsAUserSeesThem)
     thumb.grab().toImage().save(QDir(shots).filePath("thumb-window.png"));
 
     main.close();
-    EXPECT_TRUE(dialogs.boxes.isEmpty());
+    EXPECT_TRUE(f.dialogs.boxes.isEmpty());
 }

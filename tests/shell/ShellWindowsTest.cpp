@@ -47,23 +47,15 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include "support/ProgramFixture.h"
+
 using shell::omvandling;
 
 namespace {
 
-class QuietEngine : public platform::SpeechEngine {
-public:
-    bool initialize(QString*) override { return true; }
-};
-
-struct Fixture {
+struct Fixture : testsupport::ProgramFixture {
     explicit Fixture(bool trayAvailable = true)
-        : context{platform::ProgramFolder(dir.path()), &dialogs, nullptr,
-                  [] { return std::make_unique<QuietEngine>(); }, [](int) {}},
-          windows(context)
     {
-        context.windows = &windows;
-        shell::registerWindows(windows);
         platform::trayIconFactory() = [this, trayAvailable] {
             auto icon = std::make_unique<platform::FakeTrayIcon>(trayAvailable);
             tray = icon.get();
@@ -73,22 +65,12 @@ struct Fixture {
             opened << url;
             return true;
         };
-        const QDir data(qEnvironmentVariable("VELMORA_SOURCE_DIR") + "/data");
-        for (const QString& name : data.entryList({"*.rtf", "*.html", "*.gif"}, QDir::Files))
-            QFile::copy(data.filePath(name), dir.filePath(name));
     }
     ~Fixture()
     {
         windows.unloadAll();
         platform::trayIconFactory() = nullptr;
         platform::externalLinkOpener() = nullptr;
-    }
-
-    QVariant column(const QString& file, const QString& table, const QString& name) const
-    {
-        auto db = platform::Database::open(dir.filePath(file), nullptr);
-        QSqlQuery q = db->run(QStringLiteral("SELECT %1 FROM %2").arg(name, table));
-        return q.next() ? q.value(0) : QVariant();
     }
 
     omvandling& main()
@@ -98,10 +80,6 @@ struct Fixture {
         return w;
     }
 
-    QTemporaryDir dir;
-    platform::RecordingDialogs dialogs;
-    platform::AppContext context;
-    platform::WindowRegistry windows;
     platform::FakeTrayIcon* tray = nullptr;
     QList<QUrl> opened;
 };

@@ -1,46 +1,33 @@
 // Starts the program the way its entry does, on a real X display, and looks
 // at the main window as a user would.
-#include "platform/AppContext.h"
 #include "platform/Database.h"
-#include "platform/RecordingDialogs.h"
 #include "platform/WindowRegistry.h"
 #include "shell/SplashWindows.h"
 #include "shell/Startup.h"
 #include "shell/omvandling.h"
+#include "support/ProgramFixture.h"
 
 #include <QDir>
-#include <QFile>
 #include <QImage>
 #include <QScreen>
 #include <QSqlQuery>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
 TEST(StartupSmokeTest, SplashHandsOverToTheMainWindowWhichSavesOnClose)
 {
-    QTemporaryDir dir;
-    const QDir shipped(qEnvironmentVariable("VELMORA_PROGRAM_DIR"));
-    for (const QString& name : {QStringLiteral("start.rtf"), QStringLiteral("2.gif")})
-        QFile::copy(shipped.filePath(name), dir.filePath(name));
+    testsupport::ProgramFixture f(shell::defaultSpeechFactory());
+    platform::WindowRegistry& windows = f.windows;
 
-    platform::RecordingDialogs dialogs;
-    platform::AppContext context{platform::ProgramFolder(dir.path()), &dialogs, nullptr, shell::defaultSpeechFactory(),
-                                 [](int) {}};
-    platform::WindowRegistry windows(context);
-    context.windows = &windows;
-    shell::registerWindows(windows);
-
-    shell::Main(context);
+    shell::Main(f.context);
     ASSERT_TRUE(windows.isLoaded<shell::frmStart>());
     ASSERT_TRUE(QTest::qWaitFor([&] { return windows.isLoaded<shell::omvandling>() && windows.get<shell::omvandling>().isVisible(); }, 20000));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !windows.isLoaded<shell::frmStart>(); }, 5000));
-    EXPECT_TRUE(dialogs.boxes.isEmpty());
+    EXPECT_TRUE(f.dialogs.boxes.isEmpty());
 
     shell::omvandling& main = windows.get<shell::omvandling>();
-    const QString shots = QDir(qEnvironmentVariable("VELMORA_PROGRAM_DIR")).filePath("../tests/screenshots");
-    QDir().mkpath(shots);
+    const QString shots = testsupport::ProgramFixture::screenshotFolder();
     for (int tab : {0, 5}) {
         main.SSTab1->setCurrentIndex(tab);
         QTest::qWait(300);
@@ -51,7 +38,7 @@ TEST(StartupSmokeTest, SplashHandsOverToTheMainWindowWhichSavesOnClose)
 
     main.close();
     EXPECT_TRUE(windows.loaded().empty());
-    auto db = platform::Database::open(dir.filePath("Ownsettings.mdb"), nullptr);
+    auto db = platform::Database::open(f.dir.filePath("Ownsettings.mdb"), nullptr);
     ASSERT_NE(db, nullptr);
     QSqlQuery q = db->run("SELECT count(*), max(simplified) FROM Settings");
     ASSERT_TRUE(q.next());
