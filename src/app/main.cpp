@@ -1,5 +1,6 @@
 // Velmora: a desktop toolkit for people who learn or teach Chinese.
 
+#include "dictionary/Strokeorder.h"
 #include "platform/AppContext.h"
 #include "platform/Dialogs.h"
 #include "platform/ProgramFolder.h"
@@ -25,6 +26,7 @@ int main(int argc, char* argv[])
     QObject::connect(&windows, &platform::WindowRegistry::allUnloaded, &app, [] { QCoreApplication::quit(); });
 
     shell::registerWindows(windows);
+    windows.registerWindow<shell::StrokeOrderViewerWindow, dictionary::Strokeorder>();
     shell::Main(context);
     return QApplication::exec();
 }

@@ -1,0 +1,97 @@
+#include "authoring/DrawingPad.h"
+
+#include "platform/TwipsLayout.h"
+
+#include <QCoreApplication>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace authoring {
+
+DrawingPad::DrawingPad(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("PicMe"));
+    const int side = platform::twipsToPixels(this, 7000);
+    resize(side, side);
+    setMouseTracking(true);
+    setCursor(Qt::CrossCursor);
+    setEnabled(false);
+    m_ink = QImage(size(), QImage::Format_ARGB32_Premultiplied);
+    m_ink.fill(Qt::transparent);
+}
+
+void DrawingPad::setPicture(const QPixmap& picture)
+{
+    m_picture = picture;
+    update();
+}
+
+void DrawingPad::clearInk()
+{
+    m_ink.fill(Qt::transparent);
+    update();
+}
+
+void DrawingPad::drawInk(const QLineF& segment)
+{
+    QPainter painter(&m_ink);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(inkColour(), kInkWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.drawLine(segment);
+    update();
+}
+
+void DrawingPad::mousePressEvent(QMouseEvent* event)
+{
+    const PadRecorder::Press press = m_recorder.press(event->position());
+    if (m_list)
+        m_list->addItem(press.point);
+    emit pointRecorded(press.point);
+    drawInk(press.ink);
+    // Queued moves and a release are handled now, as the pad always did.
+    QCoreApplication::processEvents();
+    event->accept();
+}
+
+void DrawingPad::mouseMoveEvent(QMouseEvent* event)
+{
+    const PadRecorder::Move move = m_recorder.move(event->position());
+    emit readoutChanged(move.readout);
+    m_hair = move.hair;
+    if (move.ink)
+        drawInk(*move.ink);
+    else
+        update();
+}
+
+void DrawingPad::mouseReleaseEvent(QMouseEvent*)
+{
+    m_recorder.release();
+}
+
+void DrawingPad::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (m_ink.size() == size())
+        return;
+    QImage grown(size(), QImage::Format_ARGB32_Premultiplied);
+    grown.fill(Qt::transparent);
+    QPainter(&grown).drawImage(0, 0, m_ink);
+    m_ink = grown;
+}
+
+void DrawingPad::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::white);
+    if (!m_picture.isNull())
+        painter.drawPixmap(0, 0, m_picture);
+    painter.drawImage(0, 0, m_ink);
+    // The cross-hair lies over the ink and is not part of it.
+    painter.setPen(QPen(palette().color(QPalette::WindowText), 1));
+    painter.drawLine(QPointF(0, m_hair.y()), QPointF(width(), m_hair.y()));
+    painter.drawLine(QPointF(m_hair.x(), 0), QPointF(m_hair.x(), height()));
+}
+
+} // namespace authoring

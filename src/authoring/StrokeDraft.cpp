@@ -1,0 +1,77 @@
+#include "authoring/StrokeDraft.h"
+
+#include "authoring/AnimationPage.h"
+#include "authoring/StrokeData.h"
+
+namespace authoring {
+
+namespace {
+
+void switchLast(QString& text, QChar a, QChar b)
+{
+    for (qsizetype i = text.size() - 1; i >= 0; --i) {
+        if (text[i] == a) {
+            text[i] = b;
+            return;
+        }
+        if (text[i] == b) {
+            text[i] = a;
+            return;
+        }
+    }
+}
+
+} // namespace
+
+void StrokeDraft::clear()
+{
+    m_strokeData.clear();
+    m_currentStroke.clear();
+}
+
+void StrokeDraft::openStroke(char direction, char flow, char part)
+{
+    const QString header = StrokeHeader{direction, flow, part}.text();
+    m_strokeData += header;
+    m_currentStroke = header;
+}
+
+void StrokeDraft::closeStroke(const QStringList& points)
+{
+    for (const QString& point : points) {
+        m_strokeData += point + QLatin1Char(';');
+        m_currentStroke += point + QLatin1Char(';');
+    }
+}
+
+void StrokeDraft::removeCurrentStroke()
+{
+    if (m_currentStroke.size() <= m_strokeData.size())
+        m_strokeData.truncate(m_strokeData.size() - m_currentStroke.size());
+    m_currentStroke.clear();
+}
+
+void StrokeDraft::setLastDirection(char direction)
+{
+    const qsizetype hash = m_strokeData.lastIndexOf(QLatin1Char('#'));
+    if (hash < 0 || hash + 1 >= m_strokeData.size())
+        return;
+    m_strokeData[hash + 1] = QLatin1Char(direction);
+}
+
+void StrokeDraft::switchLastFlow()
+{
+    switchLast(m_strokeData, QLatin1Char(PauseFlow), QLatin1Char(CombinedFlow));
+}
+
+void StrokeDraft::switchLastPart()
+{
+    switchLast(m_strokeData, QLatin1Char(RadicalPart), QLatin1Char(NonRadicalPart));
+}
+
+QString StrokeDraft::page() const
+{
+    return AnimationPage::wrap(m_strokeData);
+}
+
+} // namespace authoring

@@ -1,0 +1,102 @@
+#include "authoring/StrokeStyle.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+namespace authoring {
+
+namespace {
+
+QPainterPath pathOf(const QPolygonF& points)
+{
+    QPainterPath path;
+    if (points.isEmpty())
+        return path;
+    path.moveTo(points.front());
+    if (points.size() == 1)
+        path.lineTo(points.front()); // a dot: the round cap shows it
+    for (qsizetype i = 1; i < points.size(); ++i)
+        path.lineTo(points[i]);
+    return path;
+}
+
+QPolygonF polygonOf(const std::vector<QPoint>& points)
+{
+    QPolygonF polygon;
+    for (const QPoint& p : points)
+        polygon << QPointF(p);
+    return polygon;
+}
+
+void drawStroke(QPainter& painter, const QPolygonF& points, const QColor& colour, double width)
+{
+    QPen pen(colour, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(pathOf(points));
+}
+
+void paintGuides(QPainter& painter, double extent)
+{
+    const double inset = extent * 0.03;
+    const QRectF box(inset, inset, extent - 2 * inset, extent - 2 * inset);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(StrokeStyle::guide(), extent / 220.0));
+    painter.drawRect(box);
+    QPen dashed(StrokeStyle::guide(), extent / 320.0, Qt::DashLine);
+    painter.setPen(dashed);
+    painter.drawLine(QPointF(box.center().x(), box.top()), QPointF(box.center().x(), box.bottom()));
+    painter.drawLine(QPointF(box.left(), box.center().y()), QPointF(box.right(), box.center().y()));
+    painter.drawLine(box.topLeft(), box.bottomRight());
+    painter.drawLine(box.topRight(), box.bottomLeft());
+}
+
+} // namespace
+
+void paintStrokeFrame(QPainter& painter, const QRectF& area, const StrokeData& data,
+                      const StrokeTimeline::Frame& frame, const QString& message)
+{
+    const double side = std::min(area.width(), area.height());
+    const QRectF square(area.center().x() - side / 2, area.center().y() - side / 2, side, side);
+
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillRect(square, StrokeStyle::paper());
+    painter.setClipRect(square);
+    painter.translate(square.topLeft());
+    painter.scale(side / StrokeStyle::kExtent, side / StrokeStyle::kExtent);
+    const double extent = StrokeStyle::kExtent;
+    paintGuides(painter, extent);
+
+    if (!message.isEmpty()) {
+        painter.resetTransform();
+        QFont font = painter.font();
+        font.setPixelSize(std::max(11, int(side / 22)));
+        painter.setFont(font);
+        painter.setPen(StrokeStyle::messageText());
+        const QRectF box = square.adjusted(side * 0.12, side * 0.12, -side * 0.12, -side * 0.12);
+        painter.fillRect(box.adjusted(-side * 0.02, side * 0.25, side * 0.02, -side * 0.25), StrokeStyle::paper());
+        painter.drawText(box, Qt::AlignCenter | Qt::TextWordWrap, message);
+        painter.restore();
+        return;
+    }
+
+    const double width = extent * 0.052;
+    const auto& strokes = data.strokes();
+    for (const Stroke& stroke : strokes)
+        drawStroke(painter, polygonOf(stroke.points), StrokeStyle::ghost(), width);
+    for (int i = 0; i < frame.finished && i < int(strokes.size()); ++i)
+        drawStroke(painter, polygonOf(strokes[size_t(i)].points),
+                   strokes[size_t(i)].header.isRadical() ? StrokeStyle::radical() : StrokeStyle::ink(), width);
+    if (frame.drawing >= 0 && frame.drawing < int(strokes.size()) && !frame.partial.isEmpty()) {
+        const Stroke& stroke = strokes[size_t(frame.drawing)];
+        drawStroke(painter, frame.partial, stroke.header.isRadical() ? StrokeStyle::radical() : StrokeStyle::ink(), width);
+        // The pen's tip, so the eye follows the direction of the stroke.
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(StrokeStyle::pen());
+        painter.drawEllipse(frame.partial.back(), width * 0.42, width * 0.42);
+    }
+    painter.restore();
+}
+
+} // namespace authoring

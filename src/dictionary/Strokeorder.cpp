@@ -1,0 +1,185 @@
+#include "dictionary/Strokeorder.h"
+
+#include "authoring/AnimationPage.h"
+#include "authoring/PageFile.h"
+#include "authoring/StrokePlayer.h"
+#include "dictionary/CharacterCode.h"
+#include "dictionary/CharacterDatabase.h"
+#include "dictionary/DictionaryFiles.h"
+#include "platform/AppContext.h"
+#include "platform/Database.h"
+#include "platform/TwipsLayout.h"
+#include "platform/WindowRegistry.h"
+#include "shell/DragForm.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+
+namespace dictionary {
+
+namespace {
+
+QPixmap closePicture(QSize size)
+{
+    QPixmap picture(size);
+    picture.fill(Qt::transparent);
+    QPainter p(&picture);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(255, 255, 255), 2));
+    p.drawLine(QPointF(3, 2), QPointF(size.width() - 3, size.height() - 2));
+    p.drawLine(QPointF(size.width() - 3, 2), QPointF(3, size.height() - 2));
+    return picture;
+}
+
+// The character a code names, for the messages; the code itself when it names none.
+QString characterOf(const QString& code)
+{
+    if (const auto unit = unitOfCode(code))
+        return QString(QChar(*unit));
+    return code;
+}
+
+} // namespace
+
+Strokeorder::Strokeorder(platform::AppContext& context) : shell::StrokeOrderViewerWindow(context)
+{
+    setObjectName(QStringLiteral("Strokeorder"));
+    setWindowTitle(QStringLiteral("Strokes"));
+    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+    resize(platform::twipsToPixels(this, 10530), platform::twipsToPixels(this, 7515));
+
+    Browser = new authoring::StrokePlayer(this);
+    Browser->setObjectName(QStringLiteral("Browser"));
+    Browser->setStyleSheet(QStringLiteral("QLabel { color: #f4ecdc; }"));
+    platform::place(Browser, 2400, 840, 6015, 6015);
+
+    lblCaption = new QLabel(QStringLiteral("Strokes"), this);
+    lblCaption->setObjectName(QStringLiteral("lblCaption"));
+    QFont bold = lblCaption->font();
+    bold.setBold(true);
+    bold.setPointSizeF(9.75);
+    lblCaption->setFont(bold);
+    lblCaption->setStyleSheet(QStringLiteral("color: #ffff00; background: transparent;"));
+    lblCaption->adjustSize();
+
+    imgClose = new QLabel(this);
+    imgClose->setObjectName(QStringLiteral("imgClose"));
+    imgClose->setToolTip(QStringLiteral("Close"));
+    imgClose->resize(platform::twipsToPixels(this, 240), platform::twipsToPixels(this, 180));
+    imgClose->setPixmap(closePicture(imgClose->size()));
+    imgClose->setCursor(Qt::PointingHandCursor);
+    imgClose->installEventFilter(this);
+
+    // The character being shown, large, beside the player.
+    lblCharacter = new QLabel(this);
+    lblCharacter->setObjectName(QStringLiteral("lblCharacter"));
+    lblCharacter->setAlignment(Qt::AlignCenter);
+    QFont large = lblCharacter->font();
+    large.setPixelSize(platform::twipsToPixels(this, 1300));
+    lblCharacter->setFont(large);
+    lblCharacter->setStyleSheet(QStringLiteral("color: #fff4d6; background: transparent;"));
+    platform::place(lblCharacter, 240, 840, 1920, 1920);
+}
+
+void Strokeorder::onLoad()
+{
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->geometry();
+        move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
+    }
+    // The page last written, as the viewer always opened with; a "Strokes"
+    // click writes and shows its own page right after.
+    const auto page = authoring::readPageFile(context().folder.path());
+    showPage(page.value_or(QString()), QString());
+}
+
+void Strokeorder::Writehtml(const QString& code)
+{
+    const QString character = characterOf(code);
+    QString page;
+    QString error;
+    {
+        const QString path = QDir(context().folder.path()).filePath(characterDatabaseFile());
+        const auto database = platform::Database::open(path, nullptr, &error);
+        if (!database) {
+            authoring::writePageFile(context().folder.path(), QString());
+            lblCharacter->setText(character);
+            Browser->showMessage(QStringLiteral("The character database could not be opened, so the stroke order of "
+                                                "%1 cannot be shown.")
+                                     .arg(character));
+            return;
+        }
+        const auto row = CharacterDatabase(*database).byCode(code, &error);
+        if (row && !row->strokeanimation.isNull())
+            page = row->strokeanimation.toString();
+    }
+    // The page file follows the database, also when the character has none;
+    // what is shown does not depend on the file being writable.
+    authoring::writePageFile(context().folder.path(), page);
+    showPage(page, character);
+    Browser->replay();
+}
+
+void Strokeorder::showPage(const QString& page, const QString& character)
+{
+    lblCharacter->setText(character);
+    const QString subject = character.isEmpty() ? QStringLiteral("this character") : character;
+    if (page.trimmed().isEmpty()) {
+        Browser->showMessage(QStringLiteral("There is no stroke-order animation for %1 in the character database.")
+                                 .arg(subject));
+        return;
+    }
+    QString error;
+    const auto data = authoring::AnimationPage::read(page, &error);
+    if (!data) {
+        Browser->showMessage(QStringLiteral("The stroke-order animation stored for %1 is damaged and cannot be "
+                                            "played.\n\n%2")
+                                 .arg(subject, error));
+        return;
+    }
+    if (data->isEmpty()) {
+        Browser->showMessage(QStringLiteral("The stroke-order animation stored for %1 has no strokes.").arg(subject));
+        return;
+    }
+    Browser->setStrokeData(*data);
+}
+
+void Strokeorder::resizeEvent(QResizeEvent* event)
+{
+    shell::StrokeOrderViewerWindow::resizeEvent(event);
+    imgClose->move(width() - imgClose->width() - platform::twipsToPixels(this, 70), platform::twipsToPixels(this, 70));
+    lblCaption->move(platform::twipsToPixels(this, 140), platform::twipsToPixels(this, 100));
+}
+
+void Strokeorder::mouseMoveEvent(QMouseEvent* event)
+{
+    // Exactly the left button: the background drags the window.
+    if (event->buttons() == Qt::LeftButton)
+        shell::DragForm(this, event->globalPosition());
+}
+
+void Strokeorder::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    QLinearGradient shade(0, 0, 0, height());
+    shade.setColorAt(0, QColor(20, 60, 110));
+    shade.setColorAt(1, QColor(90, 20, 30));
+    painter.fillRect(rect(), shade);
+}
+
+bool Strokeorder::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == imgClose && event->type() == QEvent::MouseButtonPress
+        && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        context().windows->unload(this);
+        return true;
+    }
+    return shell::StrokeOrderViewerWindow::eventFilter(watched, event);
+}
+
+} // namespace dictionary

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "shell/StrokeOrderViewerWindow.h"
+
+class QLabel;
+
+namespace authoring { class StrokePlayer; }
+
+namespace dictionary {
+
+// The stroke-order viewer (Strokeorder): a borderless window that plays the
+// stroke order of the character whose "Strokes" button was pressed, from the
+// page stored in the character database.
+class Strokeorder : public shell::StrokeOrderViewerWindow {
+    Q_OBJECT
+public:
+    explicit Strokeorder(platform::AppContext& context);
+
+    void onLoad() override;
+    // Writes the character's page into "strokes.html" and plays it; an open
+    // viewer switches to the new character.
+    void Writehtml(const QString& code) override;
+
+    authoring::StrokePlayer* Browser; // in place of the page browser
+    QLabel* lblCaption;
+    QLabel* imgClose;
+    QLabel* lblCharacter;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Plays the page, or says plainly why there is nothing to play.
+    void showPage(const QString& page, const QString& character);
+};
+
+} // namespace dictionary
