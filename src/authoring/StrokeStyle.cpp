@@ -3,6 +3,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
+
 namespace authoring {
 
 namespace {
@@ -13,8 +15,6 @@ QPainterPath pathOf(const QPolygonF& points)
     if (points.isEmpty())
         return path;
     path.moveTo(points.front());
-    if (points.size() == 1)
-        path.lineTo(points.front()); // a dot: the round cap shows it
     for (qsizetype i = 1; i < points.size(); ++i)
         path.lineTo(points[i]);
     return path;
@@ -30,6 +30,15 @@ QPolygonF polygonOf(const std::vector<QPoint>& points)
 
 void drawStroke(QPainter& painter, const QPolygonF& points, const QColor& colour, double width)
 {
+    if (points.isEmpty())
+        return;
+    if (std::all_of(points.begin(), points.end(), [&](const QPointF& p) { return p == points.front(); })) {
+        // A dot: a path of no length draws nothing, so a disc of the pen's width.
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(colour);
+        painter.drawEllipse(points.front(), width / 2, width / 2);
+        return;
+    }
     QPen pen(colour, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);
