@@ -64,9 +64,14 @@ StrokePlayer::StrokePlayer(QWidget* parent)
     connect(replayButton, &QPushButton::clicked, this, &StrokePlayer::replay);
     connect(stopButton, &QPushButton::clicked, this, &StrokePlayer::stop);
 
-    auto* legendSwatch = new QLabel(this);
+    m_legend = new QWidget(this);
+    auto* legendSwatch = new QLabel(m_legend);
     legendSwatch->setPixmap(swatch(StrokeStyle::radical()));
-    auto* legend = new QLabel(QStringLiteral("Radical"), this);
+    auto* legendText = new QLabel(QStringLiteral("Radical"), m_legend);
+    auto* legendRow = new QHBoxLayout(m_legend);
+    legendRow->setContentsMargins(0, 0, 0, 0);
+    legendRow->addWidget(legendSwatch);
+    legendRow->addWidget(legendText);
 
     auto* bar = new QHBoxLayout;
     bar->setContentsMargins(4, 2, 4, 2);
@@ -74,8 +79,7 @@ StrokePlayer::StrokePlayer(QWidget* parent)
     bar->addWidget(stopButton);
     bar->addSpacing(8);
     bar->addWidget(progressLabel, 1);
-    bar->addWidget(legendSwatch);
-    bar->addWidget(legend);
+    bar->addWidget(m_legend);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -169,6 +173,7 @@ void StrokePlayer::showPosition(qint64 ms)
         progressLabel->setText(count == 1 ? QStringLiteral("1 stroke") : QStringLiteral("%1 strokes").arg(count));
     else
         progressLabel->setText(QStringLiteral("Stroke %1 of %2").arg(std::max(1, frame.finished + (frame.drawing >= 0 ? 1 : 0))).arg(count));
+    m_legend->setVisible(m_message.isEmpty());
     replayButton->setEnabled(!m_data.isEmpty());
     stopButton->setEnabled(!m_data.isEmpty());
     m_canvas->update();

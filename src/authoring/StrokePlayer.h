@@ -68,6 +68,7 @@ private:
     QElapsedTimer m_clock;
     qint64 m_position = 0;
     Canvas* m_canvas;
+    QWidget* m_legend;
 };
 
 } // namespace authoring

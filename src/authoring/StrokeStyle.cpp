@@ -75,7 +75,6 @@ void paintStrokeFrame(QPainter& painter, const QRectF& area, const StrokeData& d
     painter.translate(square.topLeft());
     painter.scale(side / StrokeStyle::kExtent, side / StrokeStyle::kExtent);
     const double extent = StrokeStyle::kExtent;
-    paintGuides(painter, extent);
 
     if (!message.isEmpty()) {
         painter.resetTransform();
@@ -84,13 +83,13 @@ void paintStrokeFrame(QPainter& painter, const QRectF& area, const StrokeData& d
         painter.setFont(font);
         painter.setPen(StrokeStyle::messageText());
         const QRectF box = square.adjusted(side * 0.12, side * 0.12, -side * 0.12, -side * 0.12);
-        painter.fillRect(box.adjusted(-side * 0.02, side * 0.25, side * 0.02, -side * 0.25), StrokeStyle::paper());
         painter.drawText(box, Qt::AlignCenter | Qt::TextWordWrap, message);
         painter.restore();
         return;
     }
 
-    const double width = extent * 0.052;
+    paintGuides(painter, extent);
+    const double width = extent * 0.048;
     const auto& strokes = data.strokes();
     for (const Stroke& stroke : strokes)
         drawStroke(painter, polygonOf(stroke.points), StrokeStyle::ghost(), width);
