@@ -1,38 +1,452 @@
 #include "shell/DictionaryTab.h"
 
+#include "platform/AppContext.h"
+#include "platform/OleColor.h"
 #include "platform/TwipsLayout.h"
+#include "platform/WindowRegistry.h"
+#include "shell/FocusIfShown.h"
+#include "shell/Globals.h"
+#include "shell/MissingWordsWindow.h"
+#include "shell/SettingsTab.h"
+#include "shell/SpeechPanel.h"
+#include "shell/StrokeOrderViewerWindow.h"
+#include "shell/omvandling.h"
 
+#include <QCheckBox>
+#include <QFocusEvent>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 
 namespace shell {
 
+namespace {
+
+const QColor kSearchRed(0xFF, 0, 0);
+const QColor kSearchBack = platform::OleColor::fromStored(0x00FFC0C0).toQColor();
+const QColor kStrokesBack = platform::OleColor::fromStored(0x00C0FFFF).toQColor();
+
+template <class T>
+T* make(QWidget* parent, const QString& name)
+{
+    auto* widget = new T(parent);
+    widget->setObjectName(name);
+    return widget;
+}
+
+void colour(QWidget* widget, const QColor& text, const QColor& back)
+{
+    QPalette p = widget->palette();
+    p.setColor(QPalette::Text, text);
+    p.setColor(QPalette::Base, back);
+    p.setColor(QPalette::ButtonText, text);
+    p.setColor(QPalette::Button, back);
+    widget->setPalette(p);
+}
+
+QLabel* rowCaption(QWidget* parent, const char* name, const QString& text)
+{
+    auto* label = make<QLabel>(parent, QLatin1String(name));
+    label->setText(text);
+    label->setAlignment(Qt::AlignCenter);
+    QFont f(QStringLiteral("MS Sans Serif"));
+    f.setPointSizeF(8.25);
+    f.setBold(true);
+    label->setFont(f);
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, kSearchRed);
+    label->setPalette(p);
+    return label;
+}
+
+QPushButton* button(QWidget* parent, const char* name, const QString& caption, const QString& tip)
+{
+    auto* b = make<QPushButton>(parent, QLatin1String(name));
+    b->setText(caption);
+    b->setToolTip(tip);
+    return b;
+}
+
+// The text the result box shows: its lines end in CR LF as the searches
+// write them; the box breaks lines on LF alone.
+QString displayed(const QString& text)
+{
+    QString copy = text;
+    return copy.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+} // namespace
+
+void SearchBox::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        emit enterPressed();
+        event->accept();
+        return;
+    }
+    // No apostrophe can be typed (a pasted one is searched for as it is).
+    if (event->text() == QLatin1String("'")) {
+        event->accept();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void SearchBox::mousePressEvent(QMouseEvent* event)
+{
+    QLineEdit::mousePressEvent(event);
+    selectAll();
+}
+
+void SearchBox::focusInEvent(QFocusEvent* event)
+{
+    QLineEdit::focusInEvent(event);
+    // Coming back to the window or from a menu is no new visit of the box.
+    if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason)
+        emit focusGained();
+}
+
 DictionaryTab::DictionaryTab(QWidget* parent) : QWidget(parent)
 {
-    auto* note = new QLabel(QStringLiteral("Search the dictionary by English, pinyin, radical or stroke count."), this);
-    note->setWordWrap(true);
-    platform::place(note, 240, 360, 9000, 600);
+    buildResultArea();
+    buildSearchRows();
 
     auto* groupB = new QFrame(this);
     groupB->setObjectName(QStringLiteral("FrameB"));
     platform::place(groupB, 8160, 6915, 1455, 1300);
-    auto button = [groupB](const char* name, double left, double top, const QString& tip) {
-        auto* b = new QPushButton(groupB);
-        b->setObjectName(QLatin1String(name));
-        b->setToolTip(tip);
+    auto toggle = [groupB](const char* name, double left, double top, const QString& tip) {
+        auto* b = button(groupB, name, QString(), tip);
         platform::place(b, left, top, 645, 495);
         return b;
     };
-    Command14 = button("Command14", 120, 210, QStringLiteral("Simplified or traditional characters"));
-    Command21 = button("Command21", 730, 210,
+    Command14 = toggle("Command14", 120, 210, QStringLiteral("Simplified or traditional characters"));
+    Command21 = toggle("Command21", 730, 210,
                        QStringLiteral("One result row or many. Voice function works only with one result line!"));
-    Command8 = button("Command8", 110, 720, QStringLiteral("Togle between wildcard search and exact match"));
+    Command8 = toggle("Command8", 110, 720, QStringLiteral("Togle between wildcard search and exact match"));
     QFont black(QStringLiteral("Arial Black"));
     black.setPointSize(18);
     black.setBold(true);
     Command8->setFont(black);
-    Command20 = button("Command20", 720, 720, QStringLiteral("Voice on or off"));
+    Command20 = toggle("Command20", 720, 720, QStringLiteral("Voice on or off"));
+
+    FrameA = new QFrame(this);
+    FrameA->setObjectName(QStringLiteral("FrameA"));
+    platform::place(FrameA, 120, 6885, 855, 1300);
+    SpeakBtn = button(FrameA, "SpeakBtn", QStringLiteral("♫"), QStringLiteral("Listen again"));
+    platform::place(SpeakBtn, 120, 210, 645, 495);
+}
+
+void DictionaryTab::buildResultArea()
+{
+    Image3 = make<QLabel>(this, QStringLiteral("Image3"));
+    Image3->setText(QStringLiteral("词典"));
+    Image3->setAlignment(Qt::AlignCenter);
+    QFont big = Image3->font();
+    big.setPointSize(48);
+    Image3->setFont(big);
+    Image3->setAttribute(Qt::WA_TransparentForMouseEvents);
+    QPalette p = Image3->palette();
+    p.setColor(QPalette::WindowText, QColor(0xC0, 0xC0, 0xFF));
+    Image3->setPalette(p);
+    platform::place(Image3, 2880, 1500, 5535, 1485);
+
+    TextBox1 = make<QPlainTextEdit>(this, QStringLiteral("TextBox1"));
+    TextBox1->setReadOnly(true);
+    TextBox1->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    platform::place(TextBox1, 45, 660, 10550, 3495);
+    connect(TextBox1, &QPlainTextEdit::textChanged, this, &DictionaryTab::resultChanged);
+    Image3->raise();
+
+    auto box = [this](const char* name, double left, double top, double width, double height) {
+        auto* b = make<QLineEdit>(this, QLatin1String(name));
+        b->setReadOnly(true);
+        platform::place(b, left, top, width, height);
+        return b;
+    };
+    Text11 = box("Text11", 45, 4140, 10575, 495);
+    Text25 = box("Text25", 50, 4620, 5535, 495);
+    Text12 = box("Text12", 5640, 4620, 5100, 495);
+    ChineseTexttovoice = box("ChineseTexttovoice", 2040, 3480, 1815, 375);
+    ChineseTexttovoice->hide();
+
+    for (int k = 0; k < dictionary::kCellCount; ++k) {
+        const double left = 120 + 960 * k;
+        CmdStrokes[k] = button(this, "", QStringLiteral("Strokes"), QString());
+        CmdStrokes[k]->setObjectName(QStringLiteral("CmdStrokes%1").arg(k));
+        colour(CmdStrokes[k], palette().color(QPalette::ButtonText), kStrokesBack);
+        platform::place(CmdStrokes[k], left, 5160, 855, 255);
+        CmdStrokes[k]->hide();
+        connect(CmdStrokes[k], &QPushButton::clicked, this, [this, k] {
+            if (m_hooks.showStrokes)
+                m_hooks.showStrokes(CmdStrokes[k]->property("Tag").toString());
+        });
+
+        Rad[k] = make<QLineEdit>(this, QStringLiteral("Rad%1").arg(k));
+        Rad[k]->setReadOnly(true);
+        Rad[k]->setAlignment(Qt::AlignCenter);
+        QFont cell = Rad[k]->font();
+        cell.setPointSize(28);
+        Rad[k]->setFont(cell);
+        platform::place(Rad[k], left, 5460, 900, 900);
+
+        radnr[k] = make<QLineEdit>(this, QStringLiteral("radnr%1").arg(k));
+        radnr[k]->setReadOnly(true);
+        colour(radnr[k], platform::OleColor::fromStored(0x80000002).toQColor(), kSearchBack);
+        platform::place(radnr[k], left, 6300, 900, 375);
+    }
+}
+
+void DictionaryTab::buildSearchRows()
+{
+    auto searchBox = [this](const char* name, double pointSize, bool bold, const QString& tip) {
+        auto* b = make<SearchBox>(this, QLatin1String(name));
+        QFont f(QStringLiteral("Arial"));
+        f.setPointSizeF(pointSize);
+        f.setBold(bold);
+        b->setFont(f);
+        b->setToolTip(tip);
+        colour(b, kSearchRed, kSearchBack);
+        return b;
+    };
+
+    Label18 = rowCaption(this, "Label18", QStringLiteral("English"));
+    platform::place(Label18, 1080, 6780, 2175, 255);
+    Text6 = searchBox("Text6", 12, true, QStringLiteral("Search English to Chinese"));
+    platform::place(Text6, 1080, 7020, 2175, 615);
+    Command5 = button(this, "Command5", QStringLiteral("Start search"), QStringLiteral("Start the search"));
+    platform::place(Command5, 2160, 7740, 1095, 495);
+    Command2 = button(this, "Command2", QStringLiteral("Search more"),
+                      QStringLiteral("Search for more words with this meaning"));
+    platform::place(Command2, 1080, 7740, 1095, 495);
+
+    Label2 = rowCaption(this, "Label2", QStringLiteral("Pinyin"));
+    platform::place(Label2, 3360, 6780, 2055, 255);
+    Text8 = searchBox("Text8", 12, true, QStringLiteral("Search Pinyin to character"));
+    platform::place(Text8, 3360, 7020, 2055, 615);
+    Command4 = button(this, "Command4", QStringLiteral("Start search"), QStringLiteral("Start the search"));
+    platform::place(Command4, 4440, 7740, 975, 495);
+    Command6 = button(this, "Command6", QStringLiteral("Search more"),
+                      QStringLiteral("Search for more words with this meaning"));
+    platform::place(Command6, 3360, 7740, 1095, 495);
+
+    Label5 = rowCaption(this, "Label5", QStringLiteral("Radicals and strokes"));
+    platform::place(Label5, 5880, 6780, 1935, 255);
+    Text21 = searchBox("Text21", 9.75, false, QStringLiteral("Search radicals/strokes"));
+    platform::place(Text21, 5520, 7020, 2535, 615);
+    Command9 = button(this, "Command9", QStringLiteral("Rad/strokes"),
+                      QStringLiteral("Enter radical number and additional number of strokes in the form: 2.3"));
+    platform::place(Command9, 5520, 7740, 1095, 495);
+    Command11 = button(this, "Command11", QStringLiteral("Radical"),
+                       QStringLiteral("Enter a radicalnuber and press this button for search after all characters "
+                                      "with that radicalnumber"));
+    platform::place(Command11, 6600, 7740, 735, 495);
+    Command17 = button(this, "Command17", QStringLiteral("Strokes"),
+                       QStringLiteral("Enter the total number of strokes in the character and press this button."));
+    platform::place(Command17, 7320, 7740, 735, 495);
+
+    connect(Command5, &QPushButton::clicked, this, &DictionaryTab::SokaFirst);
+    connect(Text6, &SearchBox::enterPressed, this, [this] {
+        SokaFirst();
+        Text6->selectAll();
+    });
+    connect(Command2, &QPushButton::clicked, this, &DictionaryTab::Command2_Click);
+    connect(Command4, &QPushButton::clicked, this, &DictionaryTab::SokaPinyin);
+    connect(Text8, &SearchBox::enterPressed, this, &DictionaryTab::SokaPinyin);
+    connect(Command6, &QPushButton::clicked, this, &DictionaryTab::Command6_Click);
+    connect(Command9, &QPushButton::clicked, this, &DictionaryTab::Command9_Click);
+    connect(Command11, &QPushButton::clicked, this, &DictionaryTab::Command11_Click);
+    connect(Command17, &QPushButton::clicked, this, &DictionaryTab::Command17_Click);
+    for (SearchBox* box : {Text6, Text8, Text21})
+        connect(box, &SearchBox::focusGained, this, [this, box] { searchBoxFocused(box); });
+}
+
+void DictionaryTab::connectToWindow(omvandling& window)
+{
+    SettingsTab* settings = window.settingsTab;
+    SpeechPanel* panel = settings->FrameVoice;
+    panel->setSpeakButton(SpeakBtn);
+    panel->setMarkedTextBox(TextBox1);
+    panel->setSpokenText([this] { return ChineseTexttovoice->text(); });
+    connect(panel, &SpeechPanel::streamEnded, this, &DictionaryTab::streamEnded);
+
+    Hooks hooks;
+    hooks.options = [settings, panel] {
+        dictionary::SearchOptions o;
+        o.simplified = settings->Check1->isChecked();
+        o.viewAll = settings->Check2->isChecked();
+        o.exact = settings->Check3->isChecked();
+        o.radicals = settings->Option1[0]->isChecked();
+        o.autoSpeak = settings->AutoSpeak->isChecked();
+        o.withSpaces = panel->Wspaces && panel->Wspaces->isChecked();
+        return o;
+    };
+    hooks.sources = [&window] {
+        return dictionary::SearchSources{window.WordDbConnection.get(), window.CharDbConnection.get()};
+    };
+    hooks.speak = [panel] { panel->SpeakBtn_Click(); };
+    platform::WindowRegistry* windows = window.context().windows;
+    hooks.recordMissingWord = [windows, settings](const QString& word) {
+        windows->get<MissingWordsWindow>().Adda(word);
+        // Reloaded from the file, so the count is the file's.
+        windows->unload<MissingWordsWindow>();
+        const int count = windows->get<MissingWordsWindow>().FyllLista();
+        if (count >= 0)
+            settings->LblNr->setText(QString::number(count));
+    };
+    hooks.showStrokes = [windows](const QString& code) {
+        auto& viewer = windows->get<StrokeOrderViewerWindow>();
+        viewer.Writehtml(code);
+        viewer.show();
+    };
+    setHooks(std::move(hooks));
+}
+
+dictionary::SearchOptions DictionaryTab::options() const
+{
+    return m_hooks.options ? m_hooks.options() : dictionary::SearchOptions{};
+}
+
+dictionary::SearchSources DictionaryTab::sources() const
+{
+    return m_hooks.sources ? m_hooks.sources() : dictionary::SearchSources{};
+}
+
+void DictionaryTab::SokaFirst()
+{
+    show(m_english.search(Text6->text(), options(), sources()));
+}
+
+void DictionaryTab::SokaPinyin()
+{
+    show(m_pinyin.search(Text8->text(), options(), sources()));
+}
+
+void DictionaryTab::Command2_Click()
+{
+    show(m_english.more(Text6->text(), options(), sources()));
+}
+
+void DictionaryTab::Command6_Click()
+{
+    show(m_pinyin.more(Text8->text(), options(), sources()));
+}
+
+void DictionaryTab::Command9_Click()
+{
+    show(dictionary::CharacterSearch::byRadicalStrokes(Text21->text(), sources().characters));
+}
+
+void DictionaryTab::Command11_Click()
+{
+    show(dictionary::CharacterSearch::byRadical(Text21->text(), sources().characters));
+}
+
+void DictionaryTab::Command17_Click()
+{
+    show(dictionary::CharacterSearch::byStrokeCount(Text21->text(), sources().characters));
+}
+
+void DictionaryTab::show(const dictionary::SearchDisplay& shown)
+{
+    if (shown.hidePicture)
+        Image3->hide();
+    if (shown.clearCells)
+        RensaBilder();
+    for (int k = 0; k < int(shown.cells.size()) && k < dictionary::kCellCount; ++k) {
+        const dictionary::CharacterCell& cell = shown.cells[k];
+        radnr[k]->setText(cell.radicalStrokes);
+        Rad[k]->setText(cell.radical);
+        if (!cell.strokesCode.isEmpty()) {
+            CmdStrokes[k]->setProperty("Tag", cell.strokesCode);
+            CmdStrokes[k]->show();
+        }
+    }
+    if (shown.foundCharacters) {
+        QStringList found = *shown.foundCharacters;
+        globals().foundCharacters = found;
+        globals().foundCount = qint16(found.size() + 1);
+    }
+    if (shown.voiceText)
+        ChineseTexttovoice->setText(*shown.voiceText);
+    if (shown.line)
+        Text11->setText(*shown.line);
+    if (shown.tonePinyin)
+        Text12->setText(*shown.tonePinyin);
+    if (shown.translations)
+        Text25->setText(*shown.translations);
+    if (shown.result && TextBox1->toPlainText() != displayed(*shown.result))
+        TextBox1->setPlainText(displayed(*shown.result));
+    for (QLineEdit* box : {Text11, Text12, Text25})
+        box->setCursorPosition(0);
+    if (shown.missingWord && m_hooks.recordMissingWord)
+        m_hooks.recordMissingWord(*shown.missingWord);
+    if (shown.showListFromTop) {
+        focusIfShown(TextBox1);
+        TextBox1->moveCursor(QTextCursor::Start);
+    }
+    if (shown.speak && m_hooks.speak)
+        m_hooks.speak();
+}
+
+void DictionaryTab::Rensa()
+{
+    TextBox1->clear();
+    Text25->clear();
+    Text11->clear();
+    Text12->clear();
+    Image3->hide();
+}
+
+void DictionaryTab::RensaBilder()
+{
+    for (int i = 0; i < dictionary::kCellCount; ++i) {
+        CmdStrokes[i]->hide();
+        radnr[i]->clear();
+        Rad[i]->clear();
+    }
+}
+
+void DictionaryTab::resultChanged()
+{
+    // In list mode every change shows the list from its first line.
+    if (!options().viewAll)
+        return;
+    focusIfShown(TextBox1);
+    TextBox1->moveCursor(QTextCursor::Start);
+}
+
+void DictionaryTab::searchBoxFocused(SearchBox* box)
+{
+    if (KeepResultsOnFocus) {
+        KeepResultsOnFocus = false;
+        return;
+    }
+    // The English box keeps its own text; the other two empty theirs too.
+    if (box != Text6)
+        Text6->clear();
+    Text8->clear();
+    RensaBilder();
+    Text21->clear();
+    if (!TextBox1->toPlainText().isEmpty())
+        TextBox1->clear();
+    Text11->clear();
+    Text25->clear();
+    Text12->clear();
+}
+
+void DictionaryTab::streamEnded()
+{
+    const bool hadFocus = Text6->hasFocus();
+    KeepResultsOnFocus = true;
+    focusIfShown(Text6);
+    // The flag is for the focus coming back to the box. When the box had it
+    // already, or cannot take it now, no focus event would clear it, and it
+    // would keep the results of a later, unrelated visit instead.
+    if (hadFocus || !Text6->hasFocus())
+        KeepResultsOnFocus = false;
 }
 
 void DictionaryTab::showSimplifiedFace(bool simplified)

@@ -1,18 +1,63 @@
 #pragma once
 
-#include <QWidget>
+#include "dictionary/CharacterSearch.h"
+#include "dictionary/SearchOptions.h"
+#include "dictionary/WordSearch.h"
 
+#include <QLineEdit>
+#include <QWidget>
+#include <array>
+#include <functional>
+
+class QFrame;
+class QLabel;
+class QPlainTextEdit;
 class QPushButton;
 
 namespace shell {
 
-// The "Dictionary" tab. The frame holds the toggle buttons whose faces follow
-// the settings; the searches fill the rest of the tab.
+class omvandling;
+
+// A search box of the "Dictionary" tab: a press of a mouse button selects
+// its whole text, an apostrophe cannot be typed, and Enter runs its search.
+class SearchBox : public QLineEdit {
+    Q_OBJECT
+public:
+    using QLineEdit::QLineEdit;
+
+signals:
+    void enterPressed();
+    void focusGained();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+};
+
+// The "Dictionary" tab: the English, pinyin and radical search rows, the
+// result area with its eleven character cells, and the toggle buttons whose
+// faces follow the settings. The searches themselves live in the dictionary
+// library; this tab reads the options, runs them and shows what they found.
 class DictionaryTab : public QWidget {
     Q_OBJECT
 public:
     explicit DictionaryTab(QWidget* parent = nullptr);
 
+    // What the searches need from the window around the tab.
+    struct Hooks {
+        std::function<dictionary::SearchOptions()> options;
+        std::function<dictionary::SearchSources()> sources;
+        std::function<void()> speak;                          // "Listen again"
+        std::function<void(const QString&)> recordMissingWord; // a word that was not found
+        std::function<void(const QString&)> showStrokes;       // a "Strokes" button, with its code
+    };
+    void setHooks(Hooks hooks) { m_hooks = std::move(hooks); }
+    // Hooks the tab to the main window: its settings, connections, speech
+    // panel, missing-words window and stroke-order viewer.
+    void connectToWindow(omvandling& window);
+
+    // Toggle buttons (their clicks belong to the window).
     QPushButton* Command14; // simplified or traditional characters
     QPushButton* Command21; // one result row or many
     QPushButton* Command8;  // exact or wildcard match
@@ -22,6 +67,70 @@ public:
     void showAllRowsFace(bool allRows);
     void showExactFace(bool exact);
     void showVoiceFace(bool voiceOn);
+
+    // English row.
+    QLabel* Label18;
+    SearchBox* Text6;
+    QPushButton* Command5; // "Start search"
+    QPushButton* Command2; // "Search more"
+    // Pinyin row.
+    QLabel* Label2;
+    SearchBox* Text8;
+    QPushButton* Command4;
+    QPushButton* Command6;
+    // Radical and stroke row.
+    QLabel* Label5;
+    SearchBox* Text21;
+    QPushButton* Command9;  // "Rad/strokes"
+    QPushButton* Command11; // "Radical"
+    QPushButton* Command17; // "Strokes"
+
+    // Result area.
+    QPlainTextEdit* TextBox1;
+    QLineEdit* Text11; // stored pinyin, count line or message
+    QLineEdit* Text25; // translations
+    QLineEdit* Text12; // tone-marked pinyin
+    QLineEdit* ChineseTexttovoice;
+    QLabel* Image3;
+    std::array<QPushButton*, dictionary::kCellCount> CmdStrokes;
+    std::array<QLineEdit*, dictionary::kCellCount> Rad;
+    std::array<QLineEdit*, dictionary::kCellCount> radnr;
+
+    // Frame A: the speech panel's "Listen again".
+    QFrame* FrameA;
+    QPushButton* SpeakBtn;
+
+    // Set when a spoken stream ends: the next focus on a search box keeps the results.
+    bool KeepResultsOnFocus = false;
+
+    void SokaFirst();
+    void SokaPinyin();
+    void Command2_Click();
+    void Command6_Click();
+    void Command9_Click();
+    void Command11_Click();
+    void Command17_Click();
+    void Rensa();
+    void RensaBilder();
+    // The end of a spoken stream: keep the results and go back to the English box.
+    void streamEnded();
+
+    const dictionary::WordSearch& englishSearch() const { return m_english; }
+    const dictionary::WordSearch& pinyinSearch() const { return m_pinyin; }
+
+private:
+    void buildSearchRows();
+    void buildResultArea();
+    void searchBoxFocused(SearchBox* box);
+    void show(const dictionary::SearchDisplay& shown);
+    void resultChanged();
+    dictionary::SearchOptions options() const;
+    dictionary::SearchSources sources() const;
+
+    Hooks m_hooks;
+    dictionary::WordSearch m_english{dictionary::WordSearch::Kind::English};
+    dictionary::WordSearch m_pinyin{dictionary::WordSearch::Kind::Pinyin};
+    bool m_viewAllOnChange = false;
 };
 
 } // namespace shell

@@ -115,6 +115,8 @@ omvandling::omvandling(platform::AppContext& context) : platform::Window(context
     connect(s->Check3, &QCheckBox::toggled, dictionaryTab, &DictionaryTab::showExactFace);
     connect(s->Text2, &QLineEdit::textChanged, this, [](const QString& text) { globals().serviceHost = text; });
     setUpShellParts();
+    // The dictionary tab's searches read the settings, the connections and the speech panel.
+    dictionaryTab->connectToWindow(*this);
 }
 
 omvandling::~omvandling() = default;

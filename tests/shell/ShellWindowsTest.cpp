@@ -29,6 +29,7 @@
 #include "shell/placeholders/PendingWindows.h"
 
 #include <QCheckBox>
+#include <QPlainTextEdit>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -210,14 +211,11 @@ TEST(FontsTest, TheFontRowsReachTheirBoxesAndASizeTheFontCannotTakeIsIgnored)
     Fixture f;
     omvandling& w = f.main();
     shell::SettingsTab* s = w.settingsTab;
-    // The dictionary's boxes, as the searches name them.
-    auto* result = new QTextEdit(w.dictionaryTab);
-    result->setObjectName("TextBox1");
-    auto* english = new QLineEdit(w.dictionaryTab);
-    english->setObjectName("Text6");
+    // The dictionary's boxes.
+    QWidget* result = w.dictionaryTab->TextBox1;
+    QLineEdit* english = w.dictionaryTab->Text6;
     english->setFont(QFont("DejaVu Sans Mono"));
-    auto* pinyin = new QLineEdit(w.dictionaryTab);
-    pinyin->setObjectName("Text8");
+    QLineEdit* pinyin = w.dictionaryTab->Text8;
 
     f.dialogs.fontAnswer = std::nullopt; // cancel changes nothing
     const QString before = s->TxtChineseFontName->text();

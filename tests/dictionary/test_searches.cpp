@@ -1,0 +1,313 @@
+// The dictionary tab's searches against a small dictionary: what each search
+// shows, "Search more", the lists and their count lines, and the not-found path.
+#include "dictionary/CharacterSearch.h"
+#include "dictionary/WordSearch.h"
+#include "dictionary/SearchFixture.h"
+#include "input/RadicalCodes.h"
+#include "input/ToneMarks.h"
+
+#include <QTemporaryDir>
+#include <algorithm>
+#include <gtest/gtest.h>
+
+using namespace dictionary;
+
+namespace {
+
+QString number(char16_t unit)
+{
+    return QString::number(numberOf(unit));
+}
+
+QString simplifiedRadical(int n) { return characterOfCode(input::SimplifiedRadicalCode(n)); }
+QString traditionalRadical(int n) { return characterOfCode(input::TraditionalRadicalCode(n)); }
+
+class SearchTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        searchfixture::create(dir.path());
+        words = platform::Database::open(dir.filePath(wordDictionaryFile()), nullptr);
+        characters = platform::Database::open(dir.filePath(characterDatabaseFile()), nullptr);
+        ASSERT_TRUE(words && characters);
+    }
+    SearchSources sources() const { return {words.get(), characters.get()}; }
+
+    QTemporaryDir dir;
+    std::unique_ptr<platform::Database> words;
+    std::unique_ptr<platform::Database> characters;
+    WordSearch english{WordSearch::Kind::English};
+    WordSearch pinyin{WordSearch::Kind::Pinyin};
+};
+
+} // namespace
+
+TEST_F(SearchTest, EnglishWordIsShownInFullThenSearchMoreRunsOut)
+{
+    SearchOptions o;
+    const SearchDisplay shown = english.search(" water ", o, sources()); // exact matching trims
+    EXPECT_EQ(shown.result, "水");
+    EXPECT_EQ(shown.line, "shui3");
+    EXPECT_EQ(shown.tonePinyin, input::PinyinTrans("shui3"));
+    EXPECT_EQ(shown.translations, "water ,river,  ");
+    EXPECT_EQ(shown.voiceText, "水");
+    EXPECT_EQ(shown.foundCharacters, QStringList{number(u'水')});
+    ASSERT_EQ(shown.cells.size(), 1u);
+    EXPECT_EQ(shown.cells[0], (CharacterCell{simplifiedRadical(85), "85.0", "&H6c34"}));
+    EXPECT_TRUE(shown.clearCells && shown.hidePicture && shown.speak);
+    EXPECT_FALSE(shown.missingWord);
+    EXPECT_EQ(english.currentWordId(), 1);
+
+    const SearchDisplay more = english.more(" water ", o, sources());
+    EXPECT_EQ(more.line, noMoreRecordsMessage());
+    EXPECT_EQ(more.result, "");
+    EXPECT_TRUE(more.clearCells);
+    EXPECT_FALSE(more.speak || more.hidePicture);
+    // Past the end "Search more" only empties the result area.
+    const SearchDisplay after = english.more(" water ", o, sources());
+    EXPECT_EQ(after.line, "");
+    EXPECT_EQ(after.result, "");
+}
+
+TEST_F(SearchTest, CharactersInTheirSimplifiedOrTraditionalForms)
+{
+    struct Case {
+        bool simplified;
+        bool spaces;
+        QString result;
+        std::vector<CharacterCell> cells;
+    } cases[] = {
+        {true, false, "中国", {{simplifiedRadical(2), "2.3", ""}, {simplifiedRadical(31), "31.5", "&H56fd"}}},
+        // 國 has an animation page of blanks only: no "Strokes" button.
+        {false, false, "中國", {{traditionalRadical(2), "2.3", ""}, {traditionalRadical(31), "31.8", ""}}},
+        {true, true, "中 国 ", {{simplifiedRadical(2), "2.3", ""}, {simplifiedRadical(31), "31.5", "&H56fd"}}},
+    };
+    for (const Case& c : cases) {
+        SearchOptions o;
+        o.simplified = c.simplified;
+        o.withSpaces = c.spaces;
+        const SearchDisplay shown = english.search("china", o, sources());
+        EXPECT_EQ(shown.result, c.result) << c.simplified << c.spaces;
+        EXPECT_EQ(shown.voiceText, "中国") << "spoken in simplified forms, without blanks";
+        EXPECT_EQ(shown.foundCharacters, (QStringList{number(u'中'), number(u'國')}));
+        EXPECT_EQ(shown.cells, c.cells) << c.simplified << c.spaces;
+    }
+}
+
+TEST_F(SearchTest, CellsFollowTheCharacterRows)
+{
+    SearchOptions o;
+    // A character the character database lacks shows as itself, in an empty cell.
+    SearchDisplay shown = english.search("odd water", o, sources());
+    EXPECT_EQ(shown.result, "乙水");
+    EXPECT_EQ(shown.voiceText, "乙水");
+    EXPECT_EQ(shown.foundCharacters, (QStringList{"", number(u'水')}));
+    ASSERT_EQ(shown.cells.size(), 2u);
+    EXPECT_EQ(shown.cells[0], CharacterCell{});
+    EXPECT_EQ(shown.cells[1].radicalStrokes, "85.0");
+
+    // Eleven cells at most; the twelfth character is still shown.
+    shown = english.search("twelve middles", o, sources());
+    EXPECT_EQ(shown.result->size(), 12);
+    EXPECT_EQ(shown.foundCharacters->size(), 12);
+    EXPECT_EQ(shown.cells.size(), 11u);
+
+    // A radical-and-strokes text without a point: the text, no radical, no button.
+    shown = english.search("mouth", o, sources());
+    ASSERT_EQ(shown.cells.size(), 1u);
+    EXPECT_EQ(shown.cells[0], (CharacterCell{"", "30", ""}));
+
+    o.radicals = false;
+    shown = english.search("water", o, sources());
+    EXPECT_TRUE(shown.cells.empty());
+    EXPECT_TRUE(shown.clearCells);
+
+    // Without the character database the word still shows from its codes.
+    shown = english.search("water", SearchOptions{}, {words.get(), nullptr});
+    EXPECT_EQ(shown.result, "水");
+    EXPECT_EQ(shown.foundCharacters, QStringList{""});
+    EXPECT_EQ(shown.line, "shui3");
+}
+
+TEST_F(SearchTest, SearchMoreAndViewAllResults)
+{
+    SearchOptions o;
+    SearchDisplay shown = english.search("fruit", o, sources());
+    EXPECT_EQ(shown.result, "水果");
+    EXPECT_EQ(shown.translations, "fruit ,fresh fruit,  ");
+    shown = english.more("fruit", o, sources());
+    EXPECT_EQ(shown.result, "果");
+    EXPECT_EQ(shown.line, "guo3");
+    EXPECT_EQ(shown.translations, "fruit,  result,  ");
+    EXPECT_TRUE(shown.speak);
+    EXPECT_EQ(english.more("fruit", o, sources()).line, noMoreRecordsMessage());
+
+    o.viewAll = true;
+    shown = english.search("fruit", o, sources());
+    EXPECT_EQ(shown.result, "水果 ,shui3 guo3 ,fruit ,fresh fruit ,\r\n果 ,guo3 ,fruit ,result ,\r\n");
+    EXPECT_EQ(shown.line, "Found: 2 entries.");
+    EXPECT_EQ(shown.foundCharacters, (QStringList{number(u'水'), number(u'果'), number(u'果')}));
+    EXPECT_TRUE(shown.cells.empty());
+    EXPECT_FALSE(shown.speak);
+    // The list leaves the cursor at its end.
+    shown = english.more("fruit", o, sources());
+    EXPECT_EQ(shown.result, "");
+    EXPECT_EQ(shown.line, "");
+
+    // "Search more" in list mode lists the rest, without a count line.
+    o.viewAll = false;
+    english.search("fruit", o, sources());
+    o.viewAll = true;
+    o.withSpaces = true;
+    shown = english.more("fruit", o, sources());
+    EXPECT_EQ(shown.result, "果   ,guo3  ,fruit,  result,  \r\n");
+    EXPECT_EQ(shown.line, "");
+}
+
+TEST_F(SearchTest, WildcardMatchingAndTypedPatternCharacters)
+{
+    SearchOptions o;
+    o.exact = false;
+    QStringList shownWords;
+    for (SearchDisplay d = english.search("WATER", o, sources()); d.line != noMoreRecordsMessage();
+         d = english.more("WATER", o, sources()))
+        shownWords << *d.result;
+    shownWords.sort();
+    EXPECT_EQ(shownWords, (QStringList{"乙水", "水", "水边", "水边"})); // once per matching meaning
+
+    // A blank typed before the word stays in the pattern.
+    EXPECT_EQ(english.search(" water", o, sources()).result, "乙水");
+    EXPECT_EQ(english.cursor().recordCount(), 2u);
+    // "%" and apostrophes are searched for as text.
+    EXPECT_EQ(english.search("100%", o, sources()).result, "水边");
+    EXPECT_EQ(english.cursor().recordCount(), 1u);
+    o.exact = true;
+    EXPECT_EQ(english.search("water's edge", o, sources()).result, "水边");
+
+    // A list of one- or two-letter matches is not run at all.
+    o.exact = false;
+    o.viewAll = true;
+    SearchDisplay shown = english.search("wa", o, sources());
+    EXPECT_EQ(shown.result, "");
+    EXPECT_EQ(shown.line, "");
+    EXPECT_FALSE(shown.missingWord);
+    EXPECT_FALSE(english.cursor().isOpen());
+    EXPECT_EQ(english.more("wa", o, sources()).line, "");
+    EXPECT_EQ(english.search("wat", o, sources()).line, "Found: 4 entries.");
+}
+
+TEST_F(SearchTest, WordsThatAreNotFound)
+{
+    SearchOptions o;
+    SearchDisplay shown = english.search("xyzzy", o, sources());
+    EXPECT_EQ(shown.line, "Sorry, the word: 'xyzzy' could not be found in the database! Try another spelling.");
+    EXPECT_EQ(shown.missingWord, "xyzzy");
+    EXPECT_EQ(shown.result, "");
+    o.viewAll = true;
+    EXPECT_EQ(english.search("xyzzy", o, sources()).missingWord, "xyzzy");
+
+    // The pinyin row lists nothing with a count of 0 in list mode.
+    shown = pinyin.search("xyz9", o, sources());
+    EXPECT_EQ(shown.line, "Found: 0 entries.");
+    EXPECT_FALSE(shown.missingWord);
+    o.viewAll = false;
+    shown = pinyin.search("xyz9", o, sources());
+    EXPECT_EQ(shown.line, notFoundMessage("xyz9"));
+    EXPECT_EQ(shown.missingWord, "xyz9");
+
+    // No dictionary: nothing is missing from it, it is not there.
+    for (WordSearch* search : {&english, &pinyin}) {
+        shown = search->search("water", o, {nullptr, characters.get()});
+        EXPECT_EQ(shown.line, unavailableMessage("kinesiskBIG5kod.mdb"));
+        EXPECT_FALSE(shown.missingWord);
+        EXPECT_EQ(search->more("water", o, {nullptr, characters.get()}).line, "");
+    }
+}
+
+TEST_F(SearchTest, PinyinSearch)
+{
+    SearchOptions o;
+    o.withSpaces = true; // the pinyin row writes no blanks
+    SearchDisplay shown = pinyin.search(" zhong1 GUO2 ", o, sources());
+    EXPECT_EQ(shown.result, "中国");
+    EXPECT_EQ(shown.voiceText, "中国"); // the whole word, not its last character
+    EXPECT_EQ(shown.line, "Zhong1 guo2");
+    EXPECT_EQ(shown.translations, "China ,Middle Kingdom,  ");
+    EXPECT_EQ(shown.foundCharacters, (QStringList{number(u'中'), number(u'國')}));
+    EXPECT_EQ(shown.cells.size(), 2u);
+    o.simplified = false;
+    shown = pinyin.search("zhong1 guo2", o, sources());
+    EXPECT_EQ(shown.result, "中國");
+    EXPECT_EQ(shown.voiceText, "中國");
+
+    // Wildcard matching keeps the blank typed.
+    o.exact = false;
+    EXPECT_EQ(pinyin.search(" shui3", o, sources()).result, "乙水");
+
+    o.viewAll = true;
+    o.simplified = true;
+    shown = pinyin.search("guo", o, sources());
+    EXPECT_EQ(shown.result, "水果 ,shui3 guo3 ,fruit ,fresh fruit,  \r\n中国 ,Zhong1 guo2 ,China ,Middle Kingdom,  \r\n"
+                            "果 ,guo3 ,fruit ,result,  \r\n");
+    EXPECT_EQ(shown.line, "Found: 3 entries.");
+    EXPECT_EQ(shown.foundCharacters, QStringList());
+
+    // Empty text starts nothing; "Search more" in list mode shows nothing.
+    EXPECT_FALSE(pinyin.search("", o, sources()).result);
+    o.viewAll = false;
+    pinyin.search("guo", o, sources());
+    o.viewAll = true;
+    shown = pinyin.more("guo", o, sources());
+    EXPECT_EQ(shown.result, "");
+    EXPECT_EQ(shown.line, "");
+}
+
+TEST_F(SearchTest, RadicalSearchesListWithTheTrueCount)
+{
+    const platform::Database* db = characters.get();
+    SearchDisplay shown = CharacterSearch::byRadicalStrokes(" 2.3 ", db);
+    EXPECT_EQ(shown.result, "中 ,zhong1 ,middle, center, \r\n丰 ,feng1 ,abundant, \r\n");
+    EXPECT_EQ(shown.line, "Found: 2 entries.");
+    EXPECT_TRUE(shown.showListFromTop && shown.hidePicture);
+    EXPECT_FALSE(shown.clearCells || shown.foundCharacters || shown.speak);
+    EXPECT_EQ(CharacterSearch::byRadicalStrokes("2", db).line, "Found: 0 entries.");
+
+    shown = CharacterSearch::byRadical("2", db); // not radicals 12 or 20
+    EXPECT_EQ(shown.result, "丨 ,gun3 ,line, \r\n中 ,zhong1 ,middle, center, \r\n丰 ,feng1 ,abundant, \r\n");
+    EXPECT_EQ(shown.line, "Found: 3 entries.");
+    for (const char* none : {" 2", "2%", "_"})
+        EXPECT_EQ(CharacterSearch::byRadical(none, db).line, "Found: 0 entries.") << none;
+
+    shown = CharacterSearch::byRadical("", db);
+    EXPECT_EQ(shown.result, "");
+    EXPECT_EQ(shown.line, "");
+    EXPECT_EQ(CharacterSearch::byRadical("2", nullptr).line, unavailableMessage("Zozazad.era"));
+}
+
+TEST_F(SearchTest, StrokeCountSearch)
+{
+    const platform::Database* db = characters.get();
+    SearchDisplay shown = CharacterSearch::byStrokeCount("4 strokes", db);
+    EXPECT_EQ(shown.result, "水 ,shui3 ,water ,\r\n中 ,zhong1 ,middle ,center ,\r\n中 ,zhong4 ,middle ,center ,\r\n"
+                            "丰 ,feng1 ,abundant ,\r\n");
+    EXPECT_EQ(shown.line, "Found: 4 entries.");
+    EXPECT_FALSE(shown.translations || shown.tonePinyin); // only the result box was emptied
+
+    // A first meaning that is empty still ends the line.
+    EXPECT_EQ(CharacterSearch::byStrokeCount("6", db).result, "丅 ,xia4 ,below ,\r\n");
+
+    shown = CharacterSearch::byStrokeCount("20", db);
+    EXPECT_EQ(shown.result->count(QStringLiteral("\r\n")), CharacterSearch::kStrokeLineLimit);
+    EXPECT_EQ(shown.line, "Found: 60 entries; only the first 49 are listed.");
+
+    for (const char* none : {"abc", "4.5", "-4"})
+        EXPECT_EQ(CharacterSearch::byStrokeCount(none, db).line, "Found: 0 entries.") << none;
+    EXPECT_FALSE(CharacterSearch::byStrokeCount("", db).result);
+
+    const struct { const char* text; double value; } numbers[] = {
+        {"  12abc", 12}, {"abc", 0}, {"-3", -3}, {"4.5", 4.5}, {"", 0}, {"+7", 7}, {".5", 0.5}, {"1 2", 1},
+    };
+    for (const auto& n : numbers)
+        EXPECT_EQ(CharacterSearch::leadingNumber(QString::fromUtf8(n.text)), n.value) << n.text;
+}
