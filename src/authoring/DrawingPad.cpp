@@ -33,8 +33,21 @@ void DrawingPad::clearInk()
     update();
 }
 
-void DrawingPad::drawInk(const QLineF& segment)
+double DrawingPad::padScale() const
 {
+    const int dpi = logicalDpiX();
+    return dpi > 0 ? 96.0 / dpi : 1.0;
+}
+
+QPointF DrawingPad::toPad(QPointF widgetPosition) const
+{
+    return widgetPosition * padScale();
+}
+
+void DrawingPad::drawInk(const QLineF& padSegment)
+{
+    const double scale = 1.0 / padScale();
+    const QLineF segment(padSegment.p1() * scale, padSegment.p2() * scale);
     QPainter painter(&m_ink);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(inkColour(), kInkWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
@@ -44,7 +57,7 @@ void DrawingPad::drawInk(const QLineF& segment)
 
 void DrawingPad::mousePressEvent(QMouseEvent* event)
 {
-    const PadRecorder::Press press = m_recorder.press(event->position());
+    const PadRecorder::Press press = m_recorder.press(toPad(event->position()));
     if (m_list)
         m_list->addItem(press.point);
     emit pointRecorded(press.point);
@@ -56,9 +69,9 @@ void DrawingPad::mousePressEvent(QMouseEvent* event)
 
 void DrawingPad::mouseMoveEvent(QMouseEvent* event)
 {
-    const PadRecorder::Move move = m_recorder.move(event->position());
+    const PadRecorder::Move move = m_recorder.move(toPad(event->position()));
     emit readoutChanged(move.readout);
-    m_hair = move.hair;
+    m_hair = event->position();
     if (move.ink)
         drawInk(*move.ink);
     else

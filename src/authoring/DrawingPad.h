@@ -33,6 +33,7 @@ public:
     const QImage& ink() const { return m_ink; }
 
     const PadRecorder& recorder() const { return m_recorder; }
+    // Where the cross-hair crosses, in widget pixels.
     QPointF hair() const { return m_hair; }
 
     static constexpr int kInkWidth = 5;
@@ -51,8 +52,13 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
+    // The pad's own pixels are those of a 96 dpi screen (15 twips each), so
+    // that points keep their units on any screen.
+    QPointF toPad(QPointF widgetPosition) const;
+    double padScale() const;
+
 private:
-    void drawInk(const QLineF& segment);
+    void drawInk(const QLineF& padSegment);
 
     PadRecorder m_recorder;
     QPointer<QListWidget> m_list;

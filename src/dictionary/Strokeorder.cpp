@@ -115,6 +115,13 @@ void Strokeorder::Writehtml(const QString& code)
             return;
         }
         const auto row = CharacterDatabase(*database).byCode(code, &error);
+        if (!row && !error.isEmpty()) {
+            lblCharacter->setText(character);
+            Browser->showMessage(QStringLiteral("The character database could not be read, so the stroke order of "
+                                                "%1 cannot be shown.")
+                                     .arg(character));
+            return;
+        }
         if (row && !row->strokeanimation.isNull())
             page = row->strokeanimation.toString();
     }
