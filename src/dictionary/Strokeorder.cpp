@@ -130,6 +130,8 @@ void Strokeorder::Writehtml(const QString& code)
     authoring::writePageFile(context().folder.path(), page);
     showPage(page, character);
     Browser->replay();
+    if (isVisible())
+        raise();
 }
 
 void Strokeorder::showPage(const QString& page, const QString& character)
