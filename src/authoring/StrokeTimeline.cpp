@@ -1,6 +1,7 @@
 #include "authoring/StrokeTimeline.h"
 
 #include <QLineF>
+#include <algorithm>
 #include <cmath>
 
 namespace authoring {
@@ -49,7 +50,8 @@ StrokeTimeline::StrokeTimeline(const StrokeData& data, StrokePace pace) : m_data
         span.length = pathLength(stroke.points);
         qint64 drawing = 0;
         if (!stroke.points.empty())
-            drawing = std::max(pace.shortestStrokeMs, qint64(std::llround(span.length / pace.unitsPerSecond * 1000.0)));
+            drawing = std::clamp(qint64(std::llround(span.length / pace.unitsPerSecond * 1000.0)),
+                                 pace.shortestStrokeMs, pace.longestStrokeMs);
         span.end = span.start + drawing;
         clock = span.end;
         if (!stroke.points.empty() && stroke.header.pauses())

@@ -14,6 +14,7 @@ namespace authoring {
 struct StrokePace {
     double unitsPerSecond = 170; // pen speed in stroke units
     qint64 shortestStrokeMs = 260; // a dot or a very short stroke still shows
+    qint64 longestStrokeMs = 4000; // typed points far off the square do not stall the play
     qint64 pauseMs = 420;         // after a stroke marked "P"
     qint64 leadInMs = 350;        // before the first stroke
 };

@@ -277,6 +277,10 @@ TEST(Timeline, StrokesFollowEachOtherWithPausesOnlyAfterP)
     EXPECT_EQ(turning.partial[1], QPointF(100, 0));
     EXPECT_NEAR(turning.partial[2].y(), 50, 0.5);
 
+    // Points far off the square still play in a bounded time.
+    const StrokeTimeline far(*StrokeData::parse(QStringLiteral("#1PR:-999999,0;999999,0;")));
+    EXPECT_EQ(far.duration(), pace.leadInMs + pace.longestStrokeMs);
+
     // Nothing to play: no time at all.
     EXPECT_EQ(StrokeTimeline(StrokeData()).duration(), 0);
     EXPECT_TRUE(StrokeTimeline(StrokeData()).frameAt(0).done);
