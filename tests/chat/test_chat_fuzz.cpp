@@ -90,8 +90,9 @@ void checkConsistent(const FakeTransport& t, const Dispatcher& d, const UserList
     for (int k = 0; k < t.socketCount(); ++k) {
         const QString entry = users.entry(UserList::entryOfSocket(k));
         ASSERT_EQ(d.isJoined(k), !entry.isEmpty()) << "socket " << k;
-        if (d.isJoined(k))
+        if (d.isJoined(k)) {
             ASSERT_TRUE(t.isConnected(k)) << "socket " << k;
+        }
     }
     for (int i = 0; i < users.size(); ++i) {
         const QString e = users.entry(i);

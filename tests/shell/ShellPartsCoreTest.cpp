@@ -58,8 +58,9 @@ TEST(HelpTopicsTest, EachTopicShowsItsFileAndNothingElseMatches)
     // Every file a topic names is shipped.
     const QDir data(qEnvironmentVariable("VELMORA_SOURCE_DIR") + "/data");
     for (const auto& [topic, file] : table)
-        if (*file)
+        if (*file) {
             EXPECT_TRUE(data.exists(QString::fromUtf8(file))) << file;
+        }
 }
 
 TEST(SocketStateTextTest, NamesTheTenStatesOnly)
