@@ -50,10 +50,10 @@ void click(benchmark::State& state, DictionaryTab& tab, QPushButton* button)
         state.SkipWithError("nothing was shown");
 }
 
-void English(benchmark::State& s, bool exact, bool viewAll)
+void English(benchmark::State& s, const char* text, bool exact, bool viewAll)
 {
     Tab t(exact, viewAll);
-    t.tab.Text6->setText("water");
+    t.tab.Text6->setText(text);
     click(s, t.tab, t.tab.Command5);
 }
 
@@ -90,9 +90,11 @@ void EnglishSearchMore(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK_CAPTURE(English, exact_one_word, true, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(English, wildcard_one_word, false, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(English, wildcard_all_results, false, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(English, exact_one_word, "water", true, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(English, wildcard_one_word, "water", false, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(English, wildcard_all_results, "water", false, true)->Unit(benchmark::kMillisecond);
+// One letter matches most meanings; only the first word is shown.
+BENCHMARK_CAPTURE(English, wildcard_one_letter, "e", false, false)->Unit(benchmark::kMillisecond);
 BENCHMARK(EnglishSearchMore)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Pinyin, exact_one_word, true, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Pinyin, wildcard_one_word, false, false)->Unit(benchmark::kMillisecond);

@@ -16,33 +16,38 @@ QString containingPattern(const QString& text)
     return QLatin1Char('%') + escaped + QLatin1Char('%');
 }
 
-std::vector<WordRow> WordDictionary::words(const QString& sql, const QString& value, QString* error) const
+std::vector<WordRow> WordDictionary::words(const QString& sql, const QString& value, QString* error, qint64 limit,
+                                           qint64 offset) const
 {
     std::vector<WordRow> rows;
-    QSqlQuery query = m_db.run(sql, {value}, error);
+    QSqlQuery query = m_db.run(sql + QStringLiteral(" LIMIT ? OFFSET ?"), {value, limit < 0 ? -1 : limit, offset},
+                               error);
     while (query.next())
         rows.push_back({query.value(0).toString(), query.value(1).toString(), query.value(2).toLongLong()});
     return rows;
 }
 
-std::vector<WordRow> WordDictionary::findByTranslation(const QString& text, Match match, QString* error) const
+std::vector<WordRow> WordDictionary::findByTranslation(const QString& text, Match match, QString* error, qint64 limit,
+                                                       qint64 offset) const
 {
     if (match == Match::Exact)
         return words(QStringLiteral("SELECT chinese.chinese, chinese.pinyin, chinese.chinaid FROM chinese "
                                     "INNER JOIN transl ON chinese.chinaid = transl.chinaid WHERE transl.transls = ?"),
-                     text, error);
+                     text, error, limit, offset);
     return words(QStringLiteral("SELECT chinese.chinese, chinese.pinyin, chinese.chinaid FROM chinese "
                                 "INNER JOIN transl ON chinese.chinaid = transl.chinaid "
                                 "WHERE transl.transls LIKE ? ESCAPE '\\'"),
-                 containingPattern(text), error);
+                 containingPattern(text), error, limit, offset);
 }
 
-std::vector<WordRow> WordDictionary::findByPinyin(const QString& text, Match match, QString* error) const
+std::vector<WordRow> WordDictionary::findByPinyin(const QString& text, Match match, QString* error, qint64 limit,
+                                                  qint64 offset) const
 {
     if (match == Match::Exact)
-        return words(QStringLiteral("SELECT chinese, pinyin, chinaid FROM chinese WHERE pinyin = ?"), text, error);
+        return words(QStringLiteral("SELECT chinese, pinyin, chinaid FROM chinese WHERE pinyin = ?"), text, error,
+                     limit, offset);
     return words(QStringLiteral("SELECT chinese, pinyin, chinaid FROM chinese WHERE pinyin LIKE ? ESCAPE '\\'"),
-                 containingPattern(text), error);
+                 containingPattern(text), error, limit, offset);
 }
 
 QStringList WordDictionary::translationsOf(qint64 chinaid, QString* error) const

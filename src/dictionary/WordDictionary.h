@@ -44,10 +44,14 @@ public:
     // English search: the words with a meaning equal to, or containing, the
     // text, once per matching meaning. The text is taken as given (callers
     // trim it where they should); "%" and "_" in it are plain characters.
-    std::vector<WordRow> findByTranslation(const QString& text, Match match, QString* error = nullptr) const;
+    // A search can be read in pages: at most `limit` rows (all when
+    // negative) from row `offset` on, in the same order every time.
+    std::vector<WordRow> findByTranslation(const QString& text, Match match, QString* error = nullptr,
+                                           qint64 limit = -1, qint64 offset = 0) const;
 
     // Pinyin search on the stored numbered pinyin.
-    std::vector<WordRow> findByPinyin(const QString& text, Match match, QString* error = nullptr) const;
+    std::vector<WordRow> findByPinyin(const QString& text, Match match, QString* error = nullptr, qint64 limit = -1,
+                                      qint64 offset = 0) const;
 
     // The meanings of one word, in stored order.
     QStringList translationsOf(qint64 chinaid, QString* error = nullptr) const;
@@ -64,7 +68,8 @@ public:
                                   QString* error = nullptr) const;
 
 private:
-    std::vector<WordRow> words(const QString& sql, const QString& value, QString* error) const;
+    std::vector<WordRow> words(const QString& sql, const QString& value, QString* error, qint64 limit = -1,
+                               qint64 offset = 0) const;
 
     const platform::Database& m_db;
 };

@@ -92,23 +92,20 @@ SearchDisplay WordSearch::search(const QString& typed, const SearchOptions& opti
         shown.line = unavailableMessage(wordDictionaryFile());
         return shown;
     }
-    const WordDictionary words(*sources.words);
-    const Match match = options.exact ? Match::Exact : Match::Containing;
-    const QString text = options.exact ? typed.trimmed() : typed;
+    m_match = options.exact ? Match::Exact : Match::Containing;
+    m_text = options.exact ? typed.trimmed() : typed;
+    // A list of every meaning containing one or two letters would be most of the dictionary.
+    if (m_kind == Kind::English && !options.exact && options.viewAll && typed.size() < 3)
+        return shown;
     QString error;
-    std::vector<WordRow> rows;
-    if (m_kind == Kind::English) {
-        // A list of every meaning containing one or two letters would be most of the dictionary.
-        if (!options.exact && options.viewAll && typed.size() < 3)
-            return shown;
-        rows = words.findByTranslation(text, match, &error);
-    } else {
-        rows = words.findByPinyin(text, match, &error);
-    }
+    const qint64 limit = options.viewAll ? -1 : kPageSize;
+    std::vector<WordRow> rows = fetch(*sources.words, limit, 0, &error);
     if (!error.isEmpty()) {
         shown.line = failedSearchMessage(error);
         return shown;
     }
+    m_fetched = qint64(rows.size());
+    m_complete = limit < 0 || m_fetched < limit;
     m_cursor.open(std::move(rows));
 
     Lookup lookup(sources);
@@ -135,7 +132,7 @@ SearchDisplay WordSearch::more(const QString& typed, const SearchOptions& option
     shown.foundCharacters = QStringList();
     if (typed.isEmpty() || m_cursor.atEnd())
         return shown;
-    if (!m_cursor.moveNext()) {
+    if (!advance(sources)) {
         shown.line = noMoreRecordsMessage();
         return shown;
     }
@@ -144,13 +141,50 @@ SearchDisplay WordSearch::more(const QString& typed, const SearchOptions& option
         notFound(shown, typed);
     } else if (options.viewAll) {
         // The pinyin row shows nothing more in list mode.
-        if (m_kind == Kind::English)
+        if (m_kind == Kind::English) {
+            fetchRest(sources);
             showList(shown, true, options, lookup);
+        }
     } else {
         showWord(shown, m_cursor.current(), true, options, lookup);
     }
     shown.speak = !options.viewAll && options.autoSpeak;
     return shown;
+}
+
+std::vector<WordRow> WordSearch::fetch(const platform::Database& database, qint64 limit, qint64 offset,
+                                       QString* error) const
+{
+    const WordDictionary words(database);
+    return m_kind == Kind::English ? words.findByTranslation(m_text, m_match, error, limit, offset)
+                                   : words.findByPinyin(m_text, m_match, error, limit, offset);
+}
+
+bool WordSearch::advance(const SearchSources& sources)
+{
+    if (m_cursor.moveNext())
+        return true;
+    if (m_complete || !m_cursor.isOpen() || !sources.words)
+        return false;
+    std::vector<WordRow> page = fetch(*sources.words, kPageSize, m_fetched, nullptr);
+    m_fetched += qint64(page.size());
+    m_complete = qint64(page.size()) < kPageSize;
+    m_cursor.open(std::move(page));
+    return !m_cursor.atEnd();
+}
+
+void WordSearch::fetchRest(const SearchSources& sources)
+{
+    if (m_complete || !sources.words)
+        return;
+    std::vector<WordRow> rows;
+    for (; !m_cursor.atEnd(); m_cursor.moveNext())
+        rows.push_back(m_cursor.current());
+    std::vector<WordRow> rest = fetch(*sources.words, -1, m_fetched, nullptr);
+    m_fetched += qint64(rest.size());
+    m_complete = true;
+    rows.insert(rows.end(), std::make_move_iterator(rest.begin()), std::make_move_iterator(rest.end()));
+    m_cursor.open(std::move(rows));
 }
 
 void WordSearch::notFound(SearchDisplay& shown, const QString& typed)

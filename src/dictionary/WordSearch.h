@@ -22,6 +22,9 @@ public:
     // "Search more" with the text of the row's box.
     SearchDisplay more(const QString& typed, const SearchOptions& options, const SearchSources& sources);
 
+    // One-word mode reads the found words a page at a time.
+    static constexpr qint64 kPageSize = 200;
+
     Kind kind() const { return m_kind; }
     const Cursor<WordRow>& cursor() const { return m_cursor; }
     // The id of the word whose translations were looked up last.
@@ -33,10 +36,20 @@ private:
     void showList(SearchDisplay& shown, bool more, const SearchOptions& options, Lookup& lookup);
     static void notFound(SearchDisplay& shown, const QString& typed);
     QString translationText(const QStringList& meanings, bool more) const;
+    std::vector<WordRow> fetch(const platform::Database& words, qint64 limit, qint64 offset, QString* error) const;
+    // Moves the cursor one word on, reading the next page when this one is done.
+    bool advance(const SearchSources& sources);
+    // Reads every word still to come into the cursor, from its current one on.
+    void fetchRest(const SearchSources& sources);
 
     Kind m_kind;
     Cursor<WordRow> m_cursor;
     qint64 m_currentWordId = 0;
+    // The search the cursor belongs to, and how far it has been read.
+    QString m_text;
+    Match m_match = Match::Exact;
+    qint64 m_fetched = 0;
+    bool m_complete = true;
 };
 
 } // namespace dictionary

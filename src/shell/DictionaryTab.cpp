@@ -155,6 +155,10 @@ void DictionaryTab::buildResultArea()
 
     TextBox1 = make<QPlainTextEdit>(this, QStringLiteral("TextBox1"));
     TextBox1->setReadOnly(true);
+    // The design's size of the Chinese font; the font settings change it.
+    QFont chinese = TextBox1->font();
+    chinese.setPointSize(20);
+    TextBox1->setFont(chinese);
     TextBox1->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     platform::place(TextBox1, 45, 660, 10550, 3495);
     connect(TextBox1, &QPlainTextEdit::textChanged, this, &DictionaryTab::resultChanged);
@@ -316,40 +320,40 @@ dictionary::SearchSources DictionaryTab::sources() const
 
 void DictionaryTab::SokaFirst()
 {
-    show(m_english.search(Text6->text(), options(), sources()));
+    display(m_english.search(Text6->text(), options(), sources()));
 }
 
 void DictionaryTab::SokaPinyin()
 {
-    show(m_pinyin.search(Text8->text(), options(), sources()));
+    display(m_pinyin.search(Text8->text(), options(), sources()));
 }
 
 void DictionaryTab::Command2_Click()
 {
-    show(m_english.more(Text6->text(), options(), sources()));
+    display(m_english.more(Text6->text(), options(), sources()));
 }
 
 void DictionaryTab::Command6_Click()
 {
-    show(m_pinyin.more(Text8->text(), options(), sources()));
+    display(m_pinyin.more(Text8->text(), options(), sources()));
 }
 
 void DictionaryTab::Command9_Click()
 {
-    show(dictionary::CharacterSearch::byRadicalStrokes(Text21->text(), sources().characters));
+    display(dictionary::CharacterSearch::byRadicalStrokes(Text21->text(), sources().characters));
 }
 
 void DictionaryTab::Command11_Click()
 {
-    show(dictionary::CharacterSearch::byRadical(Text21->text(), sources().characters));
+    display(dictionary::CharacterSearch::byRadical(Text21->text(), sources().characters));
 }
 
 void DictionaryTab::Command17_Click()
 {
-    show(dictionary::CharacterSearch::byStrokeCount(Text21->text(), sources().characters));
+    display(dictionary::CharacterSearch::byStrokeCount(Text21->text(), sources().characters));
 }
 
-void DictionaryTab::show(const dictionary::SearchDisplay& shown)
+void DictionaryTab::display(const dictionary::SearchDisplay& shown)
 {
     if (shown.hidePicture)
         Image3->hide();

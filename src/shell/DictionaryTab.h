@@ -122,7 +122,7 @@ private:
     void buildSearchRows();
     void buildResultArea();
     void searchBoxFocused(SearchBox* box);
-    void show(const dictionary::SearchDisplay& shown);
+    void display(const dictionary::SearchDisplay& shown);
     void resultChanged();
     dictionary::SearchOptions options() const;
     dictionary::SearchSources sources() const;

@@ -83,11 +83,13 @@ inline void create(const QString& folder)
     const platform::Schema characterSchema = dictionary::characterDatabaseSchema();
     auto wordsDb = platform::Database::open(QDir(folder).filePath(dictionary::wordDictionaryFile()),
                                             &wordSchema, &error);
+    wordsDb->handle().transaction();
     for (const Word& w : words()) {
         wordsDb->run("INSERT INTO chinese VALUES (?, ?, ?)", {w.id, dictionary::wordOf(w.text), w.pinyin});
         for (const QString& m : w.meanings)
             wordsDb->run("INSERT INTO transl VALUES (?, ?)", {w.id, m});
     }
+    wordsDb->handle().commit();
     auto charsDb = platform::Database::open(QDir(folder).filePath(dictionary::characterDatabaseFile()),
                                             &characterSchema, &error);
     qint64 id = 1;
@@ -101,10 +103,12 @@ inline void create(const QString& folder)
             charsDb->run("INSERT INTO transl VALUES (?, ?)", {id, m});
         ++id;
     };
+    charsDb->handle().transaction();
     for (const Character& c : characters())
         add(c);
     for (int i = 0; i < kTwentyStrokeCharacters; ++i)
         add({char16_t(0x9F00 + i), "", "214.8", 20, QVariant(), {"x"}, {QStringLiteral("m%1").arg(i)}});
+    charsDb->handle().commit();
 }
 
 } // namespace searchfixture

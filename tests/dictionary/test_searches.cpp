@@ -6,6 +6,7 @@
 #include "input/RadicalCodes.h"
 #include "input/ToneMarks.h"
 
+#include <QSet>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -310,4 +311,34 @@ TEST_F(SearchTest, StrokeCountSearch)
     };
     for (const auto& n : numbers)
         EXPECT_EQ(CharacterSearch::leadingNumber(QString::fromUtf8(n.text)), n.value) << n.text;
+}
+
+TEST_F(SearchTest, SearchMoreReadsPageAfterPage)
+{
+    const int total = int(WordSearch::kPageSize) * 2 + 10;
+    words->handle().transaction();
+    for (int i = 0; i < total; ++i) {
+        words->run("INSERT INTO chinese VALUES (?, ?, ?)", {1000 + i, codeOf(char16_t(0x4E00 + i)), "many"});
+        words->run("INSERT INTO transl VALUES (?, 'many')", {1000 + i});
+    }
+    words->handle().commit();
+    SearchOptions o;
+    QString shown = *english.search("many", o, sources()).result;
+    QSet<QString> seen{shown};
+    int count = 1;
+    for (SearchDisplay d = english.more("many", o, sources()); d.line != noMoreRecordsMessage();
+         d = english.more("many", o, sources())) {
+        seen.insert(*d.result);
+        ++count;
+        // Part-way through the second page, list the rest.
+        if (count == int(WordSearch::kPageSize) + 5) {
+            o.viewAll = true;
+            d = english.more("many", o, sources());
+            EXPECT_EQ(d.result->count(QStringLiteral("\r\n")), total - count);
+            for (const QString& line : d.result->split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
+                seen.insert(line.section(QLatin1Char(' '), 0, 0));
+            break;
+        }
+    }
+    EXPECT_EQ(seen.size(), total); // every word once, none twice
 }
