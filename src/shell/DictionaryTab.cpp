@@ -98,7 +98,8 @@ void SearchBox::keyPressEvent(QKeyEvent* event)
 void SearchBox::mousePressEvent(QMouseEvent* event)
 {
     QLineEdit::mousePressEvent(event);
-    selectAll();
+    if (selectsAllOnPress)
+        selectAll();
 }
 
 void SearchBox::focusInEvent(QFocusEvent* event)
@@ -239,6 +240,7 @@ void DictionaryTab::buildSearchRows()
     Label5 = rowCaption(this, "Label5", QStringLiteral("Radicals and strokes"));
     platform::place(Label5, 5880, 6780, 1935, 255);
     Text21 = searchBox("Text21", 9.75, false, QStringLiteral("Search radicals/strokes"));
+    Text21->selectsAllOnPress = false;
     platform::place(Text21, 5520, 7020, 2535, 615);
     Command9 = button(this, "Command9", QStringLiteral("Rad/strokes"),
                       QStringLiteral("Enter radical number and additional number of strokes in the form: 2.3"));

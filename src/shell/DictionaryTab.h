@@ -18,12 +18,14 @@ namespace shell {
 
 class omvandling;
 
-// A search box of the "Dictionary" tab: a press of a mouse button selects
-// its whole text, an apostrophe cannot be typed, and Enter runs its search.
+// A search box of the "Dictionary" tab: an apostrophe cannot be typed, Enter
+// runs its search, and in the English and pinyin boxes a press of a mouse
+// button selects the whole text.
 class SearchBox : public QLineEdit {
     Q_OBJECT
 public:
     using QLineEdit::QLineEdit;
+    bool selectsAllOnPress = true;
 
 signals:
     void enterPressed();
