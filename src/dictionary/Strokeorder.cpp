@@ -10,31 +10,16 @@
 #include "platform/Database.h"
 #include "platform/TwipsLayout.h"
 #include "platform/WindowRegistry.h"
-#include "shell/DragForm.h"
+#include "shell/BorderlessSkin.h"
 
 #include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QLinearGradient>
-#include <QMouseEvent>
-#include <QPainter>
 #include <QScreen>
 
 namespace dictionary {
 
 namespace {
-
-QPixmap closePicture(QSize size)
-{
-    QPixmap picture(size);
-    picture.fill(Qt::transparent);
-    QPainter p(&picture);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(255, 255, 255), 2));
-    p.drawLine(QPointF(3, 2), QPointF(size.width() - 3, size.height() - 2));
-    p.drawLine(QPointF(size.width() - 3, 2), QPointF(3, size.height() - 2));
-    return picture;
-}
 
 // The character a code names, for the messages; the code itself when it names none.
 QString characterOf(const QString& code)
@@ -50,7 +35,6 @@ Strokeorder::Strokeorder(platform::AppContext& context) : shell::StrokeOrderView
 {
     setObjectName(QStringLiteral("Strokeorder"));
     setWindowTitle(QStringLiteral("Strokes"));
-    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
     resize(platform::twipsToPixels(this, 10530), platform::twipsToPixels(this, 7515));
 
     Browser = new authoring::StrokePlayer(this);
@@ -58,22 +42,9 @@ Strokeorder::Strokeorder(platform::AppContext& context) : shell::StrokeOrderView
     Browser->setStyleSheet(QStringLiteral("QLabel { color: #f4ecdc; }"));
     platform::place(Browser, 2400, 840, 6015, 6015);
 
-    lblCaption = new QLabel(QStringLiteral("Strokes"), this);
-    lblCaption->setObjectName(QStringLiteral("lblCaption"));
-    QFont bold = lblCaption->font();
-    bold.setBold(true);
-    bold.setPointSizeF(9.75);
-    lblCaption->setFont(bold);
-    lblCaption->setStyleSheet(QStringLiteral("color: #ffff00; background: transparent;"));
-    lblCaption->adjustSize();
-
-    imgClose = new QLabel(this);
-    imgClose->setObjectName(QStringLiteral("imgClose"));
-    imgClose->setToolTip(QStringLiteral("Close"));
-    imgClose->resize(platform::twipsToPixels(this, 240), platform::twipsToPixels(this, 180));
-    imgClose->setPixmap(closePicture(imgClose->size()));
-    imgClose->setCursor(Qt::PointingHandCursor);
-    imgClose->installEventFilter(this);
+    auto* skin = new shell::BorderlessSkin(this, QStringLiteral("Strokes"));
+    lblCaption = skin->caption();
+    imgClose = skin->closeImage();
 
     // The character being shown, large, beside the player.
     lblCharacter = new QLabel(this);
@@ -156,39 +127,6 @@ void Strokeorder::showPage(const QString& page, const QString& character)
         return;
     }
     Browser->setStrokeData(*data);
-}
-
-void Strokeorder::resizeEvent(QResizeEvent* event)
-{
-    shell::StrokeOrderViewerWindow::resizeEvent(event);
-    imgClose->move(width() - imgClose->width() - platform::twipsToPixels(this, 70), platform::twipsToPixels(this, 70));
-    lblCaption->move(platform::twipsToPixels(this, 140), platform::twipsToPixels(this, 100));
-}
-
-void Strokeorder::mouseMoveEvent(QMouseEvent* event)
-{
-    // Exactly the left button: the background drags the window.
-    if (event->buttons() == Qt::LeftButton)
-        shell::DragForm(this, event->globalPosition());
-}
-
-void Strokeorder::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    QLinearGradient shade(0, 0, 0, height());
-    shade.setColorAt(0, QColor(20, 60, 110));
-    shade.setColorAt(1, QColor(90, 20, 30));
-    painter.fillRect(rect(), shade);
-}
-
-bool Strokeorder::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == imgClose && event->type() == QEvent::MouseButtonPress
-        && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-        context().windows->unload(this);
-        return true;
-    }
-    return shell::StrokeOrderViewerWindow::eventFilter(watched, event);
 }
 
 } // namespace dictionary

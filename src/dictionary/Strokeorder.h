@@ -26,12 +26,6 @@ public:
     QLabel* imgClose;
     QLabel* lblCharacter;
 
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     // Plays the page, or says plainly why there is nothing to play.
     void showPage(const QString& page, const QString& character);

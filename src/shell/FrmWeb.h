@@ -27,12 +27,6 @@ public:
     QLabel* lblCaption;
     QLabel* imgClose;
 
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void followLink(const QUrl& url);
 };
