@@ -1,5 +1,7 @@
 #include "encoder/WaveLayout.h"
 
+#include "encoder/FileIo.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -20,20 +22,6 @@ uint32_t le32(const unsigned char* p)
 {
     return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16
            | static_cast<uint32_t>(p[3]) << 24;
-}
-
-bool readAt(int fd, uint64_t offset, unsigned char* buf, size_t n)
-{
-    size_t got = 0;
-    while (got < n) {
-        const ssize_t r = pread(fd, buf + got, n - got, static_cast<off_t>(offset + got));
-        if (r < 0 && errno == EINTR)
-            continue;
-        if (r <= 0)
-            return false;
-        got += static_cast<size_t>(r);
-    }
-    return true;
 }
 
 bool parseFormat(const unsigned char* f, uint32_t size, WaveLayout& out)
@@ -60,7 +48,7 @@ WaveLayout readWaveLayout(int fd, uint64_t fileSize)
 {
     WaveLayout out;
     unsigned char riff[12];
-    if (fileSize < 12 || !readAt(fd, 0, riff, sizeof riff) || std::memcmp(riff, "RIFF", 4) != 0
+    if (fileSize < 12 || !readFully(fd, 0, riff, sizeof riff) || std::memcmp(riff, "RIFF", 4) != 0
         || std::memcmp(riff + 8, "WAVE", 4) != 0) {
         out.problem = WaveProblem::NotRiffWave;
         return out;
@@ -71,14 +59,14 @@ WaveLayout readWaveLayout(int fd, uint64_t fileSize)
     uint64_t offset = 12;
     for (int i = 0; i < kMaxChunks && offset + 8 <= fileSize && !(haveFormat && haveData); ++i) {
         unsigned char head[8];
-        if (!readAt(fd, offset, head, sizeof head))
+        if (!readFully(fd, offset, head, sizeof head))
             break;
         const uint32_t size = le32(head + 4);
         const uint64_t body = offset + 8;
         if (std::memcmp(head, "fmt ", 4) == 0 && !haveFormat) {
             unsigned char fmt[40] = {};
             const uint32_t want = std::min<uint32_t>(size, sizeof fmt);
-            if (body + want > fileSize || !readAt(fd, body, fmt, want) || !parseFormat(fmt, size, out)) {
+            if (body + want > fileSize || !readFully(fd, body, fmt, want) || !parseFormat(fmt, size, out)) {
                 out.problem = WaveProblem::NoFormat;
                 return out;
             }
