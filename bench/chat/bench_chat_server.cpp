@@ -125,12 +125,3 @@ void BM_ThirtyStudentsDrawAndChat(benchmark::State& state)
 BENCHMARK(BM_ThirtyStudentsDrawAndChat)->Arg(30)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
