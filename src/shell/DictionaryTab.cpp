@@ -12,6 +12,7 @@
 #include "shell/StrokeOrderViewerWindow.h"
 #include "shell/omvandling.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFocusEvent>
 #include <QFrame>
@@ -20,6 +21,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
+
+#include <utility>
 
 namespace shell {
 
@@ -105,9 +109,12 @@ void SearchBox::mousePressEvent(QMouseEvent* event)
 void SearchBox::focusInEvent(QFocusEvent* event)
 {
     QLineEdit::focusInEvent(event);
-    // Coming back to the window or from a menu is no new visit of the box.
-    if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason)
-        emit focusGained();
+    m_reason = event->reason();
+}
+
+std::optional<Qt::FocusReason> SearchBox::takeFocusReason()
+{
+    return std::exchange(m_reason, std::nullopt);
 }
 
 DictionaryTab::DictionaryTab(QWidget* parent) : QWidget(parent)
@@ -265,8 +272,21 @@ void DictionaryTab::buildSearchRows()
     connect(Command9, &QPushButton::clicked, this, &DictionaryTab::Command9_Click);
     connect(Command11, &QPushButton::clicked, this, &DictionaryTab::Command11_Click);
     connect(Command17, &QPushButton::clicked, this, &DictionaryTab::Command17_Click);
-    for (SearchBox* box : {Text6, Text8, Text21})
-        connect(box, &SearchBox::focusGained, this, [this, box] { searchBoxFocused(box); });
+    // Told once the focus has settled, when the widget that lost it is known.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        auto* box = qobject_cast<SearchBox*>(now);
+        if (!box || box->parentWidget() != this)
+            return;
+        const auto reason = box->takeFocusReason();
+        // The window coming back to the front, or a closed menu, is no visit of the box.
+        if (!reason || *reason == Qt::ActiveWindowFocusReason || *reason == Qt::PopupFocusReason)
+            return;
+        // Nor is the focus the tab strip hands back when the user returns to
+        // this tab, or that moves on because its holder was hidden.
+        if ((qobject_cast<QTabBar*>(old) && *reason == Qt::OtherFocusReason) || (old && !old->isVisible()))
+            return;
+        searchBoxFocused(box);
+    });
 }
 
 void DictionaryTab::connectToWindow(omvandling& window)

@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <array>
 #include <functional>
+#include <optional>
 
 class QFrame;
 class QLabel;
@@ -26,15 +27,19 @@ class SearchBox : public QLineEdit {
 public:
     using QLineEdit::QLineEdit;
     bool selectsAllOnPress = true;
+    // Why the box gained the focus last, told once.
+    std::optional<Qt::FocusReason> takeFocusReason();
 
 signals:
     void enterPressed();
-    void focusGained();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
+
+private:
+    std::optional<Qt::FocusReason> m_reason;
 };
 
 // The "Dictionary" tab: the English, pinyin and radical search rows, the

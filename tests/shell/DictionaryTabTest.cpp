@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -210,4 +211,19 @@ TEST(DictionaryTabTest, RadicalAndStrokeRows)
     QTest::mouseClick(t->Command17, Qt::LeftButton);
     EXPECT_EQ(t->Text11->text(), "Found: 60 entries; only the first 49 are listed.");
     EXPECT_EQ(t->TextBox1->document()->blockCount(), 50);
+}
+
+TEST(DictionaryTabTest, ReturningToTheTabKeepsTheResults)
+{
+    Fixture f;
+    f.showActive();
+    DictionaryTab* t = f.tab;
+    t->Text6->setFocus(Qt::MouseFocusReason);
+    t->Text6->setText("water");
+    QTest::keyClick(t->Text6, Qt::Key_Return);
+    f.window->SSTab1->setCurrentIndex(5);
+    f.window->settingsTab->Check2->setFocus(Qt::MouseFocusReason);
+    f.window->SSTab1->setCurrentIndex(0); // the focus goes back to the English box
+    ASSERT_TRUE(t->Text6->hasFocus());
+    EXPECT_EQ(t->TextBox1->toPlainText(), "水");
 }
