@@ -195,6 +195,11 @@ TEST(DictionaryTabTest, ViewAllListsEveryWordWithoutSpeaking)
     EXPECT_TRUE(t->TextBox1->hasFocus());
     EXPECT_EQ(t->TextBox1->textCursor().position(), 0);
     EXPECT_TRUE(spoken.isEmpty());
+
+    // Emptying the list takes the focus into the result box as well.
+    t->Text8->setFocus(Qt::MouseFocusReason);
+    EXPECT_EQ(t->TextBox1->toPlainText(), "");
+    EXPECT_TRUE(t->TextBox1->hasFocus());
 }
 
 TEST(DictionaryTabTest, RadicalAndStrokeRows)
