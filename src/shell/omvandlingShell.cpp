@@ -120,14 +120,18 @@ void omvandling::setUpShellParts()
     });
 
     // Launchers on the "Dictionary" tab.
-    Command24 = new QPushButton(QStringLiteral("Web character genealogy"), dictionaryTab);
+    // The search rows fill the tab, so this one stands beside the tab
+    // headings while the "Dictionary" tab is shown.
+    Command24 = new QPushButton(QStringLiteral("Web character genealogy"), SSTab1);
     Command24->setObjectName(QStringLiteral("Command24"));
     Command24->setToolTip(QStringLiteral("Internet site"));
-    onTab(Command24, 240, 7560, 2535, 375);
+    SSTab1->setCornerWidget(Command24, Qt::TopRightCorner);
+    connect(SSTab1, &QTabWidget::currentChanged, Command24,
+            [this](int index) { Command24->setVisible(SSTab1->widget(index) == dictionaryTab); });
     Command27 = new QPushButton(QStringLiteral("译"), dictionaryTab);
     Command27->setObjectName(QStringLiteral("Command27"));
     Command27->setToolTip(QStringLiteral("Auto Translator"));
-    onTab(Command27, 2880, 7440, 495, 495);
+    onTab(Command27, 9735, 7125, 645, 495);
 
     SettingsTab* s = settingsTab;
     platform::WindowRegistry* windows = context().windows;
