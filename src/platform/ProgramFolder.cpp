@@ -22,7 +22,7 @@ bool isWritable(const QString& folder)
 }
 
 // Copies the shipped files the user folder does not have yet.
-void seed(const QString& from, const QString& to)
+void copyShippedFiles(const QString& from, const QString& to)
 {
     QDir target(to);
     QDirIterator it(from, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
@@ -49,7 +49,7 @@ ProgramFolder ProgramFolder::resolve(const QString& executableFolder)
     const QString user = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     QDir().mkpath(user);
     if (holdsData(executableFolder))
-        seed(executableFolder, user);
+        copyShippedFiles(executableFolder, user);
     return ProgramFolder(user);
 }
 

@@ -11,7 +11,7 @@ public:
     explicit ProgramFolder(QString path) : m_path(std::move(path)) {}
 
     // The executable's folder when it holds the shipped data and can be
-    // written; otherwise a per-user data folder, seeded from the shipped files
+    // written; otherwise a per-user data folder, filled from the shipped files
     // on first use (existing files there are never overwritten).
     static ProgramFolder resolve(const QString& executableFolder);
 

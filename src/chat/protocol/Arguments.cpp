@@ -96,9 +96,9 @@ QString cleanArgument(QStringView allowedControls, QStringView argument)
     return out;
 }
 
-QString cleanArgument(const MessageSpec& spec, QStringView argument)
+QString cleanArgument(const MessageShape& shape, QStringView argument)
 {
-    return cleanArgument(QString::fromLatin1(spec.controls), argument);
+    return cleanArgument(QString::fromLatin1(shape.controls), argument);
 }
 
 } // namespace chat::protocol

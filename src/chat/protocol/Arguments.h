@@ -7,7 +7,7 @@
 
 namespace chat::protocol {
 
-struct MessageSpec;
+struct MessageShape;
 
 // The n-th piece (from 1) of text cut at delimiter; empty when there are
 // fewer pieces, when n < 1 or when the delimiter is empty.
@@ -26,9 +26,9 @@ std::optional<qint32> roundToInt32(double value);
 std::optional<qint64> wholeNumber(QStringView text);
 
 // The argument with every control character removed except those that the
-// message's format places (spec.controls); CR, LF and SOH never stay, DC1
+// message's format places (shape.controls); CR, LF and SOH never stay, DC1
 // only in the board's reply rows.
-QString cleanArgument(const MessageSpec& spec, QStringView argument);
+QString cleanArgument(const MessageShape& shape, QStringView argument);
 QString cleanArgument(QStringView allowedControls, QStringView argument);
 
 } // namespace chat::protocol

@@ -13,7 +13,7 @@ QString withoutControls(QStringView text)
 
 QByteArray build(MessageId id, QStringView argument)
 {
-    const MessageSpec& s = spec(id);
+    const MessageShape& s = shapeOf(id);
     QByteArray out;
     if (s.lead != Lead::None)
         out.append(static_cast<char>(s.lead));

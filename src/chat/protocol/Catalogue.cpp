@@ -16,7 +16,7 @@ using M = MessageId;
 constexpr const char* kCode = "\x02\x03";          // CodeString items
 constexpr const char* kNone = "";
 
-constexpr std::array<MessageSpec, static_cast<int>(M::Count_)> kCatalogue{{
+constexpr std::array<MessageShape, static_cast<int>(M::Count_)> kCatalogue{{
     // id, direction, lead, word, separator, argument, terminator, relayed, controls
     {M::Nick, D::ToServer, L::Soh, "Nick", true, true, T::None, false, kNone},
     {M::Ip, D::ToServer, L::Soh, "Ip", true, true, T::None, false, kNone},
@@ -89,12 +89,12 @@ static_assert(catalogueInOrder(), "catalogue rows follow MessageId");
 
 } // namespace
 
-const MessageSpec& spec(MessageId id)
+const MessageShape& shapeOf(MessageId id)
 {
     return kCatalogue[static_cast<std::size_t>(id)];
 }
 
-QByteArray matchWord(const MessageSpec& s)
+QByteArray matchWord(const MessageShape& s)
 {
     QByteArray w;
     if (s.lead != Lead::None)
@@ -103,11 +103,11 @@ QByteArray matchWord(const MessageSpec& s)
     return w;
 }
 
-const MessageSpec* findIncoming(Direction direction, QByteArrayView loweredWord)
+const MessageShape* findIncoming(Direction direction, QByteArrayView loweredWord)
 {
     static const QList<QByteArray> words = [] {
         QList<QByteArray> all;
-        for (const MessageSpec& s : kCatalogue)
+        for (const MessageShape& s : kCatalogue)
             all.append(matchWord(s));
         return all;
     }();
@@ -123,7 +123,7 @@ qsizetype bareMessageLength(QByteArrayView text)
 {
     static const QList<QByteArray> bare = [] {
         QList<QByteArray> all;
-        for (const MessageSpec& s : kCatalogue) {
+        for (const MessageShape& s : kCatalogue) {
             if (s.hasArgument || s.terminator != Terminator::None)
                 continue;
             QByteArray whole = matchWord(s);

@@ -30,7 +30,7 @@ enum class MessageId {
     Count_
 };
 
-struct MessageSpec {
+struct MessageShape {
     MessageId id;
     Direction direction;
     Lead lead;
@@ -42,15 +42,15 @@ struct MessageSpec {
     const char* controls;  // control characters the argument's format places
 };
 
-const MessageSpec& spec(MessageId id);
+const MessageShape& shapeOf(MessageId id);
 
 // The message a receiver going the given way knows under this word (lowered,
 // lead included, as the framer hands it over); nullptr when none.
-const MessageSpec* findIncoming(Direction direction, QByteArrayView loweredWord);
+const MessageShape* findIncoming(Direction direction, QByteArrayView loweredWord);
 
-// The lead and word of a spec as a receiver compares them: lowered, lead
+// The lead and word of a message shape as a receiver compares them: lowered, lead
 // included ("\x01nick").
-QByteArray matchWord(const MessageSpec& s);
+QByteArray matchWord(const MessageShape& s);
 
 // The length of the argument-less, unterminated message ("\x01closed;") that
 // text begins with, without regard to letter case; 0 when it begins with

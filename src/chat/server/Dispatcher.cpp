@@ -73,13 +73,13 @@ void Dispatcher::setJoined(int k, bool joined)
 
 void Dispatcher::dispatch(int k, const p::Message& message)
 {
-    const p::MessageSpec* spec = p::findIncoming(p::Direction::ToServer, message.word);
-    if (!spec)
+    const p::MessageShape* shape = p::findIncoming(p::Direction::ToServer, message.word);
+    if (!shape)
         return;
     const QString raw = QString::fromUtf8(message.argument);
-    const QString argument = p::cleanArgument(*spec, raw);
+    const QString argument = p::cleanArgument(*shape, raw);
 
-    switch (spec->id) {
+    switch (shape->id) {
     case MessageId::Nick:
         join(k, raw);
         return;
@@ -95,7 +95,7 @@ void Dispatcher::dispatch(int k, const p::Message& message)
     if (!isJoined(k))
         return;
 
-    switch (spec->id) {
+    switch (shape->id) {
     case MessageId::WhoUser: whoUser(k, argument); break;
     case MessageId::StudentId: if (login_) login_->studentId(k, argument); break;
     case MessageId::NewStudentId: if (login_) login_->newStudentId(k, argument); break;
@@ -104,7 +104,7 @@ void Dispatcher::dispatch(int k, const p::Message& message)
     case MessageId::ChinaChat:
     case MessageId::MultiChat:
     case MessageId::Chat:
-    case MessageId::Pinyin: relayLine(k, *spec, argument); break;
+    case MessageId::Pinyin: relayLine(k, *shape, argument); break;
     case MessageId::Closed: leave(k); break;
     case MessageId::Draw: draw(k, argument); break;
     case MessageId::Width: width(k, argument); break;
@@ -233,7 +233,7 @@ void Dispatcher::connectionLost(int k)
     }
 }
 
-void Dispatcher::relayLine(int k, const p::MessageSpec& spec, const QString& argument)
+void Dispatcher::relayLine(int k, const p::MessageShape& shape, const QString& argument)
 {
     // The line names its sender as the connection's own nickname, whatever
     // name the student put before the ":".
@@ -242,7 +242,7 @@ void Dispatcher::relayLine(int k, const p::MessageSpec& spec, const QString& arg
     const QString line = p::spokenBy(nickOf(k), text);
 
     MessageId relay = MessageId::ChatToStudents;
-    switch (spec.id) {
+    switch (shape.id) {
     case MessageId::Chat:
         view_.appendToPane(Pane::Chat, line + kCrLf);
         relay = MessageId::ChatToStudents;

@@ -8,7 +8,7 @@
 #include <vector>
 
 namespace chat::protocol {
-struct MessageSpec;
+struct MessageShape;
 }
 
 namespace chat::server {
@@ -65,7 +65,7 @@ private:
     void join(int k, const QString& nick);
     void rename(int k, const QString& nick);
     void leave(int k);
-    void relayLine(int k, const protocol::MessageSpec& spec, const QString& argument);
+    void relayLine(int k, const protocol::MessageShape& shape, const QString& argument);
     void draw(int k, const QString& argument);
     void width(int k, const QString& argument);
     void color(int k, const QString& argument);
