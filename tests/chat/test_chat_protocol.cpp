@@ -120,8 +120,15 @@ std::vector<std::string> words(const QList<Message>& ms)
     std::vector<std::string> w;
     for (const Message& m : ms) {
         std::string one;
-        for (char c : m.word + '|' + m.argument)
-            one += (static_cast<unsigned char>(c) < 32) ? "<" + std::to_string(int(c)) + ">" : std::string(1, c);
+        for (char c : m.word + '|' + m.argument) {
+            if (static_cast<unsigned char>(c) < 32) {
+                one += '<';
+                one += std::to_string(int(c));
+                one += '>';
+            } else {
+                one += c;
+            }
+        }
         w.push_back(one);
     }
     return w;
