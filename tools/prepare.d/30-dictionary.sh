@@ -16,4 +16,6 @@ for name in kinesiskBIG5kod.mdb Zozazad.era vivovarivedovi.mdb cedict.b5; do
 done
 [ "$missing" -eq 1 ] || exit 0
 
-exec python3 "$root/tools/dictionary/build.py" --out "$program_dir" --cache "$build_dir/dictionary-cache"
+# The checked package is kept per user, so later builds need no network.
+cache="${XDG_CACHE_HOME:-$HOME/.cache}/velmora"
+exec python3 "$root/tools/dictionary/build.py" --out "$program_dir" --cache "$cache"
