@@ -80,7 +80,8 @@ void SpeechPanel::buildMainWindowFrame()
     label(QStringLiteral("Format"), this, 3600, 360);
 
     RateSldr = slider("RateSldr", -10, 10, QStringLiteral("Changes voice playback rate"), this);
-    platform::place(RateSldr, 840, 720, 2700, 285);
+    // A little shorter than the combo above, so "Audio Output" fits beside it.
+    platform::place(RateSldr, 840, 720, 2100, 285);
     label(QStringLiteral("Rate"), this, 120, 720);
 
     AudioOutputCB = dropDownList("AudioOutputCB", this);
@@ -89,7 +90,7 @@ void SpeechPanel::buildMainWindowFrame()
 
     VolumeSldr = slider("VolumeSldr", 0, 100, QStringLiteral("Changes voice playback volume"), this);
     VolumeSldr->setValue(100);
-    platform::place(VolumeSldr, 840, 1080, 2700, 285);
+    platform::place(VolumeSldr, 840, 1080, 2100, 285);
     label(QStringLiteral("Volume"), this, 120, 1080);
 
     chkSpFlagAync = checkBox("chkSpFlagAync", QStringLiteral("FlagsAsync"), this);
