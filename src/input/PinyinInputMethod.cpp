@@ -135,8 +135,9 @@ void PinyinInputMethod::choose(QChar key, qsizetype at)
         return;
     }
     const int offset = key == u' ' ? 0 : (key == u'0' ? 9 : key.digitValue() - 1);
-    // Only a candidate shown on the page can be chosen.
-    const bool shown = m_page.range.FirstIndex != -1 && !m_line.isEmpty() && offset <= m_page.PageLast - m_page.PageFirst;
+    // Only a candidate shown on the line can be chosen. A look-up that found
+    // nothing leaves the last page shown, and its candidates stay choosable.
+    const bool shown = !m_line.isEmpty() && offset <= m_page.PageLast - m_page.PageFirst;
     const QString chosen = shown ? m_index.CharTable(m_page.PageFirst + offset) : QString();
     if (chosen.isEmpty()) {
         removeTypedCharacter(at);

@@ -151,6 +151,23 @@ TEST(PinyinInputMethodTest, AFailedLookUpKeepsLettersLineAndPage)
     EXPECT_EQ(box.target, "");
 }
 
+TEST(PinyinInputMethodTest, TheShownPageStaysChoosableAfterAFailedLookUp)
+{
+    Box box;
+    box.type("de");
+    box.type("hao"); // "dehao" names no syllable: the page of "de" stays
+    EXPECT_EQ(box.engine->boxText(), "dehao");
+    EXPECT_TRUE(box.line.startsWith(QString::fromUtf8("  1 的 2 地 ")));
+    box.type("2");
+    EXPECT_EQ(box.target, box.row(983));
+    EXPECT_EQ(box.engine->boxText(), "");
+
+    Box fresh;
+    fresh.type("v1"); // nothing was ever shown: nothing to choose
+    EXPECT_EQ(fresh.target, "");
+    EXPECT_EQ(fresh.engine->boxText(), "v");
+}
+
 TEST(PinyinInputMethodTest, KeysOnAnEmptyBoxGiveFullWidthCharacters)
 {
     struct Case { const char* keys; char16_t expected; };
