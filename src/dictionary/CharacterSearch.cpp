@@ -54,7 +54,12 @@ void list(SearchDisplay& shown, const Rows& rows, const CharacterDatabase& chara
 
 } // namespace
 
-SearchDisplay CharacterSearch::byRadicalStrokes(const QString& typed, const platform::Database* database)
+namespace {
+
+// The two radical lists: a look-up in the character database, then one line
+// per character with its readings.
+template <class LookUp, class Glyph>
+SearchDisplay radicalList(const QString& typed, const platform::Database* database, LookUp lookUp, Glyph glyph)
 {
     SearchDisplay shown = cleared();
     if (typed.isEmpty())
@@ -65,33 +70,33 @@ SearchDisplay CharacterSearch::byRadicalStrokes(const QString& typed, const plat
     }
     const CharacterDatabase characters(*database);
     QString error;
-    const auto rows = characters.byRadicalStrokes(typed.trimmed(), &error);
+    const std::vector<CharacterRow> rows = lookUp(characters, &error);
     if (!error.isEmpty()) {
         shown.line = failedSearchMessage(error);
         return shown;
     }
-    list(shown, rows, characters, [](const CharacterRow& row) { return characterOfCode(row.teckenkod); });
+    list(shown, rows, characters, glyph);
     return shown;
+}
+
+} // namespace
+
+SearchDisplay CharacterSearch::byRadicalStrokes(const QString& typed, const platform::Database* database)
+{
+    return radicalList(
+        typed, database,
+        [&typed](const CharacterDatabase& characters, QString* error) {
+            return characters.byRadicalStrokes(typed.trimmed(), error);
+        },
+        [](const CharacterRow& row) { return characterOfCode(row.teckenkod); });
 }
 
 SearchDisplay CharacterSearch::byRadical(const QString& typed, const platform::Database* database)
 {
-    SearchDisplay shown = cleared();
-    if (typed.isEmpty())
-        return shown;
-    if (!database) {
-        shown.line = unavailableMessage(characterDatabaseFile());
-        return shown;
-    }
-    const CharacterDatabase characters(*database);
-    QString error;
-    const auto rows = characters.byRadical(typed, &error);
-    if (!error.isEmpty()) {
-        shown.line = failedSearchMessage(error);
-        return shown;
-    }
-    list(shown, rows, characters, [](const CharacterRow& row) { return characterOfNumber(row.nummer); });
-    return shown;
+    return radicalList(
+        typed, database,
+        [&typed](const CharacterDatabase& characters, QString* error) { return characters.byRadical(typed, error); },
+        [](const CharacterRow& row) { return characterOfNumber(row.nummer); });
 }
 
 SearchDisplay CharacterSearch::byStrokeCount(const QString& typed, const platform::Database* database)

@@ -1,6 +1,7 @@
 // The compiled traditional set against facts that come from elsewhere: the
 // written-down row lists, spans and fixed rows, and glibc's Big5 converter.
 #include "input/CharacterIndex.h"
+#include "tables/TableFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -19,30 +20,9 @@
 
 using input::CharacterIndex;
 
-// Readable failure messages.
-void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-
 namespace {
 
 constexpr int kLastRow = 13700;
-
-QList<QStringList> fixture(const char* name)
-{
-    QFile file(QStringLiteral(FIXTURE_DIR "/") + QString::fromLatin1(name));
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        ADD_FAILURE() << "cannot open fixture " << name;
-    QList<QStringList> lines;
-    QTextStream in(&file);
-    while (!in.atEnd()) {
-        const QStringList fields = in.readLine().split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        if (!fields.isEmpty())
-            lines.append(fields);
-    }
-    return lines;
-}
 
 // Big5 code of one character through glibc iconv, or nothing when the
 // character is not in Big5.
