@@ -232,7 +232,7 @@ STARTING_READINGS = {
 class StartingList(unittest.TestCase):
     def test_every_word_has_its_correct_reading_and_meaning(self):
         wanted = build.read_starting_list()
-        self.assertEqual([w for w, _ in wanted], list(STARTING_READINGS))
+        self.assertEqual([w for w, _, _ in wanted], list(STARTING_READINGS))
         with tempfile.TemporaryDirectory() as out:
             cedict = os.path.join(out, "cedict.u8")
             with open(cedict, "w", encoding="utf-8") as f:
@@ -240,7 +240,7 @@ class StartingList(unittest.TestCase):
                 # simplifies to the word, comes before the word's own entry.
                 f.write("水 水 [Shui3] /surname Shui/\n书 书 [Shu1] /surname Shu/\n"
                         "傢 家 [jia1] /used in 傢伙/\n")
-                f.writelines(f"{w} {w} [{p}] /the word {w}/\n" for w, p in wanted)
+                f.writelines(f"{t or w} {w} [{p}] /the word {w}/\n" for w, p, t in wanted)
             build.build(out, cedict, UNIHAN, starting=wanted)
             listed = rows(os.path.join(out, build.STUDY_FILE), "SELECT * FROM List1 ORDER BY rowid")
         self.assertEqual(len(listed), len(wanted))

@@ -463,13 +463,14 @@ def cedict_b5_lines(entries, big5):
 
 
 def read_starting_list(path=STARTING_LIST):
+    """[(word, pinyin, traditional or None)] of the list's lines."""
     rows = []
     with open(path, encoding="utf-8") as f:
         for line in f:
             line = line.rstrip("\n")
             if line and not line.startswith("#"):
-                word, _, pinyin = line.partition("\t")
-                rows.append((word, pinyin))
+                word, pinyin, *traditional = line.split("\t")
+                rows.append((word, pinyin, traditional[0] if traditional else None))
     return rows
 
 
@@ -481,17 +482,17 @@ def starting_list_rows(entries, wanted):
     for entry in entries:
         by_simplified.setdefault(entry[1], []).append(entry)
     rows = []
-    for word, pinyin in wanted:
+    for word, pinyin, *traditional in wanted:
         candidates = by_simplified.get(word)
         if not candidates:
             continue
         # The reading as written before one that differs in case: CC-CEDICT
         # lists the surname (Shui3) before the common word (shui3). Of those,
-        # the word's own entry before one of a traditional character merged
-        # into it (傢 家 [jia1] comes before 家 家 [jia1]).
+        # the one whose traditional form the list names, where it names one.
         readings = ([e for e in candidates if e[2] == pinyin] or
                     [e for e in candidates if e[2].lower() == pinyin.lower()] or candidates)
-        entry = next((e for e in readings if e[0] == word), readings[0])
+        form = traditional[0] if traditional else None
+        entry = next((e for e in readings if e[0] == form), readings[0])
         chinese = "".join(f"{number_of(u)}:" for u in utf16_units(word))
         glosses = entry[3]
         translations = glosses[0] + " ," + "".join(g + ",  " for g in glosses[1:])
