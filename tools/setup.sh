@@ -14,6 +14,9 @@ VELMORA_PACKAGES=(
   libespeak-ng-dev espeak-ng-data libmp3lame-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth fonts-wqy-microhei unicode-data sqlite3 lame python3 ca-certificates
+  # Fallbacks that fontconfig reaches for the characters WenQuanYi lacks:
+  # Extension A and the rarer ideographs, and the newest ones (Unifont).
+  fonts-hanazono fonts-unifont
 )
 
 velmora_install_packages() {
