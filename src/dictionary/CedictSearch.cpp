@@ -152,16 +152,9 @@ private:
     std::vector<Span> m_others;
 };
 
-} // namespace
-
-QByteArray CedictSearch::findLines(const QByteArray& file, const QByteArray& searchText, const Progress& progress)
+// A pure ASCII text is searched in lower case (A to Z only); any other as it is.
+QByteArray lowerCasedIfAscii(QByteArray text)
 {
-    return Scan(file, searchText, progress).run();
-}
-
-QByteArray CedictSearch::searchTextOf(const QString& copied)
-{
-    QByteArray text = platform::toBig5(copied);
     for (char c : text) {
         if (static_cast<unsigned char>(c) > 127)
             return text;
@@ -173,11 +166,24 @@ QByteArray CedictSearch::searchTextOf(const QString& copied)
     return text;
 }
 
+} // namespace
+
+QByteArray CedictSearch::findLines(const QByteArray& file, const QByteArray& searchText, const Progress& progress)
+{
+    return Scan(file, searchText, progress).run();
+}
+
+QByteArray CedictSearch::searchTextOf(const QString& copied)
+{
+    return lowerCasedIfAscii(platform::toBig5(copied));
+}
+
 CedictOutcome CedictSearch::runOnBytes(const QByteArray& file, const QString& copied, const Progress& progress)
 {
     CedictOutcome outcome;
-    outcome.shownText = platform::fromBig5(platform::toBig5(copied));
-    outcome.searchText = searchTextOf(copied);
+    const QByteArray big5 = platform::toBig5(copied);
+    outcome.shownText = platform::fromBig5(big5);
+    outcome.searchText = lowerCasedIfAscii(big5);
     outcome.result = findLines(file, outcome.searchText, progress);
     if (outcome.result.isEmpty()) {
         outcome.box = noMatchText(outcome.shownText);

@@ -4,26 +4,19 @@
 #include "dictionary/CharacterCard.h"
 #include "dictionary/SearchFixture.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace dictionary;
 
 namespace {
 
-QString number(char16_t unit)
-{
-    return QString::number(numberOf(unit));
-}
+using searchfixture::number;
 
 class CharacterCardTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        searchfixture::create(dir.path());
-        characters = platform::Database::open(dir.filePath(characterDatabaseFile()), nullptr);
-        ASSERT_TRUE(characters);
+        ASSERT_TRUE(files.isOpen());
         // 水 (ChineseID 1) gets every reading, two of one kind; 千 loses its stroke count.
         for (const auto& [table, value] : std::vector<std::pair<QString, QString>>{
                  {"korean", "su"}, {"[on]", "sui"}, {"kun", "mizu"}, {"kun", "mi"}, {"cantonese", "seoi2"},
@@ -37,8 +30,8 @@ protected:
         return CharacterCard::values(entry, characters.get());
     }
 
-    QTemporaryDir dir;
-    std::unique_ptr<platform::Database> characters;
+    searchfixture::Files files;
+    std::unique_ptr<platform::Database>& characters = files.characters;
 };
 
 } // namespace

@@ -5,7 +5,6 @@
 #include "dictionary/SearchFixture.h"
 #include "dictionary/WordSearch.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace dictionary;
@@ -65,13 +64,9 @@ TEST(OptionToggles, CharacterCardOpensOnlyAfterAnEnglishSearchInOneRowMode)
 
 TEST(OptionToggles, FlippedOptionsChangeWhatTheSearchesShowAndSpeak)
 {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    searchfixture::create(dir.path());
-    auto words = platform::Database::open(dir.filePath(wordDictionaryFile()), nullptr);
-    auto characters = platform::Database::open(dir.filePath(characterDatabaseFile()), nullptr);
-    ASSERT_TRUE(words && characters);
-    const SearchSources sources{words.get(), characters.get()};
+    const searchfixture::Files files;
+    ASSERT_TRUE(files.isOpen());
+    const SearchSources sources{files.words.get(), files.characters.get()};
     WordSearch english(WordSearch::Kind::English);
     const SearchOptions start;
 

@@ -7,7 +7,6 @@
 #include "dictionary/RadicalMeanings.h"
 #include "dictionary/SearchFixture.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace dictionary;
@@ -96,10 +95,7 @@ class RadicalInfoTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        searchfixture::create(dir.path());
-        characters = platform::Database::open(dir.filePath(characterDatabaseFile()), nullptr);
-        ASSERT_TRUE(characters);
+        ASSERT_TRUE(files.isOpen());
         // 言 names 讠 as its simplified form; 亻 comes before 人 and shares 9.0;
         // 乙 has no meaning and no reading; 人's id does not fit in 32 bits.
         add(u'言', "&H8BA0", "149.0", 7, 1000, "speech", "yan2");
@@ -119,8 +115,8 @@ protected:
             characters->run("INSERT INTO pinyin VALUES (?, ?)", {id, pinyin});
     }
 
-    QTemporaryDir dir;
-    std::unique_ptr<platform::Database> characters;
+    searchfixture::Files files;
+    std::unique_ptr<platform::Database>& characters = files.characters;
 };
 
 } // namespace

@@ -5,28 +5,22 @@
 #include "dictionary/SearchFixture.h"
 
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace dictionary;
 
 namespace {
 
-QString number(char16_t unit)
-{
-    return QString::number(numberOf(unit));
-}
+using searchfixture::number;
 
 class StudyListTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        searchfixture::create(dir.path());
-        characters = platform::Database::open(dir.filePath(characterDatabaseFile()), nullptr);
+        ASSERT_TRUE(files.isOpen());
         const platform::Schema schema = studyListSchema();
-        lists = platform::Database::open(dir.filePath(studyListFile()), &schema);
-        ASSERT_TRUE(characters && lists);
+        lists = platform::Database::open(files.dir.filePath(studyListFile()), &schema);
+        ASSERT_TRUE(lists);
         // 国 names 國 as its traditional form; 丰 names a form the database lacks.
         characters->run("UPDATE chinese SET traditionellform = ? WHERE nummer = ?", {"&H570B", numberOf(u'国')});
         characters->run("UPDATE chinese SET forenklaform = ?, traditionellform = ? WHERE nummer = ?",
@@ -46,8 +40,8 @@ protected:
         return found;
     }
 
-    QTemporaryDir dir;
-    std::unique_ptr<platform::Database> characters;
+    searchfixture::Files files;
+    std::unique_ptr<platform::Database>& characters = files.characters;
     std::unique_ptr<platform::Database> lists;
 };
 

@@ -21,6 +21,13 @@ using namespace std::chrono_literals;
 
 namespace {
 
+// Headless when run by hand too: the test must never touch the desktop's clipboard.
+const bool kHeadless = [] {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    return true;
+}();
+
 // The texts a consumer was handed, in order.
 struct Received {
     explicit Received(ClipboardConsumer& consumer)
