@@ -72,6 +72,27 @@ TEST(CedictSearch, FindsHeadwordsFirstInReverseOrderThenTheOthersInFileOrder)
     }
 }
 
+TEST(CedictSearch, BoundaryWalkTakesOnlyBytesAbove160AsLeadBytes)
+{
+    struct Case {
+        QByteArray line;
+        bool taken;
+    };
+    const std::vector<Case> cases = {
+        {"\x90" "a x", true},              // 0x81-0xA0 stand alone in the walk
+        {"\xA0" "a x", true},
+        {"\xA1" "a x", false},             // a lead byte: "a" is its second byte
+        {"\xA6" "a" "\xA4" "a x", false}, // only the first "a" counts: 地's second byte
+        {"\xA6\xA6\xA6" "a x", false},    // the third byte leads, so "a" is a second byte
+        {"b \xA4\xF4" "a", true},
+        {"a x", true},                  // at the start nothing is walked
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line.toHex().toStdString());
+        EXPECT_EQ(CedictSearch::findLines(c.line + "\r\n", "a"), c.taken ? c.line + "\r\n" : QByteArray());
+    }
+}
+
 TEST(CedictSearch, LinesEndAtCrCrLfOrALoneLf)
 {
     const QByteArray expected = resultOf({4, 0, 1, 3});
