@@ -285,11 +285,10 @@ TEST(ClientFraming, AnOversizedMessageIsPassedOverAndTheConnectionStays)
     ASSERT_NE(s, nullptr);
 
     const QByteArray rows = "1\x0e" + QByteArray(1024 * 1024, 'R') + "\x0f" "m\x10";
-    s->write("\x01" "chat;T :" + QByteArray(70 * 1024, 'x') + "\r\n");
-    s->write("\x01" "chat;T :after\r\n");
-    s->write("\x01" "chinachat;T :" + QByteArray(70 * 1024, '1'));
-    s->write("\x01msgarray1" + rows);
-    s->write("\x01" "chat;T :last\r\n");
+    // One write, so what follows an oversized message arrives with it.
+    s->write("\x01" "chat;T :" + QByteArray(70 * 1024, 'x') + "\r\n" + "\x01" "chat;T :after\r\n"
+             + "\x01" "chinachat;T :" + QByteArray(70 * 1024, '1') + "\x01msgarray1" + rows
+             + "\x01" "chat;T :last\r\n");
     ASSERT_TRUE(li.waitForPane(Pane::Chat, "T :last\r\n"));
     EXPECT_EQ(li.view.pane(Pane::Chat), "T :after\r\nT :last\r\n");
     EXPECT_TRUE(li.view.pane(Pane::Chinese).isEmpty());
