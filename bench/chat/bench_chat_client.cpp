@@ -9,8 +9,9 @@
 #include "chat/server/ChatServer.h"
 #include "chat/server/ServerView.h"
 
+#include "RelayRounds.h"
+
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -21,26 +22,19 @@ using namespace chat::client;
 
 namespace {
 
-QElapsedTimer clock_;
-
-struct Tally {
-    std::vector<double> delaysMs;
-    long pending = 0;
-};
+using benchsupport::RelayTally;
 
 // A window that only reads the send time out of each received chat line.
 class TimingView : public ClientView {
 public:
-    explicit TimingView(Tally& tally) : tally_(tally) {}
+    explicit TimingView(RelayTally& tally) : tally_(tally) {}
 
     void appendToPane(Pane pane, const QString& text) override
     {
         const qsizetype at = text.indexOf(QLatin1String(":t="));
         if (pane != Pane::Chat || at < 0)
             return;
-        const qint64 sent = QStringView(text).mid(at + 3).trimmed().toLongLong();
-        tally_.delaysMs.push_back(double(clock_.nsecsElapsed() - sent) / 1e6);
-        --tally_.pending;
+        tally_.received(QStringView(text).mid(at + 3).trimmed().toLongLong());
     }
     void clearUserList() override {}
     void addUser(const QString&) override {}
@@ -54,11 +48,11 @@ public:
     void reportError(const QString&, const QString&) override {}
 
 private:
-    Tally& tally_;
+    RelayTally& tally_;
 };
 
 struct Student {
-    Student(quint16 port, Tally& tally, int index)
+    Student(quint16 port, RelayTally& tally, int index)
         : view(tally)
     {
         ClientOptions options;
@@ -73,18 +67,11 @@ struct Student {
     std::unique_ptr<ChatClient> client;
 };
 
-double percentile(std::vector<double> v, double p)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, std::size_t(p * double(v.size())))];
-}
-
 void BM_ThirtyClientEnginesDrawAndChat(benchmark::State& state)
 {
     const int students = int(state.range(0));
-    clock_.start();
+    RelayTally tally;
+    tally.clock.start();
     chat::server::ServerView serverView;
     chat::server::ChatServerOptions serverOptions;
     serverOptions.address = QHostAddress::LocalHost;
@@ -92,7 +79,6 @@ void BM_ThirtyClientEnginesDrawAndChat(benchmark::State& state)
     chat::server::ChatServer server(serverView, QStringLiteral("Teacher"), serverOptions);
     server.pressServerButton();
 
-    Tally tally;
     std::vector<std::unique_ptr<Student>> clients;
     for (int i = 0; i < students; ++i)
         clients.push_back(std::make_unique<Student>(server.serverPort(), tally, i));
@@ -104,26 +90,12 @@ void BM_ThirtyClientEnginesDrawAndChat(benchmark::State& state)
     for (int i = 0; i < 20; ++i)
         QCoreApplication::processEvents(); // let the join traffic drain
 
-    tally.delaysMs.clear();
-    tally.pending = 0;
-    long rounds = 0;
-    for (auto _ : state) {
-        tally.pending += long(students) * (students - 1);
+    benchsupport::runRelayRounds(state, tally, students, 2, [&](long round) {
         for (auto& c : clients) {
-            c->client->sendDraw(int(rounds % 3000), 10, 200, int(rounds % 2000));
-            c->client->sendChat(QStringLiteral("t=%1").arg(clock_.nsecsElapsed()));
+            c->client->sendDraw(int(round % 3000), 10, 200, int(round % 2000));
+            c->client->sendChat(QStringLiteral("t=%1").arg(tally.clock.nsecsElapsed()));
         }
-        while (tally.pending > 0)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        ++rounds;
-    }
-
-    const double incoming = double(rounds) * students * 2;
-    const double relayed = double(rounds) * students * (students - 1);
-    state.counters["in_msgs_per_s"] = benchmark::Counter(incoming, benchmark::Counter::kIsRate);
-    state.counters["relayed_per_s"] = benchmark::Counter(relayed, benchmark::Counter::kIsRate);
-    state.counters["p50_delay_ms"] = percentile(tally.delaysMs, 0.50);
-    state.counters["p99_delay_ms"] = percentile(tally.delaysMs, 0.99);
+    });
 }
 
 BENCHMARK(BM_ThirtyClientEnginesDrawAndChat)->Arg(30)->UseRealTime()->Unit(benchmark::kMillisecond);

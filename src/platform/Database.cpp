@@ -106,6 +106,18 @@ std::unique_ptr<Database> Database::open(const QString& path, const Schema* sche
     return database;
 }
 
+std::unique_ptr<Database> Database::openOrReplace(const QString& path, const Schema& schema, QString* error)
+{
+    auto db = open(path, &schema, error);
+    if (!db && QFileInfo::exists(path)) {
+        const QString aside = path + QStringLiteral(".damaged");
+        QFile::remove(aside);
+        if (QFile::rename(path, aside))
+            db = open(path, &schema, error);
+    }
+    return db;
+}
+
 QSqlQuery Database::run(const QString& sql, const QVariantList& values, QString* error) const
 {
     QSqlQuery query(handle());

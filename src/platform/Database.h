@@ -29,6 +29,11 @@ public:
     // left); without a schema a missing file is an error, never an empty file.
     static std::unique_ptr<Database> open(const QString& path, const Schema* schema, QString* error = nullptr);
 
+    // Opens the file as open() does; a file that is there but is no database
+    // is kept aside under ".damaged" (replacing an older one) and the file is
+    // made anew from the schema, so the next writer finds a good file.
+    static std::unique_ptr<Database> openOrReplace(const QString& path, const Schema& schema, QString* error = nullptr);
+
     QSqlDatabase handle() const { return QSqlDatabase::database(m_connection, false); }
     const QString& path() const { return m_path; }
 

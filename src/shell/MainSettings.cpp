@@ -186,13 +186,7 @@ bool MainSettings::save(const QString& folder, const Record& record, QString* er
 {
     const QString path = QDir(folder).filePath(fileName());
     const platform::Schema fresh = schema();
-    auto db = platform::Database::open(path, &fresh, error);
-    if (!db && QFile::exists(path)) {
-        const QString aside = path + QStringLiteral(".damaged");
-        QFile::remove(aside);
-        if (QFile::rename(path, aside))
-            db = platform::Database::open(path, &fresh, error);
-    }
+    auto db = platform::Database::openOrReplace(path, fresh, error);
     if (!db)
         return false;
     return writeRecord(*db, record, error);

@@ -4,7 +4,6 @@
 #include "platform/OleColor.h"
 
 #include <QDir>
-#include <QFile>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -166,13 +165,7 @@ bool ClientSettings::save(const QString& folder, const Record& record, const QLi
 {
     const QString path = QDir(folder).filePath(fileName());
     const platform::Schema fresh = schema();
-    auto db = platform::Database::open(path, &fresh, error);
-    if (!db && QFile::exists(path)) {
-        const QString aside = path + QStringLiteral(".damaged");
-        QFile::remove(aside);
-        if (QFile::rename(path, aside))
-            db = platform::Database::open(path, &fresh, error);
-    }
+    auto db = platform::Database::openOrReplace(path, fresh, error);
     if (!db)
         return false;
     return writeFields(*db, record, fields, error);
