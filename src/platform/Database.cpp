@@ -139,6 +139,35 @@ bool Database::hasTable(const QString& table) const
     return query.isActive() && query.next();
 }
 
+QStringList Database::columnNames(const QString& table) const
+{
+    QStringList names;
+    if (!isSafeTableName(table))
+        return names;
+    QSqlQuery info = run(QStringLiteral("PRAGMA table_info(%1)").arg(quoteTable(table)));
+    while (info.next())
+        names << info.value(1).toString();
+    return names;
+}
+
+QString Database::quoteColumn(const QString& name)
+{
+    QString escaped = name;
+    escaped.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + escaped + QLatin1Char('"');
+}
+
+bool Database::isYes(const QVariant& value)
+{
+    if (value.isNull() || !value.isValid())
+        return false;
+    bool ok = false;
+    const qlonglong number = value.toLongLong(&ok);
+    if (ok)
+        return number != 0;
+    return value.toString().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+}
+
 bool Database::isSafeTableName(const QString& name)
 {
     static const QRegularExpression pattern(QStringLiteral("^[A-Za-z0-9_]{1,64}$"));

@@ -44,6 +44,17 @@ public:
     // True when a table of this name exists.
     bool hasTable(const QString& table) const;
 
+    // The column names of a table in their order, so records can be
+    // addressed by position whatever a file calls its columns; empty when
+    // the table is missing or its name is no plain identifier.
+    QStringList columnNames(const QString& table) const;
+    // A column name from a file, quoted for SQL.
+    static QString quoteColumn(const QString& name);
+
+    // Whether a stored Yes/No value counts as set: a non-zero number or the
+    // text "true"; Null and everything else count as clear.
+    static bool isYes(const QVariant& value);
+
     // A table name taken from data (a list name, say) is used only when it is
     // a plain identifier; it is then quoted for SQL.
     static bool isSafeTableName(const QString& name);

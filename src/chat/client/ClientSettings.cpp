@@ -41,20 +41,6 @@ platform::Schema schema()
              QStringLiteral("INSERT INTO Settings VALUES (%1)").arg(values.join(QStringLiteral(", ")))}};
 }
 
-QStringList columns(const platform::Database& db)
-{
-    QStringList names;
-    QSqlQuery info = db.run(QStringLiteral("PRAGMA table_info(Settings)"));
-    while (info.next())
-        names << info.value(1).toString();
-    return names;
-}
-
-QString quotedColumn(QString name)
-{
-    return QLatin1Char('"') + name.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
-}
-
 bool writeFields(platform::Database& db, const ClientSettings::Record& record, const QList<ClientSettings::Field>& fields,
            QString* error)
 {
@@ -70,11 +56,11 @@ bool writeFields(platform::Database& db, const ClientSettings::Record& record, c
     };
     if (!db.hasTable(ClientSettings::tableName()) && !db.run(QString::fromLatin1(kCreate), {}, error).isActive())
         return fail();
-    QStringList names = columns(db);
+    QStringList names = db.columnNames(ClientSettings::tableName());
     if (names.size() == ClientSettings::AllowPeerLink) {
         if (!db.run(QString::fromLatin1(kAddPeerLink), {}, error).isActive())
             return fail();
-        names = columns(db);
+        names = db.columnNames(ClientSettings::tableName());
     }
     QSqlQuery count = db.run(QStringLiteral("SELECT count(*) FROM Settings"));
     if (!count.next() || (count.value(0).toInt() == 0 && !db.run(QStringLiteral("INSERT INTO Settings DEFAULT VALUES"), {}, error).isActive()))
@@ -85,7 +71,7 @@ bool writeFields(platform::Database& db, const ClientSettings::Record& record, c
     for (ClientSettings::Field f : fields) {
         if (f >= names.size())
             continue; // a file with fewer fields keeps what it has
-        sets << quotedColumn(names.at(f)) + QStringLiteral(" = ?");
+        sets << platform::Database::quoteColumn(names.at(f)) + QStringLiteral(" = ?");
         values << record.at(f);
     }
     if (!sets.isEmpty()) {
@@ -173,13 +159,7 @@ bool ClientSettings::save(const QString& folder, const Record& record, const QLi
 
 bool ClientSettings::isYes(const QVariant& value)
 {
-    if (value.isNull())
-        return false;
-    bool number = false;
-    const qlonglong n = value.toLongLong(&number);
-    if (number)
-        return n != 0;
-    return value.toString().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+    return platform::Database::isYes(value);
 }
 
 bool ClientSettings::isTraditional(const QVariant& value)
