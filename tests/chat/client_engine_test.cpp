@@ -56,6 +56,12 @@ TEST_F(ClientEngineTest, JoiningAnnouncesTheStudentAndShowsTheList)
     wang->client->refreshUserList();
     ASSERT_TRUE(waitUntil([&] { return wang->view.users.size() == 3; }));
     EXPECT_EQ(wang->client->peerAddress(), kLocal);
+
+    // Blanks around a nickname do not keep a student from joining, whether
+    // the server keeps them or trims them.
+    Student mei(server->serverPort(), "  Mei ");
+    mei.client->pressConnectButton();
+    ASSERT_TRUE(waitUntil([&] { return mei.client->hasJoined(); }));
 }
 
 TEST_F(ClientEngineTest, ARefusedNicknameClosesTheConnectionBeforeJoining)

@@ -124,7 +124,6 @@ void ChatClient::connectToServer()
     }
     joined_ = false;
     accepted_.clear();
-    renames_.clear();
     asked_.reset();
     peer_.forgetAddresses();
 
@@ -232,8 +231,6 @@ bool ChatClient::nickRefused()
         return true;
     }
     // A rename was refused: the name the server knows comes back.
-    if (!renames_.isEmpty())
-        renames_.removeFirst();
     nickname_ = accepted_;
     view_.showNickname(accepted_);
     view_.setStateText(kRefused);
@@ -252,13 +249,16 @@ void ChatClient::nickAnnounced(const QString& text)
     // carries only the new name.
     const QString dots = QStringLiteral("...");
     view_.appendToPane(Pane::Chat, text + (text.endsWith(dots) ? QString() : dots) + kCrLf);
-    if (!renames_.isEmpty() && text == accepted_ + QStringLiteral(" Is now known as ") + renames_.first() + dots)
-        accepted_ = renames_.takeFirst();
+    // The notice names the renamed student by the name the server knew, and
+    // names are unique there: one that names ours is our rename.
+    const QString ours = accepted_ + QStringLiteral(" Is now known as ");
+    if (joined_ && text.startsWith(ours) && text.endsWith(dots))
+        accepted_ = text.mid(ours.size(), text.size() - ours.size() - dots.size());
 }
 
 void ChatClient::userJoined(const QString& nick)
 {
-    if (joined_ || phase_ != Phase::Open || nick != joinNick_)
+    if (joined_ || phase_ != Phase::Open || nick.trimmed() != joinNick_)
         return;
     joined_ = true;
     accepted_ = nick;
@@ -281,8 +281,8 @@ void ChatClient::confirmNickname()
 {
     requested_ = nickname_;
     // The server takes renames only from a student who has joined.
-    if (joined_ && send(p::build(M::ChNick, nickname_)))
-        renames_.append(asSent(nickname_));
+    if (joined_)
+        send(p::build(M::ChNick, nickname_));
 }
 
 void ChatClient::chooseUser(int position)

@@ -147,7 +147,6 @@ private:
     QString requested_;
     QString joinNick_;        // the nickname the connection announced
     QString accepted_;        // the nickname the server last accepted
-    QStringList renames_;     // asked for and not yet answered, oldest first
     bool joined_ = false;
     QString peerAddress_;
     std::optional<UserAsked> asked_;
