@@ -124,7 +124,7 @@ void ChatClient::connectToServer()
     }
     joined_ = false;
     accepted_.clear();
-    asked_.reset();
+    askedAbout_.reset();
     peer_.forgetAddresses();
 
     FramedSocket::Limits limits;
@@ -269,10 +269,10 @@ void ChatClient::addressNamed(const QString& address)
     peerAddress_ = address;
     if (addressText(address).isEmpty())
         return;
-    peer_.nameAddress(address, asked_ ? asked_->nick : QString());
+    peer_.nameAddress(address, askedAbout_.value_or(QString()));
     // Only the answer to this student's own question opens a link.
-    if (asked_) {
-        asked_.reset();
+    if (askedAbout_) {
+        askedAbout_.reset();
         peer_.openTo(address);
     }
 }
@@ -292,7 +292,7 @@ void ChatClient::chooseUser(int position)
         return;
     peer_.closeOutgoing();
     if (send(p::whoUserMessage(position)))
-        asked_ = UserAsked{position, users.at(position)};
+        askedAbout_ = users.at(position);
 }
 
 void ChatClient::refreshUserList()

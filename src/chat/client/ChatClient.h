@@ -127,11 +127,6 @@ private:
     bool send(const QByteArray& message);
     bool sendLine(const QByteArray& message, Pane pane, const QString& echo);
 
-    struct UserAsked {
-        int position;
-        QString nick;
-    };
-
     ClientView& view_;
     ClientOptions options_;
     CommandParser parser_;
@@ -149,7 +144,7 @@ private:
     QString accepted_;        // the nickname the server last accepted
     bool joined_ = false;
     QString peerAddress_;
-    std::optional<UserAsked> asked_;
+    std::optional<QString> askedAbout_; // the user whose address was asked for last
 };
 
 } // namespace chat::client
