@@ -1,11 +1,11 @@
 #pragma once
 
-#include <QString>
+// The chat windows reach the socket state texts through the platform layer;
+// the shell offers the same function under its own name.
+#include "platform/SocketStateText.h"
 
 namespace shell {
 
-// The display text of a socket state number (0 closed ... 9 error); any
-// other number gives the empty text.
-QString SocketStateText(qint16 state);
+using platform::SocketStateText;
 
 } // namespace shell
