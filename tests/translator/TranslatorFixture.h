@@ -123,6 +123,14 @@ struct Files {
     translator::WordIndex index;
 };
 
+// A voice that takes every text and never speaks.
+class QuietVoice : public platform::SpeechEngine {
+public:
+    bool initialize(QString*) override { return true; }
+    int speak(const QString&, int, QString*) override { return ++streams; }
+    int streams = 0;
+};
+
 // The rich text the clipboard watcher makes from plain text.
 inline QByteArray rtfOf(const QString& text)
 {

@@ -14,11 +14,6 @@ using translatorfixture::rtfOf;
 
 namespace {
 
-class QuietVoice : public platform::SpeechEngine {
-public:
-    bool initialize(QString*) override { return true; }
-};
-
 constexpr qint32 S = WordIndex::kSkip;
 constexpr qint32 X = WordIndex::kNoMatch;
 
@@ -72,7 +67,7 @@ protected:
     }
 
     translatorfixture::Files files;
-    QuietVoice voice;
+    translatorfixture::QuietVoice voice;
     PageTranslator translator{TranslatorVariant::translatorTab(), voice, files.data()};
     WordLookup lookup{&files.index, files.words.get(), files.characters.get()};
 };
