@@ -116,6 +116,11 @@ const Data& data()
     return d;
 }
 
+TranslatorData fullData()
+{
+    return {&data().index, data().words.get(), data().characters.get(), nullptr};
+}
+
 bool ready(benchmark::State& state)
 {
     if (data().missing.isEmpty())
@@ -170,8 +175,7 @@ void WordFinderStep(benchmark::State& state)
     if (!ready(state))
         return;
     QuietVoice voice;
-    PageTranslator page(TranslatorVariant::translatorTab(), voice,
-                        {&data().index, data().words.get(), data().characters.get(), nullptr});
+    PageTranslator page(TranslatorVariant::translatorTab(), voice, fullData());
     page.paste(platform::bareRtfOf(data().text.left(2000)));
     const WordLookup lookup(&data().index, data().words.get(), data().characters.get());
     int at = 0;
@@ -191,8 +195,7 @@ void PasteFullPage(benchmark::State& state)
     if (!ready(state))
         return;
     QuietVoice voice;
-    PageTranslator page(TranslatorVariant::translatorTab(), voice,
-                        {&data().index, data().words.get(), data().characters.get(), nullptr});
+    PageTranslator page(TranslatorVariant::translatorTab(), voice, fullData());
     const QByteArray rtf = platform::bareRtfOf(data().text.left(TilePage::kMaxTiles));
     for (auto _ : state)
         benchmark::DoNotOptimize(page.paste(rtf).tiles);
