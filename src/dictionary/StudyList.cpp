@@ -39,6 +39,14 @@ StudyListSave StudyList::saveFound(QStringList& found, bool simplified, const QS
     found.clear();
     if (save.chinese.isEmpty())
         return save;
+    return addRow(save.chinese, pinyin, translations, lists, table);
+}
+
+StudyListSave StudyList::addRow(const QString& chinese, const QString& pinyin, const QString& translations,
+                                const platform::Database* lists, const QString& table)
+{
+    StudyListSave save;
+    save.chinese = chinese;
     if (!lists) {
         save.error = QStringLiteral("the study-list file %1 is not open").arg(studyListFile());
         return save;
@@ -50,7 +58,7 @@ StudyListSave StudyList::saveFound(QStringList& found, bool simplified, const QS
     // By position, as every reader of the lists takes them: ID, Chinese, Pinyin, Translations.
     const QSqlQuery insert =
         lists->run(QStringLiteral("INSERT INTO %1 VALUES (NULL, ?, ?, ?)").arg(platform::Database::quoteTable(table)),
-                   {save.chinese, pinyin, translations}, &save.error);
+                   {chinese, pinyin, translations}, &save.error);
     save.stored = insert.isActive();
     return save;
 }

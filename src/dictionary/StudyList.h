@@ -34,6 +34,11 @@ public:
     static StudyListSave saveFound(QStringList& found, bool simplified, const QString& pinyin,
                                    const QString& translations, const platform::Database* lists,
                                    const platform::Database* characters, const QString& table = defaultListTable());
+
+    // Adds one row to `table` of the list file, values whole and bound.
+    // Not stored, with the reason, without the file or the table.
+    static StudyListSave addRow(const QString& chinese, const QString& pinyin, const QString& translations,
+                                const platform::Database* lists, const QString& table = defaultListTable());
 };
 
 } // namespace dictionary
