@@ -6,6 +6,8 @@
 
 #include <QTcpSocket>
 
+#include <utility>
+
 namespace chat::server {
 
 namespace {
@@ -169,23 +171,25 @@ QString ChatServer::peerAddress(int socket) const
                                                                    : QString();
 }
 
+StudentConnection* ChatServer::takeSlot(int socket)
+{
+    if (socket < 0 || socket >= socketCount())
+        return nullptr;
+    return std::exchange(slots_[socket], nullptr);
+}
+
 void ChatServer::close(int socket)
 {
-    if (socket < 0 || socket >= socketCount() || !slots_[socket])
-        return;
-    StudentConnection* c = slots_[socket];
-    slots_[socket] = nullptr;
-    c->shutDown();
-    c->deleteLater();
+    if (StudentConnection* c = takeSlot(socket)) {
+        c->shutDown();
+        c->deleteLater();
+    }
 }
 
 void ChatServer::closeAfterSending(int socket)
 {
-    if (socket < 0 || socket >= socketCount() || !slots_[socket])
-        return;
-    StudentConnection* c = slots_[socket];
-    slots_[socket] = nullptr;
-    c->finish();
+    if (StudentConnection* c = takeSlot(socket))
+        c->finish();
 }
 
 void ChatServer::sendToEvery(const QByteArray& message)

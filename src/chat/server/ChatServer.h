@@ -85,6 +85,8 @@ private:
     void joinDeadlinePassed(StudentConnection* connection);
     void connectionGone(StudentConnection* connection);
     int indexOf(const StudentConnection* connection) const;
+    // Frees socket k's place and hands over its connection; nullptr when free.
+    StudentConnection* takeSlot(int socket);
     void reap();
 
     ServerView& view_;

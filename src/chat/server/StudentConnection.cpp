@@ -80,23 +80,26 @@ bool StudentConnection::send(const QByteArray& message)
     return socket_->write(message) == message.size();
 }
 
-void StudentConnection::shutDown()
+bool StudentConnection::stopReading()
 {
     if (shutDown_)
-        return;
+        return false;
     shutDown_ = true;
     quiet_.stop();
     socket_->disconnect(this);
-    socket_->abort();
+    return true;
+}
+
+void StudentConnection::shutDown()
+{
+    if (stopReading())
+        socket_->abort();
 }
 
 void StudentConnection::finish()
 {
-    if (shutDown_)
+    if (!stopReading())
         return;
-    shutDown_ = true;
-    quiet_.stop();
-    socket_->disconnect(this);
     connect(socket_, &QTcpSocket::disconnected, this, &QObject::deleteLater);
     QTimer::singleShot(kLingerMs, this, [this] {
         socket_->abort();

@@ -64,6 +64,8 @@ signals:
     void backlogged();             // more than the output limit left unsent
 
 private:
+    // Ends reading and every signal; false when that was done already.
+    bool stopReading();
     void readAll();
     void deliverTail();
     void lost();
