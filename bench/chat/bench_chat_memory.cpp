@@ -3,6 +3,8 @@
 // (arg 0), or a second student sends 12 MiB of chat that the server relays
 // towards it (arg 1). Reports how far the process's resident memory grew
 // (at the end and at its peak) and whether the server dropped the student.
+#include "LoopbackOptions.h"
+
 #include "chat/protocol/Builders.h"
 #include "chat/server/ChatServer.h"
 #include "chat/server/ServerView.h"
@@ -42,10 +44,7 @@ void BM_StudentThatStopsReading(benchmark::State& state)
     double grewKb = 0, peakGrewKb = 0, dropped = 0;
     for (auto _ : state) {
         ServerView view;
-        ChatServerOptions options;
-        options.address = QHostAddress::LocalHost;
-        options.port = 0;
-        ChatServer server(view, QStringLiteral("Teacher"), options);
+        ChatServer server(view, QStringLiteral("Teacher"), loopbackOptions());
         server.pressServerButton();
 
         QTcpSocket stuck, talker;

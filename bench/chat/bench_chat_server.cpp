@@ -3,6 +3,8 @@
 // the server takes in and relays per second and the delay from a student's
 // send to another student's receipt (median and 99th percentile). Also the
 // cost of checking a new nickname against a full class of 54.
+#include "LoopbackOptions.h"
+
 #include "chat/protocol/Builders.h"
 #include "chat/protocol/Framer.h"
 #include "chat/server/ChatServer.h"
@@ -83,10 +85,7 @@ void BM_ThirtyStudentsDrawAndChat(benchmark::State& state)
     const int students = int(state.range(0));
     clock_.start();
     ServerView view;
-    ChatServerOptions options;
-    options.address = QHostAddress::LocalHost;
-    options.port = 0;
-    ChatServer server(view, QStringLiteral("Teacher"), options);
+    ChatServer server(view, QStringLiteral("Teacher"), loopbackOptions());
     server.pressServerButton();
 
     Tally tally;
