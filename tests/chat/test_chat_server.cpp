@@ -6,7 +6,6 @@
 #include "chat/server/BoardHandler.h"
 #include "chat/server/ChatServer.h"
 #include "chat/server/LoginHandler.h"
-
 #include "chat/server/StudentConnection.h"
 
 #include <QCoreApplication>
