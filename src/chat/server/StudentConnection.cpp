@@ -116,7 +116,7 @@ void StudentConnection::readAll()
         return;
     // A handler may shut this connection down; stop delivering then.
     QPointer<StudentConnection> self(this);
-    // In pieces of the input limit, so a flood of small messages is never
+    // At most the input limit at a time, so a flood of small messages is never
     // held as one long list.
     while (socket_->bytesAvailable() > 0) {
         QList<protocol::Message> messages;
