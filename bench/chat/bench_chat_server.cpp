@@ -1,11 +1,15 @@
 // Thirty students on loopback, each sending a pen segment and a chat line per
 // round; every chat line is relayed to the 29 others. Reports the messages
 // the server takes in and relays per second and the delay from a student's
-// send to another student's receipt (median and 99th percentile).
+// send to another student's receipt (median and 99th percentile). Also the
+// cost of checking a new nickname against a full class of 54.
+#include "LoopbackOptions.h"
+
 #include "chat/protocol/Builders.h"
 #include "chat/protocol/Framer.h"
 #include "chat/server/ChatServer.h"
 #include "chat/server/ServerView.h"
+#include "chat/server/UserList.h"
 
 #include "RelayRounds.h"
 
@@ -65,10 +69,7 @@ void BM_ThirtyStudentsDrawAndChat(benchmark::State& state)
     RelayTally tally;
     tally.clock.start();
     ServerView view;
-    ChatServerOptions options;
-    options.address = QHostAddress::LocalHost;
-    options.port = 0;
-    ChatServer server(view, QStringLiteral("Teacher"), options);
+    ChatServer server(view, QStringLiteral("Teacher"), loopbackOptions());
     server.pressServerButton();
 
     std::vector<std::unique_ptr<Student>> clients;
@@ -92,5 +93,25 @@ void BM_ThirtyStudentsDrawAndChat(benchmark::State& state)
 }
 
 BENCHMARK(BM_ThirtyStudentsDrawAndChat)->Arg(30)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_NicknameCheckInAFullClass(benchmark::State& state)
+{
+    UserList users(QStringLiteral("Teacher"));
+    const QString stems[] = {QStringLiteral("Li Wang"), QStringLiteral("Zo\u00EB"),
+                             QStringLiteral("\u674E\u660E"), QStringLiteral("M\u00FCller")};
+    for (int k = 0; k < 54; ++k)
+        users.setEntry(UserList::entryOfSocket(k), stems[k % 4] + QString::number(k));
+    const QString candidates[] = {QStringLiteral("Olga"), QStringLiteral("Te\u0430cher"),
+                                  QStringLiteral("\u738B\u5C0F\u660E")};
+    long checks = 0;
+    for (auto _ : state) {
+        for (const QString& c : candidates)
+            benchmark::DoNotOptimize(users.find(c));
+        checks += 3;
+    }
+    state.counters["checks_per_s"] = benchmark::Counter(double(checks), benchmark::Counter::kIsRate);
+}
+
+BENCHMARK(BM_NicknameCheckInAFullClass)->Unit(benchmark::kMicrosecond);
 
 } // namespace
