@@ -104,6 +104,8 @@ std::optional<Recordset> XML2Vnt(const QString& rowset, QString* error)
     QXmlStreamReader reader(rowset);
     QList<SchemaColumn> schema;
     QHash<QString, qsizetype> byAttribute;
+    QSet<QString> attributeNames;
+    std::vector<Recordset::Cell> cells; // the row being read
     Recordset result;
     bool sawSchema = false;
     bool sawData = false;
@@ -153,10 +155,11 @@ std::optional<Recordset> XML2Vnt(const QString& rowset, QString* error)
                 c.column.attribute = attributes.value(QLatin1String("name")).toString();
                 if (c.column.attribute.isEmpty())
                     return fail(QStringLiteral("a column has no name"));
-                for (const SchemaColumn& other : schema) {
-                    if (other.column.attribute == c.column.attribute)
-                        return fail(QStringLiteral("two columns share the attribute %1").arg(c.column.attribute));
-                }
+                if (schema.size() >= kMaxColumns)
+                    return fail(QStringLiteral("it has more than %1 columns").arg(kMaxColumns));
+                if (attributeNames.contains(c.column.attribute))
+                    return fail(QStringLiteral("two columns share the attribute %1").arg(c.column.attribute));
+                attributeNames.insert(c.column.attribute);
                 const QString realName = rowsetAttribute(attributes, QLatin1String("name"));
                 bool hasRealName = false;
                 for (const QXmlStreamAttribute& a : attributes)
@@ -178,7 +181,6 @@ std::optional<Recordset> XML2Vnt(const QString& rowset, QString* error)
             sawData = true;
             fixColumns();
         } else if (ns == QLatin1String(kRowNamespace) && name == QLatin1String("row") && sawData) {
-            QList<QVariant> row(result.columnCount());
             for (const QXmlStreamAttribute& a : attributes) {
                 if (!a.namespaceUri().isEmpty())
                     continue;
@@ -190,15 +192,16 @@ std::optional<Recordset> XML2Vnt(const QString& rowset, QString* error)
                 if (!v)
                     return fail(QStringLiteral("the value \"%1\" of column %2 is not of type %3")
                                     .arg(a.value().toString(), column.name, column.type));
-                row[*it] = *v;
+                cells.push_back({*it, std::move(*v)});
             }
-            result.addRow(std::move(row));
+            result.addRow(cells);
         }
     }
     if (reader.hasError())
         return fail(reader.errorString());
     if (!sawSchema || !sawData)
         return fail(sawSchema ? QStringLiteral("it has no data section") : QStringLiteral("it has no schema"));
+    result.squeeze();
     return result;
 }
 
