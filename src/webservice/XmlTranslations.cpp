@@ -246,7 +246,11 @@ QString xmlSafe(const QString& text)
 QString valueText(const QVariant& v)
 {
     switch (v.typeId()) {
-    case QMetaType::QDateTime: return v.toDateTime().toString(QStringLiteral("yyyy-MM-ddThh:mm:ss"));
+    case QMetaType::QDateTime: {
+        const QDateTime dt = v.toDateTime();
+        return dt.toString(dt.time().msec() != 0 ? QStringLiteral("yyyy-MM-ddThh:mm:ss.zzz")
+                                                 : QStringLiteral("yyyy-MM-ddThh:mm:ss"));
+    }
     case QMetaType::QDate: return v.toDate().toString(Qt::ISODate);
     case QMetaType::Bool: return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
     case QMetaType::Double: return QString::number(v.toDouble(), 'g', 17);
@@ -275,8 +279,9 @@ QString writeRowset(const Recordset& rows)
     for (qsizetype i = 0; i < rows.columnCount(); ++i) {
         const Recordset::Column& c = rows.columns()[i];
         QString attribute = c.name;
-        if (!isXmlName(attribute) || used.contains(attribute.toLower()))
-            attribute = QStringLiteral("c%1").arg(i);
+        // A stand-in name may itself be a column's name: take the next free one.
+        for (qsizetype k = i; !isXmlName(attribute) || used.contains(attribute.toLower()); ++k)
+            attribute = QStringLiteral("c%1").arg(k);
         used.insert(attribute.toLower());
         attributeNames.append(attribute);
         w.writeStartElement(QString::fromLatin1(kRowsetSchemaNamespace), QStringLiteral("AttributeType"));

@@ -221,13 +221,17 @@ private slots:
         rows.addColumn({QStringLiteral("id"), QString(), QStringLiteral("int")});
         rows.addColumn({QStringLiteral("datum"), QString(), QStringLiteral("dateTime")});
         rows.addColumn({QStringLiteral("strokes"), QString(), QStringLiteral("string")});
+        // A name that is no attribute, whose stand-in another column already holds.
+        rows.addColumn({QStringLiteral("c6"), QString(), QStringLiteral("string")});
+        rows.addColumn({QStringLiteral("a b"), QString(), QStringLiteral("int")});
         const QString page = QStringLiteral("<applet CODE= 'x'><param VALUE ='#1PR:1,2;'</applet> & \"阿\"\t");
         rows.addRow({qlonglong(1), qlonglong(-5), qlonglong(3),
                      QDateTime(QDate(2005, 3, 12), QTime(14, 5, 8)), page});
-        rows.addRow({qlonglong(2), QVariant(), QVariant(), QVariant(), QString()});
+        rows.addRow({qlonglong(2), QVariant(), QVariant(), QVariant(), QString(), QStringLiteral("x"), qlonglong(6)});
+        rows.addRow({qlonglong(3), QVariant(), QVariant(), QDateTime(QDate(2005, 3, 12), QTime(3, 4, 5, 123)), QVariant()});
         const std::optional<Recordset> back = XML2Vnt(writeRowset(rows));
         QVERIFY(back);
-        QCOMPARE(names(*back), (QStringList{"id", "count(*)", "id", "datum", "strokes"}));
+        QCOMPARE(names(*back), (QStringList{"id", "count(*)", "id", "datum", "strokes", "c6", "a b"}));
         QCOMPARE(back->rowCount(), rows.rowCount());
         for (int row = 0; row < rows.rowCount(); ++row) {
             for (int column = 0; column < rows.columnCount(); ++column)
