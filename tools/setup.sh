@@ -13,6 +13,7 @@ VELMORA_PACKAGES=(
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   libespeak-ng-dev espeak-ng-data libmp3lame-dev libicu-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
+  clang libclang-rt-dev   # the fuzz targets: clang, and libFuzzer's runtime, which clang leaves out
   xvfb xauth fonts-wqy-microhei unicode-data sqlite3 lame python3 ca-certificates
   # Fallbacks that fontconfig reaches for the characters WenQuanYi lacks:
   # Extension A and the rarer ideographs, and the newest ones (Unifont).

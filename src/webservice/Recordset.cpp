@@ -3,6 +3,8 @@
 #include <QDate>
 #include <QDateTime>
 
+#include <algorithm>
+
 namespace webservice {
 
 qsizetype Recordset::columnIndex(QStringView name) const
@@ -16,9 +18,12 @@ qsizetype Recordset::columnIndex(QStringView name) const
 
 QVariant Recordset::value(qsizetype row, qsizetype column) const
 {
-    if (row < 0 || row >= m_rows.size() || column < 0 || column >= m_columns.size())
+    if (row < 0 || row >= rowCount() || column < 0 || column >= m_columns.size())
         return {};
-    return m_rows[row].value(column);
+    const auto begin = m_cells.begin() + m_rowStarts[size_t(row)];
+    const auto end = size_t(row) + 1 < m_rowStarts.size() ? m_cells.begin() + m_rowStarts[size_t(row) + 1] : m_cells.end();
+    const auto found = std::lower_bound(begin, end, column, [](const Cell& c, qsizetype k) { return c.column < k; });
+    return found != end && found->column == column ? found->value : QVariant();
 }
 
 QVariant Recordset::value(qsizetype row, QStringView name) const
@@ -42,6 +47,35 @@ QString Recordset::text(qsizetype row, qsizetype column) const
 QString Recordset::text(qsizetype row, QStringView name) const
 {
     return text(row, columnIndex(name));
+}
+
+void Recordset::addRow(const QList<QVariant>& row)
+{
+    m_rowStarts.push_back(qsizetype(m_cells.size()));
+    for (qsizetype i = 0; i < row.size(); ++i) {
+        if (row[i].isValid())
+            m_cells.push_back({i, row[i]});
+    }
+}
+
+void Recordset::addRow(std::vector<Cell>& cells)
+{
+    std::stable_sort(cells.begin(), cells.end(), [](const Cell& a, const Cell& b) { return a.column < b.column; });
+    m_rowStarts.push_back(qsizetype(m_cells.size()));
+    for (Cell& c : cells) {
+        // A column given twice keeps its last value.
+        if (m_cells.size() > size_t(m_rowStarts.back()) && m_cells.back().column == c.column)
+            m_cells.back().value = std::move(c.value);
+        else if (c.value.isValid())
+            m_cells.push_back(std::move(c));
+    }
+    cells.clear();
+}
+
+void Recordset::squeeze()
+{
+    m_cells.shrink_to_fit();
+    m_rowStarts.shrink_to_fit();
 }
 
 } // namespace webservice

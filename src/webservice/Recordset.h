@@ -5,6 +5,8 @@
 #include <QStringView>
 #include <QVariant>
 
+#include <vector>
+
 // The rows of one service answer, with the columns in the order of the
 // statement's select list. A missing value is Null (an invalid QVariant).
 namespace webservice {
@@ -17,10 +19,16 @@ public:
         QString type;      // the rowset's data type ("int", "string", "dateTime", ...)
     };
 
+    // One value of a row and the column it belongs to.
+    struct Cell {
+        qsizetype column = 0;
+        QVariant value;
+    };
+
     const QList<Column>& columns() const { return m_columns; }
     qsizetype columnCount() const { return m_columns.size(); }
-    qsizetype rowCount() const { return m_rows.size(); }
-    bool isEmpty() const { return m_rows.isEmpty(); }
+    qsizetype rowCount() const { return qsizetype(m_rowStarts.size()); }
+    bool isEmpty() const { return m_rowStarts.empty(); }
 
     // The first column of that name, compared without case; -1 when none.
     qsizetype columnIndex(QStringView name) const;
@@ -33,11 +41,21 @@ public:
     QString text(qsizetype row, QStringView name) const;
 
     void addColumn(Column column) { m_columns.append(std::move(column)); }
-    void addRow(QList<QVariant> row) { m_rows.append(std::move(row)); }
+    // A row given as one value per column, in column order.
+    void addRow(const QList<QVariant>& row);
+    // A row given as the values it carries, in any column order; the cells
+    // are taken and the vector left empty.
+    void addRow(std::vector<Cell>& cells);
+    // Gives back the room kept for rows still to come.
+    void squeeze();
 
 private:
     QList<Column> m_columns;
-    QList<QList<QVariant>> m_rows;
+    // The rows' values one row after another, each row's by column. A row
+    // holds only the values it carries, so wide rows that carry little cost
+    // little: Null takes no room.
+    std::vector<Cell> m_cells;
+    std::vector<qsizetype> m_rowStarts; // where each row begins in m_cells
 };
 
 } // namespace webservice

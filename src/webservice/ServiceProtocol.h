@@ -27,8 +27,12 @@ inline constexpr char kRowsetTypeNamespace[] = "uuid:C2F41010-65B3-11d1-A29F-00A
 inline constexpr char kRowsetNamespace[] = "urn:schemas-microsoft-com:rowset";
 inline constexpr char kRowNamespace[] = "#RowsetSchema";
 
-// Nothing larger is accepted as an answer or as a request.
-inline constexpr qint64 kMaxAnswerBytes = 128LL * 1024 * 1024;
+// Nothing larger is accepted as an answer. The largest answer the program
+// asks for is the first download of the stroke animations: at most one row
+// per character of the character database (about 28,000), 1.0 to 1.4 KB each
+// as the service writes a traced character, so 30 to 40 MB. The cap leaves
+// room above that and keeps what a hostile answer can cost within bounds.
+inline constexpr qint64 kMaxAnswerBytes = 64LL * 1024 * 1024;
 
 // "http://" + host + the service path. The host text may carry a port
 // ("10.0.0.5:8080", "[::1]:8080") but nothing else: a text that would add

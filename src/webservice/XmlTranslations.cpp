@@ -104,6 +104,8 @@ std::optional<Recordset> XML2Vnt(const QString& rowset, QString* error)
     QXmlStreamReader reader(rowset);
     QList<SchemaColumn> schema;
     QHash<QString, qsizetype> byAttribute;
+    QSet<QString> attributeNames;
+    std::vector<Recordset::Cell> cells; // the row being read
     Recordset result;
     bool sawSchema = false;
     bool sawData = false;
@@ -153,10 +155,11 @@ std::optional<Recordset> XML2Vnt(const QString& rowset, QString* error)
                 c.column.attribute = attributes.value(QLatin1String("name")).toString();
                 if (c.column.attribute.isEmpty())
                     return fail(QStringLiteral("a column has no name"));
-                for (const SchemaColumn& other : schema) {
-                    if (other.column.attribute == c.column.attribute)
-                        return fail(QStringLiteral("two columns share the attribute %1").arg(c.column.attribute));
-                }
+                if (schema.size() >= kMaxColumns)
+                    return fail(QStringLiteral("it has more than %1 columns").arg(kMaxColumns));
+                if (attributeNames.contains(c.column.attribute))
+                    return fail(QStringLiteral("two columns share the attribute %1").arg(c.column.attribute));
+                attributeNames.insert(c.column.attribute);
                 const QString realName = rowsetAttribute(attributes, QLatin1String("name"));
                 bool hasRealName = false;
                 for (const QXmlStreamAttribute& a : attributes)
@@ -178,7 +181,6 @@ std::optional<Recordset> XML2Vnt(const QString& rowset, QString* error)
             sawData = true;
             fixColumns();
         } else if (ns == QLatin1String(kRowNamespace) && name == QLatin1String("row") && sawData) {
-            QList<QVariant> row(result.columnCount());
             for (const QXmlStreamAttribute& a : attributes) {
                 if (!a.namespaceUri().isEmpty())
                     continue;
@@ -190,15 +192,16 @@ std::optional<Recordset> XML2Vnt(const QString& rowset, QString* error)
                 if (!v)
                     return fail(QStringLiteral("the value \"%1\" of column %2 is not of type %3")
                                     .arg(a.value().toString(), column.name, column.type));
-                row[*it] = *v;
+                cells.push_back({*it, std::move(*v)});
             }
-            result.addRow(std::move(row));
+            result.addRow(cells);
         }
     }
     if (reader.hasError())
         return fail(reader.errorString());
     if (!sawSchema || !sawData)
         return fail(sawSchema ? QStringLiteral("it has no data section") : QStringLiteral("it has no schema"));
+    result.squeeze();
     return result;
 }
 
@@ -243,7 +246,11 @@ QString xmlSafe(const QString& text)
 QString valueText(const QVariant& v)
 {
     switch (v.typeId()) {
-    case QMetaType::QDateTime: return v.toDateTime().toString(QStringLiteral("yyyy-MM-ddThh:mm:ss"));
+    case QMetaType::QDateTime: {
+        const QDateTime dt = v.toDateTime();
+        return dt.toString(dt.time().msec() != 0 ? QStringLiteral("yyyy-MM-ddThh:mm:ss.zzz")
+                                                 : QStringLiteral("yyyy-MM-ddThh:mm:ss"));
+    }
     case QMetaType::QDate: return v.toDate().toString(Qt::ISODate);
     case QMetaType::Bool: return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
     case QMetaType::Double: return QString::number(v.toDouble(), 'g', 17);
@@ -272,8 +279,9 @@ QString writeRowset(const Recordset& rows)
     for (qsizetype i = 0; i < rows.columnCount(); ++i) {
         const Recordset::Column& c = rows.columns()[i];
         QString attribute = c.name;
-        if (!isXmlName(attribute) || used.contains(attribute.toLower()))
-            attribute = QStringLiteral("c%1").arg(i);
+        // A stand-in name may itself be a column's name: take the next free one.
+        for (qsizetype k = i; !isXmlName(attribute) || used.contains(attribute.toLower()); ++k)
+            attribute = QStringLiteral("c%1").arg(k);
         used.insert(attribute.toLower());
         attributeNames.append(attribute);
         w.writeStartElement(QString::fromLatin1(kRowsetSchemaNamespace), QStringLiteral("AttributeType"));

@@ -9,8 +9,15 @@
 // AttributeType columns, then z:row elements) turned into rows, and back.
 namespace webservice {
 
+// The most columns a rowset may have. The widest answer the program asks for
+// has 15; this leaves room for any table the service may grow, while a schema
+// of thousands of columns is refused before a row is read.
+inline constexpr qsizetype kMaxColumns = 255;
+
 // The rows of a rowset text; nothing, with a reason, when the text is not a
-// rowset (empty, not XML, no schema, a value that does not fit its type).
+// rowset (empty, not XML, no schema, more than kMaxColumns columns, a value
+// that does not fit its type). Work and memory grow with the text's length,
+// whatever its rows leave out.
 std::optional<Recordset> XML2Vnt(const QString& rowset, QString* error = nullptr);
 
 // Writes rows as a rowset text that XML2Vnt reads back unchanged.

@@ -2,8 +2,11 @@
 #include "chat/protocol/CodeBuffer.h"
 #include "chat/protocol/CodeItems.h"
 #include "chat/protocol/CodeStringDecoders.h"
+#include "chat/protocol/Framer.h"
 
 #include <gtest/gtest.h>
+
+#include <random>
 
 using namespace chat::protocol;
 
@@ -11,6 +14,7 @@ namespace {
 const QString A = QStringLiteral("\u963F");  // -27073
 const QString B = QStringLiteral("\u99E0");  // -26144
 QString s(const char16_t* t) { return QString::fromUtf16(t); }
+QString times(int n, QStringView piece) { return piece.toString().repeated(n); }
 } // namespace
 
 TEST(CodeItems, ItemsAndValues)
@@ -109,4 +113,141 @@ TEST(CodeStringDecoders, ComposedTextDecodesToWhatWasTyped)
     b.appendCharacter(u'\u99E0');
     EXPECT_EQ(tecken(b.text()), A + s(u"ma\u0304 ok") + B);
     EXPECT_EQ(AppendMixedLine(QString("Li :") + b.text()), "Li :" + A + s(u"ma\u0304 ok") + B + "\r\n");
+}
+
+TEST(CodeStringDecoders, AWordIsReadOnce)
+{
+    // Marks inside a word are its text; they start no further copy of it.
+    EXPECT_EQ(tecken(s(u" \x02" u"a\x02" u"b:")), s(u" a\x02" u"b"));
+    EXPECT_EQ(tecken(s(u"\x02\x02\x02:")), s(u" \x02\x02"));
+    EXPECT_EQ(AppendMixedLine(s(u"M: \x02" u"a\x02" u"b:")), s(u"M: a\x02" u"b\r\n"));
+    EXPECT_EQ(AppendMixedLine(s(u"M:\x02\x02:-27073:")), s(u"M: \x02") + A + "\r\n");
+    // A word without its ":" still shows nothing, and what follows it decodes.
+    EXPECT_EQ(tecken(s(u"\x02" u"ab\x03x")), "x");
+    EXPECT_EQ(AppendMixedLine(s(u"M:\x02" u"ab\x03x")), "M:x\r\n");
+}
+
+TEST(CodeStringDecoders, HostileTextDecodesToNoMoreThanItCarries)
+{
+    // A multichat line a student can send: under the framer's limit, and
+    // every STX once made the receiver copy the rest of the line again.
+    const QByteArray wire = "\x01multichat;M:" + QByteArray(65000, '\x02') + ":\r\n";
+    Framer framer;
+    QList<Message> messages;
+    ASSERT_TRUE(framer.feed(wire, messages));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_LE(AppendMixedLine(QString::fromUtf8(messages[0].argument)).size(), messages[0].text.size());
+
+    struct Case {
+        const char* name;
+        QString text;
+    };
+    const Case cases[] = {
+        {"word marks, then one colon", "M:" + times(65000, u"\x02") + ":"},
+        {"word marks, no colon", "M:" + times(65000, u"\x02")},
+        {"blank and mark pairs", "M:" + times(30000, u" \x02") + ":"},
+        {"word and letter marks", "M:" + times(30000, u"\x02\x03") + ":"},
+        {"letter marks", "M:" + times(65000, u"\x03")},
+        {"colons", times(65000, u":")},
+        {"tone items", "M:" + times(10000, u":&H304") + ":"},
+        {"lower-case tone items", "M:" + times(10000, u":&h304") + ":"},
+        {"code items", "M:" + times(10000, u"-27073:")},
+        {"marks between code items", "M:" + times(10000, u"\x02" u"12:")},
+    };
+    for (const Case& c : cases) {
+        EXPECT_LE(tecken(c.text).size(), c.text.size()) << c.name;
+        EXPECT_LE(AppendChineseLine(c.text).size(), c.text.size() + 2) << c.name;
+        EXPECT_LE(AppendPinyinLine(c.text).size(), c.text.size() + 2) << c.name;
+        EXPECT_LE(AppendMixedLine(c.text).size(), c.text.size() + 2) << c.name;
+    }
+}
+
+namespace {
+
+// The rules of tecken and AppendMixedLine applied at every position exactly
+// as they read, whatever it costs: for text the windows compose (no marks
+// inside a word) the decoders must give the same.
+QString teckenAsRead(QStringView t)
+{
+    QString out;
+    const qsizetype n = t.size();
+    auto value = [&](QStringView item) {
+        if (const auto v = code::itemValue(item))
+            out.append(QChar(*v));
+    };
+    auto after = [&](qsizetype i) {
+        if (i + 1 < n)
+            out.append(t[i + 1]);
+    };
+    for (qsizetype i = 0; i < n; ++i) {
+        if (i == t.indexOf(u':'))
+            value(t.first(i));
+        if (t[i] == u':' && t.mid(i + 1, 1) != u"\x03" && t.mid(i + 1, 2) != u"&h") {
+            const qsizetype next = t.mid(i + 1, 8).indexOf(u':');
+            value(t.mid(i + 1, next < 0 ? 8 : next));
+        }
+        if (t.mid(i, 3) == u":&h")
+            value(t.mid(i + 1, 5));
+        if (t[i] == code::kWordMark && t.indexOf(u':', i + 1) >= 0)
+            out += u' ' + t.mid(i + 1, t.indexOf(u':', i + 1) - i - 1).toString();
+        if (t[i] == code::kLetterMark)
+            after(i);
+    }
+    return out;
+}
+
+QString mixedLineAsRead(QStringView a)
+{
+    const qsizetype colon = a.indexOf(u':');
+    QString out = a.first(colon + 1).toString();
+    qsizetype start = colon + 1;
+    for (qsizetype k = colon + 1; k < a.size(); ++k) {
+        if (a[k] == u':' && a.mid(k + 1, 2) != u"&H") {
+            if (const auto v = code::itemValue(a.mid(start, std::max<qsizetype>(0, k - start))))
+                out.append(QChar(*v));
+            start = k + 1;
+        }
+        if (a.mid(k, 3) == u":&H") {
+            if (const auto v = code::itemValue(a.mid(k + 1, 5)))
+                out.append(QChar(*v));
+        }
+        if (a[k] == code::kWordMark && a.indexOf(u':', k + 1) >= 0)
+            out += u' ' + a.mid(k + 1, a.indexOf(u':', k + 1) - k - 1).toString();
+        if (a[k] == code::kLetterMark) {
+            if (k + 1 < a.size())
+                out.append(a[k + 1]);
+            start = k + 2;
+        }
+    }
+    return out + "\r\n";
+}
+
+} // namespace
+
+TEST(CodeStringDecoders, ComposedTextDecodesAsTheRulesRead)
+{
+    // Words and typed letters drawn from what a keyboard gives, colons,
+    // digits and "&H" included, so items run into each other.
+    const QString keys = QStringLiteral("ab:&H&h-0123456789 x.");
+    std::mt19937 rng(31);
+    auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
+    for (int round = 0; round < 20000; ++round) {
+        CodeBuffer b;
+        for (int items = pick(10); items > 0; --items) {
+            switch (pick(4)) {
+            case 0: b.appendCharacter(char16_t(pick(2) ? 0x4E00 + pick(0x5200) : pick(0x10000))); break;
+            case 1: b.appendPinyinKey(keys[pick(keys.size())]); break;
+            case 2: b.appendPinyinKey(QChar(u'1' + pick(4))); break;
+            default: {
+                QString word;
+                for (int n = pick(6); n > 0; --n)
+                    word += keys[pick(keys.size())];
+                b.appendWord(word, pick(2));
+            }
+            }
+        }
+        const QString text = b.text();
+        ASSERT_EQ(tecken(text), teckenAsRead(text)) << text.toStdString();
+        ASSERT_EQ(AppendMixedLine("Li :" + text), mixedLineAsRead(QString("Li :") + text)) << text.toStdString();
+    }
 }

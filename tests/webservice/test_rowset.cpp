@@ -3,6 +3,8 @@
 
 #include <QtTest>
 
+#include <malloc.h>
+
 using namespace webservice;
 
 namespace {
@@ -17,6 +19,22 @@ QString rowset(const QString& columns, const QString& rows)
     return kHead + QStringLiteral("<s:Schema id='RowsetSchema'><s:ElementType name='row' content='eltOnly'>") + columns
         + QStringLiteral("<s:extends type='rs:rowbase'/></s:ElementType></s:Schema><rs:data>") + rows
         + QStringLiteral("</rs:data></xml>");
+}
+
+// The columns c0, c1, ... of a wide rowset, as text.
+QString wideColumns(int count)
+{
+    QString columns;
+    for (int i = 0; i < count; ++i)
+        columns += QStringLiteral("<s:AttributeType name='c%1'/>").arg(i);
+    return columns;
+}
+
+// Bytes the heap hands out right now.
+size_t heapInUse()
+{
+    const struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
 }
 
 QStringList names(const Recordset& r)
@@ -130,6 +148,10 @@ private slots:
         QTest::newRow("number that is not") << rowset(
             QStringLiteral("<s:AttributeType name='id'><s:datatype dt:type='int'/></s:AttributeType>"),
             QStringLiteral("<z:row id='x'/>"));
+        QTest::newRow("two columns share an attribute") << rowset(
+            QStringLiteral("<s:AttributeType name='id'/><s:AttributeType name='word'/><s:AttributeType name='id'/>"),
+            QStringLiteral("<z:row id='1'/>"));
+        QTest::newRow("one column too many") << rowset(wideColumns(int(kMaxColumns) + 1), QStringLiteral("<z:row c0='1'/>"));
     }
     void notARowset()
     {
@@ -137,6 +159,58 @@ private slots:
         QString error;
         QVERIFY(!XML2Vnt(text, &error));
         QVERIFY(error.startsWith(QLatin1String("The answer is not a rowset")));
+    }
+
+    void tooManyColumnsAreRefused_data()
+    {
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<int>("rows");
+        // Once 6 GB of slots; and a duplicate check that took seconds.
+        QTest::newRow("2,000 columns and 100,000 empty rows") << 2000 << 100000;
+        QTest::newRow("80,000 columns") << 80000 << 1;
+    }
+    void tooManyColumnsAreRefused()
+    {
+        QFETCH(int, columns);
+        QFETCH(int, rows);
+        const QString text = rowset(wideColumns(columns), QStringLiteral("<z:row/>").repeated(rows));
+        QString error;
+        QVERIFY(!XML2Vnt(text, &error));
+        QCOMPARE(error, QStringLiteral("The answer is not a rowset: it has more than 255 columns"));
+    }
+
+    // Rows keep what they carry: the memory a read answer holds stays within
+    // a small multiple of the answer's own, however wide its schema.
+    void memoryFollowsTheAnswer_data()
+    {
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<QString>("last"); // the text of the last column
+        QTest::newRow("empty rows") << QStringLiteral("<z:row/>") << 100000 << QString();
+        QTest::newRow("rows with their last column only") << QStringLiteral("<z:row c254='x'/>") << 50000
+                                                          << QStringLiteral("x");
+        QString full = QStringLiteral("<z:row");
+        for (int i = 0; i < int(kMaxColumns); ++i)
+            full += QStringLiteral(" c%1='%2'").arg(i).arg(i % 10 ? QStringLiteral("word") : QString());
+        QTest::newRow("rows with every column") << full + QStringLiteral("/>") << 400 << QStringLiteral("word");
+    }
+    void memoryFollowsTheAnswer()
+    {
+        QFETCH(QString, row);
+        QFETCH(int, rows);
+        QFETCH(QString, last);
+        const QString text = rowset(wideColumns(int(kMaxColumns)), row.repeated(rows));
+        const size_t answerBytes = size_t(text.size()) * sizeof(QChar);
+        const size_t before = heapInUse();
+        QString error;
+        const std::optional<Recordset> r = XML2Vnt(text, &error);
+        QVERIFY2(r, qPrintable(error));
+        const size_t held = heapInUse() - before;
+        QCOMPARE(r->rowCount(), rows);
+        QCOMPARE(r->columnCount(), kMaxColumns);
+        QVERIFY2(held < 5 * answerBytes, qPrintable(QStringLiteral("%1 bytes held for an answer of %2").arg(held).arg(answerBytes)));
+        QCOMPARE(r->text(rows - 1, kMaxColumns - 1), last);
+        QCOMPARE(r->value(rows - 1, kMaxColumns - 2).isValid(), row.contains(QLatin1String(" c253=")));
     }
 
     void writtenRowsReadBack()
@@ -147,13 +221,17 @@ private slots:
         rows.addColumn({QStringLiteral("id"), QString(), QStringLiteral("int")});
         rows.addColumn({QStringLiteral("datum"), QString(), QStringLiteral("dateTime")});
         rows.addColumn({QStringLiteral("strokes"), QString(), QStringLiteral("string")});
+        // A name that is no attribute, whose stand-in another column already holds.
+        rows.addColumn({QStringLiteral("c6"), QString(), QStringLiteral("string")});
+        rows.addColumn({QStringLiteral("a b"), QString(), QStringLiteral("int")});
         const QString page = QStringLiteral("<applet CODE= 'x'><param VALUE ='#1PR:1,2;'</applet> & \"阿\"\t");
         rows.addRow({qlonglong(1), qlonglong(-5), qlonglong(3),
                      QDateTime(QDate(2005, 3, 12), QTime(14, 5, 8)), page});
-        rows.addRow({qlonglong(2), QVariant(), QVariant(), QVariant(), QString()});
+        rows.addRow({qlonglong(2), QVariant(), QVariant(), QVariant(), QString(), QStringLiteral("x"), qlonglong(6)});
+        rows.addRow({qlonglong(3), QVariant(), QVariant(), QDateTime(QDate(2005, 3, 12), QTime(3, 4, 5, 123)), QVariant()});
         const std::optional<Recordset> back = XML2Vnt(writeRowset(rows));
         QVERIFY(back);
-        QCOMPARE(names(*back), (QStringList{"id", "count(*)", "id", "datum", "strokes"}));
+        QCOMPARE(names(*back), (QStringList{"id", "count(*)", "id", "datum", "strokes", "c6", "a b"}));
         QCOMPARE(back->rowCount(), rows.rowCount());
         for (int row = 0; row < rows.rowCount(); ++row) {
             for (int column = 0; column < rows.columnCount(); ++column)

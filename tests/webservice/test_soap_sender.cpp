@@ -147,6 +147,16 @@ private slots:
 
         a = RemoteQuery(sender, QStringLiteral("evil.org/path?"), Shape::MissingWords, {});
         QVERIFY(!a.ok);
+
+        // An answer that announces more than the cap is given up at once.
+        FakeHttpServer huge;
+        huge.setAnswer("HTTP/1.1 200 X\r\nContent-Type: text/xml; charset=utf-8\r\nContent-Length: "
+                       + QByteArray::number(protocol::kMaxAnswerBytes + 1) + "\r\nConnection: close\r\n\r\n"
+                       + kRowsetAnswer);
+        a = RemoteQuery(sender, huge.host(), Shape::MissingWords, {});
+        QVERIFY(!a.ok);
+        QVERIFY2(a.error.contains(QLatin1String("too large")), qPrintable(a.error));
+        QVERIFY(sender.GetResponseString().isEmpty());
     }
 };
 

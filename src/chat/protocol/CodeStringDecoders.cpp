@@ -2,6 +2,9 @@
 
 #include "chat/protocol/CodeItems.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace chat::protocol {
 
 namespace {
@@ -36,6 +39,42 @@ QStringView itemBetween(QStringView text, qsizetype start, qsizetype end)
     return text.mid(start, end - start);
 }
 
+// The next ":" after a position, for lookups made at rising positions. It
+// keeps its last answer, so a long run of word marks with no ":" after them
+// costs one scan of the text, not one per mark.
+class NextColon {
+public:
+    explicit NextColon(QStringView text) : text_(text) {}
+
+    qsizetype after(qsizetype i)
+    {
+        if (from_ > i + 1 || (found_ >= 0 && found_ <= i)) {
+            from_ = i + 1;
+            found_ = text_.indexOf(u':', from_);
+        }
+        return found_;
+    }
+
+private:
+    QStringView text_;
+    qsizetype from_ = std::numeric_limits<qsizetype>::max(); // nothing asked yet
+    qsizetype found_ = -1;
+};
+
+// The word item whose mark stands at i: appends " " and the word when a ":"
+// ends it and moves i to the position before that ":", so the walk goes on
+// at the ":" and its own rules still apply. A word is read once: a mark
+// inside it is part of its text, never the start of another copy.
+void appendWord(QString& out, QStringView text, qsizetype& i, NextColon& colons)
+{
+    const qsizetype end = colons.after(i);
+    if (end < 0)
+        return;
+    out.append(u' ');
+    out.append(itemBetween(text, i + 1, end));
+    i = end - 1;
+}
+
 } // namespace
 
 QString tecken(QStringView text)
@@ -43,6 +82,7 @@ QString tecken(QStringView text)
     QString out;
     const qsizetype n = text.size();
     const qsizetype firstColon = text.indexOf(u':');
+    NextColon colons(text);
     for (qsizetype i = 0; i < n; ++i) {
         const QChar c = text[i];
         if (i == firstColon)
@@ -60,12 +100,9 @@ QString tecken(QStringView text)
         }
         if (startsWithAt(text, i, u":&h"))
             appendValue(out, text.mid(i + 1, 5));
-        if (c == code::kWordMark) {
-            const qsizetype next = text.indexOf(u':', i + 1);
-            if (next >= 0)
-                out += u' ' + itemBetween(text, i + 1, next).toString();
-        }
-        if (c == code::kLetterMark)
+        if (c == code::kWordMark)
+            appendWord(out, text, i, colons);
+        else if (c == code::kLetterMark)
             appendCharacterAfter(out, text, i);
     }
     return out;
@@ -73,8 +110,9 @@ QString tecken(QStringView text)
 
 namespace {
 
-// The frame the three line decodings share; rule(out, argument, k, itemStart)
-// is applied at every position after the sender's ":".
+// The frame the three line decodings share; rule(out, argument, k, itemStart,
+// colons) is applied at every position after the sender's ":" and may move k
+// past a word item it has read.
 template <typename Rule>
 QString decodeLine(QStringView argument, Rule rule)
 {
@@ -83,8 +121,9 @@ QString decodeLine(QStringView argument, Rule rule)
         return argument.toString() + kCrLf;
     QString out = argument.first(colon + 1).toString();
     qsizetype itemStart = colon + 1;
+    NextColon colons(argument);
     for (qsizetype k = colon + 1; k < argument.size(); ++k)
-        rule(out, argument, k, itemStart);
+        rule(out, argument, k, itemStart, colons);
     return out + kCrLf;
 }
 
@@ -92,7 +131,7 @@ QString decodeLine(QStringView argument, Rule rule)
 
 QString AppendChineseLine(QStringView argument)
 {
-    return decodeLine(argument, [](QString& out, QStringView a, qsizetype k, qsizetype& start) {
+    return decodeLine(argument, [](QString& out, QStringView a, qsizetype& k, qsizetype& start, NextColon&) {
         if (a[k] == u':' && !(k + 1 < a.size() && a[k + 1] == code::kWordMark)) {
             appendValue(out, itemBetween(a, start, k));
             start = k + 1;
@@ -106,7 +145,7 @@ QString AppendChineseLine(QStringView argument)
 
 QString AppendPinyinLine(QStringView argument)
 {
-    return decodeLine(argument, [](QString& out, QStringView a, qsizetype k, qsizetype&) {
+    return decodeLine(argument, [](QString& out, QStringView a, qsizetype& k, qsizetype&, NextColon&) {
         if (startsWithAt(a, k, u":&H"))
             appendValue(out, a.mid(k + 1, 5));
         if (a[k] == code::kLetterMark)
@@ -116,7 +155,7 @@ QString AppendPinyinLine(QStringView argument)
 
 QString AppendMixedLine(QStringView argument)
 {
-    return decodeLine(argument, [](QString& out, QStringView a, qsizetype k, qsizetype& start) {
+    return decodeLine(argument, [](QString& out, QStringView a, qsizetype& k, qsizetype& start, NextColon& colons) {
         if (a[k] == u':' && !startsWithAt(a, k + 1, u"&H")) {
             appendValue(out, itemBetween(a, start, k));
             start = k + 1;
@@ -124,11 +163,8 @@ QString AppendMixedLine(QStringView argument)
         if (startsWithAt(a, k, u":&H"))
             appendValue(out, a.mid(k + 1, 5));
         if (a[k] == code::kWordMark) {
-            const qsizetype next = a.indexOf(u':', k + 1);
-            if (next >= 0)
-                out += u' ' + itemBetween(a, k + 1, next).toString();
-        }
-        if (a[k] == code::kLetterMark) {
+            appendWord(out, a, k, colons);
+        } else if (a[k] == code::kLetterMark) {
             appendCharacterAfter(out, a, k);
             start = k + 2;
         }

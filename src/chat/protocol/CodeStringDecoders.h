@@ -6,7 +6,9 @@
 namespace chat::protocol {
 
 // The four decodings of a CodeString. Each is a pure function: the window
-// shows (or appends) the text it returns.
+// shows (or appends) the text it returns. Each reads its text once, so work
+// and output grow with the text's length whatever a peer sends: a word
+// item's text, up to its ":", is taken as it stands, marks inside it too.
 
 // tecken: a whole CodeString (a board heading or message) as display text.
 QString tecken(QStringView text);
