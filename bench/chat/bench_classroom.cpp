@@ -77,8 +77,11 @@ void BM_ClassAnswersOneQuestion(benchmark::State& state)
     classroom->engine().setStepInterval(60 * 60 * 1000);
 
     std::vector<std::unique_ptr<Student>> students;
-    for (int i = 0; i < n; ++i)
+    // One at a time, so no connection waits in the listen queue.
+    for (int i = 0; i < n; ++i) {
         students.push_back(std::make_unique<Student>(server.serverPort(), i));
+        spinUntil([&] { return server.studentCount() == i + 1; });
+    }
     spinUntil([&] {
         for (int k = 0; k < n; ++k)
             if (!server.dispatcher().isJoined(k))
