@@ -1,6 +1,7 @@
 #include "chat/classroom/BoardStore.h"
 
 #include "chat/classroom/ClassroomFiles.h"
+#include "chat/classroom/StoreError.h"
 #include "chat/protocol/Arguments.h"
 #include "chat/protocol/CodeStringDecoders.h"
 
@@ -9,12 +10,6 @@
 namespace chat::classroom {
 
 namespace {
-
-void setError(QString* error, const QString& text)
-{
-    if (error)
-        *error = text;
-}
 
 platform::Schema boardSchema()
 {

@@ -1,5 +1,6 @@
 #include "chat/classroom/ListStore.h"
 
+#include "chat/classroom/StoreError.h"
 #include "dictionary/Schemas.h"
 
 #include <QRegularExpression>
@@ -7,16 +8,6 @@
 #include <QSqlRecord>
 
 namespace chat::classroom {
-
-namespace {
-
-void setError(QString* error, const QString& text)
-{
-    if (error)
-        *error = text;
-}
-
-} // namespace
 
 std::unique_ptr<ListStore> ListStore::open(const QString& path, QString* error)
 {
@@ -99,13 +90,18 @@ bool ListStore::removeRow(const QString& list, qint64 id, QString* error)
         .isActive();
 }
 
+QSqlQuery ListStore::selectAll(const QString& list, QString* error) const
+{
+    return db_->run(QStringLiteral("SELECT * FROM ") + platform::Database::quoteTable(list)
+                        + QStringLiteral(" ORDER BY rowid"),
+                    {}, error);
+}
+
 std::optional<TableView> ListStore::table(const QString& name, QString* error) const
 {
     if (!checkList(name, error))
         return std::nullopt;
-    QSqlQuery q = db_->run(QStringLiteral("SELECT * FROM ") + platform::Database::quoteTable(name)
-                               + QStringLiteral(" ORDER BY rowid"),
-                           {}, error);
+    QSqlQuery q = selectAll(name, error);
     if (!q.isActive())
         return std::nullopt;
     TableView view;
@@ -126,9 +122,7 @@ std::optional<std::vector<ListRow>> ListStore::rows(const QString& list, QString
     if (!checkList(list, error))
         return std::nullopt;
     // Fields by position, as every list is made.
-    QSqlQuery q = db_->run(QStringLiteral("SELECT * FROM ") + platform::Database::quoteTable(list)
-                               + QStringLiteral(" ORDER BY rowid"),
-                           {}, error);
+    QSqlQuery q = selectAll(list, error);
     if (!q.isActive())
         return std::nullopt;
     std::vector<ListRow> out;

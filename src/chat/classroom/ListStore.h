@@ -2,6 +2,7 @@
 
 #include "platform/Database.h"
 
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 
@@ -66,6 +67,7 @@ public:
 private:
     explicit ListStore(std::unique_ptr<platform::Database> db) : db_(std::move(db)) {}
     bool checkList(const QString& name, QString* error) const;
+    QSqlQuery selectAll(const QString& list, QString* error) const;
 
     std::unique_ptr<platform::Database> db_;
 };

@@ -1,6 +1,7 @@
 #include "chat/classroom/StudentStore.h"
 
 #include "chat/classroom/ClassroomFiles.h"
+#include "chat/classroom/StoreError.h"
 #include "chat/protocol/Arguments.h"
 
 #include <QSqlQuery>
@@ -8,12 +9,6 @@
 namespace chat::classroom {
 
 namespace {
-
-void setError(QString* error, const QString& text)
-{
-    if (error)
-        *error = text;
-}
 
 platform::Schema studentsSchema()
 {
