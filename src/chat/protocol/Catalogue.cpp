@@ -14,6 +14,7 @@ using T = Terminator;
 using M = MessageId;
 
 constexpr const char* kCode = "\x02\x03";          // CodeString items
+constexpr const char* kCodeWord = "\x02\x03\x05";  // ENQ, then the asked word's CodeString
 constexpr const char* kNone = "";
 
 constexpr std::array<MessageShape, static_cast<int>(M::Count_)> kCatalogue{{
@@ -70,8 +71,8 @@ constexpr std::array<MessageShape, static_cast<int>(M::Count_)> kCatalogue{{
     {M::TeacherColor, D::ToClient, L::Soh, "color", true, true, T::CrLf, false, kNone},
     {M::TestNr, D::ToClient, L::Soh, "testnr", true, true, T::None, false, kNone},
     {M::TimerTime, D::ToClient, L::Soh, "TimerTime", true, true, T::CrLf, false, kNone},
-    {M::QuestionPinyin, D::ToClient, L::Soh, "questionpinyin", true, true, T::CrLf, false, kCode},
-    {M::QuestionTranslation, D::ToClient, L::Soh, "questiontranslation", true, true, T::CrLf, false, kCode},
+    {M::QuestionPinyin, D::ToClient, L::Soh, "questionpinyin", true, true, T::CrLf, false, kCodeWord},
+    {M::QuestionTranslation, D::ToClient, L::Soh, "questiontranslation", true, true, T::CrLf, false, kCodeWord},
     {M::QuestionCharacterSound, D::ToClient, L::Soh, "questioncharactersound", true, true, T::None, false, kCode},
     {M::QuestionPinyinSound, D::ToClient, L::Soh, "questionpinyinsound", true, true, T::None, false, kCode},
     {M::Time, D::ToClient, L::Soh, "time", true, true, T::CrLf, false, kNone},

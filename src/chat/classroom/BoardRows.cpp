@@ -1,0 +1,82 @@
+#include "chat/classroom/BoardRows.h"
+
+#include "chat/protocol/Arguments.h"
+#include "chat/protocol/Builders.h"
+
+namespace chat::classroom {
+
+namespace {
+
+constexpr QChar kEndId{u'\x0e'};
+constexpr QChar kEndHeading{u'\x0f'};
+constexpr QChar kEndMessage{u'\x10'};
+constexpr QChar kEndReply{u'\x11'};
+
+const QString kSubjectsWord = QStringLiteral("\x01msgarray1");
+const QString kRepliesWord = QStringLiteral("\x01msgarray2");
+
+// A field never carries a row separator, whatever a file edited elsewhere
+// holds.
+QString field(const QString& text)
+{
+    return protocol::cleanArgument(u"\x02\x03", text);
+}
+
+std::vector<BoardRow> parse(const QString& whole, const QString& word, int fields)
+{
+    std::vector<BoardRow> rows;
+    if (!whole.startsWith(word, Qt::CaseInsensitive))
+        return rows;
+    const QChar ends[] = {kEndId, kEndHeading, kEndMessage, kEndReply};
+    QString parts[4];
+    int field = 0;
+    qsizetype start = word.size();
+    for (qsizetype i = start; i < whole.size(); ++i) {
+        if (whole[i] != ends[field])
+            continue;
+        parts[field] = whole.mid(start, i - start);
+        start = i + 1;
+        if (++field < fields)
+            continue;
+        BoardRow row{parts[0], parts[1], parts[2], fields == 4 ? parts[3] : QString()};
+        if (!(row.first.isEmpty() && row.heading.isEmpty() && row.message.isEmpty() && row.replyId.isEmpty()))
+            rows.push_back(std::move(row));
+        field = 0;
+    }
+    return rows;
+}
+
+} // namespace
+
+QByteArray subjectsMessage(const std::vector<Subject>& subjects)
+{
+    QString rows;
+    for (const Subject& s : subjects)
+        rows += QString::number(s.id) + kEndId + field(s.heading) + kEndHeading + field(s.message) + kEndMessage;
+    if (!subjects.empty())
+        rows += QString(kEndId) + kEndHeading + kEndMessage;
+    return protocol::build(protocol::MessageId::MsgArray1, rows);
+}
+
+QByteArray repliesMessage(const std::vector<Reply>& replies)
+{
+    QString rows;
+    for (const Reply& r : replies)
+        rows += QString::number(r.subjectId) + kEndId + field(r.heading) + kEndHeading + field(r.message) + kEndMessage
+              + QString::number(r.id) + kEndReply;
+    if (!replies.empty())
+        rows += QString(kEndId) + kEndHeading + kEndMessage + kEndReply;
+    return protocol::build(protocol::MessageId::MsgArray2, rows);
+}
+
+std::vector<BoardRow> parseSubjects(const QString& wholeMessage)
+{
+    return parse(wholeMessage, kSubjectsWord, 3);
+}
+
+std::vector<BoardRow> parseReplies(const QString& wholeMessage)
+{
+    return parse(wholeMessage, kRepliesWord, 4);
+}
+
+} // namespace chat::classroom

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "chat/classroom/BoardStore.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <vector>
+
+namespace chat::classroom {
+
+// One row of the board as it travels: the subjects message carries id,
+// heading and message; the replies message also the reply's own id, with
+// `subjectId` in its first column.
+struct BoardRow {
+    QString first;   // subject: its id; reply: the id of its subject
+    QString heading;
+    QString message;
+    QString replyId; // replies only
+
+    bool operator==(const BoardRow&) const = default;
+};
+
+// The two board messages a student gets on request ("msgarray1",
+// "msgarray2"): every row in stored order and then the empty row that ends
+// the board; without rows the word alone.
+QByteArray subjectsMessage(const std::vector<Subject>& subjects);
+QByteArray repliesMessage(const std::vector<Reply>& replies);
+
+// A received board message, taken whole as it arrived (lead and word
+// included, so a ";" in a post is only text). Returns every complete row
+// with text, in order, letter case as written; the empty closing row and an
+// unfinished tail are left out.
+std::vector<BoardRow> parseSubjects(const QString& wholeMessage);
+std::vector<BoardRow> parseReplies(const QString& wholeMessage);
+
+} // namespace chat::classroom

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "chat/classroom/BoardStore.h"
+#include "chat/server/BoardHandler.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QObject>
+
+#include <functional>
+#include <map>
+
+namespace chat::server {
+class StudentTransport;
+}
+
+namespace chat::classroom {
+
+class Roster;
+
+// The server's side of the message board: stores the posts students send,
+// answers their board requests, and stores the teacher's own posts. A
+// student's heading waits, per connection, for the message that completes
+// it, so two students' halves never mix.
+class BoardService : public QObject, public server::BoardHandler {
+    Q_OBJECT
+public:
+    BoardService(BoardStore& store, server::StudentTransport& transport, const Roster& roster,
+                 QObject* parent = nullptr);
+
+    // The day stored with a post (the clock by default).
+    void setToday(std::function<QDate()> today) { today_ = std::move(today); }
+
+    // BoardHandler
+    void heading(int socket, const QString& code) override;
+    void message(int socket, const QString& code) override;
+    void reply(int socket, const QString& argument) override;
+    void fill(int socket) override;
+
+    // The connection of socket k is gone: its unfinished heading goes too.
+    void forget(int socket);
+
+    // The teacher's "New Subject" and "Reply"; false and error when nothing
+    // was stored.
+    bool postSubject(const QString& heading, const QString& message, QString* error = nullptr);
+    bool postReply(qint64 subjectId, const QString& heading, const QString& message,
+                   QString* error = nullptr);
+
+    bool hasPendingHeading(int socket) const { return pending_.count(socket) > 0; }
+
+signals:
+    // A post was stored: the board lists are to be rebuilt.
+    void boardChanged();
+    // A student's post was not stored; the text says why, for the teacher.
+    void postRefused(const QString& text);
+
+private:
+    void stored();
+    void refused(int socket, const QString& why);
+    void buildMessages();
+
+    BoardStore& store_;
+    server::StudentTransport& transport_;
+    const Roster& roster_;
+    std::function<QDate()> today_;
+    std::map<int, QString> pending_;
+    // The two answers to a board request, rebuilt after every post.
+    QByteArray subjects_;
+    QByteArray replies_;
+    bool built_ = false;
+};
+
+} // namespace chat::classroom

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "chat/server/LoginHandler.h"
+
+#include <QObject>
+
+#include <set>
+
+namespace chat::server {
+class StudentTransport;
+}
+
+namespace chat::classroom {
+
+class Roster;
+class StudentStore;
+class TestPanel;
+class TestView;
+
+// Registration of new students and their log-in to tests. A student is
+// always the nickname of its own connection, never a name it sends; an id
+// is a whole number; an id logged in on another connection is refused; a
+// connection registers once. The new id goes out only once its row is
+// saved.
+class LoginService : public server::LoginHandler {
+public:
+    LoginService(StudentStore& store, TestPanel& panel, server::StudentTransport& transport,
+                 const Roster& roster, TestView& view);
+
+    void studentId(int socket, const QString& argument) override;
+    void newStudentId(int socket, const QString& argument) override;
+
+    // The connection of socket k is gone: a new one there may register.
+    void forget(int socket) { registered_.erase(socket); }
+
+private:
+    bool loggedInElsewhere(int socket, const QString& id) const;
+
+    StudentStore& store_;
+    TestPanel& panel_;
+    server::StudentTransport& transport_;
+    const Roster& roster_;
+    TestView& view_;
+    std::set<int> registered_;
+};
+
+} // namespace chat::classroom

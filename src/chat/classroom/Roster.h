@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+namespace chat::classroom {
+
+// Who is on which connection, as the chat server knows it: the nickname a
+// student joined under (empty while socket k holds no joined student) and
+// the teacher's own name.
+class Roster {
+public:
+    virtual ~Roster() = default;
+    virtual QString nickOf(int socket) const = 0;
+    virtual QString teacherNick() const = 0;
+};
+
+} // namespace chat::classroom

@@ -1,0 +1,121 @@
+#pragma once
+
+#include "chat/classroom/ListStore.h"
+#include "chat/server/AnswerHandler.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <functional>
+#include <vector>
+
+namespace chat::server {
+class StudentTransport;
+}
+
+namespace chat::classroom {
+
+class Roster;
+class StudentStore;
+class TestPanel;
+class TestView;
+
+enum class QuestionType { Pinyin = 0, Characters = 1, Translation = 2 };
+
+// The settings of the " Test" tab as the window holds them.
+struct TestSettings {
+    bool random = false;
+    bool sound = false;                      // "Send Sound" rather than "Send Text"
+    QString seconds = QStringLiteral("20");  // "Max time in seconds to complete a question"
+    QuestionType type = QuestionType::Characters;
+    bool automatic = true;                   // "AutomaticTest" rather than "Manuel Test"
+};
+
+// The server's test engine: asks the rows of the current list one by one,
+// counts each question down, steps on by itself or on "Next", scores the
+// answers that come back (one per student per open question) and stores
+// the results of every logged-in student when the test ends.
+class TestEngine : public QObject, public server::AnswerHandler {
+    Q_OBJECT
+public:
+    static constexpr int kQuestionsPerTest = 5;
+
+    TestEngine(TestPanel& panel, ListStore& lists, StudentStore& students, server::StudentTransport& transport,
+               const Roster& roster, TestView& view, QObject* parent = nullptr);
+
+    TestSettings& settings() { return settings_; }
+    void setToday(std::function<QDate()> today) { today_ = std::move(today); }
+    // The one-second step's interval (tests may shorten it).
+    void setStepInterval(int ms) { stepTimer_.setInterval(ms); }
+
+    // "Use selected List": the list the next test (and the panel) uses.
+    void setListTable(const QString& table);
+    QString listTable() const { return listTable_; }
+
+    // The open question as the panel shows it; the teacher may edit the
+    // characters and the translation (a manual question).
+    QString testWord() const { return testWord_; }
+    QString pinyin() const { return pinyin_; }
+    QString translation() const { return translation_; }
+    void setTestWord(const QString& text);
+    void setTranslation(const QString& text);
+
+    int questionCount() const { return questionCount_; }
+    int secondsLeft() const { return secondsLeft_; }
+    bool isRunning() const { return stepTimer_.isActive(); }
+    bool isSpeaking() const { return speechTimer_.isActive(); }
+    int speechInterval() const { return speechTimer_.interval(); }
+
+    void startTest();          // "Start Test"
+    void next();               // "Next"
+    void clear();              // "Clear"
+    void sendManualQuestion(); // "Send" of the manual test
+    void questionBoxLeft();    // the translation box lost the focus
+    void step();               // one tick of the countdown
+
+    // AnswerHandler
+    void answer(int socket, Kind kind, const QString& answer) override;
+
+private:
+    void sendQuestion();
+    void loadRow(const ListRow& row, bool lowerCase);
+    void endTest();
+    void storeResults();
+    void speakTick();
+    int limitSeconds() const;
+    QString testTypeText() const;
+    bool reload();
+    // Every student who has joined, in socket order.
+    void sendToStudents(const QByteArray& message);
+    bool isStudent(int socket) const;
+    void resetRow(int socket);
+
+    TestPanel& panel_;
+    ListStore& lists_;
+    StudentStore& students_;
+    server::StudentTransport& transport_;
+    const Roster& roster_;
+    TestView& view_;
+    std::function<QDate()> today_;
+
+    TestSettings settings_;
+    QString listTable_;
+    std::vector<ListRow> rows_;
+    qsizetype current_ = 0;
+
+    QString testWord_;
+    QString pinyin_;
+    QString translation_;
+
+    int questionCount_ = 0;
+    bool nextPressed_ = false;
+    int spokenCount_ = 0;
+    int secondsLeft_ = 0;
+    QTimer stepTimer_;
+    QTimer speechTimer_;
+};
+
+} // namespace chat::classroom

@@ -1,0 +1,17 @@
+#include "chat/classroom/TestPanel.h"
+
+#include "chat/classroom/TestView.h"
+
+namespace chat::classroom {
+
+void TestPanel::studentLeft(int k)
+{
+    update(k, [](StudentSlot& s) { s = StudentSlot{}; });
+}
+
+void TestPanel::changed(int k)
+{
+    view_.slotChanged(k);
+}
+
+} // namespace chat::classroom

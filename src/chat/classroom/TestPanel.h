@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QString>
+
+#include <array>
+
+namespace chat::classroom {
+
+class TestView;
+
+// One student row of the test panel; row k belongs to socket k.
+struct StudentSlot {
+    QString name;          // the logged-in student's nickname
+    QString id;            // the logged-in student's id
+    QString answer;        // the decoded Chinese answer
+    bool open = false;     // takes one answer to the open question
+    int points = 0;        // right answers
+    int pointsWrong = 0;   // wrong answers
+    bool correctShown = false;
+    bool wrongShown = false;
+};
+
+// The 54 student rows of the test panel, shared by the log-in and the test
+// engine; every change is reported to the view.
+class TestPanel {
+public:
+    static constexpr int kSlots = 54;
+
+    explicit TestPanel(TestView& view) : view_(view) {}
+
+    static bool isSlot(int k) { return k >= 0 && k < kSlots; }
+    const StudentSlot& at(int k) const { return slots_[std::size_t(k)]; }
+
+    // Changes row k (when there is one) and tells the view.
+    template <typename F>
+    void update(int k, F&& change)
+    {
+        if (!isSlot(k))
+            return;
+        change(slots_[std::size_t(k)]);
+        changed(k);
+    }
+
+    // The student on socket k left: the row no longer holds a logged-in
+    // student and its texts go back to their start.
+    void studentLeft(int k);
+
+private:
+    void changed(int k);
+
+    TestView& view_;
+    std::array<StudentSlot, kSlots> slots_{};
+};
+
+} // namespace chat::classroom

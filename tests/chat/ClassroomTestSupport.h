@@ -1,0 +1,87 @@
+#pragma once
+
+// Stand-ins for the chat server around the classroom: a transport that
+// records what each socket was sent, a roster, and a view that records what
+// the test panel was told.
+#include "ChatTestSupport.h"
+
+#include "chat/classroom/Roster.h"
+#include "chat/classroom/TestView.h"
+#include "chat/server/StudentTransport.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QStringList>
+
+#include <map>
+
+namespace classroomtest {
+
+class FakeTransport : public chat::server::StudentTransport {
+public:
+    int socketCount() const override { return count; }
+    bool isConnected(int socket) const override { return socket >= 0 && socket < count && !closed.count(socket); }
+    bool send(int socket, const QByteArray& message) override
+    {
+        if (!isConnected(socket))
+            return false;
+        sent[socket].append(message);
+        return true;
+    }
+    QString peerAddress(int) const override { return QStringLiteral("127.0.0.1"); }
+    void close(int socket) override { closed[socket] = true; }
+
+    // Everything socket k was sent, joined, then forgotten.
+    QByteArray take(int k)
+    {
+        QByteArray all = sent[k].join();
+        sent[k].clear();
+        return all;
+    }
+
+    int count = 0;
+    std::map<int, bool> closed;
+    std::map<int, QList<QByteArray>> sent;
+};
+
+class FakeRoster : public chat::classroom::Roster {
+public:
+    QString nickOf(int socket) const override
+    {
+        const auto it = nicks.find(socket);
+        return it == nicks.end() ? QString() : it->second;
+    }
+    QString teacherNick() const override { return teacher; }
+
+    std::map<int, QString> nicks;
+    QString teacher = QStringLiteral("Teacher");
+};
+
+class RecordingTestView : public chat::classroom::TestView {
+public:
+    void showSeconds(const QString& text) override { seconds << text; }
+    void speak(const QString& word) override
+    {
+        spoken << word;
+        chattest::Probe::instance().poke();
+    }
+    void showMessage(const QString& text) override { messages << text; }
+    void teacherNote(const QString& text) override
+    {
+        notes << text;
+        chattest::Probe::instance().poke();
+    }
+    void resultsStored(int rows) override
+    {
+        stored << rows;
+        chattest::Probe::instance().poke();
+    }
+
+    QStringList seconds;
+    QStringList spoken;
+    QStringList messages;
+    QStringList notes;
+    QList<int> stored;
+};
+
+} // namespace classroomtest

@@ -1,0 +1,118 @@
+// The list store over a scratch list database: which names are taken, and
+// the rules for creating and removing lists and rows.
+#include "chat/classroom/ListStore.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using chat::classroom::ListStore;
+
+namespace {
+
+class ListsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QString error;
+        store = ListStore::open(dir.filePath("vivovarivedovi.mdb"), &error);
+        ASSERT_TRUE(store) << error.toStdString();
+    }
+    QTemporaryDir dir;
+    std::unique_ptr<ListStore> store;
+};
+
+TEST(ListNames, OnlyPlainNamesAreAccepted)
+{
+    struct Case {
+        QString name;
+        bool accepted;
+    } cases[] = {
+        {"Verbs", true}, {"a", true}, {"HSK_1", true}, {QString(64, 'a'), true},
+        {QString(65, 'a'), false}, {"", false}, {"1List", false}, {"_x", false},
+        {"two words", false}, {"x;DROP TABLE List1", false}, {"x\"y", false}, {"Liste\u00E4", false},
+        {"sqlite_master", false}, {"SQLITE_x", false}, {"sqlitefoo", true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ListStore::isAcceptedName(c.name), c.accepted) << c.name.toStdString();
+}
+
+TEST_F(ListsTest, ANewFileHoldsTheModelListAndCreatedListsFollowInOrder)
+{
+    EXPECT_EQ(store->tables(), QStringList({"List1"}));
+    ASSERT_TRUE(store->createList("Verbs"));
+    ASSERT_TRUE(store->createList("Animals"));
+    EXPECT_EQ(store->tables(), QStringList({"List1", "Verbs", "Animals"}));
+    const auto view = store->table("Verbs");
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->columns, QStringList({"ID", "Chinese", "Pinyin", "Translations"}));
+    EXPECT_TRUE(view->rows.empty());
+}
+
+TEST_F(ListsTest, RefusedNamesGiveTheViewersTextAndChangeNothing)
+{
+    for (const QString& name : {QString(), QStringLiteral("List1"), QStringLiteral("list1"),
+                                QStringLiteral("x; DROP TABLE List1"), QStringLiteral("sqlite_x")}) {
+        QString error;
+        EXPECT_FALSE(store->createList(name, &error)) << name.toStdString();
+        EXPECT_EQ(error, ListStore::refusedNameText());
+    }
+    EXPECT_EQ(store->tables(), QStringList({"List1"}));
+}
+
+TEST_F(ListsTest, TheModelListIsNeverRemovedAndOnlyExistingListsAre)
+{
+    QString error;
+    // With no list but the model, removing does nothing at all.
+    EXPECT_TRUE(store->removeList("List1", &error));
+    EXPECT_TRUE(error.isEmpty());
+    EXPECT_EQ(store->tables(), QStringList({"List1"}));
+
+    ASSERT_TRUE(store->createList("Verbs"));
+    EXPECT_FALSE(store->removeList("List1", &error));
+    EXPECT_EQ(error, ListStore::modelListText());
+    EXPECT_FALSE(store->removeList("Nouns", &error));
+    EXPECT_FALSE(store->removeList("Verbs; DROP TABLE List1", &error));
+    EXPECT_EQ(store->tables(), QStringList({"List1", "Verbs"}));
+
+    EXPECT_TRUE(store->removeList("Verbs", &error));
+    EXPECT_EQ(store->tables(), QStringList({"List1"}));
+}
+
+TEST_F(ListsTest, RowsAreRemovedByIdAndReadInOrder)
+{
+    ASSERT_TRUE(store->createList("Verbs"));
+    const QString insert = "INSERT INTO \"Verbs\" (Chinese, Pinyin, Translations) VALUES (?, ?, ?)";
+    // Rows go in through a second connection, as the dictionary's study list
+    // writes them.
+    {
+        auto writer = platform::Database::open(store->path(), nullptr);
+        ASSERT_TRUE(writer);
+        for (const char* word : {"one", "two", "three"})
+            ASSERT_TRUE(writer->run(insert, {"20320:", " ni3 ", word}).isActive());
+    }
+    auto rows = store->rows("Verbs");
+    ASSERT_TRUE(rows);
+    ASSERT_EQ(rows->size(), 3u);
+    EXPECT_TRUE(store->removeRow("Verbs", (*rows)[1].id));
+    EXPECT_FALSE(store->removeRow("Nouns", 1));
+    rows = store->rows("Verbs");
+    ASSERT_EQ(rows->size(), 2u);
+    EXPECT_EQ((*rows)[0].translations, "one");
+    EXPECT_EQ((*rows)[1].translations, "three");
+    EXPECT_EQ((*rows)[0].pinyin, " ni3 "); // a test reads the row as stored
+
+    // The viewer shows the fields after the first trimmed.
+    const auto view = store->table("Verbs");
+    EXPECT_EQ(view->rows[0][2], "ni3");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,245 @@
+// The students store on a scratch database: registration and log-in over a
+// recording transport, results rows and the records viewer's report queries.
+#include "ClassroomTestSupport.h"
+
+#include "chat/classroom/LoginService.h"
+#include "chat/classroom/StudentStore.h"
+#include "chat/classroom/TestPanel.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace chat::classroom;
+using classroomtest::FakeRoster;
+using classroomtest::FakeTransport;
+using classroomtest::RecordingTestView;
+
+namespace {
+
+QByteArray b(const char* s) { return QByteArray(s); }
+
+QString registration(const QString& name, const QString& country, const QString& className)
+{
+    return QStringLiteral("\x02") + name + QStringLiteral("\x02") + country + QStringLiteral("\x02") + className;
+}
+
+class StudentsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        QString error;
+        store = StudentStore::open(dir.filePath("students.mdb"), &error);
+        ASSERT_TRUE(store) << error.toStdString();
+        transport.count = 4;
+        roster.nicks = {{0, "Anna"}, {1, "O'Brien"}, {2, "anna2"}, {3, "Bo"}};
+        login = std::make_unique<LoginService>(*store, panel, transport, roster, view);
+    }
+
+    qint64 registerOn(int socket, const QString& name = "Li Ming")
+    {
+        login->newStudentId(socket, registration(name, "China", "N/A"));
+        const QByteArray reply = transport.take(socket);
+        EXPECT_TRUE(reply.startsWith("\x01yourid;")) << reply.toStdString();
+        return reply.mid(8).toLongLong();
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<StudentStore> store;
+    FakeTransport transport;
+    FakeRoster roster;
+    RecordingTestView view;
+    TestPanel panel{view};
+    std::unique_ptr<LoginService> login;
+};
+
+TEST_F(StudentsTest, RegistrationStoresTheConnectionsNicknameAndSendsTheSavedId)
+{
+    // The id box text before the first STX is never taken for anything.
+    login->newStudentId(0, QStringLiteral("999") + registration("Wang Fang", "Sweden", "3B"));
+    const QByteArray reply = transport.take(0);
+    ASSERT_TRUE(reply.startsWith("\x01yourid;"));
+    const qint64 id = reply.mid(8).toLongLong();
+    const auto row = store->findById(id);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->name, "Wang Fang");
+    EXPECT_EQ(row->nickname, "Anna");
+    EXPECT_EQ(row->country, "Sweden");
+    EXPECT_EQ(row->className, "3B");
+
+    // Two connections, two ids; the apostrophe is only text.
+    const qint64 other = registerOn(1);
+    EXPECT_NE(other, id);
+    EXPECT_EQ(store->findById(other)->nickname, "O'Brien");
+}
+
+TEST_F(StudentsTest, RegistrationPiecesFollowTheSTXMarks)
+{
+    struct Case {
+        QString argument;
+        QString name, country, className;
+    } cases[] = {
+        {"3A", "", "", "3A"},
+        {"x\x02" "3A", "", "", "3A"},
+        {"x\x02Li\x02" "3A", "Li", "", "3A"},
+        {"x\x02Li\x02" "China\x02" "3A\x02" "more", "Li", "China", "3A\x02" "more"},
+    };
+    int socket = 0;
+    for (const Case& c : cases) {
+        roster.nicks[socket] = QStringLiteral("pieces%1").arg(socket);
+        transport.count = socket + 1;
+        login->newStudentId(socket, c.argument);
+        const QByteArray reply = transport.take(socket);
+        ASSERT_TRUE(reply.startsWith("\x01yourid;")) << c.argument.toStdString();
+        const auto row = store->findById(reply.mid(8).toLongLong());
+        EXPECT_EQ(row->name, c.name);
+        EXPECT_EQ(row->country, c.country);
+        EXPECT_EQ(row->className, c.className);
+        ++socket;
+    }
+}
+
+TEST_F(StudentsTest, RegistrationIsRefusedForAKnownNicknameAndOnASecondTry)
+{
+    registerOn(0);
+    login->newStudentId(0, registration("Again", "China", "N/A"));
+    EXPECT_EQ(transport.take(0), b("\x01wrongid2;"));
+
+    // The same connection under a new nickname still registered once.
+    roster.nicks[0] = "Anna-new";
+    login->newStudentId(0, registration("Again", "China", "N/A"));
+    EXPECT_EQ(transport.take(0), b("\x01wrongid2;"));
+
+    // A new connection on that socket may.
+    login->forget(0);
+    login->newStudentId(0, registration("Again", "China", "N/A"));
+    EXPECT_TRUE(transport.take(0).startsWith("\x01yourid;"));
+}
+
+TEST_F(StudentsTest, AnOverlongRegistrationSendsNoIdAndTellsTheTeacher)
+{
+    login->newStudentId(0, registration(QString(StudentStore::kMaxName + 1, 'x'), "China", "N/A"));
+    EXPECT_TRUE(transport.take(0).isEmpty());
+    ASSERT_EQ(view.notes.size(), 1);
+    EXPECT_TRUE(view.notes[0].contains("Anna"));
+    EXPECT_TRUE(store->nicknames().isEmpty());
+}
+
+TEST_F(StudentsTest, LogInAcceptsOnlyTheConnectionsOwnIdAsAWholeNumber)
+{
+    const qint64 anna = registerOn(0);
+    const qint64 obrien = registerOn(1);
+    const QString annaId = QString::number(anna);
+
+    struct Case {
+        int socket;
+        QString argument;
+        bool accepted;
+    } cases[] = {
+        {0, "1 or 1=1", false},
+        {0, annaId + " or 1=1", false},
+        {0, "'" + annaId + "'", false},
+        {0, "", false},
+        {0, "abc", false},
+        {0, QString::number(obrien), false}, // another student's id
+        {2, annaId, false},                  // "anna2" is not "Anna"
+        {1, QString::number(obrien), true},  // a nickname with an apostrophe
+        {0, annaId, true},
+    };
+    for (const Case& c : cases) {
+        login->studentId(c.socket, c.argument);
+        EXPECT_EQ(transport.take(c.socket), c.accepted ? b("\x01green;") : b("\x01wrongid;"))
+            << c.argument.toStdString();
+    }
+    EXPECT_EQ(panel.at(0).name, "Anna");
+    EXPECT_EQ(panel.at(0).id, annaId);
+    EXPECT_EQ(panel.at(1).name, "O'Brien");
+    EXPECT_TRUE(panel.at(2).name.isEmpty());
+}
+
+TEST_F(StudentsTest, AnIdLoggedInOnAnotherConnectionIsRefusedUntilThatOneLeaves)
+{
+    const qint64 anna = registerOn(0);
+    login->studentId(0, QString::number(anna));
+    ASSERT_EQ(transport.take(0), b("\x01green;"));
+
+    // The same nickname on another connection (the first one lost, the
+    // server not yet told) may not take the id.
+    roster.nicks[3] = "Anna";
+    login->studentId(3, QString::number(anna));
+    EXPECT_EQ(transport.take(3), b("\x01wrongid;"));
+
+    panel.studentLeft(0);
+    roster.nicks.erase(0);
+    login->studentId(3, QString::number(anna));
+    EXPECT_EQ(transport.take(3), b("\x01green;"));
+}
+
+TEST_F(StudentsTest, ResultsRowsAndReportsTakeHostileNamesAsText)
+{
+    const QString hostile = QStringLiteral("x' OR '1'='1");
+    const auto evil = store->addStudent({hostile, "Robert'); DROP TABLE students;--", "SE", "N/A"});
+    const auto plain = store->addStudent({"Plain", "plain", "SE", "N/A"});
+    ASSERT_TRUE(evil && plain);
+    const QDate day(2024, 3, 5);
+    ASSERT_TRUE(store->addResults({{*evil, "List1", 1, 2, day, "Characters"},
+                                   {*plain, "List1", 3, 0, day, "Random"},
+                                   {*plain, "Verbs", 0, 5, day, "Pinyin /tone"}}));
+
+    const auto byName = store->report(ReportBy::Name, hostile);
+    ASSERT_TRUE(byName);
+    ASSERT_EQ(byName->size(), 1u);
+    EXPECT_EQ((*byName)[0].name, hostile);
+    EXPECT_EQ((*byName)[0].date, "2024-03-05");
+    EXPECT_EQ((*byName)[0].wrong, 1);
+    EXPECT_EQ((*byName)[0].right, 2);
+
+    const auto byNick = store->report(ReportBy::Nickname, "Robert'); DROP TABLE students;--");
+    ASSERT_TRUE(byNick);
+    EXPECT_EQ(byNick->size(), 1u);
+    EXPECT_EQ(store->report(ReportBy::Name, "' OR 1=1 --")->size(), 0u);
+
+    const auto byTest = store->report(ReportBy::Test, "List1");
+    ASSERT_EQ(byTest->size(), 2u);
+    EXPECT_EQ((*byTest)[0].name, "Plain"); // ordered by name within the test
+    EXPECT_EQ(store->report(ReportBy::Id, QString::number(*plain))->size(), 2u);
+
+    QString error;
+    EXPECT_FALSE(store->report(ReportBy::Id, "1 or 1=1", &error));
+    EXPECT_FALSE(error.isEmpty());
+
+    EXPECT_EQ(store->testNames(), QStringList({"List1", "Verbs"}));
+    EXPECT_EQ(store->names(), QStringList({"Plain", hostile}));
+    QSqlQuery total = store->database().run("SELECT total, \"date\" FROM results ORDER BY rowid");
+    ASSERT_TRUE(total.next());
+    EXPECT_EQ(total.value(0).toInt(), 3);
+    EXPECT_EQ(total.value(1).toString(), "2024-03-05");
+}
+
+TEST(StudentsFile, AFileThatIsNotADatabaseIsAnErrorAndStaysAsItWas)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("students.mdb");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("not a database at all");
+    f.close();
+    QString error;
+    EXPECT_FALSE(StudentStore::open(path, &error));
+    EXPECT_FALSE(error.isEmpty());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), b("not a database at all"));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
