@@ -6,7 +6,7 @@
 #include <QString>
 
 // The service's one operation: a SOAP 1.1 GetData request in, the rowset of
-// its statement (or a SOAP fault) out.
+// its statement (or a SOAP fault) out. It may answer on many threads at once.
 namespace service {
 
 struct SoapAnswer {
@@ -16,7 +16,14 @@ struct SoapAnswer {
 
 class GetDataService {
 public:
-    explicit GetDataService(const platform::Database& database);
+    // An answer larger than this is a fault. It holds an answer of a few
+    // thousand stroke pages, and bounds what one request makes the service
+    // hold.
+    static constexpr qint64 kMaxAnswerBytes = 8 * 1024 * 1024;
+
+    // Statements run on connections of the calling threads' own, opened from
+    // the path of `database`.
+    explicit GetDataService(const platform::Database& database, qint64 maxAnswerBytes = kMaxAnswerBytes);
 
     // `soapAction` is the request's SOAPAction header (empty when absent).
     SoapAnswer handle(const QByteArray& envelope, const QByteArray& soapAction) const;
@@ -24,7 +31,10 @@ public:
     static SoapAnswer fault(const QString& code, const QString& text);
 
 private:
+    SoapAnswer tooLarge() const;
+
     StatementRunner m_runner;
+    qint64 m_maxAnswerBytes;
 };
 
 } // namespace service

@@ -12,7 +12,7 @@ VELMORA_PACKAGES=(
   qt6-base-dev libqt6sql6-sqlite qt6-multimedia-dev
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   libespeak-ng-dev espeak-ng-data libmp3lame-dev
-  libgtest-dev libgmock-dev googletest libbenchmark-dev
+  libgtest-dev libgmock-dev googletest libbenchmark-dev libmicrohttpd-dev
   xvfb xauth fonts-wqy-microhei unicode-data sqlite3 lame python3 ca-certificates
 )
 
