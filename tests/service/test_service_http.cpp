@@ -3,6 +3,8 @@
 // limits, so a bound that did not hold would show at once.
 #include "ServiceLoopback.h"
 
+#include "AnswerTurns.h"
+
 #include "webservice/RemoteQuery.h"
 
 #include <QFile>
@@ -54,6 +56,18 @@ std::unique_ptr<QTcpSocket> connectTo(quint16 port)
     return socket;
 }
 
+// `count` connections, all connected; empty when one failed.
+std::vector<std::unique_ptr<QTcpSocket>> connectMany(quint16 port, int count)
+{
+    std::vector<std::unique_ptr<QTcpSocket>> sockets;
+    for (int i = 0; i < count; ++i) {
+        sockets.push_back(connectTo(port));
+        if (!sockets.back())
+            return {};
+    }
+    return sockets;
+}
+
 } // namespace
 
 class TestServiceHttp : public QObject {
@@ -92,12 +106,10 @@ private slots:
         QVERIFY(loop.ok());
 
         // Two slow clients, and one free place left.
-        std::vector<std::unique_ptr<QTcpSocket>> slow;
-        for (int i = 0; i < 2; ++i) {
-            slow.push_back(connectTo(loop.port()));
-            QVERIFY(slow.back());
-            slow.back()->write(opening);
-        }
+        const std::vector<std::unique_ptr<QTcpSocket>> slow = connectMany(loop.port(), 2);
+        QVERIFY(!slow.empty());
+        for (auto& s : slow)
+            s->write(opening);
         QTimer dripping;
         connect(&dripping, &QTimer::timeout, this, [&] {
             for (auto& s : slow)
@@ -141,11 +153,8 @@ private slots:
         Loopback loop(limits);
         QVERIFY(loop.ok());
 
-        std::vector<std::unique_ptr<QTcpSocket>> held;
-        for (int i = 0; i < 2; ++i) {
-            held.push_back(connectTo(loop.port()));
-            QVERIFY(held.back());
-        }
+        const std::vector<std::unique_ptr<QTcpSocket>> held = connectMany(loop.port(), 2);
+        QVERIFY(!held.empty());
         const std::unique_ptr<QTcpSocket> over = connectTo(loop.port());
         QVERIFY(over);
         over->write(servicetest::post(servicetest::envelope({QStringLiteral("SELECT * from missingwords")})));
@@ -247,6 +256,40 @@ private slots:
             QVERIFY2(a.error.contains(QLatin1String("larger than the 4096 bytes")), qPrintable(a.error));
         // What could not be sent is still there.
         QCOMPARE(ask(loop.host(), Shape::AnimationTotal).ok, true);
+    }
+
+    // Large answers are made a few at a time: more clients than that asking
+    // at once are all answered, and answers refused as too large give their
+    // turn back.
+    void largeAnswersTakeTurns()
+    {
+        Loopback loop({}, 400 * 1024);
+        QVERIFY(loop.ok());
+        const QString word = QStringLiteral("w").repeated(150 * 1024);
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(ask(loop.host(), Shape::MissingWordInsert, {word}, QueryRead::PostOnly).ok);
+
+        const QByteArray all
+            = servicetest::post(servicetest::envelope({QStringLiteral("SELECT * from missingwords")}), "Connection: close\r\n");
+        for (int i = 0; i < 2 * service::AnswerTurns::kAtOnce; ++i) {
+            const QByteArray answer = servicetest::exchange(loop.port(), all);
+            QVERIFY2(answer.startsWith("HTTP/1.1 500 ") && answer.contains("larger than"), answer.left(60).constData());
+        }
+
+        // Two of the three words: some 300 KiB, under the limit.
+        const QByteArray two = servicetest::post(
+            servicetest::envelope({QStringLiteral("SELECT * from missingwords where id >1")}),
+            "Connection: close\r\n");
+        std::vector<QByteArray> answers(3 * service::AnswerTurns::kAtOnce);
+        std::vector<std::thread> clients;
+        for (QByteArray& answer : answers)
+            clients.emplace_back([&] { answer = servicetest::exchange(loop.port(), two); });
+        for (std::thread& t : clients)
+            t.join();
+        for (const QByteArray& answer : answers) {
+            QVERIFY2(answer.startsWith("HTTP/1.1 200 "), answer.left(60).constData());
+            QCOMPARE(answer.count("word=&quot;"), 2);
+        }
     }
 
     // Clients on many connections at once, each on its own thread in the
