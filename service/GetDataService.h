@@ -16,13 +16,12 @@ struct SoapAnswer {
 
 class GetDataService {
 public:
-    // An answer larger than this is a fault. It holds an answer of a few
-    // thousand stroke pages, and bounds what one request makes the service
-    // hold.
+    // An answer larger than this is a fault. It holds some two thousand
+    // stroke pages, and bounds what one request makes the service hold.
     static constexpr qint64 kMaxAnswerBytes = 8 * 1024 * 1024;
 
-    // Statements run on connections of the calling threads' own, opened from
-    // the path of `database`.
+    // Each calling thread runs statements on a connection of its own, opened
+    // from the path of `database`.
     explicit GetDataService(const platform::Database& database, qint64 maxAnswerBytes = kMaxAnswerBytes);
 
     // `soapAction` is the request's SOAPAction header (empty when absent).
