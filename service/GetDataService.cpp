@@ -117,7 +117,7 @@ SoapAnswer GetDataService::handle(const QByteArray& envelope, const QByteArray& 
         return fault(QStringLiteral("Client"), QStringLiteral("The SOAPAction header names no operation of this service."));
 
     QString rowset;
-    AnswerTurns::Turn turn; // until the answer is made
+    AnswerTurns::Turn turn; // until the answer is sent
     {
         const Request request = readEnvelope(envelope);
         if (!request.ok)
@@ -143,6 +143,7 @@ SoapAnswer GetDataService::handle(const QByteArray& envelope, const QByteArray& 
     w.writeEndDocument();
     if (answer.body.size() > m_maxAnswerBytes)
         return tooLarge();
+    answer.turn = std::move(turn);
     return answer;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "AnswerTurns.h"
+
 #include "StatementRunner.h"
 
 #include <QByteArray>
@@ -12,13 +14,17 @@ namespace service {
 struct SoapAnswer {
     int status = 200; // 500 with a fault
     QByteArray body;
+    // A large answer keeps its turn until it has been sent, so only a few
+    // large answers are held at once, however slowly their clients read.
+    AnswerTurns::Turn turn;
 };
 
 class GetDataService {
 public:
-    // An answer larger than this is a fault. It holds some two thousand
-    // stroke pages, and bounds what one request makes the service hold.
-    static constexpr qint64 kMaxAnswerBytes = 8 * 1024 * 1024;
+    // An answer larger than this is a fault. It holds the largest answer
+    // Velmora asks for, a first download of every stroke animation (some
+    // 30-40 MB for a full character set).
+    static constexpr qint64 kMaxAnswerBytes = 48 * 1024 * 1024;
 
     // Each calling thread runs statements on a connection of its own, opened
     // from the path of `database`.

@@ -78,14 +78,20 @@ MHD_Result queueError(MHD_Connection* connection, unsigned status, const char* t
     return queued;
 }
 
-// The answer's bytes go to the library as they are, freed when it is sent.
+// The answer's bytes go to the library as they are; they and the answer's
+// turn are given back when the library is done with them (sent, or the
+// connection closed).
 MHD_Result queueAnswer(MHD_Connection* connection, SoapAnswer answer)
 {
-    auto* body = new QByteArray(std::move(answer.body));
+    struct Held {
+        QByteArray body;
+        AnswerTurns::Turn turn;
+    };
+    auto* held = new Held{std::move(answer.body), std::move(answer.turn)};
     MHD_Response* response = MHD_create_response_from_buffer_with_free_callback_cls(
-        size_t(body->size()), body->data(), [](void* bytes) { delete static_cast<QByteArray*>(bytes); }, body);
+        size_t(held->body.size()), held->body.data(), [](void* h) { delete static_cast<Held*>(h); }, held);
     if (!response) {
-        delete body;
+        delete held;
         return MHD_NO;
     }
     MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, "text/xml; charset=utf-8");

@@ -201,9 +201,10 @@ private slots:
         QVERIFY(servicetest::closedByPeer(greedy, 15000));
         ::close(greedy);
         // Two hundred answers of 200 KiB would be some 40 MB; one
-        // connection may hold a body and an answer.
+        // connection holds one body and one answer at a time (8 MiB of room
+        // for the allocator and the answer being made).
         const qint64 grownKiB = statusKiB("VmHWM") - before;
-        const qint64 boundKiB = (limits.bodyBytes + service::GetDataService::kMaxAnswerBytes) / 1024;
+        const qint64 boundKiB = (limits.bodyBytes + 8 * 1024 * 1024) / 1024;
         QVERIFY2(grownKiB < boundKiB, qPrintable(QStringLiteral("grew %1 KiB, bound %2 KiB").arg(grownKiB).arg(boundKiB)));
     }
 
