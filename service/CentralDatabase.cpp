@@ -24,16 +24,35 @@ const platform::Schema& CentralDatabase::schema()
     return s;
 }
 
-std::unique_ptr<platform::Database> CentralDatabase::open(const QString& path, QString* error)
+namespace {
+
+// Many connections, one file: a write-ahead log lets readers go on while one
+// connection writes, and keeps each insert from waiting on a full sync of the
+// whole file; a connection that meets a write in progress (another process's,
+// say) waits for it a while instead of failing at once. Each connection keeps
+// a small page cache of its own (the system caches the file anyway), since
+// every client's connection has one.
+std::unique_ptr<platform::Database> configured(std::unique_ptr<platform::Database> db)
 {
-    std::unique_ptr<platform::Database> db = platform::Database::open(path, &schema(), error);
     if (db) {
-        // One writer answering many requests: a write-ahead log keeps each
-        // insert from waiting on a full sync of the whole file.
+        db->run(QStringLiteral("PRAGMA busy_timeout = 5000"));
+        db->run(QStringLiteral("PRAGMA cache_size = -256"));
         db->run(QStringLiteral("PRAGMA journal_mode=WAL"));
         db->run(QStringLiteral("PRAGMA synchronous=NORMAL"));
     }
     return db;
+}
+
+} // namespace
+
+std::unique_ptr<platform::Database> CentralDatabase::open(const QString& path, QString* error)
+{
+    return configured(platform::Database::open(path, &schema(), error));
+}
+
+std::unique_ptr<platform::Database> CentralDatabase::connect(const QString& path, QString* error)
+{
+    return configured(platform::Database::open(path, nullptr, error));
 }
 
 } // namespace service

@@ -13,6 +13,9 @@ class CentralDatabase {
 public:
     // Opens the file, creating it with empty tables when it is missing.
     static std::unique_ptr<platform::Database> open(const QString& path, QString* error = nullptr);
+    // One more connection to a file open() made, for a thread of its own; a
+    // missing file is an error here.
+    static std::unique_ptr<platform::Database> connect(const QString& path, QString* error = nullptr);
     static const platform::Schema& schema();
 };
 

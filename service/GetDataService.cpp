@@ -81,9 +81,15 @@ void startEnvelope(QXmlStreamWriter& w)
 
 } // namespace
 
-GetDataService::GetDataService(const platform::Database& database)
-    : m_runner(database)
+GetDataService::GetDataService(const platform::Database& database, qint64 maxAnswerBytes)
+    : m_runner(database, maxAnswerBytes), m_maxAnswerBytes(maxAnswerBytes)
 {
+}
+
+SoapAnswer GetDataService::tooLarge() const
+{
+    return fault(QStringLiteral("Server"),
+                 QStringLiteral("The answer would be larger than the %1 bytes this service sends.").arg(m_maxAnswerBytes));
 }
 
 SoapAnswer GetDataService::fault(const QString& code, const QString& text)
@@ -110,12 +116,20 @@ SoapAnswer GetDataService::handle(const QByteArray& envelope, const QByteArray& 
     if (action != expected)
         return fault(QStringLiteral("Client"), QStringLiteral("The SOAPAction header names no operation of this service."));
 
-    const Request request = readEnvelope(envelope);
-    if (!request.ok)
-        return fault(QStringLiteral("Client"), request.error);
-    const RunResult result = m_runner.run(request.statement);
-    if (!result.ok)
-        return fault(result.refused ? QStringLiteral("Client") : QStringLiteral("Server"), result.error);
+    QString rowset;
+    AnswerTurns::Turn turn; // until the answer is sent
+    {
+        const Request request = readEnvelope(envelope);
+        if (!request.ok)
+            return fault(QStringLiteral("Client"), request.error);
+        RunResult result = m_runner.run(request.statement);
+        if (result.tooLarge)
+            return tooLarge();
+        if (!result.ok)
+            return fault(result.refused ? QStringLiteral("Client") : QStringLiteral("Server"), result.error);
+        rowset = webservice::writeRowset(result.rows);
+        turn = std::move(result.turn);
+    } // the rows are in the text now; only one of the two is held from here
 
     SoapAnswer answer;
     QXmlStreamWriter w(&answer.body);
@@ -124,9 +138,12 @@ SoapAnswer GetDataService::handle(const QByteArray& envelope, const QByteArray& 
     // default on the response element.
     w.writeStartElement(QString::fromLatin1(kResponse));
     w.writeDefaultNamespace(QString::fromLatin1(kServiceNamespace));
-    w.writeTextElement(QString::fromLatin1(kResult), webservice::writeRowset(result.rows));
+    w.writeTextElement(QString::fromLatin1(kResult), rowset);
     w.writeEndElement();
     w.writeEndDocument();
+    if (answer.body.size() > m_maxAnswerBytes)
+        return tooLarge();
+    answer.turn = std::move(turn);
     return answer;
 }
 

@@ -1,51 +1,65 @@
 #pragma once
 
+#include "ConnectionWatchdog.h"
 #include "GetDataService.h"
+#include "WorkerPool.h"
 
-#include <QHash>
 #include <QHostAddress>
-#include <QObject>
-#include <QTcpServer>
+#include <QString>
 
-class QTcpSocket;
-class QTimer;
+#include <atomic>
+#include <chrono>
 
-// A small HTTP/1.1 server for the service's one address: POST requests to
-// the service path with a bounded body; everything else gets an HTTP error.
+struct MHD_Daemon;
+
+// The service's HTTP side, served by GNU libmicrohttpd: POST requests to the
+// service path with a bounded body; everything else gets an HTTP error. The
+// library reads and writes all connections on one thread without blocking,
+// one request per connection at a time (its answer is written before its
+// next request is read); each answer is made on a worker thread of its own
+// while its connection waits. So neither a slow statement nor a slow client
+// holds up another connection.
 namespace service {
 
-class HttpServer : public QObject {
-    Q_OBJECT
-public:
-    static constexpr qint64 kMaxHeaderBytes = 16 * 1024;
-    static constexpr qint64 kMaxBodyBytes = 32 * 1024 * 1024;
-    static constexpr int kIdleTimeoutMs = 30000;
-    static constexpr int kMaxConnections = 64;
+struct HttpLimits {
+    // Connections beyond these are closed at once, without an answer.
+    unsigned connections = 128;
+    unsigned connectionsPerAddress = 32;
+    // A larger request body gets 413. The largest the program sends is a
+    // stroke page, at most 64 KiB of stroke data in its page; a long
+    // translation takes a few KiB.
+    qint64 bodyBytes = 256 * 1024;
+    // Each phase of a request must end this long after it began, however
+    // the peer spaces its bytes: the header from the connection's start
+    // (or the end of its previous answer), the body from the header's end,
+    // the answer's sending from the moment it is ready.
+    std::chrono::milliseconds headerTime{10'000};
+    std::chrono::milliseconds bodyTime{30'000};
+    std::chrono::milliseconds answerTime{120'000};
+    // A connection that sends and takes nothing for this long is closed.
+    std::chrono::seconds idleTime{10};
+};
 
-    HttpServer(const GetDataService& service, QObject* parent = nullptr);
-    ~HttpServer() override;
+class HttpServer {
+public:
+    explicit HttpServer(const GetDataService& service, HttpLimits limits = {});
+    ~HttpServer();
+    HttpServer(const HttpServer&) = delete;
+    HttpServer& operator=(const HttpServer&) = delete;
 
     bool listen(const QHostAddress& address, quint16 port, QString* error = nullptr);
-    quint16 port() const { return m_server.serverPort(); }
+    quint16 port() const { return m_port; }
 
 private:
-    struct Connection {
-        QByteArray buffer;
-        QTimer* idle = nullptr;
-    };
-
-    void accept();
-    void read(QTcpSocket* socket);
-    // Handles one complete request at the front of the buffer; false when
-    // more bytes are needed or the connection was closed.
-    bool handleOne(QTcpSocket* socket, Connection& connection);
-    void respond(QTcpSocket* socket, int status, const QByteArray& contentType, const QByteArray& body,
-                 bool keepAlive, const QByteArray& extraHeaders = {});
-    void drop(QTcpSocket* socket);
+    struct Callbacks;
 
     const GetDataService& m_service;
-    QTcpServer m_server;
-    QHash<QTcpSocket*, Connection> m_connections;
+    const HttpLimits m_limits;
+    ConnectionWatchdog m_watchdog;
+    WorkerPool m_workers;
+    MHD_Daemon* m_daemon = nullptr;
+    std::atomic<unsigned> m_open{0};
+    quint16 m_port = 0;
 };
 
 } // namespace service

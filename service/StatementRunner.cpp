@@ -8,6 +8,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <array>
+#include <string_view>
 
 namespace service {
 
@@ -145,10 +146,38 @@ QVariant rowValue(const QSqlQuery& query, int i, const QString& type)
     return QVariant(v.toString());
 }
 
+// What a row and each of its values add to the answer at the least. The
+// rowset writes a row as an empty element and a value as an attribute
+// escaped for XML; the answer then escapes the whole rowset again as the text
+// of its result element, and sends it as UTF-8. A row is at least
+// "&lt;z:row/&gt;"; a value at least " c0=&quot;&quot;" and its characters.
+constexpr qint64 kRowAnswerBytes = 14;
+constexpr qint64 kValueAnswerBytes = 16;
+
+qint64 valueAnswerBytes(const QVariant& value)
+{
+    if (value.isNull() || !value.isValid())
+        return 0;
+    if (value.typeId() == QMetaType::QDateTime)
+        return kValueAnswerBytes + 19;
+    qint64 bytes = kValueAnswerBytes;
+    const QString text = value.toString();
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case '"': bytes += 10; break; // &amp;quot;
+        case '&': bytes += 9; break; // &amp;amp;
+        case '<': case '>': case '\t': bytes += 8; break; // &amp;lt; &amp;gt; &amp;#9;
+        case '\n': case '\r': bytes += 9; break; // &amp;#10; &amp;#13;
+        default: bytes += c.unicode() < 0x80 ? 1 : (c.unicode() < 0x800 || c.isSurrogate()) ? 2 : 3;
+        }
+    }
+    return bytes;
+}
+
 } // namespace
 
-StatementRunner::StatementRunner(const platform::Database& database)
-    : m_database(database)
+StatementRunner::StatementRunner(const platform::Database& database, qint64 maxAnswerBytes)
+    : m_database(database.path()), m_maxAnswerBytes(maxAnswerBytes)
 {
 }
 
@@ -228,7 +257,16 @@ RunResult StatementRunner::run(const QString& statement) const
     }
 
     QString error;
-    QSqlQuery query = m_database.run(QString::fromLatin1(shape->translation->sql), binds, &error);
+    const platform::Database* database = m_database.connection(&error);
+    if (!database) {
+        result.error = QStringLiteral("The database could not be opened: ") + error;
+        return result;
+    }
+    const char* sql = shape->translation->sql;
+    std::unique_lock<std::mutex> writing;
+    if (std::string_view(sql).substr(0, 6) != "SELECT")
+        writing = std::unique_lock(m_writer);
+    QSqlQuery query = database->run(QString::fromLatin1(sql), binds, &error);
     if (!query.isActive()) {
         result.error = QStringLiteral("The database could not run the statement: ") + error;
         return result;
@@ -240,11 +278,23 @@ RunResult StatementRunner::run(const QString& statement) const
             types.append(columnType(record.fieldName(i)));
             result.rows.addColumn({record.fieldName(i), record.fieldName(i), types.last()});
         }
+        qint64 answerBytes = 0;
         while (query.next()) {
             QList<QVariant> row;
             row.reserve(record.count());
-            for (int i = 0; i < record.count(); ++i)
+            answerBytes += kRowAnswerBytes;
+            for (int i = 0; i < record.count(); ++i) {
                 row.append(rowValue(query, i, types[i]));
+                answerBytes += valueAnswerBytes(row.last());
+            }
+            if (answerBytes > kLargeAnswerBytes && !result.turn.held())
+                result.turn = m_largeAnswers.take();
+            // Stop before rows that cannot be sent pile up in memory.
+            if (answerBytes > m_maxAnswerBytes) {
+                result.tooLarge = true;
+                result.rows = {};
+                return result;
+            }
             result.rows.addRow(std::move(row));
         }
         if (query.lastError().isValid()) {

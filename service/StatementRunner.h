@@ -1,26 +1,39 @@
 #pragma once
 
+#include "AnswerTurns.h"
+#include "ThreadDatabase.h"
 #include "platform/Database.h"
 #include "webservice/Recordset.h"
 
 #include <QString>
+#include <mutex>
 #include <optional>
 
 // Runs a statement the program sends, and nothing else: the text must have
 // one of the program's shapes; its values are taken out of the text and
-// bound to a fixed statement in the database's own dialect.
+// bound to a fixed statement in the database's own dialect. Statements may
+// run on many threads at once, each on its thread's own connection to the
+// database; those that change data run one at a time.
 namespace service {
 
 struct RunResult {
     bool ok = false;
     bool refused = false; // the text has no known shape or a value is unusable
+    bool tooLarge = false; // its rows would make an answer over the limit
     QString error;
     webservice::Recordset rows;
+    // Held for a large answer until it is made (see AnswerTurns).
+    AnswerTurns::Turn turn;
 };
 
 class StatementRunner {
 public:
-    explicit StatementRunner(const platform::Database& database);
+    // Rows beyond this much answer wait for a turn to make a large answer.
+    static constexpr qint64 kLargeAnswerBytes = 256 * 1024;
+
+    // Rows are read only while the answer they make stays within
+    // `maxAnswerBytes`.
+    StatementRunner(const platform::Database& database, qint64 maxAnswerBytes);
     RunResult run(const QString& statement) const;
 
     // "2005-03-12 14:5:60" and the like, with carries, as "yyyy-mm-dd hh:mm:ss";
@@ -28,7 +41,10 @@ public:
     static std::optional<QString> normaliseDateTime(const QString& text);
 
 private:
-    const platform::Database& m_database;
+    ThreadDatabase m_database;
+    qint64 m_maxAnswerBytes;
+    mutable std::mutex m_writer;
+    mutable AnswerTurns m_largeAnswers;
 };
 
 } // namespace service

@@ -12,7 +12,7 @@ VELMORA_PACKAGES=(
   qt6-base-dev libqt6sql6-sqlite qt6-multimedia-dev
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   libespeak-ng-dev espeak-ng-data libmp3lame-dev libicu-dev
-  libgtest-dev libgmock-dev googletest libbenchmark-dev
+  libgtest-dev libgmock-dev googletest libbenchmark-dev libmicrohttpd-dev
   clang libclang-rt-dev   # the fuzz targets: clang, and libFuzzer's runtime, which clang leaves out
   xvfb xauth fonts-wqy-microhei unicode-data sqlite3 lame python3 ca-certificates
   # Fallbacks that fontconfig reaches for the characters WenQuanYi lacks:

@@ -1,35 +1,22 @@
 // Requests per second between the program's client and velmora-service on
 // loopback, and the speed of reading a large answer.
-#include "CentralDatabase.h"
-#include "GetDataService.h"
-#include "HttpServer.h"
+#include "service/ServiceLoopback.h"
 #include "webservice/RemoteQuery.h"
 #include "webservice/XmlTranslations.h"
 
 #include <QCoreApplication>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 using namespace webservice;
 
 namespace {
 
-struct Loopback {
-    QTemporaryDir dir;
-    std::unique_ptr<platform::Database> db;
-    std::unique_ptr<service::GetDataService> service;
-    std::unique_ptr<service::HttpServer> server;
-    QString host;
-
+// Twenty missing words to read back.
+struct Loopback : servicetest::Loopback {
     Loopback()
     {
-        db = service::CentralDatabase::open(dir.filePath(QStringLiteral("central.db")));
         for (int i = 0; i < 20; ++i)
             db->run(QStringLiteral("INSERT INTO missingwords (word) VALUES (?)"), {QStringLiteral("word %1").arg(i)});
-        service = std::make_unique<service::GetDataService>(*db);
-        server = std::make_unique<service::HttpServer>(*service);
-        server->listen(QHostAddress::LocalHost, 0);
-        host = QStringLiteral("127.0.0.1:%1").arg(server->port());
     }
 };
 
@@ -38,7 +25,7 @@ void BM_SelectRowsOneSender(benchmark::State& state)
     Loopback loop;
     SOAPSender sender;
     for (auto _ : state) {
-        const QueryAnswer a = RemoteQuery(sender, loop.host, Shape::MissingWordsAfter, {qint64(0)});
+        const QueryAnswer a = RemoteQuery(sender, loop.host(), Shape::MissingWordsAfter, {qint64(0)});
         if (!a.ok || a.rows.rowCount() != 20)
             state.SkipWithError("request failed");
     }
@@ -52,7 +39,7 @@ void BM_SelectRowsNewSender(benchmark::State& state)
     Loopback loop;
     for (auto _ : state) {
         SOAPSender sender;
-        const QueryAnswer a = RemoteQuery(sender, loop.host, Shape::MissingWordsAfter, {qint64(0)});
+        const QueryAnswer a = RemoteQuery(sender, loop.host(), Shape::MissingWordsAfter, {qint64(0)});
         if (!a.ok)
             state.SkipWithError("request failed");
     }
@@ -65,7 +52,7 @@ void BM_InsertOneSender(benchmark::State& state)
     Loopback loop;
     SOAPSender sender;
     for (auto _ : state) {
-        const QueryAnswer a = RemoteQuery(sender, loop.host, Shape::MissingWordInsert, {QStringLiteral("apple's")},
+        const QueryAnswer a = RemoteQuery(sender, loop.host(), Shape::MissingWordInsert, {QStringLiteral("apple's")},
                                           QueryRead::PostOnly);
         if (!a.ok)
             state.SkipWithError("request failed");

@@ -1,4 +1,5 @@
 #include "../webservice/FakeHttpServer.h"
+#include "ServiceLoopback.h"
 
 #include "CentralDatabase.h"
 #include "GetDataService.h"
@@ -22,12 +23,11 @@ QStringList column(const Recordset& rows, qsizetype c)
     return out;
 }
 
-QByteArray envelope(const QStringList& statements)
+// The folder the build puts the programs in, unless the caller names one.
+QString programFolder()
 {
-    QByteArray body = "<soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\"><soap:Body>";
-    for (const QString& s : statements)
-        body += "<GetData xmlns=\"http://tempuri.org/\"><select_sql>" + s.toHtmlEscaped().toUtf8() + "</select_sql></GetData>";
-    return body + "</soap:Body></soap:Envelope>";
+    const QString given = qEnvironmentVariable("VELMORA_PROGRAM_DIR");
+    return given.isEmpty() ? QStringLiteral(VELMORA_BUILD_TREE "/bin") : given;
 }
 
 } // namespace
@@ -194,11 +194,11 @@ private slots:
     void onlyTheNewestPartOfAPostRuns()
     {
         const service::SoapAnswer answer = m_service->handle(
-            envelope({"insert into missingwords(word) values('old')", "insert into missingwords(word) values('new')"}),
+            servicetest::envelope({"insert into missingwords(word) values('old')", "insert into missingwords(word) values('new')"}),
             "\"http://tempuri.org/GetData\"");
         QCOMPARE(answer.status, 200);
         QCOMPARE(column(rows(Shape::MissingWords), 1), QStringList{"new"});
-        QCOMPARE(m_service->handle(envelope({"SELECT * from missingwords"}), "\"urn:other\"").status, 500);
+        QCOMPARE(m_service->handle(servicetest::envelope({"SELECT * from missingwords"}), "\"urn:other\"").status, 500);
     }
 
     void httpErrors_data()
@@ -215,6 +215,15 @@ private slots:
                           "Connection: close\r\n\r\nabc")
             << QByteArray("HTTP/1.1 500 ");
         QTest::newRow("garbage") << QByteArray("\x16\x03\x01 hello\r\n\r\n") << QByteArray("HTTP/1.1 400 ");
+        QTest::newRow("header too large")
+            << QByteArray("POST /chatt/proceed.asmx HTTP/1.1\r\nX-Pad: " + QByteArray(64 * 1024, 'a') + "\r\n\r\n")
+            << QByteArray("HTTP/1.1 431 ");
+        QTest::newRow("length given twice")
+            << QByteArray("POST /chatt/proceed.asmx HTTP/1.1\r\nContent-Length: 3\r\nContent-Length: 4\r\n\r\nabcd")
+            << QByteArray("HTTP/1.1 400 ");
+        QTest::newRow("chunked")
+            << QByteArray("POST /chatt/proceed.asmx HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n0\r\n\r\n")
+            << QByteArray("HTTP/1.1 501 ");
     }
     void httpErrors()
     {
@@ -281,7 +290,7 @@ private slots:
     {
         cleanup();
         QProcess program;
-        program.start(qEnvironmentVariable("VELMORA_PROGRAM_DIR") + QStringLiteral("/velmora-service"),
+        program.start(programFolder() + QStringLiteral("/velmora-service"),
                       {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--database"), m_dir.filePath("program.db")});
         QVERIFY(program.waitForStarted(5000));
         QSignalSpy ready(&program, &QProcess::readyReadStandardOutput);

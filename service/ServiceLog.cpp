@@ -1,0 +1,7 @@
+#include "ServiceLog.h"
+
+namespace service {
+
+Q_LOGGING_CATEGORY(lcService, "velmora.service", QtWarningMsg)
+
+} // namespace service

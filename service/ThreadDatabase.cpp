@@ -1,0 +1,54 @@
+#include "ThreadDatabase.h"
+
+#include "CentralDatabase.h"
+
+#include <atomic>
+#include <memory>
+
+namespace service {
+
+namespace {
+
+// A thread serves one database at a time; a connection left by an object
+// that is gone is closed when the thread next asks for one.
+struct ThreadConnection {
+    quint64 owner = 0;
+    std::unique_ptr<platform::Database> database;
+};
+
+thread_local ThreadConnection t_connection;
+
+std::atomic<quint64> g_nextId{1};
+
+} // namespace
+
+ThreadDatabase::ThreadDatabase(QString path)
+    : m_path(std::move(path)), m_id(g_nextId.fetch_add(1))
+{
+}
+
+ThreadDatabase::~ThreadDatabase()
+{
+    if (t_connection.owner == m_id)
+        closeThisThread();
+}
+
+void ThreadDatabase::closeThisThread()
+{
+    t_connection.database.reset();
+    t_connection.owner = 0;
+}
+
+const platform::Database* ThreadDatabase::connection(QString* error) const
+{
+    if (t_connection.owner != m_id) {
+        closeThisThread();
+        t_connection.database = CentralDatabase::connect(m_path, error);
+        if (!t_connection.database)
+            return nullptr;
+        t_connection.owner = m_id;
+    }
+    return t_connection.database.get();
+}
+
+} // namespace service

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/Database.h"
+
+#include <QString>
+
+// The central database as many threads reach it: a SQLite connection is never
+// shared between threads, and the HTTP server answers each client on a thread
+// of its own. Each thread gets a connection of its own, opened from the
+// file's path when it first runs a statement and closed when the thread ends
+// (on the thread that destroys this object, at once).
+namespace service {
+
+class ThreadDatabase {
+public:
+    explicit ThreadDatabase(QString path);
+    ~ThreadDatabase();
+    ThreadDatabase(const ThreadDatabase&) = delete;
+    ThreadDatabase& operator=(const ThreadDatabase&) = delete;
+
+    // The calling thread's connection; nullptr, with the reason, when the file
+    // cannot be opened (the next call tries again).
+    const platform::Database* connection(QString* error = nullptr) const;
+
+    // Closes the calling thread's connection, whichever object opened it.
+    static void closeThisThread();
+
+private:
+    QString m_path;
+    quint64 m_id;
+};
+
+} // namespace service

@@ -1,0 +1,66 @@
+#include "WorkerPool.h"
+
+#include <algorithm>
+
+namespace service {
+
+WorkerPool::WorkerPool(int maxThreads, std::function<void()> threadEnd)
+    : m_maxThreads(std::size_t(std::max(maxThreads, 1))), m_threadEnd(std::move(threadEnd))
+{
+}
+
+WorkerPool::~WorkerPool()
+{
+    stop();
+}
+
+bool WorkerPool::post(std::function<void()> job)
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_stopping)
+            return false;
+        m_jobs.push_back(std::move(job));
+        // Every queued job needs a thread of its own waiting for it, or it
+        // would wait behind another job however long that one takes.
+        if (m_jobs.size() > m_idle && m_threads.size() < m_maxThreads)
+            m_threads.emplace_back([this] { work(); });
+    }
+    m_wake.notify_one();
+    return true;
+}
+
+void WorkerPool::stop()
+{
+    std::vector<std::thread> threads;
+    {
+        const std::lock_guard lock(m_mutex);
+        m_stopping = true;
+        threads.swap(m_threads);
+    }
+    m_wake.notify_all();
+    for (std::thread& t : threads)
+        t.join();
+}
+
+void WorkerPool::work()
+{
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        ++m_idle;
+        m_wake.wait(lock, [this] { return !m_jobs.empty() || m_stopping; });
+        --m_idle;
+        if (m_jobs.empty())
+            break;
+        std::function<void()> job = std::move(m_jobs.front());
+        m_jobs.pop_front();
+        lock.unlock();
+        job();
+        lock.lock();
+    }
+    lock.unlock();
+    if (m_threadEnd)
+        m_threadEnd();
+}
+
+} // namespace service

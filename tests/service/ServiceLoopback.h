@@ -1,0 +1,106 @@
+#pragma once
+
+#include "CentralDatabase.h"
+#include "GetDataService.h"
+#include "HttpServer.h"
+
+#include <QByteArray>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <memory>
+
+// velmora-service on loopback over a fresh database, and requests to it
+// written by hand, below the program's own client.
+namespace servicetest {
+
+struct Loopback {
+    QTemporaryDir dir;
+    std::unique_ptr<platform::Database> db;
+    std::unique_ptr<service::GetDataService> service;
+    std::unique_ptr<service::HttpServer> server;
+
+    explicit Loopback(service::HttpLimits limits = {}, qint64 maxAnswerBytes = service::GetDataService::kMaxAnswerBytes)
+    {
+        db = service::CentralDatabase::open(dir.filePath(QStringLiteral("central.db")));
+        if (!db)
+            return;
+        service = std::make_unique<service::GetDataService>(*db, maxAnswerBytes);
+        server = std::make_unique<service::HttpServer>(*service, limits);
+        if (!server->listen(QHostAddress::LocalHost, 0))
+            server.reset();
+    }
+    bool ok() const { return server != nullptr; }
+    quint16 port() const { return server->port(); }
+    QString host() const { return QStringLiteral("127.0.0.1:%1").arg(server->port()); }
+};
+
+// A SOAP envelope with one GetData part per statement.
+inline QByteArray envelope(const QStringList& statements)
+{
+    QByteArray body = "<soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\"><soap:Body>";
+    for (const QString& s : statements)
+        body += "<GetData xmlns=\"http://tempuri.org/\"><select_sql>" + s.toHtmlEscaped().toUtf8() + "</select_sql></GetData>";
+    return body + "</soap:Body></soap:Envelope>";
+}
+
+// A whole POST of the service path carrying `body`.
+inline QByteArray post(const QByteArray& body, const QByteArray& extraHeaders = {})
+{
+    return "POST /chatt/proceed.asmx HTTP/1.1\r\nHost: 127.0.0.1\r\nSOAPAction: \"http://tempuri.org/GetData\"\r\n"
+           "Content-Length: "
+        + QByteArray::number(body.size()) + "\r\n" + extraHeaders + "\r\n" + body;
+}
+
+// A blocking loopback connection to the service; -1 when it fails.
+inline int connectRaw(quint16 port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return -1;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Waits up to `ms` for the service to end the connection, without reading
+// what it sent.
+inline bool closedByPeer(int fd, int ms)
+{
+    pollfd p{fd, POLLRDHUP, 0};
+    return ::poll(&p, 1, ms) == 1 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR));
+}
+
+// Sends a request that asks to close the connection after its answer, and
+// reads until the service closes it. Blocking, for worker threads; gives up
+// after ten seconds of silence.
+inline QByteArray exchange(quint16 port, const QByteArray& request)
+{
+    const int fd = connectRaw(port);
+    if (fd < 0)
+        return {};
+    timeval timeout{10, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    QByteArray answer;
+    if (::send(fd, request.constData(), size_t(request.size()), MSG_NOSIGNAL) == request.size()) {
+        char buffer[16384];
+        for (ssize_t n; (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0;)
+            answer.append(buffer, n);
+    }
+    ::close(fd);
+    return answer;
+}
+
+} // namespace servicetest
