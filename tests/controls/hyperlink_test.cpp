@@ -436,4 +436,4 @@ void HyperlinkTest::hoverStartsOnceAndEndsAtTick()
 }
 
 QTEST_MAIN(HyperlinkTest)
-#include "HyperlinkTest.moc"
+#include "hyperlink_test.moc"

@@ -90,4 +90,4 @@ void PropertyBagTest::conversions()
 }
 
 QTEST_MAIN(PropertyBagTest)
-#include "PropertyBagTest.moc"
+#include "property_bag_test.moc"

@@ -225,4 +225,4 @@ void ResizerTest::unboundOrUncapturedChangesNothing()
 }
 
 QTEST_MAIN(ResizerTest)
-#include "ResizerTest.moc"
+#include "resizer_test.moc"

@@ -450,4 +450,4 @@ void ThumbnailTest::gridTooSmallOrOutOfStepStaysUsable()
 }
 
 QTEST_MAIN(ThumbnailTest)
-#include "ThumbnailTest.moc"
+#include "thumbnail_test.moc"

@@ -150,4 +150,4 @@ private slots:
 };
 
 QTEST_MAIN(RtfReaderTest)
-#include "RtfReaderTest.moc"
+#include "rtf_reader_test.moc"

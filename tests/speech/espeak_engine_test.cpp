@@ -277,4 +277,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(EspeakEngineTest)
-#include "EspeakEngineTest.moc"
+#include "espeak_engine_test.moc"

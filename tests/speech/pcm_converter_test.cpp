@@ -108,4 +108,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(PcmConverterTest)
-#include "PcmConverterTest.moc"
+#include "pcm_converter_test.moc"

@@ -392,4 +392,4 @@ private slots:
 };
 
 QTEST_MAIN(SpeechPanelTest)
-#include "SpeechPanelTest.moc"
+#include "speech_panel_test.moc"
