@@ -1,10 +1,10 @@
 // Velmora: a desktop toolkit for people who learn or teach Chinese.
 
 #include "dictionary/Strokeorder.h"
-#include "platform/AppContext.h"
-#include "platform/Dialogs.h"
+#include "platform/ui/AppContext.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ProgramFolder.h"
-#include "platform/WindowRegistry.h"
+#include "platform/ui/WindowRegistry.h"
 #include "shell/Startup.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "authoring/DrawingPad.h"
 
-#include "platform/TwipsLayout.h"
+#include "platform/ui/TwipsLayout.h"
 
 #include <QCoreApplication>
 #include <QListWidget>

@@ -6,10 +6,10 @@
 #include "dictionary/CharacterCode.h"
 #include "dictionary/CharacterDatabase.h"
 #include "dictionary/DictionaryFiles.h"
-#include "platform/AppContext.h"
+#include "platform/ui/AppContext.h"
 #include "platform/Database.h"
-#include "platform/TwipsLayout.h"
-#include "platform/WindowRegistry.h"
+#include "platform/ui/TwipsLayout.h"
+#include "platform/ui/WindowRegistry.h"
 #include "shell/BorderlessSkin.h"
 
 #include <QDir>

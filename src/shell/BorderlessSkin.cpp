@@ -1,9 +1,9 @@
 #include "shell/BorderlessSkin.h"
 
-#include "platform/AppContext.h"
-#include "platform/TwipsLayout.h"
-#include "platform/Window.h"
-#include "platform/WindowRegistry.h"
+#include "platform/ui/AppContext.h"
+#include "platform/ui/TwipsLayout.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/WindowRegistry.h"
 #include "shell/DragForm.h"
 
 #include <QLabel>

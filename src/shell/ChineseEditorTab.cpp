@@ -3,7 +3,7 @@
 #include "input/PinyinBox.h"
 #include "input/ToneMarks.h"
 #include "platform/KeyMap.h"
-#include "platform/TwipsLayout.h"
+#include "platform/ui/TwipsLayout.h"
 
 #include <QKeyEvent>
 #include <QLabel>

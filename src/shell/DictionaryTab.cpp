@@ -1,9 +1,9 @@
 #include "shell/DictionaryTab.h"
 
-#include "platform/AppContext.h"
+#include "platform/ui/AppContext.h"
 #include "platform/OleColor.h"
-#include "platform/TwipsLayout.h"
-#include "platform/WindowRegistry.h"
+#include "platform/ui/TwipsLayout.h"
+#include "platform/ui/WindowRegistry.h"
 #include "shell/FocusIfShown.h"
 #include "shell/Globals.h"
 #include "shell/MissingWordsWindow.h"

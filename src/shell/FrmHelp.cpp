@@ -1,8 +1,8 @@
 #include "shell/FrmHelp.h"
 
-#include "platform/AppContext.h"
-#include "platform/TwipsLayout.h"
-#include "platform/WindowRegistry.h"
+#include "platform/ui/AppContext.h"
+#include "platform/ui/TwipsLayout.h"
+#include "platform/ui/WindowRegistry.h"
 #include "shell/HelpView.h"
 
 #include <QGuiApplication>

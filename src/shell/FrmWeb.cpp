@@ -1,9 +1,9 @@
 #include "shell/FrmWeb.h"
 
-#include "platform/AppContext.h"
+#include "platform/ui/AppContext.h"
 #include "platform/ExternalLinks.h"
-#include "platform/TwipsLayout.h"
-#include "platform/WindowRegistry.h"
+#include "platform/ui/TwipsLayout.h"
+#include "platform/ui/WindowRegistry.h"
 #include "shell/BorderlessSkin.h"
 
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "shell/HelpTab.h"
 
-#include "platform/TwipsLayout.h"
+#include "platform/ui/TwipsLayout.h"
 #include "shell/HelpTopics.h"
 #include "shell/HelpView.h"
 

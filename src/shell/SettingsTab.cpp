@@ -1,6 +1,6 @@
 #include "shell/SettingsTab.h"
 
-#include "platform/TwipsLayout.h"
+#include "platform/ui/TwipsLayout.h"
 #include "shell/ColorSpectrum.h"
 #include "shell/ColorSwatch.h"
 #include "shell/MainSettings.h"

@@ -1,6 +1,6 @@
 #include "shell/SpeechPanel.h"
 
-#include "platform/TwipsLayout.h"
+#include "platform/ui/TwipsLayout.h"
 #include "shell/SetFlagBit.h"
 
 #include <QAbstractButton>

@@ -1,9 +1,9 @@
 #include "shell/SplashWindows.h"
 
-#include "platform/AppContext.h"
+#include "platform/ui/AppContext.h"
 #include "platform/Twips.h"
-#include "platform/TwipsLayout.h"
-#include "platform/WindowRegistry.h"
+#include "platform/ui/TwipsLayout.h"
+#include "platform/ui/WindowRegistry.h"
 #include "shell/ChatClientWindow.h"
 #include "shell/ChatServerWindow.h"
 #include "shell/SplashGeometry.h"

@@ -1,7 +1,7 @@
 #include "shell/Startup.h"
 
 #include "input/CharacterIndex.h"
-#include "platform/WindowRegistry.h"
+#include "platform/ui/WindowRegistry.h"
 #include "platform/speech/EspeakEngine.h"
 #include "shell/SplashWindows.h"
 #include "shell/placeholders/PendingTools.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/AppContext.h"
+#include "platform/ui/AppContext.h"
 
 namespace platform { class WindowRegistry; }
 

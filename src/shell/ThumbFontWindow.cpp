@@ -1,9 +1,9 @@
 #include "shell/ThumbFontWindow.h"
 
-#include "platform/AppContext.h"
-#include "platform/Dialogs.h"
-#include "platform/TwipsLayout.h"
-#include "platform/WindowRegistry.h"
+#include "platform/ui/AppContext.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/TwipsLayout.h"
+#include "platform/ui/WindowRegistry.h"
 #include "shell/ColorSwatch.h"
 #include "shell/TileBackground.h"
 

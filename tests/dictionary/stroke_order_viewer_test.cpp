@@ -5,9 +5,9 @@
 #include "authoring/StrokePlayer.h"
 #include "dictionary/Schemas.h"
 #include "dictionary/Strokeorder.h"
-#include "platform/AppContext.h"
-#include "platform/RecordingDialogs.h"
-#include "platform/WindowRegistry.h"
+#include "platform/ui/AppContext.h"
+#include "support/RecordingDialogs.h"
+#include "platform/ui/WindowRegistry.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,8 +1,8 @@
 #include "platform/Database.h"
 #include "platform/OleColor.h"
 #include "platform/Twips.h"
-#include "platform/Window.h"
-#include "platform/WindowRegistry.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/WindowRegistry.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,8 +1,8 @@
 // The "Settings" and "Help" tabs, the web window and a thumb font window on a real X display, saved as pictures for
 // a person to look at, with a check that they show what a user expects.
-#include "platform/AppContext.h"
-#include "platform/RecordingDialogs.h"
-#include "platform/WindowRegistry.h"
+#include "platform/ui/AppContext.h"
+#include "support/RecordingDialogs.h"
+#include "platform/ui/WindowRegistry.h"
 #include "shell/FrmWeb.h"
 #include "shell/HelpTab.h"
 #include "shell/SettingsTab.h"

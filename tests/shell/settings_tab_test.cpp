@@ -1,13 +1,13 @@
 // The main window's tray icon, colours, fonts, switches and launchers, and the
 // help, web and thumb font windows, with a fake tray and recorded dialogs.
 #include "input/CharacterIndex.h"
-#include "platform/AppContext.h"
+#include "platform/ui/AppContext.h"
 #include "platform/Database.h"
 #include "platform/ExternalLinks.h"
-#include "platform/FakeTrayIcon.h"
-#include "platform/RecordingDialogs.h"
-#include "platform/TwipsLayout.h"
-#include "platform/WindowRegistry.h"
+#include "support/FakeTrayIcon.h"
+#include "support/RecordingDialogs.h"
+#include "platform/ui/TwipsLayout.h"
+#include "platform/ui/WindowRegistry.h"
 #include "shell/AnimationDownloadWindow.h"
 #include "shell/ColorSpectrum.h"
 #include "shell/ColorSwatch.h"

@@ -1,7 +1,7 @@
 // Starts the program the way its entry does, on a real X display, and looks
 // at the main window as a user would.
 #include "platform/Database.h"
-#include "platform/WindowRegistry.h"
+#include "platform/ui/WindowRegistry.h"
 #include "shell/SplashWindows.h"
 #include "shell/Startup.h"
 #include "shell/omvandling.h"

@@ -4,10 +4,10 @@
 // shipped help texts and pictures, the program's windows, and dialogs that
 // record instead of showing.
 
-#include "platform/AppContext.h"
+#include "platform/ui/AppContext.h"
 #include "platform/Database.h"
-#include "platform/RecordingDialogs.h"
-#include "platform/WindowRegistry.h"
+#include "support/RecordingDialogs.h"
+#include "platform/ui/WindowRegistry.h"
 #include "shell/Startup.h"
 
 #include <QDir>

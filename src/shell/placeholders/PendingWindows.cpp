@@ -1,7 +1,7 @@
 #include "shell/placeholders/PendingWindows.h"
 
-#include "platform/AppContext.h"
-#include "platform/WindowRegistry.h"
+#include "platform/ui/AppContext.h"
+#include "platform/ui/WindowRegistry.h"
 #include "shell/Globals.h"
 #include "shell/MissingWordsFile.h"
 #include "shell/SplashWindows.h"

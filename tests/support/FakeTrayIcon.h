@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/TrayIcon.h"
+#include "platform/ui/TrayIcon.h"
 
 // A tray icon for tests: records what was done and lets a test click it.
 namespace platform {

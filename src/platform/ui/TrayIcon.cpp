@@ -1,4 +1,4 @@
-#include "platform/TrayIcon.h"
+#include "platform/ui/TrayIcon.h"
 
 #include <QSystemTrayIcon>
 

@@ -1,7 +1,7 @@
-#include "platform/Window.h"
+#include "platform/ui/Window.h"
 
-#include "platform/AppContext.h"
-#include "platform/WindowRegistry.h"
+#include "platform/ui/AppContext.h"
+#include "platform/ui/WindowRegistry.h"
 
 #include <QCloseEvent>
 

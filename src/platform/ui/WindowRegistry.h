@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/AppContext.h"
-#include "platform/Window.h"
+#include "platform/ui/AppContext.h"
+#include "platform/ui/Window.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,4 +1,4 @@
-#include "platform/TwipsLayout.h"
+#include "platform/ui/TwipsLayout.h"
 
 #include "platform/Twips.h"
 

@@ -1,4 +1,4 @@
-#include "platform/WindowRegistry.h"
+#include "platform/ui/WindowRegistry.h"
 
 #include <algorithm>
 
