@@ -1,6 +1,6 @@
 // Velmora: a desktop toolkit for people who learn or teach Chinese.
 
-#include "dictionary/Strokeorder.h"
+#include "dictionary/ui/Strokeorder.h"
 #include "platform/ui/AppContext.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ProgramFolder.h"

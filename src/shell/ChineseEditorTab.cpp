@@ -1,6 +1,6 @@
 #include "shell/ChineseEditorTab.h"
 
-#include "input/PinyinBox.h"
+#include "input/ui/PinyinBox.h"
 #include "input/ToneMarks.h"
 #include "platform/KeyMap.h"
 #include "platform/ui/TwipsLayout.h"

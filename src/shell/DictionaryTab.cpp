@@ -4,12 +4,12 @@
 #include "platform/OleColor.h"
 #include "platform/ui/TwipsLayout.h"
 #include "platform/ui/WindowRegistry.h"
-#include "shell/FocusIfShown.h"
+#include "widgets/FocusIfShown.h"
 #include "shell/Globals.h"
-#include "shell/MissingWordsWindow.h"
+#include "windows/MissingWordsWindow.h"
 #include "shell/SettingsTab.h"
-#include "shell/SpeechPanel.h"
-#include "shell/StrokeOrderViewerWindow.h"
+#include "widgets/SpeechPanel.h"
+#include "windows/StrokeOrderViewerWindow.h"
 #include "shell/omvandling.h"
 
 #include <QApplication>

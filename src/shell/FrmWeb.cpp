@@ -4,7 +4,7 @@
 #include "platform/ExternalLinks.h"
 #include "platform/ui/TwipsLayout.h"
 #include "platform/ui/WindowRegistry.h"
-#include "shell/BorderlessSkin.h"
+#include "widgets/BorderlessSkin.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>

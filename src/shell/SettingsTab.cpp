@@ -2,9 +2,9 @@
 
 #include "platform/ui/TwipsLayout.h"
 #include "shell/ColorSpectrum.h"
-#include "shell/ColorSwatch.h"
+#include "widgets/ColorSwatch.h"
 #include "shell/MainSettings.h"
-#include "shell/SpeechPanel.h"
+#include "widgets/SpeechPanel.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

@@ -4,8 +4,8 @@
 #include "platform/Twips.h"
 #include "platform/ui/TwipsLayout.h"
 #include "platform/ui/WindowRegistry.h"
-#include "shell/ChatClientWindow.h"
-#include "shell/ChatServerWindow.h"
+#include "windows/ChatClientWindow.h"
+#include "windows/ChatServerWindow.h"
 #include "shell/SplashGeometry.h"
 #include "shell/omvandling.h"
 

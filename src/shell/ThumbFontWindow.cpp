@@ -4,8 +4,8 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/TwipsLayout.h"
 #include "platform/ui/WindowRegistry.h"
-#include "shell/ColorSwatch.h"
-#include "shell/TileBackground.h"
+#include "widgets/ColorSwatch.h"
+#include "widgets/TileBackground.h"
 
 #include <QCheckBox>
 #include <QGuiApplication>

@@ -7,15 +7,15 @@
 #include "platform/ui/TwipsLayout.h"
 #include "platform/ui/WindowRegistry.h"
 #include "input/CharacterIndex.h"
-#include "shell/AutoTranslatorWindow.h"
+#include "windows/AutoTranslatorWindow.h"
 #include "shell/ChineseEditorTab.h"
-#include "shell/ColorSwatch.h"
+#include "widgets/ColorSwatch.h"
 #include "shell/DictionaryTab.h"
 #include "shell/Globals.h"
 #include "shell/HelpTab.h"
-#include "shell/MissingWordsWindow.h"
+#include "windows/MissingWordsWindow.h"
 #include "shell/SettingsTab.h"
-#include "shell/SpeechPanel.h"
+#include "widgets/SpeechPanel.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,9 +1,9 @@
 // The stroke player's frames at chosen times, its replay and stop, and the
 // drawing pad under the mouse.
-#include "authoring/DrawingPad.h"
+#include "authoring/ui/DrawingPad.h"
 #include "authoring/StrokeDraft.h"
-#include "authoring/StrokePlayer.h"
-#include "authoring/StrokeStyle.h"
+#include "authoring/ui/StrokePlayer.h"
+#include "authoring/ui/StrokeStyle.h"
 
 #include <QLabel>
 #include <QListWidget>

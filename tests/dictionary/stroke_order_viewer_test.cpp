@@ -2,9 +2,9 @@
 // program folder: the page file it writes, what it plays, what it says when
 // a character has no animation or a damaged one, and how it looks.
 #include "authoring/AnimationPage.h"
-#include "authoring/StrokePlayer.h"
+#include "authoring/ui/StrokePlayer.h"
 #include "dictionary/Schemas.h"
-#include "dictionary/Strokeorder.h"
+#include "dictionary/ui/Strokeorder.h"
 #include "platform/ui/AppContext.h"
 #include "support/RecordingDialogs.h"
 #include "platform/ui/WindowRegistry.h"

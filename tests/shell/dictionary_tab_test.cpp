@@ -6,8 +6,8 @@
 #include "shell/Globals.h"
 #include "shell/MissingWordsFile.h"
 #include "shell/SettingsTab.h"
-#include "shell/SpeechPanel.h"
-#include "shell/StrokeOrderViewerWindow.h"
+#include "widgets/SpeechPanel.h"
+#include "windows/StrokeOrderViewerWindow.h"
 #include "shell/omvandling.h"
 #include "support/ProgramFixture.h"
 

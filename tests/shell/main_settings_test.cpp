@@ -2,7 +2,7 @@
 #include "shell/MainSettings.h"
 #include "shell/MissingWordsFile.h"
 #include "shell/SplashGeometry.h"
-#include "shell/TileGrid.h"
+#include "widgets/TileGrid.h"
 
 #include <QFile>
 #include <QSqlQuery>

@@ -3,7 +3,7 @@
 #include "shell/MainSettings.h"
 #include "shell/MissingWordsFile.h"
 #include "shell/SettingsTab.h"
-#include "shell/SpeechPanel.h"
+#include "widgets/SpeechPanel.h"
 #include "shell/omvandling.h"
 #include "shell/placeholders/PendingWindows.h"
 #include "support/ProgramFixture.h"

@@ -1,7 +1,7 @@
 #include "platform/Database.h"
 #include "shell/ColorSpectrum.h"
 #include "shell/HelpTopics.h"
-#include "shell/SocketStateText.h"
+#include "widgets/SocketStateText.h"
 #include "shell/ThumbSettings.h"
 #include "shell/TileAreaLayout.h"
 

@@ -1,7 +1,7 @@
 #include "FakeSpeechEngine.h"
 
-#include "shell/SetFlagBit.h"
-#include "shell/SpeechPanel.h"
+#include "widgets/SetFlagBit.h"
+#include "widgets/SpeechPanel.h"
 
 #include <QCheckBox>
 #include <QComboBox>

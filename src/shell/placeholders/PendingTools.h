@@ -1,9 +1,9 @@
 #pragma once
 
-#include "shell/AnimationDownloadWindow.h"
-#include "shell/ListViewerWindow.h"
-#include "shell/StrokeEditorWindow.h"
-#include "shell/StrokeOrderViewerWindow.h"
+#include "windows/AnimationDownloadWindow.h"
+#include "windows/ListViewerWindow.h"
+#include "windows/StrokeEditorWindow.h"
+#include "windows/StrokeOrderViewerWindow.h"
 
 // Stand-ins for the tool windows of the "Other" frame whose own work has not
 // landed yet: each shows its caption and says what it will be.

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "shell/AutoTranslatorWindow.h"
-#include "shell/ChatClientWindow.h"
-#include "shell/ChatServerWindow.h"
-#include "shell/MissingWordsWindow.h"
+#include "windows/AutoTranslatorWindow.h"
+#include "windows/ChatClientWindow.h"
+#include "windows/ChatServerWindow.h"
+#include "windows/MissingWordsWindow.h"
 
 class QLabel;
 class QListWidget;

@@ -1,10 +1,10 @@
-#include "shell/BorderlessSkin.h"
+#include "widgets/BorderlessSkin.h"
 
 #include "platform/ui/AppContext.h"
 #include "platform/ui/TwipsLayout.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowRegistry.h"
-#include "shell/DragForm.h"
+#include "widgets/DragForm.h"
 
 #include <QLabel>
 #include <QLinearGradient>

@@ -1,6 +1,6 @@
-#include "authoring/StrokePlayer.h"
+#include "authoring/ui/StrokePlayer.h"
 
-#include "authoring/StrokeStyle.h"
+#include "authoring/ui/StrokeStyle.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

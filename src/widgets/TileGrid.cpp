@@ -1,4 +1,4 @@
-#include "shell/TileGrid.h"
+#include "widgets/TileGrid.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "shell/SetFlagBit.h"
+#include "widgets/SetFlagBit.h"
 
 namespace shell {
 

@@ -1,6 +1,6 @@
-#include "shell/TileBackground.h"
+#include "widgets/TileBackground.h"
 
-#include "shell/TileGrid.h"
+#include "widgets/TileGrid.h"
 
 #include <QDir>
 #include <QEvent>

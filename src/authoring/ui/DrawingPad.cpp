@@ -1,4 +1,4 @@
-#include "authoring/DrawingPad.h"
+#include "authoring/ui/DrawingPad.h"
 
 #include "platform/ui/TwipsLayout.h"
 

@@ -1,4 +1,4 @@
-#include "authoring/StrokeStyle.h"
+#include "authoring/ui/StrokeStyle.h"
 
 #include <QPainter>
 #include <QPainterPath>

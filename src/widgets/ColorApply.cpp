@@ -1,4 +1,4 @@
-#include "shell/ColorApply.h"
+#include "widgets/ColorApply.h"
 
 #include <QComboBox>
 #include <QGuiApplication>

@@ -1,8 +1,8 @@
-#include "dictionary/Strokeorder.h"
+#include "dictionary/ui/Strokeorder.h"
 
 #include "authoring/AnimationPage.h"
 #include "authoring/PageFile.h"
-#include "authoring/StrokePlayer.h"
+#include "authoring/ui/StrokePlayer.h"
 #include "dictionary/CharacterCode.h"
 #include "dictionary/CharacterDatabase.h"
 #include "dictionary/DictionaryFiles.h"
@@ -10,7 +10,7 @@
 #include "platform/Database.h"
 #include "platform/ui/TwipsLayout.h"
 #include "platform/ui/WindowRegistry.h"
-#include "shell/BorderlessSkin.h"
+#include "widgets/BorderlessSkin.h"
 
 #include <QDir>
 #include <QGuiApplication>

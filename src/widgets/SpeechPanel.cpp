@@ -1,7 +1,7 @@
-#include "shell/SpeechPanel.h"
+#include "widgets/SpeechPanel.h"
 
 #include "platform/ui/TwipsLayout.h"
-#include "shell/SetFlagBit.h"
+#include "widgets/SetFlagBit.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>

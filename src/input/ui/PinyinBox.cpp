@@ -1,4 +1,4 @@
-#include "input/PinyinBox.h"
+#include "input/ui/PinyinBox.h"
 
 #include "platform/KeyMap.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/StrokeOrderViewerWindow.h"
+#include "windows/StrokeOrderViewerWindow.h"
 
 class QLabel;
 

@@ -1,4 +1,4 @@
-#include "shell/FocusIfShown.h"
+#include "widgets/FocusIfShown.h"
 
 #include <QWidget>
 

@@ -1,4 +1,4 @@
-#include "shell/ColorSwatch.h"
+#include "widgets/ColorSwatch.h"
 
 #include <QPainter>
 

@@ -1,4 +1,4 @@
-#include "shell/SocketStateText.h"
+#include "widgets/SocketStateText.h"
 
 namespace shell {
 

@@ -1,4 +1,4 @@
-#include "shell/DragForm.h"
+#include "widgets/DragForm.h"
 
 #include <QApplication>
 #include <QMouseEvent>
