@@ -26,7 +26,7 @@ int main(int argc, char* argv[])
     QObject::connect(&windows, &platform::WindowRegistry::allUnloaded, &app, [] { QCoreApplication::quit(); });
 
     shell::registerWindows(windows);
-    windows.registerWindow<shell::StrokeOrderViewerWindow, dictionary::Strokeorder>();
+    windows.registerWindow<windows::StrokeOrderViewerWindow, dictionary::Strokeorder>();
     shell::Main(context);
     return QApplication::exec();
 }

@@ -292,11 +292,11 @@ void DictionaryTab::buildSearchRows()
 void DictionaryTab::connectToWindow(omvandling& window)
 {
     SettingsTab* settings = window.settingsTab;
-    SpeechPanel* panel = settings->FrameVoice;
+    widgets::SpeechPanel* panel = settings->FrameVoice;
     panel->setSpeakButton(SpeakBtn);
     panel->setMarkedTextBox(TextBox1);
     panel->setSpokenText([this] { return ChineseTexttovoice->text(); });
-    connect(panel, &SpeechPanel::streamEnded, this, &DictionaryTab::streamEnded);
+    connect(panel, &widgets::SpeechPanel::streamEnded, this, &DictionaryTab::streamEnded);
 
     Hooks hooks;
     hooks.options = [settings, panel] {
@@ -315,15 +315,15 @@ void DictionaryTab::connectToWindow(omvandling& window)
     hooks.speak = [panel] { panel->SpeakBtn_Click(); };
     platform::WindowRegistry* windows = window.context().windows;
     hooks.recordMissingWord = [windows, settings](const QString& word) {
-        windows->get<MissingWordsWindow>().Adda(word);
+        windows->get<windows::MissingWordsWindow>().Adda(word);
         // Reloaded from the file, so the count is the file's.
-        windows->unload<MissingWordsWindow>();
-        const int count = windows->get<MissingWordsWindow>().FyllLista();
+        windows->unload<windows::MissingWordsWindow>();
+        const int count = windows->get<windows::MissingWordsWindow>().FyllLista();
         if (count >= 0)
             settings->LblNr->setText(QString::number(count));
     };
     hooks.showStrokes = [windows](const QString& code) {
-        auto& viewer = windows->get<StrokeOrderViewerWindow>();
+        auto& viewer = windows->get<windows::StrokeOrderViewerWindow>();
         viewer.Writehtml(code);
         viewer.show();
     };
@@ -410,7 +410,7 @@ void DictionaryTab::display(const dictionary::SearchDisplay& shown)
     if (shown.missingWord && m_hooks.recordMissingWord)
         m_hooks.recordMissingWord(*shown.missingWord);
     if (shown.showListFromTop) {
-        focusIfShown(TextBox1);
+        widgets::focusIfShown(TextBox1);
         TextBox1->moveCursor(QTextCursor::Start);
     }
     if (shown.speak && m_hooks.speak)
@@ -440,7 +440,7 @@ void DictionaryTab::resultChanged()
     // In list mode every change shows the list from its first line.
     if (!options().viewAll)
         return;
-    focusIfShown(TextBox1);
+    widgets::focusIfShown(TextBox1);
     TextBox1->moveCursor(QTextCursor::Start);
 }
 
@@ -467,7 +467,7 @@ void DictionaryTab::streamEnded()
 {
     const bool hadFocus = Text6->hasFocus();
     KeepResultsOnFocus = true;
-    focusIfShown(Text6);
+    widgets::focusIfShown(Text6);
     // The flag is for the focus coming back to the box. When the box had it
     // already, or cannot take it now, no focus event would clear it, and it
     // would keep the results of a later, unrelated visit instead.

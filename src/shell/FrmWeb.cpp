@@ -42,7 +42,7 @@ FrmWeb::FrmWeb(platform::AppContext& context) : platform::Window(context)
     platform::place(brwWebBrowser, 240, 1080, 11520, 9240);
     connect(brwWebBrowser, &QTextBrowser::anchorClicked, this, &FrmWeb::followLink);
 
-    auto* skin = new BorderlessSkin(this, QStringLiteral("Info"));
+    auto* skin = new widgets::BorderlessSkin(this, QStringLiteral("Info"));
     lblCaption = skin->caption();
     imgClose = skin->closeImage();
 }

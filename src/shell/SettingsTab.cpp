@@ -51,19 +51,19 @@ SettingsTab::SettingsTab(platform::SpeechEngineFactory speech, QWidget* parent) 
 {
     const MainSettings::Record design = MainSettings::defaults();
 
-    FrameVoice = new SpeechPanel(SpeechPanel::Variant::MainWindow, std::move(speech), this);
+    FrameVoice = new widgets::SpeechPanel(widgets::SpeechPanel::Variant::MainWindow, std::move(speech), this);
     platform::place(FrameVoice, 240, 600, 7215, 1815);
 
     FrameColors = frame(this, "FrameColors", QStringLiteral("Colors"), 240, 2520, 7215, 1695);
     caption(FrameColors, QStringLiteral("Backgrounds"), 120, 240, 1500);
-    Shape1 = make<ColorSwatch>(FrameColors, "Shape1");
+    Shape1 = make<widgets::ColorSwatch>(FrameColors, "Shape1");
     platform::place(Shape1, 120, 480, 1455, 375);
     Shape1->setFillColor(platform::OleColor::fromStored(design.fields[MainSettings::BackColor].toLongLong()));
     Radiocolor[0] = make<QRadioButton>(FrameColors, "Radiocolor0", QString());
     platform::place(Radiocolor[0], 1680, 480, 300, 285);
     Radiocolor[0]->setChecked(true);
     caption(FrameColors, QStringLiteral("Text"), 120, 960);
-    Shape2 = make<ColorSwatch>(FrameColors, "Shape2");
+    Shape2 = make<widgets::ColorSwatch>(FrameColors, "Shape2");
     platform::place(Shape2, 120, 1200, 1455, 375);
     Shape2->setFillColor(platform::OleColor::fromStored(design.fields[MainSettings::TextColor].toLongLong()));
     Radiocolor[1] = make<QRadioButton>(FrameColors, "Radiocolor1", QString());

@@ -12,10 +12,12 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
-namespace shell {
-
+namespace widgets {
 class ColorSwatch;
 class SpeechPanel;
+}
+
+namespace shell {
 
 // The main window's "Settings" tab: voice, colours, fonts, character
 // options, the exchange service's host and the frame of other tools.
@@ -24,12 +26,12 @@ class SettingsTab : public QWidget {
 public:
     SettingsTab(platform::SpeechEngineFactory speech, QWidget* parent = nullptr);
 
-    SpeechPanel* FrameVoice;
+    widgets::SpeechPanel* FrameVoice;
 
     // "Colors"
     QGroupBox* FrameColors;
-    ColorSwatch* Shape1; // background colour
-    ColorSwatch* Shape2; // text colour
+    widgets::ColorSwatch* Shape1; // background colour
+    widgets::ColorSwatch* Shape2; // text colour
     std::array<QRadioButton*, 2> Radiocolor;
     QLabel* Picture1;    // the colour spectrum
     QPushButton* Command3;

@@ -189,7 +189,7 @@ frmSup::frmSup(platform::AppContext& context)
 void frmSup::handOver()
 {
     // The client's load already unloads this splash.
-    context().windows->get<ChatClientWindow>().show();
+    context().windows->get<windows::ChatClientWindow>().show();
     context().windows->unload<frmSup>();
 }
 
@@ -201,7 +201,7 @@ frmSupserver::frmSupserver(platform::AppContext& context)
 
 void frmSupserver::handOver()
 {
-    context().windows->get<ChatServerWindow>().show();
+    context().windows->get<windows::ChatServerWindow>().show();
     context().windows->unload(this);
 }
 

@@ -11,14 +11,14 @@ namespace shell {
 
 void registerWindows(platform::WindowRegistry& windows)
 {
-    windows.registerWindow<AutoTranslatorWindow, PendingAutoTranslator>();
-    windows.registerWindow<MissingWordsWindow, PendingMissingWords>();
-    windows.registerWindow<ChatClientWindow, PendingChatClient>();
-    windows.registerWindow<ChatServerWindow, PendingChatServer>();
-    windows.registerWindow<ListViewerWindow, PendingListViewer>();
-    windows.registerWindow<StrokeEditorWindow, PendingStrokeEditor>();
-    windows.registerWindow<AnimationDownloadWindow, PendingAnimationDownload>();
-    windows.registerWindow<StrokeOrderViewerWindow, PendingStrokeOrderViewer>();
+    windows.registerWindow<windows::AutoTranslatorWindow, PendingAutoTranslator>();
+    windows.registerWindow<windows::MissingWordsWindow, PendingMissingWords>();
+    windows.registerWindow<windows::ChatClientWindow, PendingChatClient>();
+    windows.registerWindow<windows::ChatServerWindow, PendingChatServer>();
+    windows.registerWindow<windows::ListViewerWindow, PendingListViewer>();
+    windows.registerWindow<windows::StrokeEditorWindow, PendingStrokeEditor>();
+    windows.registerWindow<windows::AnimationDownloadWindow, PendingAnimationDownload>();
+    windows.registerWindow<windows::StrokeOrderViewerWindow, PendingStrokeOrderViewer>();
 }
 
 platform::SpeechEngineFactory defaultSpeechFactory()

@@ -93,7 +93,7 @@ ThumbFontWindow::ThumbFontWindow(platform::AppContext& context, ThumbSettings::S
     Command1 = highlightButton(client, "Command1", QStringLiteral("Choose Chinese Font settings"));
     platform::place(Command1, 1440, 2160, 3135, 495);
     Label3 = label("Label3", QStringLiteral("Font Color"), 4800, 1800, 1095, 255);
-    color = new ColorSwatch(client);
+    color = new widgets::ColorSwatch(client);
     color->setObjectName(QStringLiteral("color"));
     platform::place(color, 4800, 2160, 1095, 495);
     Command2 = highlightButton(client, "Command2", QStringLiteral("Choose color"));
@@ -114,7 +114,7 @@ void ThumbFontWindow::onLoad()
 {
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
-    TileFormBackground(client, Image15, context().folder.path());
+    widgets::TileFormBackground(client, Image15, context().folder.path());
     QString error;
     const auto values = ThumbSettings::load(context().folder.path(), m_set, &error);
     if (!values) {

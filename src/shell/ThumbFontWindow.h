@@ -8,9 +8,9 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-namespace shell {
+namespace widgets { class ColorSwatch; }
 
-class ColorSwatch;
+namespace shell {
 
 // A "Thumb font" window: one Chinese display font and one colour kept in
 // "settings.mdb". `Thumb` edits the plain columns, `Thumb2` those ending in "2".
@@ -33,7 +33,7 @@ public:
     QCheckBox* italic;
     QPushButton* Command1;
     QLabel* Label3;
-    ColorSwatch* color;
+    widgets::ColorSwatch* color;
     QPushButton* Command2;
     QLabel* Image15;
     QWidget* client;

@@ -171,7 +171,7 @@ void omvandling::copySettingsIntoControls(const MainSettings::Record& r)
     else
         s->Option1[1]->setChecked(true);
     setChecked(s->Check3, f[F::ExactSpelling]);
-    SpeechPanel* voice = s->FrameVoice;
+    widgets::SpeechPanel* voice = s->FrameVoice;
     if (!f[F::Rate].isNull())
         voice->RateSldr->setValue(f[F::Rate].toInt());
     if (!f[F::Volume].isNull())
@@ -188,7 +188,7 @@ MainSettings::Record omvandling::settingsFromControls() const
 {
     using F = MainSettings::Field;
     const SettingsTab* s = settingsTab;
-    const SpeechPanel* voice = s->FrameVoice;
+    const widgets::SpeechPanel* voice = s->FrameVoice;
     MainSettings::Record r;
     auto& f = r.fields;
     f[F::ChineseFontName] = s->TxtChineseFontName->text();
@@ -250,7 +250,7 @@ void omvandling::onLoad()
     AddTrayIcon();
 
     // A missing file means no missing words yet.
-    const int missing = context().windows->get<MissingWordsWindow>().FyllLista();
+    const int missing = context().windows->get<windows::MissingWordsWindow>().FyllLista();
     if (missing >= 0)
         settingsTab->LblNr->setText(QString::number(missing));
 
@@ -305,10 +305,10 @@ void omvandling::onQueryUnload()
     MainSettings::save(context().folder.path(), settingsFromControls());
     platform::WindowRegistry* windows = context().windows;
     // Closing never loads the auto translator just to tidy it up.
-    if (auto* translator = windows->find<AutoTranslatorWindow>())
+    if (auto* translator = windows->find<windows::AutoTranslatorWindow>())
         translator->CleanUp();
-    windows->unload<AutoTranslatorWindow>();
-    windows->unload<MissingWordsWindow>();
+    windows->unload<windows::AutoTranslatorWindow>();
+    windows->unload<windows::MissingWordsWindow>();
     windows->unloadAll();
 }
 

@@ -139,13 +139,13 @@ void omvandling::setUpShellParts()
             [this] { openWebWindow(context().folder.path() + QStringLiteral("/start.html")); });
     connect(s->Command32, &QPushButton::clicked, this,
             [this] { openWebWindow(SettingsTab::externalDictionaryAddress()); });
-    connect(s->Command1, &QPushButton::clicked, this, [windows] { windows->get<MissingWordsWindow>().show(); });
-    connect(s->Command10, &QPushButton::clicked, this, [windows] { windows->get<ListViewerWindow>().show(); });
-    connect(s->Command13, &QPushButton::clicked, this, [windows] { windows->get<StrokeEditorWindow>().show(); });
+    connect(s->Command1, &QPushButton::clicked, this, [windows] { windows->get<windows::MissingWordsWindow>().show(); });
+    connect(s->Command10, &QPushButton::clicked, this, [windows] { windows->get<windows::ListViewerWindow>().show(); });
+    connect(s->Command13, &QPushButton::clicked, this, [windows] { windows->get<windows::StrokeEditorWindow>().show(); });
     connect(s->Command15, &QPushButton::clicked, this,
-            [windows] { windows->get<AnimationDownloadWindow>().show(); });
+            [windows] { windows->get<windows::AnimationDownloadWindow>().show(); });
     for (QPushButton* button : {s->Command7, Command27})
-        connect(button, &QPushButton::clicked, this, [windows] { windows->get<AutoTranslatorWindow>().show(); });
+        connect(button, &QPushButton::clicked, this, [windows] { windows->get<windows::AutoTranslatorWindow>().show(); });
     connect(s->Command25, &QPushButton::clicked, this, &omvandling::openChatServer);
     connect(s->Command26, &QPushButton::clicked, this, &omvandling::openChatClient);
 
@@ -320,14 +320,14 @@ void omvandling::SetTileScrollRange()
 
 void omvandling::ApplyColors()
 {
-    const QColor back = colorOf(settingsTab->Shape1->fillColor());
-    const QColor fore = colorOf(settingsTab->Shape2->fillColor());
-    colorControls(this, back, fore);
+    const QColor back = widgets::colorOf(settingsTab->Shape1->fillColor());
+    const QColor fore = widgets::colorOf(settingsTab->Shape2->fillColor());
+    widgets::colorControls(this, back, fore);
     if (QWidget* tile = control("Label1_0")) {
-        setBackColor(tile, back);
-        setForeColor(tile, fore);
+        widgets::setBackColor(tile, back);
+        widgets::setForeColor(tile, fore);
     }
-    setBackColor(TxtSoka, back);
+    widgets::setBackColor(TxtSoka, back);
     TxtSoka->setTextColor(fore);
 }
 
@@ -351,15 +351,15 @@ void omvandling::pickColor(const QPoint& pixel)
     QWidget* tile = control("Label1_0");
     if (settingsTab->Radiocolor[0]->isChecked()) {
         settingsTab->Shape1->setFillColor(number);
-        colorControls(this, c, std::nullopt);
-        setBackColor(TxtSoka, c);
+        widgets::colorControls(this, c, std::nullopt);
+        widgets::setBackColor(TxtSoka, c);
         if (tile)
-            setBackColor(tile, c);
+            widgets::setBackColor(tile, c);
     } else {
         settingsTab->Shape2->setFillColor(number);
-        colorControls(this, std::nullopt, c);
+        widgets::colorControls(this, std::nullopt, c);
         if (tile)
-            setForeColor(tile, c);
+            widgets::setForeColor(tile, c);
         TxtSoka->setTextColor(c);
     }
 }
@@ -368,7 +368,7 @@ void omvandling::resetColors()
 {
     settingsTab->Shape1->setFillColor(platform::OleColor(DesignBackColor));
     settingsTab->Shape2->setFillColor(platform::OleColor(DesignTextColor));
-    colorControls(this, colorOf(settingsTab->Shape1->fillColor()), colorOf(settingsTab->Shape2->fillColor()));
+    widgets::colorControls(this, widgets::colorOf(settingsTab->Shape1->fillColor()), widgets::colorOf(settingsTab->Shape2->fillColor()));
 }
 
 // --- fonts ---
@@ -438,7 +438,7 @@ void omvandling::chooseWesternFont()
 void omvandling::check4Click()
 {
     // Reaching the auto translator's poll loads that window, hidden.
-    auto& translator = context().windows->get<AutoTranslatorWindow>();
+    auto& translator = context().windows->get<windows::AutoTranslatorWindow>();
     if (settingsTab->Check4->checkState() != Qt::Unchecked) {
         translator.setClipboardPoll(true);
         settingsTab->Check5->setChecked(false);

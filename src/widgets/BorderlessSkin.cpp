@@ -11,7 +11,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-namespace shell {
+namespace widgets {
 
 namespace {
 
@@ -97,4 +97,4 @@ bool BorderlessSkin::eventFilter(QObject* watched, QEvent* event)
     return false;
 }
 
-} // namespace shell
+} // namespace widgets

@@ -6,7 +6,7 @@ class QLabel;
 
 namespace platform { class Window; }
 
-namespace shell {
+namespace widgets {
 
 // The skin of the program's borderless windows: a shaded background, a
 // yellow caption at the top left, a close image at the top right that
@@ -31,4 +31,4 @@ private:
     QLabel* m_close;
 };
 
-} // namespace shell
+} // namespace widgets

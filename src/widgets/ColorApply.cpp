@@ -9,7 +9,7 @@
 #include <QTextEdit>
 #include <QWidget>
 
-namespace shell {
+namespace widgets {
 
 QColor colorOf(platform::OleColor color)
 {
@@ -66,4 +66,4 @@ void colorControls(QWidget* root, const std::optional<QColor>& back, const std::
     }
 }
 
-} // namespace shell
+} // namespace widgets

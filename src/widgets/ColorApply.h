@@ -12,7 +12,7 @@ class QWidget;
 // widget with the property "velmoraPictureBox" set). Rich text views (text
 // browsers, or a text edit with "velmoraRichText" set) and any widget with
 // "velmoraColored" set to false keep their own colours.
-namespace shell {
+namespace widgets {
 
 // A stored colour number as the colour it shows: system colours follow the
 // application's palette.
@@ -27,4 +27,4 @@ void setForeColor(QWidget* widget, const QColor& color);
 // colour; an empty colour leaves that side as it is.
 void colorControls(QWidget* root, const std::optional<QColor>& back, const std::optional<QColor>& fore);
 
-} // namespace shell
+} // namespace widgets

@@ -2,7 +2,7 @@
 
 #include <QPainter>
 
-namespace shell {
+namespace widgets {
 
 ColorSwatch::ColorSwatch(QWidget* parent) : QFrame(parent)
 {
@@ -24,4 +24,4 @@ void ColorSwatch::paintEvent(QPaintEvent* event)
     QFrame::paintEvent(event);
 }
 
-} // namespace shell
+} // namespace widgets

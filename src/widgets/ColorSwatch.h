@@ -4,7 +4,7 @@
 
 #include <QFrame>
 
-namespace shell {
+namespace widgets {
 
 // A sample shape filled with one stored colour number (RGB or system colour).
 class ColorSwatch : public QFrame {
@@ -22,4 +22,4 @@ private:
     platform::OleColor m_color;
 };
 
-} // namespace shell
+} // namespace widgets

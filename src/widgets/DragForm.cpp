@@ -6,7 +6,7 @@
 #include <QWidget>
 #include <QWindow>
 
-namespace shell {
+namespace widgets {
 
 namespace {
 
@@ -59,4 +59,4 @@ void DragForm(QWidget* form, QPointF globalPosition)
     QObject::connect(drag, &QObject::destroyed, window, [window] { window->setProperty("velmoraDragging", false); });
 }
 
-} // namespace shell
+} // namespace widgets

@@ -4,7 +4,7 @@
 
 class QWidget;
 
-namespace shell {
+namespace widgets {
 
 // Lets the user move a borderless window by dragging it: called while the
 // left mouse button is held on the window's background. The desktop moves
@@ -12,4 +12,4 @@ namespace shell {
 // button is released. Never fails.
 void DragForm(QWidget* form, QPointF globalPosition);
 
-} // namespace shell
+} // namespace widgets

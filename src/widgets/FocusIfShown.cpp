@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-namespace shell {
+namespace widgets {
 
 bool focusIfShown(QWidget* box)
 {
@@ -14,4 +14,4 @@ bool focusIfShown(QWidget* box)
     return true;
 }
 
-} // namespace shell
+} // namespace widgets

@@ -2,10 +2,10 @@
 
 class QWidget;
 
-namespace shell {
+namespace widgets {
 
 // Gives the box the focus only when it can take it: its window is shown and
 // the tab it sits on is the current one. Otherwise nothing happens.
 bool focusIfShown(QWidget* box);
 
-} // namespace shell
+} // namespace widgets

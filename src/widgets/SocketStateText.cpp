@@ -1,6 +1,6 @@
 #include "widgets/SocketStateText.h"
 
-namespace shell {
+namespace widgets {
 
 QString SocketStateText(qint16 state)
 {
@@ -14,4 +14,4 @@ QString SocketStateText(qint16 state)
     return QString::fromLatin1(texts[state]);
 }
 
-} // namespace shell
+} // namespace widgets

@@ -16,7 +16,7 @@
 #include <QTextDocument>
 #include <QTextEdit>
 
-namespace shell {
+namespace widgets {
 
 namespace {
 
@@ -485,4 +485,4 @@ void SpeechPanel::Voice_VoiceChange(int stream, const QString& description)
     logVoiceEvent({QStringLiteral("VoiceChange"), QString::number(stream), description});
 }
 
-} // namespace shell
+} // namespace widgets

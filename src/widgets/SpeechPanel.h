@@ -22,7 +22,7 @@ class QSlider;
 // The panel knows nothing of its window: the window hands it the text box in
 // which spoken words are marked, where the text to speak comes from, its
 // Speak button, and listens to streamEnded() for its own end-of-stream work.
-namespace shell {
+namespace widgets {
 
 class SpeechPanel : public QGroupBox {
     Q_OBJECT
@@ -125,4 +125,4 @@ private:
     std::function<bool(int, int)> m_wordMarker;
 };
 
-} // namespace shell
+} // namespace widgets

@@ -9,7 +9,7 @@
 #include <QPixmap>
 #include <QWidget>
 
-namespace shell {
+namespace widgets {
 
 namespace {
 
@@ -72,4 +72,4 @@ void TileFormBackground(QWidget* window, QLabel* image15, const QString& program
     window->update();
 }
 
-} // namespace shell
+} // namespace widgets

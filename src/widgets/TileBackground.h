@@ -5,7 +5,7 @@
 class QLabel;
 class QWidget;
 
-namespace shell {
+namespace widgets {
 
 // Paints "2.gif" of the program folder as tiles over the window's client
 // area, from the top-left corner, and shows the picture in `image15` at its
@@ -14,4 +14,4 @@ namespace shell {
 // of its first size. A missing or unreadable picture paints nothing.
 void TileFormBackground(QWidget* window, QLabel* image15, const QString& programFolder);
 
-} // namespace shell
+} // namespace widgets

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace shell {
+namespace widgets {
 
 TileGrid TileGrid::cover(double areaWidth, double areaHeight, double tileWidth, double tileHeight)
 {
@@ -13,4 +13,4 @@ TileGrid TileGrid::cover(double areaWidth, double areaHeight, double tileWidth, 
             static_cast<int>(std::floor(areaHeight / tileHeight)) + 1};
 }
 
-} // namespace shell
+} // namespace widgets

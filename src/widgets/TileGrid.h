@@ -2,7 +2,7 @@
 
 // How many tiles of a picture cover an area: one more column and row than
 // fit whole, so the grid always reaches or passes the right and bottom edges.
-namespace shell {
+namespace widgets {
 
 struct TileGrid {
     int columns = 0;
@@ -11,4 +11,4 @@ struct TileGrid {
     static TileGrid cover(double areaWidth, double areaHeight, double tileWidth, double tileHeight);
 };
 
-} // namespace shell
+} // namespace widgets

@@ -2,7 +2,7 @@
 
 #include "platform/ui/Window.h"
 
-namespace shell {
+namespace windows {
 
 // The animation download window (Dstrokes), as the main window's launcher reaches it.
 class AnimationDownloadWindow : public platform::Window {
@@ -11,4 +11,4 @@ public:
     using platform::Window::Window;
 };
 
-} // namespace shell
+} // namespace windows

@@ -2,7 +2,7 @@
 
 #include "platform/ui/Window.h"
 
-namespace shell {
+namespace windows {
 
 // The auto translator (frmkina), as the main window reaches it.
 class AutoTranslatorWindow : public platform::Window {
@@ -15,4 +15,4 @@ public:
     virtual void setClipboardPoll(bool enabled) = 0;
 };
 
-} // namespace shell
+} // namespace windows

@@ -2,7 +2,7 @@
 
 #include "platform/ui/Window.h"
 
-namespace shell {
+namespace windows {
 
 // The student's chat window (frmMain2), as its splash reaches it.
 class ChatClientWindow : public platform::Window {
@@ -11,4 +11,4 @@ public:
     using platform::Window::Window;
 };
 
-} // namespace shell
+} // namespace windows

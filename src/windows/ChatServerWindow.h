@@ -2,7 +2,7 @@
 
 #include "platform/ui/Window.h"
 
-namespace shell {
+namespace windows {
 
 // The teacher's chat window (frmMain), as its splash reaches it.
 class ChatServerWindow : public platform::Window {
@@ -11,4 +11,4 @@ public:
     using platform::Window::Window;
 };
 
-} // namespace shell
+} // namespace windows

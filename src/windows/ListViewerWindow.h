@@ -2,7 +2,7 @@
 
 #include "platform/ui/Window.h"
 
-namespace shell {
+namespace windows {
 
 // The list viewer (frmTrace), as the main window's launcher reaches it.
 class ListViewerWindow : public platform::Window {
@@ -11,4 +11,4 @@ public:
     using platform::Window::Window;
 };
 
-} // namespace shell
+} // namespace windows

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-namespace shell {
+namespace windows {
 
 // The missing-words window (Nots), as the main window and the searches reach it.
 class MissingWordsWindow : public platform::Window {
@@ -18,4 +18,4 @@ public:
     virtual int FyllLista() = 0;
 };
 
-} // namespace shell
+} // namespace windows

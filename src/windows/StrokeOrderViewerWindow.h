@@ -4,7 +4,7 @@
 
 #include <QString>
 
-namespace shell {
+namespace windows {
 
 // The stroke-order viewer (Strokeorder), as the "Dictionary" tab's "Strokes"
 // buttons reach it: Writehtml with the character's code ("&H" and four
@@ -18,4 +18,4 @@ public:
     virtual void Writehtml(const QString& code) = 0;
 };
 
-} // namespace shell
+} // namespace windows

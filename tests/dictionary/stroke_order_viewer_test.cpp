@@ -46,13 +46,13 @@ protected:
                                 "strokeanimation) VALUES (?, ?, ?, ?, ?, ?)",
                                 row)
                             .isActive());
-        windows.registerWindow<shell::StrokeOrderViewerWindow, dictionary::Strokeorder>();
+        windows.registerWindow<windows::StrokeOrderViewerWindow, dictionary::Strokeorder>();
         context.windows = &windows;
     }
 
     dictionary::Strokeorder& viewer()
     {
-        return static_cast<dictionary::Strokeorder&>(windows.get<shell::StrokeOrderViewerWindow>());
+        return static_cast<dictionary::Strokeorder&>(windows.get<windows::StrokeOrderViewerWindow>());
     }
 
     QByteArray pageFile() const
@@ -119,11 +119,11 @@ TEST_F(Viewer, ClosesWithItsCloseImageAndOpensAfreshOnThePageFile)
     QMouseEvent right(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::RightButton, Qt::RightButton,
                       Qt::NoModifier);
     QCoreApplication::sendEvent(viewer().imgClose, &right);
-    ASSERT_TRUE(windows.isLoaded<shell::StrokeOrderViewerWindow>());
+    ASSERT_TRUE(windows.isLoaded<windows::StrokeOrderViewerWindow>());
     QMouseEvent left(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::LeftButton,
                      Qt::NoModifier);
     QCoreApplication::sendEvent(viewer().imgClose, &left);
-    EXPECT_FALSE(windows.isLoaded<shell::StrokeOrderViewerWindow>());
+    EXPECT_FALSE(windows.isLoaded<windows::StrokeOrderViewerWindow>());
 
     // A fresh viewer starts from the page file the last click wrote.
     EXPECT_EQ(viewer().Browser->strokeData().text(), kRest);

@@ -39,7 +39,7 @@ public:
 
 QStringList viewerCodes;
 
-class RecordingViewer : public shell::StrokeOrderViewerWindow {
+class RecordingViewer : public windows::StrokeOrderViewerWindow {
 public:
     using StrokeOrderViewerWindow::StrokeOrderViewerWindow;
     void Writehtml(const QString& code) override { viewerCodes << code; }
@@ -51,7 +51,7 @@ struct Fixture : testsupport::ProgramFixture {
     {
         spoken.clear();
         viewerCodes.clear();
-        windows.registerWindow<shell::StrokeOrderViewerWindow, RecordingViewer>();
+        windows.registerWindow<windows::StrokeOrderViewerWindow, RecordingViewer>();
         searchfixture::create(dir.path());
         if (!withWords)
             QFile::remove(dir.filePath("kinesiskBIG5kod.mdb"));

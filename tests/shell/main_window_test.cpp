@@ -48,7 +48,7 @@ struct Fixture : testsupport::ProgramFixture {
     explicit Fixture(QString voiceFailure = {})
         : ProgramFixture([voiceFailure] { return std::make_unique<FakeEngine>(voiceFailure); })
     {
-        windows.registerWindow<shell::AutoTranslatorWindow, CountingTranslator>();
+        windows.registerWindow<windows::AutoTranslatorWindow, CountingTranslator>();
     }
 
     QVariant column(const QString& name) const { return ProgramFixture::column("Ownsettings.mdb", "Settings", name); }

@@ -278,7 +278,7 @@ TEST(SwitchesTest, TheTwoClipboardPollsExcludeEachOther)
     EXPECT_FALSE(s->Check4->isChecked());
     EXPECT_TRUE(w.TmrSoka->isActive());
     EXPECT_EQ(w.TmrSoka->interval(), 50);
-    auto* translator = dynamic_cast<shell::PendingAutoTranslator*>(f.windows.find<shell::AutoTranslatorWindow>());
+    auto* translator = dynamic_cast<shell::PendingAutoTranslator*>(f.windows.find<windows::AutoTranslatorWindow>());
     ASSERT_NE(translator, nullptr); // reached, so loaded, but not shown
     EXPECT_FALSE(translator->isVisible());
     EXPECT_FALSE(translator->clipboardPoll());
@@ -302,19 +302,19 @@ TEST(LaunchersTest, EachButtonOpensItsWindowOnce)
     const auto shown = [&](auto* window) { return window && window->isVisible(); };
 
     QTest::mouseClick(s->Command1, Qt::LeftButton);
-    EXPECT_TRUE(shown(f.windows.find<shell::MissingWordsWindow>()));
+    EXPECT_TRUE(shown(f.windows.find<windows::MissingWordsWindow>()));
     QTest::mouseClick(s->Command10, Qt::LeftButton);
-    EXPECT_TRUE(shown(f.windows.find<shell::ListViewerWindow>()));
+    EXPECT_TRUE(shown(f.windows.find<windows::ListViewerWindow>()));
     QTest::mouseClick(s->Command13, Qt::LeftButton);
-    EXPECT_TRUE(shown(f.windows.find<shell::StrokeEditorWindow>()));
+    EXPECT_TRUE(shown(f.windows.find<windows::StrokeEditorWindow>()));
     QTest::mouseClick(s->Command15, Qt::LeftButton);
-    EXPECT_TRUE(shown(f.windows.find<shell::AnimationDownloadWindow>()));
+    EXPECT_TRUE(shown(f.windows.find<windows::AnimationDownloadWindow>()));
     QTest::mouseClick(w.Command27, Qt::LeftButton);
-    auto* translator = f.windows.find<shell::AutoTranslatorWindow>();
+    auto* translator = f.windows.find<windows::AutoTranslatorWindow>();
     EXPECT_TRUE(shown(translator));
     QTest::mouseClick(s->Command7, Qt::LeftButton);
-    EXPECT_EQ(f.windows.find<shell::AutoTranslatorWindow>(), translator);
-    EXPECT_FALSE(f.windows.find<shell::ListViewerWindow>()->windowTitle().isEmpty());
+    EXPECT_EQ(f.windows.find<windows::AutoTranslatorWindow>(), translator);
+    EXPECT_FALSE(f.windows.find<windows::ListViewerWindow>()->windowTitle().isEmpty());
 
     // The chat launchers replace a traditional set by the simplified one with its code texts.
     input::characterIndex().LoadSimplifiedTables();
@@ -490,12 +490,12 @@ TEST(FocusTest, ABoxTakesTheFocusOnlyWhenItsTabAndWindowAreShown)
     omvandling& w = f.main();
     QLineEdit* host = w.settingsTab->Text2;
     w.SSTab1->setCurrentIndex(0);
-    EXPECT_FALSE(shell::focusIfShown(host)); // its tab is not shown
+    EXPECT_FALSE(widgets::focusIfShown(host)); // its tab is not shown
     EXPECT_NE(w.focusWidget(), host);
     w.SSTab1->setCurrentIndex(5);
-    EXPECT_TRUE(shell::focusIfShown(host));
+    EXPECT_TRUE(widgets::focusIfShown(host));
     EXPECT_EQ(w.focusWidget(), host);
     w.hide(); // in the tray
-    EXPECT_FALSE(shell::focusIfShown(w.settingsTab->TxtChineseSize));
-    EXPECT_FALSE(shell::focusIfShown(nullptr));
+    EXPECT_FALSE(widgets::focusIfShown(w.settingsTab->TxtChineseSize));
+    EXPECT_FALSE(widgets::focusIfShown(nullptr));
 }

@@ -65,13 +65,13 @@ TEST(HelpTopicsTest, EachTopicShowsItsFileAndNothingElseMatches)
 
 TEST(SocketStateTextTest, NamesTheTenStatesOnly)
 {
-    EXPECT_EQ(shell::SocketStateText(0), "State = Connection Closed");
-    EXPECT_EQ(shell::SocketStateText(2), "State = Socket Listening");
-    EXPECT_EQ(shell::SocketStateText(3), "State = ConnectionPending");
-    EXPECT_EQ(shell::SocketStateText(7), "State = Connected");
-    EXPECT_EQ(shell::SocketStateText(9), "State = Socket Error");
-    EXPECT_EQ(shell::SocketStateText(10), "");
-    EXPECT_EQ(shell::SocketStateText(-1), "");
+    EXPECT_EQ(widgets::SocketStateText(0), "State = Connection Closed");
+    EXPECT_EQ(widgets::SocketStateText(2), "State = Socket Listening");
+    EXPECT_EQ(widgets::SocketStateText(3), "State = ConnectionPending");
+    EXPECT_EQ(widgets::SocketStateText(7), "State = Connected");
+    EXPECT_EQ(widgets::SocketStateText(9), "State = Socket Error");
+    EXPECT_EQ(widgets::SocketStateText(10), "");
+    EXPECT_EQ(widgets::SocketStateText(-1), "");
 }
 
 TEST(TileAreaLayoutTest, FillsTheTabAndMakesRoomForTheBarWhenThePageOutgrowsIt)

@@ -13,7 +13,7 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
-using shell::SpeechPanel;
+using widgets::SpeechPanel;
 using Variant = SpeechPanel::Variant;
 
 namespace {
@@ -100,7 +100,7 @@ private slots:
         QFETCH(int, flags);
         QFETCH(int, bit);
         QFETCH(int, result);
-        QCOMPARE(shell::SetFlagBit(checked, flags, bit), result);
+        QCOMPARE(widgets::SetFlagBit(checked, flags, bit), result);
     }
 
     void formatListHoldsTheThirtySixFormats()

@@ -31,7 +31,7 @@ QString characterOf(const QString& code)
 
 } // namespace
 
-Strokeorder::Strokeorder(platform::AppContext& context) : shell::StrokeOrderViewerWindow(context)
+Strokeorder::Strokeorder(platform::AppContext& context) : windows::StrokeOrderViewerWindow(context)
 {
     setObjectName(QStringLiteral("Strokeorder"));
     setWindowTitle(QStringLiteral("Strokes"));
@@ -42,7 +42,7 @@ Strokeorder::Strokeorder(platform::AppContext& context) : shell::StrokeOrderView
     Browser->setStyleSheet(QStringLiteral("QLabel { color: #f4ecdc; }"));
     platform::place(Browser, 2400, 840, 6015, 6015);
 
-    auto* skin = new shell::BorderlessSkin(this, QStringLiteral("Strokes"));
+    auto* skin = new widgets::BorderlessSkin(this, QStringLiteral("Strokes"));
     lblCaption = skin->caption();
     imgClose = skin->closeImage();
 

@@ -11,7 +11,7 @@ namespace dictionary {
 // The stroke-order viewer (Strokeorder): a borderless window that plays the
 // stroke order of the character whose "Strokes" button was pressed, from the
 // page stored in the character database.
-class Strokeorder : public shell::StrokeOrderViewerWindow {
+class Strokeorder : public windows::StrokeOrderViewerWindow {
     Q_OBJECT
 public:
     explicit Strokeorder(platform::AppContext& context);

@@ -9,25 +9,25 @@
 // landed yet: each shows its caption and says what it will be.
 namespace shell {
 
-class PendingListViewer : public ListViewerWindow {
+class PendingListViewer : public windows::ListViewerWindow {
     Q_OBJECT
 public:
     explicit PendingListViewer(platform::AppContext& context);
 };
 
-class PendingStrokeEditor : public StrokeEditorWindow {
+class PendingStrokeEditor : public windows::StrokeEditorWindow {
     Q_OBJECT
 public:
     explicit PendingStrokeEditor(platform::AppContext& context);
 };
 
-class PendingAnimationDownload : public AnimationDownloadWindow {
+class PendingAnimationDownload : public windows::AnimationDownloadWindow {
     Q_OBJECT
 public:
     explicit PendingAnimationDownload(platform::AppContext& context);
 };
 
-class PendingStrokeOrderViewer : public StrokeOrderViewerWindow {
+class PendingStrokeOrderViewer : public windows::StrokeOrderViewerWindow {
     Q_OBJECT
 public:
     explicit PendingStrokeOrderViewer(platform::AppContext& context);

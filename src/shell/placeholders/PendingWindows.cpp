@@ -24,7 +24,7 @@ void describePendingWindow(platform::Window* window, const QString& caption, con
     window->resize(420, 160);
 }
 
-PendingAutoTranslator::PendingAutoTranslator(platform::AppContext& context) : AutoTranslatorWindow(context)
+PendingAutoTranslator::PendingAutoTranslator(platform::AppContext& context) : windows::AutoTranslatorWindow(context)
 {
     describePendingWindow(this, QStringLiteral("Chinese Auto Translator"),
                           QStringLiteral("The auto translator will read Chinese text copied to the clipboard "
@@ -53,7 +53,7 @@ bool PendingAutoTranslator::clipboardPoll() const
     return Timer1->isActive();
 }
 
-PendingMissingWords::PendingMissingWords(platform::AppContext& context) : MissingWordsWindow(context)
+PendingMissingWords::PendingMissingWords(platform::AppContext& context) : windows::MissingWordsWindow(context)
 {
     auto* layout = new QVBoxLayout(this);
     auto* label = new QLabel(QStringLiteral("Words the dictionary could not find. Uploading them and "
@@ -86,7 +86,7 @@ int PendingMissingWords::FyllLista()
     return List1->count();
 }
 
-PendingChatClient::PendingChatClient(platform::AppContext& context) : ChatClientWindow(context)
+PendingChatClient::PendingChatClient(platform::AppContext& context) : windows::ChatClientWindow(context)
 {
     describePendingWindow(this, QStringLiteral("Brushtalk Client"),
                           QStringLiteral("The chat client will connect a student to the teacher's classroom "
@@ -99,7 +99,7 @@ void PendingChatClient::onLoad()
     context().windows->unload<frmSup>();
 }
 
-PendingChatServer::PendingChatServer(platform::AppContext& context) : ChatServerWindow(context)
+PendingChatServer::PendingChatServer(platform::AppContext& context) : windows::ChatServerWindow(context)
 {
     describePendingWindow(this, QStringLiteral("Brushtalk Server"),
                           QStringLiteral("The chat server will let a teacher run a classroom drawing chat: "

@@ -16,7 +16,7 @@ namespace shell {
 
 void describePendingWindow(platform::Window* window, const QString& caption, const QString& text);
 
-class PendingAutoTranslator : public AutoTranslatorWindow {
+class PendingAutoTranslator : public windows::AutoTranslatorWindow {
     Q_OBJECT
 public:
     explicit PendingAutoTranslator(platform::AppContext& context);
@@ -28,7 +28,7 @@ private:
     QTimer* Timer1;
 };
 
-class PendingMissingWords : public MissingWordsWindow {
+class PendingMissingWords : public windows::MissingWordsWindow {
     Q_OBJECT
 public:
     explicit PendingMissingWords(platform::AppContext& context);
@@ -40,14 +40,14 @@ private:
     QListWidget* List1;
 };
 
-class PendingChatClient : public ChatClientWindow {
+class PendingChatClient : public windows::ChatClientWindow {
     Q_OBJECT
 public:
     explicit PendingChatClient(platform::AppContext& context);
     void onLoad() override;
 };
 
-class PendingChatServer : public ChatServerWindow {
+class PendingChatServer : public windows::ChatServerWindow {
     Q_OBJECT
 public:
     explicit PendingChatServer(platform::AppContext& context);
