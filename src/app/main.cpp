@@ -5,7 +5,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ProgramFolder.h"
 #include "platform/ui/WindowRegistry.h"
-#include "shell/Startup.h"
+#include "shell/ui/Startup.h"
 
 #include <QApplication>
 

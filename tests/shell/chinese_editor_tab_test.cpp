@@ -1,5 +1,5 @@
 #include "input/CharacterIndex.h"
-#include "shell/ChineseEditorTab.h"
+#include "shell/ui/ChineseEditorTab.h"
 
 #include <QLabel>
 #include <QLineEdit>

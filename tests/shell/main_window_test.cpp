@@ -2,10 +2,10 @@
 #include "shell/Globals.h"
 #include "shell/MainSettings.h"
 #include "shell/MissingWordsFile.h"
-#include "shell/SettingsTab.h"
+#include "shell/ui/SettingsTab.h"
 #include "widgets/SpeechPanel.h"
-#include "shell/omvandling.h"
-#include "shell/placeholders/PendingWindows.h"
+#include "shell/ui/omvandling.h"
+#include "shell/ui/placeholders/PendingWindows.h"
 #include "support/ProgramFixture.h"
 
 #include <QCheckBox>

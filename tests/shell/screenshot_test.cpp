@@ -3,12 +3,12 @@
 #include "platform/ui/AppContext.h"
 #include "support/RecordingDialogs.h"
 #include "platform/ui/WindowRegistry.h"
-#include "shell/FrmWeb.h"
-#include "shell/HelpTab.h"
-#include "shell/SettingsTab.h"
-#include "shell/Startup.h"
-#include "shell/ThumbFontWindow.h"
-#include "shell/omvandling.h"
+#include "shell/ui/FrmWeb.h"
+#include "shell/ui/HelpTab.h"
+#include "shell/ui/SettingsTab.h"
+#include "shell/ui/Startup.h"
+#include "shell/ui/ThumbFontWindow.h"
+#include "shell/ui/omvandling.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,9 +2,9 @@
 // at the main window as a user would.
 #include "platform/Database.h"
 #include "platform/ui/WindowRegistry.h"
-#include "shell/SplashWindows.h"
-#include "shell/Startup.h"
-#include "shell/omvandling.h"
+#include "shell/ui/SplashWindows.h"
+#include "shell/ui/Startup.h"
+#include "shell/ui/omvandling.h"
 #include "support/ProgramFixture.h"
 
 #include <QDir>

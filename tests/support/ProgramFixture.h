@@ -8,7 +8,7 @@
 #include "platform/Database.h"
 #include "support/RecordingDialogs.h"
 #include "platform/ui/WindowRegistry.h"
-#include "shell/Startup.h"
+#include "shell/ui/Startup.h"
 
 #include <QDir>
 #include <QFile>

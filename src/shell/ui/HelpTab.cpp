@@ -1,8 +1,8 @@
-#include "shell/HelpTab.h"
+#include "shell/ui/HelpTab.h"
 
 #include "platform/ui/TwipsLayout.h"
 #include "shell/HelpTopics.h"
-#include "shell/HelpView.h"
+#include "shell/ui/HelpView.h"
 
 #include <QDir>
 #include <QGroupBox>

@@ -1,10 +1,10 @@
-#include "shell/placeholders/PendingWindows.h"
+#include "shell/ui/placeholders/PendingWindows.h"
 
 #include "platform/ui/AppContext.h"
 #include "platform/ui/WindowRegistry.h"
 #include "shell/Globals.h"
 #include "shell/MissingWordsFile.h"
-#include "shell/SplashWindows.h"
+#include "shell/ui/SplashWindows.h"
 
 #include <QLabel>
 #include <QListWidget>

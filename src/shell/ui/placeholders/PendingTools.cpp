@@ -1,6 +1,6 @@
-#include "shell/placeholders/PendingTools.h"
+#include "shell/ui/placeholders/PendingTools.h"
 
-#include "shell/placeholders/PendingWindows.h"
+#include "shell/ui/placeholders/PendingWindows.h"
 
 namespace shell {
 

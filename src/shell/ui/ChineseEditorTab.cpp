@@ -1,4 +1,4 @@
-#include "shell/ChineseEditorTab.h"
+#include "shell/ui/ChineseEditorTab.h"
 
 #include "input/ui/PinyinBox.h"
 #include "input/ToneMarks.h"

@@ -1,4 +1,4 @@
-#include "shell/omvandling.h"
+#include "shell/ui/omvandling.h"
 
 #include "platform/ui/AppContext.h"
 #include "platform/Database.h"
@@ -8,13 +8,13 @@
 #include "platform/ui/WindowRegistry.h"
 #include "input/CharacterIndex.h"
 #include "windows/AutoTranslatorWindow.h"
-#include "shell/ChineseEditorTab.h"
+#include "shell/ui/ChineseEditorTab.h"
 #include "widgets/ColorSwatch.h"
-#include "shell/DictionaryTab.h"
+#include "shell/ui/DictionaryTab.h"
 #include "shell/Globals.h"
-#include "shell/HelpTab.h"
+#include "shell/ui/HelpTab.h"
 #include "windows/MissingWordsWindow.h"
-#include "shell/SettingsTab.h"
+#include "shell/ui/SettingsTab.h"
 #include "widgets/SpeechPanel.h"
 
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "shell/FrmWeb.h"
+#include "shell/ui/FrmWeb.h"
 
 #include "platform/ui/AppContext.h"
 #include "platform/ExternalLinks.h"

@@ -1,6 +1,6 @@
 // The main window's tray icon and window state, its colours and fonts, the
 // switches and launchers of the "Settings" tab, and the help tab's wiring.
-#include "shell/omvandling.h"
+#include "shell/ui/omvandling.h"
 
 #include "input/CharacterIndex.h"
 #include "platform/ui/AppContext.h"
@@ -10,18 +10,18 @@
 #include "platform/ui/TwipsLayout.h"
 #include "platform/ui/WindowRegistry.h"
 #include "windows/AnimationDownloadWindow.h"
-#include "shell/AppIcon.h"
+#include "shell/ui/AppIcon.h"
 #include "windows/AutoTranslatorWindow.h"
 #include "widgets/ColorApply.h"
 #include "widgets/ColorSwatch.h"
-#include "shell/DictionaryTab.h"
-#include "shell/FrmWeb.h"
+#include "shell/ui/DictionaryTab.h"
+#include "shell/ui/FrmWeb.h"
 #include "shell/Globals.h"
-#include "shell/HelpTab.h"
+#include "shell/ui/HelpTab.h"
 #include "windows/ListViewerWindow.h"
 #include "windows/MissingWordsWindow.h"
-#include "shell/SettingsTab.h"
-#include "shell/SplashWindows.h"
+#include "shell/ui/SettingsTab.h"
+#include "shell/ui/SplashWindows.h"
 #include "windows/StrokeEditorWindow.h"
 #include "shell/TileAreaLayout.h"
 

@@ -1,4 +1,4 @@
-#include "shell/HelpView.h"
+#include "shell/ui/HelpView.h"
 
 #include "platform/rtf/RtfReader.h"
 

@@ -1,11 +1,11 @@
-#include "shell/Startup.h"
+#include "shell/ui/Startup.h"
 
 #include "input/CharacterIndex.h"
 #include "platform/ui/WindowRegistry.h"
 #include "platform/speech/EspeakEngine.h"
-#include "shell/SplashWindows.h"
-#include "shell/placeholders/PendingTools.h"
-#include "shell/placeholders/PendingWindows.h"
+#include "shell/ui/SplashWindows.h"
+#include "shell/ui/placeholders/PendingTools.h"
+#include "shell/ui/placeholders/PendingWindows.h"
 
 namespace shell {
 

@@ -1,4 +1,4 @@
-#include "shell/AppIcon.h"
+#include "shell/ui/AppIcon.h"
 
 #include <QPainter>
 #include <QPixmap>

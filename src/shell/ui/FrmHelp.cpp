@@ -1,9 +1,9 @@
-#include "shell/FrmHelp.h"
+#include "shell/ui/FrmHelp.h"
 
 #include "platform/ui/AppContext.h"
 #include "platform/ui/TwipsLayout.h"
 #include "platform/ui/WindowRegistry.h"
-#include "shell/HelpView.h"
+#include "shell/ui/HelpView.h"
 
 #include <QGuiApplication>
 #include <QMenuBar>

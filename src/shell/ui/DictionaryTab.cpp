@@ -1,4 +1,4 @@
-#include "shell/DictionaryTab.h"
+#include "shell/ui/DictionaryTab.h"
 
 #include "platform/ui/AppContext.h"
 #include "platform/OleColor.h"
@@ -7,10 +7,10 @@
 #include "widgets/FocusIfShown.h"
 #include "shell/Globals.h"
 #include "windows/MissingWordsWindow.h"
-#include "shell/SettingsTab.h"
+#include "shell/ui/SettingsTab.h"
 #include "widgets/SpeechPanel.h"
 #include "windows/StrokeOrderViewerWindow.h"
-#include "shell/omvandling.h"
+#include "shell/ui/omvandling.h"
 
 #include <QApplication>
 #include <QCheckBox>

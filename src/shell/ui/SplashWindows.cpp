@@ -1,4 +1,4 @@
-#include "shell/SplashWindows.h"
+#include "shell/ui/SplashWindows.h"
 
 #include "platform/ui/AppContext.h"
 #include "platform/Twips.h"
@@ -7,7 +7,7 @@
 #include "windows/ChatClientWindow.h"
 #include "windows/ChatServerWindow.h"
 #include "shell/SplashGeometry.h"
-#include "shell/omvandling.h"
+#include "shell/ui/omvandling.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "shell/ThumbFontWindow.h"
+#include "shell/ui/ThumbFontWindow.h"
 
 #include "platform/ui/AppContext.h"
 #include "platform/ui/Dialogs.h"

@@ -1,4 +1,4 @@
-#include "shell/SettingsTab.h"
+#include "shell/ui/SettingsTab.h"
 
 #include "platform/ui/TwipsLayout.h"
 #include "shell/ColorSpectrum.h"
