@@ -412,19 +412,19 @@ TEST(HelpTest, TopicsShowTheirFilesGroupsChangeNothingAndAMissingFileSaysSo)
 TEST(HelpTest, TheHelpWindowShowsTheFileItIsGivenAndReturnCloses)
 {
     Fixture f;
-    shell::ShowHelpWindow(f.context, "\\server.rtf");
-    shell::FrmHelp* help = f.windows.find<shell::FrmHelp>();
+    windows::ShowHelpWindow(f.context, "\\server.rtf");
+    auto* help = dynamic_cast<shell::FrmHelp*>(f.windows.find<windows::HelpWindow>());
     ASSERT_NE(help, nullptr);
     EXPECT_TRUE(help->isVisible());
     EXPECT_TRUE(helpText(help->r1).startsWith("Chat server and chat client"));
-    shell::ShowHelpWindow(f.context, "\\strokes.rtf");
-    EXPECT_EQ(f.windows.find<shell::FrmHelp>(), help);
+    windows::ShowHelpWindow(f.context, "\\strokes.rtf");
+    EXPECT_EQ(f.windows.find<windows::HelpWindow>(), help);
     EXPECT_TRUE(helpText(help->r1).startsWith("Creating stroke order animations"));
     QAction* ret = help->findChild<QAction*>("Exit");
     ASSERT_NE(ret, nullptr);
     EXPECT_EQ(ret->text(), "Return");
     ret->trigger();
-    EXPECT_FALSE(f.windows.isLoaded<shell::FrmHelp>());
+    EXPECT_FALSE(f.windows.isLoaded<windows::HelpWindow>());
 }
 
 TEST(ThumbTest, ChoicesAreStoredRoundedAndShownAgainWhenReopened)

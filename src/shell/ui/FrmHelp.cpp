@@ -13,7 +13,7 @@
 
 namespace shell {
 
-FrmHelp::FrmHelp(platform::AppContext& context) : platform::Window(context)
+FrmHelp::FrmHelp(platform::AppContext& context) : windows::HelpWindow(context)
 {
     setObjectName(QStringLiteral("FrmHelp"));
     setWindowTitle(QStringLiteral("Help"));
@@ -43,16 +43,6 @@ void FrmHelp::onLoad()
 void FrmHelp::showFile(const QString& path)
 {
     showHelpFile(r1, path);
-}
-
-void ShowHelpWindow(platform::AppContext& context, const QString& file)
-{
-    FrmHelp& help = context.windows->get<FrmHelp>();
-    help.show();
-    QString name = file;
-    while (name.startsWith(QLatin1Char('\\')) || name.startsWith(QLatin1Char('/')))
-        name.remove(0, 1);
-    help.showFile(context.folder.file(name));
 }
 
 } // namespace shell

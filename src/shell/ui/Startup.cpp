@@ -3,6 +3,7 @@
 #include "input/CharacterIndex.h"
 #include "platform/ui/WindowRegistry.h"
 #include "platform/speech/EspeakEngine.h"
+#include "shell/ui/FrmHelp.h"
 #include "shell/ui/SplashWindows.h"
 #include "shell/ui/placeholders/PendingTools.h"
 #include "shell/ui/placeholders/PendingWindows.h"
@@ -19,6 +20,7 @@ void registerWindows(platform::WindowRegistry& windows)
     windows.registerWindow<windows::StrokeEditorWindow, PendingStrokeEditor>();
     windows.registerWindow<windows::AnimationDownloadWindow, PendingAnimationDownload>();
     windows.registerWindow<windows::StrokeOrderViewerWindow, PendingStrokeOrderViewer>();
+    windows.registerWindow<windows::HelpWindow, FrmHelp>();
 }
 
 platform::SpeechEngineFactory defaultSpeechFactory()
