@@ -62,7 +62,7 @@ protected:
     }
 
     QTemporaryDir dir;
-    platform::RecordingDialogs dialogs;
+    testsupport::RecordingDialogs dialogs;
     platform::AppContext context{platform::ProgramFolder(dir.path()), &dialogs, nullptr, {}, nullptr};
     platform::WindowRegistry windows{context};
 };

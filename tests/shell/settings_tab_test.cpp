@@ -58,7 +58,7 @@ struct Fixture : testsupport::ProgramFixture {
     explicit Fixture(bool trayAvailable = true)
     {
         platform::trayIconFactory() = [this, trayAvailable] {
-            auto icon = std::make_unique<platform::FakeTrayIcon>(trayAvailable);
+            auto icon = std::make_unique<testsupport::FakeTrayIcon>(trayAvailable);
             tray = icon.get();
             return std::unique_ptr<platform::TrayIcon>(std::move(icon));
         };
@@ -81,7 +81,7 @@ struct Fixture : testsupport::ProgramFixture {
         return w;
     }
 
-    platform::FakeTrayIcon* tray = nullptr;
+    testsupport::FakeTrayIcon* tray = nullptr;
     QList<QUrl> opened;
 };
 

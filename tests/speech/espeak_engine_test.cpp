@@ -1,4 +1,4 @@
-#include "RecordingAudioOutput.h"
+#include "support/RecordingAudioOutput.h"
 
 #include "platform/speech/EspeakEngine.h"
 #include "platform/speech/EspeakSynth.h"
@@ -7,6 +7,8 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
+
+using testsupport::RecordingAudioOutput;
 
 using namespace platform;
 using namespace platform::speech;

@@ -5,6 +5,9 @@
 #include <QList>
 #include <QPair>
 
+
+namespace testsupport {
+
 // A voice that records what it is told and sends events when the test says.
 class FakeSpeechEngine : public platform::SpeechEngine {
     Q_OBJECT
@@ -70,3 +73,5 @@ public:
     QList<int> formatCalls;
     QList<Spoken> spoken;
 };
+
+} // namespace testsupport

@@ -3,9 +3,9 @@
 #include "platform/ui/TrayIcon.h"
 
 // A tray icon for tests: records what was done and lets a test click it.
-namespace platform {
+namespace testsupport {
 
-class FakeTrayIcon : public TrayIcon {
+class FakeTrayIcon : public platform::TrayIcon {
     Q_OBJECT
 public:
     explicit FakeTrayIcon(bool trayAvailable = true) : available(trayAvailable) {}
@@ -34,4 +34,4 @@ public:
     QIcon icon;
 };
 
-} // namespace platform
+} // namespace testsupport

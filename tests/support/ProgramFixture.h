@@ -70,7 +70,7 @@ struct ProgramFixture {
     }
 
     QTemporaryDir dir;
-    platform::RecordingDialogs dialogs;
+    testsupport::RecordingDialogs dialogs;
     int terminatedWith = -1;
     platform::AppContext context;
     platform::WindowRegistry windows;

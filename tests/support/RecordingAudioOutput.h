@@ -5,6 +5,9 @@
 #include <QElapsedTimer>
 #include <mutex>
 
+
+namespace testsupport {
+
 // A silent output that keeps what it was given, for checking the sound.
 class RecordingAudioOutput : public platform::speech::SilentAudioOutput {
 public:
@@ -40,3 +43,5 @@ public:
 private:
     Shared* m_shared;
 };
+
+} // namespace testsupport

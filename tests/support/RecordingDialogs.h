@@ -6,9 +6,9 @@
 #include <QStringList>
 
 // Dialogs for tests: records every box and answers from a script.
-namespace platform {
+namespace testsupport {
 
-class RecordingDialogs : public Dialogs {
+class RecordingDialogs : public platform::Dialogs {
 public:
     struct Box {
         QString title;
@@ -44,4 +44,4 @@ public:
     QColor colorAsked;
 };
 
-} // namespace platform
+} // namespace testsupport

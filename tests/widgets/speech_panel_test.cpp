@@ -1,4 +1,4 @@
-#include "FakeSpeechEngine.h"
+#include "support/FakeSpeechEngine.h"
 
 #include "widgets/SetFlagBit.h"
 #include "widgets/SpeechPanel.h"
@@ -12,6 +12,8 @@
 #include <QTest>
 #include <QTextEdit>
 #include <QVBoxLayout>
+
+using testsupport::FakeSpeechEngine;
 
 using widgets::SpeechPanel;
 using Variant = SpeechPanel::Variant;
