@@ -11,9 +11,12 @@ VELMORA_PACKAGES=(
   build-essential cmake ninja-build pkg-config ccache
   qt6-base-dev libqt6sql6-sqlite qt6-multimedia-dev
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
-  libespeak-ng-dev espeak-ng-data libmp3lame-dev
+  libespeak-ng-dev espeak-ng-data libmp3lame-dev libicu-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth fonts-wqy-microhei unicode-data sqlite3 lame python3 ca-certificates
+  # Fallbacks that fontconfig reaches for the characters WenQuanYi lacks:
+  # Extension A and the rarer ideographs, and the newest ones (Unifont).
+  fonts-hanazono fonts-unifont
 )
 
 velmora_install_packages() {

@@ -1,18 +1,22 @@
 // Thirty students on loopback, each sending a pen segment and a chat line per
 // round; every chat line is relayed to the 29 others. Reports the messages
 // the server takes in and relays per second and the delay from a student's
-// send to another student's receipt (median and 99th percentile).
+// send to another student's receipt (median and 99th percentile). Also the
+// cost of checking a new nickname against a full class of 54.
+#include "LoopbackOptions.h"
+
 #include "chat/protocol/Builders.h"
 #include "chat/protocol/Framer.h"
 #include "chat/server/ChatServer.h"
 #include "chat/server/ServerView.h"
+#include "chat/server/UserList.h"
+
+#include "RelayRounds.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QTcpSocket>
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -21,16 +25,11 @@ using namespace chat::server;
 
 namespace {
 
-QElapsedTimer clock_;
-
-struct Tally {
-    std::vector<double> delaysMs;
-    long pending = 0;
-};
+using benchsupport::RelayTally;
 
 class Student : public QObject {
 public:
-    Student(quint16 port, Tally& tally, int index)
+    Student(quint16 port, RelayTally& tally, int index)
         : tally_(tally)
         , nick_(QStringLiteral("S%1").arg(index))
     {
@@ -43,7 +42,7 @@ public:
     void sendRound(int round)
     {
         socket_.write(drawMessage(MessageId::Draw, round % 3000, 10, 200, round % 2000));
-        socket_.write(chatMessage(nick_, QStringLiteral("t=%1").arg(clock_.nsecsElapsed())));
+        socket_.write(chatMessage(nick_, QStringLiteral("t=%1").arg(tally_.clock.nsecsElapsed())));
     }
 
 private:
@@ -51,43 +50,28 @@ private:
     {
         QList<Message> messages;
         framer_.feed(socket_.readAll(), messages);
-        const qint64 now = clock_.nsecsElapsed();
         for (const Message& m : messages) {
             const qsizetype at = m.argument.indexOf(":t=");
-            if (m.word != "\x01" "chat" || at < 0)
-                continue;
-            const qint64 sent = m.argument.mid(at + 3).toLongLong();
-            tally_.delaysMs.push_back(double(now - sent) / 1e6);
-            --tally_.pending;
+            if (m.word == "\x01" "chat" && at >= 0)
+                tally_.received(m.argument.mid(at + 3).toLongLong());
         }
     }
 
-    Tally& tally_;
+    RelayTally& tally_;
     QString nick_;
     QTcpSocket socket_;
     Framer framer_;
 };
 
-double percentile(std::vector<double> v, double p)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, std::size_t(p * double(v.size())))];
-}
-
 void BM_ThirtyStudentsDrawAndChat(benchmark::State& state)
 {
     const int students = int(state.range(0));
-    clock_.start();
+    RelayTally tally;
+    tally.clock.start();
     ServerView view;
-    ChatServerOptions options;
-    options.address = QHostAddress::LocalHost;
-    options.port = 0;
-    ChatServer server(view, QStringLiteral("Teacher"), options);
+    ChatServer server(view, QStringLiteral("Teacher"), loopbackOptions());
     server.pressServerButton();
 
-    Tally tally;
     std::vector<std::unique_ptr<Student>> clients;
     for (int i = 0; i < students; ++i)
         clients.push_back(std::make_unique<Student>(server.serverPort(), tally, i));
@@ -102,26 +86,32 @@ void BM_ThirtyStudentsDrawAndChat(benchmark::State& state)
     for (int i = 0; i < 20; ++i)
         QCoreApplication::processEvents(); // let the join traffic drain
 
-    tally.delaysMs.clear();
-    tally.pending = 0;
-    long rounds = 0;
-    for (auto _ : state) {
-        tally.pending += long(students) * (students - 1);
+    benchsupport::runRelayRounds(state, tally, students, 2, [&](long round) {
         for (auto& c : clients)
-            c->sendRound(int(rounds));
-        while (tally.pending > 0)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        ++rounds;
-    }
-
-    const double incoming = double(rounds) * students * 2;
-    const double relayed = double(rounds) * students * (students - 1);
-    state.counters["in_msgs_per_s"] = benchmark::Counter(incoming, benchmark::Counter::kIsRate);
-    state.counters["relayed_per_s"] = benchmark::Counter(relayed, benchmark::Counter::kIsRate);
-    state.counters["p50_delay_ms"] = percentile(tally.delaysMs, 0.50);
-    state.counters["p99_delay_ms"] = percentile(tally.delaysMs, 0.99);
+            c->sendRound(int(round));
+    });
 }
 
 BENCHMARK(BM_ThirtyStudentsDrawAndChat)->Arg(30)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_NicknameCheckInAFullClass(benchmark::State& state)
+{
+    UserList users(QStringLiteral("Teacher"));
+    const QString stems[] = {QStringLiteral("Li Wang"), QStringLiteral("Zo\u00EB"),
+                             QStringLiteral("\u674E\u660E"), QStringLiteral("M\u00FCller")};
+    for (int k = 0; k < 54; ++k)
+        users.setEntry(UserList::entryOfSocket(k), stems[k % 4] + QString::number(k));
+    const QString candidates[] = {QStringLiteral("Olga"), QStringLiteral("Te\u0430cher"),
+                                  QStringLiteral("\u738B\u5C0F\u660E")};
+    long checks = 0;
+    for (auto _ : state) {
+        for (const QString& c : candidates)
+            benchmark::DoNotOptimize(users.find(c));
+        checks += 3;
+    }
+    state.counters["checks_per_s"] = benchmark::Counter(double(checks), benchmark::Counter::kIsRate);
+}
+
+BENCHMARK(BM_NicknameCheckInAFullClass)->Unit(benchmark::kMicrosecond);
 
 } // namespace

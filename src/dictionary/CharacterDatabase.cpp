@@ -142,6 +142,20 @@ QStringList CharacterDatabase::readingsOfCode(const QString& code, Reading kind,
     return row ? readings(row->chineseId, kind, error) : QStringList();
 }
 
+std::vector<WordMeaning> CharacterDatabase::meaningsOfCode(const QString& code, QString* error) const
+{
+    std::vector<WordMeaning> pairs;
+    QSqlQuery query = m_db.run(QStringLiteral("SELECT transl.Transls, pinyin.pinyin FROM pinyin "
+                                              "INNER JOIN chinese ON pinyin.ChineseID = chinese.ChineseID "
+                                              "INNER JOIN transl ON transl.ChineseID = chinese.ChineseID "
+                                              "WHERE chinese.teckenkod = ? "
+                                              "ORDER BY chinese.ChineseID, pinyin.rowid, transl.rowid"),
+                               {code}, error);
+    while (query.next())
+        pairs.push_back({text(query.value(0)), text(query.value(1))});
+    return pairs;
+}
+
 bool CharacterDatabase::setStrokeAnimation(qint64 nummer, const QString& page, QString* error) const
 {
     QSqlQuery query = m_db.run(QStringLiteral("UPDATE chinese SET strokeanimation = ? WHERE nummer = ?"), {page, nummer},

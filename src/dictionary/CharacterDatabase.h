@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dictionary/WordDictionary.h"
 #include "platform/Database.h"
 
 #include <QString>
@@ -63,6 +64,10 @@ public:
     QStringList readings(qint64 chineseId, Reading kind, QString* error = nullptr) const;
     QStringList readingsOfNumber(qint64 nummer, Reading kind, QString* error = nullptr) const;
     QStringList readingsOfCode(const QString& code, Reading kind, QString* error = nullptr) const;
+    // Every pair of a Mandarin reading and a meaning of the characters with
+    // this code (a character with two readings lists each meaning twice),
+    // readings in stored order, meanings in stored order within each.
+    std::vector<WordMeaning> meaningsOfCode(const QString& code, QString* error = nullptr) const;
 
     // Stores a character's animation page; false when no row has that number
     // or the write failed.

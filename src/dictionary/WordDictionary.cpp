@@ -65,7 +65,7 @@ std::vector<WordMeaning> WordDictionary::meaningsOfWord(const QString& codes, QS
     std::vector<WordMeaning> rows;
     QSqlQuery query = m_db.run(QStringLiteral("SELECT transl.transls, chinese.pinyin FROM chinese "
                                               "INNER JOIN transl ON chinese.chinaid = transl.chinaid "
-                                              "WHERE chinese.chinese = ?"),
+                                              "WHERE chinese.chinese = ? ORDER BY chinese.chinaid, transl.rowid"),
                                {codes}, error);
     while (query.next())
         rows.push_back({query.value(0).toString(), query.value(1).toString()});

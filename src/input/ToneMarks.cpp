@@ -29,6 +29,16 @@ qsizetype markedVowel(const QString& syllable)
     return -1;
 }
 
+// The start of the syllable that ends just before `end`: the letters (and
+// the colon of "u:") directly in front of its tone digit, never before `from`.
+qsizetype syllableStart(const QString& text, qsizetype from, qsizetype end)
+{
+    qsizetype at = end;
+    while (at > from && (text.at(at - 1).isLetter() || text.at(at - 1) == u':'))
+        --at;
+    return at;
+}
+
 } // namespace
 
 QChar toneMark(int tone)
@@ -50,7 +60,11 @@ QString PinyinTrans(const QString& numbered)
         const QChar c = numbered.at(i);
         if (c < u'1' || c > u'5')
             continue;
-        const QString syllable = numbered.mid(start, i - start);
+        // Separators and syllables without a digit before this one are kept
+        // as they stand; the mark goes only on the syllable the digit ends.
+        const qsizetype begin = syllableStart(numbered, start, i);
+        out += numbered.mid(start, begin - start);
+        const QString syllable = numbered.mid(begin, i - begin);
         const qsizetype vowel = c == u'5' ? -1 : markedVowel(syllable);
         if (vowel < 0) {
             out += syllable; // neutral tone, or no vowel to carry a mark

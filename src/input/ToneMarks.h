@@ -12,9 +12,12 @@ namespace input {
 QChar toneMark(int tone);
 
 // Numbered pinyin as the dictionary stores it ("ni3 hao3") with its tone
-// marks. The mark goes on a or e when the syllable has one, on the o of
-// "ou", else on the last vowel; a neutral tone digit 5 is dropped; text
-// after the last tone digit is kept. Marks are combining characters.
+// marks. A syllable is the letters directly before its tone digit; the mark
+// goes on a or e when the syllable has one, on the o of "ou", else on the
+// last vowel; a neutral tone digit 5 is dropped; text without a digit (a
+// syllable left unnumbered, text after the last digit) is kept as it stands.
+// Marks are combining characters. tools/dictionary/build.py follows the same
+// rule for the study list it writes; both are checked against one table.
 QString PinyinTrans(const QString& numbered);
 
 // The text with the mark of the tone digit added at its end: the

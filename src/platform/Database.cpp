@@ -106,6 +106,18 @@ std::unique_ptr<Database> Database::open(const QString& path, const Schema* sche
     return database;
 }
 
+std::unique_ptr<Database> Database::openOrReplace(const QString& path, const Schema& schema, QString* error)
+{
+    auto db = open(path, &schema, error);
+    if (!db && QFileInfo::exists(path)) {
+        const QString aside = path + QStringLiteral(".damaged");
+        QFile::remove(aside);
+        if (QFile::rename(path, aside))
+            db = open(path, &schema, error);
+    }
+    return db;
+}
+
 QSqlQuery Database::run(const QString& sql, const QVariantList& values, QString* error) const
 {
     QSqlQuery query(handle());
@@ -125,6 +137,35 @@ bool Database::hasTable(const QString& table) const
     QSqlQuery query = run(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"),
                           {table});
     return query.isActive() && query.next();
+}
+
+QStringList Database::columnNames(const QString& table) const
+{
+    QStringList names;
+    if (!isSafeTableName(table))
+        return names;
+    QSqlQuery info = run(QStringLiteral("PRAGMA table_info(%1)").arg(quoteTable(table)));
+    while (info.next())
+        names << info.value(1).toString();
+    return names;
+}
+
+QString Database::quoteColumn(const QString& name)
+{
+    QString escaped = name;
+    escaped.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + escaped + QLatin1Char('"');
+}
+
+bool Database::isYes(const QVariant& value)
+{
+    if (value.isNull() || !value.isValid())
+        return false;
+    bool ok = false;
+    const qlonglong number = value.toLongLong(&ok);
+    if (ok)
+        return number != 0;
+    return value.toString().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
 }
 
 bool Database::isSafeTableName(const QString& name)

@@ -29,6 +29,11 @@ public:
     // left); without a schema a missing file is an error, never an empty file.
     static std::unique_ptr<Database> open(const QString& path, const Schema* schema, QString* error = nullptr);
 
+    // Opens the file as open() does; a file that is there but is no database
+    // is kept aside under ".damaged" (replacing an older one) and the file is
+    // made anew from the schema, so the next writer finds a good file.
+    static std::unique_ptr<Database> openOrReplace(const QString& path, const Schema& schema, QString* error = nullptr);
+
     QSqlDatabase handle() const { return QSqlDatabase::database(m_connection, false); }
     const QString& path() const { return m_path; }
 
@@ -38,6 +43,17 @@ public:
 
     // True when a table of this name exists.
     bool hasTable(const QString& table) const;
+
+    // The column names of a table in their order, so records can be
+    // addressed by position whatever a file calls its columns; empty when
+    // the table is missing or its name is no plain identifier.
+    QStringList columnNames(const QString& table) const;
+    // A column name from a file, quoted for SQL.
+    static QString quoteColumn(const QString& name);
+
+    // Whether a stored Yes/No value counts as set: a non-zero number or the
+    // text "true"; Null and everything else count as clear.
+    static bool isYes(const QVariant& value);
 
     // A table name taken from data (a list name, say) is used only when it is
     // a plain identifier; it is then quoted for SQL.

@@ -28,24 +28,6 @@ QString insertDefaults()
     return QStringLiteral("INSERT INTO Settings DEFAULT VALUES");
 }
 
-// Column names of the table in their order, so fields can be addressed by
-// position whatever a file calls them.
-QStringList columnNames(const platform::Database& db)
-{
-    QStringList names;
-    QSqlQuery query = db.run(QStringLiteral("PRAGMA table_info(Settings)"));
-    while (query.next())
-        names << query.value(1).toString();
-    return names;
-}
-
-QString quoted(const QString& column)
-{
-    QString escaped = column;
-    escaped.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + escaped + QLatin1Char('"');
-}
-
 platform::Schema schema()
 {
     return {{QString::fromLatin1(CreateTable), insertDefaults()}};
@@ -66,13 +48,13 @@ bool writeRecord(platform::Database& db, const MainSettings::Record& record, QSt
     if (count.next() && count.value(0).toInt() == 0)
         db.run(insertDefaults(), {}, error);
 
-    const QStringList names = columnNames(db);
+    const QStringList names = db.columnNames(MainSettings::tableName());
     QStringList assignments;
     QVariantList values;
     for (int i = 0; i < MainSettings::FieldCount && i < names.size(); ++i) {
         if (i == MainSettings::UnusedOrdinal)
             continue;
-        assignments << quoted(names.at(i)) + QStringLiteral(" = ?");
+        assignments << platform::Database::quoteColumn(names.at(i)) + QStringLiteral(" = ?");
         values << record.fields.at(i);
     }
     const int ipColumn = [&] {
@@ -82,7 +64,7 @@ bool writeRecord(platform::Database& db, const MainSettings::Record& record, QSt
         return -1;
     }();
     if (ipColumn >= 0) {
-        assignments << quoted(names.at(ipColumn)) + QStringLiteral(" = ?");
+        assignments << platform::Database::quoteColumn(names.at(ipColumn)) + QStringLiteral(" = ?");
         values << record.ip;
     }
     const QString sql = QStringLiteral("UPDATE Settings SET %1 WHERE rowid = (SELECT min(rowid) FROM Settings)")
@@ -111,13 +93,7 @@ bool MainSettings::isYesNo(int ordinal)
 
 bool MainSettings::isTrue(const QVariant& value)
 {
-    if (value.isNull() || !value.isValid())
-        return false;
-    bool ok = false;
-    const qlonglong number = value.toLongLong(&ok);
-    if (ok)
-        return number != 0;
-    return value.toString().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+    return platform::Database::isYes(value);
 }
 
 MainSettings::Record MainSettings::defaults()
@@ -186,13 +162,7 @@ bool MainSettings::save(const QString& folder, const Record& record, QString* er
 {
     const QString path = QDir(folder).filePath(fileName());
     const platform::Schema fresh = schema();
-    auto db = platform::Database::open(path, &fresh, error);
-    if (!db && QFile::exists(path)) {
-        const QString aside = path + QStringLiteral(".damaged");
-        QFile::remove(aside);
-        if (QFile::rename(path, aside))
-            db = platform::Database::open(path, &fresh, error);
-    }
+    auto db = platform::Database::openOrReplace(path, fresh, error);
     if (!db)
         return false;
     return writeRecord(*db, record, error);

@@ -1,11 +1,13 @@
 #pragma once
 
 // Loopback helpers for the chat server tests: a recording window, a student
-// client and a wait that returns as soon as a condition holds.
+// client, the server's log lines and a wait that returns as soon as a
+// condition holds.
 #include "chat/protocol/Framer.h"
 #include "chat/server/ServerView.h"
 
 #include <QHostAddress>
+#include <QLoggingCategory>
 #include <QObject>
 #include <QSignalSpy>
 #include <QTcpSocket>
@@ -44,6 +46,57 @@ inline bool waitUntil(const std::function<bool()>& done, int timeoutMs = 5000)
     }
     return true;
 }
+
+// Keeps the chat server's log lines (every level) while it lives.
+class ServerLog {
+public:
+    ServerLog()
+    {
+        lines().clear();
+        QLoggingCategory::setFilterRules(QStringLiteral("velmora.chat.server.info=true"));
+        previous() = qInstallMessageHandler(&ServerLog::handle);
+    }
+    ~ServerLog()
+    {
+        qInstallMessageHandler(previous());
+        QLoggingCategory::setFilterRules(QString());
+    }
+    ServerLog(const ServerLog&) = delete;
+    ServerLog& operator=(const ServerLog&) = delete;
+
+    // The lines that hold every one of the parts.
+    static QStringList matching(std::initializer_list<QString> parts)
+    {
+        QStringList found;
+        for (const QString& line : lines()) {
+            bool all = true;
+            for (const QString& p : parts)
+                all = all && line.contains(p);
+            if (all)
+                found << line;
+        }
+        return found;
+    }
+    static QStringList& lines()
+    {
+        static QStringList l;
+        return l;
+    }
+
+private:
+    static QtMessageHandler& previous()
+    {
+        static QtMessageHandler h = nullptr;
+        return h;
+    }
+    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message)
+    {
+        if (context.category && QByteArrayView(context.category) == "velmora.chat.server")
+            lines() << message;
+        if (previous())
+            previous()(type, context, message);
+    }
+};
 
 struct Line {
     int socket;

@@ -206,3 +206,38 @@ TEST(ChatFramer, OversizedInputIsRefused)
     EXPECT_FALSE(g.feed(QByteArray("\x01" "chat;") + QByteArray(20, 'a') + "\r", out));
     EXPECT_TRUE(out.isEmpty());
 }
+
+TEST(ChatFramer, OversizedMessagesCanBePassedOverWhileTheStreamGoesOn)
+{
+    const QByteArray big(40, 'x');
+    struct Case {
+        const char* what;
+        QByteArray stream;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"ended by CR LF", "\x01" "chat;" + big + "\r\n\x01" "chat;ok\r", {"<1>chat|ok"}},
+        {"ended by the next lead", "\x01" "chinachat;" + big + "\x01" "chat;ok\r", {"<1>chat|ok"}},
+        {"ended by a user list", "\x01" "chat;" + big + "\x11user;T\x03", {"<17>user|T<3>"}},
+        {"the board may be larger", "\x01msgarray1" + big + "\x01" "chat;ok\r", {"<1>msgarray1" + big.toStdString() + "|", "<1>chat|ok"}},
+        {"but not without end", "\x01msgarray2" + big + big + "\x01" "chat;ok\r", {"<1>chat|ok"}},
+    };
+    for (const Case& c : cases) {
+        // Whole, and a byte at a time, so the tail overflows before its end.
+        for (const bool bytewise : {false, true}) {
+            Framer f(16, Framer::Oversize::Skip);
+            f.setBoardLimit(60);
+            QList<Message> out;
+            if (bytewise) {
+                for (char ch : c.stream)
+                    ASSERT_TRUE(f.feed(QByteArray(1, ch), out)) << c.what;
+            } else {
+                ASSERT_TRUE(f.feed(c.stream, out)) << c.what;
+            }
+            Message tail;
+            if (f.takeTail(tail))
+                out.append(tail);
+            EXPECT_EQ(words(out), c.expected) << c.what << (bytewise ? " bytewise" : "");
+        }
+    }
+}

@@ -6,21 +6,68 @@
 #include "chat/server/BoardHandler.h"
 #include "chat/server/ChatServer.h"
 #include "chat/server/LoginHandler.h"
+#include "chat/server/StudentConnection.h"
 
 #include <QCoreApplication>
+#include <QDir>
 
 #include <gtest/gtest.h>
+
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
 
 #include <memory>
 
 using namespace chat::server;
 using namespace chat::protocol;
 using chattest::Client;
+using chattest::ServerLog;
 using chattest::waitUntil;
 
 namespace {
 
 QByteArray b(const char* s) { return QByteArray(s); }
+
+const QByteArray kNoNick = b("\x01nonick;\r");
+
+// "Nick" exactly as given, blanks and control characters included.
+QByteArray rawNick(QStringView nick) { return b("\x01Nick;") + nick.toUtf8() + b("\r"); }
+
+bool closedByServer(Client& c)
+{
+    return waitUntil([&] { return c.socket.state() == QAbstractSocket::UnconnectedState; });
+}
+
+// The descriptors of this process's connected TCP sockets whose local port
+// is port: the server's side of each student connection.
+std::vector<int> acceptedSockets(quint16 port)
+{
+    std::vector<int> found;
+    for (const QString& name : QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System)) {
+        const int fd = name.toInt();
+        sockaddr_storage local{}, peer{};
+        socklen_t localLen = sizeof local, peerLen = sizeof peer;
+        if (::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &localLen) != 0
+            || ::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerLen) != 0)
+            continue;
+        quint16 localPort = 0;
+        if (local.ss_family == AF_INET)
+            localPort = ntohs(reinterpret_cast<sockaddr_in*>(&local)->sin_port);
+        else if (local.ss_family == AF_INET6)
+            localPort = ntohs(reinterpret_cast<sockaddr_in6*>(&local)->sin6_port);
+        if (localPort == port)
+            found.push_back(fd);
+    }
+    return found;
+}
+
+int tcpOption(int fd, int level, int option)
+{
+    int value = -1;
+    socklen_t len = sizeof value;
+    return ::getsockopt(fd, level, option, &value, &len) == 0 ? value : -1;
+}
 
 const QString A = QStringLiteral("\u963F"); // -27073
 
@@ -81,6 +128,7 @@ protected:
         return c;
     }
 
+    ServerLog log;
     chattest::RecordingView view;
     Classroom classroom;
     std::unique_ptr<ChatServer> server;
@@ -127,35 +175,103 @@ TEST_F(ChatServerTest, FirstStudentJoinsAndLearnsTheListInOrder)
 TEST_F(ChatServerTest, NicknamesAreBoundToTheirConnection)
 {
     auto li = join("Li");
-    const QByteArray nonick = b("\x01nonick;\r");
     struct Case {
         const char* nick;
         const char* why;
     };
-    for (const Case& c : {Case{"LI", "taken in another letter case"}, Case{"teacher", "the teacher's"},
-                          Case{"a:b", "colon"}, Case{"a;b", "semicolon"}, Case{"a\x02" "b", "control"},
-                          Case{"   ", "blank"}}) {
+    const Case cases[] = {{"LI", "taken in another letter case"}, {"teacher", "the teacher's"},
+                          {"a:b", "colon"}, {"a;b", "semicolon"}, {"a\x02" "b", "control"},
+                          {"   ", "blank"}, {"Li Li Li Li Li Li Li Li Li Li Li Li Li Li Li", "too long"}};
+    for (const Case& c : cases) {
         Client other(server->serverPort());
-        other.send(b("\x01Nick;") + c.nick + b("\x01Ip;1.2.3.4"));
-        ASSERT_TRUE(other.waitForText(nonick)) << c.why;
-        EXPECT_EQ(other.received, nonick) << c.why;
-        // Nothing else is accepted from a connection that has not joined.
-        other.take();
-        other.send(chatMessage(u"X", u"hello"));
-        other.send(build(MessageId::Relist));
-        other.send(build(MessageId::StudentId, u"7"));
-        other.socket.disconnectFromHost();
+        // Nothing after the refused "Nick" is heard from that connection.
+        other.send(b("\x01Nick;") + c.nick + b("\x01Ip;1.2.3.4") + chatMessage(u"X", u"hello")
+                   + build(MessageId::Relist) + build(MessageId::StudentId, u"7"));
+        ASSERT_TRUE(other.waitForText(kNoNick)) << c.why;
+        // The refusal is written, then the server closes the connection.
+        ASSERT_TRUE(closedByServer(other)) << c.why;
+        EXPECT_EQ(other.received, kNoNick) << c.why;
         ASSERT_TRUE(waitUntil([&] { return server->studentCount() == 1; }));
     }
     EXPECT_EQ(server->users().entries(), QStringList({"Teacher", "Li"}));
     EXPECT_TRUE(classroom.seen.filter("studentid").isEmpty());
     EXPECT_EQ(li->received, QByteArray());
+    EXPECT_EQ(ServerLog::matching({"Refused the nickname", "127.0.0.1"}).size(), qsizetype(std::size(cases)));
 
     // A second "Nick" on a joined connection changes nothing.
     li->send(nickMessage(u"Zed"));
     li->send(build(MessageId::Relist));
     ASSERT_TRUE(li->waitForText(b("\x11user;")));
     EXPECT_EQ(li->take(), b("\x11user;Teacher\x03Li\x03"));
+}
+
+TEST_F(ChatServerTest, NicknamesThatCouldPassForAnotherAreRefused)
+{
+    std::vector<std::unique_ptr<Client>> students;
+    for (const char16_t* nick : {u"Li Wang", u"Zo\u00EB", u"\u674E\u660E", u"Olga"})
+        students.push_back(join(QString::fromUtf16(nick)));
+
+    struct Case {
+        const char16_t* nick;
+        const char* why;
+    };
+    const Case lookAlikes[] = {
+        {u"Teacher\u200B", "zero-width space after"},
+        {u"\u200FTeacher", "right-to-left mark before"},
+        {u"Teacher\u202E", "right-to-left override after"},
+        {u" Teacher", "blank before"},
+        {u"Teacher\t", "tab after"},
+        {u"Teacher\u00A0", "no-break space after"},
+        {u"Te\u0430cher", "Cyrillic a"},
+        {u"T\u0435acher", "Cyrillic e"},
+        {u"TEACHER", "letter case"},
+        {u"\uFF34eacher", "full-width T"},
+        {u"Tea\u00ADcher", "soft hyphen inside"},
+        {u"Te\u034Facher", "combining grapheme joiner inside"},
+        {u"\u3164", "Hangul filler alone"},
+        {u"\u2800", "blank Braille pattern"},
+        {u"li wang", "letter case"},
+        {u"Li  Wang", "two blanks"},
+        {u"Li\u00A0Wang", "no-break space inside"},
+        {u"\u216Ci Wang", "Roman numeral fifty for L"},
+        {u"Zoe\u0308", "diaeresis as a combining mark"},
+        {u"ZO\u00CB", "accented, letter case"},
+        {u"\u674E\u660E\uFE0F", "variation selector"},
+        {u"0lga", "digit zero for O"},
+        {u"\U0001D40Elga", "mathematical bold O"},
+    };
+    for (const Case& c : lookAlikes) {
+        Client other(server->serverPort());
+        other.send(rawNick(c.nick));
+        ASSERT_TRUE(other.waitForText(kNoNick)) << c.why;
+        ASSERT_TRUE(closedByServer(other)) << c.why;
+        EXPECT_EQ(other.received, kNoNick) << c.why;
+    }
+    const QStringList classList{"Teacher", "Li Wang", QString::fromUtf16(u"Zo\u00EB"),
+                                QString::fromUtf16(u"\u674E\u660E"), "Olga"};
+    EXPECT_EQ(server->users().entries(), classList);
+    EXPECT_FALSE(ServerLog::matching({"Refused the nickname", "could pass for Teacher"}).isEmpty());
+
+    // Honest names that differ, if only by an accent or one character.
+    const char16_t* honest[] = {u"Wang Li", u"Zoe", u"\u674E\u670B", u"\u738B\u5C0F\u660E",
+                                u"L\u01D0 W\u00E1ng", u"Jos\u00E9", u"Jose", u"M\u00FCller",
+                                u"Teacher Li", u"Li", u"Olgas"};
+    QStringList expected = classList;
+    for (const char16_t* nick : honest) {
+        students.push_back(join(QString::fromUtf16(nick)));
+        expected << QString::fromUtf16(nick);
+    }
+    EXPECT_EQ(server->users().entries(), expected);
+
+    // A rename is held to the same rules.
+    students[0]->send(b("\x01" "chnick;") + QString::fromUtf16(u"Te\u0430cher").toUtf8() + b("\r"));
+    ASSERT_TRUE(students[0]->waitForText(kNoNick));
+    EXPECT_EQ(server->users().entry(1), "Li Wang");
+    // Blanks around a nickname are left out.
+    Client spaced(server->serverPort());
+    spaced.send(rawNick(u"  Mei  "));
+    ASSERT_TRUE(spaced.waitForText(joinMessage(u"Mei")));
+    EXPECT_EQ(server->users().entries().last(), "Mei");
 }
 
 TEST_F(ChatServerTest, ChatLinesAreShownAndRelayedUnderTheSendersOwnName)
@@ -290,6 +406,118 @@ TEST_F(ChatServerTest, OversizedInputDropsTheConnection)
     ASSERT_TRUE(a->waitForText(b("\x11user;\x03")));
     EXPECT_FALSE(a->received.contains("xxxx"));
     EXPECT_EQ(server->users().entries(), QStringList({"Teacher", "Ann", ""}));
+    EXPECT_EQ(ServerLog::matching({"Dropped", "127.0.0.1", "without a message end"}).size(), 1);
+}
+
+TEST_F(ChatServerTest, AConnectionThatNeverJoinsHearsNothing)
+{
+    // The listener connects first and holds socket 0.
+    Client listener(server->serverPort());
+    ASSERT_TRUE(waitUntil([&] { return server->studentCount() == 1; }));
+    auto a = join("Ann");
+    auto bo = join("Bo");
+
+    // Chat, a rename, the teacher's drawing and chat, and a departure.
+    bo->send(chatMessage(u"Bo", u"hello"));
+    bo->send(chinaChatMessage(u"Bo", u"-27073:"));
+    bo->send(b("\x01" "chnick;Bob\r"));
+    ASSERT_TRUE(a->waitForText(chnickNoticeMessage(u"Bo", u"Bob")));
+    server->sendToEvery(drawMessage(MessageId::TeacherDraw, 1, 2, 3, 4));
+    server->sendToConnected(build(MessageId::TeacherChinaChat, u"Teacher:-27073:"));
+    bo->send(build(MessageId::Closed));
+    ASSERT_TRUE(a->waitForText(b("\x11user;Ann\x03") + b("\x11user;\x03")));
+    EXPECT_TRUE(a->received.contains(build(MessageId::TeacherChinaChat, u"Teacher:-27073:")));
+
+    // Its list and address requests go unanswered; its "Nick", read after
+    // them, is the first thing it hears back.
+    listener.send(build(MessageId::Relist) + whoUserMessage(0) + chatMessage(u"L", u"psst") + nickMessage(u"Lurker"));
+    ASSERT_TRUE(listener.waitForText(joinMessage(u"Lurker")));
+    EXPECT_EQ(listener.received, build(MessageId::ClearList)
+                                     + userListMessage({"Teacher", "Lurker", "Ann", ""})
+                                     + joinMessage(u"Lurker"));
+    EXPECT_FALSE(view.pane(Pane::Chat).contains("psst"));
+}
+
+TEST_F(ChatServerTest, AStudentThatStopsReadingIsDroppedAndTheOthersGoOn)
+{
+    ChatServerOptions options;
+    options.outputLimit = 256 * 1024;
+    joined.clear();
+    start(options);
+    auto a = join("Ann");
+    auto bo = join("Bo");
+    auto cy = join("Cy");
+    // Cy's program hangs: it takes in a few bytes and then nothing more.
+    QObject::disconnect(&cy->socket, &QTcpSocket::readyRead, cy.get(), nullptr);
+    cy->socket.setReadBufferSize(1024);
+
+    // Bo chats on, in long lines relayed to Ann and Cy, until Cy is gone;
+    // far more than the kernel's buffers and the limit together could hold
+    // is allowed for.
+    const QByteArray text(32 * 1024, 'z');
+    bool cyDropped = false;
+    for (int line = 0; line < 2000 && !cyDropped; ++line) {
+        const QByteArray tag = QByteArray::number(line) + ".";
+        bo->send(b("\x01" "chat;Bo :") + tag + text + b("\r\n"));
+        ASSERT_TRUE(a->waitForText(tag + text)) << line;
+        cyDropped = server->users().entry(3).isEmpty();
+        a->take();
+    }
+    ASSERT_TRUE(cyDropped);
+    EXPECT_EQ(server->users().entries(), QStringList({"Teacher", "Ann", "Bo", ""}));
+    EXPECT_FALSE(server->isConnected(2));
+    EXPECT_EQ(ServerLog::matching({"Dropped", "127.0.0.1", "262144 bytes", "unread"}).size(), 1);
+
+    // Ann and Bo go on talking.
+    bo->send(chatMessage(u"Bo", u"still here"));
+    ASSERT_TRUE(a->waitForText(b("\x01" "chat;Bo :still here\r\n")));
+    a->send(chatMessage(u"Ann", u"me too"));
+    ASSERT_TRUE(bo->waitForText(b("\x01" "chat;Ann :me too\r\n")));
+}
+
+TEST_F(ChatServerTest, IdleConnectionsAreFreedAtTheJoinDeadline)
+{
+    ChatServerOptions options;
+    options.maxStudents = 3;
+    options.joinDeadlineMs = 1500;
+    joined.clear();
+    start(options);
+    auto a = join("Ann");
+
+    // Two connections that never join fill the class with Ann.
+    std::vector<std::unique_ptr<Client>> idle;
+    for (int i = 0; i < 2; ++i)
+        idle.push_back(std::make_unique<Client>(server->serverPort()));
+    ASSERT_TRUE(waitUntil([&] { return server->studentCount() == 3; }));
+    // One more is turned away at once, and the log says so.
+    Client late(server->serverPort());
+    ASSERT_TRUE(closedByServer(late));
+    EXPECT_EQ(ServerLog::matching({"Refused a connection", "127.0.0.1", "3 places"}).size(), 1);
+
+    // The deadline frees both places; Ann, who joined, stays.
+    for (auto& c : idle)
+        ASSERT_TRUE(closedByServer(*c));
+    EXPECT_EQ(ServerLog::matching({"Dropped", "127.0.0.1", "no nickname"}).size(), 2);
+    EXPECT_TRUE(server->isConnected(0));
+    EXPECT_EQ(server->studentCount(), 1);
+
+    // Real students take the places.
+    auto bo = join("Bo");
+    auto cy = join("Cy");
+    EXPECT_EQ(server->users().entries(), QStringList({"Teacher", "Ann", "Bo", "Cy"}));
+}
+
+TEST_F(ChatServerTest, StudentSocketsProbeForAVanishedMachine)
+{
+    auto a = join("Ann");
+    const std::vector<int> sockets = acceptedSockets(server->serverPort());
+    ASSERT_EQ(sockets.size(), 1u);
+    const int fd = sockets.front();
+    EXPECT_EQ(tcpOption(fd, SOL_SOCKET, SO_KEEPALIVE), 1);
+    EXPECT_EQ(tcpOption(fd, IPPROTO_TCP, TCP_KEEPIDLE), StudentConnection::kKeepAliveIdleS);
+    EXPECT_EQ(tcpOption(fd, IPPROTO_TCP, TCP_KEEPINTVL), StudentConnection::kKeepAliveIntervalS);
+    EXPECT_EQ(tcpOption(fd, IPPROTO_TCP, TCP_KEEPCNT), StudentConnection::kKeepAliveProbes);
+    EXPECT_GT(tcpOption(fd, IPPROTO_TCP, TCP_USER_TIMEOUT), 0);
 }
 
 TEST_F(ChatServerTest, AddressesListAndClassroomWords)
@@ -352,6 +580,7 @@ TEST_F(ChatServerTest, AFullClassTurnsAwayTheNextConnection)
     Client third(server->serverPort());
     ASSERT_TRUE(waitUntil([&] { return third.socket.state() == QAbstractSocket::UnconnectedState; }));
     EXPECT_EQ(server->studentCount(), 2);
+    EXPECT_EQ(ServerLog::matching({"Refused a connection", "127.0.0.1"}).size(), 1);
 }
 
 int main(int argc, char** argv)

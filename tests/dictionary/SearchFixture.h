@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QString>
+#include <QTemporaryDir>
 #include <QStringList>
 #include <QVariant>
 #include <memory>
@@ -110,5 +111,28 @@ inline void create(const QString& folder)
         add({char16_t(0x9F00 + i), "", "214.8", 20, QVariant(), {"x"}, {QStringLiteral("m%1").arg(i)}});
     charsDb->handle().commit();
 }
+
+// A character's number as text, as the found-characters list keeps it.
+inline QString number(char16_t unit)
+{
+    return QString::number(dictionary::numberOf(unit));
+}
+
+// Both files made in a temporary folder of the test's own, and opened.
+struct Files {
+    Files()
+    {
+        if (!dir.isValid())
+            return;
+        create(dir.path());
+        words = platform::Database::open(dir.filePath(dictionary::wordDictionaryFile()), nullptr);
+        characters = platform::Database::open(dir.filePath(dictionary::characterDatabaseFile()), nullptr);
+    }
+    bool isOpen() const { return words && characters; }
+
+    QTemporaryDir dir;
+    std::unique_ptr<platform::Database> words;
+    std::unique_ptr<platform::Database> characters;
+};
 
 } // namespace searchfixture

@@ -5,11 +5,13 @@ import base64
 import hashlib
 import io
 import os
+import re
 import subprocess
 import sqlite3
 import sys
 import tarfile
 import tempfile
+import unicodedata
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -21,6 +23,7 @@ import build  # noqa: E402
 FIXTURES = os.path.join(HERE, "fixtures")
 CEDICT = os.path.join(FIXTURES, "cedict.u8")
 UNIHAN = os.path.join(FIXTURES, "unihan")
+TONE_MARK_CASES = os.path.join(ROOT, "tests", "input", "tone_marks.tsv")
 
 
 def rows(path, sql):
@@ -67,32 +70,38 @@ class BuiltFiles(unittest.TestCase):
             (6, "broad noodles"), (7, "T-shirt"), (8, "person"),
         ])
 
-    def test_characters(self):
+    def test_characters_common_first(self):
         path = os.path.join(self.out, build.CHARACTER_FILE)
-        chinese = rows(path, "SELECT * FROM chinese ORDER BY ChineseID")
+        # The database's own order (the key's), with no ORDER BY.
+        chinese = rows(path, "SELECT * FROM chinese")
         self.assertEqual(chinese, [
-            (84, 1, "&H0054", None, None, None, None, None),  # used by a word, not in Unihan
-            (20154, 2, "&H4eba", None, None, "9.0", 2, None),
-            (20155, 3, "&H4ebb", None, None, "9.0", 2, None),
-            (20320, 4, "&H4f60", None, None, "9.5", 7, None),
-            (22909, 5, "&H597d", None, None, "38.3", 6, None),
-            (24676, 6, "&H6064", None, None, "61.6", 10, None),
-            (30528, 7, "&H7740", None, None, None, None, None),
-            (-31657, 8, "&H8457", None, None, None, None, None),
-            (-30644, 9, "&H884c", None, None, "144.0", 6, None),  # its own simplified form is none
-            (-26782, 10, "&H9762", None, None, None, None, None),
-            (-24907, 11, "&H9eb5", None, None, None, None, None),
-            (-24691, 12, "&H9f8d", "&H9f99", None, "212.0", 16, None),
-            (-24679, 13, "&H9f99", None, "&H9f8d", "212.0", 5, None),
+            # the radicals, by number
+            (20154, 1, "&H4eba", None, None, "9.0", 2, None),
+            (-30644, 2, "&H884c", None, None, "144.0", 6, None),  # its own simplified form is none
+            (-26782, 3, "&H9762", None, None, None, None, None),
+            (-24691, 4, "&H9f8d", "&H9f99", None, "212.0", 16, None),
+            # GB 2312 level 1: by frequency, then by the frequency counts
+            (20320, 5, "&H4f60", None, None, "9.5", 7, None),
+            (22909, 6, "&H597d", None, None, "38.3", 6, None),
+            (-31657, 7, "&H8457", None, None, None, None, None),
+            (-24679, 8, "&H9f99", None, "&H9f8d", "212.0", 5, None),
+            (24676, 9, "&H6064", None, None, "61.6", 10, None),
+            (30528, 10, "&H7740", None, None, None, None, None),  # no frequency of its own
+            (-24907, 11, "&H9eb5", None, None, None, None, None),  # Big5 level 1
+            (20155, 12, "&H4ebb", None, None, "9.0", 2, None),  # GB 2312 level 2
+            (20014, 13, "&H4e2e", None, None, "2.3", 4, None),  # Big5 level 2
+            (19974, 14, "&H4e06", None, None, "1.1", 2, None),  # in no character set
+            (13312, 15, "&H3400", None, None, "1.4", 5, None),  # Extension A
+            (84, 16, "&H0054", None, None, None, None, None),  # used by a word, not in Unihan
         ])
-        self.assertEqual(rows(path, "SELECT ChineseID, pinyin FROM pinyin ORDER BY rowid"),
-                         [(2, "ren2"), (6, "lu:4"), (6, "qu3"), (9, "xing2"), (9, "hang2"), (13, "long2")])
-        self.assertEqual(rows(path, "SELECT * FROM transl"), [(2, "man"), (2, "people")])
-        self.assertEqual(rows(path, "SELECT * FROM korean ORDER BY rowid"), [(2, "인"), (9, "HAYNG")])
-        self.assertEqual(rows(path, "SELECT * FROM [on]"), [(2, "JIN"), (2, "NIN")])
-        self.assertEqual(rows(path, "SELECT * FROM kun"), [(2, "HITO")])
-        self.assertEqual(rows(path, "SELECT * FROM cantonese"), [(2, "jan4")])
-        self.assertEqual(rows(path, "SELECT * FROM tang"), [(2, "njin")])
+        self.assertEqual(rows(path, "SELECT ChineseID, pinyin FROM pinyin"),
+                         [(1, "ren2"), (2, "xing2"), (2, "hang2"), (8, "long2"), (9, "lu:4"), (9, "qu3")])
+        self.assertEqual(rows(path, "SELECT * FROM transl"), [(1, "man"), (1, "people")])
+        self.assertEqual(rows(path, "SELECT * FROM korean"), [(1, "인"), (2, "HAYNG")])
+        self.assertEqual(rows(path, "SELECT * FROM [on]"), [(1, "JIN"), (1, "NIN")])
+        self.assertEqual(rows(path, "SELECT * FROM kun"), [(1, "HITO")])
+        self.assertEqual(rows(path, "SELECT * FROM cantonese"), [(1, "jan4")])
+        self.assertEqual(rows(path, "SELECT * FROM tang"), [(1, "njin")])
 
     def test_cedict_b5_lines(self):
         with open(os.path.join(self.out, build.CEDICT_FILE), "rb") as f:
@@ -195,11 +204,114 @@ class Sources(unittest.TestCase):
         self.assertTrue(os.path.exists(os.path.join(out, build.CEDICT_FILE)))
         self.assertEqual([n for n in os.listdir(out) if ".new-" in n], [])
 
-    def test_tone_marks_follow_the_dictionary_tab(self):
-        cases = [("ni3 hao3", "ni\u0306 ha\u0306o"), ("mei2", "mei\u0301"), ("lu:4", "lu\u0300:"),
-                 ("ma5 ma1", "ma\u03045 ma"), ("ma5", "")]
+    def test_tone_marks_follow_the_programs_table_of_cases(self):
+        with open(TONE_MARK_CASES, encoding="utf-8") as f:
+            cases = [line.rstrip("\n").split("\t") for line in f if line.strip() and not line.startswith("#")]
+        self.assertTrue(cases)
         for numbered, marked in cases:
-            self.assertEqual(build.tone_marked(numbered), marked, numbered)
+            expected = re.sub(r"\\u([0-9A-Fa-f]{4})", lambda m: chr(int(m.group(1), 16)), marked)
+            self.assertEqual(build.tone_marked(numbered), expected, numbered)
+
+# The readings of the shipped "List1" words as a learner should see them, in
+# ordinary pinyin (the list writes the third tone with a breve).
+STARTING_READINGS = {
+    "你好": "nǐ hǎo", "谢谢": "xiè xie", "再见": "zài jiàn", "对不起": "duì bu qǐ",
+    "没关系": "méi guān xi", "中国": "Zhōng guó", "汉语": "Hàn yǔ", "中文": "Zhōng wén",
+    "朋友": "péng you", "学生": "xué sheng", "老师": "lǎo shī", "学校": "xué xiào",
+    "学习": "xué xí", "喜欢": "xǐ huan", "名字": "míng zi", "妈妈": "mā ma",
+    "爸爸": "bà ba", "孩子": "hái zi", "医生": "yī shēng", "今天": "jīn tiān",
+    "明天": "míng tiān", "昨天": "zuó tiān", "早上": "zǎo shang", "晚上": "wǎn shang",
+    "时间": "shí jiān", "工作": "gōng zuò", "吃饭": "chī fàn", "米饭": "mǐ fàn",
+    "喝": "hē", "茶": "chá", "水": "shuǐ", "书": "shū", "家": "jiā", "电脑": "diàn nǎo",
+    "手机": "shǒu jī", "商店": "shāng diàn", "飞机": "fēi jī", "火车": "huǒ chē",
+    "天气": "tiān qì", "漂亮": "piào liang", "高兴": "gāo xìng", "人": "rén", "大": "dà",
+    "小": "xiǎo",
+}
+
+
+class StartingList(unittest.TestCase):
+    def test_every_word_has_its_correct_reading_and_meaning(self):
+        wanted = build.read_starting_list()
+        self.assertEqual([w for w, _, _ in wanted], list(STARTING_READINGS))
+        with tempfile.TemporaryDirectory() as out:
+            cedict = os.path.join(out, "cedict.u8")
+            with open(cedict, "w", encoding="utf-8") as f:
+                # As in CC-CEDICT, a surname, or a traditional character that
+                # simplifies to the word, comes before the word's own entry.
+                f.write("水 水 [Shui3] /surname Shui/\n书 书 [Shu1] /surname Shu/\n"
+                        "傢 家 [jia1] /used in 傢伙/\n")
+                f.writelines(f"{t or w} {w} [{p}] /the word {w}/\n" for w, p, t in wanted)
+            build.build(out, cedict, UNIHAN, starting=wanted)
+            listed = rows(os.path.join(out, build.STUDY_FILE), "SELECT * FROM List1 ORDER BY rowid")
+        self.assertEqual(len(listed), len(wanted))
+        for (word, expected), (_, codes, pinyin, meaning) in zip(STARTING_READINGS.items(), listed):
+            self.assertEqual(codes, "".join(f"{build.number_of(u)}:" for u in build.utf16_units(word)))
+            ordinary = unicodedata.normalize("NFC", pinyin.replace("\u0306", "\u030c"))
+            self.assertEqual(ordinary, expected, word)
+            self.assertEqual(meaning, f"the word {word} ,")
+
+
+def first_characters(db, sql, values, count):
+    return "".join(chr(int(code[2:], 16)) for code, *_ in db.execute(sql, values).fetchmany(count))
+
+
+# The searches of the dictionary tab's radical row, as the program sends them
+# (dictionary::CharacterDatabase), and as plain statements without an order.
+RADICAL_STROKES = "SELECT teckenkod, ChineseID FROM chinese WHERE kinesisktradikal = ? ORDER BY ChineseID"
+RADICAL = ("SELECT teckenkod, ChineseID FROM chinese WHERE kinesisktradikal LIKE ? ESCAPE '\\' "
+           "ORDER BY CAST(substr(kinesisktradikal, instr(kinesisktradikal, '.') + 1) AS INTEGER), ChineseID")
+STROKES = ("SELECT chinese.teckenkod, chinese.ChineseID, pinyin.pinyin FROM chinese "
+           "INNER JOIN pinyin ON chinese.ChineseID = pinyin.ChineseID "
+           "WHERE chinese.summa = ? ORDER BY chinese.ChineseID, pinyin.rowid")
+PLAIN_RADICAL_STROKES = "SELECT teckenkod, chineseid from chinese  WHERE kinesisktradikal = ?"
+PLAIN_STROKES = ("SELECT Chinese.teckenkod, chinese.chineseid, Pinyin.pinyin FROM Chinese "
+                 "INNER JOIN Pinyin ON Chinese.ChineseID = Pinyin.ChineseID where chinese.summa = ?")
+
+UNICODE_DATA = "/usr/share/unicode"
+
+
+class CommonCharactersFirst(unittest.TestCase):
+    """The character database made from Debian's Unihan, searched the way the
+    dictionary tab searches it."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.tmp = tempfile.TemporaryDirectory()
+        cls.path = os.path.join(cls.tmp.name, build.CHARACTER_FILE)
+        cls.unihan = build.read_unihan(UNICODE_DATA)
+        chinese, tables = build.character_rows(cls.unihan, set())
+        build.write_database(cls.path, "character", lambda db: build.fill_characters(db, chinese, tables))
+        cls.db = sqlite3.connect(cls.path)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.db.close()
+        cls.tmp.cleanup()
+
+    def test_searches_open_with_common_characters(self):
+        cases = [
+            # "Strokes" 12: its five radicals, then the commonest characters
+            (STROKES, 12, "黃黍黑黹鼎就道然最"),
+            # "Radical" 9: the radical itself, then by further strokes
+            (RADICAL, "9.%", "人亻亿"),
+            # "Rad/strokes" 85.5
+            (RADICAL_STROKES, "85.5", "法治油注波河"),
+        ]
+        for sql, value, head in cases:
+            self.assertEqual(first_characters(self.db, sql, (value,), len(head)), head, value)
+
+    def test_plain_statements_list_in_the_same_order(self):
+        for plain, ordered, value in [(PLAIN_RADICAL_STROKES, RADICAL_STROKES, "85.5"),
+                                      (PLAIN_STROKES, STROKES, 12)]:
+            self.assertEqual(self.db.execute(plain, (value,)).fetchall(),
+                             self.db.execute(ordered, (value,)).fetchall(), value)
+
+    def test_every_character_is_there_once(self):
+        expected = {cp for cp, f in self.unihan.items() if cp <= 0xFFFF and "kRSUnicode" in f}
+        found = self.db.execute("SELECT nummer, ChineseID FROM chinese ORDER BY ChineseID").fetchall()
+        self.assertEqual(len(found), len(expected))
+        self.assertEqual({n & 0xFFFF for n, _ in found}, expected)
+        self.assertEqual([i for _, i in found], list(range(1, len(found) + 1)))
 
 
 if __name__ == "__main__":

@@ -15,29 +15,19 @@ using namespace dictionary;
 
 namespace {
 
-QString number(char16_t unit)
-{
-    return QString::number(numberOf(unit));
-}
+using searchfixture::number;
 
 QString simplifiedRadical(int n) { return characterOfCode(input::SimplifiedRadicalCode(n)); }
 QString traditionalRadical(int n) { return characterOfCode(input::TraditionalRadicalCode(n)); }
 
 class SearchTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        searchfixture::create(dir.path());
-        words = platform::Database::open(dir.filePath(wordDictionaryFile()), nullptr);
-        characters = platform::Database::open(dir.filePath(characterDatabaseFile()), nullptr);
-        ASSERT_TRUE(words && characters);
-    }
+    void SetUp() override { ASSERT_TRUE(files.isOpen()); }
     SearchSources sources() const { return {words.get(), characters.get()}; }
 
-    QTemporaryDir dir;
-    std::unique_ptr<platform::Database> words;
-    std::unique_ptr<platform::Database> characters;
+    searchfixture::Files files;
+    std::unique_ptr<platform::Database>& words = files.words;
+    std::unique_ptr<platform::Database>& characters = files.characters;
     WordSearch english{WordSearch::Kind::English};
     WordSearch pinyin{WordSearch::Kind::Pinyin};
 };

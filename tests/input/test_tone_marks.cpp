@@ -2,29 +2,50 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QRegularExpression>
+
 namespace {
 const QChar macron(0x304), acute(0x301), breve(0x306), grave(0x300);
+
+// "\uXXXX" in the table stands for that character.
+QString unescaped(const QString& text)
+{
+    static const QRegularExpression escape(QStringLiteral(R"(\\u([0-9A-Fa-f]{4}))"));
+    QString out;
+    qsizetype at = 0;
+    for (auto it = escape.globalMatch(text); it.hasNext();) {
+        const auto m = it.next();
+        out += text.mid(at, m.capturedStart() - at);
+        out += QChar(char16_t(m.captured(1).toUShort(nullptr, 16)));
+        at = m.capturedEnd();
+    }
+    return out + text.mid(at);
+}
+} // namespace
+
+// The table is shared with the study-list builder, which must give the same.
+TEST(PinyinTransTest, FollowsTheSharedTableOfCases)
+{
+    QFile file(QStringLiteral(VELMORA_SOURCE_TREE "/tests/input/tone_marks.tsv"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
+    int cases = 0;
+    for (const QString& line : QString::fromUtf8(file.readAll()).split(u'\n')) {
+        if (line.isEmpty() || line.startsWith(u'#'))
+            continue;
+        const QStringList columns = line.split(u'\t');
+        ASSERT_EQ(columns.size(), 2) << line.toStdString();
+        EXPECT_EQ(input::PinyinTrans(columns[0]), unescaped(columns[1])) << columns[0].toStdString();
+        ++cases;
+    }
+    EXPECT_GT(cases, 0) << "no cases read";
+    EXPECT_EQ(input::PinyinTrans(""), "");
 }
 
-TEST(PinyinTransTest, MarksTheStandardVowelAndKeepsTheRest)
+TEST(PinyinTransTest, MarksAreTheCombiningCharactersOfEachTone)
 {
-    struct Case { QString numbered, marked; };
-    const Case cases[] = {
-        {"ni3 hao3", QString("ni") + breve + " ha" + breve + "o"},
-        {"Zhong1 guo2", QString("Zho") + macron + "ng guo" + acute},
-        {"xue2", QString("xue") + acute},
-        {"lu:4", QString("lu") + grave + ":"},
-        {"mei2", QString("me") + acute + "i"},
-        {"liu2", QString("liu") + acute},
-        {"gou3", QString("go") + breve + "u"},
-        {"ma5 ma1", QString("ma ma") + macron},
-        {"a12", QString("a") + macron},
-        {"wo3 men5", QString("wo") + breve + " men"},
-        {"hm4", QString("hm")},
-        {"", ""},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(input::PinyinTrans(c.numbered), c.marked) << c.numbered.toStdString();
+    EXPECT_EQ(input::PinyinTrans("ma1 ma2 ma3 ma4"),
+              QString("ma") + macron + " ma" + acute + " ma" + breve + " ma" + grave);
 }
 
 TEST(ToneMarksTest, TypedMarksArePrecomposedWhereTheyCanBe)

@@ -1,7 +1,7 @@
 #include "platform/Database.h"
 #include "shell/ColorSpectrum.h"
 #include "shell/HelpTopics.h"
-#include "widgets/SocketStateText.h"
+#include "platform/SocketStateText.h"
 #include "shell/ThumbSettings.h"
 #include "shell/TileAreaLayout.h"
 
@@ -65,13 +65,13 @@ TEST(HelpTopicsTest, EachTopicShowsItsFileAndNothingElseMatches)
 
 TEST(SocketStateTextTest, NamesTheTenStatesOnly)
 {
-    EXPECT_EQ(widgets::SocketStateText(0), "State = Connection Closed");
-    EXPECT_EQ(widgets::SocketStateText(2), "State = Socket Listening");
-    EXPECT_EQ(widgets::SocketStateText(3), "State = ConnectionPending");
-    EXPECT_EQ(widgets::SocketStateText(7), "State = Connected");
-    EXPECT_EQ(widgets::SocketStateText(9), "State = Socket Error");
-    EXPECT_EQ(widgets::SocketStateText(10), "");
-    EXPECT_EQ(widgets::SocketStateText(-1), "");
+    EXPECT_EQ(platform::SocketStateText(0), "State = Connection Closed");
+    EXPECT_EQ(platform::SocketStateText(2), "State = Socket Listening");
+    EXPECT_EQ(platform::SocketStateText(3), "State = ConnectionPending");
+    EXPECT_EQ(platform::SocketStateText(7), "State = Connected");
+    EXPECT_EQ(platform::SocketStateText(9), "State = Socket Error");
+    EXPECT_EQ(platform::SocketStateText(10), "");
+    EXPECT_EQ(platform::SocketStateText(-1), "");
 }
 
 TEST(TileAreaLayoutTest, FillsTheTabAndMakesRoomForTheBarWhenThePageOutgrowsIt)

@@ -50,6 +50,34 @@ void Framer::clear()
     buffer_.clear();
     scanned_ = 0;
     skipLf_ = false;
+    skipping_ = false;
+}
+
+qsizetype Framer::limitFor(const QByteArray& text) const
+{
+    static const QByteArray kBoard("\x01msgarray");
+    if (boardLimit_ > limit_ && text.size() >= kBoard.size()
+        && qstrnicmp(text.constData(), kBoard.constData(), kBoard.size()) == 0)
+        return boardLimit_;
+    return limit_;
+}
+
+qsizetype Framer::skipOversized(QByteArrayView bytes, qsizetype from)
+{
+    for (qsizetype i = from; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (c == kSoh || c == kDc1) {
+            skipping_ = false;
+            return i;
+        }
+        if (c == kCr) {
+            skipping_ = false;
+            if (i + 1 == bytes.size())
+                skipLf_ = true;
+            return i + 1 < bytes.size() && bytes[i + 1] == kLf ? i + 2 : i + 1;
+        }
+    }
+    return bytes.size();
 }
 
 bool Framer::feed(QByteArrayView bytes, QList<Message>& out)
@@ -60,10 +88,13 @@ bool Framer::feed(QByteArrayView bytes, QList<Message>& out)
             start = 1;
         skipLf_ = false;
     }
+    if (skipping_)
+        start = skipOversized(bytes, start);
     buffer_.append(bytes.data() + start, bytes.size() - start);
 
     qsizetype consumed = 0;
     qsizetype from = scanned_;
+    bool undecided = false;
     for (;;) {
         if (const qsizetype bare = bareMessageLength(QByteArrayView(buffer_.constData() + consumed, buffer_.size() - consumed))) {
             out.append(split(buffer_.mid(consumed, bare)));
@@ -72,7 +103,7 @@ bool Framer::feed(QByteArrayView bytes, QList<Message>& out)
             continue;
         }
         qsizetype end = -1;
-        bool undecided = false;
+        undecided = false;
         for (qsizetype i = std::max(from, consumed); i < buffer_.size(); ++i) {
             const char c = buffer_[i];
             if (c == kCr) { end = i; break; }
@@ -101,9 +132,13 @@ bool Framer::feed(QByteArrayView bytes, QList<Message>& out)
                 skipLf_ = true;
             }
         }
-        if (text.size() > limit_) {
-            clear();
-            return false;
+        if (text.size() > limitFor(text)) {
+            if (oversize_ == Oversize::Refuse) {
+                clear();
+                return false;
+            }
+            from = consumed; // passed over
+            continue;
         }
         if (!text.isEmpty())
             out.append(split(text));
@@ -112,9 +147,16 @@ bool Framer::feed(QByteArrayView bytes, QList<Message>& out)
     buffer_.remove(0, consumed);
     scanned_ = std::max<qsizetype>(0, from - consumed);
 
-    if (buffer_.size() > limit_) {
-        clear();
-        return false;
+    if (buffer_.size() > limitFor(buffer_)) {
+        if (oversize_ == Oversize::Refuse) {
+            clear();
+            return false;
+        }
+        // The message is passed over; a DC1 at its end that may still start
+        // a user list is kept.
+        buffer_ = undecided ? buffer_.mid(scanned_) : QByteArray();
+        scanned_ = 0;
+        skipping_ = !undecided;
     }
     return true;
 }

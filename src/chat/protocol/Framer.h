@@ -20,11 +20,25 @@ class Framer {
 public:
     static constexpr qsizetype kDefaultLimit = 64 * 1024;
 
-    explicit Framer(qsizetype limit = kDefaultLimit) : limit_(limit) {}
+    // What feed() does with a message longer than its limit: refuse the
+    // stream (feed() returns false), or pass over the message up to its end
+    // (CR) or the next lead character and go on with the next one.
+    enum class Oversize { Refuse, Skip };
+
+    explicit Framer(qsizetype limit = kDefaultLimit, Oversize oversize = Oversize::Refuse)
+        : limit_(limit)
+        , oversize_(oversize)
+    {
+    }
+
+    // The board's rows ("\x01msgarray1", "\x01msgarray2") may grow to this
+    // larger limit.
+    void setBoardLimit(qsizetype limit) { boardLimit_ = limit; }
 
     // Appends the messages completed by bytes to out. Returns false when a
-    // message or the buffered tail exceeds the limit; the connection should then be dropped
-    // (the framer is left empty).
+    // message or the buffered tail exceeds the limit and oversized messages
+    // are refused; the connection should then be dropped (the framer is left
+    // empty).
     bool feed(QByteArrayView bytes, QList<Message>& out);
 
     // The unterminated tail as one message; false when nothing is pending.
@@ -38,10 +52,18 @@ public:
     static Message split(const QByteArray& text);
 
 private:
+    qsizetype limitFor(const QByteArray& text) const;
+    // Start of the bytes after an oversized message's end; skipping_ stays on
+    // when the bytes hold none.
+    qsizetype skipOversized(QByteArrayView bytes, qsizetype from);
+
     QByteArray buffer_;
     qsizetype scanned_ = 0; // bytes of buffer_ known to hold no end
     bool skipLf_ = false;
+    bool skipping_ = false; // inside an oversized message being passed over
     qsizetype limit_;
+    qsizetype boardLimit_ = 0;
+    Oversize oversize_;
 };
 
 } // namespace chat::protocol

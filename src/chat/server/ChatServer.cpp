@@ -1,9 +1,12 @@
 #include "chat/server/ChatServer.h"
 
+#include "chat/server/Log.h"
 #include "chat/server/ServerView.h"
 #include "chat/server/StudentConnection.h"
 
 #include <QTcpSocket>
+
+#include <utility>
 
 namespace chat::server {
 
@@ -74,24 +77,54 @@ void ChatServer::acceptPending()
 {
     while (QTcpSocket* socket = listener_.nextPendingConnection()) {
         if (studentCount() >= options_.maxStudents) {
-            // The class is full: the connection is refused at once.
+            qCWarning(lcChatServer).nospace()
+                << "Refused a connection from " << StudentConnection::plainAddress(socket->peerAddress())
+                << ": all " << options_.maxStudents << " places are taken";
             socket->abort();
             socket->deleteLater();
             continue;
         }
         const int k = findFreeSocket();
-        auto* c = new StudentConnection(socket, options_.bufferLimit, options_.quietMs, this);
+        const ConnectionLimits limits{options_.bufferLimit, options_.outputLimit, options_.quietMs};
+        auto* c = new StudentConnection(socket, limits, this);
         slots_[k] = c;
         connect(c, &StudentConnection::messageReceived, this, [this, c](const protocol::Message& m) {
             const int i = indexOf(c);
             if (i >= 0)
                 dispatcher_.dispatch(i, m);
         });
-        connect(c, &StudentConnection::gone, this, [this, c] { connectionGone(c); });
-        connect(c, &StudentConnection::overflow, this, [this, c] { connectionGone(c); });
+        connect(c, &StudentConnection::gone, this, [this, c](bool broken, const QString& why) {
+            if (broken)
+                qCWarning(lcChatServer).nospace() << "Lost " << c->peerAddress() << ": " << why;
+            else
+                qCInfo(lcChatServer).nospace() << "Connection from " << c->peerAddress() << " ended: " << why;
+            connectionGone(c);
+        });
+        connect(c, &StudentConnection::overflow, this, [this, c] {
+            qCWarning(lcChatServer).nospace() << "Dropped " << c->peerAddress() << ": it sent more than "
+                                              << options_.bufferLimit << " bytes without a message end";
+            connectionGone(c);
+        });
+        connect(c, &StudentConnection::backlogged, this, [this, c] {
+            qCWarning(lcChatServer).nospace() << "Dropped " << c->peerAddress() << ": more than "
+                                              << options_.outputLimit << " bytes for it were left unread";
+            connectionGone(c);
+        });
+        // The timer dies with the connection.
+        QTimer::singleShot(options_.joinDeadlineMs, c, [this, c] { joinDeadlinePassed(c); });
         view_.setStatus(QStringLiteral("New Connection with ") + c->peerAddress() + QStringLiteral("..."));
         emit studentAccepted(k);
     }
+}
+
+void ChatServer::joinDeadlinePassed(StudentConnection* connection)
+{
+    const int k = indexOf(connection);
+    if (k < 0 || dispatcher_.isJoined(k))
+        return;
+    qCWarning(lcChatServer).nospace() << "Dropped " << connection->peerAddress() << ": no nickname within "
+                                      << options_.joinDeadlineMs << " ms";
+    connectionGone(connection);
 }
 
 int ChatServer::indexOf(const StudentConnection* connection) const
@@ -115,8 +148,11 @@ void ChatServer::connectionGone(StudentConnection* connection)
 void ChatServer::reap()
 {
     for (std::size_t k = 0; k < slots_.size(); ++k)
-        if (slots_[k] && !slots_[k]->isConnected())
+        if (slots_[k] && !slots_[k]->isConnected()) {
+            qCInfo(lcChatServer).nospace() << "Freed the place of " << slots_[k]->peerAddress()
+                                           << ": its connection is no longer open";
             connectionGone(slots_[k]);
+        }
 }
 
 bool ChatServer::isConnected(int socket) const
@@ -135,26 +171,37 @@ QString ChatServer::peerAddress(int socket) const
                                                                    : QString();
 }
 
+StudentConnection* ChatServer::takeSlot(int socket)
+{
+    if (socket < 0 || socket >= socketCount())
+        return nullptr;
+    return std::exchange(slots_[socket], nullptr);
+}
+
 void ChatServer::close(int socket)
 {
-    if (socket < 0 || socket >= socketCount() || !slots_[socket])
-        return;
-    StudentConnection* c = slots_[socket];
-    slots_[socket] = nullptr;
-    c->shutDown();
-    c->deleteLater();
+    if (StudentConnection* c = takeSlot(socket)) {
+        c->shutDown();
+        c->deleteLater();
+    }
+}
+
+void ChatServer::closeAfterSending(int socket)
+{
+    if (StudentConnection* c = takeSlot(socket))
+        c->finish();
 }
 
 void ChatServer::sendToEvery(const QByteArray& message)
 {
-    for (int k = 0; k < socketCount(); ++k)
-        send(k, message);
+    sendToConnected(message);
 }
 
 void ChatServer::sendToConnected(const QByteArray& message, int except)
 {
+    // A connection that has not joined hears nothing of the class.
     for (int k = 0; k < socketCount(); ++k)
-        if (k != except)
+        if (k != except && dispatcher_.isJoined(k))
             send(k, message);
 }
 

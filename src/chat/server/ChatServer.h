@@ -19,10 +19,12 @@ class StudentConnection;
 struct ChatServerOptions {
     QHostAddress address = QHostAddress::Any;
     quint16 port = 2400;                 // 0 picks a free port (tests)
-    int maxStudents = 54;                // one per row of the test panel
+    int maxStudents = 54;                // places: one per row of the test panel
     qsizetype bufferLimit = 64 * 1024;   // per message and per connection
+    qsizetype outputLimit = 4 * 1024 * 1024; // unsent bytes per student
     int quietMs = 40;                    // until an unterminated last message counts as whole
     int reaperMs = 5000;                 // pass that frees sockets whose connection is gone
+    int joinDeadlineMs = 30000;          // a connection that has not joined by then is closed
 };
 
 // The teacher's chat server without its window: the listening socket, one
@@ -30,6 +32,11 @@ struct ChatServerOptions {
 // its addresses, and the dispatcher. The window shows what it reports
 // through its ServerView and sends the teacher's own messages through
 // sendToEvery / sendToConnected / send.
+//
+// Every connection holds one of maxStudents places from its accept on; one
+// over the cap is closed at once. A connection that has not joined within
+// joinDeadlineMs is closed, and so is one that falls outputLimit bytes
+// behind; each refusal and drop goes to the log with the peer's address.
 class ChatServer : public QObject, public StudentTransport {
     Q_OBJECT
 public:
@@ -61,9 +68,10 @@ public:
     bool send(int socket, const QByteArray& message) override;
     QString peerAddress(int socket) const override;
     void close(int socket) override;
+    void closeAfterSending(int socket) override;
 
-    // Every socket of the array in index order (only connected ones take
-    // it), and every connected socket but one.
+    // Every socket of the array in index order (only joined students take
+    // it), and every joined student but one.
     void sendToEvery(const QByteArray& message);
     void sendToConnected(const QByteArray& message, int except = -1);
 
@@ -74,8 +82,11 @@ signals:
 private:
     void acceptPending();
     int findFreeSocket();
+    void joinDeadlinePassed(StudentConnection* connection);
     void connectionGone(StudentConnection* connection);
     int indexOf(const StudentConnection* connection) const;
+    // Frees socket k's place and hands over its connection; nullptr when free.
+    StudentConnection* takeSlot(int socket);
     void reap();
 
     ServerView& view_;

@@ -6,6 +6,7 @@
 #include "chat/protocol/CodeStringDecoders.h"
 #include "chat/server/AnswerHandler.h"
 #include "chat/server/BoardHandler.h"
+#include "chat/server/Log.h"
 #include "chat/server/LoginHandler.h"
 #include "chat/server/StudentTransport.h"
 #include "chat/server/UserList.h"
@@ -31,13 +32,7 @@ Dispatcher::Dispatcher(StudentTransport& transport, ServerView& view, UserList& 
 
 bool Dispatcher::isFitNick(const QString& nick)
 {
-    if (nick.trimmed().isEmpty() || nick.size() > kMaxNickLength)
-        return false;
-    for (QChar c : nick)
-        if (c.unicode() < 0x20 || c.unicode() == 0x7f || c == u':' || c == u';'
-            || c.category() == QChar::Other_Control)
-            return false;
-    return true;
+    return NickRules::fault(nick) == NickRules::Fault::None;
 }
 
 bool Dispatcher::isJoined(int socket) const
@@ -128,11 +123,16 @@ void Dispatcher::dispatch(int k, const p::Message& message)
     }
 }
 
-void Dispatcher::sendToConnected(const QByteArray& message, int except)
+bool Dispatcher::hears(int k) const
+{
+    return isJoined(k) && transport_.isConnected(k);
+}
+
+void Dispatcher::sendToJoined(const QByteArray& message, int except)
 {
     // Every socket is tried in turn; one that fails does not stop the rest.
     for (int s = 0; s < transport_.socketCount(); ++s)
-        if (s != except && transport_.isConnected(s))
+        if (s != except && hears(s))
             transport_.send(s, message);
 }
 
@@ -140,8 +140,8 @@ void Dispatcher::sendWholeListToAll()
 {
     const QByteArray clear = p::build(MessageId::ClearList);
     const QByteArray list = p::userListMessage(users_.entries());
-    sendToConnected(clear);
-    sendToConnected(list);
+    sendToJoined(clear);
+    sendToJoined(list);
 }
 
 void Dispatcher::sendEntriesTo(int k)
@@ -150,12 +150,31 @@ void Dispatcher::sendEntriesTo(int k)
         transport_.send(k, p::userListMessage(users_.entries()));
 }
 
-void Dispatcher::join(int k, const QString& nick)
+QString Dispatcher::nickRefusal(const QString& nick, int ownEntry) const
+{
+    if (const NickRules::Fault fault = NickRules::fault(nick); fault != NickRules::Fault::None)
+        return QString::fromLatin1(NickRules::describe(fault));
+    if (const int taken = users_.find(nick, ownEntry); taken >= 0)
+        return QStringLiteral("it could pass for ") + users_.entry(taken);
+    return {};
+}
+
+void Dispatcher::refuseJoin(int k, const QString& nick, const QString& why)
+{
+    qCWarning(lcChatServer).nospace() << "Refused the nickname " << nick << " from "
+                                      << transport_.peerAddress(k) << ": " << qUtf8Printable(why);
+    transport_.send(k, p::build(MessageId::NoNick));
+    // A refused joiner gets no second try on the same connection.
+    transport_.closeAfterSending(k);
+}
+
+void Dispatcher::join(int k, const QString& typed)
 {
     if (isJoined(k) || !transport_.isConnected(k))
         return; // a nickname is bound once; renames go through "chnick"
-    if (!isFitNick(nick) || users_.find(nick) >= 0) {
-        transport_.send(k, p::build(MessageId::NoNick));
+    const QString nick = NickRules::tidy(typed);
+    if (const QString why = nickRefusal(nick); !why.isEmpty()) {
+        refuseJoin(k, nick, why);
         return;
     }
     const int entry = UserList::entryOfSocket(k);
@@ -174,13 +193,16 @@ void Dispatcher::join(int k, const QString& nick)
     view_.setStudentName(k, nick);
     view_.restoreTeacherNick();
     view_.clearTeacherPads();
-    sendToConnected(p::joinMessage(nick));
+    sendToJoined(p::joinMessage(nick));
 }
 
-void Dispatcher::rename(int k, const QString& nick)
+void Dispatcher::rename(int k, const QString& typed)
 {
     const int entry = UserList::entryOfSocket(k);
-    if (!isFitNick(nick) || users_.find(nick, entry) >= 0) {
+    const QString nick = NickRules::tidy(typed);
+    if (const QString why = nickRefusal(nick, entry); !why.isEmpty()) {
+        qCInfo(lcChatServer).nospace() << "Refused the new nickname " << nick << " of "
+                                       << transport_.peerAddress(k) << ": " << qUtf8Printable(why);
         view_.appendToPane(Pane::Chat, QStringLiteral("Nick Colission Detected.") + kCrLf);
         transport_.send(k, p::build(MessageId::NoNick));
         return;
@@ -195,7 +217,7 @@ void Dispatcher::rename(int k, const QString& nick)
     const QByteArray notice = p::chnickNoticeMessage(old, nick);
     const QByteArray clear = p::build(MessageId::ClearList);
     for (int s = 0; s < transport_.socketCount(); ++s) {
-        if (!transport_.isConnected(s))
+        if (!hears(s))
             continue;
         transport_.send(s, notice);
         transport_.send(s, clear);
@@ -225,7 +247,7 @@ void Dispatcher::connectionLost(int k)
 
     const QByteArray clear = p::build(MessageId::ClearList);
     for (int s = 0; s < transport_.socketCount(); ++s) {
-        if (!transport_.isConnected(s))
+        if (!hears(s))
             continue;
         transport_.send(s, clear);
         for (const QString& e : users_.entries())
@@ -262,7 +284,7 @@ void Dispatcher::relayLine(int k, const p::MessageShape& shape, const QString& a
     default:
         return;
     }
-    sendToConnected(p::build(relay, line), k);
+    sendToJoined(p::build(relay, line), k);
 }
 
 void Dispatcher::draw(int k, const QString& argument)

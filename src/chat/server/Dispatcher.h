@@ -1,6 +1,7 @@
 #pragma once
 
 #include "chat/protocol/Message.h"
+#include "chat/server/NickRules.h"
 #include "chat/server/ServerView.h"
 
 #include <QString>
@@ -25,13 +26,14 @@ class UserList;
 // board and answer words to their handlers.
 //
 // The server trusts nothing a student says about itself: a nickname is bound
-// to its connection when it joins (refused when taken in any letter case or
-// unfit to travel), relayed lines carry the connection's own nickname, the
-// stored address is the connection's real peer, and a connection that has
-// not joined may only join.
+// to its connection when it joins (refused, and the connection closed, when
+// it is unfit or could pass for one in the list: NickRules), relayed lines
+// carry the connection's own nickname, the stored address is the
+// connection's real peer, and a connection that has not joined may only
+// join and hears nothing of the class.
 class Dispatcher {
 public:
-    static constexpr int kMaxNickLength = 40;
+    static constexpr int kMaxNickLength = NickRules::kMaxLength;
     static constexpr int kMaxPenWidth = 20; // the widest pen the pads offer
 
     Dispatcher(StudentTransport& transport, ServerView& view, UserList& users);
@@ -57,13 +59,15 @@ public:
     Pen fullPen() const { return fullPen_; }
     Pen miniPen(int socket) const;
 
-    // A nickname that may travel: not blank, no control characters, no ":"
-    // or ";", at most kMaxNickLength characters.
+    // A nickname that may travel (NickRules::fault finds nothing).
     static bool isFitNick(const QString& nick);
 
 private:
-    void join(int k, const QString& nick);
-    void rename(int k, const QString& nick);
+    void join(int k, const QString& typed);
+    // Why nick may not be taken by the student of ownEntry; empty when it may.
+    QString nickRefusal(const QString& nick, int ownEntry = -1) const;
+    void refuseJoin(int k, const QString& nick, const QString& why);
+    void rename(int k, const QString& typed);
     void leave(int k);
     void relayLine(int k, const protocol::MessageShape& shape, const QString& argument);
     void draw(int k, const QString& argument);
@@ -71,7 +75,9 @@ private:
     void color(int k, const QString& argument);
     void whoUser(int k, const QString& argument);
 
-    void sendToConnected(const QByteArray& message, int except = -1);
+    // A joined student whose connection is open.
+    bool hears(int k) const;
+    void sendToJoined(const QByteArray& message, int except = -1);
     void sendWholeListToAll();
     void sendEntriesTo(int k);
     void setJoined(int k, bool joined);

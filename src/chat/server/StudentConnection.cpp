@@ -4,17 +4,53 @@
 #include <QPointer>
 #include <QTcpSocket>
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
 namespace chat::server {
 
-StudentConnection::StudentConnection(QTcpSocket* socket, qsizetype bufferLimit, int quietMs,
-                                     QObject* parent)
+namespace {
+
+void keepAlive(QTcpSocket& socket)
+{
+    socket.setSocketOption(QAbstractSocket::KeepAliveOption, 1);
+    const qintptr fd = socket.socketDescriptor();
+    if (fd < 0)
+        return;
+    // The kernel's defaults wait two hours before the first probe.
+    const int idle = StudentConnection::kKeepAliveIdleS;
+    const int interval = StudentConnection::kKeepAliveIntervalS;
+    const int probes = StudentConnection::kKeepAliveProbes;
+    const unsigned userTimeoutMs = unsigned(idle + interval * probes) * 1000u;
+    ::setsockopt(int(fd), IPPROTO_TCP, TCP_KEEPIDLE, &idle, sizeof idle);
+    ::setsockopt(int(fd), IPPROTO_TCP, TCP_KEEPINTVL, &interval, sizeof interval);
+    ::setsockopt(int(fd), IPPROTO_TCP, TCP_KEEPCNT, &probes, sizeof probes);
+    // Keep-alive probes wait while sent data is unacknowledged; without this
+    // a vanished machine would be retried for a quarter of an hour.
+    ::setsockopt(int(fd), IPPROTO_TCP, TCP_USER_TIMEOUT, &userTimeoutMs, sizeof userTimeoutMs);
+}
+
+} // namespace
+
+QString StudentConnection::plainAddress(const QHostAddress& a)
+{
+    bool v4 = false;
+    const quint32 ip4 = a.toIPv4Address(&v4);
+    return v4 ? QHostAddress(ip4).toString() : a.toString();
+}
+
+StudentConnection::StudentConnection(QTcpSocket* socket, const ConnectionLimits& limits, QObject* parent)
     : QObject(parent)
     , socket_(socket)
-    , framer_(bufferLimit)
+    , limits_(limits)
+    , framer_(limits.input)
+    , peerAddress_(plainAddress(socket->peerAddress()))
 {
     socket_->setParent(this);
+    keepAlive(*socket_);
     quiet_.setSingleShot(true);
-    quiet_.setInterval(quietMs);
+    quiet_.setInterval(limits_.quietMs);
     connect(&quiet_, &QTimer::timeout, this, &StudentConnection::deliverTail);
     connect(socket_, &QTcpSocket::readyRead, this, &StudentConnection::readAll);
     connect(socket_, &QTcpSocket::disconnected, this, &StudentConnection::lost);
@@ -28,52 +64,74 @@ StudentConnection::~StudentConnection() = default;
 
 bool StudentConnection::isConnected() const
 {
-    return !shutDown_ && socket_->state() == QAbstractSocket::ConnectedState;
+    return !shutDown_ && !backlogged_ && socket_->state() == QAbstractSocket::ConnectedState;
 }
 
 bool StudentConnection::send(const QByteArray& message)
 {
     if (!isConnected())
         return false;
+    if (socket_->bytesToWrite() + message.size() > limits_.output) {
+        backlogged_ = true;
+        // Reported later: the sender may be walking the sockets or the list.
+        QMetaObject::invokeMethod(this, &StudentConnection::backlogged, Qt::QueuedConnection);
+        return false;
+    }
     return socket_->write(message) == message.size();
 }
 
-QString StudentConnection::peerAddress() const
+bool StudentConnection::stopReading()
 {
-    const QHostAddress a = socket_->peerAddress();
-    bool v4 = false;
-    const quint32 ip4 = a.toIPv4Address(&v4);
-    return v4 ? QHostAddress(ip4).toString() : a.toString();
+    if (shutDown_)
+        return false;
+    shutDown_ = true;
+    quiet_.stop();
+    socket_->disconnect(this);
+    return true;
 }
 
 void StudentConnection::shutDown()
 {
-    if (shutDown_)
+    if (stopReading())
+        socket_->abort();
+}
+
+void StudentConnection::finish()
+{
+    if (!stopReading())
         return;
-    shutDown_ = true;
-    quiet_.stop();
-    socket_->disconnect(this);
-    socket_->abort();
+    connect(socket_, &QTcpSocket::disconnected, this, &QObject::deleteLater);
+    QTimer::singleShot(kLingerMs, this, [this] {
+        socket_->abort();
+        deleteLater();
+    });
+    socket_->disconnectFromHost();
+    if (socket_->state() == QAbstractSocket::UnconnectedState)
+        deleteLater();
 }
 
 void StudentConnection::readAll()
 {
     if (shutDown_)
         return;
-    QList<protocol::Message> messages;
-    const bool ok = framer_.feed(socket_->readAll(), messages);
     // A handler may shut this connection down; stop delivering then.
     QPointer<StudentConnection> self(this);
-    for (const protocol::Message& m : messages) {
+    // At most the input limit at a time, so a flood of small messages is never
+    // held as one long list.
+    while (socket_->bytesAvailable() > 0) {
+        QList<protocol::Message> messages;
+        const bool ok = framer_.feed(socket_->read(limits_.input), messages);
+        for (const protocol::Message& m : messages) {
+            if (!self || shutDown_)
+                return;
+            emit messageReceived(m);
+        }
         if (!self || shutDown_)
             return;
-        emit messageReceived(m);
-    }
-    if (!self || shutDown_)
-        return;
-    if (!ok) {
-        emit overflow();
-        return;
+        if (!ok) {
+            emit overflow();
+            return;
+        }
     }
     if (framer_.hasTail())
         quiet_.start();
@@ -101,7 +159,9 @@ void StudentConnection::lost()
     deliverTail();
     if (!self || shutDown_)
         return;
-    emit gone();
+    const bool broken = socket_->error() != QAbstractSocket::UnknownSocketError
+                        && socket_->error() != QAbstractSocket::RemoteHostClosedError;
+    emit gone(broken, broken ? socket_->errorString() : QStringLiteral("closed by the student"));
 }
 
 } // namespace chat::server

@@ -6,40 +6,77 @@
 #include <QObject>
 #include <QTimer>
 
+class QHostAddress;
 class QTcpSocket;
 
 namespace chat::server {
 
+// What one student's connection may hold.
+struct ConnectionLimits {
+    qsizetype input = 64 * 1024;         // one message, or the buffered tail
+    qsizetype output = 4 * 1024 * 1024;  // bytes queued for a student not reading
+    int quietMs = 40;                    // until an unterminated last message counts as whole
+};
+
 // One student's socket with its receive buffer. It hands over whole
 // messages whatever the TCP reads were, delivers an unterminated last
-// message after a short quiet time, and reports when the connection is gone
-// or sent more than the buffer may hold.
+// message after a short quiet time, and reports when the connection is gone,
+// sent more than the buffer may hold, or stopped taking what is sent to it.
+// TCP keep-alive is on, so a machine that vanished from the network is
+// found even when nothing is being sent to it.
 class StudentConnection : public QObject {
     Q_OBJECT
 public:
-    StudentConnection(QTcpSocket* socket, qsizetype bufferLimit, int quietMs, QObject* parent = nullptr);
+    // Keep-alive: probes start after this much silence, repeat at this
+    // interval, and this many unanswered ones end the connection; unsent
+    // data that stays unacknowledged as long ends it too.
+    static constexpr int kKeepAliveIdleS = 30;
+    static constexpr int kKeepAliveIntervalS = 10;
+    static constexpr int kKeepAliveProbes = 3;
+    // How long a connection being closed may take to deliver its last bytes.
+    static constexpr int kLingerMs = 5000;
+
+    StudentConnection(QTcpSocket* socket, const ConnectionLimits& limits, QObject* parent = nullptr);
     ~StudentConnection() override;
 
     bool isConnected() const;
+    // Queues one whole message; false when the connection is not open or
+    // the message would take the unsent bytes over the output limit (the
+    // connection then reports backlogged() once the running handler ends).
     bool send(const QByteArray& message);
-    QString peerAddress() const;
-    // Stops reading and drops the connection; no signal follows.
+    // An address as people write it ("10.0.0.5", also for an IPv4 peer of
+    // a dual-stack listener).
+    static QString plainAddress(const QHostAddress& address);
+    // The peer's address, kept from the start so it can still be named once
+    // the connection is gone.
+    QString peerAddress() const { return peerAddress_; }
+    // Stops reading and drops the connection at once; no signal follows.
     void shutDown();
+    // Stops reading, closes the connection once what was sent has been
+    // written (or after kLingerMs), then deletes itself; no signal follows.
+    void finish();
 
 signals:
     void messageReceived(const chat::protocol::Message& message);
-    void gone();     // the peer closed or the connection broke
-    void overflow(); // more than the buffer limit without an end
+    // The peer closed (broken false) or the connection broke; why in words.
+    void gone(bool broken, const QString& why);
+    void overflow();               // more than the input limit without an end
+    void backlogged();             // more than the output limit left unsent
 
 private:
+    // Ends reading and every signal; false when that was done already.
+    bool stopReading();
     void readAll();
     void deliverTail();
     void lost();
 
     QTcpSocket* socket_;
+    ConnectionLimits limits_;
     protocol::Framer framer_;
     QTimer quiet_;
+    QString peerAddress_;
     bool shutDown_ = false;
+    bool backlogged_ = false;
 };
 
 } // namespace chat::server

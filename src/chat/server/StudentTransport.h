@@ -18,6 +18,8 @@ public:
     virtual QString peerAddress(int socket) const = 0;
     // Closes the socket and frees it for the next student.
     virtual void close(int socket) = 0;
+    // The same, once what was sent on it has been written.
+    virtual void closeAfterSending(int socket) { close(socket); }
 };
 
 } // namespace chat::server

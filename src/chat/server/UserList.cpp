@@ -4,6 +4,7 @@ namespace chat::server {
 
 UserList::UserList(const QString& teacherNick)
     : entries_{teacherNick}
+    , keys_{NickRules::key(teacherNick)}
     , addresses_{QString()}
 {
 }
@@ -17,9 +18,12 @@ void UserList::setEntry(int i, const QString& name)
 {
     if (i < 0)
         return;
-    while (entries_.size() <= i)
+    while (entries_.size() <= i) {
         entries_.append(QString());
+        keys_.emplace_back();
+    }
     entries_[i] = name;
+    keys_[std::size_t(i)] = name.isEmpty() ? NickRules::Key{} : NickRules::key(name);
 }
 
 QString UserList::address(int i) const
@@ -38,9 +42,9 @@ void UserList::setAddress(int i, const QString& address)
 
 int UserList::find(const QString& nick, int except) const
 {
+    const NickRules::Key key = NickRules::key(nick);
     for (int i = 0; i < entries_.size(); ++i)
-        if (i != except && !entries_[i].isEmpty()
-            && entries_[i].compare(nick, Qt::CaseInsensitive) == 0)
+        if (i != except && !entries_[i].isEmpty() && keys_[std::size_t(i)].clashesWith(key))
             return i;
     return -1;
 }

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "chat/server/NickRules.h"
+
 #include <QString>
 #include <QStringList>
+
+#include <vector>
 
 namespace chat::server {
 
@@ -24,12 +28,13 @@ public:
     int addressCount() const { return int(addresses_.size()); }
     void setAddress(int i, const QString& address);
 
-    // The first non-empty entry equal to nick without regard to letter case,
-    // other than entry except; -1 when none.
+    // The first non-empty entry, other than entry except, that nick could
+    // pass for (NickRules); -1 when none.
     int find(const QString& nick, int except = -1) const;
 
 private:
     QStringList entries_;
+    std::vector<NickRules::Key> keys_; // one per entry
     QStringList addresses_;
 };
 

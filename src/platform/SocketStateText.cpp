@@ -1,6 +1,6 @@
-#include "widgets/SocketStateText.h"
+#include "platform/SocketStateText.h"
 
-namespace widgets {
+namespace platform {
 
 QString SocketStateText(qint16 state)
 {
@@ -14,4 +14,4 @@ QString SocketStateText(qint16 state)
     return QString::fromLatin1(texts[state]);
 }
 
-} // namespace widgets
+} // namespace platform

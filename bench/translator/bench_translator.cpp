@@ -1,0 +1,206 @@
+// The page translator's word finder on the program folder's full word
+// dictionary: every word of a long Chinese text found by longest match (in
+// characters per second), one reading step's look-up with its meanings, and
+// a full page of 32,767 characters pasted until the model is ready to paint.
+// The text is the file VELMORA_TRANSLATOR_TEXT names, else the Chinese runs
+// of Debian's manpages-zh; without either the text benchmarks are skipped.
+// The folder is VELMORA_PROGRAM_DIR from the environment, else the build's own.
+#include "dictionary/DictionaryFiles.h"
+#include "platform/ClipboardContent.h"
+#include "platform/Database.h"
+#include "platform/SpeechEngine.h"
+#include "translator/PageTranslator.h"
+#include "translator/WordIndex.h"
+#include "translator/WordLookup.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <benchmark/benchmark.h>
+#include <zlib.h>
+#include <algorithm>
+
+using namespace translator;
+
+namespace {
+
+class QuietVoice : public platform::SpeechEngine {
+public:
+    bool initialize(QString*) override { return true; }
+    int speak(const QString&, int, QString*) override { return 1; }
+};
+
+QString programFolder()
+{
+    const QString fromEnv = qEnvironmentVariable("VELMORA_PROGRAM_DIR");
+    return fromEnv.isEmpty() ? QStringLiteral(VELMORA_BUILD_TREE "/bin") : fromEnv;
+}
+
+bool isChinese(char16_t c)
+{
+    return (c >= 0x3000 && c <= 0x303F) || (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xFF00 && c <= 0xFFEF);
+}
+
+QByteArray gunzip(const QString& path)
+{
+    QByteArray out;
+    gzFile file = gzopen(QFile::encodeName(path).constData(), "rb");
+    if (!file)
+        return out;
+    char buffer[1 << 16];
+    int n = 0;
+    while ((n = gzread(file, buffer, sizeof buffer)) > 0)
+        out.append(buffer, n);
+    gzclose(file);
+    return out;
+}
+
+// The runs of Chinese characters and punctuation of every page, one a line,
+// pages in the order of their paths (as compare_jieba.py reads them).
+QString manpagesText()
+{
+    QStringList paths;
+    QDirIterator it(QStringLiteral("/usr/share/man/zh_CN"), {QStringLiteral("*.gz")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        paths << it.next();
+    std::sort(paths.begin(), paths.end());
+    QString text;
+    for (const QString& path : paths) {
+        const QString page = QString::fromUtf8(gunzip(path));
+        bool inRun = false;
+        for (const QChar c : page) {
+            if (isChinese(c.unicode())) {
+                text += c;
+                inRun = true;
+            } else if (inRun) {
+                text += QLatin1Char('\n');
+                inRun = false;
+            }
+        }
+    }
+    return text;
+}
+
+struct Data {
+    std::unique_ptr<platform::Database> words, characters;
+    WordIndex index;
+    QString text;
+    QString missing; // why a benchmark cannot run
+};
+
+const Data& data()
+{
+    static const Data d = [] {
+        Data d;
+        const QDir folder(programFolder());
+        d.words = platform::Database::open(folder.filePath(dictionary::wordDictionaryFile()), nullptr);
+        d.characters = platform::Database::open(folder.filePath(dictionary::characterDatabaseFile()), nullptr);
+        if (!d.words || !d.characters) {
+            d.missing = QStringLiteral("no dictionary in ") + folder.path();
+            return d;
+        }
+        d.index = WordIndex::build(*d.words);
+        const QString file = qEnvironmentVariable("VELMORA_TRANSLATOR_TEXT");
+        if (!file.isEmpty()) {
+            QFile f(file);
+            if (f.open(QIODevice::ReadOnly))
+                d.text = QString::fromUtf8(f.readAll());
+        } else {
+            d.text = manpagesText();
+        }
+        if (d.text.isEmpty())
+            d.missing = QStringLiteral("no Chinese text: install manpages-zh or set VELMORA_TRANSLATOR_TEXT");
+        return d;
+    }();
+    return d;
+}
+
+TranslatorData fullData()
+{
+    return {&data().index, data().words.get(), data().characters.get(), nullptr};
+}
+
+bool ready(benchmark::State& state)
+{
+    if (data().missing.isEmpty())
+        return true;
+    state.SkipWithError(data().missing.toStdString().c_str());
+    return false;
+}
+
+// Every word of the text, longest first, as the automatic reading walks a page.
+void FindEveryWord(benchmark::State& state)
+{
+    if (!ready(state))
+        return;
+    const QString& text = data().text;
+    const WordIndex& index = data().index;
+    std::vector<qint32> parts(size_t(text.size()) + WordIndex::kLongestWord, WordIndex::kNoMatch);
+    for (qsizetype i = 0; i < text.size(); ++i)
+        parts[size_t(i)] = text.at(i).unicode();
+    qint64 words = 0;
+    for (auto _ : state) {
+        words = 0;
+        for (size_t at = 0; at < size_t(text.size());) {
+            const int length = index.longestWord(std::span(parts).subspan(at, WordIndex::kLongestWord));
+            words += length > 0;
+            at += size_t(std::max(length, 1));
+        }
+        benchmark::DoNotOptimize(words);
+    }
+    state.counters["chars_per_second"] =
+        benchmark::Counter(double(text.size()), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["characters"] = double(text.size());
+    state.counters["words_found"] = double(words);
+    state.counters["index_words"] = double(index.wordCount());
+    state.counters["index_MiB"] = double(index.memoryBytes()) / (1024.0 * 1024.0);
+}
+BENCHMARK(FindEveryWord)->Unit(benchmark::kMillisecond);
+
+// Building the index once, from the dictionary file.
+void BuildIndex(benchmark::State& state)
+{
+    if (!ready(state))
+        return;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(WordIndex::build(*data().words).wordCount());
+}
+BENCHMARK(BuildIndex)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// One step's look-up at successive positions of a pasted page: the longest
+// word with its pinyin and meanings, else the character alone (goal < 0.5 ms).
+void WordFinderStep(benchmark::State& state)
+{
+    if (!ready(state))
+        return;
+    QuietVoice voice;
+    PageTranslator page(TranslatorVariant::translatorTab(), voice, fullData());
+    page.paste(platform::bareRtfOf(data().text.left(2000)));
+    const WordLookup lookup(&data().index, data().words.get(), data().characters.get());
+    int at = 0;
+    for (auto _ : state) {
+        const Lookup found = lookup.item(page.page(), at, true);
+        at += std::max(found.length, 1);
+        if (at >= page.page().size())
+            at = 0;
+        benchmark::DoNotOptimize(found);
+    }
+}
+BENCHMARK(WordFinderStep)->Unit(benchmark::kMicrosecond);
+
+// A full page from the clipboard's rich text to tiles with their codes.
+void PasteFullPage(benchmark::State& state)
+{
+    if (!ready(state))
+        return;
+    QuietVoice voice;
+    PageTranslator page(TranslatorVariant::translatorTab(), voice, fullData());
+    const QByteArray rtf = platform::bareRtfOf(data().text.left(TilePage::kMaxTiles));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(page.paste(rtf).tiles);
+    state.counters["tiles"] = double(page.page().size());
+}
+BENCHMARK(PasteFullPage)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,20 @@
+#include "chat/client/AddressText.h"
+
+namespace chat::client {
+
+QString addressText(const QHostAddress& address)
+{
+    bool v4 = false;
+    const quint32 ip4 = address.toIPv4Address(&v4);
+    return v4 ? QHostAddress(ip4).toString() : address.toString();
+}
+
+QString addressText(const QString& text)
+{
+    QHostAddress address;
+    if (!address.setAddress(text.trimmed()))
+        return {};
+    return addressText(address);
+}
+
+} // namespace chat::client

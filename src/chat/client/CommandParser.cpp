@@ -1,0 +1,225 @@
+#include "chat/client/CommandParser.h"
+
+#include "chat/client/BoardHandler.h"
+#include "chat/client/ConnectionEvents.h"
+#include "chat/client/TestHandler.h"
+#include "chat/protocol/Arguments.h"
+#include "chat/protocol/Builders.h"
+#include "chat/protocol/CodeStringDecoders.h"
+
+#include <algorithm>
+
+namespace chat::client {
+
+namespace p = protocol;
+using M = protocol::MessageId;
+
+namespace {
+const QString kCrLf = QStringLiteral("\r\n");
+const QString kJoined = QStringLiteral(" Has joined Brushtalk");
+constexpr qsizetype kBoardWordLength = 10; // SOH and "msgarray1"
+
+// A peer's line names the peer as the server knows it, whatever name the
+// line itself gives before its ":".
+QString spokenByPeer(const QString& argument, const Origin& origin)
+{
+    if (!origin.peer)
+        return argument;
+    const qsizetype colon = argument.indexOf(u':');
+    return p::spokenBy(origin.peerName, colon < 0 ? QStringView(argument) : QStringView(argument).mid(colon + 1));
+}
+} // namespace
+
+struct CommandParser::Row {
+    M id;
+    bool fromPeer; // a display word that the peer link may carry
+    bool (CommandParser::*act)(M, const QString&, const Origin&);
+};
+
+// The words a student knows, in the order the teacher's window tests them.
+const CommandParser::Row CommandParser::kRows[] = {
+    {M::User, false, &CommandParser::userList},
+    {M::ChinaChatRelay, true, &CommandParser::codeLine},
+    {M::NoNick, false, &CommandParser::noNick},
+    {M::ChNickNotice, false, &CommandParser::chNick},
+    {M::ChatToStudents, true, &CommandParser::chat},
+    {M::Green, false, &CommandParser::testWord},
+    {M::WrongId, false, &CommandParser::testWord},
+    {M::WrongId2, false, &CommandParser::testWord},
+    {M::NameIP, false, &CommandParser::nameIp},
+    {M::ClearList, false, &CommandParser::clearList},
+    {M::TeacherDraw, true, &CommandParser::draw},
+    {M::MsgArray1, false, &CommandParser::boardRows},
+    {M::MsgArray2, false, &CommandParser::boardRows},
+    {M::MultiChatRelay, true, &CommandParser::codeLine},
+    {M::TimerTime, false, &CommandParser::testWord},
+    {M::YourId, false, &CommandParser::testWord},
+    {M::TeacherWidth, true, &CommandParser::width},
+    {M::TeacherClear, true, &CommandParser::clear},
+    {M::TeacherColor, true, &CommandParser::color},
+    {M::Time, false, &CommandParser::testWord},
+    {M::Time2, false, &CommandParser::testWord},
+    {M::Question, false, &CommandParser::testWord},
+    {M::TestNr, false, &CommandParser::testWord},
+    {M::QuestionPinyin, false, &CommandParser::testWord},
+    {M::QuestionTranslation, false, &CommandParser::testWord},
+    {M::QuestionCharacterSound, false, &CommandParser::testWord},
+    {M::QuestionPinyinSound, false, &CommandParser::testWord},
+    {M::PinyinToStudents, true, &CommandParser::codeLine},
+};
+
+CommandParser::CommandParser(ClientView& view, ConnectionEvents& events)
+    : view_(view)
+    , events_(events)
+{
+}
+
+bool CommandParser::isColorValue(qint64 value)
+{
+    const auto v = static_cast<quint32>(value);
+    if (value != qint64(qint32(value)))
+        return false;
+    return v <= 0xFFFFFFu || (v >= 0x80000000u && v <= 0x8000001Eu);
+}
+
+bool CommandParser::dispatch(const p::Message& message, const Origin& origin)
+{
+    const p::MessageShape* shape = p::findIncoming(p::Direction::ToClient, message.word);
+    QByteArray argument = message.argument;
+    if (!shape) {
+        // The board's rows follow their word without ";": the first ten
+        // characters tell the word, the rest are the rows in their own case.
+        const QByteArray head = message.word.left(kBoardWordLength);
+        for (M id : {M::MsgArray1, M::MsgArray2})
+            if (head == p::matchWord(p::shapeOf(id)))
+                shape = &p::shapeOf(id);
+        if (!shape)
+            return true;
+        argument = message.text.mid(kBoardWordLength);
+    }
+    const auto row = std::find_if(std::begin(kRows), std::end(kRows),
+                                  [&](const Row& r) { return r.id == shape->id; });
+    if (row == std::end(kRows) || (origin.peer && !row->fromPeer))
+        return true;
+    return (this->*row->act)(shape->id, p::cleanArgument(*shape, QString::fromUtf8(argument)), origin);
+}
+
+bool CommandParser::chat(M, const QString& argument, const Origin& origin)
+{
+    view_.appendToPane(Pane::Chat, spokenByPeer(argument, origin) + kCrLf);
+    if (!origin.peer && argument.endsWith(kJoined))
+        events_.userJoined(argument.chopped(kJoined.size()));
+    return true;
+}
+
+bool CommandParser::codeLine(M id, const QString& argument, const Origin& origin)
+{
+    const QString line = spokenByPeer(argument, origin);
+    switch (id) {
+    case M::ChinaChatRelay: view_.appendToPane(Pane::Chinese, p::AppendChineseLine(line)); break;
+    case M::MultiChatRelay: view_.appendToPane(Pane::Multi, p::AppendMixedLine(line)); break;
+    case M::PinyinToStudents: view_.appendToPane(Pane::Pinyin, p::AppendPinyinLine(line)); break;
+    default: break;
+    }
+    return true;
+}
+
+bool CommandParser::userList(M, const QString& argument, const Origin&)
+{
+    // Every name ends with Chr(3); text after the last one is no name.
+    qsizetype start = 0;
+    for (qsizetype end = argument.indexOf(u'\x03'); end >= 0; end = argument.indexOf(u'\x03', start)) {
+        const QString name = argument.mid(start, end - start);
+        users_.append(name);
+        view_.addUser(name);
+        start = end + 1;
+    }
+    return true;
+}
+
+void CommandParser::clearUsers()
+{
+    users_.clear();
+    view_.clearUserList();
+}
+
+bool CommandParser::clearList(M, const QString&, const Origin&)
+{
+    clearUsers();
+    return true;
+}
+
+bool CommandParser::noNick(M, const QString&, const Origin&)
+{
+    return !events_.nickRefused();
+}
+
+bool CommandParser::chNick(M, const QString& argument, const Origin&)
+{
+    events_.nickAnnounced(argument);
+    return true;
+}
+
+bool CommandParser::nameIp(M, const QString& argument, const Origin&)
+{
+    events_.addressNamed(argument);
+    return true;
+}
+
+bool CommandParser::draw(M, const QString& argument, const Origin&)
+{
+    // A missing coordinate counts as 0; one that does not fit skips the line.
+    qint16 c[4];
+    for (int i = 0; i < 4; ++i) {
+        const auto v = p::roundToInt16(p::leadingNumber(p::GetPiece(argument, u":", i + 1)));
+        if (!v)
+            return true;
+        c[i] = *v;
+    }
+    view_.drawOtherLine(QLineF(c[0], c[1], c[2], c[3]), pen_);
+    return true;
+}
+
+bool CommandParser::width(M, const QString& argument, const Origin&)
+{
+    const auto w = p::roundToInt16(p::leadingNumber(argument));
+    if (w && *w >= 1)
+        pen_.width = std::min<int>(*w, kMaxPenWidth);
+    return true;
+}
+
+bool CommandParser::clear(M, const QString&, const Origin&)
+{
+    view_.clearOther();
+    return true;
+}
+
+bool CommandParser::color(M, const QString& argument, const Origin&)
+{
+    const auto c = p::roundToInt32(p::leadingNumber(argument));
+    if (c && isColorValue(*c))
+        pen_.color = *c;
+    return true;
+}
+
+bool CommandParser::testWord(M id, const QString& argument, const Origin&)
+{
+    if (id == M::TestNr) {
+        // The question kind: 0 pinyin, 1 characters, 2 translation.
+        const auto kind = p::wholeNumber(argument);
+        if (!kind || *kind < 0 || *kind > 2)
+            return true;
+    }
+    if (test_)
+        test_->testMessage(id, argument);
+    return true;
+}
+
+bool CommandParser::boardRows(M id, const QString& rows, const Origin&)
+{
+    if (board_)
+        board_->boardRows(id, rows);
+    return true;
+}
+
+} // namespace chat::client

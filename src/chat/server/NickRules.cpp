@@ -1,0 +1,143 @@
+#include "chat/server/NickRules.h"
+
+#include <unicode/uchar.h>
+#include <unicode/unorm2.h>
+#include <unicode/uspoof.h>
+
+#include <memory>
+
+namespace chat::server {
+
+namespace {
+
+const UChar* icuText(const QString& s) { return reinterpret_cast<const UChar*>(s.utf16()); }
+
+// Runs an ICU function that writes UTF-16 into a buffer, growing the buffer
+// once when it was too small. An empty result means ICU failed.
+template <typename Fill>
+QString icuResult(qsizetype hint, Fill fill)
+{
+    QString out(std::max<qsizetype>(hint, 16), Qt::Uninitialized);
+    UErrorCode status = U_ZERO_ERROR;
+    int32_t n = fill(reinterpret_cast<UChar*>(out.data()), int32_t(out.size()), &status);
+    if (status == U_BUFFER_OVERFLOW_ERROR) {
+        out.resize(n);
+        status = U_ZERO_ERROR;
+        n = fill(reinterpret_cast<UChar*>(out.data()), int32_t(out.size()), &status);
+    }
+    if (U_FAILURE(status))
+        return {};
+    out.resize(n);
+    return out;
+}
+
+const USpoofChecker* spoofChecker()
+{
+    static const std::unique_ptr<USpoofChecker, decltype(&uspoof_close)> checker = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        USpoofChecker* sc = uspoof_open(&status);
+        if (U_SUCCESS(status))
+            uspoof_setChecks(sc, USPOOF_CONFUSABLE, &status);
+        if (U_FAILURE(status) && sc) {
+            uspoof_close(sc);
+            sc = nullptr;
+        }
+        return std::unique_ptr<USpoofChecker, decltype(&uspoof_close)>(sc, &uspoof_close);
+    }();
+    return checker.get();
+}
+
+QString folded(const QString& s)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    const UNormalizer2* nfkcCf = unorm2_getNFKCCasefoldInstance(&status);
+    QString out;
+    if (U_SUCCESS(status))
+        out = icuResult(s.size() * 2, [&](UChar* dest, int32_t capacity, UErrorCode* st) {
+            return unorm2_normalize(nfkcCf, icuText(s), int32_t(s.size()), dest, capacity, st);
+        });
+    // Without ICU's data, plain case folding is the best there is.
+    return out.isEmpty() ? s.toCaseFolded() : out;
+}
+
+QString skeleton(const QString& s)
+{
+    const USpoofChecker* sc = spoofChecker();
+    QString out;
+    if (sc)
+        out = icuResult(s.size() * 2, [&](UChar* dest, int32_t capacity, UErrorCode* st) {
+            return uspoof_getSkeleton(sc, 0, icuText(s), int32_t(s.size()), dest, capacity, st);
+        });
+    return out.isEmpty() ? s : out;
+}
+
+// True for a character that shows nothing of its own or may not show at all:
+// controls, format characters (zero-width spaces, direction marks), other
+// default-ignorable ones (variation selectors, Hangul fillers), separators
+// other than the plain blank, unassigned and private-use code points, and
+// the blank Braille pattern.
+bool isInvisible(char32_t c)
+{
+    if (c == U' ')
+        return false;
+    return !u_isgraph(UChar32(c)) || u_hasBinaryProperty(UChar32(c), UCHAR_DEFAULT_IGNORABLE_CODE_POINT)
+           || u_charType(UChar32(c)) == U_PRIVATE_USE_CHAR || c == U'\u2800';
+}
+
+// Runs of blanks inside a name look like one.
+QString oneBlankEach(const QString& s)
+{
+    QString out;
+    out.reserve(s.size());
+    for (QChar c : s)
+        if (c != u' ' || !out.endsWith(u' '))
+            out.append(c);
+    return out;
+}
+
+} // namespace
+
+QString NickRules::tidy(const QString& typed)
+{
+    return typed.trimmed();
+}
+
+NickRules::Fault NickRules::fault(const QString& nick)
+{
+    if (nick.trimmed().isEmpty())
+        return Fault::Blank;
+    if (nick.size() > kMaxLength)
+        return Fault::TooLong;
+    for (qsizetype i = 0; i < nick.size(); ++i) {
+        char32_t c = nick[i].unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < nick.size() && nick[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(nick[i], nick[i + 1]);
+            ++i;
+        }
+        if (c == U':' || c == U';')
+            return Fault::Separator;
+        if (QChar::isSurrogate(c) || isInvisible(c))
+            return Fault::Invisible;
+    }
+    return Fault::None;
+}
+
+const char* NickRules::describe(Fault fault)
+{
+    switch (fault) {
+    case Fault::None: return "fit";
+    case Fault::Blank: return "blank";
+    case Fault::TooLong: return "too long";
+    case Fault::Separator: return "holds \":\" or \";\"";
+    case Fault::Invisible: return "holds invisible or non-printing characters";
+    }
+    return "unfit";
+}
+
+NickRules::Key NickRules::key(const QString& nick)
+{
+    const QString name = oneBlankEach(nick);
+    return Key{skeleton(name), skeleton(folded(name))};
+}
+
+} // namespace chat::server

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "platform/ClipboardContent.h"
+
+#include <QObject>
+#include <QPointer>
+#include <memory>
+#include <optional>
+#include <vector>
+
+// The program's one clipboard watcher. Each new text on the clipboard is
+// handed to every consumer that is switched on; a consumer switched on later
+// (or whose window comes back) gets the text still on the clipboard. Where
+// the clipboard offers no rich text, the watcher offers one made from its
+// plain text. A text a password manager marks secret is handed to nobody and
+// the watcher never empties it.
+namespace platform {
+
+class ClipboardBackend;
+class ClipboardConsumer;
+
+class Clipboard : public QObject {
+    Q_OBJECT
+public:
+    explicit Clipboard(std::unique_ptr<ClipboardBackend> backend, QObject* parent = nullptr);
+    ~Clipboard() override;
+
+    // The text on the clipboard now; nothing when it is empty, holds no
+    // text, or holds a secret.
+    const std::optional<ClipboardContent>& current() const { return m_current; }
+    bool holdsSecret() const { return m_secret; }
+
+    // Empties the clipboard; refused (false) while it holds a secret.
+    bool empty();
+
+    // The format and value by which password managers mark a secret.
+    static constexpr const char* kSecretHintFormat = "x-kde-passwordManagerHint";
+    static constexpr const char* kSecretHintValue = "secret";
+
+private:
+    friend class ClipboardConsumer;
+    void attach(ClipboardConsumer* consumer);
+    void detach(ClipboardConsumer* consumer);
+    void read();
+
+    std::unique_ptr<ClipboardBackend> m_backend;
+    std::vector<QPointer<ClipboardConsumer>> m_consumers;
+    std::optional<ClipboardContent> m_current;
+    bool m_secret = false;
+};
+
+} // namespace platform

@@ -1,0 +1,120 @@
+#include "translator/WordLookup.h"
+
+#include "dictionary/CharacterCode.h"
+#include "dictionary/CharacterDatabase.h"
+#include "dictionary/WordDictionary.h"
+#include "translator/WordIndex.h"
+
+#include <array>
+
+namespace translator {
+
+namespace {
+
+qint32 keyPart(const QString& code)
+{
+    if (code.isEmpty())
+        return WordIndex::kSkip;
+    const auto unit = dictionary::unitOfCode(code);
+    return unit ? qint32(*unit) : WordIndex::kNoMatch;
+}
+
+} // namespace
+
+QString WordLookup::keyCode(const TileCodes& codes, bool simplified)
+{
+    if (!simplified)
+        return codes.traditional;
+    return codes.simplified.isEmpty() ? codes.traditional : codes.simplified;
+}
+
+QString WordLookup::singleCode(const TileCodes& codes)
+{
+    return codes.simplified.isEmpty() ? codes.traditional : codes.simplified;
+}
+
+Lookup WordLookup::word(const TilePage& page, int position, bool simplified) const
+{
+    if (!m_index || !m_words || position < 0 || position >= page.size())
+        return {};
+    std::array<qint32, WordIndex::kLongestWord> parts{};
+    std::array<QString, WordIndex::kLongestWord> codes;
+    const int available = std::min(WordIndex::kLongestWord, page.size() - position);
+    for (int i = 0; i < available; ++i) {
+        codes[size_t(i)] = keyCode(page.codesAt(position + i), simplified);
+        parts[size_t(i)] = keyPart(codes[size_t(i)]);
+    }
+    quint32 lengths = m_index->wordLengths(std::span(parts).first(size_t(available)));
+    const dictionary::WordDictionary dictionary(*m_words);
+    // Longest first; a word the dictionary lost since the index was built
+    // gives way to the next shorter one.
+    while (lengths != 0) {
+        const int length = 31 - __builtin_clz(lengths);
+        lengths &= ~(1u << length);
+        QString key;
+        for (int i = 0; i < length; ++i)
+            key += codes[size_t(i)];
+        const auto rows = dictionary.meaningsOfWord(key.trimmed());
+        if (rows.empty())
+            continue;
+        Lookup found;
+        found.length = length;
+        found.pinyin = rows.front().pinyin;
+        for (const auto& row : rows)
+            found.translations += QStringLiteral(" ,") + row.transls;
+        return found;
+    }
+    return {};
+}
+
+Lookup WordLookup::character(const TilePage& page, int position) const
+{
+    const QString code = singleCode(page.codesAt(position));
+    if (!m_characters || code.isEmpty())
+        return {};
+    const auto rows = dictionary::CharacterDatabase(*m_characters).meaningsOfCode(code);
+    if (rows.empty())
+        return {};
+    Lookup found;
+    found.length = 1;
+    found.pinyin = rows.front().pinyin;
+    for (const auto& row : rows)
+        found.translations += row.transls + QStringLiteral(" ,");
+    return found;
+}
+
+Lookup WordLookup::item(const TilePage& page, int position, bool simplified) const
+{
+    Lookup found = word(page, position, simplified);
+    return found.length > 0 ? found : character(page, position);
+}
+
+CharacterClick WordLookup::clickedCharacter(const TilePage& page, int position) const
+{
+    CharacterClick click;
+    const QString code = singleCode(page.codesAt(position));
+    if (code.isEmpty())
+        return click;
+    if (m_words) {
+        const auto rows = dictionary::WordDictionary(*m_words).meaningsOfWord(code);
+        if (!rows.empty()) {
+            click.inWordDictionary = true;
+            click.pinyin = rows.front().pinyin;
+            for (const auto& row : rows)
+                click.translations += row.transls + QStringLiteral(" ,");
+        }
+    }
+    if (m_characters) {
+        const auto rows = dictionary::CharacterDatabase(*m_characters).meaningsOfCode(code);
+        if (!rows.empty()) {
+            click.translations += QLatin1Char('(');
+            for (const auto& row : rows)
+                click.translations += QStringLiteral(" ,") + row.transls;
+            click.translations += QLatin1Char(')');
+            click.pinyin += QStringLiteral(", (") + rows.front().pinyin + QLatin1Char(')');
+        }
+    }
+    return click;
+}
+
+} // namespace translator

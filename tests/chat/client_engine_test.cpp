@@ -1,0 +1,310 @@
+// The chat client engine over loopback with the real server engine: joining,
+// refusals, renames, the four chat kinds, drawing, leaving, the server going
+// away and connections that never come about.
+#include "ClientClassroom.h"
+
+#include "chat/protocol/Builders.h"
+
+#include <QCoreApplication>
+#include <QTcpServer>
+
+#include <gtest/gtest.h>
+
+#include <sys/socket.h>
+#include <netinet/in.h>
+#include <arpa/inet.h>
+#include <unistd.h>
+
+using namespace chat::client;
+using namespace chat::protocol;
+using chat::server::ChatServer;
+using chattest::kLocal;
+using chattest::Student;
+using chattest::waitUntil;
+
+using ClientEngineTest = chattest::Classroom;
+
+namespace {
+const QString A = QStringLiteral("\u963F"); // -27073
+} // namespace
+
+TEST_F(ClientEngineTest, JoiningAnnouncesTheStudentAndShowsTheList)
+{
+    auto li = join("Li");
+    EXPECT_EQ(li->view.caption, "Close");
+    EXPECT_TRUE(li->view.enabled);
+    EXPECT_EQ(li->client->acceptedNickname(), "Li");
+    EXPECT_EQ(li->view.users, QStringList({"Teacher", "Li"}));
+    EXPECT_TRUE(li->view.pane(Pane::Chat).endsWith("Li Has joined Brushtalk\r\n"));
+    EXPECT_EQ(li->client->stateText(), "State = Connected");
+    // "Nick", "Ip" and the board request reached the server.
+    ASSERT_TRUE(waitUntil([&] { return !board.fills.empty(); }));
+    EXPECT_EQ(server->users().address(1), kLocal);
+
+    auto wang = join("Wang");
+    ASSERT_TRUE(waitUntil([&] { return li->view.users.size() == 3; }));
+    EXPECT_EQ(li->view.users, QStringList({"Teacher", "Li", "Wang"}));
+
+    // The list on request.
+    wang->client->refreshUserList();
+    EXPECT_TRUE(wang->view.users.isEmpty());
+    ASSERT_TRUE(waitUntil([&] { return wang->view.users.size() == 3; }));
+    // A click outside the list asks nothing; a click on Li asks for Li's
+    // address, which arrives before the list asked for after it.
+    wang->client->chooseUser(7);
+    wang->client->chooseUser(1);
+    wang->client->refreshUserList();
+    ASSERT_TRUE(waitUntil([&] { return wang->view.users.size() == 3; }));
+    EXPECT_EQ(wang->client->peerAddress(), kLocal);
+
+    // Blanks around a nickname do not keep a student from joining, whether
+    // the server keeps them or trims them.
+    Student mei(server->serverPort(), "  Mei ");
+    mei.client->pressConnectButton();
+    ASSERT_TRUE(waitUntil([&] { return mei.client->hasJoined(); }));
+}
+
+TEST_F(ClientEngineTest, ARefusedNicknameClosesTheConnectionBeforeJoining)
+{
+    auto li = join("Li");
+    Student twin(server->serverPort(), "Li");
+    twin.client->pressConnectButton();
+    ASSERT_TRUE(twin.waitForPane(Pane::Chat, "Nick Colission Detected.\r\n"));
+    EXPECT_FALSE(twin.client->isConnected());
+    EXPECT_FALSE(twin.client->hasJoined());
+    EXPECT_EQ(twin.view.caption, "Connect");
+    EXPECT_TRUE(twin.view.enabled);
+    EXPECT_TRUE(twin.view.stateTexts.contains("Your nickname is invalid. Please choose onother one..."));
+    EXPECT_TRUE(twin.view.saw("focusnick"));
+    EXPECT_FALSE(twin.view.pane(Pane::Chat).contains("Your connections is closed."));
+    ASSERT_TRUE(waitUntil([&] { return server->studentCount() == 1; }));
+
+    // Under another name the same window joins.
+    twin.client->setNickname("Li2");
+    twin.client->pressConnectButton();
+    ASSERT_TRUE(waitUntil([&] { return twin.client->hasJoined(); }));
+}
+
+TEST_F(ClientEngineTest, ConnectNeedsANicknameAndAHost)
+{
+    struct Case {
+        const char* nick;
+        const char* host;
+        const char* error;
+    };
+    for (const Case& c : {Case{"", "127.0.0.1", "error Unable to complete: You need to type in a nickname first!"},
+                          Case{"Li", "  ", "error Unable to complete: You need to type in remotehost first!"}}) {
+        Student s(server->serverPort(), c.nick);
+        s.client->setRemoteHost(c.host);
+        s.client->pressConnectButton();
+        EXPECT_TRUE(s.view.saw(c.error)) << c.error;
+        EXPECT_EQ(s.view.caption, "Connect");
+        EXPECT_TRUE(s.view.enabled);
+        EXPECT_EQ(s.client->stateNumber(), 0);
+    }
+    EXPECT_EQ(server->studentCount(), 0);
+}
+
+TEST_F(ClientEngineTest, RenamesAndARefusedRenameKeepTheAcceptedName)
+{
+    auto ann = join("Ann");
+    auto bo = join("Bo");
+    bo->client->setNickname("Bob");
+    bo->client->confirmNickname();
+    const QString notice = "Bo Is now known as Bob...\r\n";
+    ASSERT_TRUE(ann->waitForPane(Pane::Chat, notice));
+    ASSERT_TRUE(bo->waitForPane(Pane::Chat, notice));
+    EXPECT_EQ(bo->client->acceptedNickname(), "Bob");
+    ASSERT_TRUE(waitUntil([&] { return ann->view.users == QStringList({"Teacher", "Ann", "Bob"}); }));
+
+    // Ann asks for Bob's name: refused, and still connected under "Ann".
+    ann->client->setNickname("BOB");
+    ann->client->confirmNickname();
+    ASSERT_TRUE(ann->waitForPane(Pane::Chat, "Nick Colission Detected.\r\n"));
+    EXPECT_TRUE(ann->client->isConnected());
+    EXPECT_EQ(ann->view.caption, "Close");
+    EXPECT_EQ(ann->client->nickname(), "Ann");
+    EXPECT_EQ(ann->client->requestedNickname(), "BOB");
+    EXPECT_TRUE(ann->view.saw("nickbox Ann"));
+    EXPECT_TRUE(ann->view.stateTexts.contains("Your nickname is invalid. Please choose onother one..."));
+
+    // The next rename goes through as usual.
+    ann->client->setNickname("Anne");
+    ann->client->confirmNickname();
+    ASSERT_TRUE(bo->waitForPane(Pane::Chat, "Ann Is now known as Anne...\r\n"));
+    ASSERT_TRUE(waitUntil([&] { return ann->client->acceptedNickname() == "Anne"; }));
+
+    // A rename while not connected only remembers the name.
+    Student idle(server->serverPort(), "Zed");
+    idle.client->confirmNickname();
+    EXPECT_EQ(idle.client->requestedNickname(), "Zed");
+}
+
+TEST_F(ClientEngineTest, TheFourChatKindsReachTheOthersDecoded)
+{
+    auto ann = join("Ann");
+    auto bo = join("Bo");
+    EXPECT_TRUE(ann->client->sendChat("hello"));
+    EXPECT_TRUE(ann->client->sendChineseChat("-27073:", A));
+    EXPECT_TRUE(ann->client->sendPinyinChat("\x03m:\x03" "a:&H300:", QString::fromUtf16(u"ma\u0300")));
+    EXPECT_TRUE(ann->client->sendMultiChat("-27073: \x02ok:", A + " ok"));
+
+    ASSERT_TRUE(bo->waitForPane(Pane::Chat, "Ann :hello\r\n"));
+    ASSERT_TRUE(bo->waitForPane(Pane::Chinese, "Ann :" + A + "\r\n"));
+    ASSERT_TRUE(bo->waitForPane(Pane::Pinyin, QString::fromUtf16(u"Ann :ma\u0300\r\n")));
+    ASSERT_TRUE(bo->waitForPane(Pane::Multi, "Ann :" + A + " ok\r\n"));
+
+    // The own panes show the lines as sent; the sender hears nothing back.
+    EXPECT_TRUE(ann->view.pane(Pane::Chat).endsWith("Ann - hello\r\n"));
+    EXPECT_EQ(ann->view.pane(Pane::Chinese), "Ann:" + A + "\r");
+    EXPECT_EQ(ann->view.pane(Pane::Pinyin), QString::fromUtf16(u"Ann :ma\u0300\r\n"));
+    EXPECT_EQ(ann->view.pane(Pane::Multi), "Ann: " + A + " ok\r\n");
+    EXPECT_EQ(serverView.pane(chat::server::Pane::Chinese), "Ann :" + A + "\r\n");
+
+    // The teacher's own lines.
+    server->sendToConnected(teacherChinaChatMessage(u"Teacher", u"-27073:"));
+    server->sendToConnected(build(MessageId::TeacherMultiChat, u"Teacher :-27073:"));
+    ASSERT_TRUE(ann->waitForPane(Pane::Chinese, "Teacher:" + A + "\r\n"));
+    ASSERT_TRUE(bo->waitForPane(Pane::Multi, "Teacher :" + A + "\r\n"));
+}
+
+TEST_F(ClientEngineTest, DrawingGoesToTheTeacherAndTheTeachersDrawingComesBack)
+{
+    auto ann = join("Ann");
+    auto bo = join("Bo");
+    EXPECT_TRUE(ann->client->sendPenWidth("7"));
+    EXPECT_FALSE(ann->client->sendPenWidth("abc"));
+    EXPECT_TRUE(ann->client->sendPenColor(255));
+    EXPECT_TRUE(ann->client->sendDraw(100, 200, 300, 400));
+    EXPECT_TRUE(ann->client->sendClearOwn());
+    ASSERT_TRUE(waitUntil([&] { return !serverView.cleared.empty(); }));
+    ASSERT_EQ(serverView.lines.size(), 1u);
+    EXPECT_EQ(serverView.lines[0].socket, 0);
+    EXPECT_EQ(serverView.lines[0].full, QLineF(100, 200, 300, 400));
+    EXPECT_EQ(serverView.lines[0].fullPen, (chat::server::Pen{7, 255}));
+
+    server->sendToConnected(build(MessageId::TeacherWidth, u"3"));
+    server->sendToConnected(build(MessageId::TeacherColor, u"65280"));
+    server->sendToConnected(drawMessage(MessageId::TeacherDraw, 1, 2, 3, 4));
+    server->sendToConnected(build(MessageId::TeacherClear));
+    for (Student* s : {ann.get(), bo.get()}) {
+        ASSERT_TRUE(waitUntil([&] { return s->view.saw("clearother"); }));
+        EXPECT_EQ(s->view.logOf("line"), QStringList{"line 1,2-3,4 w3 c65280"});
+    }
+    // A student's drawing is the teacher's alone.
+    EXPECT_TRUE(bo->view.lines.size() == 1);
+}
+
+TEST_F(ClientEngineTest, LeavingSaysGoodbyeAndTheButtonWaitsForTheClose)
+{
+    auto ann = join("Ann");
+    auto bo = join("Bo");
+    bo->client->pressConnectButton();
+    ASSERT_TRUE(waitUntil([&] { return bo->view.caption == "Connect"; }));
+    const QStringList buttons = bo->view.logOf("button");
+    EXPECT_EQ(buttons.mid(buttons.size() - 2), QStringList({"button Close disabled", "button Connect"}));
+    EXPECT_EQ(bo->client->stateNumber(), 0);
+    ASSERT_TRUE(ann->waitForPane(Pane::Chat, "Bo :Has left the building\r\n"));
+    ASSERT_TRUE(waitUntil([&] { return ann->view.users == QStringList({"Teacher", "Ann", ""}); }));
+    EXPECT_FALSE(bo->view.pane(Pane::Chat).contains("Your connections is closed."));
+
+    // Offline, a line is not sent and not echoed; the status says so.
+    const QString before = bo->view.pane(Pane::Chat);
+    EXPECT_FALSE(bo->client->sendChat("anyone?"));
+    EXPECT_FALSE(bo->client->sendChineseChat("-27073:", A));
+    EXPECT_EQ(bo->view.pane(Pane::Chat), before);
+    EXPECT_TRUE(bo->view.pane(Pane::Chinese).isEmpty());
+    EXPECT_TRUE(bo->view.saw("status Not connected: the message was not sent."));
+    EXPECT_FALSE(bo->client->sendDraw(1, 1, 2, 2));
+
+    // The window closing while connected leaves the same way.
+    ann->client->leave();
+    ASSERT_TRUE(waitUntil([&] { return server->studentCount() == 0; }));
+    EXPECT_TRUE(serverView.pane(chat::server::Pane::Chat).endsWith("Ann :Has left the building\r\n"));
+}
+
+TEST_F(ClientEngineTest, TheServerGoingAwayClosesTheConnection)
+{
+    auto ann = join("Ann");
+    server.reset();
+    ASSERT_TRUE(ann->waitForPane(Pane::Chat, "Your connections is closed.\r\n"));
+    EXPECT_EQ(ann->view.caption, "Connect");
+    EXPECT_TRUE(ann->view.enabled);
+    EXPECT_TRUE(ann->view.stateTexts.contains("Idle"));
+    EXPECT_FALSE(ann->client->hasJoined());
+    // The state label shows the closed socket at the next tick.
+    ASSERT_TRUE(waitUntil([&] { return ann->view.stateTexts.last() == "State = Connection Closed"; }));
+}
+
+TEST_F(ClientEngineTest, AConnectionThatFailsOrNeverAnswersSaysSo)
+{
+    // Nothing listens on a port that was just given back.
+    quint16 closedPort = 0;
+    {
+        QTcpServer probe;
+        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+        closedPort = probe.serverPort();
+    }
+    Student refused(closedPort, "Li");
+    refused.client->pressConnectButton();
+    ASSERT_TRUE(waitUntil([&] { return !refused.view.logOf("error").isEmpty(); }));
+    EXPECT_EQ(refused.view.logOf("error"), QStringList{"error Winsock Error: Error in connecting!"});
+    EXPECT_EQ(refused.view.caption, "Connect");
+    EXPECT_TRUE(refused.view.enabled);
+
+    // A listener whose queue is full never completes the handshake.
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ASSERT_EQ(::listen(fd, 0), 0);
+    socklen_t len = sizeof addr;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+    const quint16 fullPort = ntohs(addr.sin_port);
+    QTcpSocket filler;
+    filler.connectToHost(QHostAddress::LocalHost, fullPort);
+    ASSERT_TRUE(filler.waitForConnected(3000));
+
+    Student waiting(fullPort, "Li", [](ClientOptions& o) { o.connectTimeoutMs = 300; });
+    waiting.client->pressConnectButton();
+    EXPECT_FALSE(waiting.view.enabled); // no second connect while this one runs
+    ASSERT_TRUE(waitUntil([&] { return !waiting.view.logOf("error").isEmpty(); }));
+    EXPECT_EQ(waiting.view.logOf("error"),
+              QStringList{"error Winsock Error: Error in connecting! 127.0.0.1 did not answer within 0.3 seconds."});
+    EXPECT_EQ(waiting.view.caption, "Connect");
+    EXPECT_TRUE(waiting.view.enabled);
+    EXPECT_EQ(waiting.client->stateNumber(), 0);
+    ::close(fd);
+}
+
+TEST(ClientFraming, AnOversizedMessageIsPassedOverAndTheConnectionStays)
+{
+    QTcpServer teacher;
+    ASSERT_TRUE(teacher.listen(QHostAddress::LocalHost, 0));
+    Student li(teacher.serverPort(), "Li");
+    li.client->pressConnectButton();
+    ASSERT_TRUE(waitUntil([&] { return li.client->isConnected(); }));
+    ASSERT_TRUE(teacher.hasPendingConnections() || teacher.waitForNewConnection(3000));
+    QTcpSocket* s = teacher.nextPendingConnection();
+    ASSERT_NE(s, nullptr);
+
+    const QByteArray rows = "1\x0e" + QByteArray(1024 * 1024, 'R') + "\x0f" "m\x10";
+    // One write, so what follows an oversized message arrives with it.
+    s->write("\x01" "chat;T :" + QByteArray(70 * 1024, 'x') + "\r\n" + "\x01" "chat;T :after\r\n"
+             + "\x01" "chinachat;T :" + QByteArray(70 * 1024, '1') + "\x01msgarray1" + rows
+             + "\x01" "chat;T :last\r\n");
+    ASSERT_TRUE(li.waitForPane(Pane::Chat, "T :last\r\n"));
+    EXPECT_EQ(li.view.pane(Pane::Chat), "T :after\r\nT :last\r\n");
+    EXPECT_TRUE(li.view.pane(Pane::Chinese).isEmpty());
+    EXPECT_EQ(li.view.logOf("board"), QStringList{QString("board%1 ").arg(int(MessageId::MsgArray1)) + rows});
+    EXPECT_TRUE(li.client->isConnected());
+}
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

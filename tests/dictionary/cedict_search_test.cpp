@@ -1,0 +1,249 @@
+// The "Auto Lookup" search of the CEDICT file: which lines it finds and in
+// what order, the byte limits, the progress view, the texts it shows, and
+// the three kinds of line end.
+#include "dictionary/CedictSearch.h"
+#include "dictionary/DictionaryFiles.h"
+#include "platform/Big5.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using dictionary::CedictSearch;
+
+namespace {
+
+// The fixture's lines in file order. 地 is A6 61 in Big5: its second byte is "a".
+const QStringList kLines = {
+    "水 水 [shui3] /water/river/",        // 0
+    "水果 水果 [shui3 guo3] /fruit/",     // 1
+    "",                                    // 2
+    "山水 山水 [shan1 shui3] /landscape/", // 3
+    "水 水 [Shui3] /surname Shui/",       // 4
+    "Water Water [Water] /Water with capital/", // 5
+    "地 地 [di4] /earth/ground/",          // 6
+    "b b [b] /a/",                         // 7
+};
+
+QByteArray joined(const QStringList& lines, const QByteArray& lineEnd)
+{
+    QByteArray bytes;
+    for (const QString& line : lines)
+        bytes += platform::toBig5(line) + lineEnd;
+    return bytes;
+}
+
+// The result text the search should give: the lines, each with CR LF.
+QByteArray resultOf(std::initializer_list<int> lines)
+{
+    QByteArray bytes;
+    for (int i : lines)
+        bytes += platform::toBig5(kLines[i]) + "\r\n";
+    return bytes;
+}
+
+} // namespace
+
+TEST(CedictSearch, FindsHeadwordsFirstInReverseOrderThenTheOthersInFileOrder)
+{
+    struct Case {
+        QString copied;
+        QByteArray expected;
+    };
+    const std::vector<Case> cases = {
+        {"水", resultOf({4, 0, 1, 3})},
+        // Lower-cased: "water" in a gloss, not "Water" with its capital.
+        {"Water", resultOf({0})},
+        // 地's second byte is no "a", so line 6 is passed over at its first
+        // "a", though its glosses hold one too.
+        {"a", resultOf({0, 3, 4, 5, 7})},
+        // A trailing blank makes a headword match impossible: file order.
+        {"水 ", resultOf({0, 3, 4})},
+        {"山", resultOf({3})},
+        {"水\r\n", {}},
+        {"水\n", {}},
+        {"月亮", {}},
+    };
+    const QByteArray file = joined(kLines, "\r\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.copied.toStdString());
+        EXPECT_EQ(CedictSearch::runOnBytes(file, c.copied).result, c.expected);
+    }
+}
+
+TEST(CedictSearch, BoundaryWalkTakesOnlyBytesAbove160AsLeadBytes)
+{
+    struct Case {
+        QByteArray line;
+        bool taken;
+    };
+    const std::vector<Case> cases = {
+        {"\x90" "a x", true},              // 0x81-0xA0 stand alone in the walk
+        {"\xA0" "a x", true},
+        {"\xA1" "a x", false},             // a lead byte: "a" is its second byte
+        {"\xA6" "a" "\xA4" "a x", false}, // only the first "a" counts: 地's second byte
+        {"\xA6\xA6\xA6" "a x", false},    // the third byte leads, so "a" is a second byte
+        {"b \xA4\xF4" "a", true},
+        {"a x", true},                  // at the start nothing is walked
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line.toHex().toStdString());
+        EXPECT_EQ(CedictSearch::findLines(c.line + "\r\n", "a"), c.taken ? c.line + "\r\n" : QByteArray());
+    }
+}
+
+TEST(CedictSearch, LinesEndAtCrCrLfOrALoneLf)
+{
+    const QByteArray expected = resultOf({4, 0, 1, 3});
+    for (const QByteArray& end : {QByteArray("\r\n"), QByteArray("\r"), QByteArray("\n")}) {
+        SCOPED_TRACE(end.toHex().toStdString());
+        EXPECT_EQ(CedictSearch::findLines(joined(kLines, end), platform::toBig5("水")), expected);
+        // The last line needs no line end.
+        EXPECT_EQ(CedictSearch::findLines(joined(kLines.mid(0, 4), end) + platform::toBig5(kLines[4]),
+                                          platform::toBig5("水")),
+                  expected);
+    }
+    // All three in one file: an LF after a CR belongs to it, any other LF ends a line.
+    const QByteArray mixed = platform::toBig5(kLines[0]) + "\n" + platform::toBig5(kLines[1]) + "\r" +
+                             platform::toBig5(kLines[3]) + "\r\n\n" + platform::toBig5(kLines[4]) + "\n\r";
+    EXPECT_EQ(CedictSearch::findLines(mixed, platform::toBig5("水")), expected);
+}
+
+TEST(CedictSearch, ShowsTheResultWithItsMarkerAndCountsTheEntriesInTheTitle)
+{
+    const QByteArray file = joined(kLines, "\r\n");
+
+    const auto four = CedictSearch::runOnBytes(file, "水");
+    EXPECT_EQ(four.entries, 4);
+    EXPECT_EQ(four.box, platform::fromBig5(four.result) + "****** Search completed ******");
+    EXPECT_EQ(four.title, " SEARCH COMPLETED: 4 matching entries for  { 水 }");
+
+    // The title quotes the text as copied, capital and all.
+    const auto one = CedictSearch::runOnBytes(file, "Water");
+    EXPECT_EQ(one.searchText, "water");
+    EXPECT_EQ(one.box, kLines[0] + "\r\n****** Search completed ******");
+    EXPECT_EQ(one.title, "  SEARCH COMPLETED:  One matching entry for  { Water }");
+
+    const auto none = CedictSearch::runOnBytes(file, "月亮");
+    EXPECT_EQ(none.entries, 0);
+    EXPECT_EQ(none.box, "------ No matching entries in CEDICT for  { 月亮 }");
+    EXPECT_EQ(none.title, " SEARCH COMPLETED");
+    EXPECT_EQ(CedictSearch::searchingTitle("水"), " Searching CEDICT for { 水 }");
+}
+
+TEST(CedictSearch, CharactersBig5LacksBecomeQuestionMarksInTheSearchAndTheTexts)
+{
+    const auto outcome = CedictSearch::runOnBytes(joined(kLines, "\r\n"), QString::fromUtf8("水한😀"));
+    EXPECT_EQ(outcome.searchText, platform::toBig5("水") + "??");
+    EXPECT_EQ(outcome.shownText, "水??");
+    EXPECT_EQ(outcome.box, "------ No matching entries in CEDICT for  { 水?? }");
+    // Not pure ASCII once a character is Big5: nothing is lower-cased.
+    EXPECT_EQ(CedictSearch::searchTextOf("水A"), platform::toBig5("水") + "A");
+}
+
+TEST(CedictSearch, AMissingOrEmptyFileGivesTheNoMatchText)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString empty = dir.filePath("empty.b5");
+    QFile file(empty);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    for (const QString& path : {dir.filePath(dictionary::cedictFile()), empty}) {
+        const auto outcome = CedictSearch::run(path, "water");
+        EXPECT_EQ(outcome.box, "------ No matching entries in CEDICT for  { water }");
+        EXPECT_EQ(outcome.title, " SEARCH COMPLETED");
+        EXPECT_EQ(outcome.fileRead, path == empty);
+    }
+}
+
+TEST(CedictSearch, StopsAddingLinesAtTheResultLimitAndShowsAtMostItsShownLimit)
+{
+    // Lines of 98 bytes, 100 with their line end.
+    const auto line = [](int i) { return QStringLiteral("x%1 zz").arg(i, 4, 10, QLatin1Char('0')).leftJustified(98, '.'); };
+    QStringList lines;
+    for (int i = 0; i < 400; ++i)
+        lines << line(i);
+    // A headword line after the limit is left out too.
+    lines << QStringLiteral("zz zz [zz] /late/");
+    const auto limited = CedictSearch::runOnBytes(joined(lines, "\r\n"), "zz");
+    EXPECT_EQ(limited.result.size(), 29000);
+    EXPECT_EQ(limited.entries, 290);
+    EXPECT_TRUE(limited.result.endsWith(line(289).toLatin1() + "\r\n"));
+
+    // Below the limit one long line more goes in whole, past the shown limit:
+    // the box cuts it, and without its line feed it is no entry.
+    lines = lines.mid(0, 289);
+    lines << QStringLiteral("y zz ").leftJustified(2000, '-');
+    const auto cut = CedictSearch::runOnBytes(joined(lines, "\n"), "zz");
+    EXPECT_EQ(cut.result.size(), 28900 + 2002);
+    EXPECT_EQ(cut.entries, 289);
+    EXPECT_EQ(cut.box, QString::fromLatin1(cut.result.left(30000)) + "****** Search completed ******");
+    EXPECT_EQ(cut.title, " SEARCH COMPLETED: 289 matching entries for  { zz }");
+}
+
+TEST(CedictSearch, ProgressViewEveryTwoThousandLinesShowsTheStartOfTheResultSoFar)
+{
+    // Line 2000 is the first match; lines 2001 to 2200 match with 100 bytes each.
+    QStringList lines;
+    for (int n = 1; n <= 4001; ++n) {
+        if (n == 2000)
+            lines << QStringLiteral("first zz");
+        else if (n > 2000 && n <= 2200)
+            lines << QStringLiteral("%1 zz").arg(n).leftJustified(98, '.');
+        else
+            lines << QStringLiteral("line %1").arg(n);
+    }
+    for (const QByteArray& end : {QByteArray("\r\n"), QByteArray("\r"), QByteArray("\n")}) {
+        SCOPED_TRACE(end.toHex().toStdString());
+        QStringList views;
+        const QByteArray result =
+            CedictSearch::findLines(joined(lines, end), "zz", [&](const QString& view) { views << view; });
+        ASSERT_EQ(views.size(), 2);
+        EXPECT_EQ(views[0], "first zz\r\n");
+        EXPECT_EQ(views[1], QString::fromLatin1(result.left(10000)));
+        EXPECT_EQ(result.size(), 10 + 200 * 100);
+    }
+    // The views go on to the end of the file after the result is full.
+    QStringList full;
+    for (int n = 1; n <= 4000; ++n)
+        full << QStringLiteral("%1 zz").arg(n).leftJustified(98, '.');
+    int calls = 0;
+    CedictSearch::findLines(joined(full, "\r\n"), "zz", [&](const QString&) { ++calls; });
+    EXPECT_EQ(calls, 2);
+}
+
+TEST(CedictSearch, FullDictionaryOfTheProgramFolder)
+{
+    const QString path = QDir(QStringLiteral(VELMORA_BUILD_TREE "/bin")).filePath(dictionary::cedictFile());
+    if (!QFile::exists(path))
+        GTEST_SKIP() << "no " << path.toStdString();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+
+    const auto water = CedictSearch::run(path, "Water");
+    EXPECT_GT(water.entries, 20);
+    for (const QByteArray& line : water.result.split('\n')) {
+        if (!line.isEmpty()) {
+            EXPECT_TRUE(line.contains("water")) << line.toStdString();
+        }
+    }
+
+    // Headword lines first, the last in the file in front, then the others.
+    const auto shui = CedictSearch::run(path, "水");
+    const QByteArray head = platform::toBig5("水") + ' ';
+    const QList<QByteArray> lines = shui.result.split('\n');
+    ASSERT_GT(lines.size(), 3);
+    qsizetype headwords = 0;
+    while (headwords < lines.size() && lines[headwords].startsWith(head))
+        ++headwords;
+    ASSERT_GE(headwords, 1);
+    EXPECT_GT(lines.size() - 1, headwords);
+    for (qsizetype i = headwords; i < lines.size(); ++i)
+        EXPECT_FALSE(lines[i].startsWith(head));
+    for (qsizetype i = 1; i < headwords; ++i)
+        EXPECT_LT(bytes.indexOf(lines[i].chopped(1)), bytes.indexOf(lines[i - 1].chopped(1)));
+    EXPECT_TRUE(shui.box.endsWith("****** Search completed ******"));
+}

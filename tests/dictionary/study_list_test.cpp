@@ -1,0 +1,126 @@
+// "Save to study list" on a small character database: the Chinese value in
+// either character set, the row it adds to "List1", and the found list it
+// empties so a second save stores nothing.
+#include "dictionary/StudyList.h"
+#include "dictionary/SearchFixture.h"
+
+#include <QSqlQuery>
+#include <gtest/gtest.h>
+
+using namespace dictionary;
+
+namespace {
+
+using searchfixture::number;
+
+class StudyListTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(files.isOpen());
+        const platform::Schema schema = studyListSchema();
+        lists = platform::Database::open(files.dir.filePath(studyListFile()), &schema);
+        ASSERT_TRUE(lists);
+        // 国 names 國 as its traditional form; 丰 names a form the database lacks.
+        characters->run("UPDATE chinese SET traditionellform = ? WHERE nummer = ?", {"&H570B", numberOf(u'国')});
+        characters->run("UPDATE chinese SET forenklaform = ?, traditionellform = ? WHERE nummer = ?",
+                        {"&H9999", "&H9999", numberOf(u'丰')});
+    }
+
+    struct Row {
+        QString chinese, pinyin, translations;
+        bool operator==(const Row&) const = default;
+    };
+    std::vector<Row> rows(const QString& table = "List1") const
+    {
+        std::vector<Row> found;
+        QSqlQuery q = lists->run("SELECT * FROM \"" + table + "\" ORDER BY ID");
+        while (q.next())
+            found.push_back({q.value(1).toString(), q.value(2).toString(), q.value(3).toString()});
+        return found;
+    }
+
+    searchfixture::Files files;
+    std::unique_ptr<platform::Database>& characters = files.characters;
+    std::unique_ptr<platform::Database> lists;
+};
+
+} // namespace
+
+TEST_F(StudyListTest, ChineseValueInTheChosenCharacterSet)
+{
+    struct Case {
+        QStringList found;
+        bool simplified;
+        QString expected;
+    };
+    const std::vector<Case> cases = {
+        {{number(u'你'), number(u'阿')}, true, "20320:-27073:"},
+        {{number(u'你'), number(u'阿')}, false, "20320:-27073:"},
+        // 國 is stored as 国 in simplified mode, 国 as 國 in traditional mode.
+        {{number(u'國')}, true, number(u'国') + ":"},
+        {{number(u'國')}, false, number(u'國') + ":"},
+        {{number(u'国')}, false, number(u'國') + ":"},
+        {{number(u'国')}, true, number(u'国') + ":"},
+        // No row, no row for the named form, an empty or unreadable entry: no item.
+        {{number(u'一'), number(u'丰'), "", "x1", number(u'水')}, true, number(u'水') + ":"},
+        {{number(u'丰')}, false, ""},
+        {{}, true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.found.join(' ').toStdString() + (c.simplified ? " simplified" : " traditional"));
+        EXPECT_EQ(StudyList::chineseValue(c.found, c.simplified, characters.get()), c.expected);
+    }
+}
+
+TEST_F(StudyListTest, SaveAddsOneRowAndEmptiesTheFoundList)
+{
+    QStringList found{number(u'你'), number(u'阿')};
+    const StudyListSave first =
+        StudyList::saveFound(found, true, "nǐ ā", "you there ,", lists.get(), characters.get());
+    EXPECT_TRUE(first.stored);
+    EXPECT_TRUE(first.error.isEmpty()) << first.error.toStdString();
+    EXPECT_TRUE(found.isEmpty());
+
+    // The second click finds nothing to store.
+    const StudyListSave second =
+        StudyList::saveFound(found, true, "nǐ ā", "you there ,", lists.get(), characters.get());
+    EXPECT_FALSE(second.stored);
+    EXPECT_TRUE(second.error.isEmpty());
+    EXPECT_EQ(rows(), (std::vector<Row>{{"20320:-27073:", "nǐ ā", "you there ,"}}));
+
+    // Values are stored whole, past the old column width, and as text, quotes and all.
+    found = {number(u'水')};
+    const QString translations = QString("water's ").repeated(40);
+    EXPECT_TRUE(StudyList::saveFound(found, false, "shuǐ", translations, lists.get(), characters.get()).stored);
+    ASSERT_EQ(rows().size(), 2u);
+    EXPECT_EQ(rows()[1], (Row{number(u'水') + ":", "shuǐ", translations}));
+}
+
+TEST_F(StudyListTest, NothingIsStoredWithoutAListToStoreInOrAnythingToStore)
+{
+    struct Case {
+        const char* why;
+        QStringList found;
+        const platform::Database* lists;
+        QString table;
+        bool error;
+    };
+    const std::vector<Case> cases = {
+        {"before any search", {}, lists.get(), "List1", false},
+        {"no character left", {number(u'一')}, lists.get(), "List1", false},
+        {"no list file", {number(u'水')}, nullptr, "List1", true},
+        {"no such list", {number(u'水')}, lists.get(), "List2", true},
+        {"a name that is no plain identifier", {number(u'水')}, lists.get(), "List1\"; DROP TABLE \"List1", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        QStringList found = c.found;
+        const StudyListSave save = StudyList::saveFound(found, true, "p", "t", c.lists, characters.get(), c.table);
+        EXPECT_FALSE(save.stored);
+        EXPECT_EQ(!save.error.isEmpty(), c.error);
+        EXPECT_TRUE(found.isEmpty());
+    }
+    EXPECT_TRUE(lists->hasTable("List1"));
+    EXPECT_TRUE(rows().empty());
+}

@@ -1,0 +1,149 @@
+// The word finder: the prefix tree's longest match (empty codes skipped,
+// codes no word holds ending the match, never more than ten tiles), and the
+// look-ups at a tile on a small dictionary: longest word, single character,
+// traditional keys, characters the database lacks, the end of the page, and
+// the click's look-up in both databases.
+#include "translator/WordIndex.h"
+#include "translator/WordLookup.h"
+#include "TranslatorFixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace translator;
+using translatorfixture::rtfOf;
+
+namespace {
+
+constexpr qint32 S = WordIndex::kSkip;
+constexpr qint32 X = WordIndex::kNoMatch;
+
+std::u16string w(const char16_t* text)
+{
+    return text;
+}
+
+} // namespace
+
+TEST(WordIndex, LongestMatchOverKeyParts)
+{
+    const WordIndex index = WordIndex::fromWords({w(u"中文"), w(u"中国"), w(u"好"), w(u"一二"),
+                                                  w(u"一二三四五六七八九十"), w(u"一二三四五六七八九十一")});
+    struct Case {
+        const char* why;
+        std::vector<qint32> parts;
+        int longest;
+    };
+    const std::vector<Case> cases = {
+        {"a word", {u'中', u'文'}, 2},
+        {"a word and more", {u'中', u'文', u'好'}, 2},
+        {"ten characters win over two", {u'一', u'二', u'三', u'四', u'五', u'六', u'七', u'八', u'九', u'十', u'一'}, 10},
+        {"a prefix of a word is no word", {u'一', u'二', u'三'}, 2},
+        {"an empty code first adds nothing", {S, u'中', u'文'}, 3},
+        {"an empty code inside adds nothing", {u'中', S, u'文'}, 3},
+        {"an empty code and a one-character word", {S, u'好'}, 2},
+        {"a one-character word alone is no match", {u'好', u'好'}, 0},
+        {"a code no word holds ends the match", {u'中', X, u'文'}, 0},
+        {"empty codes only", {S, S, S}, 0},
+        {"one tile", {u'中'}, 0},
+        {"nothing", {}, 0},
+        {"not a word", {u'文', u'中'}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        EXPECT_EQ(index.longestWord(c.parts), c.longest);
+    }
+    const std::vector<qint32> digits{u'一', u'二', u'三', u'四', u'五', u'六', u'七', u'八', u'九', u'十'};
+    EXPECT_EQ(index.wordLengths(digits), (1u << 2) | (1u << 10));
+    EXPECT_EQ(index.wordCount(), 5); // the eleven-character word can never be found
+    EXPECT_GT(index.memoryBytes(), 0);
+}
+
+class WordFinderTest : public ::testing::Test {
+protected:
+    const TilePage& pageOf(const QByteArray& rtf)
+    {
+        translator.paste(rtf);
+        return translator.page();
+    }
+
+    translatorfixture::Files files;
+    translatorfixture::QuietVoice voice;
+    PageTranslator translator{TranslatorVariant::translatorTab(), voice, files.data()};
+    WordLookup lookup{&files.index, files.words.get(), files.characters.get()};
+};
+
+TEST_F(WordFinderTest, TheIndexHoldsTheWordsThatCanBeShown)
+{
+    // 丁 has no translation, the eleven-character word is too long, 大人 is one key.
+    EXPECT_EQ(files.index.wordCount(), 8);
+}
+
+TEST_F(WordFinderTest, FindsTheLongestWordElseTheCharacter)
+{
+    struct Case {
+        const char* why;
+        QByteArray rtf;
+        int position;
+        bool simplified;
+        Lookup expected;
+    };
+    const std::vector<Case> cases = {
+        {"a word", rtfOf("中文好"), 0, true, {2, "Zhong1 wen2", " ,Chinese ,written Chinese"}},
+        {"ten characters, never eleven", rtfOf("一二三四五六七八九十一"), 0, true, {10, "yi1 ... shi2", " ,ten digits"}},
+        {"the ten-character word ends the page", rtfOf("五一二三四五六七八九十"), 1, true, {10, "yi1 ... shi2", " ,ten digits"}},
+        {"two entries of one word", rtfOf("大人"), 0, true, {2, "da4 ren2", " ,adult ,Your Excellency"}},
+        {"simplified keys from traditional text", rtfOf("中國"), 0, true, {2, "Zhong1 guo2", " ,China"}},
+        {"traditional keys from simplified text", rtfOf("中国"), 0, false, {2, "Zhong1 guo2 (trad.)", " ,China (trad.)"}},
+        {"a character the database lacks starts a word", rtfOf("乙中文"), 0, true, {3, "Zhong1 wen2", " ,Chinese ,written Chinese"}},
+        {"a word is found across a character the database lacks", rtfOf("中乙文"), 0, true,
+         {3, "Zhong1 wen2", " ,Chinese ,written Chinese"}},
+        {"a number above 32767 finds its row", rtfOf("阿大"), 0, true, {2, "a1 da4", " ,big brother"}},
+        {"the last character: the character alone", rtfOf("中文"), 1, true, {1, "wen2", "script ,"}},
+        {"two readings list every meaning twice", rtfOf("好"), 0, true,
+         {1, "hao3", "good ,well ,fine ,good ,well ,fine ,"}},
+        {"a single character prefers its simplified code", rtfOf("國"), 0, false, {1, "guo2", "country ,"}},
+        {"a word without translation is not shown", rtfOf("丁"), 0, true, {1, "ding1", "nail ,"}},
+        {"plain text ends a word", R"(\uc2\u20013\fs24 A\u25991)", 0, true, {1, "zhong1", "middle ,"}},
+        {"plain text is no character", R"(\uc2\fs24 A\u25991)", 0, true, {}},
+        {"a character neither database has", rtfOf("乙"), 0, true, {}},
+        {"the end tile", rtfOf("中文"), 2, true, {}},
+        {"outside the page", rtfOf("中文"), -1, true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        const Lookup found = lookup.item(pageOf(c.rtf), c.position, c.simplified);
+        EXPECT_EQ(found.length, c.expected.length);
+        EXPECT_EQ(found.pinyin, c.expected.pinyin);
+        EXPECT_EQ(found.translations, c.expected.translations);
+    }
+}
+
+TEST_F(WordFinderTest, AClickedCharacterIsLookedUpInBothDatabases)
+{
+    struct Case {
+        const char* why;
+        QString page;
+        CharacterClick expected;
+    };
+    const std::vector<Case> cases = {
+        {"in both", "好", {true, "hao3 (word), (hao3)", "good (word) ,( ,good ,well ,fine ,good ,well ,fine)"}},
+        {"in the character database only", "丁", {false, ", (ding1)", "( ,nail)"}},
+        {"in neither", "乙", {false, "", ""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        const CharacterClick click = lookup.clickedCharacter(pageOf(rtfOf(c.page)), 0);
+        EXPECT_EQ(click.inWordDictionary, c.expected.inWordDictionary);
+        EXPECT_EQ(click.pinyin, c.expected.pinyin);
+        EXPECT_EQ(click.translations, c.expected.translations);
+    }
+}
+
+TEST_F(WordFinderTest, WithoutDatabasesNothingIsFound)
+{
+    const TilePage& page = pageOf(rtfOf("中文"));
+    const WordLookup none(nullptr, nullptr, nullptr);
+    EXPECT_EQ(none.item(page, 0, true).length, 0);
+    EXPECT_FALSE(none.clickedCharacter(page, 0).inWordDictionary);
+    EXPECT_EQ(WordIndex().longestWord(std::vector<qint32>{u'中', u'文'}), 0);
+}
