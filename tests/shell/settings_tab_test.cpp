@@ -21,6 +21,8 @@
 #include "windows/ListViewerWindow.h"
 #include "windows/MissingWordsWindow.h"
 #include "shell/ui/SettingsTab.h"
+#include "shell/ui/TranslatorTab.h"
+#include "shell/ui/AutoLookupTab.h"
 #include "shell/ui/SplashWindows.h"
 #include "shell/ui/Startup.h"
 #include "windows/StrokeEditorWindow.h"
@@ -143,20 +145,20 @@ TEST(TrayTest, TheResizeLaysOutTheTileAreaAndShowsTheBarOnlyWhenThePageOutgrowsI
 {
     Fixture f;
     omvandling& w = f.main();
-    EXPECT_FALSE(w.VBar->isVisibleTo(&w));
-    const int areaHeight = w.OuterPict->height();
-    const int areaWidth = w.OuterPict->width();
-    w.innerpict->resize(w.innerpict->width(), areaHeight * 3);
+    EXPECT_FALSE(w.translatorTab->VBar->isVisibleTo(&w));
+    const int areaHeight = w.translatorTab->OuterPict->height();
+    const int areaWidth = w.translatorTab->OuterPict->width();
+    w.translatorTab->innerpict->resize(w.translatorTab->innerpict->width(), areaHeight * 3);
     w.Form_Resize();
-    EXPECT_TRUE(w.VBar->isVisibleTo(&w));
-    EXPECT_EQ(w.OuterPict->width(), areaWidth - w.VBar->width());
+    EXPECT_TRUE(w.translatorTab->VBar->isVisibleTo(&w));
+    EXPECT_EQ(w.translatorTab->OuterPict->width(), areaWidth - w.translatorTab->VBar->width());
     // The bar stands at the area's width from the window's left edge, over the area's last 50 twips.
-    EXPECT_NEAR(w.VBar->x() + platform::twipsToPixels(&w, 50), w.OuterPict->x() + w.OuterPict->width(), 1);
+    EXPECT_NEAR(w.translatorTab->VBar->x() + platform::twipsToPixels(&w, 50), w.translatorTab->OuterPict->x() + w.translatorTab->OuterPict->width(), 1);
     // The bar's value is the picture's top, from 0 down to minus its overhang.
-    EXPECT_EQ(w.VBar->maximum(), 0);
-    EXPECT_LT(w.VBar->minimum(), 0);
-    w.VBar->setValue(w.VBar->minimum());
-    EXPECT_LT(w.innerpict->y(), -areaHeight);
+    EXPECT_EQ(w.translatorTab->VBar->maximum(), 0);
+    EXPECT_LT(w.translatorTab->VBar->minimum(), 0);
+    w.translatorTab->VBar->setValue(w.translatorTab->VBar->minimum());
+    EXPECT_LT(w.translatorTab->innerpict->y(), -areaHeight);
     EXPECT_EQ(w.SSTab1->currentIndex(), 2); // after the first layout the tab stays
 }
 
@@ -174,7 +176,7 @@ TEST(ColorsTest, PickAndResetColourTheBoxesAndTheStoredNumbersFollow)
     QTest::mouseClick(s->Picture1, Qt::LeftButton, {}, backAt);
     EXPECT_EQ(s->Shape1->fillColor(), platform::OleColor::fromQColor(back));
     EXPECT_EQ(probe->palette().color(QPalette::Base), back);
-    EXPECT_EQ(w.TxtSoka->palette().color(QPalette::Base), back);
+    EXPECT_EQ(w.autoLookupTab->TxtSoka->palette().color(QPalette::Base), back);
     EXPECT_NE(w.helpTab->Rhelp->palette().color(QPalette::Base), back); // a rich text view keeps its own
 
     s->Radiocolor[1]->setChecked(true);
@@ -182,8 +184,8 @@ TEST(ColorsTest, PickAndResetColourTheBoxesAndTheStoredNumbersFollow)
     EXPECT_EQ(s->Shape2->fillColor(), platform::OleColor::fromQColor(text));
     EXPECT_EQ(probe->palette().color(QPalette::Text), text);
     EXPECT_EQ(probe->palette().color(QPalette::Base), back); // the background stays
-    EXPECT_EQ(w.TxtSoka->textColor(), text);
-    EXPECT_NE(w.TxtSoka->palette().color(QPalette::Text), text); // the selection colour, not the text
+    EXPECT_EQ(w.autoLookupTab->TxtSoka->textColor(), text);
+    EXPECT_NE(w.autoLookupTab->TxtSoka->palette().color(QPalette::Text), text); // the selection colour, not the text
 
     w.close();
     EXPECT_EQ(f.column("Ownsettings.mdb", "Settings", "backcolor").toLongLong(),
@@ -200,7 +202,7 @@ TEST(ColorsTest, PickAndResetColourTheBoxesAndTheStoredNumbersFollow)
     EXPECT_EQ(again.settingsTab->Shape1->fillColor().value(), 0x80000001u);
     EXPECT_EQ(again.settingsTab->Shape2->fillColor().value(), 0x80000005u);
     EXPECT_NE(again.settingsTab->Text2->palette().color(QPalette::Base), back);
-    EXPECT_EQ(again.TxtSoka->palette().color(QPalette::Base), back);
+    EXPECT_EQ(again.autoLookupTab->TxtSoka->palette().color(QPalette::Base), back);
     again.close();
     EXPECT_EQ(f.column("Ownsettings.mdb", "Settings", "backcolor").toLongLong(), qint64(qint32(0x80000001u)));
     EXPECT_EQ(f.column("Ownsettings.mdb", "Settings", "textcolor").toLongLong(), qint64(qint32(0x80000005u)));
@@ -272,12 +274,12 @@ TEST(SwitchesTest, TheTwoClipboardPollsExcludeEachOther)
     omvandling& w = f.main();
     shell::SettingsTab* s = w.settingsTab;
     EXPECT_TRUE(s->Check4->isChecked());
-    EXPECT_FALSE(w.TmrSoka->isActive());
+    EXPECT_FALSE(w.autoLookupTab->TmrSoka->isActive());
 
     s->Check5->setChecked(true);
     EXPECT_FALSE(s->Check4->isChecked());
-    EXPECT_TRUE(w.TmrSoka->isActive());
-    EXPECT_EQ(w.TmrSoka->interval(), 50);
+    EXPECT_TRUE(w.autoLookupTab->TmrSoka->isActive());
+    EXPECT_EQ(w.autoLookupTab->TmrSoka->interval(), 50);
     auto* translator = dynamic_cast<shell::PendingAutoTranslator*>(f.windows.find<windows::AutoTranslatorWindow>());
     ASSERT_NE(translator, nullptr); // reached, so loaded, but not shown
     EXPECT_FALSE(translator->isVisible());
@@ -285,7 +287,7 @@ TEST(SwitchesTest, TheTwoClipboardPollsExcludeEachOther)
 
     s->Check4->setChecked(true);
     EXPECT_FALSE(s->Check5->isChecked());
-    EXPECT_FALSE(w.TmrSoka->isActive());
+    EXPECT_FALSE(w.autoLookupTab->TmrSoka->isActive());
     EXPECT_TRUE(translator->clipboardPoll());
 
     s->Text2->setText("");
@@ -309,7 +311,7 @@ TEST(LaunchersTest, EachButtonOpensItsWindowOnce)
     EXPECT_TRUE(shown(f.windows.find<windows::StrokeEditorWindow>()));
     QTest::mouseClick(s->Command15, Qt::LeftButton);
     EXPECT_TRUE(shown(f.windows.find<windows::AnimationDownloadWindow>()));
-    QTest::mouseClick(w.Command27, Qt::LeftButton);
+    QTest::mouseClick(w.dictionaryTab->Command27, Qt::LeftButton);
     auto* translator = f.windows.find<windows::AutoTranslatorWindow>();
     EXPECT_TRUE(shown(translator));
     QTest::mouseClick(s->Command7, Qt::LeftButton);

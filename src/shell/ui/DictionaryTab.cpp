@@ -1,26 +1,17 @@
 #include "shell/ui/DictionaryTab.h"
 
-#include "platform/ui/AppContext.h"
 #include "platform/OleColor.h"
 #include "platform/ui/TwipsLayout.h"
-#include "platform/ui/WindowRegistry.h"
 #include "widgets/FocusIfShown.h"
 #include "shell/Globals.h"
-#include "windows/MissingWordsWindow.h"
-#include "shell/ui/SettingsTab.h"
-#include "widgets/SpeechPanel.h"
-#include "windows/StrokeOrderViewerWindow.h"
-#include "shell/ui/omvandling.h"
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QFocusEvent>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QTabBar>
 
 #include <utility>
@@ -145,6 +136,13 @@ DictionaryTab::DictionaryTab(QWidget* parent) : QWidget(parent)
     platform::place(FrameA, 120, 6885, 855, 1300);
     SpeakBtn = button(FrameA, "SpeakBtn", QStringLiteral("♫"), QStringLiteral("Listen again"));
     platform::place(SpeakBtn, 120, 210, 645, 495);
+
+    Command27 = button(this, "Command27", QStringLiteral("译"), QStringLiteral("Auto Translator"));
+    platform::place(Command27, 9735, 7125, 645, 495);
+    connect(Command27, &QPushButton::clicked, this, [this] {
+        if (m_hooks.openAutoTranslator)
+            m_hooks.openAutoTranslator();
+    });
 }
 
 void DictionaryTab::buildResultArea()
@@ -287,47 +285,6 @@ void DictionaryTab::buildSearchRows()
             return;
         searchBoxFocused(box);
     });
-}
-
-void DictionaryTab::connectToWindow(omvandling& window)
-{
-    SettingsTab* settings = window.settingsTab;
-    widgets::SpeechPanel* panel = settings->FrameVoice;
-    panel->setSpeakButton(SpeakBtn);
-    panel->setMarkedTextBox(TextBox1);
-    panel->setSpokenText([this] { return ChineseTexttovoice->text(); });
-    connect(panel, &widgets::SpeechPanel::streamEnded, this, &DictionaryTab::streamEnded);
-
-    Hooks hooks;
-    hooks.options = [settings, panel] {
-        dictionary::SearchOptions o;
-        o.simplified = settings->Check1->isChecked();
-        o.viewAll = settings->Check2->isChecked();
-        o.exact = settings->Check3->isChecked();
-        o.radicals = settings->Option1[0]->isChecked();
-        o.autoSpeak = settings->AutoSpeak->isChecked();
-        o.withSpaces = panel->Wspaces && panel->Wspaces->isChecked();
-        return o;
-    };
-    hooks.sources = [&window] {
-        return dictionary::SearchSources{window.WordDbConnection.get(), window.CharDbConnection.get()};
-    };
-    hooks.speak = [panel] { panel->SpeakBtn_Click(); };
-    platform::WindowRegistry* windows = window.context().windows;
-    hooks.recordMissingWord = [windows, settings](const QString& word) {
-        windows->get<windows::MissingWordsWindow>().Adda(word);
-        // Reloaded from the file, so the count is the file's.
-        windows->unload<windows::MissingWordsWindow>();
-        const int count = windows->get<windows::MissingWordsWindow>().FyllLista();
-        if (count >= 0)
-            settings->LblNr->setText(QString::number(count));
-    };
-    hooks.showStrokes = [windows](const QString& code) {
-        auto& viewer = windows->get<windows::StrokeOrderViewerWindow>();
-        viewer.Writehtml(code);
-        viewer.show();
-    };
-    setHooks(std::move(hooks));
 }
 
 dictionary::SearchOptions DictionaryTab::options() const

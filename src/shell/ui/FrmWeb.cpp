@@ -29,6 +29,12 @@ QString& FrmWebUrl()
     return address;
 }
 
+void showWebWindow(platform::AppContext& context, const QString& address)
+{
+    FrmWebUrl() = address;
+    context.windows->get<FrmWeb>().show();
+}
+
 FrmWeb::FrmWeb(platform::AppContext& context) : platform::Window(context)
 {
     setObjectName(QStringLiteral("FrmWeb"));
