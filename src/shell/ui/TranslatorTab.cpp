@@ -13,16 +13,6 @@
 
 namespace shell {
 
-namespace {
-
-double dpiOf(const QWidget* widget)
-{
-    const double dpi = widget->logicalDpiY();
-    return dpi > 0 ? dpi : 96.0;
-}
-
-} // namespace
-
 TranslatorTab::TranslatorTab(QWidget* parent) : QWidget(parent)
 {
     OuterPict = new QFrame(this);
@@ -56,7 +46,7 @@ void TranslatorTab::startFresh()
 
 void TranslatorTab::layOutTileArea(const QWidget* window)
 {
-    const double dpi = dpiOf(window);
+    const double dpi = platform::Twips::dpiOf(window);
     auto twips = [dpi](double pixels) { return platform::Twips::fromPixels(pixels, dpi); };
     const int frame = OuterPict->frameWidth();
     TileAreaLayout::Input in;
@@ -84,7 +74,7 @@ void TranslatorTab::layOutTileArea(const QWidget* window)
 
 void TranslatorTab::SetTileScrollRange()
 {
-    const double dpi = dpiOf(this);
+    const double dpi = platform::Twips::dpiOf(this);
     auto twips = [dpi](double pixels) { return platform::Twips::fromPixels(pixels, dpi); };
     const double scaleHeight = twips(OuterPict->height() - 2 * OuterPict->frameWidth());
     auto clamp16 = [](double v) { return int(qBound(-32768.0, std::nearbyint(v), 32767.0)); };
