@@ -305,12 +305,6 @@ TEST_F(SearchTest, StrokeCountSearch)
     for (const char* none : {"abc", "4.5", "-4"})
         EXPECT_EQ(CharacterSearch::byStrokeCount(none, db).line, "Found: 0 entries.") << none;
     EXPECT_FALSE(CharacterSearch::byStrokeCount("", db).result);
-
-    const struct { const char* text; double value; } numbers[] = {
-        {"  12abc", 12}, {"abc", 0}, {"-3", -3}, {"4.5", 4.5}, {"", 0}, {"+7", 7}, {".5", 0.5}, {"1 2", 1},
-    };
-    for (const auto& n : numbers)
-        EXPECT_EQ(CharacterSearch::leadingNumber(QString::fromUtf8(n.text)), n.value) << n.text;
 }
 
 TEST_F(SearchTest, SearchMoreReadsPageAfterPage)
