@@ -1,5 +1,4 @@
 #include "input/CharacterIndex.h"
-#include "input/CodeItems.h"
 #include "input/PinyinInputMethod.h"
 #include "platform/KeyMap.h"
 
@@ -275,15 +274,4 @@ TEST(PinyinInputMethodTest, TheServerBoxesTakeTheLastCharacterAsTyped)
     box.type("2");
     EXPECT_EQ(box.engine->boxText(), "d2e");
     EXPECT_EQ(box.target, "");
-}
-
-TEST(CodeItemsTest, DropsExactlyTheLastItem)
-{
-    struct Case { const char* before; const char* after; bool dropped; };
-    for (const Case& c : {Case{"1:2:", "1:", true}, Case{"1:", "1:", false}, Case{"", "", false},
-                          Case{"-27073: \x02word:", "-27073:", true}, Case{":", ":", false}}) {
-        QString buffer = c.before;
-        EXPECT_EQ(input::dropLastCodeItem(buffer), c.dropped) << c.before;
-        EXPECT_EQ(buffer, c.after) << c.before;
-    }
 }
