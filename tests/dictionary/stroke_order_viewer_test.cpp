@@ -138,7 +138,7 @@ TEST_F(Viewer, Screenshot)
     window.Browser->seek((timeline.strokeStart(4) + timeline.strokeEnd(4)) / 2);
     const QImage shot = window.grab().toImage();
     ASSERT_FALSE(shot.isNull());
-    const QString folder = QDir(qEnvironmentVariable("VELMORA_PROGRAM_DIR")).filePath("../tests/screenshots");
+    const QString folder = QStringLiteral(VELMORA_BUILD_TREE "/tests/screenshots");
     QDir().mkpath(folder);
     EXPECT_TRUE(shot.save(QDir(folder).filePath("stroke-order-viewer.png")));
     EXPECT_EQ(window.Browser->progressLabel->text(), "Stroke 5 of 6");

@@ -18,7 +18,7 @@ TEST(HelpTopicsTest, EachTopicShowsItsFileAndNothingElseMatches)
     for (const auto& [topic, file] : table)
         EXPECT_EQ(shell::HelpTopics::fileFor(QString::fromUtf8(topic)), QString::fromUtf8(file)) << topic;
     // Every file a topic names is shipped.
-    const QDir data(qEnvironmentVariable("VELMORA_SOURCE_DIR") + "/data");
+    const QDir data(QStringLiteral(VELMORA_SOURCE_TREE "/data"));
     for (const auto& [topic, file] : table)
         if (*file) {
             EXPECT_TRUE(data.exists(QString::fromUtf8(file))) << file;
