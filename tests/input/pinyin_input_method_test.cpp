@@ -181,6 +181,20 @@ TEST(PinyinInputMethodTest, KeysOnAnEmptyBoxGiveFullWidthCharacters)
     afterLetters.type("ni!");
     EXPECT_EQ(afterLetters.engine->boxText(), "ni");
     EXPECT_EQ(afterLetters.target, "");
+
+    // Only the plain key (or with Shift) gives one: not with Alt or Ctrl, not from the keypad.
+    struct Other { const char* name; int code; int modifiers; const char* produced; };
+    for (const Other& k : {Other{"Alt+,", KeyMap::Comma, KeyMap::Alt, ","},
+                           Other{"Alt+Shift+1", KeyMap::Digit0 + 1, KeyMap::Alt | KeyMap::Shift, "!"},
+                           Other{"Ctrl+.", KeyMap::Period, KeyMap::Ctrl, "."},
+                           Other{"keypad .", KeyMap::virtualKey(Qt::Key_Period, Qt::KeypadModifier), 0, "."},
+                           Other{"keypad /", KeyMap::virtualKey(Qt::Key_Slash, Qt::KeypadModifier), 0, "/"},
+                           Other{"keypad 7", KeyMap::virtualKey(Qt::Key_7, Qt::KeypadModifier), 0, "7"}}) {
+        Box box;
+        box.key(k.code, k.modifiers, QString::fromLatin1(k.produced), true);
+        EXPECT_EQ(box.target, "") << k.name;
+        EXPECT_EQ(box.engine->boxText(), "") << k.name;
+    }
 }
 
 TEST(PinyinInputMethodTest, EnterAndBackspaceInTheEditor)
