@@ -113,6 +113,23 @@ TEST_F(Viewer, RefusesDamagedPagesAndSaysWhenThereIsNone)
     EXPECT_TRUE(viewer().Browser->message().contains("could not be opened")) << viewer().Browser->message().toStdString();
 }
 
+TEST_F(Viewer, ADatabaseThatCannotBeReadEmptiesThePageFile)
+{
+    viewer().Writehtml("&H4f11");
+    ASSERT_FALSE(pageFile().isEmpty());
+    {
+        auto db = platform::Database::open(dir.filePath("Zozazad.era"), nullptr);
+        ASSERT_TRUE(db);
+        ASSERT_TRUE(db->run("ALTER TABLE chinese RENAME TO elsewhere").isActive());
+    }
+    viewer().Writehtml("&H4e00");
+    EXPECT_TRUE(viewer().Browser->message().contains("could not be read")) << viewer().Browser->message().toStdString();
+    EXPECT_EQ(viewer().lblCharacter->text(), QString(QChar(0x4e00)));
+    EXPECT_TRUE(viewer().Browser->strokeData().isEmpty());
+    // The previous character's page is not left for the next viewer to play.
+    EXPECT_EQ(pageFile(), QByteArray());
+}
+
 TEST_F(Viewer, ClosesWithItsCloseImageAndOpensAfreshOnThePageFile)
 {
     viewer().Writehtml("&H4f11");

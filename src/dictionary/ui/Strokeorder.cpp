@@ -87,6 +87,8 @@ void Strokeorder::Writehtml(const QString& code)
         }
         const auto row = CharacterDatabase(*database).byCode(code, &error);
         if (!row && !error.isEmpty()) {
+            // As for a character without an animation: the previous page must not stay.
+            authoring::writePageFile(context().folder.path(), QString());
             lblCharacter->setText(character);
             Browser->showMessage(QStringLiteral("The character database could not be read, so the stroke order of "
                                                 "%1 cannot be shown.")
