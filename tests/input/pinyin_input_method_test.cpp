@@ -280,6 +280,31 @@ TEST(PinyinInputMethodTest, EachBoxHasItsOwnEnterAndBackspaceRule)
     EXPECT_EQ(board.target, "");
 }
 
+TEST(PinyinInputMethodTest, BackspaceOnTheLastLetterClearsTheLineInEveryBox)
+{
+    const struct { const char* name; PinyinBoxPolicy policy; } boxes[] = {
+        {"editor", PinyinBoxPolicy::mainEditor()},          {"client test", PinyinBoxPolicy::clientTest()},
+        {"client chat", PinyinBoxPolicy::clientChat()},     {"client multi", PinyinBoxPolicy::clientMultiChat()},
+        {"client board", PinyinBoxPolicy::clientBoard()},   {"server chat", PinyinBoxPolicy::serverChat()},
+        {"server multi", PinyinBoxPolicy::serverMultiChat()}, {"server word", PinyinBoxPolicy::serverTestWord()},
+    };
+    for (const auto& b : boxes) {
+        Box box(b.policy, true);
+        box.type("n");
+        ASSERT_FALSE(box.line.isEmpty()) << b.name;
+        box.type("{BS}");
+        EXPECT_EQ(box.line, "") << b.name;
+        EXPECT_EQ(box.engine->boxText(), "") << b.name;
+    }
+    // With more letters only a letter goes, and the line shows the shorter text's candidates.
+    Box chat(PinyinBoxPolicy::clientChat(), true);
+    chat.type("zh");
+    const QString zh = chat.line;
+    chat.type("{BS}");
+    EXPECT_FALSE(chat.line.isEmpty());
+    EXPECT_NE(chat.line, zh);
+}
+
 TEST(PinyinInputMethodTest, TheServerBoxesTakeTheLastCharacterAsTyped)
 {
     Box box(PinyinBoxPolicy::serverChat(), true);
