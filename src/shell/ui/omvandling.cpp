@@ -64,7 +64,7 @@ omvandling::omvandling(platform::AppContext& context) : platform::Window(context
 
     SSTab1 = new QTabWidget(this);
     SSTab1->setObjectName(QStringLiteral("SSTab1"));
-    platform::place(SSTab1, 0, 0, 10725, 8295);
+    platform::place(SSTab1, 0, 0, 10710, 8295);
 
     dictionaryTab = new DictionaryTab;
     autoLookupTab = new AutoLookupTab;
