@@ -6,8 +6,8 @@
 #include "dictionary/Schemas.h"
 #include "dictionary/ui/Strokeorder.h"
 #include "platform/ui/AppContext.h"
-#include "support/RecordingDialogs.h"
 #include "platform/ui/WindowRegistry.h"
+#include "support/RecordingDialogs.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,8 +1,8 @@
 // The English and pinyin searches of the dictionary tab against a small
 // dictionary: what each search shows, "Search more", the lists and their count
 // lines, and the not-found path.
-#include "dictionary/WordSearch.h"
 #include "dictionary/SearchFixture.h"
+#include "dictionary/WordSearch.h"
 #include "input/RadicalCodes.h"
 #include "input/ToneMarks.h"
 

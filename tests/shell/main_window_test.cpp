@@ -4,10 +4,10 @@
 #include "shell/MissingWordsFile.h"
 #include "shell/ui/AutoLookupTab.h"
 #include "shell/ui/SettingsTab.h"
-#include "widgets/SpeechPanel.h"
 #include "shell/ui/omvandling.h"
 #include "shell/ui/placeholders/PendingWindows.h"
 #include "support/ProgramFixture.h"
+#include "widgets/SpeechPanel.h"
 
 #include <QCheckBox>
 #include <QLabel>

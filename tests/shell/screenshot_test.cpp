@@ -1,7 +1,6 @@
 // The "Dictionary", "Settings" and "Help" tabs, the web window, a thumb font window and the chat splashes on a
 // real X display, saved as pictures for a person to look at, with a check that they show what a user expects.
 #include "platform/ui/AppContext.h"
-#include "support/RecordingDialogs.h"
 #include "platform/ui/WindowRegistry.h"
 #include "shell/ui/FrmWeb.h"
 #include "shell/ui/HelpTab.h"
@@ -10,6 +9,7 @@
 #include "shell/ui/Startup.h"
 #include "shell/ui/ThumbFontWindow.h"
 #include "shell/ui/omvandling.h"
+#include "support/RecordingDialogs.h"
 
 #include <QDir>
 #include <QFile>

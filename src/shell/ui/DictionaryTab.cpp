@@ -2,8 +2,8 @@
 
 #include "platform/OleColor.h"
 #include "platform/ui/TwipsLayout.h"
-#include "widgets/FocusIfShown.h"
 #include "shell/Globals.h"
+#include "widgets/FocusIfShown.h"
 
 #include <QApplication>
 #include <QFocusEvent>

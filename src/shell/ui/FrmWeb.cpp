@@ -1,7 +1,7 @@
 #include "shell/ui/FrmWeb.h"
 
-#include "platform/ui/AppContext.h"
 #include "platform/ExternalLinks.h"
+#include "platform/ui/AppContext.h"
 #include "platform/ui/TwipsLayout.h"
 #include "platform/ui/WindowRegistry.h"
 #include "widgets/BorderlessSkin.h"

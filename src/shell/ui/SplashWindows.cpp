@@ -1,13 +1,13 @@
 #include "shell/ui/SplashWindows.h"
 
-#include "platform/ui/AppContext.h"
 #include "platform/Twips.h"
+#include "platform/ui/AppContext.h"
 #include "platform/ui/TwipsLayout.h"
 #include "platform/ui/WindowRegistry.h"
-#include "windows/ChatClientWindow.h"
-#include "windows/ChatServerWindow.h"
 #include "shell/SplashGeometry.h"
 #include "shell/ui/omvandling.h"
+#include "windows/ChatClientWindow.h"
+#include "windows/ChatServerWindow.h"
 
 #include <QApplication>
 #include <QLabel>
