@@ -11,7 +11,9 @@
 #include <QDir>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QVariant>
+#include <gtest/gtest.h>
 #include <memory>
 
 namespace searchfixture {
@@ -110,5 +112,22 @@ inline void create(const QString& folder)
         add({char16_t(0x9F00 + i), "", "214.8", 20, QVariant(), {"x"}, {QStringLiteral("m%1").arg(i)}});
     charsDb->handle().commit();
 }
+
+// Both files made in a folder of the test's own, and open.
+class SearchFiles : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        create(dir.path());
+        words = platform::Database::open(dir.filePath(dictionary::wordDictionaryFile()), nullptr);
+        characters = platform::Database::open(dir.filePath(dictionary::characterDatabaseFile()), nullptr);
+        ASSERT_TRUE(words && characters);
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<platform::Database> words;
+    std::unique_ptr<platform::Database> characters;
+};
 
 } // namespace searchfixture

@@ -10,23 +10,7 @@
 
 using namespace dictionary;
 
-namespace {
-
-class SearchTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        searchfixture::create(dir.path());
-        characters = platform::Database::open(dir.filePath(characterDatabaseFile()), nullptr);
-        ASSERT_TRUE(characters);
-    }
-
-    QTemporaryDir dir;
-    std::unique_ptr<platform::Database> characters;
-};
-
-} // namespace
+using SearchTest = searchfixture::SearchFiles;
 
 TEST_F(SearchTest, RadicalSearchesListWithTheTrueCount)
 {

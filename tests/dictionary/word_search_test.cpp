@@ -23,21 +23,10 @@ QString number(char16_t unit)
 QString simplifiedRadical(int n) { return characterOfCode(input::SimplifiedRadicalCode(n)); }
 QString traditionalRadical(int n) { return characterOfCode(input::TraditionalRadicalCode(n)); }
 
-class SearchTest : public ::testing::Test {
+class SearchTest : public searchfixture::SearchFiles {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        searchfixture::create(dir.path());
-        words = platform::Database::open(dir.filePath(wordDictionaryFile()), nullptr);
-        characters = platform::Database::open(dir.filePath(characterDatabaseFile()), nullptr);
-        ASSERT_TRUE(words && characters);
-    }
     SearchSources sources() const { return {words.get(), characters.get()}; }
 
-    QTemporaryDir dir;
-    std::unique_ptr<platform::Database> words;
-    std::unique_ptr<platform::Database> characters;
     WordSearch english{WordSearch::Kind::English};
     WordSearch pinyin{WordSearch::Kind::Pinyin};
 };
