@@ -1,9 +1,9 @@
 // Velmora: a desktop toolkit for people who learn or teach Chinese.
 
 #include "dictionary/ui/Strokeorder.h"
+#include "platform/ProgramFolder.h"
 #include "platform/ui/AppContext.h"
 #include "platform/ui/Dialogs.h"
-#include "platform/ProgramFolder.h"
 #include "platform/ui/WindowRegistry.h"
 #include "shell/ui/Startup.h"
 

@@ -6,8 +6,8 @@
 #include "dictionary/Schemas.h"
 #include "dictionary/ui/Strokeorder.h"
 #include "platform/ui/AppContext.h"
-#include "support/RecordingDialogs.h"
 #include "platform/ui/WindowRegistry.h"
+#include "support/RecordingDialogs.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -113,6 +113,23 @@ TEST_F(Viewer, RefusesDamagedPagesAndSaysWhenThereIsNone)
     EXPECT_TRUE(viewer().Browser->message().contains("could not be opened")) << viewer().Browser->message().toStdString();
 }
 
+TEST_F(Viewer, ADatabaseThatCannotBeReadEmptiesThePageFile)
+{
+    viewer().Writehtml("&H4f11");
+    ASSERT_FALSE(pageFile().isEmpty());
+    {
+        auto db = platform::Database::open(dir.filePath("Zozazad.era"), nullptr);
+        ASSERT_TRUE(db);
+        ASSERT_TRUE(db->run("ALTER TABLE chinese RENAME TO elsewhere").isActive());
+    }
+    viewer().Writehtml("&H4e00");
+    EXPECT_TRUE(viewer().Browser->message().contains("could not be read")) << viewer().Browser->message().toStdString();
+    EXPECT_EQ(viewer().lblCharacter->text(), QString(QChar(0x4e00)));
+    EXPECT_TRUE(viewer().Browser->strokeData().isEmpty());
+    // The previous character's page is not left for the next viewer to play.
+    EXPECT_EQ(pageFile(), QByteArray());
+}
+
 TEST_F(Viewer, ClosesWithItsCloseImageAndOpensAfreshOnThePageFile)
 {
     viewer().Writehtml("&H4f11");
@@ -138,7 +155,7 @@ TEST_F(Viewer, Screenshot)
     window.Browser->seek((timeline.strokeStart(4) + timeline.strokeEnd(4)) / 2);
     const QImage shot = window.grab().toImage();
     ASSERT_FALSE(shot.isNull());
-    const QString folder = QDir(qEnvironmentVariable("VELMORA_PROGRAM_DIR")).filePath("../tests/screenshots");
+    const QString folder = QStringLiteral(VELMORA_BUILD_TREE "/tests/screenshots");
     QDir().mkpath(folder);
     EXPECT_TRUE(shot.save(QDir(folder).filePath("stroke-order-viewer.png")));
     EXPECT_EQ(window.Browser->progressLabel->text(), "Stroke 5 of 6");

@@ -1,8 +1,8 @@
-// The dictionary tab's searches against a small dictionary: what each search
-// shows, "Search more", the lists and their count lines, and the not-found path.
-#include "dictionary/CharacterSearch.h"
-#include "dictionary/WordSearch.h"
+// The English and pinyin searches of the dictionary tab against a small
+// dictionary: what each search shows, "Search more", the lists and their count
+// lines, and the not-found path.
 #include "dictionary/SearchFixture.h"
+#include "dictionary/WordSearch.h"
 #include "input/RadicalCodes.h"
 #include "input/ToneMarks.h"
 
@@ -20,14 +20,10 @@ using searchfixture::number;
 QString simplifiedRadical(int n) { return characterOfCode(input::SimplifiedRadicalCode(n)); }
 QString traditionalRadical(int n) { return characterOfCode(input::TraditionalRadicalCode(n)); }
 
-class SearchTest : public ::testing::Test {
+class SearchTest : public searchfixture::SearchFiles {
 protected:
-    void SetUp() override { ASSERT_TRUE(files.isOpen()); }
     SearchSources sources() const { return {words.get(), characters.get()}; }
 
-    searchfixture::Files files;
-    std::unique_ptr<platform::Database>& words = files.words;
-    std::unique_ptr<platform::Database>& characters = files.characters;
     WordSearch english{WordSearch::Kind::English};
     WordSearch pinyin{WordSearch::Kind::Pinyin};
 };
@@ -252,55 +248,6 @@ TEST_F(SearchTest, PinyinSearch)
     shown = pinyin.more("guo", o, sources());
     EXPECT_EQ(shown.result, "");
     EXPECT_EQ(shown.line, "");
-}
-
-TEST_F(SearchTest, RadicalSearchesListWithTheTrueCount)
-{
-    const platform::Database* db = characters.get();
-    SearchDisplay shown = CharacterSearch::byRadicalStrokes(" 2.3 ", db);
-    EXPECT_EQ(shown.result, "中 ,zhong1 ,middle, center, \r\n丰 ,feng1 ,abundant, \r\n");
-    EXPECT_EQ(shown.line, "Found: 2 entries.");
-    EXPECT_TRUE(shown.showListFromTop && shown.hidePicture);
-    EXPECT_FALSE(shown.clearCells || shown.foundCharacters || shown.speak);
-    EXPECT_EQ(CharacterSearch::byRadicalStrokes("2", db).line, "Found: 0 entries.");
-
-    shown = CharacterSearch::byRadical("2", db); // not radicals 12 or 20
-    EXPECT_EQ(shown.result, "丨 ,gun3 ,line, \r\n中 ,zhong1 ,middle, center, \r\n丰 ,feng1 ,abundant, \r\n");
-    EXPECT_EQ(shown.line, "Found: 3 entries.");
-    for (const char* none : {" 2", "2%", "_"})
-        EXPECT_EQ(CharacterSearch::byRadical(none, db).line, "Found: 0 entries.") << none;
-
-    shown = CharacterSearch::byRadical("", db);
-    EXPECT_EQ(shown.result, "");
-    EXPECT_EQ(shown.line, "");
-    EXPECT_EQ(CharacterSearch::byRadical("2", nullptr).line, unavailableMessage("Zozazad.era"));
-}
-
-TEST_F(SearchTest, StrokeCountSearch)
-{
-    const platform::Database* db = characters.get();
-    SearchDisplay shown = CharacterSearch::byStrokeCount("4 strokes", db);
-    EXPECT_EQ(shown.result, "水 ,shui3 ,water ,\r\n中 ,zhong1 ,middle ,center ,\r\n中 ,zhong4 ,middle ,center ,\r\n"
-                            "丰 ,feng1 ,abundant ,\r\n");
-    EXPECT_EQ(shown.line, "Found: 4 entries.");
-    EXPECT_FALSE(shown.translations || shown.tonePinyin); // only the result box was emptied
-
-    // A first meaning that is empty still ends the line.
-    EXPECT_EQ(CharacterSearch::byStrokeCount("6", db).result, "丅 ,xia4 ,below ,\r\n");
-
-    shown = CharacterSearch::byStrokeCount("20", db);
-    EXPECT_EQ(shown.result->count(QStringLiteral("\r\n")), CharacterSearch::kStrokeLineLimit);
-    EXPECT_EQ(shown.line, "Found: 60 entries; only the first 49 are listed.");
-
-    for (const char* none : {"abc", "4.5", "-4"})
-        EXPECT_EQ(CharacterSearch::byStrokeCount(none, db).line, "Found: 0 entries.") << none;
-    EXPECT_FALSE(CharacterSearch::byStrokeCount("", db).result);
-
-    const struct { const char* text; double value; } numbers[] = {
-        {"  12abc", 12}, {"abc", 0}, {"-3", -3}, {"4.5", 4.5}, {"", 0}, {"+7", 7}, {".5", 0.5}, {"1 2", 1},
-    };
-    for (const auto& n : numbers)
-        EXPECT_EQ(CharacterSearch::leadingNumber(QString::fromUtf8(n.text)), n.value) << n.text;
 }
 
 TEST_F(SearchTest, SearchMoreReadsPageAfterPage)

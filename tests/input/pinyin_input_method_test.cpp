@@ -1,5 +1,4 @@
 #include "input/CharacterIndex.h"
-#include "input/CodeItems.h"
 #include "input/PinyinInputMethod.h"
 #include "platform/KeyMap.h"
 
@@ -182,6 +181,20 @@ TEST(PinyinInputMethodTest, KeysOnAnEmptyBoxGiveFullWidthCharacters)
     afterLetters.type("ni!");
     EXPECT_EQ(afterLetters.engine->boxText(), "ni");
     EXPECT_EQ(afterLetters.target, "");
+
+    // Only the plain key (or with Shift) gives one: not with Alt or Ctrl, not from the keypad.
+    struct Other { const char* name; int code; int modifiers; const char* produced; };
+    for (const Other& k : {Other{"Alt+,", KeyMap::Comma, KeyMap::Alt, ","},
+                           Other{"Alt+Shift+1", KeyMap::Digit0 + 1, KeyMap::Alt | KeyMap::Shift, "!"},
+                           Other{"Ctrl+.", KeyMap::Period, KeyMap::Ctrl, "."},
+                           Other{"keypad .", KeyMap::virtualKey(Qt::Key_Period, Qt::KeypadModifier), 0, "."},
+                           Other{"keypad /", KeyMap::virtualKey(Qt::Key_Slash, Qt::KeypadModifier), 0, "/"},
+                           Other{"keypad 7", KeyMap::virtualKey(Qt::Key_7, Qt::KeypadModifier), 0, "7"}}) {
+        Box box;
+        box.key(k.code, k.modifiers, QString::fromLatin1(k.produced), true);
+        EXPECT_EQ(box.target, "") << k.name;
+        EXPECT_EQ(box.engine->boxText(), "") << k.name;
+    }
 }
 
 TEST(PinyinInputMethodTest, EnterAndBackspaceInTheEditor)
@@ -267,6 +280,31 @@ TEST(PinyinInputMethodTest, EachBoxHasItsOwnEnterAndBackspaceRule)
     EXPECT_EQ(board.target, "");
 }
 
+TEST(PinyinInputMethodTest, BackspaceOnTheLastLetterClearsTheLineInEveryBox)
+{
+    const struct { const char* name; PinyinBoxPolicy policy; } boxes[] = {
+        {"editor", PinyinBoxPolicy::mainEditor()},          {"client test", PinyinBoxPolicy::clientTest()},
+        {"client chat", PinyinBoxPolicy::clientChat()},     {"client multi", PinyinBoxPolicy::clientMultiChat()},
+        {"client board", PinyinBoxPolicy::clientBoard()},   {"server chat", PinyinBoxPolicy::serverChat()},
+        {"server multi", PinyinBoxPolicy::serverMultiChat()}, {"server word", PinyinBoxPolicy::serverTestWord()},
+    };
+    for (const auto& b : boxes) {
+        Box box(b.policy, true);
+        box.type("n");
+        ASSERT_FALSE(box.line.isEmpty()) << b.name;
+        box.type("{BS}");
+        EXPECT_EQ(box.line, "") << b.name;
+        EXPECT_EQ(box.engine->boxText(), "") << b.name;
+    }
+    // With more letters only a letter goes, and the line shows the shorter text's candidates.
+    Box chat(PinyinBoxPolicy::clientChat(), true);
+    chat.type("zh");
+    const QString zh = chat.line;
+    chat.type("{BS}");
+    EXPECT_FALSE(chat.line.isEmpty());
+    EXPECT_NE(chat.line, zh);
+}
+
 TEST(PinyinInputMethodTest, TheServerBoxesTakeTheLastCharacterAsTyped)
 {
     Box box(PinyinBoxPolicy::serverChat(), true);
@@ -275,15 +313,4 @@ TEST(PinyinInputMethodTest, TheServerBoxesTakeTheLastCharacterAsTyped)
     box.type("2");
     EXPECT_EQ(box.engine->boxText(), "d2e");
     EXPECT_EQ(box.target, "");
-}
-
-TEST(CodeItemsTest, DropsExactlyTheLastItem)
-{
-    struct Case { const char* before; const char* after; bool dropped; };
-    for (const Case& c : {Case{"1:2:", "1:", true}, Case{"1:", "1:", false}, Case{"", "", false},
-                          Case{"-27073: \x02word:", "-27073:", true}, Case{":", ":", false}}) {
-        QString buffer = c.before;
-        EXPECT_EQ(input::dropLastCodeItem(buffer), c.dropped) << c.before;
-        EXPECT_EQ(buffer, c.after) << c.before;
-    }
 }

@@ -133,7 +133,7 @@ private slots:
     // Every help text we ship reads cleanly: text, no leaked control words.
     void shippedHelpFiles()
     {
-        const QDir data(qEnvironmentVariable("VELMORA_SOURCE_DIR") + QStringLiteral("/data"));
+        const QDir data(QStringLiteral(VELMORA_SOURCE_TREE "/data"));
         const QStringList files = data.entryList({QStringLiteral("*.rtf")}, QDir::Files);
         QVERIFY2(files.size() >= 14, qPrintable(files.join(',')));
         static const QRegularExpression leaked(QStringLiteral(R"(\\[a-z]+|[{}])"));

@@ -2,14 +2,14 @@
 // voice that records what it is asked to say.
 #include "dictionary/SearchFixture.h"
 #include "input/ToneMarks.h"
-#include "shell/ui/DictionaryTab.h"
 #include "shell/Globals.h"
 #include "shell/MissingWordsFile.h"
+#include "shell/ui/DictionaryTab.h"
 #include "shell/ui/SettingsTab.h"
-#include "widgets/SpeechPanel.h"
-#include "windows/StrokeOrderViewerWindow.h"
 #include "shell/ui/omvandling.h"
 #include "support/ProgramFixture.h"
+#include "widgets/SpeechPanel.h"
+#include "windows/StrokeOrderViewerWindow.h"
 
 #include <QCheckBox>
 #include <QFile>

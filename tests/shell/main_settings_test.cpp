@@ -1,8 +1,5 @@
 #include "platform/Database.h"
 #include "shell/MainSettings.h"
-#include "shell/MissingWordsFile.h"
-#include "shell/SplashGeometry.h"
-#include "widgets/TileGrid.h"
 
 #include <QFile>
 #include <QSqlQuery>
@@ -10,52 +7,6 @@
 #include <gtest/gtest.h>
 
 using shell::MainSettings;
-
-TEST(SplashGeometryTest, GrowsInTenTwipStepsToJustUnderTheDesignWidth)
-{
-    const auto steps = shell::SplashGeometry::growSteps();
-    ASSERT_EQ(steps.size(), 755u);
-    EXPECT_DOUBLE_EQ(steps.front().width(), 1);
-    EXPECT_NEAR(steps.front().height(), 0.65, 1e-6);
-    EXPECT_DOUBLE_EQ(steps[1].width(), 11);
-    EXPECT_DOUBLE_EQ(steps.back().width(), 7541);
-    EXPECT_NEAR(steps.back().height(), 4901.65, 1e-3);
-}
-
-TEST(SplashGeometryTest, CentresByHalfTheDesignSizeAndNeverClamps)
-{
-    struct Case { double w, h, left, top; };
-    for (const Case& c : {Case{15360, 11520, 3908, 3555}, Case{7545, 4410, 0.5, 0}, Case{4800, 3600, -1372, -405}}) {
-        const QPointF p = shell::SplashGeometry::centerSplash(c.w, c.h);
-        EXPECT_DOUBLE_EQ(p.x(), c.left) << c.w;
-        EXPECT_DOUBLE_EQ(p.y(), c.top) << c.h;
-    }
-}
-
-TEST(TileGridTest, CoversTheAreaAndOneMore)
-{
-    struct Case { double areaW, areaH, tileW, tileH; int columns, rows; };
-    for (const Case& c : {Case{7000, 3000, 1095, 1000, 7, 4}, Case{6570, 1, 1095, 1000, 7, 1},
-                          Case{0, 0, 10, 10, 1, 1}, Case{100, 100, 0, 10, 0, 0}, Case{100, 100, 10, 0, 0, 0}}) {
-        const auto grid = widgets::TileGrid::cover(c.areaW, c.areaH, c.tileW, c.tileH);
-        EXPECT_EQ(grid.columns, c.columns) << c.areaW << "/" << c.tileW;
-        EXPECT_EQ(grid.rows, c.rows) << c.areaH << "/" << c.tileH;
-    }
-}
-
-TEST(MissingWordsFileTest, ReadsRecordsAsWrittenAndSkipsEmptyOnes)
-{
-    EXPECT_EQ(shell::MissingWordsFile::parse("\"water\"\r\n\"\"\r\n\"ice cream\",\"tea\"\r\nplain\n"),
-              QStringList({"water", "ice cream", "tea", "plain"}));
-    QTemporaryDir dir;
-    QStringList words{"x"};
-    EXPECT_TRUE(shell::MissingWordsFile::read(dir.path(), &words));
-    EXPECT_TRUE(words.isEmpty()); // no file yet: no missing words
-    ASSERT_TRUE(shell::MissingWordsFile::append(dir.path(), "water"));
-    ASSERT_TRUE(shell::MissingWordsFile::append(dir.path(), QString::fromUtf8("café")));
-    EXPECT_TRUE(shell::MissingWordsFile::read(dir.path(), &words));
-    EXPECT_EQ(words, QStringList({"water", QString::fromUtf8("café")}));
-}
 
 class MainSettingsTest : public ::testing::Test {
 protected:

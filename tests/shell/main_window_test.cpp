@@ -2,11 +2,12 @@
 #include "shell/Globals.h"
 #include "shell/MainSettings.h"
 #include "shell/MissingWordsFile.h"
+#include "shell/ui/AutoLookupTab.h"
 #include "shell/ui/SettingsTab.h"
-#include "widgets/SpeechPanel.h"
 #include "shell/ui/omvandling.h"
 #include "shell/ui/placeholders/PendingWindows.h"
 #include "support/ProgramFixture.h"
+#include "widgets/SpeechPanel.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -74,7 +75,7 @@ TEST(MainWindowTest, OpensOnTheDictionaryTabOfSeven)
                                  "Help"}));
     EXPECT_EQ(w.SSTab1->currentIndex(), 0);
     EXPECT_EQ(shell::globals().currentTestTable, "List1");
-    EXPECT_EQ(w.LookupDisplayMode, "pyOnly");
+    EXPECT_EQ(w.autoLookupTab->LookupDisplayMode, "pyOnly");
 }
 
 TEST(MainWindowTest, SettingsRoundTripThroughLoadAndClose)

@@ -1,14 +1,15 @@
-// The "Settings" and "Help" tabs, the web window and a thumb font window on a real X display, saved as pictures for
-// a person to look at, with a check that they show what a user expects.
+// The "Dictionary", "Settings" and "Help" tabs, the web window, a thumb font window and the chat splashes on a
+// real X display, saved as pictures for a person to look at, with a check that they show what a user expects.
 #include "platform/ui/AppContext.h"
-#include "support/RecordingDialogs.h"
 #include "platform/ui/WindowRegistry.h"
 #include "shell/ui/FrmWeb.h"
 #include "shell/ui/HelpTab.h"
 #include "shell/ui/SettingsTab.h"
+#include "shell/ui/SplashWindows.h"
 #include "shell/ui/Startup.h"
 #include "shell/ui/ThumbFontWindow.h"
 #include "shell/ui/omvandling.h"
+#include "support/RecordingDialogs.h"
 
 #include <QDir>
 #include <QFile>
@@ -65,6 +66,10 @@ TEST(ShellScreenshotTest, SettingsAndHelpTabsAsAUserSeesThem)
     EXPECT_GT(distinctColours(help), 10);
 
     main.SSTab1->setCurrentIndex(0);
+    QTest::qWait(200);
+    const QImage dictionary = main.grab().toImage();
+    dictionary.save(QDir(shots).filePath("dictionary-tab.png"));
+    EXPECT_TRUE(main.Command24->isVisible());
     QTest::mouseClick(main.Command24, Qt::LeftButton);
     shell::FrmWeb* web = windows.find<shell::FrmWeb>();
     ASSERT_NE(web, nullptr);
@@ -77,6 +82,15 @@ TEST(ShellScreenshotTest, SettingsAndHelpTabsAsAUserSeesThem)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&thumb));
     QTest::qWait(200);
     thumb.grab().toImage().save(QDir(shots).filePath("thumb-window.png"));
+
+    // The chat windows' splashes, grown open, before they hand over.
+    auto shootSplash = [&](shell::SplashWindow& splash, const char* file) {
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&splash));
+        splash.grab().toImage().save(QDir(shots).filePath(file));
+        windows.unload(&splash);
+    };
+    shootSplash(windows.get<shell::frmSupserver>(), "chat-server-splash.png");
+    shootSplash(windows.get<shell::frmSup>(), "chat-client-splash.png");
 
     main.close();
     EXPECT_TRUE(f.dialogs.boxes.isEmpty());

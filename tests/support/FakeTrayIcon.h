@@ -6,7 +6,6 @@
 namespace testsupport {
 
 class FakeTrayIcon : public platform::TrayIcon {
-    Q_OBJECT
 public:
     explicit FakeTrayIcon(bool trayAvailable = true) : available(trayAvailable) {}
 

@@ -4,11 +4,11 @@
 // shipped help texts and pictures, the program's windows, and dialogs that
 // record instead of showing.
 
-#include "platform/ui/AppContext.h"
 #include "platform/Database.h"
-#include "support/RecordingDialogs.h"
+#include "platform/ui/AppContext.h"
 #include "platform/ui/WindowRegistry.h"
 #include "shell/ui/Startup.h"
+#include "support/RecordingDialogs.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,5 @@
 #include "support/FakeSpeechEngine.h"
 
-#include "widgets/SetFlagBit.h"
 #include "widgets/SpeechPanel.h"
 
 #include <QCheckBox>
@@ -81,30 +80,6 @@ QStringList entries(const QComboBox* box)
 class SpeechPanelTest : public QObject {
     Q_OBJECT
 private slots:
-    void setFlagBit_data()
-    {
-        QTest::addColumn<int>("checked");
-        QTest::addColumn<int>("flags");
-        QTest::addColumn<int>("bit");
-        QTest::addColumn<int>("result");
-        QTest::newRow("set punctuation") << 1 << 11 << 64 << 75;
-        QTest::newRow("clear punctuation") << 0 << 75 << 64 << 11;
-        QTest::newRow("clear a bit not set") << 0 << 11 << 4 << 11;
-        QTest::newRow("set a bit already set") << 1 << 11 << 2 << 11;
-        QTest::newRow("greyed counts as checked") << 2 << 10 << 1 << 11;
-        QTest::newRow("clear async") << 0 << 11 << 1 << 10;
-        QTest::newRow("sign bit kept") << 0 << -1 << 1 << -2;
-    }
-
-    void setFlagBit()
-    {
-        QFETCH(int, checked);
-        QFETCH(int, flags);
-        QFETCH(int, bit);
-        QFETCH(int, result);
-        QCOMPARE(widgets::SetFlagBit(checked, flags, bit), result);
-    }
-
     void formatListHoldsTheThirtySixFormats()
     {
         const QStringList expected{

@@ -6,8 +6,8 @@
 #include "dictionary/CharacterCode.h"
 #include "dictionary/CharacterDatabase.h"
 #include "dictionary/DictionaryFiles.h"
-#include "platform/ui/AppContext.h"
 #include "platform/Database.h"
+#include "platform/ui/AppContext.h"
 #include "platform/ui/TwipsLayout.h"
 #include "platform/ui/WindowRegistry.h"
 #include "widgets/BorderlessSkin.h"
@@ -78,19 +78,12 @@ void Strokeorder::Writehtml(const QString& code)
         const QString path = QDir(context().folder.path()).filePath(characterDatabaseFile());
         const auto database = platform::Database::open(path, nullptr, &error);
         if (!database) {
-            authoring::writePageFile(context().folder.path(), QString());
-            lblCharacter->setText(character);
-            Browser->showMessage(QStringLiteral("The character database could not be opened, so the stroke order of "
-                                                "%1 cannot be shown.")
-                                     .arg(character));
+            showUnavailable(character, QStringLiteral("opened"));
             return;
         }
         const auto row = CharacterDatabase(*database).byCode(code, &error);
         if (!row && !error.isEmpty()) {
-            lblCharacter->setText(character);
-            Browser->showMessage(QStringLiteral("The character database could not be read, so the stroke order of "
-                                                "%1 cannot be shown.")
-                                     .arg(character));
+            showUnavailable(character, QStringLiteral("read"));
             return;
         }
         if (row && !row->strokeanimation.isNull())
@@ -103,6 +96,16 @@ void Strokeorder::Writehtml(const QString& code)
     Browser->replay();
     if (isVisible())
         raise();
+}
+
+void Strokeorder::showUnavailable(const QString& character, const QString& failed)
+{
+    // As for a character without an animation: the previous page must not stay.
+    authoring::writePageFile(context().folder.path(), QString());
+    lblCharacter->setText(character);
+    Browser->showMessage(
+        QStringLiteral("The character database could not be %1, so the stroke order of %2 cannot be shown.")
+            .arg(failed, character));
 }
 
 void Strokeorder::showPage(const QString& page, const QString& character)

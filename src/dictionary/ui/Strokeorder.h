@@ -29,6 +29,9 @@ public:
 private:
     // Plays the page, or says plainly why there is nothing to play.
     void showPage(const QString& page, const QString& character);
+    // The database could not be opened or read ("opened", "read"): nothing
+    // to play, and no page left in the page file.
+    void showUnavailable(const QString& character, const QString& failed);
 };
 
 } // namespace dictionary

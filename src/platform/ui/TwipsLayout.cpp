@@ -8,8 +8,7 @@ namespace platform {
 
 int twipsToPixels(const QWidget* widget, double twips)
 {
-    const double dpi = widget ? widget->logicalDpiX() : 96.0;
-    return Twips::toPixelsRounded(twips, dpi > 0 ? dpi : 96.0);
+    return Twips::toPixelsRounded(twips, Twips::dpiOf(widget));
 }
 
 void place(QWidget* widget, double left, double top, double width, double height)

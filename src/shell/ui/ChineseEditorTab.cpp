@@ -1,7 +1,7 @@
 #include "shell/ui/ChineseEditorTab.h"
 
-#include "input/ui/PinyinBox.h"
 #include "input/ToneMarks.h"
+#include "input/ui/PinyinBox.h"
 #include "platform/KeyMap.h"
 #include "platform/ui/TwipsLayout.h"
 

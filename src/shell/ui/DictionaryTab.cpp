@@ -1,26 +1,17 @@
 #include "shell/ui/DictionaryTab.h"
 
-#include "platform/ui/AppContext.h"
 #include "platform/OleColor.h"
 #include "platform/ui/TwipsLayout.h"
-#include "platform/ui/WindowRegistry.h"
-#include "widgets/FocusIfShown.h"
 #include "shell/Globals.h"
-#include "windows/MissingWordsWindow.h"
-#include "shell/ui/SettingsTab.h"
-#include "widgets/SpeechPanel.h"
-#include "windows/StrokeOrderViewerWindow.h"
-#include "shell/ui/omvandling.h"
+#include "widgets/FocusIfShown.h"
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QFocusEvent>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QTabBar>
 
 #include <utility>
@@ -131,20 +122,27 @@ DictionaryTab::DictionaryTab(QWidget* parent) : QWidget(parent)
         return b;
     };
     Command14 = toggle("Command14", 120, 210, QStringLiteral("Simplified or traditional characters"));
-    Command21 = toggle("Command21", 730, 210,
+    Command21 = toggle("Command21", 780, 210,
                        QStringLiteral("One result row or many. Voice function works only with one result line!"));
     Command8 = toggle("Command8", 110, 720, QStringLiteral("Togle between wildcard search and exact match"));
     QFont black(QStringLiteral("Arial Black"));
     black.setPointSize(18);
     black.setBold(true);
     Command8->setFont(black);
-    Command20 = toggle("Command20", 720, 720, QStringLiteral("Voice on or off"));
+    Command20 = toggle("Command20", 770, 720, QStringLiteral("Voice on or off"));
 
     FrameA = new QFrame(this);
     FrameA->setObjectName(QStringLiteral("FrameA"));
     platform::place(FrameA, 120, 6885, 855, 1300);
     SpeakBtn = button(FrameA, "SpeakBtn", QStringLiteral("♫"), QStringLiteral("Listen again"));
     platform::place(SpeakBtn, 120, 210, 645, 495);
+
+    Command27 = button(this, "Command27", QStringLiteral("译"), QStringLiteral("Auto Translator"));
+    platform::place(Command27, 9735, 7125, 645, 495);
+    connect(Command27, &QPushButton::clicked, this, [this] {
+        if (m_hooks.openAutoTranslator)
+            m_hooks.openAutoTranslator();
+    });
 }
 
 void DictionaryTab::buildResultArea()
@@ -180,7 +178,7 @@ void DictionaryTab::buildResultArea()
     };
     Text11 = box("Text11", 45, 4140, 10575, 495);
     Text25 = box("Text25", 50, 4620, 5535, 495);
-    Text12 = box("Text12", 5640, 4620, 5100, 495);
+    Text12 = box("Text12", 5640, 4620, 4980, 495);
     ChineseTexttovoice = box("ChineseTexttovoice", 2040, 3480, 1815, 375);
     ChineseTexttovoice->hide();
 
@@ -229,20 +227,20 @@ void DictionaryTab::buildSearchRows()
     Text6 = searchBox("Text6", 12, true, QStringLiteral("Search English to Chinese"));
     platform::place(Text6, 1080, 7020, 2175, 615);
     Command5 = button(this, "Command5", QStringLiteral("Start search"), QStringLiteral("Start the search"));
-    platform::place(Command5, 2160, 7740, 1095, 495);
+    platform::place(Command5, 2175, 7740, 1080, 495);
     Command2 = button(this, "Command2", QStringLiteral("Search more"),
                       QStringLiteral("Search for more words with this meaning"));
-    platform::place(Command2, 1080, 7740, 1095, 495);
+    platform::place(Command2, 1080, 7740, 1080, 495);
 
     Label2 = rowCaption(this, "Label2", QStringLiteral("Pinyin"));
     platform::place(Label2, 3360, 6780, 2055, 255);
     Text8 = searchBox("Text8", 12, true, QStringLiteral("Search Pinyin to character"));
     platform::place(Text8, 3360, 7020, 2055, 615);
     Command4 = button(this, "Command4", QStringLiteral("Start search"), QStringLiteral("Start the search"));
-    platform::place(Command4, 4440, 7740, 975, 495);
+    platform::place(Command4, 4455, 7740, 1050, 495);
     Command6 = button(this, "Command6", QStringLiteral("Search more"),
                       QStringLiteral("Search for more words with this meaning"));
-    platform::place(Command6, 3360, 7740, 1095, 495);
+    platform::place(Command6, 3360, 7740, 1080, 495);
 
     Label5 = rowCaption(this, "Label5", QStringLiteral("Radicals and strokes"));
     platform::place(Label5, 5880, 6780, 1935, 255);
@@ -251,14 +249,14 @@ void DictionaryTab::buildSearchRows()
     platform::place(Text21, 5520, 7020, 2535, 615);
     Command9 = button(this, "Command9", QStringLiteral("Rad/strokes"),
                       QStringLiteral("Enter radical number and additional number of strokes in the form: 2.3"));
-    platform::place(Command9, 5520, 7740, 1095, 495);
+    platform::place(Command9, 5520, 7740, 1080, 495);
     Command11 = button(this, "Command11", QStringLiteral("Radical"),
                        QStringLiteral("Enter a radicalnuber and press this button for search after all characters "
                                       "with that radicalnumber"));
-    platform::place(Command11, 6600, 7740, 735, 495);
+    platform::place(Command11, 6615, 7740, 720, 495);
     Command17 = button(this, "Command17", QStringLiteral("Strokes"),
                        QStringLiteral("Enter the total number of strokes in the character and press this button."));
-    platform::place(Command17, 7320, 7740, 735, 495);
+    platform::place(Command17, 7350, 7740, 705, 495);
 
     connect(Command5, &QPushButton::clicked, this, &DictionaryTab::SokaFirst);
     connect(Text6, &SearchBox::enterPressed, this, [this] {
@@ -287,47 +285,6 @@ void DictionaryTab::buildSearchRows()
             return;
         searchBoxFocused(box);
     });
-}
-
-void DictionaryTab::connectToWindow(omvandling& window)
-{
-    SettingsTab* settings = window.settingsTab;
-    widgets::SpeechPanel* panel = settings->FrameVoice;
-    panel->setSpeakButton(SpeakBtn);
-    panel->setMarkedTextBox(TextBox1);
-    panel->setSpokenText([this] { return ChineseTexttovoice->text(); });
-    connect(panel, &widgets::SpeechPanel::streamEnded, this, &DictionaryTab::streamEnded);
-
-    Hooks hooks;
-    hooks.options = [settings, panel] {
-        dictionary::SearchOptions o;
-        o.simplified = settings->Check1->isChecked();
-        o.viewAll = settings->Check2->isChecked();
-        o.exact = settings->Check3->isChecked();
-        o.radicals = settings->Option1[0]->isChecked();
-        o.autoSpeak = settings->AutoSpeak->isChecked();
-        o.withSpaces = panel->Wspaces && panel->Wspaces->isChecked();
-        return o;
-    };
-    hooks.sources = [&window] {
-        return dictionary::SearchSources{window.WordDbConnection.get(), window.CharDbConnection.get()};
-    };
-    hooks.speak = [panel] { panel->SpeakBtn_Click(); };
-    platform::WindowRegistry* windows = window.context().windows;
-    hooks.recordMissingWord = [windows, settings](const QString& word) {
-        windows->get<windows::MissingWordsWindow>().Adda(word);
-        // Reloaded from the file, so the count is the file's.
-        windows->unload<windows::MissingWordsWindow>();
-        const int count = windows->get<windows::MissingWordsWindow>().FyllLista();
-        if (count >= 0)
-            settings->LblNr->setText(QString::number(count));
-    };
-    hooks.showStrokes = [windows](const QString& code) {
-        auto& viewer = windows->get<windows::StrokeOrderViewerWindow>();
-        viewer.Writehtml(code);
-        viewer.show();
-    };
-    setHooks(std::move(hooks));
 }
 
 dictionary::SearchOptions DictionaryTab::options() const

@@ -17,8 +17,6 @@ class QPushButton;
 
 namespace shell {
 
-class omvandling;
-
 // A search box of the "Dictionary" tab: an apostrophe cannot be typed, Enter
 // runs its search, and in the English and pinyin boxes a press of a mouse
 // button selects the whole text.
@@ -58,11 +56,9 @@ public:
         std::function<void()> speak;                          // "Listen again"
         std::function<void(const QString&)> recordMissingWord; // a word that was not found
         std::function<void(const QString&)> showStrokes;       // a "Strokes" button, with its code
+        std::function<void()> openAutoTranslator;              // the picture button "Auto Translator"
     };
     void setHooks(Hooks hooks) { m_hooks = std::move(hooks); }
-    // Hooks the tab to the main window: its settings, connections, speech
-    // panel, missing-words window and stroke-order viewer.
-    void connectToWindow(omvandling& window);
 
     // Toggle buttons (their clicks belong to the window).
     QPushButton* Command14; // simplified or traditional characters
@@ -106,6 +102,8 @@ public:
     // Frame A: the speech panel's "Listen again".
     QFrame* FrameA;
     QPushButton* SpeakBtn;
+
+    QPushButton* Command27; // the picture button "Auto Translator"
 
     // Set when a spoken stream ends: the next focus on a search box keeps the results.
     bool KeepResultsOnFocus = false;

@@ -1,7 +1,7 @@
 #include "shell/ui/FrmWeb.h"
 
-#include "platform/ui/AppContext.h"
 #include "platform/ExternalLinks.h"
+#include "platform/ui/AppContext.h"
 #include "platform/ui/TwipsLayout.h"
 #include "platform/ui/WindowRegistry.h"
 #include "widgets/BorderlessSkin.h"
@@ -27,6 +27,12 @@ QString& FrmWebUrl()
 {
     static QString address;
     return address;
+}
+
+void showWebWindow(platform::AppContext& context, const QString& address)
+{
+    FrmWebUrl() = address;
+    context.windows->get<FrmWeb>().show();
 }
 
 FrmWeb::FrmWeb(platform::AppContext& context) : platform::Window(context)

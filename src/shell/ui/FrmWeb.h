@@ -12,6 +12,10 @@ namespace shell {
 // The address the web window opens when it loads (FrmWebUrl).
 QString& FrmWebUrl();
 
+// Sets the address and shows the web window. A window already open keeps
+// the page it shows.
+void showWebWindow(platform::AppContext& context, const QString& address);
+
 // The borderless web window "Info": local pages are shown in a text browser;
 // web and mail addresses go to the desktop's browser; nothing else is opened.
 class FrmWeb : public platform::Window {

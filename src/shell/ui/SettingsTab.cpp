@@ -1,17 +1,32 @@
 #include "shell/ui/SettingsTab.h"
 
+#include "input/CharacterIndex.h"
+#include "platform/ui/AppContext.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/TwipsLayout.h"
+#include "platform/ui/WindowRegistry.h"
 #include "shell/ColorSpectrum.h"
+#include "shell/Globals.h"
+#include "shell/ui/FrmWeb.h"
+#include "shell/ui/SplashWindows.h"
+#include "widgets/ColorApply.h"
 #include "widgets/ColorSwatch.h"
-#include "shell/MainSettings.h"
 #include "widgets/SpeechPanel.h"
+#include "windows/AnimationDownloadWindow.h"
+#include "windows/AutoTranslatorWindow.h"
+#include "windows/ListViewerWindow.h"
+#include "windows/MissingWordsWindow.h"
+#include "windows/StrokeEditorWindow.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSlider>
 
 #include <type_traits>
 
@@ -45,13 +60,48 @@ QGroupBox* frame(QWidget* parent, const char* name, const QString& title, double
     return box;
 }
 
+constexpr std::uint32_t DesignBackColor = 0x80000001u; // the desktop's colour
+constexpr std::uint32_t DesignTextColor = 0x80000005u; // the window background's colour
+
+// A size box's text as a point size the font can take: a number above zero
+// and not above the largest size the font dialog offers.
+std::optional<double> fontSizeOf(const QString& text)
+{
+    bool ok = false;
+    const double size = text.trimmed().toDouble(&ok);
+    if (!ok || !(size > 0) || size > 1638)
+        return std::nullopt;
+    return size;
+}
+
+QString sizeText(const QFont& font)
+{
+    return QString::number(font.pointSizeF());
+}
+
+void setChecked(QCheckBox* box, const QVariant& field)
+{
+    box->setChecked(MainSettings::isTrue(field));
+}
+
+int checkValue(const QCheckBox* box)
+{
+    return box->checkState() == Qt::PartiallyChecked ? 2 : (box->isChecked() ? 1 : 0);
+}
+
 } // namespace
 
-SettingsTab::SettingsTab(platform::SpeechEngineFactory speech, QWidget* parent) : QWidget(parent)
+SettingsTab::SettingsTab(platform::AppContext& context, QWidget* parent) : QWidget(parent), m_context(context)
+{
+    buildFrames();
+    connectControls();
+}
+
+void SettingsTab::buildFrames()
 {
     const MainSettings::Record design = MainSettings::defaults();
 
-    FrameVoice = new widgets::SpeechPanel(widgets::SpeechPanel::Variant::MainWindow, std::move(speech), this);
+    FrameVoice = new widgets::SpeechPanel(widgets::SpeechPanel::Variant::MainWindow, m_context.speechFactory, this);
     platform::place(FrameVoice, 240, 600, 7215, 1815);
 
     FrameColors = frame(this, "FrameColors", QStringLiteral("Colors"), 240, 2520, 7215, 1695);
@@ -162,6 +212,302 @@ SettingsTab::SettingsTab(platform::SpeechEngineFactory speech, QWidget* parent) 
     Command32 = make<QPushButton>(this, "Command32", QStringLiteral("Online dictionary"));
     Command32->setToolTip(externalDictionaryAddress());
     platform::place(Command32, 7680, 6840, 2775, 495);
+}
+
+void SettingsTab::connectControls()
+{
+    platform::WindowRegistry* windows = m_context.windows;
+    // Launchers.
+    connect(Command32, &QPushButton::clicked, this,
+            [this] { showWebWindow(m_context, externalDictionaryAddress()); });
+    connect(Command1, &QPushButton::clicked, this, [windows] { windows->get<windows::MissingWordsWindow>().show(); });
+    connect(Command10, &QPushButton::clicked, this, [windows] { windows->get<windows::ListViewerWindow>().show(); });
+    connect(Command13, &QPushButton::clicked, this, [windows] { windows->get<windows::StrokeEditorWindow>().show(); });
+    connect(Command15, &QPushButton::clicked, this,
+            [windows] { windows->get<windows::AnimationDownloadWindow>().show(); });
+    connect(Command7, &QPushButton::clicked, this, [windows] { windows->get<windows::AutoTranslatorWindow>().show(); });
+    connect(Command25, &QPushButton::clicked, this, [this] { openChatWindow(true); });
+    connect(Command26, &QPushButton::clicked, this, [this] { openChatWindow(false); });
+
+    // Switches and the host box.
+    connect(Check4, &QCheckBox::toggled, this, &SettingsTab::translatorPollClicked);
+    connect(Check5, &QCheckBox::toggled, this, &SettingsTab::lookupPollClicked);
+    connect(Check1, &QCheckBox::toggled, this, &SettingsTab::simplifiedToggled);
+    connect(Check3, &QCheckBox::toggled, this, &SettingsTab::exactToggled);
+    connect(Text2, &QLineEdit::textChanged, this, [](const QString& text) { globals().serviceHost = text; });
+
+    // Colours.
+    Picture1->installEventFilter(this);
+    connect(Command3, &QPushButton::clicked, this, &SettingsTab::resetColors);
+
+    // Fonts. A box set from code runs its handler too.
+    connect(Command18, &QPushButton::clicked, this, &SettingsTab::chooseChineseFont);
+    connect(Command19, &QPushButton::clicked, this, &SettingsTab::chooseWesternFont);
+    auto sizeHandler = [this](QLineEdit* sizeBox, QWidget* FontTargets::*target) {
+        connect(sizeBox, &QLineEdit::textChanged, this, [this, target](const QString& text) {
+            QWidget* box = m_fonts.*target;
+            const auto size = fontSizeOf(text);
+            if (!box || !size)
+                return;
+            QFont f = box->font();
+            f.setPointSizeF(*size);
+            box->setFont(f);
+        });
+    };
+    sizeHandler(TxtChineseSize, &FontTargets::chineseText);
+    sizeHandler(TxtwesternSize, &FontTargets::westernText);
+    auto styleHandler = [this](QCheckBox* check, QWidget* FontTargets::*target, void (QFont::*set)(bool)) {
+        connect(check, &QCheckBox::toggled, this, [this, target, set](bool on) {
+            if (QWidget* box = m_fonts.*target) {
+                QFont f = box->font();
+                (f.*set)(on);
+                box->setFont(f);
+            }
+        });
+    };
+    styleHandler(Check6, &FontTargets::chineseText, &QFont::setBold);
+    styleHandler(Check7, &FontTargets::chineseText, &QFont::setItalic);
+    styleHandler(Check8, &FontTargets::westernBold, &QFont::setBold);
+}
+
+void SettingsTab::showRecord(const MainSettings::Record& r)
+{
+    using F = MainSettings::Field;
+    const auto& f = r.fields;
+    auto text = [](const QVariant& v, QLineEdit* box) {
+        if (!v.isNull() && v.isValid())
+            box->setText(v.toString());
+    };
+    // 1-4: the Chinese font, into the font dialog and its row.
+    if (!f[F::ChineseFontName].isNull())
+        cd1.setFamily(f[F::ChineseFontName].toString());
+    if (!f[F::ChineseFontSize].isNull() && f[F::ChineseFontSize].toFloat() > 0)
+        cd1.setPointSizeF(f[F::ChineseFontSize].toFloat());
+    text(f[F::ChineseFontSize], TxtChineseSize);
+    cd1.setBold(MainSettings::isTrue(f[F::ChineseBold]));
+    setChecked(Check6, f[F::ChineseBold]);
+    cd1.setItalic(MainSettings::isTrue(f[F::ChineseItalic]));
+    setChecked(Check7, f[F::ChineseItalic]);
+    text(f[F::ChineseFontName], TxtChineseFontName);
+    // 5: the message loop runs once on the way.
+    QCoreApplication::processEvents();
+    // 6-9: the other font; the dialog ends up holding it.
+    if (!f[F::WesternFontName].isNull())
+        cd1.setFamily(f[F::WesternFontName].toString());
+    if (!f[F::WesternFontSize].isNull() && f[F::WesternFontSize].toFloat() > 0)
+        cd1.setPointSizeF(f[F::WesternFontSize].toFloat());
+    cd1.setBold(MainSettings::isTrue(f[F::WesternBold]));
+    if (!r.ip.isNull()) {
+        globals().serviceHost = r.ip.toString();
+        Text2->setText(globals().serviceHost.trimmed());
+    }
+    setChecked(Check8, f[F::WesternBold]);
+    text(f[F::WesternFontSize], TxtwesternSize);
+    text(f[F::WesternFontName], TxtWesternFontName);
+    cd1.setItalic(MainSettings::isTrue(f[F::WesternItalic]));
+    setChecked(Check9, f[F::WesternItalic]);
+    // 10: the colour pair.
+    if (!f[F::BackColor].isNull())
+        Shape1->setFillColor(platform::OleColor::fromStored(f[F::BackColor].toLongLong()));
+    if (!f[F::TextColor].isNull())
+        Shape2->setFillColor(platform::OleColor::fromStored(f[F::TextColor].toLongLong()));
+    // 11-13: character options, voice values and switches.
+    setChecked(Check1, f[F::Simplified]);
+    setChecked(Check2, f[F::ViewAllResults]);
+    if (MainSettings::isTrue(f[F::ShowRadicals]))
+        Option1[0]->setChecked(true);
+    else
+        Option1[1]->setChecked(true);
+    setChecked(Check3, f[F::ExactSpelling]);
+    widgets::SpeechPanel* voice = FrameVoice;
+    if (!f[F::Rate].isNull())
+        voice->RateSldr->setValue(f[F::Rate].toInt());
+    if (!f[F::Volume].isNull())
+        voice->VolumeSldr->setValue(f[F::Volume].toInt());
+    setChecked(voice->chkSpFlagAync, f[F::FlagAsync]);
+    setChecked(voice->chkSpFlagPurgeBeforeSpeak, f[F::PurgeBeforeSpeak]);
+    setChecked(voice->chkSpFlagNLPSpeakPunc, f[F::SpeakPunctuation]);
+    setChecked(voice->Wspaces, f[F::WithSpaces]);
+    setChecked(AutoSpeak, f[F::AutoSpeak]);
+    setChecked(Check4, f[F::AutoCheck]);
+}
+
+MainSettings::Record SettingsTab::record() const
+{
+    using F = MainSettings::Field;
+    const widgets::SpeechPanel* voice = FrameVoice;
+    MainSettings::Record r;
+    auto& f = r.fields;
+    f[F::ChineseFontName] = TxtChineseFontName->text();
+    f[F::ChineseFontSize] = TxtChineseSize->text();
+    f[F::ChineseBold] = MainSettings::yesNo(checkValue(Check6));
+    f[F::ChineseItalic] = MainSettings::yesNo(checkValue(Check7));
+    f[F::WesternFontName] = TxtWesternFontName->text();
+    f[F::WesternFontSize] = TxtwesternSize->text();
+    f[F::WesternBold] = MainSettings::yesNo(checkValue(Check8));
+    f[F::WesternItalic] = MainSettings::yesNo(checkValue(Check9));
+    r.ip = globals().serviceHost;
+    f[F::BackColor] = Shape1->fillColor().stored();
+    f[F::TextColor] = Shape2->fillColor().stored();
+    f[F::Simplified] = MainSettings::yesNo(checkValue(Check1));
+    f[F::ViewAllResults] = MainSettings::yesNo(checkValue(Check2));
+    f[F::ShowRadicals] = Option1[0]->isChecked() ? -1 : 0;
+    f[F::ExactSpelling] = MainSettings::yesNo(checkValue(Check3));
+    f[F::Rate] = voice->RateSldr->value();
+    f[F::Volume] = voice->VolumeSldr->value();
+    f[F::FlagAsync] = MainSettings::yesNo(checkValue(voice->chkSpFlagAync));
+    f[F::PurgeBeforeSpeak] = MainSettings::yesNo(checkValue(voice->chkSpFlagPurgeBeforeSpeak));
+    f[F::SpeakPunctuation] = MainSettings::yesNo(checkValue(voice->chkSpFlagNLPSpeakPunc));
+    f[F::WithSpaces] = MainSettings::yesNo(checkValue(voice->Wspaces));
+    f[F::AutoSpeak] = MainSettings::yesNo(checkValue(AutoSpeak));
+    f[F::AutoCheck] = MainSettings::yesNo(checkValue(Check4));
+    return r;
+}
+
+dictionary::SearchOptions SettingsTab::searchOptions() const
+{
+    dictionary::SearchOptions o;
+    o.simplified = Check1->isChecked();
+    o.viewAll = Check2->isChecked();
+    o.exact = Check3->isChecked();
+    o.radicals = Option1[0]->isChecked();
+    o.autoSpeak = AutoSpeak->isChecked();
+    o.withSpaces = FrameVoice->Wspaces && FrameVoice->Wspaces->isChecked();
+    return o;
+}
+
+QColor SettingsTab::backColor() const
+{
+    return widgets::colorOf(Shape1->fillColor());
+}
+
+QColor SettingsTab::textColor() const
+{
+    return widgets::colorOf(Shape2->fillColor());
+}
+
+void SettingsTab::showMissingCount(int count)
+{
+    LblNr->setText(QString::number(count));
+}
+
+// --- colours ---
+
+bool SettingsTab::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == Picture1 && event->type() == QEvent::MouseButtonPress) {
+        pickColor(static_cast<QMouseEvent*>(event)->position().toPoint());
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void SettingsTab::pickColor(const QPoint& pixel)
+{
+    const QImage image = Picture1->pixmap().toImage();
+    if (!image.rect().contains(pixel))
+        return;
+    const QColor c = image.pixelColor(pixel);
+    const bool background = Radiocolor[0]->isChecked();
+    (background ? Shape1 : Shape2)->setFillColor(platform::OleColor::fromQColor(c));
+    emit colorPicked(c, background);
+}
+
+void SettingsTab::resetColors()
+{
+    Shape1->setFillColor(platform::OleColor(DesignBackColor));
+    Shape2->setFillColor(platform::OleColor(DesignTextColor));
+    emit colorsReset(backColor(), textColor());
+}
+
+// --- fonts ---
+
+void SettingsTab::chooseChineseFont()
+{
+    cd1.setFamily(TxtChineseFontName->text());
+    const auto chosen = m_context.dialogs->chooseFont(this, cd1);
+    if (!chosen)
+        return;
+    cd1 = *chosen;
+    TxtChineseFontName->setText(chosen->family());
+    TxtChineseSize->setText(sizeText(*chosen));
+    if (m_fonts.chineseTileFamily)
+        m_fonts.chineseTileFamily(chosen->family());
+    Check6->setChecked(chosen->bold());
+    Check7->setChecked(chosen->italic());
+
+    const QString family = TxtChineseFontName->text();
+    if (QWidget* box = m_fonts.chineseText) {
+        QFont f = box->font();
+        f.setFamily(family);
+        if (const auto size = fontSizeOf(TxtChineseSize->text()))
+            f.setPointSizeF(*size);
+        f.setBold(Check6->isChecked());
+        box->setFont(f);
+    }
+    for (QWidget* cell : m_fonts.chineseCells) {
+        QFont f = cell->font();
+        f.setFamily(family);
+        cell->setFont(f);
+    }
+}
+
+void SettingsTab::chooseWesternFont()
+{
+    QWidget* english = m_fonts.westernText;
+    // The dialog opens on the English search box's typeface.
+    if (english)
+        cd1.setFamily(english->font().family());
+    const auto chosen = m_context.dialogs->chooseFont(this, cd1);
+    if (!chosen)
+        return;
+    cd1 = *chosen;
+    TxtWesternFontName->setText(chosen->family());
+    TxtwesternSize->setText(sizeText(*chosen));
+    Check8->setChecked(chosen->bold());
+    Check9->setChecked(chosen->italic());
+    if (english) {
+        QFont f = english->font();
+        f.setFamily(TxtWesternFontName->text());
+        if (const auto size = fontSizeOf(TxtwesternSize->text()))
+            f.setPointSizeF(*size);
+        english->setFont(f);
+    }
+}
+
+// --- switches and launchers ---
+
+void SettingsTab::translatorPollClicked()
+{
+    // Reaching the auto translator's poll loads that window, hidden.
+    auto& translator = m_context.windows->get<windows::AutoTranslatorWindow>();
+    if (Check4->checkState() != Qt::Unchecked) {
+        translator.setClipboardPoll(true);
+        Check5->setChecked(false);
+    } else {
+        translator.setClipboardPoll(false);
+    }
+}
+
+void SettingsTab::lookupPollClicked()
+{
+    const bool on = Check5->isChecked();
+    if (on)
+        Check4->setChecked(false);
+    emit lookupPollSwitched(on);
+}
+
+void SettingsTab::openChatWindow(bool server)
+{
+    // The chat windows start from the simplified set with its code texts,
+    // whatever set the main window had loaded.
+    input::characterIndex().LoadSimplifiedTables();
+    input::characterIndex().LoadSimplifiedCodeTexts();
+    globals().currentTestTable = QStringLiteral("List1");
+    SplashWindow& splash = server ? static_cast<SplashWindow&>(m_context.windows->get<frmSupserver>())
+                                  : m_context.windows->get<frmSup>();
+    splash.show();
+    splash.repaint();
 }
 
 QString SettingsTab::externalDictionaryAddress()

@@ -1,13 +1,13 @@
 #include "shell/ui/SplashWindows.h"
 
-#include "platform/ui/AppContext.h"
 #include "platform/Twips.h"
+#include "platform/ui/AppContext.h"
 #include "platform/ui/TwipsLayout.h"
 #include "platform/ui/WindowRegistry.h"
-#include "windows/ChatClientWindow.h"
-#include "windows/ChatServerWindow.h"
 #include "shell/SplashGeometry.h"
 #include "shell/ui/omvandling.h"
+#include "windows/ChatClientWindow.h"
+#include "windows/ChatServerWindow.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -37,6 +37,20 @@ QLabel* splashLabel(QWidget* parent, const QString& text, double pointSize, bool
     label->setAttribute(Qt::WA_TranslucentBackground);
     label->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
     return label;
+}
+
+// The labels size themselves to their caption (AutoSize): a centred one
+// keeps its centre, the others their left edge.
+void fitToCaption(QLabel* label)
+{
+    const QSize text = label->sizeHint();
+    QRect place = label->geometry();
+    const int centre = place.center().x();
+    place.setWidth(text.width());
+    if (label->alignment() & Qt::AlignHCenter)
+        place.moveLeft(centre - text.width() / 2);
+    place.setHeight(std::max(place.height(), text.height()));
+    label->setGeometry(place);
 }
 
 // The 500 x 333 background picture of the splash design, painted here.
@@ -86,15 +100,18 @@ SplashWindow::SplashWindow(platform::AppContext& context, const Design& design) 
     lblSup->setObjectName(QStringLiteral("lblSup"));
     lblSup->setAlignment(Qt::AlignCenter);
     platform::place(lblSup, design.titleLeft, design.titleTop, design.titleWidth, 480);
+    fitToCaption(lblSup);
     if (!design.subtitle.isEmpty()) {
         auto* label1 = splashLabel(this, design.subtitle, 20.25, true);
         label1->setObjectName(QStringLiteral("Label1"));
         label1->setAlignment(Qt::AlignCenter);
         platform::place(label1, design.subtitleLeft, 840, design.subtitleWidth, 480);
+        fitToCaption(label1);
     }
     auto* lblBy = splashLabel(this, design.byline, 8.25, false);
     lblBy->setObjectName(QStringLiteral("lblBy"));
     platform::place(lblBy, 3360, 3360, 2400, 255);
+    fitToCaption(lblBy);
     auto* picture1 = new QLabel(this);
     picture1->setObjectName(QStringLiteral("Picture1"));
     picture1->setPixmap(splashLogo());

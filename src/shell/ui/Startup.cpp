@@ -1,8 +1,8 @@
 #include "shell/ui/Startup.h"
 
 #include "input/CharacterIndex.h"
-#include "platform/ui/WindowRegistry.h"
 #include "platform/speech/EspeakEngine.h"
+#include "platform/ui/WindowRegistry.h"
 #include "shell/ui/FrmHelp.h"
 #include "shell/ui/SplashWindows.h"
 #include "shell/ui/placeholders/PendingTools.h"

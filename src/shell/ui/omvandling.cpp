@@ -1,32 +1,35 @@
 #include "shell/ui/omvandling.h"
 
-#include "platform/ui/AppContext.h"
+#include "input/CharacterIndex.h"
 #include "platform/Database.h"
+#include "platform/ui/AppContext.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/TrayIcon.h"
 #include "platform/ui/TwipsLayout.h"
 #include "platform/ui/WindowRegistry.h"
-#include "input/CharacterIndex.h"
-#include "windows/AutoTranslatorWindow.h"
-#include "shell/ui/ChineseEditorTab.h"
-#include "widgets/ColorSwatch.h"
-#include "shell/ui/DictionaryTab.h"
 #include "shell/Globals.h"
+#include "shell/MainSettings.h"
+#include "shell/ui/AppIcon.h"
+#include "shell/ui/AutoLookupTab.h"
+#include "shell/ui/ChineseEditorTab.h"
+#include "shell/ui/DictionaryTab.h"
+#include "shell/ui/FrmWeb.h"
 #include "shell/ui/HelpTab.h"
-#include "windows/MissingWordsWindow.h"
 #include "shell/ui/SettingsTab.h"
+#include "shell/ui/TranslatorTab.h"
+#include "widgets/ColorApply.h"
 #include "widgets/SpeechPanel.h"
+#include "windows/AutoTranslatorWindow.h"
+#include "windows/MissingWordsWindow.h"
+#include "windows/StrokeOrderViewerWindow.h"
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QLabel>
-#include <QLineEdit>
-#include <QRadioButton>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScreen>
-#include <QSlider>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QTextEdit>
 #include <QVBoxLayout>
 
 namespace shell {
@@ -44,16 +47,6 @@ QWidget* pendingTab(const QString& text)
     return page;
 }
 
-void setChecked(QCheckBox* box, const QVariant& field)
-{
-    box->setChecked(MainSettings::isTrue(field));
-}
-
-int checkValue(const QCheckBox* box)
-{
-    return box->checkState() == Qt::PartiallyChecked ? 2 : (box->isChecked() ? 1 : 0);
-}
-
 } // namespace
 
 omvandling::omvandling(platform::AppContext& context) : platform::Window(context)
@@ -63,6 +56,7 @@ omvandling::omvandling(platform::AppContext& context) : platform::Window(context
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
     setFixedSize(platform::twipsToPixels(this, 10710), platform::twipsToPixels(this, 8325));
+    setWindowIcon(velmoraIcon());
     // The layout's places are made for a small dialog font.
     QFont dialogFont = font();
     dialogFont.setPointSizeF(8.25);
@@ -70,15 +64,11 @@ omvandling::omvandling(platform::AppContext& context) : platform::Window(context
 
     SSTab1 = new QTabWidget(this);
     SSTab1->setObjectName(QStringLiteral("SSTab1"));
-    platform::place(SSTab1, 0, 0, 10725, 8295);
+    platform::place(SSTab1, 0, 0, 10710, 8295);
 
     dictionaryTab = new DictionaryTab;
-    autoLookupTab = new QWidget;
-    TxtSoka = new QTextEdit(autoLookupTab);
-    TxtSoka->setObjectName(QStringLiteral("TxtSoka"));
-    (new QVBoxLayout(autoLookupTab))->addWidget(TxtSoka);
-    translatorTab = pendingTab(QStringLiteral("Paste a page of Chinese text here to have it split into words with "
-                                              "pinyin and translation, and read aloud word by word."));
+    autoLookupTab = new AutoLookupTab;
+    translatorTab = new TranslatorTab;
     radicalsTab = pendingTab(QStringLiteral("The chart of the Chinese radicals, each spoken and explained."));
     chineseEditorTab = new ChineseEditorTab(input::characterIndex());
     // Ctrl+Space hides the window only where the tray icon can bring it back.
@@ -88,8 +78,9 @@ omvandling::omvandling(platform::AppContext& context) : platform::Window(context
         else
             showMinimized();
     });
-    settingsTab = new SettingsTab(context.speechFactory);
+    settingsTab = new SettingsTab(context);
     helpTab = new HelpTab;
+    helpTab->setProgramFolder(context.folder.path());
 
     SSTab1->addTab(dictionaryTab, QStringLiteral("Dictionary"));
     SSTab1->addTab(autoLookupTab, QStringLiteral("Auto Lookup"));
@@ -106,115 +97,95 @@ omvandling::omvandling(platform::AppContext& context) : platform::Window(context
             if (!SSTab1->widget(i)->layout())
                 child->move(child->x(), child->y() - stripHeight);
 
-    SettingsTab* s = settingsTab;
-    // "Simplified characters": the whole program's character set follows it.
-    connect(s->Check1, &QCheckBox::toggled, this, [this](bool checked) {
-        loadCharacterTables(checked);
-        dictionaryTab->showSimplifiedFace(checked);
-    });
-    connect(s->Check3, &QCheckBox::toggled, dictionaryTab, &DictionaryTab::showExactFace);
-    connect(s->Text2, &QLineEdit::textChanged, this, [](const QString& text) { globals().serviceHost = text; });
-    setUpShellParts();
-    // The dictionary tab's searches read the settings, the connections and the speech panel.
-    dictionaryTab->connectToWindow(*this);
+    // The search rows fill the "Dictionary" tab, so its web link stands
+    // beside the tab headings while that tab is shown.
+    Command24 = new QPushButton(QStringLiteral("Web character genealogy"), SSTab1);
+    Command24->setObjectName(QStringLiteral("Command24"));
+    Command24->setToolTip(QStringLiteral("Internet site"));
+    SSTab1->setCornerWidget(Command24, Qt::TopRightCorner);
+    connect(SSTab1, &QTabWidget::currentChanged, Command24,
+            [this](int index) { Command24->setVisible(SSTab1->widget(index) == dictionaryTab); });
+    connect(Command24, &QPushButton::clicked, this,
+            [this] { showWebWindow(this->context(), this->context().folder.path() + QStringLiteral("/start.html")); });
+
+    connectSettingsTab();
+    connectDictionaryTab();
 }
 
 omvandling::~omvandling() = default;
 
-void omvandling::copySettingsIntoControls(const MainSettings::Record& r)
+void omvandling::connectSettingsTab()
 {
-    using F = MainSettings::Field;
     SettingsTab* s = settingsTab;
-    const auto& f = r.fields;
-    auto text = [](const QVariant& v, QLineEdit* box) {
-        if (!v.isNull() && v.isValid())
-            box->setText(v.toString());
-    };
-    // 1-4: the Chinese font, into the font dialog and its row.
-    if (!f[F::ChineseFontName].isNull())
-        cd1.setFamily(f[F::ChineseFontName].toString());
-    if (!f[F::ChineseFontSize].isNull() && f[F::ChineseFontSize].toFloat() > 0)
-        cd1.setPointSizeF(f[F::ChineseFontSize].toFloat());
-    text(f[F::ChineseFontSize], s->TxtChineseSize);
-    cd1.setBold(MainSettings::isTrue(f[F::ChineseBold]));
-    setChecked(s->Check6, f[F::ChineseBold]);
-    cd1.setItalic(MainSettings::isTrue(f[F::ChineseItalic]));
-    setChecked(s->Check7, f[F::ChineseItalic]);
-    text(f[F::ChineseFontName], s->TxtChineseFontName);
-    // 5: the message loop runs once on the way.
-    QCoreApplication::processEvents();
-    // 6-9: the other font; the dialog ends up holding it.
-    if (!f[F::WesternFontName].isNull())
-        cd1.setFamily(f[F::WesternFontName].toString());
-    if (!f[F::WesternFontSize].isNull() && f[F::WesternFontSize].toFloat() > 0)
-        cd1.setPointSizeF(f[F::WesternFontSize].toFloat());
-    cd1.setBold(MainSettings::isTrue(f[F::WesternBold]));
-    if (!r.ip.isNull()) {
-        globals().serviceHost = r.ip.toString();
-        s->Text2->setText(globals().serviceHost.trimmed());
-    }
-    setChecked(s->Check8, f[F::WesternBold]);
-    text(f[F::WesternFontSize], s->TxtwesternSize);
-    text(f[F::WesternFontName], s->TxtWesternFontName);
-    cd1.setItalic(MainSettings::isTrue(f[F::WesternItalic]));
-    setChecked(s->Check9, f[F::WesternItalic]);
-    // 10: the colour pair.
-    if (!f[F::BackColor].isNull())
-        s->Shape1->setFillColor(platform::OleColor::fromStored(f[F::BackColor].toLongLong()));
-    if (!f[F::TextColor].isNull())
-        s->Shape2->setFillColor(platform::OleColor::fromStored(f[F::TextColor].toLongLong()));
-    // 11-13: character options, voice values and switches.
-    setChecked(s->Check1, f[F::Simplified]);
-    setChecked(s->Check2, f[F::ViewAllResults]);
-    if (MainSettings::isTrue(f[F::ShowRadicals]))
-        s->Option1[0]->setChecked(true);
-    else
-        s->Option1[1]->setChecked(true);
-    setChecked(s->Check3, f[F::ExactSpelling]);
-    widgets::SpeechPanel* voice = s->FrameVoice;
-    if (!f[F::Rate].isNull())
-        voice->RateSldr->setValue(f[F::Rate].toInt());
-    if (!f[F::Volume].isNull())
-        voice->VolumeSldr->setValue(f[F::Volume].toInt());
-    setChecked(voice->chkSpFlagAync, f[F::FlagAsync]);
-    setChecked(voice->chkSpFlagPurgeBeforeSpeak, f[F::PurgeBeforeSpeak]);
-    setChecked(voice->chkSpFlagNLPSpeakPunc, f[F::SpeakPunctuation]);
-    setChecked(voice->Wspaces, f[F::WithSpaces]);
-    setChecked(s->AutoSpeak, f[F::AutoSpeak]);
-    setChecked(s->Check4, f[F::AutoCheck]);
+    // "Simplified characters": the whole program's character set follows it.
+    connect(s, &SettingsTab::simplifiedToggled, this, [this](bool simplified) {
+        loadCharacterTables(simplified);
+        dictionaryTab->showSimplifiedFace(simplified);
+    });
+    connect(s, &SettingsTab::exactToggled, dictionaryTab, &DictionaryTab::showExactFace);
+    connect(s, &SettingsTab::lookupPollSwitched, autoLookupTab, &AutoLookupTab::setPolling);
+    connect(s, &SettingsTab::colorPicked, this, [this](const QColor& color, bool background) {
+        if (background)
+            showColors(color, std::nullopt, true);
+        else
+            showColors(std::nullopt, color, true);
+    });
+    connect(s, &SettingsTab::colorsReset, this,
+            [this](const QColor& back, const QColor& fore) { showColors(back, fore, false); });
+
+    SettingsTab::FontTargets fonts;
+    fonts.chineseText = dictionaryTab->TextBox1;
+    fonts.chineseCells.assign(dictionaryTab->Rad.begin(), dictionaryTab->Rad.end());
+    fonts.westernText = dictionaryTab->Text6;
+    fonts.westernBold = dictionaryTab->Text8;
+    fonts.chineseTileFamily = [this](const QString& family) { translatorTab->setTileFontFamily(family); };
+    s->setFontTargets(std::move(fonts));
 }
 
-MainSettings::Record omvandling::settingsFromControls() const
+void omvandling::connectDictionaryTab()
 {
-    using F = MainSettings::Field;
-    const SettingsTab* s = settingsTab;
-    const widgets::SpeechPanel* voice = s->FrameVoice;
-    MainSettings::Record r;
-    auto& f = r.fields;
-    f[F::ChineseFontName] = s->TxtChineseFontName->text();
-    f[F::ChineseFontSize] = s->TxtChineseSize->text();
-    f[F::ChineseBold] = MainSettings::yesNo(checkValue(s->Check6));
-    f[F::ChineseItalic] = MainSettings::yesNo(checkValue(s->Check7));
-    f[F::WesternFontName] = s->TxtWesternFontName->text();
-    f[F::WesternFontSize] = s->TxtwesternSize->text();
-    f[F::WesternBold] = MainSettings::yesNo(checkValue(s->Check8));
-    f[F::WesternItalic] = MainSettings::yesNo(checkValue(s->Check9));
-    r.ip = globals().serviceHost;
-    f[F::BackColor] = s->Shape1->fillColor().stored();
-    f[F::TextColor] = s->Shape2->fillColor().stored();
-    f[F::Simplified] = MainSettings::yesNo(checkValue(s->Check1));
-    f[F::ViewAllResults] = MainSettings::yesNo(checkValue(s->Check2));
-    f[F::ShowRadicals] = s->Option1[0]->isChecked() ? -1 : 0;
-    f[F::ExactSpelling] = MainSettings::yesNo(checkValue(s->Check3));
-    f[F::Rate] = voice->RateSldr->value();
-    f[F::Volume] = voice->VolumeSldr->value();
-    f[F::FlagAsync] = MainSettings::yesNo(checkValue(voice->chkSpFlagAync));
-    f[F::PurgeBeforeSpeak] = MainSettings::yesNo(checkValue(voice->chkSpFlagPurgeBeforeSpeak));
-    f[F::SpeakPunctuation] = MainSettings::yesNo(checkValue(voice->chkSpFlagNLPSpeakPunc));
-    f[F::WithSpaces] = MainSettings::yesNo(checkValue(voice->Wspaces));
-    f[F::AutoSpeak] = MainSettings::yesNo(checkValue(s->AutoSpeak));
-    f[F::AutoCheck] = MainSettings::yesNo(checkValue(s->Check4));
-    return r;
+    SettingsTab* settings = settingsTab;
+    widgets::SpeechPanel* panel = settings->FrameVoice;
+    panel->setSpeakButton(dictionaryTab->SpeakBtn);
+    panel->setMarkedTextBox(dictionaryTab->TextBox1);
+    panel->setSpokenText([tab = dictionaryTab] { return tab->ChineseTexttovoice->text(); });
+    connect(panel, &widgets::SpeechPanel::streamEnded, dictionaryTab, &DictionaryTab::streamEnded);
+
+    DictionaryTab::Hooks hooks;
+    hooks.options = [settings] { return settings->searchOptions(); };
+    hooks.sources = [this] { return dictionary::SearchSources{WordDbConnection.get(), CharDbConnection.get()}; };
+    hooks.speak = [panel] { panel->SpeakBtn_Click(); };
+    platform::WindowRegistry* registry = context().windows;
+    hooks.recordMissingWord = [registry, settings](const QString& word) {
+        registry->get<windows::MissingWordsWindow>().Adda(word);
+        // Reloaded from the file, so the count is the file's.
+        registry->unload<windows::MissingWordsWindow>();
+        const int count = registry->get<windows::MissingWordsWindow>().FyllLista();
+        if (count >= 0)
+            settings->showMissingCount(count);
+    };
+    hooks.showStrokes = [registry](const QString& code) {
+        auto& viewer = registry->get<windows::StrokeOrderViewerWindow>();
+        viewer.Writehtml(code);
+        viewer.show();
+    };
+    hooks.openAutoTranslator = [registry] { registry->get<windows::AutoTranslatorWindow>().show(); };
+    dictionaryTab->setHooks(std::move(hooks));
+}
+
+void omvandling::showColors(const std::optional<QColor>& back, const std::optional<QColor>& fore,
+                            bool alsoOwnColoured)
+{
+    widgets::colorControls(this, back, fore);
+    if (!alsoOwnColoured)
+        return;
+    translatorTab->showTileColors(back, fore);
+    autoLookupTab->showColors(back, fore);
+}
+
+void omvandling::ApplyColors()
+{
+    showColors(settingsTab->backColor(), settingsTab->textColor(), true);
 }
 
 void omvandling::onLoad()
@@ -227,32 +198,26 @@ void omvandling::onLoad()
     Data1 = platform::Database::open(file(QStringLiteral("vivovarivedovi.mdb")), nullptr);
     globals().foundCount = 1;
     if (auto record = MainSettings::load(folder))
-        copySettingsIntoControls(*record);
+        settingsTab->showRecord(*record);
     ApplyColors();
     helpTab->buildTree();
     QCoreApplication::processEvents();
 
-    LookupLineBreak = QStringLiteral("\r\n");
-    TxtSoka->clear();
-    LookupDisplayMode = QStringLiteral("pyOnly");
-    ReadingPosition = 0;
+    autoLookupTab->startFresh();
+    translatorTab->startFresh();
     globals().currentTestTable = QStringLiteral("List1");
 
     WordDbConnection = platform::Database::open(file(QStringLiteral("kinesiskBIG5kod.mdb")), nullptr);
     CharDbConnection = platform::Database::open(file(QStringLiteral("Zozazad.era")), nullptr);
 
-    loadCharacterTables(settingsTab->Check1->isChecked());
-
-    NextTileIndex = 1;
-    NextTileLeft = 615;
-    TileCount = 0;
+    loadCharacterTables(settingsTab->searchOptions().simplified);
 
     AddTrayIcon();
 
     // A missing file means no missing words yet.
     const int missing = context().windows->get<windows::MissingWordsWindow>().FyllLista();
     if (missing >= 0)
-        settingsTab->LblNr->setText(QString::number(missing));
+        settingsTab->showMissingCount(missing);
 
     QString error;
     if (!settingsTab->FrameVoice->start(&error)) {
@@ -284,10 +249,11 @@ void omvandling::startFailure(const QString& description)
 
 void omvandling::updateToggleFaces()
 {
-    dictionaryTab->showSimplifiedFace(settingsTab->Check1->isChecked());
-    dictionaryTab->showExactFace(settingsTab->Check3->isChecked());
-    dictionaryTab->showAllRowsFace(settingsTab->Check2->isChecked());
-    dictionaryTab->showVoiceFace(settingsTab->AutoSpeak->isChecked());
+    const dictionary::SearchOptions o = settingsTab->searchOptions();
+    dictionaryTab->showSimplifiedFace(o.simplified);
+    dictionaryTab->showExactFace(o.exact);
+    dictionaryTab->showAllRowsFace(o.viewAll);
+    dictionaryTab->showVoiceFace(o.autoSpeak);
 }
 
 void omvandling::loadCharacterTables(bool simplified)
@@ -302,14 +268,14 @@ void omvandling::onQueryUnload()
 {
     if (m_startFailed)
         return;
-    MainSettings::save(context().folder.path(), settingsFromControls());
-    platform::WindowRegistry* windows = context().windows;
+    MainSettings::save(context().folder.path(), settingsTab->record());
+    platform::WindowRegistry* registry = context().windows;
     // Closing never loads the auto translator just to tidy it up.
-    if (auto* translator = windows->find<windows::AutoTranslatorWindow>())
+    if (auto* translator = registry->find<windows::AutoTranslatorWindow>())
         translator->CleanUp();
-    windows->unload<windows::AutoTranslatorWindow>();
-    windows->unload<windows::MissingWordsWindow>();
-    windows->unloadAll();
+    registry->unload<windows::AutoTranslatorWindow>();
+    registry->unload<windows::MissingWordsWindow>();
+    registry->unloadAll();
 }
 
 void omvandling::onUnload()
