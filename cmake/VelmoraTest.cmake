@@ -22,7 +22,7 @@ function(velmora_add_test name)
     set(T_TIMEOUT 120)
   endif()
   set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT}
-    ENVIRONMENT "${platform};VELMORA_PROGRAM_DIR=${VELMORA_PROGRAM_DIR};VELMORA_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+    ENVIRONMENT "${platform};VELMORA_PROGRAM_DIR=${VELMORA_PROGRAM_DIR}")
 endfunction()
 
 # velmora_add_bench(<name> SOURCES <files...> LIBS <targets...> [QT_MAIN])

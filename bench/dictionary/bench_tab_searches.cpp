@@ -4,7 +4,7 @@
 // environment, else the build's own.
 #include "dictionary/DictionaryFiles.h"
 #include "platform/Database.h"
-#include "shell/DictionaryTab.h"
+#include "shell/ui/DictionaryTab.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 // How long the main window takes to load (its steps, without the splash's
 // fixed waits) and to close, on a prepared program folder.
-#include "shell/omvandling.h"
+#include "shell/ui/omvandling.h"
 #include "support/ProgramFixture.h"
 
 #include <QApplication>

@@ -1,12 +1,14 @@
 // Time from Speak to the first buffer of sound reaching the output, for a
 // ten-character Chinese sentence.
-#include "../../tests/speech/RecordingAudioOutput.h"
+#include "support/RecordingAudioOutput.h"
 
 #include "platform/speech/EspeakEngine.h"
 
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
 #include <thread>
+
+using testsupport::RecordingAudioOutput;
 
 using namespace platform;
 using namespace platform::speech;

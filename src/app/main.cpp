@@ -1,11 +1,11 @@
 // Velmora: a desktop toolkit for people who learn or teach Chinese.
 
-#include "dictionary/Strokeorder.h"
-#include "platform/AppContext.h"
-#include "platform/Dialogs.h"
+#include "dictionary/ui/Strokeorder.h"
 #include "platform/ProgramFolder.h"
-#include "platform/WindowRegistry.h"
-#include "shell/Startup.h"
+#include "platform/ui/AppContext.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/WindowRegistry.h"
+#include "shell/ui/Startup.h"
 
 #include <QApplication>
 
@@ -26,7 +26,7 @@ int main(int argc, char* argv[])
     QObject::connect(&windows, &platform::WindowRegistry::allUnloaded, &app, [] { QCoreApplication::quit(); });
 
     shell::registerWindows(windows);
-    windows.registerWindow<shell::StrokeOrderViewerWindow, dictionary::Strokeorder>();
+    windows.registerWindow<windows::StrokeOrderViewerWindow, dictionary::Strokeorder>();
     shell::Main(context);
     return QApplication::exec();
 }

@@ -1,5 +1,7 @@
 #include "dictionary/CharacterSearch.h"
 
+#include "platform/LeadingNumber.h"
+
 #include "dictionary/CharacterCode.h"
 #include "dictionary/CharacterDatabase.h"
 #include "dictionary/DictionaryFiles.h"
@@ -112,7 +114,7 @@ SearchDisplay CharacterSearch::byStrokeCount(const QString& typed, const platfor
         return shown;
     }
     const CharacterDatabase characters(*database);
-    const double number = leadingNumber(typed);
+    const double number = platform::leadingNumber(typed);
     std::vector<StrokeCountRow> rows;
     QString error;
     // Stroke counts are whole numbers; a fraction finds nothing.
@@ -146,33 +148,6 @@ SearchDisplay CharacterSearch::byStrokeCount(const QString& typed, const platfor
         shown.line = countLine(lines);
     shown.showListFromTop = true;
     return shown;
-}
-
-double CharacterSearch::leadingNumber(QStringView text)
-{
-    qsizetype i = 0;
-    while (i < text.size() && (text[i] == u' ' || text[i] == u'\t'))
-        ++i;
-    const qsizetype start = i;
-    if (i < text.size() && (text[i] == u'-' || text[i] == u'+'))
-        ++i;
-    bool digits = false;
-    while (i < text.size() && text[i].isDigit() && text[i].unicode() < 128) {
-        ++i;
-        digits = true;
-    }
-    if (i < text.size() && text[i] == u'.') {
-        ++i;
-        while (i < text.size() && text[i].isDigit() && text[i].unicode() < 128) {
-            ++i;
-            digits = true;
-        }
-    }
-    if (!digits)
-        return 0;
-    bool ok = false;
-    const double value = text.mid(start, i - start).toString().toDouble(&ok);
-    return ok ? value : 0;
 }
 
 } // namespace dictionary

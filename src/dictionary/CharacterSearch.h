@@ -25,10 +25,6 @@ public:
     // "Strokes": the characters of the total stroke count that the text
     // starts with, one line per Mandarin reading.
     static SearchDisplay byStrokeCount(const QString& typed, const platform::Database* characters);
-
-    // The number a text starts with, after leading blanks: an optional sign,
-    // digits and a fraction. A text that starts with no number gives 0.
-    static double leadingNumber(QStringView text);
 };
 
 } // namespace dictionary

@@ -26,17 +26,15 @@ struct PinyinBoxPolicy {
     Backspace backspace = Backspace::Target;
     // The first Ctrl+Space also loads the code texts of the traditional set.
     bool loadsCodeTexts = false;
-    // Backspace on the last letter clears the candidate line first.
-    bool clearsLineOnLastLetter = false;
 
     static PinyinBoxPolicy mainEditor() { return {}; }
-    static PinyinBoxPolicy clientTest() { return {TypedAt::Caret, Enter::SendOnEmpty, Backspace::Nothing, true, true}; }
-    static PinyinBoxPolicy clientChat() { return {TypedAt::Caret, Enter::SendOnEmpty, Backspace::LastItem, true, true}; }
-    static PinyinBoxPolicy clientMultiChat() { return {TypedAt::Caret, Enter::SendOnShiftOnEmpty, Backspace::LastItem, true, true}; }
-    static PinyinBoxPolicy clientBoard() { return {TypedAt::Caret, Enter::Nothing, Backspace::LastItem, true, true}; }
-    static PinyinBoxPolicy serverChat() { return {TypedAt::End, Enter::SendAlways, Backspace::LastItemAtMostOne, true, true}; }
-    static PinyinBoxPolicy serverMultiChat() { return {TypedAt::Caret, Enter::Nothing, Backspace::LastItem, true, true}; }
-    static PinyinBoxPolicy serverTestWord() { return {TypedAt::End, Enter::Nothing, Backspace::Nothing, true, true}; }
+    static PinyinBoxPolicy clientTest() { return {TypedAt::Caret, Enter::SendOnEmpty, Backspace::Nothing, true}; }
+    static PinyinBoxPolicy clientChat() { return {TypedAt::Caret, Enter::SendOnEmpty, Backspace::LastItem, true}; }
+    static PinyinBoxPolicy clientMultiChat() { return {TypedAt::Caret, Enter::SendOnShiftOnEmpty, Backspace::LastItem, true}; }
+    static PinyinBoxPolicy clientBoard() { return {TypedAt::Caret, Enter::Nothing, Backspace::LastItem, true}; }
+    static PinyinBoxPolicy serverChat() { return {TypedAt::End, Enter::SendAlways, Backspace::LastItemAtMostOne, true}; }
+    static PinyinBoxPolicy serverMultiChat() { return {TypedAt::Caret, Enter::Nothing, Backspace::LastItem, true}; }
+    static PinyinBoxPolicy serverTestWord() { return {TypedAt::End, Enter::Nothing, Backspace::Nothing, true}; }
 };
 
 } // namespace input

@@ -227,9 +227,11 @@ bool PinyinInputMethod::keyDown(int keyCode, int modifiers, const QString& produ
         }
     }
 
-    // Full-width digits and punctuation, by the character the key produces.
-    const bool keypad = keyCode >= KeyMap::Keypad0 && keyCode <= KeyMap::Keypad9;
-    if (empty && produced.size() == 1 && !keypad) {
+    // Full-width digits and punctuation, by the character the key produces:
+    // only from the main keyboard's keys, alone or with Shift.
+    const bool keypad = keyCode >= KeyMap::Keypad0 && keyCode <= KeyMap::KeypadDivide;
+    const bool plainKey = modifiers == 0 || modifiers == KeyMap::Shift;
+    if (empty && produced.size() == 1 && !keypad && plainKey) {
         const QChar c = produced.at(0);
         const bool digit = c >= u'0' && c <= u'9' && modifiers == 0;
         if (digit || hasFullWidthForm(c)) {

@@ -22,6 +22,18 @@ int KeyMap::virtualKey(int key, Qt::KeyboardModifiers modifiers)
         return (modifiers & Qt::KeypadModifier) ? Keypad0 + (key - Qt::Key_0) : Digit0 + (key - Qt::Key_0);
     if (key >= Qt::Key_A && key <= Qt::Key_Z)
         return LetterA + (key - Qt::Key_A);
+    // The keypad's own keys are not the main keyboard's keys of the same character.
+    if (modifiers & Qt::KeypadModifier) {
+        switch (key) {
+        case Qt::Key_Asterisk: return KeypadMultiply;
+        case Qt::Key_Plus: return KeypadAdd;
+        case Qt::Key_Comma: return KeypadSeparator;
+        case Qt::Key_Minus: return KeypadSubtract;
+        case Qt::Key_Period: return KeypadDecimal;
+        case Qt::Key_Slash: return KeypadDivide;
+        default: break;
+        }
+    }
     switch (key) {
     case Qt::Key_Backspace: return Backspace;
     case Qt::Key_Tab: case Qt::Key_Backtab: return Tab;

@@ -1,7 +1,12 @@
 #pragma once
 
+#include <QPaintDevice>
+
+#include <cmath>
+
 // Positions and sizes are kept in twips, as the stored layouts give them:
-// 1440 per inch, so 15 per pixel on a 96 dpi screen.
+// 1440 per inch, so 15 per pixel on a 96 dpi screen. Every conversion
+// between twips and pixels goes through here.
 namespace platform {
 
 struct Twips {
@@ -9,7 +14,18 @@ struct Twips {
 
     static double toPixels(double twips, double dpi = 96.0) { return twips * dpi / perInch; }
     static double fromPixels(double pixels, double dpi = 96.0) { return pixels * perInch / dpi; }
-    static int toPixelsRounded(double twips, double dpi = 96.0);
+    static int toPixelsRounded(double twips, double dpi = 96.0)
+    {
+        return static_cast<int>(std::lround(toPixels(twips, dpi)));
+    }
+
+    // The dots per inch a widget or picture is laid out at; 96 when it
+    // reports none.
+    static double dpiOf(const QPaintDevice* device)
+    {
+        const int dpi = device ? device->logicalDpiX() : 0;
+        return dpi > 0 ? dpi : 96.0;
+    }
 };
 
 } // namespace platform

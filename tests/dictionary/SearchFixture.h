@@ -10,9 +10,10 @@
 
 #include <QDir>
 #include <QString>
-#include <QTemporaryDir>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QVariant>
+#include <gtest/gtest.h>
 #include <memory>
 
 namespace searchfixture {
@@ -133,6 +134,17 @@ struct Files {
     QTemporaryDir dir;
     std::unique_ptr<platform::Database> words;
     std::unique_ptr<platform::Database> characters;
+};
+
+// The same files as a test fixture that stops when they cannot be made.
+class SearchFiles : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(files.isOpen()); }
+
+    Files files;
+    QTemporaryDir& dir = files.dir;
+    std::unique_ptr<platform::Database>& words = files.words;
+    std::unique_ptr<platform::Database>& characters = files.characters;
 };
 
 } // namespace searchfixture

@@ -4,11 +4,11 @@
 // shipped help texts and pictures, the program's windows, and dialogs that
 // record instead of showing.
 
-#include "platform/AppContext.h"
 #include "platform/Database.h"
-#include "platform/RecordingDialogs.h"
-#include "platform/WindowRegistry.h"
-#include "shell/Startup.h"
+#include "platform/ui/AppContext.h"
+#include "platform/ui/WindowRegistry.h"
+#include "shell/ui/Startup.h"
+#include "support/RecordingDialogs.h"
 
 #include <QDir>
 #include <QFile>
@@ -70,7 +70,7 @@ struct ProgramFixture {
     }
 
     QTemporaryDir dir;
-    platform::RecordingDialogs dialogs;
+    testsupport::RecordingDialogs dialogs;
     int terminatedWith = -1;
     platform::AppContext context;
     platform::WindowRegistry windows;

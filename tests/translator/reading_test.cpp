@@ -3,7 +3,7 @@
 // no second step inside it); the automatic reading; Speak all with the
 // voice's word events; the tile click; and Save.
 #include "TranslatorFixture.h"
-#include "speech/FakeSpeechEngine.h"
+#include "support/FakeSpeechEngine.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -48,7 +48,7 @@ protected:
     void endOfSpeech() { emit voice.endStream(int(voice.spoken.size())); }
 
     translatorfixture::Files files;
-    FakeSpeechEngine voice;
+    testsupport::FakeSpeechEngine voice;
     std::unique_ptr<PageTranslator> tab = make(TranslatorVariant::translatorTab());
 };
 

@@ -23,8 +23,7 @@ const QString DefaultCaption = QStringLiteral("Tessavo");
 
 int pixels(const QWidget* w, double twips)
 {
-    const double dpi = w->logicalDpiX() > 0 ? w->logicalDpiX() : 96.0;
-    return platform::Twips::toPixelsRounded(twips, dpi);
+    return platform::Twips::toPixelsRounded(twips, platform::Twips::dpiOf(w));
 }
 
 Status checkInt16(int value)

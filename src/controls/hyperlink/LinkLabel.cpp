@@ -32,7 +32,7 @@ void LinkLabel::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton)
         m_leftPressed = true;
-    const double dpi = logicalDpiX() > 0 ? logicalDpiX() : 96.0;
+    const double dpi = platform::Twips::dpiOf(this);
     emit mouseDown(buttonBits(event->button()), shiftBits(event->modifiers()),
                    float(platform::Twips::fromPixels(event->position().x(), dpi)),
                    float(platform::Twips::fromPixels(event->position().y(), dpi)));
@@ -40,7 +40,7 @@ void LinkLabel::mousePressEvent(QMouseEvent* event)
 
 void LinkLabel::mouseMoveEvent(QMouseEvent* event)
 {
-    const double dpi = logicalDpiX() > 0 ? logicalDpiX() : 96.0;
+    const double dpi = platform::Twips::dpiOf(this);
     emit mouseMove(buttonBits(event->buttons()), shiftBits(event->modifiers()),
                    float(platform::Twips::fromPixels(event->position().x(), dpi)),
                    float(platform::Twips::fromPixels(event->position().y(), dpi)));
@@ -48,7 +48,7 @@ void LinkLabel::mouseMoveEvent(QMouseEvent* event)
 
 void LinkLabel::mouseReleaseEvent(QMouseEvent* event)
 {
-    const double dpi = logicalDpiX() > 0 ? logicalDpiX() : 96.0;
+    const double dpi = platform::Twips::dpiOf(this);
     emit mouseUp(buttonBits(event->button()), shiftBits(event->modifiers()),
                  float(platform::Twips::fromPixels(event->position().x(), dpi)),
                  float(platform::Twips::fromPixels(event->position().y(), dpi)));

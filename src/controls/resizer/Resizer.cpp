@@ -1,6 +1,7 @@
 #include "controls/resizer/Resizer.h"
 
 #include "controls/resizer/ResizeTag.h"
+#include "platform/Twips.h"
 
 #include <QEvent>
 #include <QLayout>
@@ -44,14 +45,12 @@ Resizer::Resizer(QWidget* parent) : QWidget(parent)
 
 float Resizer::twips(int px) const
 {
-    const double dpi = logicalDpiX() > 0 ? logicalDpiX() : 96.0;
-    return float(px * 1440.0 / dpi);
+    return float(platform::Twips::fromPixels(px, platform::Twips::dpiOf(this)));
 }
 
 int Resizer::pixels(float tw) const
 {
-    const double dpi = logicalDpiX() > 0 ? logicalDpiX() : 96.0;
-    return int(std::lround(tw * dpi / 1440.0));
+    return platform::Twips::toPixelsRounded(tw, platform::Twips::dpiOf(this));
 }
 
 void Resizer::bindForm()

@@ -3,6 +3,7 @@
 #include "controls/thumbnail/ClickArea.h"
 #include "controls/thumbnail/FitPicture.h"
 #include "controls/thumbnail/ThumbButton.h"
+#include "platform/Twips.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -110,14 +111,12 @@ Thumbnail::~Thumbnail() { setBusyPointer(false); }
 
 int Thumbnail::pixels(double tw) const
 {
-    const double dpi = logicalDpiX() > 0 ? logicalDpiX() : 96.0;
-    return int(std::lround(tw * dpi / 1440.0));
+    return platform::Twips::toPixelsRounded(tw, platform::Twips::dpiOf(this));
 }
 
 double Thumbnail::twips(int px) const
 {
-    const double dpi = logicalDpiX() > 0 ? logicalDpiX() : 96.0;
-    return px * 1440.0 / dpi;
+    return platform::Twips::fromPixels(px, platform::Twips::dpiOf(this));
 }
 
 void Thumbnail::applyGeometry(QWidget* widget, const QRect& r) const

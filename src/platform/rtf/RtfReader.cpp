@@ -1,5 +1,6 @@
 #include "platform/rtf/RtfReader.h"
 
+#include "platform/Twips.h"
 #include "platform/rtf/CodePage.h"
 
 #include <QColor>
@@ -448,11 +449,11 @@ private:
         const ParaState& p = m_stack.last().para;
         QTextBlockFormat f;
         f.setAlignment(p.align);
-        f.setLeftMargin(p.leftIndent / 15.0);
-        f.setRightMargin(p.rightIndent / 15.0);
-        f.setTextIndent(p.firstIndent / 15.0);
-        f.setTopMargin(p.spaceBefore / 15.0);
-        f.setBottomMargin(p.spaceAfter / 15.0);
+        f.setLeftMargin(platform::Twips::toPixels(p.leftIndent));
+        f.setRightMargin(platform::Twips::toPixels(p.rightIndent));
+        f.setTextIndent(platform::Twips::toPixels(p.firstIndent));
+        f.setTopMargin(platform::Twips::toPixels(p.spaceBefore));
+        f.setBottomMargin(platform::Twips::toPixels(p.spaceAfter));
         m_cursor.setBlockFormat(f);
     }
 

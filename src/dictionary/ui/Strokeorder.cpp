@@ -1,0 +1,135 @@
+#include "dictionary/ui/Strokeorder.h"
+
+#include "authoring/AnimationPage.h"
+#include "authoring/PageFile.h"
+#include "authoring/ui/StrokePlayer.h"
+#include "dictionary/CharacterCode.h"
+#include "dictionary/CharacterDatabase.h"
+#include "dictionary/DictionaryFiles.h"
+#include "platform/Database.h"
+#include "platform/ui/AppContext.h"
+#include "platform/ui/TwipsLayout.h"
+#include "platform/ui/WindowRegistry.h"
+#include "widgets/BorderlessSkin.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+
+namespace dictionary {
+
+namespace {
+
+// The character a code names, for the messages; the code itself when it names none.
+QString characterOf(const QString& code)
+{
+    if (const auto unit = unitOfCode(code))
+        return QString(QChar(*unit));
+    return code;
+}
+
+} // namespace
+
+Strokeorder::Strokeorder(platform::AppContext& context) : windows::StrokeOrderViewerWindow(context)
+{
+    setObjectName(QStringLiteral("Strokeorder"));
+    setWindowTitle(QStringLiteral("Strokes"));
+    resize(platform::twipsToPixels(this, 10530), platform::twipsToPixels(this, 7515));
+
+    Browser = new authoring::StrokePlayer(this);
+    Browser->setObjectName(QStringLiteral("Browser"));
+    Browser->setStyleSheet(QStringLiteral("QLabel { color: #f4ecdc; }"));
+    platform::place(Browser, 2400, 840, 6015, 6015);
+
+    auto* skin = new widgets::BorderlessSkin(this, QStringLiteral("Strokes"));
+    lblCaption = skin->caption();
+    imgClose = skin->closeImage();
+
+    // The character being shown, large, beside the player.
+    lblCharacter = new QLabel(this);
+    lblCharacter->setObjectName(QStringLiteral("lblCharacter"));
+    lblCharacter->setAlignment(Qt::AlignCenter);
+    QFont large = lblCharacter->font();
+    large.setPixelSize(platform::twipsToPixels(this, 1300));
+    lblCharacter->setFont(large);
+    lblCharacter->setStyleSheet(QStringLiteral("color: #fff4d6; background: transparent;"));
+    platform::place(lblCharacter, 240, 840, 1920, 1920);
+}
+
+void Strokeorder::onLoad()
+{
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->geometry();
+        move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
+    }
+    // The page last written, as the viewer always opened with; a "Strokes"
+    // click writes and shows its own page right after.
+    const auto page = authoring::readPageFile(context().folder.path());
+    showPage(page.value_or(QString()), QString());
+}
+
+void Strokeorder::Writehtml(const QString& code)
+{
+    const QString character = characterOf(code);
+    QString page;
+    QString error;
+    {
+        const QString path = QDir(context().folder.path()).filePath(characterDatabaseFile());
+        const auto database = platform::Database::open(path, nullptr, &error);
+        if (!database) {
+            showUnavailable(character, QStringLiteral("opened"));
+            return;
+        }
+        const auto row = CharacterDatabase(*database).byCode(code, &error);
+        if (!row && !error.isEmpty()) {
+            showUnavailable(character, QStringLiteral("read"));
+            return;
+        }
+        if (row && !row->strokeanimation.isNull())
+            page = row->strokeanimation.toString();
+    }
+    // The page file follows the database, also when the character has none;
+    // what is shown does not depend on the file being writable.
+    authoring::writePageFile(context().folder.path(), page);
+    showPage(page, character);
+    Browser->replay();
+    if (isVisible())
+        raise();
+}
+
+void Strokeorder::showUnavailable(const QString& character, const QString& failed)
+{
+    // As for a character without an animation: the previous page must not stay.
+    authoring::writePageFile(context().folder.path(), QString());
+    lblCharacter->setText(character);
+    Browser->showMessage(
+        QStringLiteral("The character database could not be %1, so the stroke order of %2 cannot be shown.")
+            .arg(failed, character));
+}
+
+void Strokeorder::showPage(const QString& page, const QString& character)
+{
+    lblCharacter->setText(character);
+    const QString subject = character.isEmpty() ? QStringLiteral("this character") : character;
+    if (page.trimmed().isEmpty()) {
+        Browser->showMessage(QStringLiteral("There is no stroke-order animation for %1 in the character database.")
+                                 .arg(subject));
+        return;
+    }
+    QString error;
+    const auto data = authoring::AnimationPage::read(page, &error);
+    if (!data) {
+        Browser->showMessage(QStringLiteral("The stroke-order animation stored for %1 is damaged and cannot be "
+                                            "played.\n\n%2")
+                                 .arg(subject, error));
+        return;
+    }
+    if (data->isEmpty()) {
+        Browser->showMessage(QStringLiteral("The stroke-order animation stored for %1 has no strokes.").arg(subject));
+        return;
+    }
+    Browser->setStrokeData(*data);
+}
+
+} // namespace dictionary

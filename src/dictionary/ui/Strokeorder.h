@@ -1,0 +1,37 @@
+#pragma once
+
+#include "windows/StrokeOrderViewerWindow.h"
+
+class QLabel;
+
+namespace authoring { class StrokePlayer; }
+
+namespace dictionary {
+
+// The stroke-order viewer (Strokeorder): a borderless window that plays the
+// stroke order of the character whose "Strokes" button was pressed, from the
+// page stored in the character database.
+class Strokeorder : public windows::StrokeOrderViewerWindow {
+    Q_OBJECT
+public:
+    explicit Strokeorder(platform::AppContext& context);
+
+    void onLoad() override;
+    // Writes the character's page into "strokes.html" and plays it; an open
+    // viewer switches to the new character.
+    void Writehtml(const QString& code) override;
+
+    authoring::StrokePlayer* Browser; // in place of the page browser
+    QLabel* lblCaption;
+    QLabel* imgClose;
+    QLabel* lblCharacter;
+
+private:
+    // Plays the page, or says plainly why there is nothing to play.
+    void showPage(const QString& page, const QString& character);
+    // The database could not be opened or read ("opened", "read"): nothing
+    // to play, and no page left in the page file.
+    void showUnavailable(const QString& character, const QString& failed);
+};
+
+} // namespace dictionary

@@ -1,0 +1,37 @@
+#include "input/ui/PinyinBox.h"
+
+#include "platform/KeyMap.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace input {
+
+PinyinBox::PinyinBox(QLineEdit* box, QLabel* line, PinyinBoxPolicy policy, PinyinInputMethod::Io io,
+                     CharacterIndex& index)
+    : QObject(box), m_box(box)
+{
+    io.setBox = [box](const QString& text) { box->setText(text); };
+    io.setLine = [line](const QString& text) { line->setText(text); };
+    if (!io.focusBox)
+        io.focusBox = [box] { box->setFocus(); };
+    m_engine = std::make_unique<PinyinInputMethod>(policy, std::move(io), index);
+    // Only the user's edits are reported: the engine's own writes are handled
+    // by the engine itself.
+    connect(box, &QLineEdit::textEdited, this,
+            [this](const QString& text) { m_engine->textChanged(text, m_box->cursorPosition()); });
+    box->installEventFilter(this);
+}
+
+bool PinyinBox::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_box && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (m_engine->keyDown(platform::KeyMap::virtualKey(key), platform::KeyMap::modifierMask(key), key->text()))
+            return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace input

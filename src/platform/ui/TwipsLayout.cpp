@@ -1,0 +1,25 @@
+#include "platform/ui/TwipsLayout.h"
+
+#include "platform/Twips.h"
+
+#include <QWidget>
+
+namespace platform {
+
+int twipsToPixels(const QWidget* widget, double twips)
+{
+    return Twips::toPixelsRounded(twips, Twips::dpiOf(widget));
+}
+
+void place(QWidget* widget, double left, double top, double width, double height)
+{
+    widget->setGeometry(twipsToPixels(widget, left), twipsToPixels(widget, top), twipsToPixels(widget, width),
+                        twipsToPixels(widget, height));
+}
+
+void placeAt(QWidget* widget, double left, double top)
+{
+    widget->move(twipsToPixels(widget, left), twipsToPixels(widget, top));
+}
+
+} // namespace platform

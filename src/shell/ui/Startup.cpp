@@ -1,0 +1,37 @@
+#include "shell/ui/Startup.h"
+
+#include "input/CharacterIndex.h"
+#include "platform/speech/EspeakEngine.h"
+#include "platform/ui/WindowRegistry.h"
+#include "shell/ui/FrmHelp.h"
+#include "shell/ui/SplashWindows.h"
+#include "shell/ui/placeholders/PendingTools.h"
+#include "shell/ui/placeholders/PendingWindows.h"
+
+namespace shell {
+
+void registerWindows(platform::WindowRegistry& windows)
+{
+    windows.registerWindow<windows::AutoTranslatorWindow, PendingAutoTranslator>();
+    windows.registerWindow<windows::MissingWordsWindow, PendingMissingWords>();
+    windows.registerWindow<windows::ChatClientWindow, PendingChatClient>();
+    windows.registerWindow<windows::ChatServerWindow, PendingChatServer>();
+    windows.registerWindow<windows::ListViewerWindow, PendingListViewer>();
+    windows.registerWindow<windows::StrokeEditorWindow, PendingStrokeEditor>();
+    windows.registerWindow<windows::AnimationDownloadWindow, PendingAnimationDownload>();
+    windows.registerWindow<windows::StrokeOrderViewerWindow, PendingStrokeOrderViewer>();
+    windows.registerWindow<windows::HelpWindow, FrmHelp>();
+}
+
+platform::SpeechEngineFactory defaultSpeechFactory()
+{
+    return [] { return platform::speech::createEspeakEngine(); };
+}
+
+void Main(platform::AppContext& context)
+{
+    input::characterIndex().LoadSimplifiedTables();
+    context.windows->get<frmStart>();
+}
+
+} // namespace shell

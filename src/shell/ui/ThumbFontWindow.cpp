@@ -1,0 +1,186 @@
+#include "shell/ui/ThumbFontWindow.h"
+
+#include "platform/ui/AppContext.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/TwipsLayout.h"
+#include "platform/ui/WindowRegistry.h"
+#include "widgets/ColorSwatch.h"
+#include "widgets/TileBackground.h"
+
+#include <QCheckBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace shell {
+
+namespace {
+
+// The last font choice of either window (the module's size and name).
+struct LastChoice {
+    qint16 size = 0;
+    QString name;
+};
+LastChoice& lastChoice()
+{
+    static LastChoice choice;
+    return choice;
+}
+
+QPushButton* highlightButton(QWidget* parent, const char* name, const QString& text)
+{
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(QLatin1String(name));
+    QPalette palette = button->palette();
+    palette.setColor(QPalette::Button, palette.color(QPalette::Highlight));
+    palette.setColor(QPalette::ButtonText, palette.color(QPalette::HighlightedText));
+    button->setPalette(palette);
+    return button;
+}
+
+} // namespace
+
+ThumbFontWindow::ThumbFontWindow(platform::AppContext& context, ThumbSettings::Set set, const QString& exitCaption)
+    : platform::Window(context), m_set(set)
+{
+    setWindowTitle(QStringLiteral("Thumb font"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* menu = new QMenuBar(this);
+    QMenu* file = menu->addMenu(QStringLiteral("File"));
+    file->setObjectName(QStringLiteral("file"));
+    QAction* exit = file->addAction(exitCaption);
+    exit->setObjectName(QStringLiteral("Exit"));
+    connect(exit, &QAction::triggered, this, [this] { this->context().windows->unload(this); });
+    layout->setMenuBar(menu);
+    client = new QWidget(this);
+    layout->addWidget(client);
+
+    Image15 = new QLabel(client);
+    Image15->setObjectName(QStringLiteral("Image15"));
+    platform::place(Image15, 0, 0, 1095, 495);
+
+    auto label = [this](const char* name, const QString& text, double l, double t, double w, double h) {
+        auto* l1 = new QLabel(text, client);
+        l1->setObjectName(QLatin1String(name));
+        l1->setStyleSheet(QStringLiteral("background: transparent;"));
+        platform::place(l1, l, t, w, h);
+        return l1;
+    };
+    Label1 = label("Label1", QStringLiteral("Chinese Font Name"), 120, 240, 4455, 375);
+    TxtChineseFontName = new QLineEdit(client);
+    TxtChineseFontName->setObjectName(QStringLiteral("TxtChineseFontName"));
+    TxtChineseFontName->setEnabled(false);
+    platform::place(TxtChineseFontName, 120, 600, 4455, 495);
+    Label2 = label("Label2", QStringLiteral("Chinese Font Size"), 120, 1200, 4455, 375);
+    TxtChineseFontSize = new QLineEdit(client);
+    TxtChineseFontSize->setObjectName(QStringLiteral("TxtChineseFontSize"));
+    TxtChineseFontSize->setEnabled(false);
+    platform::place(TxtChineseFontSize, 120, 1560, 4455, 495);
+    bold = new QCheckBox(QStringLiteral("Bold"), client);
+    bold->setObjectName(QStringLiteral("bold"));
+    bold->setEnabled(false);
+    platform::place(bold, 120, 2160, 1215, 255);
+    italic = new QCheckBox(QStringLiteral("Italic"), client);
+    italic->setObjectName(QStringLiteral("italic"));
+    italic->setEnabled(false);
+    platform::place(italic, 120, 2400, 1215, 255);
+    Command1 = highlightButton(client, "Command1", QStringLiteral("Choose Chinese Font settings"));
+    platform::place(Command1, 1440, 2160, 3135, 495);
+    Label3 = label("Label3", QStringLiteral("Font Color"), 4800, 1800, 1095, 255);
+    color = new widgets::ColorSwatch(client);
+    color->setObjectName(QStringLiteral("color"));
+    platform::place(color, 4800, 2160, 1095, 495);
+    Command2 = highlightButton(client, "Command2", QStringLiteral("Choose color"));
+    QFont small = Command2->font();
+    small.setPointSizeF(small.pointSizeF() * 0.85);
+    Command2->setFont(small);
+    platform::place(Command2, 6000, 2160, 1095, 495);
+
+    cd1 = QFont(QStringLiteral("Arial Unicode MS"));
+    connect(Command1, &QPushButton::clicked, this, &ThumbFontWindow::chooseFont);
+    connect(Command2, &QPushButton::clicked, this, &ThumbFontWindow::chooseColor);
+
+    client->setFixedSize(platform::twipsToPixels(this, 7125), platform::twipsToPixels(this, 2940));
+    adjustSize();
+}
+
+void ThumbFontWindow::onLoad()
+{
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    widgets::TileFormBackground(client, Image15, context().folder.path());
+    QString error;
+    const auto values = ThumbSettings::load(context().folder.path(), m_set, &error);
+    if (!values) {
+        context().dialogs->message(this, QStringLiteral("Thumb font"),
+                                   QStringLiteral("The font settings could not be read: %1").arg(error),
+                                   platform::Dialogs::Icon::Warning);
+        return;
+    }
+    cd1.setFamily(values->fontName);
+    if (values->fontSize > 0)
+        cd1.setPointSize(values->fontSize);
+    cd1.setBold(values->bold);
+    cd1.setItalic(values->italic);
+    color->setFillColor(values->color);
+    TxtChineseFontSize->setText(QString::number(values->fontSize));
+    TxtChineseFontName->setText(values->fontName);
+    bold->setChecked(values->bold);
+    italic->setChecked(values->italic);
+}
+
+void ThumbFontWindow::chooseFont()
+{
+    const auto chosen = context().dialogs->chooseFont(this, cd1);
+    if (!chosen)
+        return;
+    cd1 = *chosen;
+    const double size = chosen->pointSizeF();
+    TxtChineseFontName->setText(chosen->family());
+    TxtChineseFontSize->setText(QString::number(size));
+    // Halves go to the even whole number, as the stored size is whole.
+    lastChoice().size = static_cast<qint16>(std::nearbyint(size));
+    lastChoice().name = chosen->family();
+    italic->setChecked(chosen->italic());
+    bold->setChecked(chosen->bold());
+    QString error;
+    if (!ThumbSettings::saveFont(context().folder.path(), m_set, lastChoice().name, lastChoice().size,
+                                 bold->isChecked(), italic->isChecked(), &error))
+        context().dialogs->message(this, QStringLiteral("Thumb font"),
+                                   QStringLiteral("The font could not be stored: %1").arg(error),
+                                   platform::Dialogs::Icon::Warning);
+}
+
+void ThumbFontWindow::chooseColor()
+{
+    const auto chosen = context().dialogs->chooseColor(this, color->fillColor().toQColor(palette()));
+    if (!chosen)
+        return;
+    const platform::OleColor value = platform::OleColor::fromQColor(*chosen);
+    color->setFillColor(value);
+    QString error;
+    if (!ThumbSettings::saveColor(context().folder.path(), m_set, value, &error))
+        context().dialogs->message(this, QStringLiteral("Thumb font"),
+                                   QStringLiteral("The colour could not be stored: %1").arg(error),
+                                   platform::Dialogs::Icon::Warning);
+}
+
+Thumb::Thumb(platform::AppContext& context)
+    : ThumbFontWindow(context, ThumbSettings::Set::First, QStringLiteral("Exit"))
+{
+    setObjectName(QStringLiteral("Thumb"));
+}
+
+Thumb2::Thumb2(platform::AppContext& context)
+    : ThumbFontWindow(context, ThumbSettings::Set::Second, QStringLiteral("Return"))
+{
+    setObjectName(QStringLiteral("Thumb2"));
+}
+
+} // namespace shell

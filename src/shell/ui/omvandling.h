@@ -1,0 +1,94 @@
+#pragma once
+
+#include "platform/ui/Window.h"
+
+#include <QColor>
+#include <memory>
+#include <optional>
+
+class QPushButton;
+class QTabWidget;
+
+namespace platform { class Database; class TrayIcon; }
+
+namespace shell {
+
+class AutoLookupTab;
+class ChineseEditorTab;
+class DictionaryTab;
+class HelpTab;
+class SettingsTab;
+class TranslatorTab;
+
+// The main window: seven tabs, the settings record, the dictionary
+// connections, and the program's start and end. The window assembles its
+// tabs and passes each what it needs of the others; each tab runs its own
+// controls.
+class omvandling : public platform::Window {
+    Q_OBJECT
+public:
+    explicit omvandling(platform::AppContext& context);
+    ~omvandling() override;
+
+    void onLoad() override;
+    void onQueryUnload() override;
+    void onUnload() override;
+
+    // True when the voice could not be started and the program is ending.
+    bool startFailed() const { return m_startFailed; }
+
+    QTabWidget* SSTab1;
+    DictionaryTab* dictionaryTab;
+    AutoLookupTab* autoLookupTab;
+    TranslatorTab* translatorTab;
+    QWidget* radicalsTab;
+    ChineseEditorTab* chineseEditorTab;
+    SettingsTab* settingsTab;
+    HelpTab* helpTab;
+
+    // "Web character genealogy", beside the tab headings of the "Dictionary" tab.
+    QPushButton* Command24 = nullptr;
+
+    // Connections kept for the whole run; empty when a file cannot be opened.
+    std::unique_ptr<platform::Database> Data1;            // study lists
+    std::unique_ptr<platform::Database> WordDbConnection; // word dictionary
+    std::unique_ptr<platform::Database> CharDbConnection; // character database
+
+    // Loads the simplified or the traditional character tables.
+    void loadCharacterTables(bool simplified);
+    // Shows the current colour pair on the window's controls.
+    void ApplyColors();
+    void AddTrayIcon();
+    void RemoveTrayIcon();
+    void updateToggleFaces();
+
+    // Tray icon and window state. Minimising hides the window only while
+    // the tray icon is really shown; the icon's click brings it back.
+    qint16 LastState = 0; // 0 normal, 2 maximised
+    platform::TrayIcon* trayIcon() const { return m_tray.get(); }
+    void restoreFromTray();
+    // The resize handler: keeps the last state and lays out the translator's
+    // tile area (the page translator's "Paste page" calls it too).
+    void Form_Resize();
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void connectDictionaryTab();
+    void connectSettingsTab();
+    // A colour on every coloured control, and where `alsoOwnColoured`, on
+    // the boxes that keep their own colours otherwise.
+    void showColors(const std::optional<QColor>& back, const std::optional<QColor>& fore, bool alsoOwnColoured);
+    void startFailure(const QString& description);
+
+    std::unique_ptr<platform::TrayIcon> m_tray;
+    bool m_firstLayoutDone = false;
+    bool m_shownOnce = false;
+    bool m_hidingToTray = false;
+
+    bool m_startFailed = false;
+};
+
+} // namespace shell

@@ -1,0 +1,100 @@
+// The main window's tray icon and its window state: minimising into the
+// tray, coming back from it, and the resize that lays out the translator.
+#include "shell/ui/omvandling.h"
+
+#include "platform/ui/TrayIcon.h"
+#include "shell/ui/TranslatorTab.h"
+
+#include <QTabWidget>
+#include <QTimer>
+#include <QWindowStateChangeEvent>
+
+namespace shell {
+
+void omvandling::AddTrayIcon()
+{
+    const platform::TrayIconFactory& factory = platform::trayIconFactory();
+    if (!factory)
+        return;
+    m_tray = factory();
+    if (!m_tray)
+        return;
+    connect(m_tray.get(), &platform::TrayIcon::leftButtonReleased, this, &omvandling::restoreFromTray);
+    m_tray->add(windowIcon());
+}
+
+void omvandling::RemoveTrayIcon()
+{
+    if (m_tray)
+        m_tray->remove();
+}
+
+void omvandling::restoreFromTray()
+{
+    show();
+    // Hidden into the tray, the window was never minimised as far as its
+    // layout goes: bringing it back is no resize.
+    m_hidingToTray = true;
+    if (windowState() & Qt::WindowMinimized)
+        setWindowState(LastState == 2 ? Qt::WindowMaximized : Qt::WindowNoState);
+    m_hidingToTray = false;
+    raise();
+    activateWindow();
+}
+
+void omvandling::changeEvent(QEvent* event)
+{
+    platform::Window::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange)
+        return;
+    // Only a change between normal, minimised and maximised counts.
+    constexpr Qt::WindowStates sizes = Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen;
+    if ((static_cast<QWindowStateChangeEvent*>(event)->oldState() & sizes) == (windowState() & sizes))
+        return;
+    if (windowState() & Qt::WindowMinimized) {
+        if (m_tray && m_tray->isShown()) {
+            // Minimising hides the window into the tray; it stays in its
+            // last state, so the icon brings it back as it was.
+            QTimer::singleShot(0, this, [this] {
+                if (windowState() & Qt::WindowMinimized) {
+                    m_hidingToTray = true;
+                    setWindowState(windowState() & ~Qt::WindowMinimized);
+                    m_hidingToTray = false;
+                    hide();
+                }
+            });
+            return;
+        }
+        // Without a tray the window minimises as any other does.
+    }
+    // A hidden window is in the tray; the desktop may still report states
+    // for it, which are no resize of what the user sees.
+    if (!m_hidingToTray && isVisible())
+        Form_Resize();
+}
+
+void omvandling::showEvent(QShowEvent* event)
+{
+    platform::Window::showEvent(event);
+    if (!m_shownOnce) {
+        m_shownOnce = true;
+        Form_Resize();
+    }
+}
+
+void omvandling::Form_Resize()
+{
+    SSTab1->setCurrentIndex(2);
+    const bool minimised = windowState() & Qt::WindowMinimized;
+    if (!minimised)
+        LastState = (windowState() & Qt::WindowMaximized) ? 2 : 0;
+    if (minimised)
+        return;
+    translatorTab->layOutTileArea(this);
+    if (!m_firstLayoutDone) {
+        SSTab1->setCurrentIndex(0);
+        m_firstLayoutDone = true;
+    }
+}
+
+} // namespace shell

@@ -1,0 +1,34 @@
+#include "shell/ui/placeholders/PendingTools.h"
+
+#include "shell/ui/placeholders/PendingWindows.h"
+
+namespace shell {
+
+PendingListViewer::PendingListViewer(platform::AppContext& context) : windows::ListViewerWindow(context)
+{
+    describePendingWindow(this, QStringLiteral("List Viewer"),
+                          QStringLiteral("The list viewer will show the study and test lists, let you choose the "
+                                         "list the tests use, and edit its rows."));
+}
+
+PendingStrokeEditor::PendingStrokeEditor(platform::AppContext& context) : windows::StrokeEditorWindow(context)
+{
+    describePendingWindow(this, QStringLiteral("Stroke Animations"),
+                          QStringLiteral("The stroke editor will let you trace the strokes of a character, test "
+                                         "the animation and upload it."));
+}
+
+PendingAnimationDownload::PendingAnimationDownload(platform::AppContext& context) : windows::AnimationDownloadWindow(context)
+{
+    describePendingWindow(this, QStringLiteral("Download stroke order animations"),
+                          QStringLiteral("This window will list the stroke order animations that others have "
+                                         "contributed and download them into the character database."));
+}
+
+PendingStrokeOrderViewer::PendingStrokeOrderViewer(platform::AppContext& context) : windows::StrokeOrderViewerWindow(context)
+{
+    describePendingWindow(this, QStringLiteral("Strokes"),
+                          QStringLiteral("The stroke-order viewer will play the stroke order of the character."));
+}
+
+} // namespace shell

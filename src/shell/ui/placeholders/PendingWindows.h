@@ -1,0 +1,56 @@
+#pragma once
+
+#include "windows/AutoTranslatorWindow.h"
+#include "windows/ChatClientWindow.h"
+#include "windows/ChatServerWindow.h"
+#include "windows/MissingWordsWindow.h"
+
+class QLabel;
+class QListWidget;
+class QTimer;
+
+// Stand-ins for windows whose own work has not landed yet: each shows its
+// caption and says what it will be, and keeps the behaviour the rest of the
+// program already relies on.
+namespace shell {
+
+void describePendingWindow(platform::Window* window, const QString& caption, const QString& text);
+
+class PendingAutoTranslator : public windows::AutoTranslatorWindow {
+    Q_OBJECT
+public:
+    explicit PendingAutoTranslator(platform::AppContext& context);
+    void CleanUp() override;
+    void setClipboardPoll(bool enabled) override;
+    bool clipboardPoll() const;
+
+private:
+    QTimer* Timer1;
+};
+
+class PendingMissingWords : public windows::MissingWordsWindow {
+    Q_OBJECT
+public:
+    explicit PendingMissingWords(platform::AppContext& context);
+    void onLoad() override;
+    void Adda(const QString& word) override;
+    int FyllLista() override;
+
+private:
+    QListWidget* List1;
+};
+
+class PendingChatClient : public windows::ChatClientWindow {
+    Q_OBJECT
+public:
+    explicit PendingChatClient(platform::AppContext& context);
+    void onLoad() override;
+};
+
+class PendingChatServer : public windows::ChatServerWindow {
+    Q_OBJECT
+public:
+    explicit PendingChatServer(platform::AppContext& context);
+};
+
+} // namespace shell

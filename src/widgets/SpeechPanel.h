@@ -1,0 +1,128 @@
+#pragma once
+
+#include "platform/SpeechEngine.h"
+
+#include <QGroupBox>
+#include <QPointer>
+#include <functional>
+#include <memory>
+
+class QAbstractButton;
+class QCheckBox;
+class QComboBox;
+class QPushButton;
+class QSlider;
+
+// The text-to-speech part of a window that owns a voice: the frame "Voice
+// settings" with the voice, format and output lists, rate and volume, and the
+// speak-flag boxes, plus Speak, Stop and the handlers of the voice's events.
+// The main window has the full panel; the chat server a copy without the
+// punctuation box, with its own Speak and Stop buttons in the frame.
+//
+// The panel knows nothing of its window: the window hands it the text box in
+// which spoken words are marked, where the text to speak comes from, its
+// Speak button, and listens to streamEnded() for its own end-of-stream work.
+namespace widgets {
+
+class SpeechPanel : public QGroupBox {
+    Q_OBJECT
+public:
+    enum class Variant { MainWindow, ChatServer };
+
+    // Speak flags after start: asynchronous, purge before speaking, text as markup.
+    static constexpr qint32 kStartFlags = 11;
+
+    SpeechPanel(Variant variant, platform::SpeechEngineFactory factory, QWidget* parent = nullptr);
+    ~SpeechPanel() override;
+
+    // Creates the voice and fills the lists. False, with the reason, when
+    // the voice cannot be created or set up. The chat server's copy passes
+    // over failing steps and sets up what it can.
+    bool start(QString* error);
+    // Lets the voice go (the window unloads).
+    void release();
+
+    platform::SpeechEngine* voice() const { return m_voice.get(); }
+    Variant variant() const { return m_variant; }
+
+    // --- What the window hands in ---
+    // The main window's "Listen again" button (the chat server's copy makes
+    // its own "Speak" button).
+    void setSpeakButton(QAbstractButton* button);
+    // The box whose emptiness decides whether Speak does anything and in
+    // which spoken words are marked: a QLineEdit, QTextEdit or QPlainTextEdit.
+    void setMarkedTextBox(QWidget* box);
+    // The text Speak speaks; without it, the marked box's text.
+    void setSpokenText(std::function<QString()> source);
+    // Asked first on every spoken word; returns true when it marked the word
+    // itself (the page translator while it speaks all tiles).
+    void setWordMarker(std::function<bool(int position, int length)> marker);
+
+    // --- Procedures of the window's panel ---
+    void AddAudioFormat(const QString& name, int type);
+    void FillAudioFormats();
+    void SetSpeakState(bool speaking, bool paused);
+    void SelectSpokenText(qint32 start, qint32 length);
+
+    qint32 speakFlags() const { return m_speakFlags; }
+    bool isSpeaking() const { return m_speaking; } // Speaking
+    bool isPaused() const { return m_paused; }     // Paused
+
+    // Whether an installed voice is the one the program prefers at start:
+    // the Mandarin voice, which stands for "Microsoft Simplified Chinese".
+    static bool isPreferredVoice(const platform::SpeechVoice& voice);
+
+    QComboBox* VoiceCB = nullptr;
+    QComboBox* FormatCB = nullptr;
+    QComboBox* AudioOutputCB = nullptr;
+    QSlider* RateSldr = nullptr;
+    QSlider* VolumeSldr = nullptr;
+    QCheckBox* chkSpFlagAync = nullptr;
+    QCheckBox* chkSpFlagPurgeBeforeSpeak = nullptr;
+    QCheckBox* chkSpFlagNLPSpeakPunc = nullptr; // main window only
+    QCheckBox* Wspaces = nullptr;               // main window only
+    QAbstractButton* SpeakBtn = nullptr;        // handed in (main window) or "Speak" (chat server)
+    QPushButton* StopBtn = nullptr;             // hidden "Stop" (main window) or "Stopp" (chat server)
+
+signals:
+    // A stream has ended and the panel has done its part; the main window
+    // keeps its results and moves the focus to its English search box.
+    void streamEnded();
+    // The chat server's voice events, described; nothing relies on them.
+    void voiceEventLogged(const QStringList& description);
+
+public slots:
+    void SpeakBtn_Click();
+    void StopBtn_Click();
+    void VoiceCB_Click();
+    void AudioOutputCB_Click();
+    void FormatCB_Click();
+    void RateSldr_Scroll();
+    void VolumeSldr_Scroll();
+
+    void Voice_StartStream(int stream);
+    void Voice_EndStream(int stream);
+    void Voice_Word(int stream, int position, int length);
+    void Voice_VoiceChange(int stream, const QString& description);
+
+private:
+    void buildMainWindowFrame();
+    void buildChatServerFrame();
+    void connectControls();
+    void onFlagBox(QCheckBox* box, qint32 bit);
+    void setSelection(int start, int length, bool focus);
+    QString markedText() const;
+    void logVoiceEvent(const QStringList& description);
+
+    Variant m_variant;
+    platform::SpeechEngineFactory m_factory;
+    std::unique_ptr<platform::SpeechEngine> m_voice;
+    qint32 m_speakFlags = 0;
+    bool m_speaking = false;
+    bool m_paused = false;
+    QPointer<QWidget> m_markedBox;
+    std::function<QString()> m_spokenText;
+    std::function<bool(int, int)> m_wordMarker;
+};
+
+} // namespace widgets

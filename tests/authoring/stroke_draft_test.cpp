@@ -1,0 +1,53 @@
+// The stroke editor's text rules for building, changing and removing strokes.
+#include "authoring/AnimationPage.h"
+#include "authoring/StrokeDraft.h"
+#include "authoring/StrokeSamples.h"
+
+#include <gtest/gtest.h>
+
+using namespace authoring;
+using authoringtest::kTwoStrokes;
+
+TEST(StrokeDraftRules, BuildsChangesAndRemovesStrokes)
+{
+    StrokeDraft draft;
+    draft.openStroke(DirectionCode::East, PauseFlow, RadicalPart);
+    EXPECT_EQ(draft.currentStroke(), "#1PR:");
+    draft.closeStroke({"19,40", "170,38"});
+    draft.openStroke(DirectionCode::South, PauseFlow, NonRadicalPart);
+    draft.closeStroke({"95,12", "96,230"});
+    EXPECT_EQ(draft.strokeData(), kTwoStrokes);
+    EXPECT_EQ(draft.currentStroke(), "#3PO:95,12;96,230;");
+    EXPECT_EQ(draft.page(), AnimationPage::wrap(kTwoStrokes));
+
+    draft.setLastDirection(DirectionCode::SouthWest);
+    draft.switchLastFlow();
+    draft.switchLastPart();
+    EXPECT_EQ(draft.strokeData(), "#1PR:19,40;170,38;#4NR:95,12;96,230;");
+    draft.switchLastFlow();
+    draft.switchLastPart();
+    EXPECT_EQ(draft.strokeData(), "#1PR:19,40;170,38;#4PO:95,12;96,230;");
+
+    draft.removeCurrentStroke();
+    EXPECT_EQ(draft.strokeData(), "#1PR:19,40;170,38;");
+    EXPECT_EQ(draft.currentStroke(), "");
+
+    // A stroke closed without points is its header alone.
+    draft.clear();
+    draft.openStroke('1', 'P', 'R');
+    draft.closeStroke({});
+    draft.openStroke('3', 'P', 'R');
+    draft.closeStroke({"12,4"});
+    EXPECT_EQ(draft.strokeData(), "#1PR:#3PR:12,4;");
+
+    // Typed text: the current stroke is longer than the data, so nothing is cut;
+    // a "#" at the very end has no digit to replace; no letters, nothing to switch.
+    draft.setStrokeData("#1P");
+    draft.removeCurrentStroke();
+    EXPECT_EQ(draft.strokeData(), "#1P");
+    draft.setStrokeData("12,4;#");
+    draft.setLastDirection('8');
+    draft.switchLastFlow();
+    draft.switchLastPart();
+    EXPECT_EQ(draft.strokeData(), "12,4;#");
+}

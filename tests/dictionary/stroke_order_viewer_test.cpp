@@ -1,0 +1,165 @@
+// The stroke-order viewer against a small character database in a temporary
+// program folder: the page file it writes, what it plays, what it says when
+// a character has no animation or a damaged one, and how it looks.
+#include "authoring/AnimationPage.h"
+#include "authoring/ui/StrokePlayer.h"
+#include "dictionary/Schemas.h"
+#include "dictionary/ui/Strokeorder.h"
+#include "platform/ui/AppContext.h"
+#include "platform/ui/WindowRegistry.h"
+#include "support/RecordingDialogs.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using authoring::AnimationPage;
+
+namespace {
+
+// 休: the person radical, then the tree.
+const QString kRest = QStringLiteral("#4PR:100,32;82,80;42,132;#3PR:74,98;74,272;"
+                                     "#1PO:118,112;268,106;#3PO:192,34;192,276;"
+                                     "#4PO:190,114;160,174;112,228;#2PO:196,116;228,166;268,206;");
+
+class Viewer : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        const platform::Schema schema = dictionary::characterDatabaseSchema();
+        auto db = platform::Database::open(dir.filePath("Zozazad.era"), &schema);
+        ASSERT_TRUE(db);
+        const QVariantList rows[] = {
+            {20241, 1, "&H4f11", "9.4", 6, AnimationPage::wrap(kRest)},
+            {19968, 2, "&H4e00", "1.0", 1, QVariant()},
+            {20108, 3, "&H4e8c", "7.0", 2, "<applet><param NAME ='StrokeData' VALUE ='#1PR:1,2;'</applet>"},
+            {19977, 4, "&H4e09", "1.2", 3, AnimationPage::wrap("#1PR:1,2;x")},
+        };
+        for (const QVariantList& row : rows)
+            ASSERT_TRUE(db->run("INSERT INTO chinese (nummer, ChineseID, teckenkod, kinesisktradikal, summa, "
+                                "strokeanimation) VALUES (?, ?, ?, ?, ?, ?)",
+                                row)
+                            .isActive());
+        windows.registerWindow<windows::StrokeOrderViewerWindow, dictionary::Strokeorder>();
+        context.windows = &windows;
+    }
+
+    dictionary::Strokeorder& viewer()
+    {
+        return static_cast<dictionary::Strokeorder&>(windows.get<windows::StrokeOrderViewerWindow>());
+    }
+
+    QByteArray pageFile() const
+    {
+        QFile file(dir.filePath("strokes.html"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+    }
+
+    QTemporaryDir dir;
+    testsupport::RecordingDialogs dialogs;
+    platform::AppContext context{platform::ProgramFolder(dir.path()), &dialogs, nullptr, {}, nullptr};
+    platform::WindowRegistry windows{context};
+};
+
+} // namespace
+
+TEST_F(Viewer, WritesTheStoredPageAndPlaysIt)
+{
+    viewer().Writehtml("&H4f11");
+    EXPECT_EQ(pageFile(), AnimationPage::wrap(kRest).toUtf8() + "\r\n");
+    EXPECT_EQ(viewer().Browser->strokeData().text(), kRest);
+    EXPECT_TRUE(viewer().Browser->message().isEmpty());
+    EXPECT_TRUE(viewer().Browser->isPlaying());
+    EXPECT_EQ(viewer().lblCharacter->text(), QString(QChar(0x4f11)));
+    EXPECT_TRUE(dialogs.boxes.isEmpty());
+
+    // A further "Strokes" click while the viewer is open switches it over.
+    viewer().Writehtml("&H4e00");
+    EXPECT_TRUE(viewer().Browser->strokeData().isEmpty());
+    EXPECT_EQ(viewer().Browser->message(),
+              QString("There is no stroke-order animation for %1 in the character database.").arg(QChar(0x4e00)));
+    EXPECT_EQ(pageFile(), QByteArray());
+}
+
+TEST_F(Viewer, RefusesDamagedPagesAndSaysWhenThereIsNone)
+{
+    struct Case {
+        const char* code;
+        const char* says;
+    } cases[] = {
+        {"&H4e8c", "is damaged and cannot be played"},   // not the player's page
+        {"&H4e09", "Stroke 1, at character 10"},          // the page, with bad stroke data
+        {"&H9999", "no stroke-order animation for \xe9\xa6\x99"}, // no row at all
+        {"&H4e00", "no stroke-order animation"},          // a row without a page
+    };
+    for (const Case& c : cases) {
+        viewer().Writehtml(QString::fromLatin1(c.code));
+        EXPECT_TRUE(viewer().Browser->message().contains(QString::fromUtf8(c.says)))
+            << c.code << ": " << viewer().Browser->message().toStdString();
+        EXPECT_TRUE(viewer().Browser->strokeData().isEmpty());
+        EXPECT_FALSE(viewer().Browser->isPlaying());
+    }
+    EXPECT_EQ(pageFile(), QByteArray()); // no row: the page file is emptied
+
+    // Without the character database the viewer says so.
+    QFile::remove(dir.filePath("Zozazad.era"));
+    viewer().Writehtml("&H4f11");
+    EXPECT_TRUE(viewer().Browser->message().contains("could not be opened")) << viewer().Browser->message().toStdString();
+}
+
+TEST_F(Viewer, ADatabaseThatCannotBeReadEmptiesThePageFile)
+{
+    viewer().Writehtml("&H4f11");
+    ASSERT_FALSE(pageFile().isEmpty());
+    {
+        auto db = platform::Database::open(dir.filePath("Zozazad.era"), nullptr);
+        ASSERT_TRUE(db);
+        ASSERT_TRUE(db->run("ALTER TABLE chinese RENAME TO elsewhere").isActive());
+    }
+    viewer().Writehtml("&H4e00");
+    EXPECT_TRUE(viewer().Browser->message().contains("could not be read")) << viewer().Browser->message().toStdString();
+    EXPECT_EQ(viewer().lblCharacter->text(), QString(QChar(0x4e00)));
+    EXPECT_TRUE(viewer().Browser->strokeData().isEmpty());
+    // The previous character's page is not left for the next viewer to play.
+    EXPECT_EQ(pageFile(), QByteArray());
+}
+
+TEST_F(Viewer, ClosesWithItsCloseImageAndOpensAfreshOnThePageFile)
+{
+    viewer().Writehtml("&H4f11");
+    QMouseEvent right(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::RightButton, Qt::RightButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(viewer().imgClose, &right);
+    ASSERT_TRUE(windows.isLoaded<windows::StrokeOrderViewerWindow>());
+    QMouseEvent left(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(viewer().imgClose, &left);
+    EXPECT_FALSE(windows.isLoaded<windows::StrokeOrderViewerWindow>());
+
+    // A fresh viewer starts from the page file the last click wrote.
+    EXPECT_EQ(viewer().Browser->strokeData().text(), kRest);
+}
+
+TEST_F(Viewer, Screenshot)
+{
+    auto& window = viewer();
+    window.Writehtml("&H4f11");
+    window.show();
+    const auto& timeline = window.Browser->timeline();
+    window.Browser->seek((timeline.strokeStart(4) + timeline.strokeEnd(4)) / 2);
+    const QImage shot = window.grab().toImage();
+    ASSERT_FALSE(shot.isNull());
+    const QString folder = QStringLiteral(VELMORA_BUILD_TREE "/tests/screenshots");
+    QDir().mkpath(folder);
+    EXPECT_TRUE(shot.save(QDir(folder).filePath("stroke-order-viewer.png")));
+    EXPECT_EQ(window.Browser->progressLabel->text(), "Stroke 5 of 6");
+
+    window.Writehtml("&H4e00");
+    window.grab().toImage().save(QDir(folder).filePath("stroke-order-viewer-none.png"));
+}

@@ -1,0 +1,90 @@
+// Look-ups and writes of the word dictionary, against a small one made from
+// the real schema in a temporary folder.
+#include "dictionary/DatabaseHelpers.h"
+#include "dictionary/Schemas.h"
+#include "dictionary/WordDictionary.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace dictionary;
+using namespace dictionarytest;
+
+class WordLookups : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        db = create(dir, "kinesiskBIG5kod.mdb", wordDictionarySchema());
+        ASSERT_TRUE(db);
+        const struct { qint64 id; const char* chinese; const char* pinyin; QStringList meanings; } rows[] = {
+            {1, "&H6c34", "shui3", {"water", "river"}},
+            {2, "&H6c34&H679c", "shui3 guo3", {"fruit"}},
+            {3, "&H6c34&H6c34", "shui3 shui3", {"water water", "watery water"}},
+            {4, "&H4e2d&H570b", "Zhong1 guo2", {"China", "100% Chinese_ish"}},
+        };
+        for (const auto& r : rows) {
+            exec(*db, "INSERT INTO chinese VALUES (?, ?, ?)", {r.id, r.chinese, r.pinyin});
+            for (const QString& m : r.meanings)
+                exec(*db, "INSERT INTO transl VALUES (?, ?)", {r.id, m});
+        }
+    }
+    QTemporaryDir dir;
+    std::unique_ptr<platform::Database> db;
+};
+
+TEST_F(WordLookups, EnglishSearch)
+{
+    WordDictionary words(*db);
+    const WordRow water{"&H6c34", "shui3", 1};
+    const WordRow double_{"&H6c34&H6c34", "shui3 shui3", 3};
+    EXPECT_EQ(words.findByTranslation("WATER", Match::Exact), (std::vector<WordRow>{water}));
+    EXPECT_TRUE(words.findByTranslation(" water", Match::Exact).empty());
+    // Once per matching meaning: word 3 matches twice.
+    EXPECT_EQ(words.findByTranslation("Water", Match::Containing), (std::vector<WordRow>{water, double_, double_}));
+    // A blank typed before the word stays part of the pattern.
+    EXPECT_EQ(words.findByTranslation(" water", Match::Containing), (std::vector<WordRow>{double_, double_}));
+    // Pattern characters typed are plain characters.
+    EXPECT_EQ(words.findByTranslation("0% c", Match::Containing).size(), 1u);
+    EXPECT_TRUE(words.findByTranslation("1%0", Match::Containing).empty());
+    EXPECT_EQ(words.findByTranslation("e_i", Match::Containing).size(), 1u);
+    EXPECT_TRUE(words.findByTranslation("e_", Match::Exact).empty());
+}
+
+TEST_F(WordLookups, PinyinSearchTranslationsAndWordKeys)
+{
+    WordDictionary words(*db);
+    EXPECT_EQ(words.findByPinyin("zhong1 GUO2", Match::Exact), (std::vector<WordRow>{{"&H4e2d&H570b", "Zhong1 guo2", 4}}));
+    EXPECT_EQ(words.findByPinyin("shui3", Match::Containing).size(), 3u);
+    EXPECT_EQ(words.translationsOf(3), (QStringList{"water water", "watery water"}));
+    EXPECT_TRUE(words.translationsOf(99).isEmpty());
+    // The page translator looks a run of codes up; digits match in either case.
+    EXPECT_EQ(words.meaningsOfWord("&H6C34&H679C"), (std::vector<WordMeaning>{{"fruit", "shui3 guo3"}}));
+    EXPECT_EQ(words.translationsContaining("RIVER"), (std::vector<WordTranslation>{{1, "river"}}));
+}
+
+TEST_F(WordLookups, AddedWordKeepsAnIdBeyondSixteenBits)
+{
+    // Ids above 32767 are where a 16-bit id would fetch another word's meanings.
+    exec(*db, "INSERT INTO chinese VALUES (70000, '&H4e00', 'yi1')");
+    exec(*db, "INSERT INTO transl VALUES (70000, 'one')");
+    WordDictionary words(*db);
+    QString error;
+    const auto id = words.addWord("&H4e8c", "er4", {"two", "twice"}, &error);
+    ASSERT_TRUE(id) << error.toStdString();
+    EXPECT_EQ(*id, 70001);
+    EXPECT_EQ(words.translationsOf(*id), (QStringList{"two", "twice"}));
+    EXPECT_EQ(words.findByTranslation("twice", Match::Exact), (std::vector<WordRow>{{"&H4e8c", "er4", 70001}}));
+    EXPECT_EQ(words.translationsOf(static_cast<qint16>(*id)), QStringList());
+}
+
+TEST_F(WordLookups, FailedWriteLeavesNoWord)
+{
+    exec(*db, "CREATE TRIGGER no_meanings BEFORE INSERT ON transl WHEN NEW.transls = 'refused' "
+              "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    WordDictionary words(*db);
+    QString error;
+    EXPECT_FALSE(words.addWord("&H4e09", "san1", {"three", "refused"}, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_TRUE(words.findByPinyin("san1", Match::Exact).empty());
+    EXPECT_TRUE(words.findByTranslation("three", Match::Exact).empty());
+}

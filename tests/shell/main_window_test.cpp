@@ -1,0 +1,145 @@
+#include "platform/Database.h"
+#include "shell/Globals.h"
+#include "shell/MainSettings.h"
+#include "shell/MissingWordsFile.h"
+#include "shell/ui/AutoLookupTab.h"
+#include "shell/ui/SettingsTab.h"
+#include "shell/ui/omvandling.h"
+#include "shell/ui/placeholders/PendingWindows.h"
+#include "support/ProgramFixture.h"
+#include "widgets/SpeechPanel.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSlider>
+#include <QSqlQuery>
+#include <QTabWidget>
+#include <gtest/gtest.h>
+
+using shell::MainSettings;
+using shell::omvandling;
+
+namespace {
+
+class FakeEngine : public platform::SpeechEngine {
+public:
+    explicit FakeEngine(QString failure) : m_failure(std::move(failure)) {}
+    bool initialize(QString* error) override
+    {
+        if (m_failure.isEmpty())
+            return true;
+        *error = m_failure;
+        return false;
+    }
+
+private:
+    QString m_failure;
+};
+
+int translatorsMade = 0;
+
+class CountingTranslator : public shell::PendingAutoTranslator {
+public:
+    explicit CountingTranslator(platform::AppContext& context) : PendingAutoTranslator(context) { ++translatorsMade; }
+};
+
+struct Fixture : testsupport::ProgramFixture {
+    explicit Fixture(QString voiceFailure = {})
+        : ProgramFixture([voiceFailure] { return std::make_unique<FakeEngine>(voiceFailure); })
+    {
+        windows.registerWindow<windows::AutoTranslatorWindow, CountingTranslator>();
+    }
+
+    QVariant column(const QString& name) const { return ProgramFixture::column("Ownsettings.mdb", "Settings", name); }
+    void set(const QString& assignments) const
+    {
+        MainSettings::load(dir.path());
+        auto db = platform::Database::open(dir.filePath("Ownsettings.mdb"), nullptr);
+        db->run(QStringLiteral("UPDATE Settings SET ") + assignments);
+    }
+};
+
+} // namespace
+
+TEST(MainWindowTest, OpensOnTheDictionaryTabOfSeven)
+{
+    Fixture f;
+    omvandling& w = f.windows.get<omvandling>();
+    EXPECT_EQ(w.windowTitle(), "Free Velmora from Quorvath");
+    QStringList tabs;
+    for (int i = 0; i < w.SSTab1->count(); ++i)
+        tabs << w.SSTab1->tabText(i);
+    EXPECT_EQ(tabs, QStringList({"Dictionary", "Auto Lookup", "Translator", "Radicals", "Chinese editor", "Settings",
+                                 "Help"}));
+    EXPECT_EQ(w.SSTab1->currentIndex(), 0);
+    EXPECT_EQ(shell::globals().currentTestTable, "List1");
+    EXPECT_EQ(w.autoLookupTab->LookupDisplayMode, "pyOnly");
+}
+
+TEST(MainWindowTest, SettingsRoundTripThroughLoadAndClose)
+{
+    Fixture f;
+    f.set("viewallresults = 2, showradicals = 0, exactspelling = NULL, chinesefontname = NULL, "
+          "ip = '  host.example ', rate = 7, speakpunctuation = -1, autocheck = 0");
+    omvandling& w = f.windows.get<omvandling>();
+    shell::SettingsTab* s = w.settingsTab;
+    EXPECT_TRUE(s->Check2->isChecked());       // 2 is True
+    EXPECT_TRUE(s->Option1[1]->isChecked());   // False brings "No radicals"
+    EXPECT_FALSE(s->Check3->isChecked());      // Null clears a Yes/No box
+    EXPECT_EQ(s->TxtChineseFontName->text(), MainSettings::defaults().fields[0].toString()); // Null text: unchanged
+    EXPECT_EQ(s->Text2->text(), "host.example");
+    EXPECT_EQ(shell::globals().serviceHost, "host.example"); // the box's change handler took the trimmed text
+    EXPECT_EQ(s->FrameVoice->RateSldr->value(), 7);
+    EXPECT_TRUE(s->FrameVoice->chkSpFlagNLPSpeakPunc->isChecked());
+    EXPECT_FALSE(s->Check4->isChecked());
+
+    s->Text2->setText("new.host");
+    s->Check1->setChecked(false);
+    w.close();
+    EXPECT_EQ(f.column("ip").toString(), "new.host");
+    EXPECT_EQ(f.column("viewallresults").toInt(), -1);
+    EXPECT_EQ(f.column("exactspelling").toInt(), 0);
+    EXPECT_EQ(f.column("simplified").toInt(), 0);
+    EXPECT_EQ(f.column("showradicals").toInt(), 0);
+    EXPECT_EQ(f.column("rate").toInt(), 7);
+    EXPECT_FALSE(f.windows.isLoaded<omvandling>());
+}
+
+TEST(MainWindowTest, ClosingNeverLoadsTheAutoTranslator)
+{
+    Fixture f;
+    translatorsMade = 0;
+    f.windows.get<omvandling>().close();
+    EXPECT_EQ(translatorsMade, 0);
+    EXPECT_TRUE(f.windows.loaded().empty());
+}
+
+TEST(MainWindowTest, ShowsTheNumberOfMissingWords)
+{
+    {
+        Fixture f;
+        EXPECT_EQ(f.windows.get<omvandling>().settingsTab->LblNr->text(), "0"); // no file yet
+    }
+    Fixture f;
+    shell::MissingWordsFile::append(f.dir.path(), "water");
+    shell::MissingWordsFile::append(f.dir.path(), "tea");
+    EXPECT_EQ(f.windows.get<omvandling>().settingsTab->LblNr->text(), "2");
+}
+
+TEST(MainWindowTest, AVoiceThatCannotStartEndsTheProgramWithoutSaving)
+{
+    Fixture f("Speech engine not found");
+    f.set("rate = 3");
+    omvandling& w = f.windows.get<omvandling>();
+    ASSERT_EQ(f.dialogs.boxes.size(), 1);
+    EXPECT_EQ(f.dialogs.boxes[0].title, "ZIVEve");
+    EXPECT_EQ(f.dialogs.boxes[0].text,
+              "Error in initialization: \r\n\r\nSpeech engine not found\r\n\r\nShutting down.");
+    EXPECT_EQ(f.terminatedWith, 1);
+    EXPECT_TRUE(w.startFailed());
+    w.settingsTab->FrameVoice->RateSldr->setValue(-9);
+    f.windows.unloadAll();
+    EXPECT_EQ(f.column("rate").toInt(), 3);
+}

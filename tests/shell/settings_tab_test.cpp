@@ -1,0 +1,203 @@
+// The "Settings" tab: colours, fonts, the two clipboard polls and the host
+// box, and the buttons that open the other windows, on the main window with a
+// fake tray and recorded dialogs.
+#include "input/CharacterIndex.h"
+#include "shell/ColorSpectrum.h"
+#include "shell/Globals.h"
+#include "shell/MainWindowFixture.h"
+#include "shell/ui/AutoLookupTab.h"
+#include "shell/ui/DictionaryTab.h"
+#include "shell/ui/HelpTab.h"
+#include "shell/ui/SettingsTab.h"
+#include "shell/ui/SplashWindows.h"
+#include "shell/ui/placeholders/PendingWindows.h"
+#include "widgets/ColorSwatch.h"
+#include "windows/AnimationDownloadWindow.h"
+#include "windows/AutoTranslatorWindow.h"
+#include "windows/ListViewerWindow.h"
+#include "windows/MissingWordsWindow.h"
+#include "windows/StrokeEditorWindow.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTextEdit>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using shell::omvandling;
+using Fixture = testsupport::MainWindowFixture;
+
+TEST(ColorsTest, PickAndResetColourTheBoxesAndTheStoredNumbersFollow)
+{
+    Fixture f;
+    omvandling& w = f.main();
+    shell::SettingsTab* s = w.settingsTab;
+    const QImage spectrum = shell::ColorSpectrum::make();
+    QLineEdit* probe = s->Text2; // a text box: coloured
+    w.SSTab1->setCurrentIndex(5);
+
+    const QPoint backAt(20, 30), textAt(100, 50);
+    const QColor back = spectrum.pixelColor(backAt), text = spectrum.pixelColor(textAt);
+    QTest::mouseClick(s->Picture1, Qt::LeftButton, {}, backAt);
+    EXPECT_EQ(s->Shape1->fillColor(), platform::OleColor::fromQColor(back));
+    EXPECT_EQ(probe->palette().color(QPalette::Base), back);
+    EXPECT_EQ(w.autoLookupTab->TxtSoka->palette().color(QPalette::Base), back);
+    EXPECT_NE(w.helpTab->Rhelp->palette().color(QPalette::Base), back); // a rich text view keeps its own
+
+    s->Radiocolor[1]->setChecked(true);
+    QTest::mouseClick(s->Picture1, Qt::RightButton, {}, textAt); // any button picks
+    EXPECT_EQ(s->Shape2->fillColor(), platform::OleColor::fromQColor(text));
+    EXPECT_EQ(probe->palette().color(QPalette::Text), text);
+    EXPECT_EQ(probe->palette().color(QPalette::Base), back); // the background stays
+    EXPECT_EQ(w.autoLookupTab->TxtSoka->textColor(), text);
+    EXPECT_NE(w.autoLookupTab->TxtSoka->palette().color(QPalette::Text), text); // the selection colour, not the text
+
+    w.close();
+    EXPECT_EQ(f.column("Ownsettings.mdb", "Settings", "backcolor").toLongLong(),
+              platform::OleColor::fromQColor(back).stored());
+    EXPECT_EQ(f.column("Ownsettings.mdb", "Settings", "textcolor").toLongLong(),
+              platform::OleColor::fromQColor(text).stored());
+
+    // The next start applies the stored pair; reset brings the design pair
+    // back to the boxes but not to the "Auto Lookup" box.
+    omvandling& again = f.main();
+    again.SSTab1->setCurrentIndex(5);
+    EXPECT_EQ(again.settingsTab->Text2->palette().color(QPalette::Base), back);
+    QTest::mouseClick(again.settingsTab->Command3, Qt::LeftButton);
+    EXPECT_EQ(again.settingsTab->Shape1->fillColor().value(), 0x80000001u);
+    EXPECT_EQ(again.settingsTab->Shape2->fillColor().value(), 0x80000005u);
+    EXPECT_NE(again.settingsTab->Text2->palette().color(QPalette::Base), back);
+    EXPECT_EQ(again.autoLookupTab->TxtSoka->palette().color(QPalette::Base), back);
+    again.close();
+    EXPECT_EQ(f.column("Ownsettings.mdb", "Settings", "backcolor").toLongLong(), qint64(qint32(0x80000001u)));
+    EXPECT_EQ(f.column("Ownsettings.mdb", "Settings", "textcolor").toLongLong(), qint64(qint32(0x80000005u)));
+}
+
+TEST(FontsTest, TheFontRowsReachTheirBoxesAndASizeTheFontCannotTakeIsIgnored)
+{
+    Fixture f;
+    omvandling& w = f.main();
+    shell::SettingsTab* s = w.settingsTab;
+    // The dictionary's boxes.
+    QWidget* result = w.dictionaryTab->TextBox1;
+    QLineEdit* english = w.dictionaryTab->Text6;
+    english->setFont(QFont("DejaVu Sans Mono"));
+    QLineEdit* pinyin = w.dictionaryTab->Text8;
+
+    f.dialogs.fontAnswer = std::nullopt; // cancel changes nothing
+    const QString before = s->TxtChineseFontName->text();
+    QTest::mouseClick(s->Command18, Qt::LeftButton);
+    EXPECT_EQ(s->TxtChineseFontName->text(), before);
+
+    QFont chinese("DejaVu Serif", 15);
+    chinese.setBold(true);
+    chinese.setItalic(true);
+    f.dialogs.fontAnswer = chinese;
+    QTest::mouseClick(s->Command18, Qt::LeftButton);
+    EXPECT_EQ(f.dialogs.fontAsked.family(), before); // the dialog starts from the name box
+    EXPECT_EQ(s->TxtChineseFontName->text(), "DejaVu Serif");
+    EXPECT_EQ(s->TxtChineseSize->text(), "15");
+    EXPECT_TRUE(s->Check6->isChecked());
+    EXPECT_TRUE(s->Check7->isChecked());
+    EXPECT_EQ(result->font().family(), "DejaVu Serif");
+    EXPECT_EQ(result->font().pointSizeF(), 15);
+    EXPECT_TRUE(result->font().bold());
+    EXPECT_TRUE(result->font().italic());
+
+    QFont western("DejaVu Sans", 11);
+    western.setBold(true);
+    western.setItalic(true);
+    f.dialogs.fontAnswer = western;
+    QTest::mouseClick(s->Command19, Qt::LeftButton);
+    EXPECT_EQ(f.dialogs.fontAsked.family(), "DejaVu Sans Mono"); // from the English box, not the name box
+    EXPECT_EQ(english->font().family(), "DejaVu Sans");
+    EXPECT_EQ(english->font().pointSizeF(), 11);
+    EXPECT_FALSE(english->font().bold());   // bold goes to the pinyin box
+    EXPECT_TRUE(pinyin->font().bold());
+    EXPECT_FALSE(english->font().italic()); // italic is only stored
+    EXPECT_TRUE(s->Check9->isChecked());
+
+    for (const char* bad : {"abc", "0", "-3", "99999"}) {
+        s->TxtChineseSize->setText(bad);
+        EXPECT_EQ(result->font().pointSizeF(), 15) << bad;
+    }
+    s->TxtChineseSize->setText("1");
+    s->TxtChineseSize->setText("14");
+    EXPECT_EQ(result->font().pointSizeF(), 14);
+    s->Check6->setChecked(false);
+    EXPECT_FALSE(result->font().bold());
+
+    w.close();
+    EXPECT_EQ(f.column("Ownsettings.mdb", "Settings", "chinesefontname").toString(), "DejaVu Serif");
+    EXPECT_EQ(f.column("Ownsettings.mdb", "Settings", "chinesefontsize").toString(), "14");
+    EXPECT_EQ(f.column("Ownsettings.mdb", "Settings", "westernitalic").toInt(), -1);
+}
+
+TEST(SwitchesTest, TheTwoClipboardPollsExcludeEachOther)
+{
+    Fixture f;
+    omvandling& w = f.main();
+    shell::SettingsTab* s = w.settingsTab;
+    EXPECT_TRUE(s->Check4->isChecked());
+    EXPECT_FALSE(w.autoLookupTab->TmrSoka->isActive());
+
+    s->Check5->setChecked(true);
+    EXPECT_FALSE(s->Check4->isChecked());
+    EXPECT_TRUE(w.autoLookupTab->TmrSoka->isActive());
+    EXPECT_EQ(w.autoLookupTab->TmrSoka->interval(), 50);
+    auto* translator = dynamic_cast<shell::PendingAutoTranslator*>(f.windows.find<windows::AutoTranslatorWindow>());
+    ASSERT_NE(translator, nullptr); // reached, so loaded, but not shown
+    EXPECT_FALSE(translator->isVisible());
+    EXPECT_FALSE(translator->clipboardPoll());
+
+    s->Check4->setChecked(true);
+    EXPECT_FALSE(s->Check5->isChecked());
+    EXPECT_FALSE(w.autoLookupTab->TmrSoka->isActive());
+    EXPECT_TRUE(translator->clipboardPoll());
+
+    s->Text2->setText("");
+    EXPECT_EQ(shell::globals().serviceHost, "");
+    s->Text2->setText(" exchange.example ");
+    EXPECT_EQ(shell::globals().serviceHost, " exchange.example "); // every change, untrimmed
+}
+
+TEST(LaunchersTest, EachButtonOpensItsWindowOnce)
+{
+    Fixture f;
+    omvandling& w = f.main();
+    shell::SettingsTab* s = w.settingsTab;
+    const auto shown = [&](auto* window) { return window && window->isVisible(); };
+
+    QTest::mouseClick(s->Command1, Qt::LeftButton);
+    EXPECT_TRUE(shown(f.windows.find<windows::MissingWordsWindow>()));
+    QTest::mouseClick(s->Command10, Qt::LeftButton);
+    EXPECT_TRUE(shown(f.windows.find<windows::ListViewerWindow>()));
+    QTest::mouseClick(s->Command13, Qt::LeftButton);
+    EXPECT_TRUE(shown(f.windows.find<windows::StrokeEditorWindow>()));
+    QTest::mouseClick(s->Command15, Qt::LeftButton);
+    EXPECT_TRUE(shown(f.windows.find<windows::AnimationDownloadWindow>()));
+    QTest::mouseClick(w.dictionaryTab->Command27, Qt::LeftButton);
+    auto* translator = f.windows.find<windows::AutoTranslatorWindow>();
+    EXPECT_TRUE(shown(translator));
+    QTest::mouseClick(s->Command7, Qt::LeftButton);
+    EXPECT_EQ(f.windows.find<windows::AutoTranslatorWindow>(), translator);
+    EXPECT_FALSE(f.windows.find<windows::ListViewerWindow>()->windowTitle().isEmpty());
+
+    // The chat launchers replace a traditional set by the simplified one with its code texts.
+    input::characterIndex().LoadSimplifiedTables();
+    const int simplifiedBound = input::characterIndex().charTableUpperBound();
+    input::characterIndex().LoadTraditionalTables();
+    ASSERT_NE(input::characterIndex().charTableUpperBound(), simplifiedBound);
+    shell::globals().currentTestTable = "List7";
+    QTest::mouseClick(s->Command25, Qt::LeftButton);
+    EXPECT_TRUE(f.windows.isLoaded<shell::frmSupserver>());
+    EXPECT_EQ(shell::globals().currentTestTable, "List1");
+    EXPECT_EQ(input::characterIndex().charTableUpperBound(), simplifiedBound);
+    EXPECT_EQ(input::characterIndex().codeTextTableUpperBound(), simplifiedBound);
+}
