@@ -14,6 +14,7 @@ VELMORA_PACKAGES=(
   libespeak-ng-dev espeak-ng-data libmp3lame-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth fonts-wqy-microhei unicode-data sqlite3 lame python3 ca-certificates
+  clang-format clang-tidy
 )
 
 velmora_install_packages() {
