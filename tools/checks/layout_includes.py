@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Checks that the includes under src/ follow the layers.
 
-- A file in a core folder (src/<subsystem> or src/chat/<part> outside its ui/
+- A file in a core folder (src/<subsystem> or src/chat/<name> outside its ui/
   subfolder, src/platform outside src/platform/ui) includes no widget header:
   no header of Qt Widgets (<QWidget>, <QtWidgets/QLabel>, ...) and none of our
   widget folders (a ui/ subfolder, src/widgets, src/windows).
