@@ -13,6 +13,7 @@ sys.dont_write_bytecode = True  # nothing lands in the source tree
 sys.path.insert(0, os.path.join(HERE, "..", "..", "tools", "checks"))
 
 import layout_includes  # noqa: E402
+from fixture_tree import write_tree  # noqa: E402
 
 # A small stand-in for the Qt headers: Widgets names, and a forwarding header
 # that Qt Gui has too.
@@ -62,14 +63,6 @@ CROSSINGS = [
     ("a shell header from the widget library", "src/widgets/DragForm.cpp", '#include "shell/ui/omvandling.h"\n', [1]),
     ("a shell header from a core file", "src/translator/Segmenter.cpp", '#include <QString>\n\n#include "shell/Globals.h"\n', [3]),
 ]
-
-
-def write_tree(root, files):
-    for path, text in files.items():
-        full = os.path.join(root, path)
-        os.makedirs(os.path.dirname(full), exist_ok=True)
-        with open(full, "w", encoding="utf-8") as f:
-            f.write(text)
 
 
 def run(root):

@@ -12,6 +12,7 @@ sys.dont_write_bytecode = True  # nothing lands in the source tree
 sys.path.insert(0, os.path.join(HERE, "..", "..", "tools", "checks"))
 
 import pragma_once  # noqa: E402
+from fixture_tree import write_tree  # noqa: E402
 
 # Headers that open well: the pragma after comments of either kind.
 GOOD = {
@@ -29,14 +30,6 @@ BAD = [
     ("no directive at all", "bench/support/Empty.h", "// nothing\n", 1, "no #pragma once"),
     ("another pragma", "service/Db.hpp", "#pragma pack(1)\n", 1, "#pragma"),
 ]
-
-
-def write_tree(root, files):
-    for path, text in files.items():
-        full = os.path.join(root, path)
-        os.makedirs(os.path.dirname(full), exist_ok=True)
-        with open(full, "w", encoding="utf-8") as f:
-            f.write(text)
 
 
 class PragmaOnce(unittest.TestCase):
