@@ -15,6 +15,7 @@ VELMORA_PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev libmicrohttpd-dev
   clang libclang-rt-dev   # the fuzz targets: clang, and libFuzzer's runtime, which clang leaves out
   xvfb xauth fonts-wqy-microhei unicode-data sqlite3 lame python3 ca-certificates
+  clang-format clang-tidy
   # Fallbacks that fontconfig reaches for the characters WenQuanYi lacks:
   # Extension A and the rarer ideographs, and the newest ones (Unifont).
   fonts-hanazono fonts-unifont

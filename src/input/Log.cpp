@@ -1,0 +1,7 @@
+#include "input/Log.h"
+
+namespace input {
+
+Q_LOGGING_CATEGORY(lcInput, "velmora.input", QtWarningMsg)
+
+} // namespace input

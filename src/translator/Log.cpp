@@ -1,0 +1,7 @@
+#include "translator/Log.h"
+
+namespace translator {
+
+Q_LOGGING_CATEGORY(lcTranslator, "velmora.translator", QtWarningMsg)
+
+} // namespace translator

@@ -1,0 +1,59 @@
+"""The #pragma once check of tools/checks/pragma_once.py on small trees."""
+
+import contextlib
+import io
+import os
+import sys
+import tempfile
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.dont_write_bytecode = True  # nothing lands in the source tree
+sys.path.insert(0, os.path.join(HERE, "..", "..", "tools", "checks"))
+
+import pragma_once  # noqa: E402
+from fixture_tree import write_tree  # noqa: E402
+
+# Headers that open well: the pragma after comments of either kind.
+GOOD = {
+    "src/input/CodeText.h": "#pragma once\n\n#include <QString>\n",
+    "src/encoder/Sonvelt.h": "// The two exports.\n/* plain C\n   #ifndef inside a comment */\n#pragma once\n",
+    "src/dictionary/SchemaText.h.in": "#pragma once\n// generated\n",
+    "tests/support/Fake.h": "  #  pragma once\n",
+    "src/input/CodeText.cpp": "#include <QString>\n",  # not a header
+}
+
+# (what, header, text, line the check names, words of its message)
+BAD = [
+    ("include guard", "src/encoder/WaveLayout.h", "// layout\n#ifndef WAVE_H\n#define WAVE_H\n#endif\n", 2, "include guard"),
+    ("include before the pragma", "tests/chat/Support.h", "#include <QString>\n#pragma once\n", 1, "#include"),
+    ("no directive at all", "bench/support/Empty.h", "// nothing\n", 1, "no #pragma once"),
+    ("another pragma", "service/Db.hpp", "#pragma pack(1)\n", 1, "#pragma"),
+]
+
+
+class PragmaOnce(unittest.TestCase):
+    def run_on(self, files):
+        tmp = tempfile.TemporaryDirectory()
+        self.addCleanup(tmp.cleanup)
+        write_tree(tmp.name, files)
+        out = io.StringIO()
+        with contextlib.redirect_stdout(out):
+            code = pragma_once.main(["--root", tmp.name])
+        return code, out.getvalue().splitlines()
+
+    def test_headers_that_open_with_the_pragma_pass(self):
+        self.assertEqual(self.run_on(GOOD), (0, []))
+
+    def test_each_other_opening_is_named(self):
+        for what, path, text, line, words in BAD:
+            with self.subTest(what):
+                code, printed = self.run_on({**GOOD, path: text})
+                self.assertEqual(code, 1)
+                self.assertEqual(len(printed), 1, printed)
+                self.assertTrue(printed[0].startswith(f"{path}:{line}: "), printed[0])
+                self.assertIn(words, printed[0])
+
+
+if __name__ == "__main__":
+    unittest.main()
