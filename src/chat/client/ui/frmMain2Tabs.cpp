@@ -181,12 +181,11 @@ QWidget* frmMain2::buildMainTab()
     v->addLayout(line);
     grid->addWidget(chat, 1, 0, 1, 2);
 
-    Lblusers = make<QLabel>(tab, "Lblusers", QStringLiteral("Users: see the Settings tab"));
+    Lblusers = make<QLabel>(tab, "Lblusers", QStringLiteral("The user list is on the Settings tab"));
     lblST = make<QLabel>(tab, "lblST", QStringLiteral("Idle"));
     lblST->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     auto* states = new QHBoxLayout;
     states->addWidget(Lblusers, 1);
-    states->addWidget(new QLabel(QStringLiteral("State:"), tab));
     states->addWidget(lblST, 1);
     grid->addLayout(states, 2, 0, 1, 3);
     grid->setRowStretch(1, 1);
