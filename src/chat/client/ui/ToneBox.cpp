@@ -12,10 +12,12 @@ namespace code = protocol::code;
 ToneBox::ToneBox(QLineEdit* box, QString* buffer, std::function<void(bool)> onEnter)
     : QObject(box), m_box(box), m_buffer(buffer), m_onEnter(std::move(onEnter))
 {
-    // Pasting or dragging text in would leave items the buffer never had.
+    // Pasting, dragging or composing text in would leave items the buffer
+    // never had.
     box->setContextMenuPolicy(Qt::NoContextMenu);
     box->setDragEnabled(false);
     box->setAcceptDrops(false);
+    box->setAttribute(Qt::WA_InputMethodEnabled, false);
     box->installEventFilter(this);
 }
 
