@@ -72,6 +72,19 @@ QWidget* captioned(QWidget* parent, const QString& caption, QWidget* box)
     return w;
 }
 
+// A row of an input line (or a stretch, for none) and its buttons.
+QHBoxLayout* buttonRow(QWidget* input, std::initializer_list<QWidget*> buttons)
+{
+    auto* row = new QHBoxLayout;
+    if (input)
+        row->addWidget(input, 1);
+    else
+        row->addStretch(1);
+    for (QWidget* b : buttons)
+        row->addWidget(b);
+    return row;
+}
+
 } // namespace
 
 void frmMain2::build()
@@ -174,11 +187,7 @@ QWidget* frmMain2::buildMainTab()
     auto* v = new QVBoxLayout(chat);
     v->setContentsMargins(0, 0, 0, 0);
     v->addWidget(txtChat, 1);
-    auto* line = new QHBoxLayout;
-    line->addWidget(TxtMe, 1);
-    line->addWidget(Command10);
-    line->addWidget(Command1);
-    v->addLayout(line);
+    v->addLayout(buttonRow(TxtMe, {Command10, Command1}));
     grid->addWidget(chat, 1, 0, 1, 2);
 
     Lblusers = make<QLabel>(tab, "Lblusers", QStringLiteral("The user list is on the Settings tab"));
@@ -207,12 +216,7 @@ QWidget* frmMain2::buildChineseTab()
     v->addWidget(Label5);
     v->addWidget(txtChinaChat, 1);
     v->addWidget(TextBox3);
-    auto* row = new QHBoxLayout;
-    row->addWidget(TextBox2, 1);
-    row->addWidget(Command8);
-    row->addWidget(Command14);
-    row->addWidget(Command13);
-    v->addLayout(row);
+    v->addLayout(buttonRow(TextBox2, {Command8, Command14, Command13}));
     return tab;
 }
 
@@ -238,12 +242,7 @@ QWidget* frmMain2::buildMultiTab()
     inputs->addWidget(captioned(tab, QStringLiteral("Pinyin"), TextBox9), 1);
     inputs->addWidget(captioned(tab, QStringLiteral("English"), Text4), 1);
     v->addLayout(inputs);
-    auto* row = new QHBoxLayout;
-    row->addStretch(1);
-    row->addWidget(Command5);
-    row->addWidget(Command15);
-    row->addWidget(Command16);
-    v->addLayout(row);
+    v->addLayout(buttonRow(nullptr, {Command5, Command15, Command16}));
     return tab;
 }
 
@@ -258,12 +257,7 @@ QWidget* frmMain2::buildPinyinTab()
     Command12 = button(tab, "Command12", QStringLiteral("Clear chat"));
     v->addWidget(new QLabel(QStringLiteral("Type pinyin; the digits 1 to 4 add the tone marks."), tab));
     v->addWidget(Txtpinyin, 1);
-    auto* row = new QHBoxLayout;
-    row->addWidget(Text2, 1);
-    row->addWidget(Command9);
-    row->addWidget(Command11);
-    row->addWidget(Command12);
-    v->addLayout(row);
+    v->addLayout(buttonRow(Text2, {Command9, Command11, Command12}));
     return tab;
 }
 
