@@ -1,5 +1,6 @@
 // The main window's tray icon, colours, fonts, switches and launchers, and the
 // help, web and thumb font windows, with a fake tray and recorded dialogs.
+#include "chat/client/ui/frmMain2.h"
 #include "input/CharacterIndex.h"
 #include "platform/ui/AppContext.h"
 #include "platform/Database.h"
@@ -327,6 +328,11 @@ TEST(LaunchersTest, EachButtonOpensItsWindowOnce)
     EXPECT_EQ(shell::globals().currentTestTable, "List1");
     EXPECT_EQ(input::characterIndex().charTableUpperBound(), simplifiedBound);
     EXPECT_EQ(input::characterIndex().codeTextTableUpperBound(), simplifiedBound);
+
+    // The client's splash hands over to the student's chat window.
+    QTest::mouseClick(s->Command26, Qt::LeftButton);
+    EXPECT_TRUE(f.windows.isLoaded<shell::frmSup>());
+    EXPECT_NE(dynamic_cast<chat::client::frmMain2*>(&f.windows.get<windows::ChatClientWindow>()), nullptr);
 }
 
 TEST(WebWindowTest, ShowsTheLocalPageAndSendsOnlyWebAndMailAddressesToTheDesktop)
