@@ -35,6 +35,33 @@ TEST(CodeItems, ItemsAndValues)
         EXPECT_FALSE(code::itemValue(bad).has_value()) << QString::fromUtf16(bad).toStdString();
 }
 
+TEST(CodeItems, DropLastItemTakesOneWholeItemOffAText)
+{
+    struct Case {
+        const char16_t* before;
+        const char16_t* after;
+    };
+    const Case cases[] = {
+        {u"-27073:", u""},
+        {u"-27073:-26144:", u"-27073:"},
+        {u"-27073:&H304:", u"-27073:"},
+        {u"\x03n:\x03i:", u"\x03n:"},
+        {u"-27073:\x03::", u"-27073:"},          // a typed colon
+        {u"\x03::\x03::", u"\x03::"},
+        {u"-27073: \x02hello:", u"-27073:"},      // a word item
+        {u"-27073: \x02:", u"-27073:"},           // an empty word
+        {u"\x02ok:\x02no:", u"\x02ok:"},         // board words without the blank
+        {u"-27073:-261", u"-27073:"},            // an unfinished tail
+    };
+    for (const Case& c : cases) {
+        QString text = s(c.before);
+        EXPECT_TRUE(code::dropLastItem(text)) << QString::fromUtf16(c.before).toStdString();
+        EXPECT_EQ(text, s(c.after)) << QString::fromUtf16(c.before).toStdString();
+    }
+    QString empty;
+    EXPECT_FALSE(code::dropLastItem(empty));
+}
+
 TEST(CodeBuffer, BackspaceTakesExactlyTheLastWholeItem)
 {
     CodeBuffer b;

@@ -1,6 +1,7 @@
 // The "Settings" tab: colours, fonts, the two clipboard polls and the host
 // box, and the buttons that open the other windows, on the main window with a
 // fake tray and recorded dialogs.
+#include "chat/client/ui/frmMain2.h"
 #include "input/CharacterIndex.h"
 #include "shell/ColorSpectrum.h"
 #include "shell/Globals.h"
@@ -200,4 +201,9 @@ TEST(LaunchersTest, EachButtonOpensItsWindowOnce)
     EXPECT_EQ(shell::globals().currentTestTable, "List1");
     EXPECT_EQ(input::characterIndex().charTableUpperBound(), simplifiedBound);
     EXPECT_EQ(input::characterIndex().codeTextTableUpperBound(), simplifiedBound);
+
+    // The client's splash hands over to the student's chat window.
+    QTest::mouseClick(s->Command26, Qt::LeftButton);
+    EXPECT_TRUE(f.windows.isLoaded<shell::frmSup>());
+    EXPECT_NE(dynamic_cast<chat::client::frmMain2*>(&f.windows.get<windows::ChatClientWindow>()), nullptr);
 }

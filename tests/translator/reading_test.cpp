@@ -13,6 +13,7 @@ using namespace std::chrono_literals;
 using translatorfixture::marked;
 using translatorfixture::number;
 using translatorfixture::rtfOf;
+using testsupport::FakeSpeechEngine;
 
 namespace {
 

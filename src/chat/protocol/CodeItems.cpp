@@ -74,4 +74,23 @@ std::optional<char16_t> itemValue(QStringView text)
     return static_cast<char16_t>(value < 0 ? value + 65536 : value);
 }
 
+bool dropLastItem(QString& text)
+{
+    qsizetype last = -1;
+    for (qsizetype at = 0; at < text.size();) {
+        last = at;
+        qsizetype from = at;
+        if (text[at] == kLetterMark)
+            from = at + 2; // the typed character may itself be ":"
+        else if (text[at] == kWordMark || (text[at] == u' ' && at + 1 < text.size() && text[at + 1] == kWordMark))
+            from = text.indexOf(kWordMark, at) + 1;
+        const qsizetype end = from < text.size() ? text.indexOf(u':', from) : -1;
+        at = end < 0 ? text.size() : end + 1;
+    }
+    if (last < 0)
+        return false;
+    text.truncate(last);
+    return true;
+}
+
 } // namespace chat::protocol::code

@@ -34,5 +34,10 @@ QString toneItem(QChar digit);
 // -32768 to 65535.
 std::optional<char16_t> itemValue(QStringView text);
 
+// Takes the last whole item off a CodeString held as text (a letter item
+// of a typed ":" included); an unfinished tail counts as one item. False on
+// an empty text.
+bool dropLastItem(QString& text);
+
 } // namespace code
 } // namespace chat::protocol

@@ -1,5 +1,6 @@
 #include "shell/ui/Startup.h"
 
+#include "chat/client/ui/frmMain2.h"
 #include "input/CharacterIndex.h"
 #include "platform/speech/EspeakEngine.h"
 #include "platform/ui/WindowRegistry.h"
@@ -14,7 +15,7 @@ void registerWindows(platform::WindowRegistry& windows)
 {
     windows.registerWindow<windows::AutoTranslatorWindow, PendingAutoTranslator>();
     windows.registerWindow<windows::MissingWordsWindow, PendingMissingWords>();
-    windows.registerWindow<windows::ChatClientWindow, PendingChatClient>();
+    windows.registerWindow<windows::ChatClientWindow, chat::client::frmMain2>();
     windows.registerWindow<windows::ChatServerWindow, PendingChatServer>();
     windows.registerWindow<windows::ListViewerWindow, PendingListViewer>();
     windows.registerWindow<windows::StrokeEditorWindow, PendingStrokeEditor>();

@@ -86,19 +86,6 @@ int PendingMissingWords::FyllLista()
     return List1->count();
 }
 
-PendingChatClient::PendingChatClient(platform::AppContext& context) : windows::ChatClientWindow(context)
-{
-    describePendingWindow(this, QStringLiteral("Brushtalk Client"),
-                          QStringLiteral("The chat client will connect a student to the teacher's classroom "
-                                         "chat: chat in Latin letters, Chinese and pinyin, draw, and take tests."));
-}
-
-void PendingChatClient::onLoad()
-{
-    // The client's load takes over from its splash.
-    context().windows->unload<frmSup>();
-}
-
 PendingChatServer::PendingChatServer(platform::AppContext& context) : windows::ChatServerWindow(context)
 {
     describePendingWindow(this, QStringLiteral("Brushtalk Server"),

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "windows/AutoTranslatorWindow.h"
-#include "windows/ChatClientWindow.h"
 #include "windows/ChatServerWindow.h"
 #include "windows/MissingWordsWindow.h"
 
@@ -38,13 +37,6 @@ public:
 
 private:
     QListWidget* List1;
-};
-
-class PendingChatClient : public windows::ChatClientWindow {
-    Q_OBJECT
-public:
-    explicit PendingChatClient(platform::AppContext& context);
-    void onLoad() override;
 };
 
 class PendingChatServer : public windows::ChatServerWindow {

@@ -1,0 +1,50 @@
+#include "widgets/FontRow.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace widgets {
+
+FontRow::FontRow(const QString& caption, QWidget* parent)
+    : QGroupBox(caption, parent), m_name(new QLineEdit(this)), m_size(new QLineEdit(this)),
+      m_change(new QPushButton(QStringLiteral("Change font"), this))
+{
+    // Read-outs only: typing into them changes nothing.
+    for (QLineEdit* box : {m_name, m_size}) {
+        box->setReadOnly(true);
+        box->setProperty("velmoraColored", false);
+    }
+    m_size->setAlignment(Qt::AlignCenter);
+    m_size->setMaximumWidth(60);
+    auto* row = new QHBoxLayout(this);
+    row->addWidget(m_name, 1);
+    row->addWidget(new QLabel(QStringLiteral("Size"), this));
+    row->addWidget(m_size);
+    row->addWidget(m_change);
+    connect(m_change, &QPushButton::clicked, this, &FontRow::changeRequested);
+}
+
+QString FontRow::sizeText(double points)
+{
+    return QString::number(points, 'g', 6);
+}
+
+void FontRow::showFont(const QFont& font)
+{
+    m_name->setText(font.family());
+    m_size->setText(sizeText(font.pointSizeF()));
+}
+
+QString FontRow::shownName() const
+{
+    return m_name->text();
+}
+
+QString FontRow::shownSize() const
+{
+    return m_size->text();
+}
+
+} // namespace widgets

@@ -1,0 +1,116 @@
+// Two client windows connected to one teacher's server on a real X display,
+// each with a drawing and Chinese chat lines, saved as one picture for a
+// person to look at, with a check that both show what a user expects.
+#include "ClientWindowSupport.h"
+
+#include "chat/protocol/Builders.h"
+#include "platform/SocketStateText.h"
+#include "widgets/DrawingPad.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTabWidget>
+#include <QTest>
+#include <QTextEdit>
+
+#include <gtest/gtest.h>
+
+using namespace chattest;
+
+namespace {
+
+void stroke(widgets::DrawingPad* pad, const QList<QPoint>& points)
+{
+    auto send = [pad](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+        QMouseEvent e(type, at, pad->mapToGlobal(at), button, held, Qt::NoModifier);
+        QApplication::sendEvent(pad, &e);
+    };
+    send(QEvent::MouseButtonPress, points.first(), Qt::LeftButton, Qt::LeftButton);
+    for (const QPoint& p : points.mid(1))
+        send(QEvent::MouseMove, p, Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, points.last(), Qt::LeftButton, Qt::NoButton);
+}
+
+// Types a syllable and picks the first candidate into the Chinese chat box.
+void choose(QLineEdit* box, const char* syllable)
+{
+    QTest::keyClicks(box, syllable);
+    QTest::keyClick(box, Qt::Key_1);
+}
+
+QImage sideBySide(const QImage& left, const QImage& right)
+{
+    QImage both(left.width() + right.width() + 10, std::max(left.height(), right.height()), QImage::Format_RGB32);
+    both.fill(Qt::darkGray);
+    QPainter p(&both);
+    p.drawImage(0, 0, left);
+    p.drawImage(left.width() + 10, 0, right);
+    return both;
+}
+
+TEST(ClientScreenshot, TwoConnectedWindowsWithDrawingsAndChineseLines)
+{
+    TeacherServer teacher;
+    StudentMachine ann{teacher.server->serverPort()};
+    StudentMachine bo{teacher.server->serverPort()};
+    for (StudentMachine* m : {&ann, &bo}) {
+        m->window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m->window.get()));
+    }
+    ASSERT_TRUE(ann.join("Ann"));
+    ASSERT_TRUE(bo.join("Bo"));
+    auto& a = *ann.window;
+    auto& b = *bo.window;
+
+    // Each student draws on the own pad; the teacher's drawing reaches both.
+    stroke(a.picME, {{20, 30}, {80, 60}, {140, 40}, {200, 120}});
+    stroke(b.picME, {{30, 150}, {100, 40}, {170, 150}, {60, 90}, {140, 90}});
+    teacher.server->sendToEvery(chat::protocol::drawMessage(chat::protocol::MessageId::TeacherDraw, 300, 2500, 3000, 400));
+    ASSERT_TRUE(waitUntil([&] { return a.otherLines == 1 && b.otherLines == 1; }));
+
+    a.TxtMe->setEditText("Hello from Ann");
+    a.Command10->click();
+    ASSERT_TRUE(waitUntil([&] { return b.txtChat->toPlainText().contains("Hello from Ann"); }));
+
+    choose(a.TextBox2, "ni");
+    choose(a.TextBox2, "hao");
+    const QString annLine = a.TextBox3->text();
+    a.Command8->click();
+    choose(b.TextBox2, "xie");
+    choose(b.TextBox2, "xie");
+    const QString boLine = b.TextBox3->text();
+    b.Command8->click();
+    ASSERT_TRUE(waitUntil([&] {
+        return a.txtChinaChat->toPlainText().contains(boLine) && b.txtChinaChat->toPlainText().contains(annLine);
+    }));
+
+    const QString shots = QStringLiteral(VELMORA_BUILD_TREE "/tests/screenshots");
+    QDir().mkpath(shots);
+    a.SSTab1->setCurrentIndex(0);
+    b.SSTab1->setCurrentIndex(0);
+    QApplication::processEvents();
+    const QImage mainTabs = sideBySide(a.grab().toImage(), b.grab().toImage());
+    a.SSTab1->setCurrentIndex(1);
+    b.SSTab1->setCurrentIndex(1);
+    QApplication::processEvents();
+    const QImage chineseTabs = sideBySide(a.grab().toImage(), b.grab().toImage());
+    a.SSTab1->setCurrentIndex(6);
+    QApplication::processEvents();
+    const QImage settings = a.grab().toImage();
+    EXPECT_TRUE(mainTabs.save(shots + "/chat_client_main.png"));
+    EXPECT_TRUE(chineseTabs.save(shots + "/chat_client_chinese.png"));
+    EXPECT_TRUE(settings.save(shots + "/chat_client_settings.png"));
+
+    // The pads show ink and the Chinese panes both lines.
+    EXPECT_NE(a.picME->image(), QImage());
+    for (PokingWindow* w : {&a, &b}) {
+        EXPECT_TRUE(w->txtChinaChat->toPlainText().contains(annLine));
+        EXPECT_TRUE(w->txtChinaChat->toPlainText().contains(boLine));
+        EXPECT_EQ(w->lblST->text(), platform::SocketStateText(7));
+    }
+}
+
+} // namespace

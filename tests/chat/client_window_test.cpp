@@ -1,0 +1,274 @@
+// The student's chat window over loopback with the teacher's server engine:
+// two windows chatting in every kind, drawing, and the window's own keys,
+// settings, fonts and colours.
+#include "ClientWindowSupport.h"
+
+#include "chat/client/ClientSettings.h"
+#include "chat/protocol/Builders.h"
+#include "widgets/ColorPalette.h"
+#include "widgets/ColorSwatch.h"
+#include "widgets/DrawingPad.h"
+#include "widgets/FontRow.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QTest>
+#include <QTextEdit>
+
+#include <gtest/gtest.h>
+
+using namespace chattest;
+using chat::client::ClientSettings;
+using F = chat::client::ClientSettings::Field;
+
+namespace {
+
+QString s(const char16_t* t)
+{
+    return QString::fromUtf16(t);
+}
+
+void press(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButtons held)
+{
+    QMouseEvent e(type, at, w->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held,
+                  Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+
+// Pixels of a pad that differ from its background.
+int inkOf(const widgets::DrawingPad* pad)
+{
+    const QImage& image = pad->image();
+    const QRgb back = image.pixel(image.width() - 1, image.height() - 1);
+    int ink = 0;
+    for (int y = 0; y < image.height(); y += 2)
+        for (int x = 0; x < image.width(); x += 2)
+            ink += image.pixel(x, y) != back;
+    return ink;
+}
+
+class ClientWindow : public ::testing::Test {
+protected:
+    TeacherServer teacher;
+    StudentMachine ann{teacher.server->serverPort()};
+    StudentMachine bo{teacher.server->serverPort()};
+};
+
+TEST_F(ClientWindow, TwoStudentsChatInEveryKind)
+{
+    ASSERT_TRUE(ann.join("Ann"));
+    ASSERT_TRUE(bo.join("Bo"));
+    auto& a = *ann.window;
+    auto& b = *bo.window;
+    EXPECT_EQ(a.cmdConnect->text(), "Close");
+    EXPECT_TRUE(waitUntil([&] { return a.txtChat->toPlainText().contains("Bo Has joined Brushtalk"); }));
+
+    // Plain chat: the own pane shows " - ", the other student the wire's " :".
+    a.TxtMe->setEditText("hello");
+    a.Command10->click();
+    EXPECT_TRUE(waitUntil([&] { return b.txtChat->toPlainText().contains("Ann :hello"); }));
+    EXPECT_TRUE(a.txtChat->toPlainText().contains("Ann - hello"));
+    EXPECT_TRUE(a.TxtMe->currentText().isEmpty());
+
+    // Chinese chat: a candidate chosen with its digit, then Enter on the empty box sends.
+    QTest::keyClicks(a.TextBox2, "ni");
+    QTest::keyClick(a.TextBox2, Qt::Key_1);
+    const QString chosen = a.TextBox3->text();
+    ASSERT_EQ(chosen.size(), 1);
+    EXPECT_FALSE(a.chineseCode().isEmpty());
+    QTest::keyClick(a.TextBox2, Qt::Key_Return);
+    EXPECT_TRUE(waitUntil([&] { return b.txtChinaChat->toPlainText().contains("Ann :" + chosen); }));
+    EXPECT_TRUE(a.txtChinaChat->toPlainText().contains("Ann:" + chosen));
+    EXPECT_TRUE(a.TextBox3->text().isEmpty());
+    EXPECT_TRUE(a.chineseCode().isEmpty());
+
+    // Pinyin chat: the digit 3 is the breve.
+    QTest::keyClicks(b.Text2, "ni3");
+    EXPECT_EQ(b.Text2->text(), s(u"ni\u0306"));
+    QTest::keyClick(b.Text2, Qt::Key_Return);
+    EXPECT_TRUE(waitUntil([&] { return a.Txtpinyin->toPlainText().contains(s(u"Bo :ni\u0306")); }));
+    EXPECT_TRUE(b.Text2->text().isEmpty());
+    EXPECT_TRUE(b.pinyinCode().isEmpty());
+
+    // Multi chat: pinyin with Enter, an English word with Enter, Shift+Enter sends.
+    QTest::keyClicks(a.TextBox9, "ma3");
+    QTest::keyClick(a.TextBox9, Qt::Key_Return);
+    QTest::keyClicks(a.Text4, "ok");
+    QTest::keyClick(a.Text4, Qt::Key_Return);
+    EXPECT_EQ(a.TextBox8->text(), s(u" ma\u0306 ok"));
+    QTest::keyClick(a.Text4, Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_TRUE(waitUntil([&] { return b.TextBox7->toPlainText().contains(s(u"Ann :ma\u0306 ok")); }));
+    EXPECT_TRUE(a.TextBox8->text().isEmpty());
+    EXPECT_TRUE(a.multiCode().isEmpty());
+
+    // The user list fills on request.
+    a.cmdRefresh->click();
+    EXPECT_TRUE(waitUntil([&] { return a.lstUsers->findItems("Bo", Qt::MatchExactly).size() == 1; }));
+}
+
+TEST_F(ClientWindow, DrawingGoesToTheTeacherAndTheTeachersDrawingToEveryStudent)
+{
+    ASSERT_TRUE(ann.join("Ann"));
+    ASSERT_TRUE(bo.join("Bo"));
+    auto& a = *ann.window;
+    auto* pad = a.picME;
+
+    a.txtWidth->setText("7.5"); // rounds to 8
+    EXPECT_EQ(pad->penWidth(), 8);
+    a.txtWidth->setText("abc"); // no width: nothing changes
+    EXPECT_EQ(pad->penWidth(), 8);
+
+    press(pad, QEvent::MouseButtonPress, {20, 20}, Qt::LeftButton);
+    press(pad, QEvent::MouseMove, {60, 40}, Qt::LeftButton);
+    press(pad, QEvent::MouseButtonRelease, {60, 40}, Qt::NoButton);
+    press(pad, QEvent::MouseMove, {90, 90}, Qt::NoButton); // after the release: no stroke
+    EXPECT_GT(inkOf(pad), 0);
+    EXPECT_TRUE(waitUntil([&] { return teacher.view.lines.size() >= 2; }));
+    ASSERT_EQ(teacher.view.lines.size(), 2u);
+    const QLineF dot = teacher.view.lines[0].full;
+    EXPECT_EQ(dot.p1(), dot.p2()); // a press sends its point twice
+    EXPECT_EQ(teacher.view.lines[0].fullPen.width, 8);
+
+    teacher.server->sendToEvery(chat::protocol::drawMessage(chat::protocol::MessageId::TeacherDraw, 300, 300, 2000, 1500));
+    EXPECT_TRUE(waitUntil([&] { return ann.window->otherLines == 1 && bo.window->otherLines == 1; }));
+    EXPECT_GT(inkOf(bo.window->picOther), 0);
+
+    a.Command22->click(); // "Clear other" clears only the teacher's pad
+    EXPECT_EQ(inkOf(a.picOther), 0);
+    EXPECT_GT(inkOf(pad), 0);
+    a.cmdClear->click();
+    EXPECT_EQ(inkOf(pad), 0);
+    EXPECT_TRUE(waitUntil([&] { return !teacher.view.cleared.empty(); }));
+}
+
+TEST_F(ClientWindow, OfflineSendKeepsBoxAndBufferAndBackspaceTakesWholeItems)
+{
+    ann.window->onLoad();
+    auto& a = *ann.window;
+    QTest::keyClicks(a.Text2, "ni3");
+    QTest::keyClick(a.Text2, Qt::Key_Backspace);
+    EXPECT_EQ(a.Text2->text(), "ni");
+    EXPECT_EQ(a.pinyinCode(), s(u"\x03n:\x03i:"));
+
+    a.Command9->click();
+    EXPECT_EQ(a.Text2->text(), "ni");
+    EXPECT_EQ(a.pinyinCode(), s(u"\x03n:\x03i:"));
+    EXPECT_TRUE(a.Txtpinyin->toPlainText().isEmpty()); // no echo of what was not sent
+    EXPECT_FALSE(a.StatusBar1[0]->text().isEmpty());
+
+    a.TxtMe->setEditText("kept");
+    a.Command10->click();
+    EXPECT_EQ(a.TxtMe->currentText(), "kept");
+    EXPECT_TRUE(a.txtChat->toPlainText().isEmpty());
+
+    // Multi chat: Backspace in the pinyin box takes a tone item whole.
+    QTest::keyClicks(a.TextBox9, "a4");
+    QTest::keyClick(a.TextBox9, Qt::Key_Backspace);
+    EXPECT_EQ(a.multiCode(), s(u"\x03" u"a:"));
+    QTest::keyClick(a.TextBox9, Qt::Key_Backspace);
+    QTest::keyClick(a.TextBox9, Qt::Key_Backspace); // on an empty box: nothing
+    EXPECT_TRUE(a.multiCode().isEmpty());
+    // Pasting would put text in the box that the buffer never had.
+    QTest::keyClick(a.TextBox9, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_TRUE(a.TextBox9->text().isEmpty());
+}
+
+TEST_F(ClientWindow, SettingsAreReadAtLoadAndTheClosingFieldsWrittenAtClose)
+{
+    ClientSettings::Record start = ClientSettings::defaults();
+    start[F::StudentId] = "S-17";
+    start[F::CharacterSet] = 2;
+    start[F::LabelBackColor] = 0x00FF00;
+    ASSERT_TRUE(ClientSettings::save(ann.dir.path(), start, {F::StudentId, F::CharacterSet, F::LabelBackColor}));
+
+    auto& a = *ann.window;
+    a.onLoad();
+    EXPECT_TRUE(a.Option1->isChecked()); // any value but 0 is traditional
+    EXPECT_EQ(a.TxtStudentId->text(), "S-17");
+    EXPECT_EQ(a.Label5->palette().color(QPalette::Window), QColor(0, 255, 0));
+    EXPECT_FALSE(a.chkPeerLink->isChecked());
+    EXPECT_FALSE(a.client().peerLink().isAllowed());
+
+    a.txtNick->setText("Lin");
+    a.TxtRemoteHost->setText("10.0.0.9");
+    a.chkPeerLink->setChecked(true);
+    EXPECT_TRUE(a.client().peerLink().isAllowed());
+    a.onQueryUnload();
+
+    const auto saved = ClientSettings::load(ann.dir.path());
+    ASSERT_TRUE(saved);
+    EXPECT_EQ((*saved)[F::Nickname].toString(), "Lin");
+    EXPECT_EQ((*saved)[F::RemoteHost].toString(), "10.0.0.9");
+    EXPECT_EQ((*saved)[F::CharacterSet].toInt(), 1);
+    EXPECT_EQ((*saved)[F::StudentId].toString(), "S-17");
+    EXPECT_TRUE(ClientSettings::isYes((*saved)[F::AllowPeerLink]));
+    a.ChineseChar->setChecked(true); // leave the program's tables simplified
+}
+
+TEST_F(ClientWindow, FontsAndColoursTakeEffectAndAreStoredAtOnce)
+{
+    auto& a = *ann.window;
+    a.onLoad();
+
+    // A cancelled dialog changes nothing.
+    const QFont before = a.txtChinaChat->font();
+    ann.dialogs.fontAnswer.reset();
+    a.ChineseFontRow->findChild<QPushButton*>()->click();
+    EXPECT_EQ(a.txtChinaChat->font(), before);
+
+    QFont chosen("DejaVu Serif");
+    chosen.setPointSizeF(17);
+    chosen.setBold(true);
+    ann.dialogs.fontAnswer = chosen;
+    a.ChineseFontRow->findChild<QPushButton*>()->click();
+    EXPECT_EQ(a.txtChinaChat->font().family(), "DejaVu Serif");
+    EXPECT_EQ(a.ChineseFontRow->shownSize(), "17");
+    EXPECT_NE(a.txtChat->font().family(), "DejaVu Serif");
+    auto saved = ClientSettings::load(ann.dir.path());
+    ASSERT_TRUE(saved);
+    EXPECT_EQ((*saved)[F::ChineseFontName].toString(), "DejaVu Serif");
+    EXPECT_EQ((*saved)[F::ChineseFontSize].toDouble(), 17.0);
+    EXPECT_TRUE(ClientSettings::isYes((*saved)[F::ChineseBold]));
+
+    // A label colour reaches only the strips; a background wipes the pads.
+    const QColor chatBack = a.txtChat->palette().color(QPalette::Base);
+    a.Radiocolor[2]->setChecked(true);
+    emit a.Picture1->picked(QColor(10, 20, 30));
+    EXPECT_EQ(a.headingLabel->palette().color(QPalette::Window), QColor(10, 20, 30));
+    EXPECT_EQ(a.txtChat->palette().color(QPalette::Base), chatBack);
+
+    a.picME->drawLine(QLineF(100, 100, 900, 900), 5, Qt::red);
+    ASSERT_GT(inkOf(a.picME), 0);
+    a.Radiocolor[0]->setChecked(true);
+    emit a.Picture1->picked(QColor(200, 220, 240));
+    EXPECT_EQ(a.txtChat->palette().color(QPalette::Base), QColor(200, 220, 240));
+    EXPECT_EQ(inkOf(a.picME), 0);
+    a.Radiocolor[1]->setChecked(true);
+    emit a.Picture1->picked(QColor(0, 0, 128));
+    EXPECT_EQ(a.picME->penColor(), QColor(0, 0, 128));
+
+    saved = ClientSettings::load(ann.dir.path());
+    ASSERT_TRUE(saved);
+    EXPECT_EQ((*saved)[F::LabelBackColor].toLongLong(), 10 + 20 * 256 + 30 * 65536);
+    EXPECT_EQ((*saved)[F::BackColor].toLongLong(), 200 + 220 * 256 + 240 * 65536);
+    EXPECT_EQ((*saved)[F::TextColor].toLongLong(), 128 * 65536);
+
+    // A palette pixel is picked where the pointer is; the top row is grey.
+    EXPECT_EQ(a.Picture1->colorAt({5, 0}), QColor(132, 132, 132));
+    EXPECT_FALSE(a.Picture1->colorAt({500, 0}).has_value());
+}
+
+TEST_F(ClientWindow, HelpOpensTheServerHelpText)
+{
+    ann.window->onLoad();
+    ann.window->Command17->click();
+    auto* help = static_cast<RecordingHelp*>(ann.registry.find<windows::HelpWindow>());
+    ASSERT_NE(help, nullptr);
+    ASSERT_EQ(help->shown.size(), 1);
+    EXPECT_TRUE(help->shown[0].endsWith("server.rtf"));
+}
+
+} // namespace
