@@ -3,12 +3,13 @@
 // no second step inside it); the automatic reading; Speak all with the
 // voice's word events; the tile click; and Save.
 #include "TranslatorFixture.h"
-#include "speech/FakeSpeechEngine.h"
+#include "support/FakeSpeechEngine.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
 using namespace translator;
+using testsupport::FakeSpeechEngine;
 using namespace std::chrono_literals;
 using translatorfixture::marked;
 using translatorfixture::number;
