@@ -1,6 +1,8 @@
 // The main window's tray icon, colours, fonts, switches and launchers, and the
 // help, web and thumb font windows, with a fake tray and recorded dialogs.
+#include "dictionary/ui/AutoLookupTab.h"
 #include "input/CharacterIndex.h"
+#include "platform/ClipboardConsumer.h"
 #include "platform/ui/AppContext.h"
 #include "platform/Database.h"
 #include "platform/ExternalLinks.h"
@@ -272,12 +274,12 @@ TEST(SwitchesTest, TheTwoClipboardPollsExcludeEachOther)
     omvandling& w = f.main();
     shell::SettingsTab* s = w.settingsTab;
     EXPECT_TRUE(s->Check4->isChecked());
-    EXPECT_FALSE(w.TmrSoka->isActive());
+    EXPECT_FALSE(w.autoLookupTab->isPollOn());
 
     s->Check5->setChecked(true);
     EXPECT_FALSE(s->Check4->isChecked());
-    EXPECT_TRUE(w.TmrSoka->isActive());
-    EXPECT_EQ(w.TmrSoka->interval(), 50);
+    EXPECT_TRUE(w.autoLookupTab->isPollOn());
+    EXPECT_EQ(w.autoLookupTab->poll()->interval(), std::chrono::milliseconds(50));
     auto* translator = dynamic_cast<shell::PendingAutoTranslator*>(f.windows.find<windows::AutoTranslatorWindow>());
     ASSERT_NE(translator, nullptr); // reached, so loaded, but not shown
     EXPECT_FALSE(translator->isVisible());
@@ -285,7 +287,7 @@ TEST(SwitchesTest, TheTwoClipboardPollsExcludeEachOther)
 
     s->Check4->setChecked(true);
     EXPECT_FALSE(s->Check5->isChecked());
-    EXPECT_FALSE(w.TmrSoka->isActive());
+    EXPECT_FALSE(w.autoLookupTab->isPollOn());
     EXPECT_TRUE(translator->clipboardPoll());
 
     s->Text2->setText("");

@@ -6,6 +6,9 @@
 #include "platform/ui/WindowRegistry.h"
 #include "widgets/FocusIfShown.h"
 #include "shell/Globals.h"
+#include "dictionary/OptionToggles.h"
+#include "dictionary/StudyList.h"
+#include "windows/CharacterCardWindow.h"
 #include "windows/MissingWordsWindow.h"
 #include "shell/ui/SettingsTab.h"
 #include "widgets/SpeechPanel.h"
@@ -82,6 +85,13 @@ QString displayed(const QString& text)
     return copy.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
 
+// The characters the last search found, while its result stands: FoundCount
+// is one more than their number, and the window's load sets it to 1.
+QStringList standingFound()
+{
+    return globals().foundCharacters.mid(0, qMax(0, globals().foundCount - 1));
+}
+
 } // namespace
 
 void SearchBox::keyPressEvent(QKeyEvent* event)
@@ -145,6 +155,21 @@ DictionaryTab::DictionaryTab(QWidget* parent) : QWidget(parent)
     platform::place(FrameA, 120, 6885, 855, 1300);
     SpeakBtn = button(FrameA, "SpeakBtn", QStringLiteral("♫"), QStringLiteral("Listen again"));
     platform::place(SpeakBtn, 120, 210, 645, 495);
+    Command12 = button(FrameA, "Command12", QStringLiteral("存"), QStringLiteral("Save to study list"));
+    platform::place(Command12, 120, 720, 645, 495);
+
+    FrameC = new QFrame(this);
+    FrameC->setObjectName(QStringLiteral("FrameC"));
+    platform::place(FrameC, 9720, 6915, 855, 1300);
+    Command29 = button(FrameC, "Command29", QStringLiteral("字"), QStringLiteral("Character info"));
+    platform::place(Command29, 120, 220, 645, 495);
+
+    connect(Command12, &QPushButton::clicked, this, &DictionaryTab::Command12_Click);
+    connect(Command14, &QPushButton::clicked, this, &DictionaryTab::Command14_Click);
+    connect(Command8, &QPushButton::clicked, this, &DictionaryTab::Command8_Click);
+    connect(Command20, &QPushButton::clicked, this, &DictionaryTab::Command20_Click);
+    connect(Command21, &QPushButton::clicked, this, &DictionaryTab::Command21_Click);
+    connect(Command29, &QPushButton::clicked, this, &DictionaryTab::Command29_Click);
 }
 
 void DictionaryTab::buildResultArea()
@@ -327,7 +352,64 @@ void DictionaryTab::connectToWindow(omvandling& window)
         viewer.Writehtml(code);
         viewer.show();
     };
+    hooks.setOptions = [settings](const dictionary::SearchOptions& o) {
+        // Setting a box runs its own handler (the character set loads its tables).
+        settings->Check1->setChecked(o.simplified);
+        settings->Check2->setChecked(o.viewAll);
+        settings->Check3->setChecked(o.exact);
+        settings->AutoSpeak->setChecked(o.autoSpeak);
+    };
+    hooks.studyList = [&window] { return window.Data1.get(); };
+    hooks.showCharacterCard = [windows, &window] {
+        auto& card = windows->get<windows::CharacterCardWindow>();
+        card.showWord(standingFound(), window.CharDbConnection.get());
+        card.show();
+        card.raise();
+    };
     setHooks(std::move(hooks));
+    connect(settings->Check2, &QCheckBox::toggled, this, &DictionaryTab::showAllRowsFace);
+    connect(settings->AutoSpeak, &QCheckBox::toggled, this, &DictionaryTab::showVoiceFace);
+}
+
+void DictionaryTab::Command12_Click()
+{
+    QStringList found = standingFound();
+    dictionary::StudyList::saveFound(found, options().simplified, Text12->text(), Text25->text(),
+                                     m_hooks.studyList ? m_hooks.studyList() : nullptr, sources().characters);
+    globals().foundCharacters.clear();
+    globals().foundCount = 0;
+}
+
+void DictionaryTab::toggle(dictionary::OptionToggle which)
+{
+    if (m_hooks.setOptions)
+        m_hooks.setOptions(dictionary::toggled(options(), which));
+}
+
+void DictionaryTab::Command14_Click()
+{
+    toggle(dictionary::OptionToggle::CharacterSet);
+}
+
+void DictionaryTab::Command8_Click()
+{
+    toggle(dictionary::OptionToggle::Matching);
+}
+
+void DictionaryTab::Command20_Click()
+{
+    toggle(dictionary::OptionToggle::AutoSpeak);
+}
+
+void DictionaryTab::Command21_Click()
+{
+    toggle(dictionary::OptionToggle::ResultRows);
+}
+
+void DictionaryTab::Command29_Click()
+{
+    if (dictionary::opensCharacterCard(Text6->text(), options()) && m_hooks.showCharacterCard)
+        m_hooks.showCharacterCard();
 }
 
 dictionary::SearchOptions DictionaryTab::options() const
