@@ -5,6 +5,7 @@
 #include "platform/speech/EspeakEngine.h"
 #include "shell/ui/FrmHelp.h"
 #include "shell/ui/SplashWindows.h"
+#include "dictionary/ui/FrmInfo.h"
 #include "shell/ui/placeholders/PendingTools.h"
 #include "shell/ui/placeholders/PendingWindows.h"
 
@@ -21,6 +22,7 @@ void registerWindows(platform::WindowRegistry& windows)
     windows.registerWindow<windows::AnimationDownloadWindow, PendingAnimationDownload>();
     windows.registerWindow<windows::StrokeOrderViewerWindow, PendingStrokeOrderViewer>();
     windows.registerWindow<windows::HelpWindow, FrmHelp>();
+    windows.registerWindow<windows::CharacterCardWindow, dictionary::FrmInfo>();
 }
 
 platform::SpeechEngineFactory defaultSpeechFactory()

@@ -6,6 +6,8 @@
 #include "platform/ui/TrayIcon.h"
 #include "platform/ui/TwipsLayout.h"
 #include "platform/ui/WindowRegistry.h"
+#include "dictionary/ui/AutoLookupTab.h"
+#include "dictionary/ui/RadicalsTab.h"
 #include "input/CharacterIndex.h"
 #include "windows/AutoTranslatorWindow.h"
 #include "shell/ui/ChineseEditorTab.h"
@@ -73,13 +75,12 @@ omvandling::omvandling(platform::AppContext& context) : platform::Window(context
     platform::place(SSTab1, 0, 0, 10725, 8295);
 
     dictionaryTab = new DictionaryTab;
-    autoLookupTab = new QWidget;
-    TxtSoka = new QTextEdit(autoLookupTab);
-    TxtSoka->setObjectName(QStringLiteral("TxtSoka"));
-    (new QVBoxLayout(autoLookupTab))->addWidget(TxtSoka);
+    autoLookupTab = new dictionary::AutoLookupTab;
+    autoLookupTab->setClipboard(context.clipboard);
+    TxtSoka = autoLookupTab->TxtSoka;
     translatorTab = pendingTab(QStringLiteral("Paste a page of Chinese text here to have it split into words with "
                                               "pinyin and translation, and read aloud word by word."));
-    radicalsTab = pendingTab(QStringLiteral("The chart of the Chinese radicals, each spoken and explained."));
+    radicalsTab = new dictionary::RadicalsTab;
     chineseEditorTab = new ChineseEditorTab(input::characterIndex());
     // Ctrl+Space hides the window only where the tray icon can bring it back.
     chineseEditorTab->setHideWindow([this] {
@@ -238,6 +239,9 @@ void omvandling::onLoad()
     ReadingPosition = 0;
     globals().currentTestTable = QStringLiteral("List1");
 
+    autoLookupTab->setDictionaryFile(file(QStringLiteral("cedict.b5")));
+    radicalsTab->setHooks({[this] { return CharDbConnection.get(); },
+                           [this](const QString& text) { settingsTab->FrameVoice->speakText(text); }});
     WordDbConnection = platform::Database::open(file(QStringLiteral("kinesiskBIG5kod.mdb")), nullptr);
     CharDbConnection = platform::Database::open(file(QStringLiteral("Zozazad.era")), nullptr);
 

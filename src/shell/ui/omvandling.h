@@ -14,6 +14,7 @@ class QTextEdit;
 class QTimer;
 
 namespace platform { class Database; class TrayIcon; }
+namespace dictionary { class AutoLookupTab; class RadicalsTab; }
 
 namespace shell {
 
@@ -45,10 +46,10 @@ public:
 
     QTabWidget* SSTab1;
     DictionaryTab* dictionaryTab;
-    QWidget* autoLookupTab;
+    dictionary::AutoLookupTab* autoLookupTab;
     QTextEdit* TxtSoka;
     QWidget* translatorTab;
-    QWidget* radicalsTab;
+    dictionary::RadicalsTab* radicalsTab;
     ChineseEditorTab* chineseEditorTab;
     SettingsTab* settingsTab;
     HelpTab* helpTab;
@@ -91,9 +92,6 @@ public:
     QFrame* OuterPict = nullptr;
     QWidget* innerpict = nullptr;
     QScrollBar* VBar = nullptr;
-
-    // The "Auto Lookup" clipboard poll (50 ms, off at start).
-    QTimer* TmrSoka = nullptr;
 
     // Launchers on the "Dictionary" tab.
     QPushButton* Command24 = nullptr; // "Web character genealogy"

@@ -2,6 +2,7 @@
 // switches and launchers of the "Settings" tab, and the help tab's wiring.
 #include "shell/ui/omvandling.h"
 
+#include "dictionary/ui/AutoLookupTab.h"
 #include "input/CharacterIndex.h"
 #include "platform/ui/AppContext.h"
 #include "platform/ui/Dialogs.h"
@@ -84,17 +85,6 @@ void omvandling::setUpShellParts()
     helpTab->setProgramFolder(context().folder.path());
     TxtSoka->setProperty("velmoraRichText", true);
 
-    TmrSoka = new QTimer(this);
-    TmrSoka->setObjectName(QStringLiteral("TmrSoka"));
-    TmrSoka->setInterval(50);
-
-    // Places on a tab count from the top of the tab strip.
-    const int strip = SSTab1->tabBar()->sizeHint().height() + 2;
-    auto onTab = [strip](QWidget* widget, double left, double top, double width, double height) {
-        platform::place(widget, left, top, width, height);
-        widget->move(widget->x(), widget->y() - strip);
-    };
-
     // The translator's tile area; the resize handler lays it out.
     if (auto* pending = translatorTab->findChild<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
         pending->hide();
@@ -128,10 +118,10 @@ void omvandling::setUpShellParts()
     SSTab1->setCornerWidget(Command24, Qt::TopRightCorner);
     connect(SSTab1, &QTabWidget::currentChanged, Command24,
             [this](int index) { Command24->setVisible(SSTab1->widget(index) == dictionaryTab); });
-    Command27 = new QPushButton(QStringLiteral("译"), dictionaryTab);
+    Command27 = new QPushButton(QStringLiteral("译"), dictionaryTab->FrameC);
     Command27->setObjectName(QStringLiteral("Command27"));
     Command27->setToolTip(QStringLiteral("Auto Translator"));
-    onTab(Command27, 9735, 7125, 645, 495);
+    platform::place(Command27, 120, 720, 645, 495);
 
     SettingsTab* s = settingsTab;
     platform::WindowRegistry* windows = context().windows;
@@ -451,9 +441,9 @@ void omvandling::check5Click()
 {
     if (settingsTab->Check5->isChecked()) {
         settingsTab->Check4->setChecked(false);
-        TmrSoka->start();
+        autoLookupTab->setPollOn(true);
     } else {
-        TmrSoka->stop();
+        autoLookupTab->setPollOn(false);
     }
 }
 
