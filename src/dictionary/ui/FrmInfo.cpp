@@ -18,10 +18,12 @@ constexpr double kLabelSize = 615;
 constexpr double kFirstLabelLeft = 480;
 constexpr double kSecondLabelLeft = 1335;
 
+// The captions' bold face, at a size whose widest caption ("Japanese kun")
+// fits before the value lines in the fonts Linux offers for MS Sans Serif.
 QFont boldCaptionFont()
 {
     QFont f(QStringLiteral("MS Sans Serif"));
-    f.setPointSizeF(9.75);
+    f.setPointSizeF(8.25);
     f.setBold(true);
     return f;
 }
@@ -61,7 +63,7 @@ FrmInfo::FrmInfo(platform::AppContext& context) : windows::CharacterCardWindow(c
         Label10[n]->setFont(boldCaptionFont());
         Label10[n]->setWordWrap(true);
         Label10[n]->setStyleSheet(QStringLiteral("color: #ffffff; background: transparent;"));
-        platform::place(Label10[n], 360, lines[n].top, 1400, lines[n].height);
+        platform::place(Label10[n], 360, lines[n].top, 1440, lines[n].height);
         Label10[n]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
         LblTxt[n] = new QLabel(this);
@@ -97,7 +99,8 @@ void FrmInfo::showWord(const QStringList& found, const platform::Database* chara
         label->setObjectName(QStringLiteral("Label1_%1").arg(Label1.size()));
         label->setFont(large);
         label->setAlignment(Qt::AlignCenter);
-        label->setStyleSheet(QStringLiteral("color: #000040; background: transparent;"));
+        // Dark blue characters on pale tiles: the dark skin would swallow them.
+        label->setStyleSheet(QStringLiteral("color: #000040; background: #fff8e0; border: 1px solid #c8b88a;"));
         label->setCursor(Qt::PointingHandCursor);
         label->setProperty("entry", card.entry);
         platform::place(label, left, kLabelTop, kLabelSize, kLabelSize);

@@ -64,6 +64,7 @@ RadicalsTab::RadicalsTab(QWidget* parent) : QWidget(parent)
     for (int i = 0; i < 4; ++i) {
         LblRad[i] = new QLabel(info);
         LblRad[i]->setObjectName(QStringLiteral("LblRad%1").arg(i));
+        LblRad[i]->setIndent(platform::twipsToPixels(this, 60)); // apart from its caption
         platform::place(LblRad[i], values[i].left, values[i].top, values[i].width, 255);
     }
 
