@@ -4,10 +4,8 @@
 #include "widgets/BorderlessSkin.h"
 
 #include <QEvent>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QScreen>
 
 namespace dictionary {
 
@@ -36,7 +34,7 @@ FrmInfo::FrmInfo(platform::AppContext& context) : windows::CharacterCardWindow(c
     setWindowTitle(QStringLiteral("Info"));
     setFixedSize(platform::twipsToPixels(this, 8985), platform::twipsToPixels(this, 5400));
 
-    auto* skin = new widgets::BorderlessSkin(this, QStringLiteral("Info"));
+    auto* skin = m_skin = new widgets::BorderlessSkin(this, QStringLiteral("Info"));
     lblCaption = skin->caption();
     imgClose = skin->closeImage();
 
@@ -75,10 +73,7 @@ FrmInfo::FrmInfo(platform::AppContext& context) : windows::CharacterCardWindow(c
 
 void FrmInfo::onLoad()
 {
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->geometry();
-        move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
-    }
+    m_skin->centreOnScreen();
 }
 
 void FrmInfo::showWord(const QStringList& found, const platform::Database* characters)

@@ -9,6 +9,8 @@
 
 class QLabel;
 
+namespace widgets { class BorderlessSkin; }
+
 namespace dictionary {
 
 // The character card (FrmInfo): a borderless window with a label for each
@@ -39,6 +41,7 @@ protected:
 private:
     QStringList m_found;
     const platform::Database* m_characters = nullptr;
+    widgets::BorderlessSkin* m_skin = nullptr;
 };
 
 } // namespace dictionary

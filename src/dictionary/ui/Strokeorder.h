@@ -6,6 +6,8 @@ class QLabel;
 
 namespace authoring { class StrokePlayer; }
 
+namespace widgets { class BorderlessSkin; }
+
 namespace dictionary {
 
 // The stroke-order viewer (Strokeorder): a borderless window that plays the
@@ -29,6 +31,7 @@ public:
 private:
     // Plays the page, or says plainly why there is nothing to play.
     void showPage(const QString& page, const QString& character);
+    widgets::BorderlessSkin* m_skin = nullptr;
 };
 
 } // namespace dictionary
