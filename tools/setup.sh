@@ -19,6 +19,8 @@ VELMORA_PACKAGES=(
   # Fallbacks that fontconfig reaches for the characters WenQuanYi lacks:
   # Extension A and the rarer ideographs, and the newest ones (Unifont).
   fonts-hanazono fonts-unifont
+  # The Kangxi radical forms the radical chart draws (U+2F00-U+2FD5).
+  fonts-arphic-uming
 )
 
 velmora_install_packages() {

@@ -1,6 +1,8 @@
 // Velmora: a desktop toolkit for people who learn or teach Chinese.
 
 #include "dictionary/ui/Strokeorder.h"
+#include "platform/Clipboard.h"
+#include "platform/QtClipboardBackend.h"
 #include "platform/ProgramFolder.h"
 #include "platform/ui/AppContext.h"
 #include "platform/ui/Dialogs.h"
@@ -22,6 +24,8 @@ int main(int argc, char* argv[])
                                  nullptr, shell::defaultSpeechFactory(), nullptr};
     platform::WindowRegistry windows(context);
     context.windows = &windows;
+    platform::Clipboard clipboard(std::make_unique<platform::QtClipboardBackend>());
+    context.clipboard = &clipboard;
     context.terminate = [](int code) { QCoreApplication::exit(code); };
     QObject::connect(&windows, &platform::WindowRegistry::allUnloaded, &app, [] { QCoreApplication::quit(); });
 

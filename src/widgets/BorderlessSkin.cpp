@@ -6,7 +6,9 @@
 #include "platform/ui/WindowRegistry.h"
 #include "widgets/DragForm.h"
 
+#include <QGuiApplication>
 #include <QLabel>
+#include <QScreen>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
@@ -53,6 +55,15 @@ BorderlessSkin::BorderlessSkin(platform::Window* window, const QString& caption)
 
     window->installEventFilter(this);
     place();
+}
+
+void BorderlessSkin::centreOnScreen()
+{
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->geometry();
+        m_window->move(area.x() + (area.width() - m_window->width()) / 2,
+                       area.y() + (area.height() - m_window->height()) / 2);
+    }
 }
 
 void BorderlessSkin::place()

@@ -18,6 +18,8 @@ public:
     BorderlessSkin(platform::Window* window, const QString& caption);
 
     QLabel* caption() const { return m_caption; }
+    // Puts the window in the middle of the screen, both ways (its load).
+    void centreOnScreen();
     QLabel* closeImage() const { return m_close; }
 
 protected:

@@ -391,6 +391,17 @@ void SpeechPanel::SpeakBtn_Click()
     SetSpeakState(true, false);
 }
 
+void SpeechPanel::speakText(const QString& text)
+{
+    if (text.isEmpty())
+        return;
+    if (!m_voice || m_voice->speak(text, m_speakFlags, nullptr) == 0) {
+        SetSpeakState(false, m_paused);
+        return;
+    }
+    SetSpeakState(true, false);
+}
+
 void SpeechPanel::StopBtn_Click()
 {
     if (!m_voice)

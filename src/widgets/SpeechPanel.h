@@ -93,6 +93,9 @@ signals:
 
 public slots:
     void SpeakBtn_Click();
+    // Says one text with the panel's voice and flags, whatever the marked
+    // box holds (a radical of the chart); a failure leaves it not speaking.
+    void speakText(const QString& text);
     void StopBtn_Click();
     void VoiceCB_Click();
     void AudioOutputCB_Click();

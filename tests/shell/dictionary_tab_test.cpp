@@ -1,6 +1,9 @@
 // The "Dictionary" tab in the main window, on a small dictionary, with a
 // voice that records what it is asked to say.
+#include "dictionary/DictionaryFiles.h"
 #include "dictionary/SearchFixture.h"
+#include "dictionary/Schemas.h"
+#include "windows/CharacterCardWindow.h"
 #include "input/ToneMarks.h"
 #include "shell/Globals.h"
 #include "shell/MissingWordsFile.h"
@@ -12,6 +15,7 @@
 #include "windows/StrokeOrderViewerWindow.h"
 
 #include <QCheckBox>
+#include <QSqlQuery>
 #include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -53,6 +57,8 @@ struct Fixture : testsupport::ProgramFixture {
         viewerCodes.clear();
         windows.registerWindow<windows::StrokeOrderViewerWindow, RecordingViewer>();
         searchfixture::create(dir.path());
+        const platform::Schema lists = dictionary::studyListSchema();
+        platform::Database::open(dir.filePath(dictionary::studyListFile()), &lists);
         if (!withWords)
             QFile::remove(dir.filePath("kinesiskBIG5kod.mdb"));
         window = &windows.get<omvandling>();
@@ -70,6 +76,15 @@ struct Fixture : testsupport::ProgramFixture {
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QStringLiteral("<none>");
     }
     QString missingCount() const { return window->settingsTab->LblNr->text(); }
+    // The rows of "List1": Chinese, Pinyin, Translations.
+    QStringList studyList() const
+    {
+        QStringList rows;
+        QSqlQuery q = window->Data1->run("SELECT Chinese, Pinyin, Translations FROM List1 ORDER BY ID");
+        while (q.next())
+            rows << q.value(0).toString() + "|" + q.value(1).toString() + "|" + q.value(2).toString();
+        return rows;
+    }
 
     omvandling* window = nullptr;
     DictionaryTab* tab = nullptr;
@@ -231,4 +246,100 @@ TEST(DictionaryTabTest, ReturningToTheTabKeepsTheResults)
     f.window->SSTab1->setCurrentIndex(0); // the focus goes back to the English box
     ASSERT_TRUE(t->Text6->hasFocus());
     EXPECT_EQ(t->TextBox1->toPlainText(), "水");
+}
+
+TEST(DictionaryTabTest, SaveToStudyListStoresTheFoundWordOnceInTheChosenSet)
+{
+    Fixture f;
+    DictionaryTab* t = f.tab;
+    ASSERT_NE(f.window->Data1, nullptr);
+    QTest::mouseClick(t->Command12, Qt::LeftButton); // before any search: nothing
+    EXPECT_TRUE(f.studyList().isEmpty());
+
+    const QString simplified = searchfixture::number(u'中') + ":" + searchfixture::number(u'国') + ":";
+    const QString traditional = searchfixture::number(u'中') + ":" + searchfixture::number(u'國') + ":";
+    for (bool simplifiedSet : {true, false}) {
+        f.window->settingsTab->Check1->setChecked(simplifiedSet);
+        t->Text6->setText("China");
+        QTest::mouseClick(t->Command5, Qt::LeftButton);
+        QTest::mouseClick(t->Command12, Qt::LeftButton);
+        EXPECT_TRUE(shell::globals().foundCharacters.isEmpty());
+        EXPECT_EQ(shell::globals().foundCount, 0);
+        QTest::mouseClick(t->Command12, Qt::LeftButton); // the second save stores nothing
+    }
+    const QString rest = "|" + t->Text12->text() + "|" + t->Text25->text();
+    EXPECT_EQ(f.studyList(), (QStringList{simplified + rest, traditional + rest}));
+}
+
+TEST(DictionaryTabTest, ToggleButtonsFlipTheOptionsTheirFacesAndTheSearches)
+{
+    Fixture f;
+    DictionaryTab* t = f.tab;
+    shell::SettingsTab* s = f.window->settingsTab;
+    s->Check2->setChecked(false);
+    s->Check3->setChecked(true);
+    s->AutoSpeak->setChecked(true);
+
+    QTest::mouseClick(t->Command8, Qt::LeftButton); // wildcard
+    EXPECT_FALSE(s->Check3->isChecked());
+    EXPECT_EQ(t->Command8->text(), "~");
+    t->Text6->setText("fres");
+    QTest::mouseClick(t->Command5, Qt::LeftButton);
+    EXPECT_EQ(t->TextBox1->toPlainText(), "水果");
+    QTest::mouseClick(t->Command8, Qt::LeftButton); // exact again: "fres" is no word
+    EXPECT_EQ(t->Command8->text(), "=");
+    QTest::mouseClick(t->Command5, Qt::LeftButton);
+    EXPECT_TRUE(t->Text11->text().startsWith("Sorry")) << t->Text11->text().toStdString();
+
+    const QString voiceOn = t->Command20->text();
+    const QString oneRow = t->Command21->text();
+    QTest::mouseClick(t->Command21, Qt::LeftButton); // all rows: speaking goes off
+    EXPECT_TRUE(s->Check2->isChecked());
+    EXPECT_FALSE(s->AutoSpeak->isChecked());
+    EXPECT_NE(t->Command21->text(), oneRow);
+    EXPECT_NE(t->Command20->text(), voiceOn);
+    QTest::mouseClick(t->Command21, Qt::LeftButton); // back to one row: speaking stays off
+    EXPECT_FALSE(s->Check2->isChecked());
+    EXPECT_FALSE(s->AutoSpeak->isChecked());
+    EXPECT_EQ(t->Command21->text(), oneRow);
+    spoken.clear();
+    t->Text6->setText("water");
+    QTest::mouseClick(t->Command5, Qt::LeftButton);
+    EXPECT_TRUE(spoken.isEmpty());
+    QTest::mouseClick(t->Command20, Qt::LeftButton); // voice on
+    EXPECT_TRUE(s->AutoSpeak->isChecked());
+    EXPECT_EQ(t->Command20->text(), voiceOn);
+    QTest::mouseClick(t->Command5, Qt::LeftButton);
+    EXPECT_EQ(spoken, QStringList{"水"});
+
+    const QString face = t->Command14->text();
+    QTest::mouseClick(t->Command14, Qt::LeftButton);
+    EXPECT_NE(t->Command14->text(), face);
+    QTest::mouseClick(t->Command14, Qt::LeftButton);
+    EXPECT_EQ(t->Command14->text(), face);
+}
+
+TEST(DictionaryTabTest, CharacterInfoOpensTheCardOnlyAfterAnEnglishSearchInOneRowMode)
+{
+    Fixture f;
+    DictionaryTab* t = f.tab;
+    f.window->settingsTab->Check2->setChecked(false);
+    t->Text8->setText("guo3");
+    QTest::mouseClick(t->Command4, Qt::LeftButton);
+    QTest::mouseClick(t->Command29, Qt::LeftButton); // the English box is empty
+    EXPECT_EQ(f.windows.find<windows::CharacterCardWindow>(), nullptr);
+
+    t->Text6->setText("fruit");
+    QTest::mouseClick(t->Command5, Qt::LeftButton);
+    f.window->settingsTab->Check2->setChecked(true);
+    QTest::mouseClick(t->Command29, Qt::LeftButton); // all rows
+    EXPECT_EQ(f.windows.find<windows::CharacterCardWindow>(), nullptr);
+    f.window->settingsTab->Check2->setChecked(false);
+    QTest::mouseClick(t->Command29, Qt::LeftButton);
+    auto* card = f.windows.find<windows::CharacterCardWindow>();
+    ASSERT_NE(card, nullptr);
+    EXPECT_TRUE(card->isVisible());
+    auto* first = card->findChild<QLabel*>("LblTxt0");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->text(), "water,");
 }

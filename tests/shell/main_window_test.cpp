@@ -2,7 +2,7 @@
 #include "shell/Globals.h"
 #include "shell/MainSettings.h"
 #include "shell/MissingWordsFile.h"
-#include "shell/ui/AutoLookupTab.h"
+#include "dictionary/ui/AutoLookupTab.h"
 #include "shell/ui/SettingsTab.h"
 #include "shell/ui/omvandling.h"
 #include "shell/ui/placeholders/PendingWindows.h"

@@ -1,6 +1,11 @@
 // The "Dictionary", "Settings" and "Help" tabs, the web window, a thumb font window and the chat splashes on a
 // real X display, saved as pictures for a person to look at, with a check that they show what a user expects.
+#include "dictionary/ui/AutoLookupTab.h"
+#include "dictionary/ui/RadicalChartView.h"
+#include "dictionary/ui/RadicalsTab.h"
 #include "platform/ui/AppContext.h"
+#include "shell/ui/DictionaryTab.h"
+#include "windows/CharacterCardWindow.h"
 #include "platform/ui/WindowRegistry.h"
 #include "shell/ui/FrmWeb.h"
 #include "shell/ui/HelpTab.h"
@@ -16,7 +21,13 @@
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QRadioButton>
 #include <QSet>
+#include <QSignalSpy>
+#include "platform/ClipboardBackend.h"
+#include "shell/ui/SettingsTab.h"
 #include <QTabWidget>
 #include "support/ProgramFixture.h"
 #include <QTest>
@@ -94,4 +105,60 @@ TEST(ShellScreenshotTest, SettingsAndHelpTabsAsAUserSeesThem)
 
     main.close();
     EXPECT_TRUE(f.dialogs.boxes.isEmpty());
+}
+
+TEST(ShellScreenshotTest, RadicalsAutoLookupAndTheCharacterCardAsAUserSeesThem)
+{
+    testsupport::ProgramFixture f(shell::defaultSpeechFactory());
+    f.copyFromProgramFolder({"Zozazad.era", "kinesiskBIG5kod.mdb", "cedict.b5"});
+    shell::omvandling& main = f.windows.get<shell::omvandling>();
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    const QString shots = testsupport::ProgramFixture::screenshotFolder();
+
+    // The chart, with the meaning and the info of radical 85 (water).
+    main.SSTab1->setCurrentWidget(main.radicalsTab);
+    dictionary::RadicalsTab* radicals = main.radicalsTab;
+    const QPoint water = radicals->radikal->centreOf(84);
+    QTest::mouseMove(radicals->radikal, water);
+    radicals->radikal_MouseMove(84);
+    QTest::mousePress(radicals->radikal, Qt::RightButton, {}, water);
+    QTest::mouseRelease(radicals->radikal, Qt::RightButton, {}, water);
+    QTest::qWait(200);
+    main.grab().toImage().save(QDir(shots).filePath("radicals-tab.png"));
+    EXPECT_EQ(radicals->Txtradical->text(), "water");
+    EXPECT_EQ(radicals->LblRad[0]->text(), "85");
+    EXPECT_FALSE(radicals->LblRad[3]->text().isEmpty());
+    radicals->Option2[1]->setChecked(true);
+    QTest::qWait(100);
+    main.grab().toImage().save(QDir(shots).filePath("radicals-tab-simplified.png"));
+
+    // A word copied while the poll is on.
+    main.SSTab1->setCurrentWidget(main.autoLookupTab);
+    main.settingsTab->Check5->setChecked(true);
+    QSignalSpy emptied(f.clipboardBackend, &platform::ClipboardBackend::changed);
+    f.clipboardBackend->copy(QStringLiteral("水果"));
+    emptied.clear();
+    ASSERT_TRUE(emptied.wait(10000));
+    QTest::qWait(200);
+    main.grab().toImage().save(QDir(shots).filePath("auto-lookup-tab.png"));
+    EXPECT_TRUE(main.windowTitle().contains("matching entr")) << main.windowTitle().toStdString();
+    EXPECT_TRUE(main.autoLookupTab->TxtSoka->toPlainText().startsWith("水果 ")) << main.autoLookupTab->TxtSoka->toPlainText().left(80).toStdString();
+    main.settingsTab->Check5->setChecked(false);
+
+    // The card of a word found on the "Dictionary" tab.
+    main.SSTab1->setCurrentIndex(0);
+    main.settingsTab->Check2->setChecked(false);
+    main.dictionaryTab->Text6->setText("fruit");
+    QTest::mouseClick(main.dictionaryTab->Command5, Qt::LeftButton);
+    QTest::mouseClick(main.dictionaryTab->Command29, Qt::LeftButton);
+    auto* card = f.windows.find<windows::CharacterCardWindow>();
+    ASSERT_NE(card, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(card));
+    QTest::qWait(200);
+    card->grab().toImage().save(QDir(shots).filePath("character-card.png"));
+    main.grab().toImage().save(QDir(shots).filePath("dictionary-tab.png"));
+    auto* translation = card->findChild<QLabel*>("LblTxt0");
+    ASSERT_NE(translation, nullptr);
+    EXPECT_FALSE(translation->text().isEmpty());
 }

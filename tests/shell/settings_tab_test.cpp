@@ -3,10 +3,11 @@
 // fake tray and recorded dialogs.
 #include "chat/client/ui/frmMain2.h"
 #include "input/CharacterIndex.h"
-#include "shell/ColorSpectrum.h"
+#include "platform/ClipboardConsumer.h"
+#include "widgets/ColorSpectrum.h"
 #include "shell/Globals.h"
 #include "shell/MainWindowFixture.h"
-#include "shell/ui/AutoLookupTab.h"
+#include "dictionary/ui/AutoLookupTab.h"
 #include "shell/ui/DictionaryTab.h"
 #include "shell/ui/HelpTab.h"
 #include "shell/ui/SettingsTab.h"
@@ -39,7 +40,7 @@ TEST(ColorsTest, PickAndResetColourTheBoxesAndTheStoredNumbersFollow)
     Fixture f;
     omvandling& w = f.main();
     shell::SettingsTab* s = w.settingsTab;
-    const QImage spectrum = shell::ColorSpectrum::make();
+    const QImage spectrum = widgets::ColorSpectrum::make();
     QLineEdit* probe = s->Text2; // a text box: coloured
     w.SSTab1->setCurrentIndex(5);
 
@@ -146,12 +147,12 @@ TEST(SwitchesTest, TheTwoClipboardPollsExcludeEachOther)
     omvandling& w = f.main();
     shell::SettingsTab* s = w.settingsTab;
     EXPECT_TRUE(s->Check4->isChecked());
-    EXPECT_FALSE(w.autoLookupTab->TmrSoka->isActive());
+    EXPECT_FALSE(w.autoLookupTab->isPollOn());
 
     s->Check5->setChecked(true);
     EXPECT_FALSE(s->Check4->isChecked());
-    EXPECT_TRUE(w.autoLookupTab->TmrSoka->isActive());
-    EXPECT_EQ(w.autoLookupTab->TmrSoka->interval(), 50);
+    EXPECT_TRUE(w.autoLookupTab->isPollOn());
+    EXPECT_EQ(w.autoLookupTab->poll()->interval(), std::chrono::milliseconds(50));
     auto* translator = dynamic_cast<shell::PendingAutoTranslator*>(f.windows.find<windows::AutoTranslatorWindow>());
     ASSERT_NE(translator, nullptr); // reached, so loaded, but not shown
     EXPECT_FALSE(translator->isVisible());
@@ -159,7 +160,7 @@ TEST(SwitchesTest, TheTwoClipboardPollsExcludeEachOther)
 
     s->Check4->setChecked(true);
     EXPECT_FALSE(s->Check5->isChecked());
-    EXPECT_FALSE(w.autoLookupTab->TmrSoka->isActive());
+    EXPECT_FALSE(w.autoLookupTab->isPollOn());
     EXPECT_TRUE(translator->clipboardPoll());
 
     s->Text2->setText("");

@@ -4,6 +4,8 @@
 // shipped help texts and pictures, the program's windows, and dialogs that
 // record instead of showing.
 
+#include "platform/Clipboard.h"
+#include "support/FakeClipboardBackend.h"
 #include "platform/Database.h"
 #include "platform/ui/AppContext.h"
 #include "platform/ui/WindowRegistry.h"
@@ -35,6 +37,7 @@ struct ProgramFixture {
           windows(context)
     {
         context.windows = &windows;
+        context.clipboard = &clipboard;
         shell::registerWindows(windows);
         const QDir data(QStringLiteral(VELMORA_SOURCE_TREE "/data"));
         for (const QString& name : data.entryList({"*.rtf", "*.html", "*.gif"}, QDir::Files))
@@ -71,6 +74,9 @@ struct ProgramFixture {
 
     QTemporaryDir dir;
     testsupport::RecordingDialogs dialogs;
+    // What other programs copy: the test's own clipboard, watched as the program's.
+    FakeClipboardBackend* clipboardBackend = new FakeClipboardBackend;
+    platform::Clipboard clipboard{std::unique_ptr<platform::ClipboardBackend>(clipboardBackend)};
     int terminatedWith = -1;
     platform::AppContext context;
     platform::WindowRegistry windows;

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 using namespace translator;
+using testsupport::FakeSpeechEngine;
 using namespace std::chrono_literals;
 using translatorfixture::marked;
 using translatorfixture::number;

@@ -13,9 +13,7 @@
 #include "widgets/BorderlessSkin.h"
 
 #include <QDir>
-#include <QGuiApplication>
 #include <QLabel>
-#include <QScreen>
 
 namespace dictionary {
 
@@ -42,7 +40,7 @@ Strokeorder::Strokeorder(platform::AppContext& context) : windows::StrokeOrderVi
     Browser->setStyleSheet(QStringLiteral("QLabel { color: #f4ecdc; }"));
     platform::place(Browser, 2400, 840, 6015, 6015);
 
-    auto* skin = new widgets::BorderlessSkin(this, QStringLiteral("Strokes"));
+    auto* skin = m_skin = new widgets::BorderlessSkin(this, QStringLiteral("Strokes"));
     lblCaption = skin->caption();
     imgClose = skin->closeImage();
 
@@ -59,10 +57,7 @@ Strokeorder::Strokeorder(platform::AppContext& context) : windows::StrokeOrderVi
 
 void Strokeorder::onLoad()
 {
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->geometry();
-        move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
-    }
+    m_skin->centreOnScreen();
     // The page last written, as the viewer always opened with; a "Strokes"
     // click writes and shows its own page right after.
     const auto page = authoring::readPageFile(context().folder.path());

@@ -6,6 +6,8 @@ class QLabel;
 
 namespace authoring { class StrokePlayer; }
 
+namespace widgets { class BorderlessSkin; }
+
 namespace dictionary {
 
 // The stroke-order viewer (Strokeorder): a borderless window that plays the
@@ -32,6 +34,7 @@ private:
     // The database could not be opened or read ("opened", "read"): nothing
     // to play, and no page left in the page file.
     void showUnavailable(const QString& character, const QString& failed);
+    widgets::BorderlessSkin* m_skin = nullptr;
 };
 
 } // namespace dictionary

@@ -9,6 +9,7 @@
 // user, the other windows, and the voice factory.
 namespace platform {
 
+class Clipboard;
 class Dialogs;
 class WindowRegistry;
 
@@ -19,6 +20,9 @@ struct AppContext {
     SpeechEngineFactory speechFactory;
     // Ends the program at once, without any window's unload (start failure).
     std::function<void(int code)> terminate;
+    // The program's one clipboard watcher, shared by every window that
+    // reads copied text; none where nothing may watch the clipboard.
+    Clipboard* clipboard = nullptr;
 };
 
 } // namespace platform

@@ -4,6 +4,8 @@
 #include "platform/ui/TwipsLayout.h"
 #include "shell/Globals.h"
 #include "widgets/FocusIfShown.h"
+#include "dictionary/OptionToggles.h"
+#include "dictionary/StudyList.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -73,6 +75,13 @@ QString displayed(const QString& text)
     return copy.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
 
+// The characters the last search found, while its result stands: FoundCount
+// is one more than their number, and the window's load sets it to 1.
+QStringList standingFound()
+{
+    return globals().foundCharacters.mid(0, qMax(0, globals().foundCount - 1));
+}
+
 } // namespace
 
 void SearchBox::keyPressEvent(QKeyEvent* event)
@@ -136,13 +145,28 @@ DictionaryTab::DictionaryTab(QWidget* parent) : QWidget(parent)
     platform::place(FrameA, 120, 6885, 855, 1300);
     SpeakBtn = button(FrameA, "SpeakBtn", QStringLiteral("♫"), QStringLiteral("Listen again"));
     platform::place(SpeakBtn, 120, 210, 645, 495);
+    Command12 = button(FrameA, "Command12", QStringLiteral("存"), QStringLiteral("Save to study list"));
+    platform::place(Command12, 120, 720, 645, 495);
 
-    Command27 = button(this, "Command27", QStringLiteral("译"), QStringLiteral("Auto Translator"));
-    platform::place(Command27, 9735, 7125, 645, 495);
+    FrameC = new QFrame(this);
+    FrameC->setObjectName(QStringLiteral("FrameC"));
+    platform::place(FrameC, 9720, 6915, 855, 1300);
+    Command29 = button(FrameC, "Command29", QStringLiteral("字"), QStringLiteral("Character info"));
+    platform::place(Command29, 120, 220, 645, 495);
+
+    Command27 = button(FrameC, "Command27", QStringLiteral("译"), QStringLiteral("Auto Translator"));
+    platform::place(Command27, 120, 720, 645, 495);
     connect(Command27, &QPushButton::clicked, this, [this] {
         if (m_hooks.openAutoTranslator)
             m_hooks.openAutoTranslator();
     });
+
+    connect(Command12, &QPushButton::clicked, this, &DictionaryTab::Command12_Click);
+    connect(Command14, &QPushButton::clicked, this, &DictionaryTab::Command14_Click);
+    connect(Command8, &QPushButton::clicked, this, &DictionaryTab::Command8_Click);
+    connect(Command20, &QPushButton::clicked, this, &DictionaryTab::Command20_Click);
+    connect(Command21, &QPushButton::clicked, this, &DictionaryTab::Command21_Click);
+    connect(Command29, &QPushButton::clicked, this, &DictionaryTab::Command29_Click);
 }
 
 void DictionaryTab::buildResultArea()
@@ -285,6 +309,47 @@ void DictionaryTab::buildSearchRows()
             return;
         searchBoxFocused(box);
     });
+}
+
+void DictionaryTab::Command12_Click()
+{
+    QStringList found = standingFound();
+    dictionary::StudyList::saveFound(found, options().simplified, Text12->text(), Text25->text(),
+                                     m_hooks.studyList ? m_hooks.studyList() : nullptr, sources().characters);
+    globals().foundCharacters.clear();
+    globals().foundCount = 0;
+}
+
+void DictionaryTab::toggle(dictionary::OptionToggle which)
+{
+    if (m_hooks.setOptions)
+        m_hooks.setOptions(dictionary::toggled(options(), which));
+}
+
+void DictionaryTab::Command14_Click()
+{
+    toggle(dictionary::OptionToggle::CharacterSet);
+}
+
+void DictionaryTab::Command8_Click()
+{
+    toggle(dictionary::OptionToggle::Matching);
+}
+
+void DictionaryTab::Command20_Click()
+{
+    toggle(dictionary::OptionToggle::AutoSpeak);
+}
+
+void DictionaryTab::Command21_Click()
+{
+    toggle(dictionary::OptionToggle::ResultRows);
+}
+
+void DictionaryTab::Command29_Click()
+{
+    if (dictionary::opensCharacterCard(Text6->text(), options()) && m_hooks.showCharacterCard)
+        m_hooks.showCharacterCard(standingFound());
 }
 
 dictionary::SearchOptions DictionaryTab::options() const

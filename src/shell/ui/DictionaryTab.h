@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dictionary/CharacterSearch.h"
+#include "dictionary/OptionToggles.h"
 #include "dictionary/SearchOptions.h"
 #include "dictionary/WordSearch.h"
 
@@ -9,6 +10,8 @@
 #include <array>
 #include <functional>
 #include <optional>
+
+namespace platform { class Database; }
 
 class QFrame;
 class QLabel;
@@ -57,6 +60,9 @@ public:
         std::function<void(const QString&)> recordMissingWord; // a word that was not found
         std::function<void(const QString&)> showStrokes;       // a "Strokes" button, with its code
         std::function<void()> openAutoTranslator;              // the picture button "Auto Translator"
+        std::function<void(const dictionary::SearchOptions&)> setOptions; // a toggle button's new options
+        std::function<const platform::Database*()> studyList;  // the study-list file, or none
+        std::function<void(const QStringList& found)> showCharacterCard; // "Character info", with the found characters
     };
     void setHooks(Hooks hooks) { m_hooks = std::move(hooks); }
 
@@ -99,9 +105,13 @@ public:
     std::array<QLineEdit*, dictionary::kCellCount> Rad;
     std::array<QLineEdit*, dictionary::kCellCount> radnr;
 
-    // Frame A: the speech panel's "Listen again".
+    // Frame A: the speech panel's "Listen again" and "Save to study list".
     QFrame* FrameA;
     QPushButton* SpeakBtn;
+    QPushButton* Command12;
+    // Frame C: "Character info" (and the window's "Auto Translator" below it).
+    QFrame* FrameC;
+    QPushButton* Command29;
 
     QPushButton* Command27; // the picture button "Auto Translator"
 
@@ -115,6 +125,15 @@ public:
     void Command9_Click();
     void Command11_Click();
     void Command17_Click();
+    // "Save to study list": the found word becomes a row of "List1".
+    void Command12_Click();
+    // The toggle buttons: each flips its option.
+    void Command14_Click();
+    void Command8_Click();
+    void Command20_Click();
+    void Command21_Click();
+    // "Character info": the card, after an English search in one-row mode.
+    void Command29_Click();
     void Rensa();
     void RensaBilder();
     // The end of a spoken stream: keep the results and go back to the English box.
@@ -124,6 +143,7 @@ public:
     const dictionary::WordSearch& pinyinSearch() const { return m_pinyin; }
 
 private:
+    void toggle(dictionary::OptionToggle which);
     void buildSearchRows();
     void buildResultArea();
     void searchBoxFocused(SearchBox* box);

@@ -5,7 +5,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/TwipsLayout.h"
 #include "platform/ui/WindowRegistry.h"
-#include "shell/ColorSpectrum.h"
+#include "widgets/ColorSpectrum.h"
 #include "shell/Globals.h"
 #include "shell/ui/FrmWeb.h"
 #include "shell/ui/SplashWindows.h"
@@ -121,9 +121,9 @@ void SettingsTab::buildFrames()
     Picture1 = make<QLabel>(FrameColors, "Picture1");
     platform::placeAt(Picture1, 2520, 480);
     // Sized to its picture, which is made here rather than shipped.
-    Picture1->setPixmap(QPixmap::fromImage(ColorSpectrum::make()));
+    Picture1->setPixmap(QPixmap::fromImage(widgets::ColorSpectrum::make()));
     Picture1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Picture1->setFixedSize(ColorSpectrum::Width, ColorSpectrum::Height);
+    Picture1->setFixedSize(widgets::ColorSpectrum::Width, widgets::ColorSpectrum::Height);
     Picture1->setCursor(Qt::CrossCursor);
     Picture1->setProperty("velmoraPictureBox", true);
     Command3 = make<QPushButton>(FrameColors, "Command3", QStringLiteral("Reset colors"));

@@ -6,6 +6,7 @@
 #include "platform/ui/WindowRegistry.h"
 #include "shell/ui/FrmHelp.h"
 #include "shell/ui/SplashWindows.h"
+#include "dictionary/ui/FrmInfo.h"
 #include "shell/ui/placeholders/PendingTools.h"
 #include "shell/ui/placeholders/PendingWindows.h"
 
@@ -22,6 +23,7 @@ void registerWindows(platform::WindowRegistry& windows)
     windows.registerWindow<windows::AnimationDownloadWindow, PendingAnimationDownload>();
     windows.registerWindow<windows::StrokeOrderViewerWindow, PendingStrokeOrderViewer>();
     windows.registerWindow<windows::HelpWindow, FrmHelp>();
+    windows.registerWindow<windows::CharacterCardWindow, dictionary::FrmInfo>();
 }
 
 platform::SpeechEngineFactory defaultSpeechFactory()

@@ -7,10 +7,12 @@
 #include "platform/ui/TrayIcon.h"
 #include "platform/ui/TwipsLayout.h"
 #include "platform/ui/WindowRegistry.h"
+#include "dictionary/ui/AutoLookupTab.h"
+#include "dictionary/ui/RadicalsTab.h"
+#include "input/CharacterIndex.h"
 #include "shell/Globals.h"
 #include "shell/MainSettings.h"
 #include "shell/ui/AppIcon.h"
-#include "shell/ui/AutoLookupTab.h"
 #include "shell/ui/ChineseEditorTab.h"
 #include "shell/ui/DictionaryTab.h"
 #include "shell/ui/FrmWeb.h"
@@ -20,10 +22,12 @@
 #include "widgets/ColorApply.h"
 #include "widgets/SpeechPanel.h"
 #include "windows/AutoTranslatorWindow.h"
+#include "windows/CharacterCardWindow.h"
 #include "windows/MissingWordsWindow.h"
 #include "windows/StrokeOrderViewerWindow.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -67,9 +71,10 @@ omvandling::omvandling(platform::AppContext& context) : platform::Window(context
     platform::place(SSTab1, 0, 0, 10710, 8295);
 
     dictionaryTab = new DictionaryTab;
-    autoLookupTab = new AutoLookupTab;
+    autoLookupTab = new dictionary::AutoLookupTab;
+    autoLookupTab->setClipboard(context.clipboard);
     translatorTab = new TranslatorTab;
-    radicalsTab = pendingTab(QStringLiteral("The chart of the Chinese radicals, each spoken and explained."));
+    radicalsTab = new dictionary::RadicalsTab;
     chineseEditorTab = new ChineseEditorTab(input::characterIndex());
     // Ctrl+Space hides the window only where the tray icon can bring it back.
     chineseEditorTab->setHideWindow([this] {
@@ -123,7 +128,7 @@ void omvandling::connectSettingsTab()
         dictionaryTab->showSimplifiedFace(simplified);
     });
     connect(s, &SettingsTab::exactToggled, dictionaryTab, &DictionaryTab::showExactFace);
-    connect(s, &SettingsTab::lookupPollSwitched, autoLookupTab, &AutoLookupTab::setPolling);
+    connect(s, &SettingsTab::lookupPollSwitched, autoLookupTab, &dictionary::AutoLookupTab::setPollOn);
     connect(s, &SettingsTab::colorPicked, this, [this](const QColor& color, bool background) {
         if (background)
             showColors(color, std::nullopt, true);
@@ -170,7 +175,23 @@ void omvandling::connectDictionaryTab()
         viewer.show();
     };
     hooks.openAutoTranslator = [registry] { registry->get<windows::AutoTranslatorWindow>().show(); };
+    hooks.setOptions = [settings](const dictionary::SearchOptions& o) {
+        // Setting a box runs its own handler (the character set loads its tables).
+        settings->Check1->setChecked(o.simplified);
+        settings->Check2->setChecked(o.viewAll);
+        settings->Check3->setChecked(o.exact);
+        settings->AutoSpeak->setChecked(o.autoSpeak);
+    };
+    hooks.studyList = [this] { return Data1.get(); };
+    hooks.showCharacterCard = [this, registry](const QStringList& found) {
+        auto& card = registry->get<windows::CharacterCardWindow>();
+        card.showWord(found, CharDbConnection.get());
+        card.show();
+        card.raise();
+    };
     dictionaryTab->setHooks(std::move(hooks));
+    connect(settings->Check2, &QCheckBox::toggled, dictionaryTab, &DictionaryTab::showAllRowsFace);
+    connect(settings->AutoSpeak, &QCheckBox::toggled, dictionaryTab, &DictionaryTab::showVoiceFace);
 }
 
 void omvandling::showColors(const std::optional<QColor>& back, const std::optional<QColor>& fore,
@@ -207,6 +228,9 @@ void omvandling::onLoad()
     translatorTab->startFresh();
     globals().currentTestTable = QStringLiteral("List1");
 
+    autoLookupTab->setDictionaryFile(file(QStringLiteral("cedict.b5")));
+    radicalsTab->setHooks({[this] { return CharDbConnection.get(); },
+                           [this](const QString& text) { settingsTab->FrameVoice->speakText(text); }});
     WordDbConnection = platform::Database::open(file(QStringLiteral("kinesiskBIG5kod.mdb")), nullptr);
     CharDbConnection = platform::Database::open(file(QStringLiteral("Zozazad.era")), nullptr);
 

@@ -10,10 +10,10 @@ class QPushButton;
 class QTabWidget;
 
 namespace platform { class Database; class TrayIcon; }
+namespace dictionary { class AutoLookupTab; class RadicalsTab; }
 
 namespace shell {
 
-class AutoLookupTab;
 class ChineseEditorTab;
 class DictionaryTab;
 class HelpTab;
@@ -39,9 +39,9 @@ public:
 
     QTabWidget* SSTab1;
     DictionaryTab* dictionaryTab;
-    AutoLookupTab* autoLookupTab;
+    dictionary::AutoLookupTab* autoLookupTab;
     TranslatorTab* translatorTab;
-    QWidget* radicalsTab;
+    dictionary::RadicalsTab* radicalsTab;
     ChineseEditorTab* chineseEditorTab;
     SettingsTab* settingsTab;
     HelpTab* helpTab;

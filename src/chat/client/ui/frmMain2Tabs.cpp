@@ -3,7 +3,7 @@
 
 #include "controls/hyperlink/Hyperlink.h"
 #include "platform/ui/TwipsLayout.h"
-#include "shell/ColorSpectrum.h"
+#include "widgets/ColorSpectrum.h"
 #include "widgets/ColorPalette.h"
 #include "widgets/ColorSwatch.h"
 #include "widgets/DrawingPad.h"
@@ -164,7 +164,7 @@ QWidget* frmMain2::buildMainTab()
     Slider1->setMaximumHeight(70);
     Shape3 = make<widgets::ColorSwatch>(Settings, "Shape3");
     Shape3->setFixedSize(platform::twipsToPixels(this, 150), platform::twipsToPixels(this, 150));
-    pCol = make<widgets::ColorPalette>(Settings, "pCol", shell::ColorSpectrum::make());
+    pCol = make<widgets::ColorPalette>(Settings, "pCol", widgets::ColorSpectrum::make());
     form->addWidget(new QLabel(QStringLiteral("Pen width"), Settings), 3, 0);
     form->addWidget(txtWidth, 3, 1);
     form->addWidget(Shape3, 3, 2, Qt::AlignCenter);
@@ -298,7 +298,7 @@ QWidget* frmMain2::buildSettingsTab()
     Shape5 = sample("Shape5", QStringLiteral("Chinese label back"), 0, 3, 2);
     Shape4 = sample("Shape4", QStringLiteral("Chinese label text"), 2, 3, 3);
     Radiocolor[0]->setChecked(true);
-    Picture1 = make<widgets::ColorPalette>(colors, "Picture1", shell::ColorSpectrum::make());
+    Picture1 = make<widgets::ColorPalette>(colors, "Picture1", widgets::ColorSpectrum::make());
     Command3 = button(colors, "Command3", QStringLiteral("Reset colors"));
     c->addWidget(Picture1, 0, 2, 3, 1, Qt::AlignCenter);
     c->addWidget(Command3, 3, 2);

@@ -1,4 +1,4 @@
-#include "shell/ColorSpectrum.h"
+#include "widgets/ColorSpectrum.h"
 
 #include <QColor>
 #include <QImage>
@@ -6,7 +6,7 @@
 
 TEST(ColorSpectrumTest, RunsThroughTheHuesFromWhiteToBlackInsideAGreyEdge)
 {
-    const QImage img = shell::ColorSpectrum::make();
+    const QImage img = widgets::ColorSpectrum::make();
     ASSERT_EQ(img.size(), QSize(143, 74));
     const QColor grey(132, 132, 132);
     for (int x = 0; x < 143; ++x)

@@ -1,9 +1,9 @@
-#include "shell/ColorSpectrum.h"
+#include "widgets/ColorSpectrum.h"
 
 #include <QColor>
 #include <cmath>
 
-namespace shell {
+namespace widgets {
 
 QImage ColorSpectrum::make()
 {
@@ -39,4 +39,4 @@ QImage ColorSpectrum::make()
     return image;
 }
 
-} // namespace shell
+} // namespace widgets

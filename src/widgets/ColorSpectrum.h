@@ -7,7 +7,7 @@
 // middle rows hold the full colours, the rows above pale towards white and
 // the rows below darken towards black. A one-pixel grey line runs along the
 // top and the right edge.
-namespace shell {
+namespace widgets {
 
 struct ColorSpectrum {
     static constexpr int Width = 143;
@@ -15,4 +15,4 @@ struct ColorSpectrum {
     static QImage make();
 };
 
-} // namespace shell
+} // namespace widgets

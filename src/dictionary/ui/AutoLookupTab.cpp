@@ -1,0 +1,101 @@
+#include "dictionary/ui/AutoLookupTab.h"
+
+#include "dictionary/CedictSearch.h"
+#include "platform/Big5.h"
+#include "platform/Clipboard.h"
+#include "platform/ClipboardConsumer.h"
+#include "widgets/ColorApply.h"
+
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+namespace dictionary {
+
+namespace {
+
+// The box breaks lines on LF alone; the file's lines end in CR LF.
+QString shown(const QString& text)
+{
+    QString copy = text;
+    return copy.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+}
+
+} // namespace
+
+AutoLookupTab::AutoLookupTab(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("autoLookupTab"));
+    TxtSoka = new QTextEdit(this);
+    // A rich text box: the colour sweep passes it over; showColors colours it.
+    TxtSoka->setProperty("velmoraRichText", true);
+    TxtSoka->setObjectName(QStringLiteral("TxtSoka"));
+    TxtSoka->setAcceptRichText(false);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->addWidget(TxtSoka);
+}
+
+AutoLookupTab::~AutoLookupTab() = default;
+
+void AutoLookupTab::setClipboard(platform::Clipboard* clipboard)
+{
+    const bool wasOn = isPollOn();
+    m_poll.reset();
+    if (!clipboard)
+        return;
+    m_poll = std::make_unique<platform::ClipboardConsumer>(*clipboard, std::chrono::milliseconds(kPollMilliseconds));
+    connect(m_poll.get(), &platform::ClipboardConsumer::textArrived, this,
+            [this](const platform::ClipboardContent& content) { search(content.text); });
+    m_poll->setEnabled(wasOn);
+}
+
+void AutoLookupTab::setPollOn(bool on)
+{
+    if (m_poll)
+        m_poll->setEnabled(on);
+}
+
+bool AutoLookupTab::isPollOn() const
+{
+    return m_poll && m_poll->isEnabled();
+}
+
+void AutoLookupTab::setTitle(const QString& title)
+{
+    QWidget* top = window();
+    top->setWindowTitle(title);
+    top->repaint();
+}
+
+void AutoLookupTab::search(const QString& copied)
+{
+    setTitle(CedictSearch::searchingTitle(platform::fromBig5(platform::toBig5(copied))));
+    const CedictOutcome outcome = CedictSearch::run(m_file, copied, [this](const QString& view) {
+        TxtSoka->setPlainText(shown(view));
+        TxtSoka->repaint();
+    });
+    SearchText = outcome.searchText;
+    TxtSoka->setPlainText(shown(outcome.box));
+    setTitle(outcome.title);
+    TxtSoka->selectAll();
+    TxtSoka->moveCursor(QTextCursor::Start);
+    if (m_poll)
+        m_poll->emptyClipboard();
+}
+
+void AutoLookupTab::startFresh()
+{
+    LookupLineBreak = QStringLiteral("\r\n");
+    TxtSoka->clear();
+    LookupDisplayMode = QStringLiteral("pyOnly");
+}
+
+void AutoLookupTab::showColors(const std::optional<QColor>& back, const std::optional<QColor>& fore)
+{
+    if (back)
+        widgets::setBackColor(TxtSoka, *back);
+    if (fore)
+        TxtSoka->setTextColor(*fore);
+}
+
+} // namespace dictionary

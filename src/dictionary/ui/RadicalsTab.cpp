@@ -1,0 +1,107 @@
+#include "dictionary/ui/RadicalsTab.h"
+
+#include "dictionary/RadicalChart.h"
+#include "dictionary/RadicalInfo.h"
+#include "dictionary/RadicalMeanings.h"
+#include "dictionary/ui/ComponentFormsView.h"
+#include "dictionary/ui/RadicalChartView.h"
+#include "platform/ui/TwipsLayout.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+
+namespace dictionary {
+
+RadicalsTab::RadicalsTab(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("radicalsTab"));
+
+    radikal = new RadicalChartView(this);
+    const QRect area = RadicalChart::chartArea();
+    platform::place(radikal, area.left(), area.top(), area.width(), area.height());
+
+    Image1 = new ComponentFormsView(this);
+    platform::place(Image1, 8160, 600, 2325, 6885);
+
+    Txtradical = new QLineEdit(this);
+    Txtradical->setObjectName(QStringLiteral("Txtradical"));
+    Txtradical->setReadOnly(true);
+    platform::place(Txtradical, 5595, 6000, 2325, 525);
+
+    TxtRadSound = new QLineEdit(this);
+    TxtRadSound->setObjectName(QStringLiteral("TxtRadSound"));
+    platform::place(TxtRadSound, 1440, 7080, 495, 375);
+    TxtRadSound->hide();
+
+    auto* type = new QGroupBox(QStringLiteral("Show type of radicals"), this);
+    type->setObjectName(QStringLiteral("FrameRadicalType"));
+    platform::place(type, 120, 6720, 1935, 1095);
+    Option2[0] = new QRadioButton(QStringLiteral("Traditional"), type);
+    Option2[1] = new QRadioButton(QStringLiteral("Simplified"), type);
+    for (int i = 0; i < 2; ++i) {
+        Option2[i]->setObjectName(QStringLiteral("Option2_%1").arg(i));
+        platform::place(Option2[i], 120, 300 + 360 * i, 1695, 300);
+    }
+    Option2[0]->setChecked(true);
+    // Only the picture changes: the hot spots and the meaning shown stay.
+    connect(Option2[1], &QRadioButton::toggled, radikal, &RadicalChartView::setSimplified);
+
+    auto* info = new QGroupBox(QStringLiteral("Info"), this);
+    info->setObjectName(QStringLiteral("FrameInfo"));
+    platform::place(info, 2160, 6720, 5775, 1095);
+    auto caption = [info](const QString& text, double left, double top) {
+        auto* label = new QLabel(text, info);
+        platform::place(label, left, top, 720, 255);
+    };
+    caption(QStringLiteral("Rad. Nr:"), 120, 240);
+    caption(QStringLiteral("Strokes"), 120, 600);
+    caption(QStringLiteral("Meaning"), 1680, 240);
+    caption(QStringLiteral("Pinyin"), 1680, 600);
+    const struct { double left, top, width; } values[4] = {
+        {840, 240, 735}, {840, 600, 735}, {2400, 240, 3255}, {2520, 600, 3135}};
+    for (int i = 0; i < 4; ++i) {
+        LblRad[i] = new QLabel(info);
+        LblRad[i]->setObjectName(QStringLiteral("LblRad%1").arg(i));
+        LblRad[i]->setIndent(platform::twipsToPixels(this, 60)); // apart from its caption
+        platform::place(LblRad[i], values[i].left, values[i].top, values[i].width, 255);
+    }
+
+    connect(radikal, &RadicalChartView::hovered, this, &RadicalsTab::radikal_MouseMove);
+    connect(radikal, &RadicalChartView::pressed, this, &RadicalsTab::radikal_MouseDown);
+    connect(radikal, &RadicalChartView::clicked, this, &RadicalsTab::radikal_Click);
+}
+
+const platform::Database* RadicalsTab::characters() const
+{
+    return m_hooks.characters ? m_hooks.characters() : nullptr;
+}
+
+void RadicalsTab::radikal_MouseMove(int index)
+{
+    if (index >= 0 && index < int(RadicalMeanings.size()))
+        Txtradical->setText(QString::fromUtf8(RadicalMeanings[index]));
+}
+
+void RadicalsTab::radikal_MouseDown(int index, Qt::MouseButton button)
+{
+    for (QLabel* label : LblRad)
+        label->clear();
+    if (button != Qt::RightButton)
+        return;
+    const RadicalInfo::Labels labels = RadicalInfo::labels(index + 1, characters());
+    for (int i = 0; i < 4; ++i)
+        LblRad[i]->setText(labels[i]);
+}
+
+void RadicalsTab::radikal_Click(int index)
+{
+    TxtRadSound->setText(RadicalInfo::spokenCharacter(index + 1, characters()));
+    if (TxtRadSound->text().isEmpty())
+        return;
+    if (m_hooks.speak)
+        m_hooks.speak(TxtRadSound->text());
+}
+
+} // namespace dictionary

@@ -1,0 +1,103 @@
+// The character card window on a small character database: the row of
+// character labels, the values of the first character, a click on a label,
+// and a character the database lacks.
+#include "dictionary/SearchFixture.h"
+#include "dictionary/ui/FrmInfo.h"
+#include "platform/ui/AppContext.h"
+#include "platform/ui/TwipsLayout.h"
+#include "platform/ui/WindowRegistry.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace dictionary;
+using searchfixture::number;
+
+namespace {
+
+class CharacterCardWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(files.isOpen());
+        context.windows = &windows;
+        windows.registerWindow<windows::CharacterCardWindow, FrmInfo>();
+        card = dynamic_cast<FrmInfo*>(&windows.get<windows::CharacterCardWindow>());
+        ASSERT_NE(card, nullptr);
+    }
+    void TearDown() override { windows.unloadAll(); }
+
+    QStringList lines() const
+    {
+        QStringList texts;
+        for (QLabel* line : card->LblTxt)
+            texts << line->text();
+        return texts;
+    }
+
+    searchfixture::Files files;
+    platform::AppContext context{platform::ProgramFolder(files.dir.path()), nullptr, nullptr, {}, nullptr};
+    platform::WindowRegistry windows{context};
+    FrmInfo* card = nullptr;
+};
+
+} // namespace
+
+TEST_F(CharacterCardWindowTest, LabelsInARowValuesOfTheFirstAndAClickRefills)
+{
+    // An empty entry (a character the database lacked) gets no label.
+    card->showWord({number(u'中'), "", number(u'國'), number(u'口')}, files.characters.get());
+    ASSERT_EQ(card->Label1.size(), 3u);
+    const QStringList shown{card->Label1[0]->text(), card->Label1[1]->text(), card->Label1[2]->text()};
+    EXPECT_EQ(shown, (QStringList{"中", "國", "口"}));
+    const int lefts[] = {480, 1335, 1950};
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(card->Label1[k]->x(), platform::twipsToPixels(card, lefts[k])) << k;
+        EXPECT_EQ(card->Label1[k]->y(), platform::twipsToPixels(card, 720)) << k;
+    }
+    EXPECT_EQ(lines(), (QStringList{"middle,center,", "zhong1,zhong4,", "2,", "3,", "", "", "", "", "", "4,"}));
+
+    card->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(card));
+    QTest::mouseClick(card->Label1[2], Qt::LeftButton);
+    // 口's radical text has no point: both radical lines stay empty.
+    EXPECT_EQ(lines(), (QStringList{"mouth,", "kou3,", "", "", "", "", "", "", "", "3,"}));
+    QTest::mouseClick(card->Label1[1], Qt::LeftButton);
+    EXPECT_EQ(lines(), (QStringList{"country,", "guo2,", "31,", "8,", "", "", "", "", "", "11,"}));
+    QTest::mouseClick(card->Label1[1], Qt::LeftButton); // the same again: nothing doubled
+    EXPECT_EQ(lines()[0], "country,");
+
+    // Shown again with a shorter word, the row is rebuilt.
+    card->showWord({number(u'水')}, files.characters.get());
+    ASSERT_EQ(card->Label1.size(), 1u);
+    EXPECT_EQ(lines()[2], "85,");
+}
+
+TEST_F(CharacterCardWindowTest, NothingFoundOrNoDatabaseLeavesEveryLineEmpty)
+{
+    const QStringList empty(10, QString());
+    card->showWord({}, files.characters.get());
+    EXPECT_TRUE(card->Label1.empty());
+    EXPECT_EQ(lines(), empty);
+    card->showWord({number(u'水')}, nullptr);
+    EXPECT_EQ(card->Label1.size(), 1u);
+    EXPECT_EQ(lines(), empty);
+    card->showWord({number(u'乙')}, files.characters.get()); // no row at all
+    EXPECT_EQ(lines(), empty);
+}
+
+TEST_F(CharacterCardWindowTest, CentredOnTheScreenBorderlessAndClosedByItsImage)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    EXPECT_NEAR(card->x(), screen.x() + (screen.width() - card->width()) / 2, 1);
+    EXPECT_NEAR(card->y(), screen.y() + (screen.height() - card->height()) / 2, 1);
+    EXPECT_TRUE(card->windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_EQ(card->imgClose->toolTip(), "Close");
+    card->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(card));
+    QTest::mousePress(card->imgClose, Qt::LeftButton);
+    EXPECT_EQ(windows.find<windows::CharacterCardWindow>(), nullptr);
+}

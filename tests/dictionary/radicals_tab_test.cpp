@@ -1,0 +1,129 @@
+// The "Radicals" tab on a small character database: the chart's hot spots
+// under the mouse, the meaning shown, the radical a click says (to a voice
+// that records), the four labels of a right press, and the chart switch.
+#include "dictionary/ComponentForms.h"
+#include "dictionary/RadicalChart.h"
+#include "dictionary/SearchFixture.h"
+#include "dictionary/ui/ChartFont.h"
+#include "dictionary/ui/RadicalChartView.h"
+#include "dictionary/ui/RadicalsTab.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QRadioButton>
+#include <QRawFont>
+#include <gtest/gtest.h>
+
+using namespace dictionary;
+
+namespace {
+
+class RadicalsTabTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(files.isOpen());
+        tab.setHooks({[this] { return files.characters.get(); }, [this](const QString& text) { spoken << text; }});
+        tab.resize(800, 600);
+    }
+
+    void mouse(QEvent::Type type, int index, Qt::MouseButton button = Qt::NoButton)
+    {
+        const QPointF at = tab.radikal->centreOf(index);
+        const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::MouseButtons(button) : Qt::NoButton;
+        QMouseEvent event(type, at, tab.radikal->mapToGlobal(at), button, held, Qt::NoModifier);
+        QCoreApplication::sendEvent(tab.radikal, &event);
+    }
+    void press(int index, Qt::MouseButton button)
+    {
+        mouse(QEvent::MouseButtonPress, index, button);
+        mouse(QEvent::MouseButtonRelease, index, button);
+    }
+    QStringList labels() const
+    {
+        QStringList texts;
+        for (QLabel* label : tab.LblRad)
+            texts << label->text();
+        return texts;
+    }
+
+    searchfixture::Files files;
+    RadicalsTab tab;
+    QStringList spoken;
+};
+
+} // namespace
+
+TEST_F(RadicalsTabTest, EachCellOfTheDrawnChartAnswersForItsOwnRadical)
+{
+    for (int index = 0; index < RadicalChart::kCellCount; ++index)
+        ASSERT_EQ(tab.radikal->hotSpotAt(tab.radikal->centreOf(index)), index) << "cell " << index;
+    // The text box beside radical 214 is no hot spot.
+    EXPECT_EQ(tab.radikal->hotSpotAt(tab.radikal->rect().bottomRight() - QPoint(2, 2)), -1);
+}
+
+TEST_F(RadicalsTabTest, HoverShowsTheMeaningAndLeavingKeepsIt)
+{
+    struct Case {
+        int index;
+        const char* meaning;
+    };
+    for (const Case& c : {Case{0, "one"}, Case{1, "vertical stroke"}, Case{0, "one"}, Case{148, "speak, say"},
+                          Case{189, "long hair"}, Case{213, "flute"}}) {
+        mouse(QEvent::MouseMove, c.index);
+        EXPECT_EQ(tab.Txtradical->text(), c.meaning) << c.index;
+    }
+    tab.Option2[1]->setChecked(true); // the chart changes, the meaning stays
+    EXPECT_TRUE(tab.radikal->isSimplified());
+    EXPECT_EQ(tab.Txtradical->text(), "flute");
+    mouse(QEvent::MouseMove, 148);
+    EXPECT_EQ(tab.Txtradical->text(), "speak, say");
+}
+
+TEST_F(RadicalsTabTest, ALeftClickSpeaksTheRadicalAndEmptiesTheLabels)
+{
+    press(84, Qt::RightButton);
+    EXPECT_EQ(labels(), (QStringList{"85", "4", "water", "shui3"}));
+    EXPECT_TRUE(spoken.isEmpty()); // a right press says nothing
+
+    press(84, Qt::LeftButton);
+    EXPECT_EQ(labels(), (QStringList{"", "", "", ""}));
+    EXPECT_EQ(spoken, QStringList{"水"});
+    EXPECT_EQ(tab.TxtRadSound->text(), "水");
+
+    // The simplified chart speaks and shows the same.
+    tab.Option2[1]->setChecked(true);
+    press(11, Qt::LeftButton);
+    press(19, Qt::RightButton);
+    EXPECT_EQ(spoken, (QStringList{"水", "八"}));
+    EXPECT_EQ(labels(), (QStringList{"20", "2", "wrap", "bao1"}));
+}
+
+TEST_F(RadicalsTabTest, ARadicalTheDatabaseLacksSaysNothingAndShowsItsNumberOnly)
+{
+    press(213, Qt::LeftButton);
+    EXPECT_TRUE(spoken.isEmpty());
+    press(213, Qt::RightButton);
+    EXPECT_EQ(labels(), (QStringList{"214", "", "", ""}));
+    // A press on one cell and a release on another is no click.
+    mouse(QEvent::MouseButtonPress, 84, Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, 85, Qt::LeftButton);
+    EXPECT_TRUE(spoken.isEmpty());
+}
+
+TEST(RadicalChartFont, HasEveryShapeTheChartsDraw)
+{
+    const QRawFont font = QRawFont::fromFont(chartFont(24));
+    ASSERT_TRUE(font.isValid());
+    QString missing;
+    for (int radical = 1; radical <= RadicalChart::kCellCount; ++radical)
+        for (QChar shape : {RadicalChart::traditionalForm(radical), RadicalChart::simplifiedForm(radical)})
+            if (!font.supportsCharacter(shape))
+                missing += shape;
+    for (const ComponentForm& form : ComponentForms)
+        if (!font.supportsCharacter(QChar(form.form)))
+            missing += QChar(form.form);
+    EXPECT_TRUE(missing.isEmpty()) << missing.toStdString();
+}
