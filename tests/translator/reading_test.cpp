@@ -3,7 +3,7 @@
 // no second step inside it); the automatic reading; Speak all with the
 // voice's word events; the tile click; and Save.
 #include "TranslatorFixture.h"
-#include "speech/FakeSpeechEngine.h"
+#include "support/FakeSpeechEngine.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -13,6 +13,7 @@ using namespace std::chrono_literals;
 using translatorfixture::marked;
 using translatorfixture::number;
 using translatorfixture::rtfOf;
+using testsupport::FakeSpeechEngine;
 
 namespace {
 
