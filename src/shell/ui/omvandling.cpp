@@ -9,12 +9,15 @@
 #include "input/CharacterIndex.h"
 #include "windows/AutoTranslatorWindow.h"
 #include "shell/ui/ChineseEditorTab.h"
+#include "widgets/ColorApply.h"
 #include "widgets/ColorSwatch.h"
 #include "shell/ui/DictionaryTab.h"
 #include "shell/Globals.h"
 #include "shell/ui/HelpTab.h"
 #include "windows/MissingWordsWindow.h"
 #include "shell/ui/SettingsTab.h"
+#include "platform/QtClipboardBackend.h"
+#include "translator/ui/TranslatorTab.h"
 #include "widgets/SpeechPanel.h"
 
 #include <QApplication>
@@ -77,8 +80,7 @@ omvandling::omvandling(platform::AppContext& context) : platform::Window(context
     TxtSoka = new QTextEdit(autoLookupTab);
     TxtSoka->setObjectName(QStringLiteral("TxtSoka"));
     (new QVBoxLayout(autoLookupTab))->addWidget(TxtSoka);
-    translatorTab = pendingTab(QStringLiteral("Paste a page of Chinese text here to have it split into words with "
-                                              "pinyin and translation, and read aloud word by word."));
+    translatorTab = new translator::TranslatorTab(std::make_unique<platform::QtClipboardBackend>());
     radicalsTab = pendingTab(QStringLiteral("The chart of the Chinese radicals, each spoken and explained."));
     chineseEditorTab = new ChineseEditorTab(input::characterIndex());
     // Ctrl+Space hides the window only where the tray icon can bring it back.
@@ -113,6 +115,16 @@ omvandling::omvandling(platform::AppContext& context) : platform::Window(context
         dictionaryTab->showSimplifiedFace(checked);
     });
     connect(s->Check3, &QCheckBox::toggled, dictionaryTab, &DictionaryTab::showExactFace);
+    // The translator's tiles follow the colours, the Chinese font and the character set.
+    connect(s->Check1, &QCheckBox::toggled, translatorTab, &translator::TranslatorTab::setSimplified);
+    for (widgets::ColorSwatch* swatch : {s->Shape1, s->Shape2})
+        connect(swatch, &widgets::ColorSwatch::fillColorChanged, translatorTab, [this] {
+            translatorTab->setColors(widgets::colorOf(settingsTab->Shape1->fillColor()),
+                                     widgets::colorOf(settingsTab->Shape2->fillColor()));
+        });
+    connect(s->TxtChineseFontName, &QLineEdit::textChanged, translatorTab, &translator::TranslatorTab::setChineseFamily);
+    connect(translatorTab, &translator::TranslatorTab::message, this,
+            [this](const QString& text) { this->context().dialogs->message(this, QStringLiteral("ZIVEve"), text); });
     connect(s->Text2, &QLineEdit::textChanged, this, [](const QString& text) { globals().serviceHost = text; });
     setUpShellParts();
     // The dictionary tab's searches read the settings, the connections and the speech panel.
@@ -259,6 +271,12 @@ void omvandling::onLoad()
         startFailure(error);
         return;
     }
+    translatorTab->setSimplified(settingsTab->Check1->isChecked());
+    translatorTab->setListTable(globals().currentTestTable);
+    translatorTab->attach(*settingsTab->FrameVoice->voice(), WordDbConnection.get(), CharDbConnection.get(), Data1.get());
+    translatorTab->setChineseFamily(settingsTab->TxtChineseFontName->text());
+    translatorTab->setColors(widgets::colorOf(settingsTab->Shape1->fillColor()),
+                             widgets::colorOf(settingsTab->Shape2->fillColor()));
     QCoreApplication::processEvents();
     updateToggleFaces();
     SSTab1->setCurrentIndex(0);

@@ -14,6 +14,7 @@ class QTextEdit;
 class QTimer;
 
 namespace platform { class Database; class TrayIcon; }
+namespace translator { class TranslatorTab; }
 
 namespace shell {
 
@@ -47,7 +48,7 @@ public:
     DictionaryTab* dictionaryTab;
     QWidget* autoLookupTab;
     QTextEdit* TxtSoka;
-    QWidget* translatorTab;
+    translator::TranslatorTab* translatorTab;
     QWidget* radicalsTab;
     ChineseEditorTab* chineseEditorTab;
     SettingsTab* settingsTab;

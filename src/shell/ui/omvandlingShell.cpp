@@ -21,6 +21,8 @@
 #include "windows/ListViewerWindow.h"
 #include "windows/MissingWordsWindow.h"
 #include "shell/ui/SettingsTab.h"
+#include "translator/ui/TilePageView.h"
+#include "translator/ui/TranslatorTab.h"
 #include "shell/ui/SplashWindows.h"
 #include "windows/StrokeEditorWindow.h"
 #include "shell/TileAreaLayout.h"
@@ -95,29 +97,11 @@ void omvandling::setUpShellParts()
         widget->move(widget->x(), widget->y() - strip);
     };
 
-    // The translator's tile area; the resize handler lays it out.
-    if (auto* pending = translatorTab->findChild<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
-        pending->hide();
-    OuterPict = new QFrame(translatorTab);
-    OuterPict->setObjectName(QStringLiteral("OuterPict"));
-    OuterPict->setFrameShape(QFrame::Box);
-    OuterPict->setProperty("velmoraPictureBox", true);
-    innerpict = new QWidget(OuterPict);
-    innerpict->setObjectName(QStringLiteral("innerpict"));
-    innerpict->setProperty("velmoraPictureBox", true);
-    auto* note = new QLabel(QStringLiteral("Paste a page of Chinese text here to have it split into words with "
-                                           "pinyin and translation, and read aloud word by word."),
-                            innerpict);
-    note->setWordWrap(true);
-    note->setGeometry(12, 12, 560, 60);
-    innerpict->resize(600, 90);
-    VBar = new QScrollBar(Qt::Vertical, translatorTab);
-    VBar->setObjectName(QStringLiteral("VBar"));
-    VBar->resize(platform::twipsToPixels(this, 255), VBar->height());
-    VBar->hide();
-    connect(VBar, &QScrollBar::valueChanged, innerpict, [this](int value) {
-        innerpict->move(innerpict->x(), platform::twipsToPixels(this, value));
-    });
+    // The translator tab's tile area; the resize handler lays it out.
+    OuterPict = translatorTab->OuterPict;
+    innerpict = translatorTab->innerpict;
+    VBar = translatorTab->VBar;
+    translatorTab->setAreaPlacedByHost(true);
 
     // Launchers on the "Dictionary" tab.
     // The search rows fill the tab, so this one stands beside the tab
@@ -301,19 +285,7 @@ void omvandling::Form_Resize()
 
 void omvandling::SetTileScrollRange()
 {
-    const double dpi = dpiOf(this);
-    auto twips = [dpi](double pixels) { return platform::Twips::fromPixels(pixels, dpi); };
-    const double scaleHeight = twips(OuterPict->height() - 2 * OuterPict->frameWidth());
-    auto clamp16 = [](double v) { return int(qBound(-32768.0, std::nearbyint(v), 32767.0)); };
-    // The bar's value is the tile picture's top: from 0 down to the
-    // (negative) height by which the picture outgrows the area, so the
-    // range runs backwards and the bar is drawn the other way round.
-    const int last = clamp16(scaleHeight - twips(innerpict->height()));
-    VBar->setRange(qMin(0, last), qMax(0, last));
-    VBar->setInvertedAppearance(last < 0);
-    VBar->setInvertedControls(last < 0);
-    VBar->setPageStep(clamp16(scaleHeight));
-    VBar->setSingleStep(clamp16(scaleHeight / 5));
+    translatorTab->SetTileScrollRange();
 }
 
 // --- colours ---
