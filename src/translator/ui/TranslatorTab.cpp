@@ -209,8 +209,6 @@ void TranslatorTab::scrollToTile(int index)
     const int row = index <= 0 ? 0 : index / innerpict->tilesPerRow();
     const qint64 top = -qint64(row) * TileLayout::kTileTwips;
     VBar->setValue(int(std::clamp<qint64>(top, VBar->minimum(), VBar->maximum())));
-    if (index <= 0)
-        VBar->setValue(0);
 }
 
 void TranslatorTab::SetTileScrollRange()
