@@ -1,7 +1,9 @@
 // The page translator's word finder on the program folder's full word
 // dictionary: every word of a long Chinese text found by longest match (in
 // characters per second), one reading step's look-up with its meanings, and
-// a full page of 32,767 characters pasted until the model is ready to paint.
+// a full page of 32,767 characters pasted until the model is ready to paint,
+// and the same page pasted on the "Translator" tab until its first screen is
+// painted.
 // The text is the file VELMORA_TRANSLATOR_TEXT names, else the Chinese runs
 // of Debian's manpages-zh; without either the text benchmarks are skipped.
 // The folder is VELMORA_PROGRAM_DIR from the environment, else the build's own.
@@ -12,10 +14,16 @@
 #include "translator/PageTranslator.h"
 #include "translator/WordIndex.h"
 #include "translator/WordLookup.h"
+#include "translator/ui/TilePageView.h"
+#include "translator/ui/TranslatorTab.h"
+#include "support/FakeClipboardBackend.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFrame>
+#include <QPixmap>
+#include <QPushButton>
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 #include <algorithm>
@@ -202,5 +210,26 @@ void PasteFullPage(benchmark::State& state)
     state.counters["tiles"] = double(page.page().size());
 }
 BENCHMARK(PasteFullPage)->Unit(benchmark::kMillisecond);
+
+// "Paste page" on the tab with a full page on the clipboard, until the first
+// screen of tiles has been painted.
+void PasteToFirstPaintedPage(benchmark::State& state)
+{
+    if (!ready(state))
+        return;
+    QuietVoice voice;
+    auto backend = std::make_unique<testsupport::FakeClipboardBackend>();
+    backend->copy(data().text.left(TilePage::kMaxTiles));
+    TranslatorTab tab(std::move(backend));
+    tab.resize(715, 520);
+    tab.attach(voice, data().words.get(), data().characters.get(), nullptr);
+    tab.show();
+    for (auto _ : state) {
+        tab.CmdBuild->click();
+        benchmark::DoNotOptimize(tab.innerpict->grab(QRect(0, 0, tab.innerpict->width(), tab.OuterPict->contentsRect().height())).cacheKey());
+    }
+    state.counters["tiles"] = double(tab.translator()->page().size());
+}
+BENCHMARK(PasteToFirstPaintedPage)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -13,6 +13,7 @@ void ColorSwatch::setFillColor(platform::OleColor color)
 {
     m_color = color;
     update();
+    emit fillColorChanged(color);
 }
 
 void ColorSwatch::paintEvent(QPaintEvent* event)

@@ -15,6 +15,10 @@ public:
     platform::OleColor fillColor() const { return m_color; }
     void setFillColor(platform::OleColor color);
 
+signals:
+    // The fill colour was set (to any value, the same one included).
+    void fillColorChanged(platform::OleColor color);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 

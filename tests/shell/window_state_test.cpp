@@ -1,7 +1,8 @@
 // The main window going into the tray and coming back, and its resize.
 #include "platform/ui/TwipsLayout.h"
 #include "shell/MainWindowFixture.h"
-#include "shell/ui/TranslatorTab.h"
+#include "translator/ui/TilePageView.h"
+#include "translator/ui/TranslatorTab.h"
 
 #include <QFrame>
 #include <QScrollBar>

@@ -18,8 +18,10 @@
 #include "shell/ui/FrmWeb.h"
 #include "shell/ui/HelpTab.h"
 #include "shell/ui/SettingsTab.h"
-#include "shell/ui/TranslatorTab.h"
+#include "platform/QtClipboardBackend.h"
+#include "translator/ui/TranslatorTab.h"
 #include "widgets/ColorApply.h"
+#include "widgets/ColorSwatch.h"
 #include "widgets/SpeechPanel.h"
 #include "windows/AutoTranslatorWindow.h"
 #include "windows/CharacterCardWindow.h"
@@ -28,6 +30,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -73,7 +76,9 @@ omvandling::omvandling(platform::AppContext& context) : platform::Window(context
     dictionaryTab = new DictionaryTab;
     autoLookupTab = new dictionary::AutoLookupTab;
     autoLookupTab->setClipboard(context.clipboard);
-    translatorTab = new TranslatorTab;
+    translatorTab = new translator::TranslatorTab(std::make_unique<platform::QtClipboardBackend>());
+    // The window's resize lays out the tile area.
+    translatorTab->setAreaPlacedByHost(true);
     radicalsTab = new dictionary::RadicalsTab;
     chineseEditorTab = new ChineseEditorTab(input::characterIndex());
     // Ctrl+Space hides the window only where the tray icon can bring it back.
@@ -143,8 +148,18 @@ void omvandling::connectSettingsTab()
     fonts.chineseCells.assign(dictionaryTab->Rad.begin(), dictionaryTab->Rad.end());
     fonts.westernText = dictionaryTab->Text6;
     fonts.westernBold = dictionaryTab->Text8;
-    fonts.chineseTileFamily = [this](const QString& family) { translatorTab->setTileFontFamily(family); };
+    fonts.chineseTileFamily = [this](const QString& family) { translatorTab->setChineseFamily(family); };
     s->setFontTargets(std::move(fonts));
+
+    // The translator's tiles follow the colours, the Chinese font and the character set.
+    connect(s->Check1, &QCheckBox::toggled, translatorTab, &translator::TranslatorTab::setSimplified);
+    for (widgets::ColorSwatch* swatch : {s->Shape1, s->Shape2})
+        connect(swatch, &widgets::ColorSwatch::fillColorChanged, translatorTab,
+                [this] { translatorTab->setColors(settingsTab->backColor(), settingsTab->textColor()); });
+    connect(s->TxtChineseFontName, &QLineEdit::textChanged, translatorTab,
+            &translator::TranslatorTab::setChineseFamily);
+    connect(translatorTab, &translator::TranslatorTab::message, this,
+            [this](const QString& text) { this->context().dialogs->message(this, QStringLiteral("ZIVEve"), text); });
 }
 
 void omvandling::connectDictionaryTab()
@@ -200,7 +215,7 @@ void omvandling::showColors(const std::optional<QColor>& back, const std::option
     widgets::colorControls(this, back, fore);
     if (!alsoOwnColoured)
         return;
-    translatorTab->showTileColors(back, fore);
+    translatorTab->setColors(back.value_or(settingsTab->backColor()), fore.value_or(settingsTab->textColor()));
     autoLookupTab->showColors(back, fore);
 }
 
@@ -225,7 +240,6 @@ void omvandling::onLoad()
     QCoreApplication::processEvents();
 
     autoLookupTab->startFresh();
-    translatorTab->startFresh();
     globals().currentTestTable = QStringLiteral("List1");
 
     autoLookupTab->setDictionaryFile(file(QStringLiteral("cedict.b5")));
@@ -248,6 +262,11 @@ void omvandling::onLoad()
         startFailure(error);
         return;
     }
+    translatorTab->setSimplified(settingsTab->Check1->isChecked());
+    translatorTab->setListTable(globals().currentTestTable);
+    translatorTab->attach(*settingsTab->FrameVoice->voice(), WordDbConnection.get(), CharDbConnection.get(), Data1.get());
+    translatorTab->setChineseFamily(settingsTab->TxtChineseFontName->text());
+    translatorTab->setColors(settingsTab->backColor(), settingsTab->textColor());
     QCoreApplication::processEvents();
     updateToggleFaces();
     SSTab1->setCurrentIndex(0);

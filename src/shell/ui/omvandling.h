@@ -11,6 +11,7 @@ class QTabWidget;
 
 namespace platform { class Database; class TrayIcon; }
 namespace dictionary { class AutoLookupTab; class RadicalsTab; }
+namespace translator { class TranslatorTab; }
 
 namespace shell {
 
@@ -18,7 +19,6 @@ class ChineseEditorTab;
 class DictionaryTab;
 class HelpTab;
 class SettingsTab;
-class TranslatorTab;
 
 // The main window: seven tabs, the settings record, the dictionary
 // connections, and the program's start and end. The window assembles its
@@ -40,7 +40,7 @@ public:
     QTabWidget* SSTab1;
     DictionaryTab* dictionaryTab;
     dictionary::AutoLookupTab* autoLookupTab;
-    TranslatorTab* translatorTab;
+    translator::TranslatorTab* translatorTab;
     dictionary::RadicalsTab* radicalsTab;
     ChineseEditorTab* chineseEditorTab;
     SettingsTab* settingsTab;
@@ -70,6 +70,7 @@ public:
     // The resize handler: keeps the last state and lays out the translator's
     // tile area (the page translator's "Paste page" calls it too).
     void Form_Resize();
+    void layOutTileArea();
 
 protected:
     void changeEvent(QEvent* event) override;

@@ -2,8 +2,15 @@
 // tray, coming back from it, and the resize that lays out the translator.
 #include "shell/ui/omvandling.h"
 
+#include "platform/Twips.h"
+#include "shell/TileAreaLayout.h"
+#include "translator/ui/TilePageView.h"
+#include "translator/ui/TranslatorTab.h"
+
+#include <QFrame>
+#include <QScrollBar>
+
 #include "platform/ui/TrayIcon.h"
-#include "shell/ui/TranslatorTab.h"
 
 #include <QTabWidget>
 #include <QTimer>
@@ -90,11 +97,42 @@ void omvandling::Form_Resize()
         LastState = (windowState() & Qt::WindowMaximized) ? 2 : 0;
     if (minimised)
         return;
-    translatorTab->layOutTileArea(this);
+    layOutTileArea();
     if (!m_firstLayoutDone) {
         SSTab1->setCurrentIndex(0);
         m_firstLayoutDone = true;
     }
+}
+
+// Fits the translator's tile area to the window's size.
+void omvandling::layOutTileArea()
+{
+    QFrame* outer = translatorTab->OuterPict;
+    QWidget* inner = translatorTab->innerpict;
+    QScrollBar* bar = translatorTab->VBar;
+    const double dpi = platform::Twips::dpiOf(this);
+    auto twips = [dpi](double pixels) { return platform::Twips::fromPixels(pixels, dpi); };
+    TileAreaLayout::Input in;
+    in.outerHeight = twips(outer->height());
+    in.outerScaleHeight = twips(outer->height() - 2 * outer->frameWidth());
+    in.innerHeight = twips(inner->height());
+    in.windowScaleWidth = twips(width());
+    in.windowScaleHeight = twips(height());
+    in.barWidth = twips(bar->width());
+    const TileAreaLayout layout = TileAreaLayout::compute(in);
+    // The area's place counts from the window's top, above the tab strip.
+    const QPoint origin = translatorTab->mapFrom(this, QPoint(0, 0));
+    auto px = [dpi](double t) { return platform::Twips::toPixelsRounded(t, dpi); };
+    outer->setGeometry(origin.x() + px(layout.left), origin.y() + px(layout.top), px(layout.width),
+                       px(layout.height));
+    if (layout.barVisible) {
+        bar->setGeometry(origin.x() + px(layout.barLeft), origin.y() + px(layout.top), bar->width(),
+                         px(layout.height));
+        bar->show();
+    } else {
+        bar->hide();
+    }
+    translatorTab->SetTileScrollRange();
 }
 
 } // namespace shell

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "translator/PageTranslator.h"
+
+#include <QWidget>
+#include <memory>
+
+class QFrame;
+class QLineEdit;
+class QPushButton;
+class QScrollBar;
+
+namespace platform {
+class Clipboard;
+class ClipboardBackend;
+class Database;
+class SpeechEngine;
+} // namespace platform
+
+// The main window's "Translator" tab: the tile page in its frame with the
+// scroll bar, the reading buttons, "Paste page", the two automatic readings,
+// "Save", and the pinyin and translation lines. The window that hosts the tab
+// may place the frame and the bar itself (its resize does); the rest of the
+// controls stand under the frame wherever it is put.
+namespace translator {
+
+class TilePageView;
+class WordIndex;
+
+class TranslatorTab : public QWidget {
+    Q_OBJECT
+public:
+    explicit TranslatorTab(std::unique_ptr<platform::ClipboardBackend> clipboard, QWidget* parent = nullptr);
+    ~TranslatorTab() override;
+
+    // The voice and the databases the readings use; until then the buttons
+    // do nothing. The word finder's index is built here from `words`.
+    void attach(platform::SpeechEngine& voice, const platform::Database* words,
+                const platform::Database* characters, const platform::Database* lists);
+    PageTranslator* translator() const { return m_translator.get(); }
+
+    void setSimplified(bool simplified);
+    void setListTable(const QString& table);
+    // The "Settings" tab's colours and Chinese font.
+    void setColors(const QColor& back, const QColor& fore);
+    void setChineseFamily(const QString& family);
+
+    // Set by a host whose own layout pass places OuterPict and VBar.
+    void setAreaPlacedByHost(bool placed) { m_areaPlacedByHost = placed; }
+    // The bar's range from the heights of the frame and of the page, in
+    // twips, kept in 32-bit numbers so every row of a long page is reached.
+    void SetTileScrollRange();
+
+    QFrame* OuterPict;
+    TilePageView* innerpict;
+    QScrollBar* VBar;
+    QPushButton* BtnSpeakStop;
+    QPushButton* BtnBackward;
+    QPushButton* CmdStartManual;
+    QPushButton* BtnForward;
+    QPushButton* CmdBuild;
+    QPushButton* CmdSpeakTrans;
+    QPushButton* CmdSpeakAll;
+    QPushButton* Command23; // "Save"
+    QLineEdit* Txtpinyin;
+    QLineEdit* TxtTranslPage;
+
+signals:
+    // What "Save" says, for the host to show.
+    void message(const QString& text);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void paste();
+    void placeArea();
+    void placeControls();
+    void showLines();
+    void scrollToTile(int index);
+
+    std::unique_ptr<platform::Clipboard> m_clipboard;
+    std::unique_ptr<WordIndex> m_index;
+    std::unique_ptr<PageTranslator> m_translator;
+    bool m_simplified = true;
+    QString m_listTable = QStringLiteral("List1");
+    bool m_areaPlacedByHost = false;
+    QWidget* m_controls = nullptr;
+    bool m_pasting = false;
+};
+
+} // namespace translator

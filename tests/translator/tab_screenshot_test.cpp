@@ -1,0 +1,60 @@
+// The "Translator" tab on a real X display while a page is being read, saved
+// as a picture for a person to look at, with a check that the marked word is
+// drawn red among the page's other tiles.
+#include "TranslatorFixture.h"
+#include "support/FakeClipboardBackend.h"
+#include "support/FakeSpeechEngine.h"
+#include "translator/ui/TilePageView.h"
+#include "translator/ui/TranslatorTab.h"
+
+#include <QDir>
+#include <QImage>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+TEST(TranslatorTabScreenshotTest, APageBeingRead)
+{
+    translatorfixture::Files files;
+    testsupport::FakeSpeechEngine voice;
+    auto backend = std::make_unique<testsupport::FakeClipboardBackend>();
+    testsupport::FakeClipboardBackend* clipboard = backend.get();
+    translator::TranslatorTab tab(std::move(backend));
+    tab.resize(715, 540);
+    tab.attach(voice, files.words.get(), files.characters.get(), files.lists.get());
+    tab.setColors(QColor(0, 0, 128), QColor(255, 255, 0));
+    tab.setChineseFamily(QStringLiteral("WenQuanYi Micro Hei"));
+    tab.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tab));
+
+    QString text;
+    for (int i = 0; i < 40; ++i)
+        text += QStringLiteral("中文大人好阿大一二三四五六七八九十中国");
+    clipboard->copy(text);
+    tab.CmdBuild->click();
+    tab.CmdStartManual->click();
+    emit voice.endStream(int(voice.spoken.size()));
+    tab.BtnForward->click();
+    QTest::qWait(200);
+
+    const QImage shot = tab.grab().toImage();
+    const QString folder = QStringLiteral(VELMORA_BUILD_TREE "/tests/screenshots");
+    QDir().mkpath(folder);
+    shot.save(QDir(folder).filePath(QStringLiteral("translator-tab.png")));
+
+    // The marked word (大人, tiles 2 and 3) is red; the reading whitened the others.
+    auto count = [&](int tile, auto test) {
+        const QRect r = tab.innerpict->tileRect(tile).translated(tab.innerpict->mapTo(&tab, QPoint(0, 0)));
+        int n = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                n += test(QColor(shot.pixel(x, y))) ? 1 : 0;
+        return n;
+    };
+    auto red = [](const QColor& c) { return c.red() > 200 && c.green() < 80 && c.blue() < 80; };
+    auto white = [](const QColor& c) { return c.red() > 200 && c.green() > 200 && c.blue() > 200; };
+    EXPECT_GT(count(2, red), 20);
+    EXPECT_GT(count(3, red), 20);
+    EXPECT_EQ(count(6, red), 0);
+    EXPECT_GT(count(30, white), 20);
+}
