@@ -217,6 +217,20 @@ private slots:
         QCOMPARE(count(*m_service->db, "SELECT count(*) FROM missingwords"), 0);
     }
 
+    void uploadStoppedPartWaySaysWhatArrived()
+    {
+        central("INSERT INTO missingwords (id, word) VALUES (3, 'one')");
+        SOAPSender sender;
+        // The second translation holds a character no statement can carry.
+        const NewWordSent r = NewWordUpload::send(sender, host(), "&H4E00", "yi1", "one;un\x01e;single", 3);
+        QVERIFY(!r.ok);
+        QVERIFY(r.wordId);
+        QCOMPARE(r.translationsSent, 1);
+        QCOMPARE(r.reachedText(), QStringLiteral("The word reached the service with 1 of its 3 translations."));
+        QCOMPARE(count(*m_service->db, "SELECT count(*) FROM newtransl"), 1);
+        QCOMPARE(count(*m_service->db, "SELECT count(*) FROM missingwords"), 1); // the missing word stays
+    }
+
     void animationsStoredOnlyWhenTheyReadAsStrokePages()
     {
         const QString quoted = QString(kPage).replace("'", "''");
