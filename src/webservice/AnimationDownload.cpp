@@ -25,11 +25,9 @@ QChar AnimationDownload::character(qint64 nummer)
 AnimationList AnimationDownload::list(SOAPSender& sender, const QString& serviceHost, const QString& settingsFolder)
 {
     AnimationList result;
-    const std::optional<QString> lastpost2 = shell::MainSettings::readText(settingsFolder, kLastpost2, &result.error);
-    if (!lastpost2) {
-        result.error = QStringLiteral("The settings could not be read: ") + result.error;
+    const std::optional<QString> lastpost2 = ExchangeTimes::readSetting(settingsFolder, kLastpost2, &result.error);
+    if (!lastpost2)
         return result;
-    }
     result.lastpost2 = *lastpost2;
     const QueryAnswer answer = RemoteQuery(sender, serviceHost, Shape::NewAnimationList, {*lastpost2});
     if (!answer.ok) {

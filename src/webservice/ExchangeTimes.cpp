@@ -1,5 +1,7 @@
 #include "webservice/ExchangeTimes.h"
 
+#include "shell/MainSettings.h"
+
 #include <QDateTime>
 
 namespace webservice {
@@ -42,6 +44,14 @@ std::optional<QString> ExchangeTimes::oneSecondAfter(const QString& time)
     if (!dt)
         return std::nullopt;
     return dt->addSecs(1).toString(kFormat);
+}
+
+std::optional<QString> ExchangeTimes::readSetting(const QString& folder, const QString& name, QString* error)
+{
+    std::optional<QString> value = shell::MainSettings::readText(folder, name, error);
+    if (!value)
+        *error = QStringLiteral("The settings could not be read: ") + *error;
+    return value;
 }
 
 } // namespace webservice

@@ -16,6 +16,10 @@ public:
     // The time one second after `time`, carried into minutes, hours and the
     // date; nothing when `time` is not readable.
     static std::optional<QString> oneSecondAfter(const QString& time);
+
+    // A time field of the settings record in `folder` ("lastpost",
+    // "lastpost2"); nothing, with the reason, when it cannot be read.
+    static std::optional<QString> readSetting(const QString& folder, const QString& name, QString* error);
 };
 
 } // namespace webservice

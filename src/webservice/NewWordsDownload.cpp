@@ -11,14 +11,6 @@ namespace {
 
 const QString kLastpost = QStringLiteral("lastpost");
 
-std::optional<QString> readLastpost(const QString& folder, QString* error)
-{
-    std::optional<QString> lastpost = shell::MainSettings::readText(folder, kLastpost, error);
-    if (!lastpost)
-        *error = QStringLiteral("The settings could not be read: ") + *error;
-    return lastpost;
-}
-
 } // namespace
 
 QString NewWordsDownload::codesToText(const QString& codes)
@@ -38,7 +30,7 @@ QString NewWordsDownload::codesToText(const QString& codes)
 NewWordList NewWordsDownload::list(SOAPSender& sender, const QString& serviceHost, const QString& settingsFolder)
 {
     NewWordList result;
-    const std::optional<QString> lastpost = readLastpost(settingsFolder, &result.error);
+    const std::optional<QString> lastpost = ExchangeTimes::readSetting(settingsFolder, kLastpost, &result.error);
     if (!lastpost)
         return result;
     const QueryAnswer answer = RemoteQuery(sender, serviceHost, Shape::NewWordList, {*lastpost});
@@ -56,7 +48,7 @@ NewWordsReceived NewWordsDownload::download(SOAPSender& sender, const QString& s
                                             const QString& settingsFolder, const platform::Database& wordDictionary)
 {
     NewWordsReceived result;
-    const std::optional<QString> lastpost = readLastpost(settingsFolder, &result.error);
+    const std::optional<QString> lastpost = ExchangeTimes::readSetting(settingsFolder, kLastpost, &result.error);
     if (!lastpost)
         return result;
     result.lastpost = *lastpost;
