@@ -11,6 +11,7 @@
 #include "webservice/BulkAnimationUpload.h"
 #include "webservice/ContributionStats.h"
 #include "webservice/ExchangeTimes.h"
+#include "webservice/MissingWordQueue.h"
 #include "webservice/MissingWordsUpload.h"
 #include "webservice/NewWordUpload.h"
 #include "webservice/NewWordsDownload.h"
@@ -231,6 +232,26 @@ private slots:
         QCOMPARE(count(*m_service->db, "SELECT count(*) FROM missingwords"), 1); // the missing word stays
     }
 
+    void missingWordsWalkedByTheirOwnIds()
+    {
+        central("INSERT INTO missingwords (id, word) VALUES (7, 'eat'), (70000, 'drink'), (5000000000, 'sleep')");
+        SOAPSender sender;
+        QStringList walked;
+        qint64 after = 0;
+        for (int i = 0; i < 4; ++i) { // one more step than there are words
+            const MissingWordFetched f = MissingWordQueue::next(sender, host(), after);
+            QVERIFY2(f.ok, qPrintable(f.error));
+            if (!f.word)
+                break;
+            walked << QStringLiteral("%1 %2").arg(f.word->id).arg(f.word->word);
+            after = f.word->id;
+        }
+        QCOMPARE(walked, (QStringList{"7 eat", "70000 drink", "5000000000 sleep"}));
+        QVERIFY(MissingWordQueue::remove(sender, host(), 70000));
+        QCOMPARE(count(*m_service->db, "SELECT count(*) FROM missingwords WHERE id = 70000"), 0);
+        QCOMPARE(count(*m_service->db, "SELECT count(*) FROM missingwords"), 2);
+    }
+
     void animationsStoredOnlyWhenTheyReadAsStrokePages()
     {
         const QString quoted = QString(kPage).replace("'", "''");
@@ -303,9 +324,10 @@ private slots:
         QTest::addColumn<int>("operation");
         const char* failures[] = {"stopped", "fault", "garbage"};
         const char* operations[] = {"send missing words", "list new words", "download new words", "list animations",
-                                    "download animations", "statistics", "upload new word", "bulk upload"};
+                                    "download animations", "statistics", "upload new word", "bulk upload",
+                                    "fetch missing word"};
         for (int f = 0; f < 3; ++f)
-            for (int o = 0; o < 8; ++o)
+            for (int o = 0; o < 9; ++o)
                 QTest::addRow("%s, %s", failures[f], operations[o]) << f << o;
     }
     void failuresChangeNothing()
@@ -346,6 +368,7 @@ private slots:
             break;
         }
         case 7: ok = BulkAnimationUpload::send(sender, target, kPage, 19968, QDate(2024, 1, 1)).ok; break;
+        case 8: ok = MissingWordQueue::next(sender, target, 0).ok; break;
         }
         QVERIFY(!ok);
         QCOMPARE(fileBytes(m_folder->filePath("text.txt")), fileBefore);
