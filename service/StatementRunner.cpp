@@ -17,7 +17,9 @@ namespace {
 using webservice::Shape;
 
 // What each shape runs here. In `binds`, one letter per value of the shape:
-// T text, N number, D a date and time compared or stored as text.
+// T text, N number, D a date and time compared or stored as text, X a value
+// the service does not take (it stamps the time with its own clock, so a
+// contributor whose clock runs behind is still offered to everyone).
 struct Translation {
     Shape shape;
     const char* sql;
@@ -38,7 +40,9 @@ constexpr std::array<Translation, 21> kTranslations{{
      "SELECT count(*) AS antal, madeby FROM chinese WHERE madeby <> '' GROUP BY madeby ORDER BY antal DESC", ""},
     {Shape::MissingWords, "SELECT * FROM missingwords ORDER BY id", ""},
     {Shape::MissingWordsAfter, "SELECT * FROM missingwords WHERE id > ? ORDER BY id", "N"},
-    {Shape::NewWordInsert, "INSERT INTO newchinese (chinese, pinyin) VALUES (?, ?)", "TT"},
+    // The answer carries the new word's id, so its translations are linked to
+    // this word and never to one another contributor added meanwhile.
+    {Shape::NewWordInsert, "INSERT INTO newchinese (chinese, pinyin) VALUES (?, ?) RETURNING id", "TT"},
     {Shape::NewWordLastId, "SELECT id FROM newchinese ORDER BY id DESC LIMIT 1", ""},
     {Shape::NewTranslationInsert, "INSERT INTO newtransl (transls, chinaid) VALUES (?, ?)", "TN"},
     {Shape::MissingWordDelete, "DELETE FROM missingwords WHERE id = ?", "N"},
@@ -50,8 +54,8 @@ constexpr std::array<Translation, 21> kTranslations{{
      "chinese.chineseid = pinyin.chineseid AND transl.chineseid = chinese.chineseid ORDER BY chinese.summa LIMIT 1",
      ""},
     {Shape::CharacterReserve, "UPDATE chinese SET taken = ? WHERE chineseid = ?", "TN"},
-    {Shape::AnimationUpload, "UPDATE chinese SET taken = ?, madeby = ?, uploaded = ?, strokes = ? WHERE nummer = ?",
-     "TTDTN"},
+    {Shape::AnimationUpload,
+     "UPDATE chinese SET taken = ?, madeby = ?, uploaded = " VELMORA_NOW ", strokes = ? WHERE nummer = ?", "TTXTN"},
     {Shape::CharacterByNumber, "SELECT * FROM chinese WHERE nummer = ?", "N"},
     {Shape::CharacterInfo,
      "SELECT * FROM chinese, transl, pinyin WHERE chinese.chineseid = pinyin.chineseid AND "
@@ -230,6 +234,8 @@ RunResult StatementRunner::run(const QString& statement) const
         if (captured.isNull())
             captured = QStringLiteral("");
         switch (kinds[i].unicode()) {
+        case 'X':
+            break;
         case 'N': {
             bool ok = false;
             const qlonglong n = captured.toLongLong(&ok);
@@ -271,7 +277,7 @@ RunResult StatementRunner::run(const QString& statement) const
         result.error = QStringLiteral("The database could not run the statement: ") + error;
         return result;
     }
-    if (query.isSelect()) {
+    if (query.isSelect() || query.record().count() > 0) {
         const QSqlRecord record = query.record();
         QStringList types;
         for (int i = 0; i < record.count(); ++i) {

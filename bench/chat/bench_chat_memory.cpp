@@ -4,6 +4,7 @@
 // towards it (arg 1). Reports how far the process's resident memory grew
 // (at the end and at its peak) and whether the server dropped the student.
 #include "LoopbackOptions.h"
+#include "ProcessMemory.h"
 
 #include "chat/protocol/Builders.h"
 #include "chat/server/ChatServer.h"
@@ -18,18 +19,6 @@ using namespace chat::protocol;
 using namespace chat::server;
 
 namespace {
-
-// A line of /proc/self/status in KiB ("VmRSS", "VmHWM").
-double statusKb(const char* key)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(qstrlen(key) + 1).trimmed().split(' ').value(0).toDouble();
-    return 0;
-}
 
 template <typename Done>
 void runUntil(Done done)

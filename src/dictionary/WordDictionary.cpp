@@ -82,8 +82,31 @@ std::vector<WordTranslation> WordDictionary::translationsContaining(const QStrin
     return rows;
 }
 
+std::optional<qint64> WordDictionary::insertWord(const NewWord& word, QString* error) const
+{
+    QSqlQuery row = m_db.run(QStringLiteral("INSERT INTO chinese (chinese, pinyin) VALUES (?, ?)"),
+                             {word.chinese, word.pinyin}, error);
+    if (!row.isActive())
+        return std::nullopt;
+    const qint64 id = row.lastInsertId().toLongLong();
+    for (const QString& transls : word.translations) {
+        if (!m_db.run(QStringLiteral("INSERT INTO transl (chinaid, transls) VALUES (?, ?)"), {id, transls}, error)
+                 .isActive())
+            return std::nullopt;
+    }
+    return id;
+}
+
 std::optional<qint64> WordDictionary::addWord(const QString& chinese, const QString& pinyin,
                                               const QStringList& translations, QString* error) const
+{
+    const std::optional<std::vector<qint64>> ids = addWords({NewWord{chinese, pinyin, translations}}, error);
+    if (!ids)
+        return std::nullopt;
+    return ids->front();
+}
+
+std::optional<std::vector<qint64>> WordDictionary::addWords(const std::vector<NewWord>& words, QString* error) const
 {
     QSqlDatabase db = m_db.handle();
     if (!db.transaction()) {
@@ -91,16 +114,19 @@ std::optional<qint64> WordDictionary::addWord(const QString& chinese, const QStr
             *error = db.lastError().text();
         return std::nullopt;
     }
-    QSqlQuery word = m_db.run(QStringLiteral("INSERT INTO chinese (chinese, pinyin) VALUES (?, ?)"), {chinese, pinyin},
-                              error);
-    bool ok = word.isActive();
-    const qint64 id = ok ? word.lastInsertId().toLongLong() : 0;
-    for (int i = 0; ok && i < translations.size(); ++i)
-        ok = m_db.run(QStringLiteral("INSERT INTO transl (chinaid, transls) VALUES (?, ?)"), {id, translations[i]}, error)
-                 .isActive();
-    if (ok && db.commit())
-        return id;
-    if (ok && error)
+    std::vector<qint64> ids;
+    ids.reserve(words.size());
+    for (const NewWord& word : words) {
+        const std::optional<qint64> id = insertWord(word, error);
+        if (!id) {
+            db.rollback();
+            return std::nullopt;
+        }
+        ids.push_back(*id);
+    }
+    if (db.commit())
+        return ids;
+    if (error)
         *error = db.lastError().text();
     db.rollback();
     return std::nullopt;

@@ -67,7 +67,17 @@ public:
     std::optional<qint64> addWord(const QString& chinese, const QString& pinyin, const QStringList& translations,
                                   QString* error = nullptr) const;
 
+    // Adds several words, each with its meanings, in one transaction: all of
+    // them or, when a write fails, none. Gives the new ids in order.
+    struct NewWord {
+        QString chinese;
+        QString pinyin;
+        QStringList translations;
+    };
+    std::optional<std::vector<qint64>> addWords(const std::vector<NewWord>& words, QString* error = nullptr) const;
+
 private:
+    std::optional<qint64> insertWord(const NewWord& word, QString* error) const;
     std::vector<WordRow> words(const QString& sql, const QString& value, QString* error, qint64 limit = -1,
                                qint64 offset = 0) const;
 

@@ -76,6 +76,16 @@ bool writeRecord(platform::Database& db, const MainSettings::Record& record, QSt
     return handle.commit();
 }
 
+bool isBookkeepingField(const QString& name, QString* error)
+{
+    static const QStringList names{QStringLiteral("lastpost"), QStringLiteral("lastpost2"), QStringLiteral("nickname")};
+    if (names.contains(name))
+        return true;
+    if (error)
+        *error = QStringLiteral("no settings field is called \"%1\"").arg(name);
+    return false;
+}
+
 } // namespace
 
 bool MainSettings::isYesNo(int ordinal)
@@ -166,6 +176,34 @@ bool MainSettings::save(const QString& folder, const Record& record, QString* er
     if (!db)
         return false;
     return writeRecord(*db, record, error);
+}
+
+std::optional<QString> MainSettings::readText(const QString& folder, const QString& name, QString* error)
+{
+    if (!isBookkeepingField(name, error) || !load(folder, error))
+        return std::nullopt;
+    auto db = platform::Database::open(QDir(folder).filePath(fileName()), nullptr, error);
+    if (!db)
+        return std::nullopt;
+    QSqlQuery query = db->run(QStringLiteral("SELECT %1 FROM Settings ORDER BY rowid LIMIT 1").arg(name), {}, error);
+    if (!query.isActive() || !query.next()) {
+        if (error && query.isActive())
+            *error = QStringLiteral("the settings table holds no record");
+        return std::nullopt;
+    }
+    return query.isNull(0) ? QString() : query.value(0).toString();
+}
+
+bool MainSettings::writeText(const QString& folder, const QString& name, const QString& value, QString* error)
+{
+    if (!isBookkeepingField(name, error) || !load(folder, error))
+        return false;
+    auto db = platform::Database::open(QDir(folder).filePath(fileName()), nullptr, error);
+    if (!db)
+        return false;
+    return db->run(QStringLiteral("UPDATE Settings SET %1 = ? WHERE rowid = (SELECT min(rowid) FROM Settings)").arg(name),
+                   {value}, error)
+        .isActive();
 }
 
 } // namespace shell

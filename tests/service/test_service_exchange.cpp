@@ -143,12 +143,16 @@ private slots:
 
         const QString page = QStringLiteral("<applet CODEBASE = '.' NAME= 'Inkreel'><param NAME ='StrokeData' VALUE ='#1PR:")
             + QStringLiteral("19,40;").repeated(30000) + QStringLiteral("'</applet>");
+        const QString before = QDateTime::currentDateTime().addSecs(-1).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
         QVERIFY(change(Shape::AnimationUpload, {QStringLiteral("2024-05-01"), QStringLiteral("O'Neil"),
                                                 QStringLiteral("2024-05-01 10:11:12"), page, qint64(-27073)}));
         const Recordset done = rows(Shape::CharacterByNumber, {qint64(-27073)});
         QCOMPARE(done.text(0, u"strokes"), page);
         QCOMPARE(done.text(0, u"madeby"), QStringLiteral("O'Neil"));
-        QCOMPARE(done.text(0, u"uploaded"), QStringLiteral("2024-05-01 10:11:12"));
+        // The time sent is the contributor's clock; the service keeps its own.
+        const QString stamped = done.text(0, u"uploaded");
+        QVERIFY2(stamped >= before, qPrintable(stamped));
+        QVERIFY(m_db->run(QStringLiteral("UPDATE chinese SET uploaded = '2024-05-01 10:11:12' WHERE nummer = -27073")).isActive());
 
         const Recordset fresh = rows(Shape::NewAnimationList, {QStringLiteral("2024-05-01 10:11:11")});
         QCOMPARE(fresh.rowCount(), 1);
