@@ -6,6 +6,6 @@
 // its cell of the radical chart. Entry i is radical i + 1; none is empty.
 namespace dictionary {
 
-extern const std::array<const char*, 214> RadicalMeanings;
+extern const std::array<const char*, 214> kRadicalMeanings;
 
 } // namespace dictionary

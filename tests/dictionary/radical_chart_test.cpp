@@ -60,17 +60,17 @@ TEST(RadicalChart, HoverShowsTheMeaningOfTheRadicalUnderTheMouse)
 {
     const auto meaningAt = [](QPoint p) {
         const auto hit = RadicalChart::hotSpotAt(p);
-        return hit ? QString::fromUtf8(RadicalMeanings[*hit]) : QString();
+        return hit ? QString::fromUtf8(kRadicalMeanings[*hit]) : QString();
     };
     EXPECT_EQ(meaningAt(RadicalChart::cellBox(0).center()), "one");
     EXPECT_EQ(meaningAt(RadicalChart::cellBox(1).center()), "vertical stroke");
     EXPECT_EQ(meaningAt(RadicalChart::cellBox(148).center()), "speak, say");
     EXPECT_EQ(meaningAt(RadicalChart::cellBox(213).center()), "flute");
     for (int i = 0; i < RadicalChart::kCellCount; ++i)
-        EXPECT_STRNE(RadicalMeanings[i], "") << "radical " << i + 1;
-    EXPECT_STREQ(RadicalMeanings[48], RadicalMeanings[131]); // both "self"
-    EXPECT_STREQ(RadicalMeanings[176], "leather");
-    EXPECT_STREQ(RadicalMeanings[177], "leather");
+        EXPECT_STRNE(kRadicalMeanings[i], "") << "radical " << i + 1;
+    EXPECT_STREQ(kRadicalMeanings[48], kRadicalMeanings[131]); // both "self"
+    EXPECT_STREQ(kRadicalMeanings[176], "leather");
+    EXPECT_STREQ(kRadicalMeanings[177], "leather");
 }
 
 TEST(RadicalChart, TheTwoChartsDifferInTheTwentyOneSimplifiedCells)
