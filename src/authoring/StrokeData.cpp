@@ -74,12 +74,12 @@ private:
         header.direction = char(m_text[m_pos++].unicode());
         if (m_pos >= m_text.size())
             return problem(stroke, QStringLiteral("the text ends inside the stroke's header"));
-        if (m_text[m_pos] != QLatin1Char(PauseFlow) && m_text[m_pos] != QLatin1Char(CombinedFlow))
+        if (m_text[m_pos] != QLatin1Char(kPauseFlow) && m_text[m_pos] != QLatin1Char(kCombinedFlow))
             return problem(stroke, QStringLiteral("the flow must be \"P\" or \"N\", not %1").arg(shown(m_text[m_pos])));
         header.flow = char(m_text[m_pos++].unicode());
         if (m_pos >= m_text.size())
             return problem(stroke, QStringLiteral("the text ends inside the stroke's header"));
-        if (m_text[m_pos] != QLatin1Char(RadicalPart) && m_text[m_pos] != QLatin1Char(NonRadicalPart))
+        if (m_text[m_pos] != QLatin1Char(kRadicalPart) && m_text[m_pos] != QLatin1Char(kNonRadicalPart))
             return problem(stroke, QStringLiteral("the part must be \"R\" or \"O\", not %1").arg(shown(m_text[m_pos])));
         header.part = char(m_text[m_pos++].unicode());
         return expect(QLatin1Char(':'), stroke, QStringLiteral("the stroke's header"));

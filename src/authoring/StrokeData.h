@@ -13,26 +13,26 @@ namespace authoring {
 
 // The direction digits the editor offers: the compass clockwise from east.
 namespace DirectionCode {
-inline constexpr char East = '1';
-inline constexpr char SouthEast = '2'; // dot and right-falling stroke alike
-inline constexpr char South = '3';
-inline constexpr char SouthWest = '4';
-inline constexpr char NorthWest = '6';
-inline constexpr char NorthEast = '8';
+inline constexpr char kEast = '1';
+inline constexpr char kSouthEast = '2'; // dot and right-falling stroke alike
+inline constexpr char kSouth = '3';
+inline constexpr char kSouthWest = '4';
+inline constexpr char kNorthWest = '6';
+inline constexpr char kNorthEast = '8';
 } // namespace DirectionCode
 
-inline constexpr char PauseFlow = 'P';    // a pause follows the stroke
-inline constexpr char CombinedFlow = 'N'; // the next stroke follows at once
-inline constexpr char RadicalPart = 'R';
-inline constexpr char NonRadicalPart = 'O';
+inline constexpr char kPauseFlow = 'P';    // a pause follows the stroke
+inline constexpr char kCombinedFlow = 'N'; // the next stroke follows at once
+inline constexpr char kRadicalPart = 'R';
+inline constexpr char kNonRadicalPart = 'O';
 
 struct StrokeHeader {
-    char direction = DirectionCode::East;
-    char flow = PauseFlow;
-    char part = RadicalPart;
+    char direction = DirectionCode::kEast;
+    char flow = kPauseFlow;
+    char part = kRadicalPart;
 
-    bool pauses() const { return flow == PauseFlow; }
-    bool isRadical() const { return part == RadicalPart; }
+    bool pauses() const { return flow == kPauseFlow; }
+    bool isRadical() const { return part == kRadicalPart; }
     // "#1PR:"
     QString text() const;
     bool operator==(const StrokeHeader&) const = default;

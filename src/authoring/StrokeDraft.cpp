@@ -61,12 +61,12 @@ void StrokeDraft::setLastDirection(char direction)
 
 void StrokeDraft::switchLastFlow()
 {
-    switchLast(m_strokeData, QLatin1Char(PauseFlow), QLatin1Char(CombinedFlow));
+    switchLast(m_strokeData, QLatin1Char(kPauseFlow), QLatin1Char(kCombinedFlow));
 }
 
 void StrokeDraft::switchLastPart()
 {
-    switchLast(m_strokeData, QLatin1Char(RadicalPart), QLatin1Char(NonRadicalPart));
+    switchLast(m_strokeData, QLatin1Char(kRadicalPart), QLatin1Char(kNonRadicalPart));
 }
 
 QString StrokeDraft::page() const

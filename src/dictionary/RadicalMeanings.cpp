@@ -3,7 +3,7 @@
 namespace dictionary {
 
 // The texts the chart has always shown, spelling included; 91 and 107 had none.
-const std::array<const char*, 214> RadicalMeanings = {
+const std::array<const char*, 214> RadicalMeanings = { // NOLINT(readability-identifier-naming)
     "one", // 1
     "vertical stroke", // 2
     "dot,point", // 3

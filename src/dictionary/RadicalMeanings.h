@@ -6,6 +6,7 @@
 // its cell of the radical chart. Entry i is radical i + 1; none is empty.
 namespace dictionary {
 
-extern const std::array<const char*, 214> RadicalMeanings;
+// Keeps the name every part of the program knows it by, not the kName form.
+extern const std::array<const char*, 214> RadicalMeanings; // NOLINT(readability-identifier-naming)
 
 } // namespace dictionary

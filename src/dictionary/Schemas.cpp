@@ -29,24 +29,24 @@ QStringList statementsOf(const char* text)
 
 platform::Schema wordDictionarySchema()
 {
-    return {statementsOf(schematext::k_wordSql)};
+    return {statementsOf(schematext::kWordSql)};
 }
 
 platform::Schema characterDatabaseSchema()
 {
-    return {statementsOf(schematext::k_characterSql)};
+    return {statementsOf(schematext::kCharacterSql)};
 }
 
 platform::Schema studyListSchema()
 {
-    return {statementsOf(schematext::k_studylistSql)};
+    return {statementsOf(schematext::kStudylistSql)};
 }
 
 QString listTableStatement(const QString& table)
 {
     if (!platform::Database::isSafeTableName(table))
         return {};
-    QString statement = statementsOf(schematext::k_studylistSql).value(0);
+    QString statement = statementsOf(schematext::kStudylistSql).value(0);
     const QString quotedDefault = QLatin1Char('"') + defaultListTable() + QLatin1Char('"');
     return statement.replace(quotedDefault, platform::Database::quoteTable(table));
 }

@@ -1,8 +1,7 @@
 // The interface of an MP3 encoder library as Sonvelt drives it: one
 // configuration record and four functions, looked up by name at run time.
 // Plain C so that any encoder library can offer it.
-#ifndef VELMORA_ENCODER_BEENCODER_H
-#define VELMORA_ENCODER_BEENCODER_H
+#pragma once
 
 #include <stdint.h>
 
@@ -65,6 +64,4 @@ typedef uint32_t (*BeCloseStreamFn)(BeStream stream);
 
 #ifdef __cplusplus
 }
-#endif
-
 #endif

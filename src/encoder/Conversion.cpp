@@ -56,7 +56,7 @@ int createTemporaryBeside(const std::string& outputName, std::string& tempName)
 
 class Conversion {
 public:
-    Conversion(ProgressCallback* progress, const EncoderFunctions& encoder) : progress_(progress), be_(encoder) {}
+    Conversion(ProgressCallback* progress, const EncoderFunctions& encoder) : m_progress(progress), m_be(encoder) {}
     ~Conversion() { release(false); }
 
     int32_t run(const char* wavePath);
@@ -65,41 +65,41 @@ private:
     int32_t encodeAll(const WaveLayout& wave);
     bool release(bool keepOutput);
 
-    ProgressCallback* progress_;
-    EncoderFunctions be_;
-    int input_ = -1;
-    int output_ = -1;
-    std::string outputName_;
-    std::string tempName_;
-    bool streamOpen_ = false;
-    BeStream stream_ = 0;
-    uint32_t samplesPerChunk_ = 0;
-    uint32_t outputBufferSize_ = 0;
-    unsigned char* outputBuffer_ = nullptr;
-    unsigned char* sampleBuffer_ = nullptr;
+    ProgressCallback* m_progress;
+    EncoderFunctions m_be;
+    int m_input = -1;
+    int m_output = -1;
+    std::string m_outputName;
+    std::string m_tempName;
+    bool m_streamOpen = false;
+    BeStream m_stream = 0;
+    uint32_t m_samplesPerChunk = 0;
+    uint32_t m_outputBufferSize = 0;
+    unsigned char* m_outputBuffer = nullptr;
+    unsigned char* m_sampleBuffer = nullptr;
 };
 
 int32_t Conversion::run(const char* wavePath)
 {
-    input_ = open(wavePath, O_RDONLY | O_CLOEXEC);
-    if (input_ < 0)
+    m_input = open(wavePath, O_RDONLY | O_CLOEXEC);
+    if (m_input < 0)
         return SONVELT_FAILED;
     struct stat in {};
-    if (fstat(input_, &in) != 0 || !S_ISREG(in.st_mode))
+    if (fstat(m_input, &in) != 0 || !S_ISREG(in.st_mode))
         return SONVELT_FAILED;
-    const WaveLayout wave = readWaveLayout(input_, static_cast<uint64_t>(in.st_size));
+    const WaveLayout wave = readWaveLayout(m_input, static_cast<uint64_t>(in.st_size));
     if (wave.problem != WaveProblem::None)
         return SONVELT_FAILED;
 
-    outputName_ = mp3OutputName(wavePath);
-    if (outputName_.empty() || outputName_ == wavePath)
+    m_outputName = mp3OutputName(wavePath);
+    if (m_outputName.empty() || m_outputName == wavePath)
         return SONVELT_FAILED;
     // The output must never be the input under another name (a link).
     struct stat out {};
-    if (stat(outputName_.c_str(), &out) == 0 && out.st_dev == in.st_dev && out.st_ino == in.st_ino)
+    if (stat(m_outputName.c_str(), &out) == 0 && out.st_dev == in.st_dev && out.st_ino == in.st_ino)
         return SONVELT_FAILED;
-    output_ = createTemporaryBeside(outputName_, tempName_);
-    if (output_ < 0)
+    m_output = createTemporaryBeside(m_outputName, m_tempName);
+    if (m_output < 0)
         return SONVELT_FAILED;
 
     const int32_t result = encodeAll(wave);
@@ -111,46 +111,46 @@ int32_t Conversion::run(const char* wavePath)
 int32_t Conversion::encodeAll(const WaveLayout& wave)
 {
     const BeConfig config = fixedMp3Config();
-    if (be_.initStream(&config, &samplesPerChunk_, &outputBufferSize_, &stream_) != BE_ERR_SUCCESSFUL)
+    if (m_be.initStream(&config, &m_samplesPerChunk, &m_outputBufferSize, &m_stream) != BE_ERR_SUCCESSFUL)
         return SONVELT_FAILED;
-    streamOpen_ = true;
+    m_streamOpen = true;
     // An encoder that takes no samples would never get through the input.
-    if (samplesPerChunk_ == 0)
+    if (m_samplesPerChunk == 0)
         return SONVELT_FAILED;
 
-    const uint64_t chunkBytes = uint64_t{samplesPerChunk_} * 2;
-    outputBuffer_ = static_cast<unsigned char*>(std::malloc(std::max<uint32_t>(outputBufferSize_, 1)));
-    if (!outputBuffer_)
+    const uint64_t chunkBytes = uint64_t{m_samplesPerChunk} * 2;
+    m_outputBuffer = static_cast<unsigned char*>(std::malloc(std::max<uint32_t>(m_outputBufferSize, 1)));
+    if (!m_outputBuffer)
         return SONVELT_FAILED;
-    sampleBuffer_ = static_cast<unsigned char*>(std::malloc(chunkBytes));
-    if (!sampleBuffer_)
+    m_sampleBuffer = static_cast<unsigned char*>(std::malloc(chunkBytes));
+    if (!m_sampleBuffer)
         return SONVELT_FAILED;
 
     const uint64_t length = wave.dataLength;
     uint64_t done = 0;
     while (done < length) {
         const uint64_t chunk = std::min(chunkBytes, length - done);
-        if (!readFully(input_, wave.dataOffset + done, sampleBuffer_, chunk))
+        if (!readFully(m_input, wave.dataOffset + done, m_sampleBuffer, chunk))
             return SONVELT_FAILED;
         uint32_t produced = 0;
-        if (be_.encodeChunk(stream_, static_cast<uint32_t>(chunk / 2),
-                            reinterpret_cast<const int16_t*>(sampleBuffer_), outputBuffer_, &produced)
+        if (m_be.encodeChunk(m_stream, static_cast<uint32_t>(chunk / 2),
+                            reinterpret_cast<const int16_t*>(m_sampleBuffer), m_outputBuffer, &produced)
             != BE_ERR_SUCCESSFUL)
             return SONVELT_FAILED;
-        if (produced > outputBufferSize_ || !writeFully(output_, outputBuffer_, produced))
+        if (produced > m_outputBufferSize || !writeFully(m_output, m_outputBuffer, produced))
             return SONVELT_FAILED;
         done += chunk;
         // The data chunk's length is a 32-bit field, so this cannot overflow.
         const auto percent = static_cast<int32_t>(done * 100 / length);
-        ProgressCallback callback = progress_ ? *progress_ : nullptr;
+        ProgressCallback callback = m_progress ? *m_progress : nullptr;
         if (callback && callback(percent) == 0)
             return SONVELT_STOPPED;
     }
 
     uint32_t produced = 0;
-    if (be_.deinitStream(stream_, outputBuffer_, &produced) != BE_ERR_SUCCESSFUL)
+    if (m_be.deinitStream(m_stream, m_outputBuffer, &produced) != BE_ERR_SUCCESSFUL)
         return SONVELT_FAILED;
-    if (produced > outputBufferSize_ || !writeFully(output_, outputBuffer_, produced))
+    if (produced > m_outputBufferSize || !writeFully(m_output, m_outputBuffer, produced))
         return SONVELT_FAILED;
     return SONVELT_DONE;
 }
@@ -160,27 +160,27 @@ int32_t Conversion::encodeAll(const WaveLayout& wave)
 // the output failed.
 bool Conversion::release(bool keepOutput)
 {
-    if (streamOpen_) {
-        be_.closeStream(stream_);
-        streamOpen_ = false;
+    if (m_streamOpen) {
+        m_be.closeStream(m_stream);
+        m_streamOpen = false;
     }
-    if (input_ >= 0) {
-        close(input_);
-        input_ = -1;
+    if (m_input >= 0) {
+        close(m_input);
+        m_input = -1;
     }
     bool kept = false;
-    if (output_ >= 0) {
-        bool written = !keepOutput || fdatasync(output_) == 0;
-        written = close(output_) == 0 && written;
-        output_ = -1;
-        kept = keepOutput && written && std::rename(tempName_.c_str(), outputName_.c_str()) == 0;
+    if (m_output >= 0) {
+        bool written = !keepOutput || fdatasync(m_output) == 0;
+        written = close(m_output) == 0 && written;
+        m_output = -1;
+        kept = keepOutput && written && std::rename(m_tempName.c_str(), m_outputName.c_str()) == 0;
         if (!kept)
-            unlink(tempName_.c_str());
+            unlink(m_tempName.c_str());
     }
-    std::free(outputBuffer_);
-    outputBuffer_ = nullptr;
-    std::free(sampleBuffer_);
-    sampleBuffer_ = nullptr;
+    std::free(m_outputBuffer);
+    m_outputBuffer = nullptr;
+    std::free(m_sampleBuffer);
+    m_sampleBuffer = nullptr;
     return kept;
 }
 

@@ -1,5 +1,4 @@
-#ifndef VELMORA_ENCODER_CONVERSION_H
-#define VELMORA_ENCODER_CONVERSION_H
+#pragma once
 
 #include "encoder/BeEncoder.h"
 #include "encoder/Sonvelt.h"
@@ -18,5 +17,3 @@ struct EncoderFunctions {
 int32_t convertWaveToMp3(const char* wavePath, ProgressCallback* progress, const EncoderFunctions& encoder);
 
 } // namespace encoder
-
-#endif

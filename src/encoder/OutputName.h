@@ -1,5 +1,4 @@
-#ifndef VELMORA_ENCODER_OUTPUTNAME_H
-#define VELMORA_ENCODER_OUTPUTNAME_H
+#pragma once
 
 #include <string>
 #include <string_view>
@@ -13,5 +12,3 @@ namespace encoder {
 std::string mp3OutputName(std::string_view inputPath);
 
 } // namespace encoder
-
-#endif

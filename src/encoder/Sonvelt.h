@@ -1,7 +1,6 @@
 // The two functions that libsonvelt.so exports: choosing an encoder library
 // and converting a wave file into an MP3 file beside it.
-#ifndef VELMORA_ENCODER_SONVELT_H
-#define VELMORA_ENCODER_SONVELT_H
+#pragma once
 
 #include <stdint.h>
 
@@ -32,6 +31,4 @@ int32_t EncodeMp3(const char* wavePath, ProgressCallback* progress);
 
 #ifdef __cplusplus
 }
-#endif
-
 #endif

@@ -1,5 +1,4 @@
-#ifndef VELMORA_ENCODER_WAVELAYOUT_H
-#define VELMORA_ENCODER_WAVELAYOUT_H
+#pragma once
 
 #include <cstdint>
 
@@ -31,5 +30,3 @@ struct WaveLayout {
 WaveLayout readWaveLayout(int fd, uint64_t fileSize);
 
 } // namespace encoder
-
-#endif

@@ -7,35 +7,35 @@ namespace input {
 
 void CharacterIndex::LoadSimplifiedTables()
 {
-    set_ = &tables::simplifiedSet();
+    m_set = &tables::simplifiedSet();
 }
 
 void CharacterIndex::LoadTraditionalTables()
 {
-    traditionalLoaded_ = true;
-    set_ = &tables::traditionalSet();
+    m_traditionalLoaded = true;
+    m_set = &tables::traditionalSet();
 }
 
 void CharacterIndex::LoadSimplifiedCodeTexts()
 {
-    if (!set_)
+    if (!m_set)
         LoadSimplifiedTables();
-    codeTextsLoaded_ = true;
+    m_codeTextsLoaded = true;
 }
 
 void CharacterIndex::LoadTraditionalCodeTexts()
 {
-    traditionalLoaded_ = true;
-    if (!set_)
+    m_traditionalLoaded = true;
+    if (!m_set)
         LoadTraditionalTables();
-    codeTextsLoaded_ = true;
+    m_codeTextsLoaded = true;
 }
 
 const char* CharacterIndex::syllableAt(int index) const
 {
-    if (!set_ || index < 1 || index > set_->syllableCount)
+    if (!m_set || index < 1 || index > m_set->syllableCount)
         return "";
-    return set_->syllables[index - 1].syllable;
+    return m_set->syllables[index - 1].syllable;
 }
 
 SyllableRange CharacterIndex::FindSyllableRange(QStringView typed) const
@@ -57,7 +57,7 @@ SyllableRange CharacterIndex::FindSyllableRange(QStringView typed) const
         }
         if (matches) {
             const tables::SyllableRecord* record =
-                k <= set_->syllableCount ? &set_->syllables[k - 1] : nullptr;
+                k <= m_set->syllableCount ? &m_set->syllables[k - 1] : nullptr;
             const float first = record ? static_cast<float>(record->first) : 0.0f;
             const float last = record ? static_cast<float>(record->last) : 0.0f;
             if (!found)
@@ -75,9 +75,9 @@ SyllableRange CharacterIndex::FindSyllableRange(QStringView typed) const
 
 char16_t CharacterIndex::charCode(int index) const
 {
-    if (!set_ || index < 0 || index >= set_->rowCount)
+    if (!m_set || index < 0 || index >= m_set->rowCount)
         return 0;
-    return set_->rows[index];
+    return m_set->rows[index];
 }
 
 QString CharacterIndex::CharTable(int index) const
@@ -88,12 +88,12 @@ QString CharacterIndex::CharTable(int index) const
 
 int CharacterIndex::charTableUpperBound() const
 {
-    return set_ ? set_->charUpperBound : -1;
+    return m_set ? m_set->charUpperBound : -1;
 }
 
 QString CharacterIndex::CodeTextTable(int index) const
 {
-    if (!codeTextsLoaded_)
+    if (!m_codeTextsLoaded)
         return {};
     const char16_t code = charCode(index);
     return code ? codeTextOf(code) : QString();
@@ -101,21 +101,21 @@ QString CharacterIndex::CodeTextTable(int index) const
 
 int CharacterIndex::codeTextTableUpperBound() const
 {
-    return codeTextsLoaded_ ? charTableUpperBound() : -1;
+    return m_codeTextsLoaded ? charTableUpperBound() : -1;
 }
 
 SyllableRange CharacterIndex::SyllableTable(int index) const
 {
-    if (!set_ || index < 1 || index > set_->syllableCount)
+    if (!m_set || index < 1 || index > m_set->syllableCount)
         return {};
-    const tables::SyllableRecord& record = set_->syllables[index - 1];
+    const tables::SyllableRecord& record = m_set->syllables[index - 1];
     return SyllableRange{QString::fromLatin1(record.syllable), static_cast<float>(record.first),
                          static_cast<float>(record.last)};
 }
 
 int CharacterIndex::syllableTableUpperBound() const
 {
-    return set_ ? set_->syllableUpperBound : -1;
+    return m_set ? m_set->syllableUpperBound : -1;
 }
 
 CharacterIndex& characterIndex()

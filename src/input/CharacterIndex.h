@@ -70,14 +70,14 @@ public:
     SyllableRange SyllableTable(int index) const;
     int syllableTableUpperBound() const; // -1 before the first load
 
-    bool TraditionalLoaded() const { return traditionalLoaded_; }
+    bool TraditionalLoaded() const { return m_traditionalLoaded; }
 
 private:
     const char* syllableAt(int index) const; // "" for empty records
 
-    const tables::CharacterSetData* set_ = nullptr;
-    bool codeTextsLoaded_ = false;
-    bool traditionalLoaded_ = false;
+    const tables::CharacterSetData* m_set = nullptr;
+    bool m_codeTextsLoaded = false;
+    bool m_traditionalLoaded = false;
 };
 
 // The program's one character index.

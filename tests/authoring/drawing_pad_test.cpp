@@ -61,7 +61,7 @@ TEST(DrawingPad, PressesRecordPointsDragsLeaveInk)
         mouse(&pad, QEvent::MouseButtonPress, QPointF(x, x), Qt::LeftButton, Qt::LeftButton),
             mouse(&pad, QEvent::MouseButtonRelease, QPointF(x, x), Qt::LeftButton, Qt::NoButton);
     StrokeDraft draft;
-    draft.openStroke(DirectionCode::SouthEast, PauseFlow, NonRadicalPart);
+    draft.openStroke(DirectionCode::kSouthEast, kPauseFlow, kNonRadicalPart);
     QStringList points;
     for (int i = 0; i < list.count(); ++i)
         points << list.item(i)->text();

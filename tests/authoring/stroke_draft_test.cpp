@@ -11,16 +11,16 @@ using authoringtest::kTwoStrokes;
 TEST(StrokeDraftRules, BuildsChangesAndRemovesStrokes)
 {
     StrokeDraft draft;
-    draft.openStroke(DirectionCode::East, PauseFlow, RadicalPart);
+    draft.openStroke(DirectionCode::kEast, kPauseFlow, kRadicalPart);
     EXPECT_EQ(draft.currentStroke(), "#1PR:");
     draft.closeStroke({"19,40", "170,38"});
-    draft.openStroke(DirectionCode::South, PauseFlow, NonRadicalPart);
+    draft.openStroke(DirectionCode::kSouth, kPauseFlow, kNonRadicalPart);
     draft.closeStroke({"95,12", "96,230"});
     EXPECT_EQ(draft.strokeData(), kTwoStrokes);
     EXPECT_EQ(draft.currentStroke(), "#3PO:95,12;96,230;");
     EXPECT_EQ(draft.page(), AnimationPage::wrap(kTwoStrokes));
 
-    draft.setLastDirection(DirectionCode::SouthWest);
+    draft.setLastDirection(DirectionCode::kSouthWest);
     draft.switchLastFlow();
     draft.switchLastPart();
     EXPECT_EQ(draft.strokeData(), "#1PR:19,40;170,38;#4NR:95,12;96,230;");

@@ -143,7 +143,7 @@ public:
         Probe::instance().poke();
     }
     void setStatus(const QString& text) override { status = text; }
-    void setServerCaption(const QString& caption) override { caption_ = caption; }
+    void setServerCaption(const QString& caption) override { serverCaption = caption; }
 
     QString pane(chat::server::Pane p) const { return panes[int(p)]; }
 
@@ -156,7 +156,7 @@ public:
     std::vector<Line> lines;
     std::vector<int> cleared;
     QString status;
-    QString caption_;
+    QString serverCaption;
 };
 
 class Client : public QObject {

@@ -66,10 +66,10 @@ protected:
         chat::server::ChatServerOptions options;
         options.address = QHostAddress::LocalHost;
         options.port = 0;
-        server = std::make_unique<chat::server::ChatServer>(serverView, "Teacher", options);
-        server->dispatcher().setBoardHandler(&board);
-        server->pressServerButton();
-        ASSERT_TRUE(server->isListening());
+        m_server = std::make_unique<chat::server::ChatServer>(m_serverView, "Teacher", options);
+        m_server->dispatcher().setBoardHandler(&m_board);
+        m_server->pressServerButton();
+        ASSERT_TRUE(m_server->isListening());
     }
 
     // A student that has connected and joined; every earlier student has
@@ -77,19 +77,19 @@ protected:
     std::unique_ptr<Student> join(const QString& nick,
                                   const std::function<void(chat::client::ClientOptions&)>& adjust = {})
     {
-        auto s = std::make_unique<Student>(server->serverPort(), nick, adjust);
+        auto s = std::make_unique<Student>(m_server->serverPort(), nick, adjust);
         s->client->pressConnectButton();
         EXPECT_TRUE(waitUntil([&] { return s->client->hasJoined(); })) << nick.toStdString();
-        for (Student* other : students)
+        for (Student* other : m_students)
             EXPECT_TRUE(other->waitForPane(chat::client::Pane::Chat, nick + " Has joined Brushtalk"));
-        students.push_back(s.get());
+        m_students.push_back(s.get());
         return s;
     }
 
-    RecordingView serverView;
-    BoardRequests board;
-    std::unique_ptr<chat::server::ChatServer> server;
-    std::vector<Student*> students;
+    RecordingView m_serverView;
+    BoardRequests m_board;
+    std::unique_ptr<chat::server::ChatServer> m_server;
+    std::vector<Student*> m_students;
 };
 
 } // namespace chattest

@@ -31,22 +31,22 @@ protected:
     void SetUp() override
     {
         QString error;
-        store = BoardStore::open(dir.filePath("MsgBoard.mdb"), &error);
-        ASSERT_TRUE(store) << error.toStdString();
-        transport.count = 3;
-        roster.nicks = {{0, "Anna"}, {1, "Bo"}, {2, "Cy"}};
-        service = std::make_unique<BoardService>(*store, transport, roster);
-        service->setToday([] { return kDay; });
+        m_store = BoardStore::open(m_dir.filePath("MsgBoard.mdb"), &error);
+        ASSERT_TRUE(m_store) << error.toStdString();
+        m_transport.count = 3;
+        m_roster.nicks = {{0, "Anna"}, {1, "Bo"}, {2, "Cy"}};
+        m_service = std::make_unique<BoardService>(*m_store, m_transport, m_roster);
+        m_service->setToday([] { return kDay; });
     }
 
     // What a student's client takes out of the two board messages, framed
     // as they arrive.
     std::pair<std::vector<BoardRow>, std::vector<BoardRow>> boardSeenBy(int socket)
     {
-        service->fill(socket);
+        m_service->fill(socket);
         chat::protocol::Framer framer(64 * 1024 * 1024);
         QList<chat::protocol::Message> messages;
-        EXPECT_TRUE(framer.feed(transport.take(socket), messages));
+        EXPECT_TRUE(framer.feed(m_transport.take(socket), messages));
         chat::protocol::Message tail;
         if (framer.takeTail(tail))
             messages.append(tail);
@@ -57,29 +57,29 @@ protected:
                 parseReplies(QString::fromUtf8(messages[1].text))};
     }
 
-    QTemporaryDir dir;
-    std::unique_ptr<BoardStore> store;
-    FakeTransport transport;
-    FakeRoster roster;
-    std::unique_ptr<BoardService> service;
+    QTemporaryDir m_dir;
+    std::unique_ptr<BoardStore> m_store;
+    FakeTransport m_transport;
+    FakeRoster m_roster;
+    std::unique_ptr<BoardService> m_service;
 };
 
 TEST_F(BoardTest, AnEmptyBoardIsTheTwoWordsAlone)
 {
-    service->fill(0);
-    EXPECT_EQ(transport.take(0), QByteArray("\x01msgarray1\x01msgarray2"));
+    m_service->fill(0);
+    EXPECT_EQ(m_transport.take(0), QByteArray("\x01msgarray1\x01msgarray2"));
 }
 
 TEST_F(BoardTest, RowsTravelWithTheirClosingEmptyRow)
 {
-    const auto subject = store->addSubject("h", "m", kDay);
-    const auto reply = store->addReply(*subject, "\x02Re.:", "r", kDay);
+    const auto subject = m_store->addSubject("h", "m", kDay);
+    const auto reply = m_store->addReply(*subject, "\x02Re.:", "r", kDay);
     ASSERT_TRUE(subject && reply);
     const QString s = QString::number(*subject);
     const QString r = QString::number(*reply);
-    EXPECT_EQ(subjectsMessage(store->subjects()),
+    EXPECT_EQ(subjectsMessage(m_store->subjects()),
               ("\x01msgarray1" + s + "\x0eh\x0fm\x10\x0e\x0f\x10").toUtf8());
-    EXPECT_EQ(repliesMessage(store->replies()),
+    EXPECT_EQ(repliesMessage(m_store->replies()),
               ("\x01msgarray2" + s + "\x0e\x02Re.:\x0fr\x10" + r + "\x11\x0e\x0f\x10\x11").toUtf8());
 }
 
@@ -95,7 +95,7 @@ TEST_F(BoardTest, PostsComeBackWholeAsWrittenWithSemicolonsControlsAndChinese)
         {code::wordItem(u"UPPER Case"), "", code::wordItem(u"UPPER Case"), ""},
     };
     for (const Case& c : cases)
-        ASSERT_TRUE(store->addSubject(c.heading, c.message, kDay));
+        ASSERT_TRUE(m_store->addSubject(c.heading, c.message, kDay));
     const auto [subjects, replies] = boardSeenBy(0);
     ASSERT_EQ(subjects.size(), std::size(cases));
     for (std::size_t i = 0; i < subjects.size(); ++i) {
@@ -111,11 +111,11 @@ TEST_F(BoardTest, TwoThousandPostsReadBackInOrder)
     QStringList headings;
     for (int i = 0; i < kPosts; ++i) {
         headings << code::wordItem(QStringLiteral("Post %1;").arg(i), false) + chineseHello();
-        ASSERT_TRUE(service->postSubject(headings.last(), mixed()));
+        ASSERT_TRUE(m_service->postSubject(headings.last(), mixed()));
     }
-    const auto subject = store->subjects().front().id;
+    const auto subject = m_store->subjects().front().id;
     for (int i = 0; i < kPosts; ++i)
-        ASSERT_TRUE(service->postReply(subject, "\x02Re.:" + code::wordItem(QString::number(i)), mixed()));
+        ASSERT_TRUE(m_service->postReply(subject, "\x02Re.:" + code::wordItem(QString::number(i)), mixed()));
 
     const auto [subjects, replies] = boardSeenBy(1);
     ASSERT_EQ(subjects.size(), std::size_t(kPosts));
@@ -131,12 +131,12 @@ TEST_F(BoardTest, TwoThousandPostsReadBackInOrder)
 
 TEST_F(BoardTest, EachConnectionsHeadingWaitsForItsOwnMessage)
 {
-    service->heading(0, "A-heading");
-    service->heading(1, "B-heading");
-    service->message(1, "B-message");
-    service->message(0, "A-message");
-    service->message(2, "C-message"); // no heading of its own: nothing stored
-    const auto subjects = store->subjects();
+    m_service->heading(0, "A-heading");
+    m_service->heading(1, "B-heading");
+    m_service->message(1, "B-message");
+    m_service->message(0, "A-message");
+    m_service->message(2, "C-message"); // no heading of its own: nothing stored
+    const auto subjects = m_store->subjects();
     ASSERT_EQ(subjects.size(), 2u);
     EXPECT_EQ(subjects[0].heading, "B-heading");
     EXPECT_EQ(subjects[0].message, "B-message");
@@ -145,18 +145,18 @@ TEST_F(BoardTest, EachConnectionsHeadingWaitsForItsOwnMessage)
     EXPECT_EQ(subjects[1].message, "A-message");
 
     // A student who leaves takes an unfinished heading along.
-    service->heading(2, "C-heading");
-    service->forget(2);
-    service->message(2, "C-message");
-    EXPECT_EQ(store->subjects().size(), 2u);
+    m_service->heading(2, "C-heading");
+    m_service->forget(2);
+    m_service->message(2, "C-message");
+    EXPECT_EQ(m_store->subjects().size(), 2u);
 }
 
 TEST_F(BoardTest, RepliesNeedTwoPartMarksAndASubjectNumber)
 {
-    service->reply(0, "12\x05head\x05" "body\x05more");
-    service->reply(0, "12\x05only one mark");
-    service->reply(0, "1 or 1=1\x05h\x05m");
-    const auto replies = store->replies();
+    m_service->reply(0, "12\x05head\x05" "body\x05more");
+    m_service->reply(0, "12\x05only one mark");
+    m_service->reply(0, "1 or 1=1\x05h\x05m");
+    const auto replies = m_store->replies();
     ASSERT_EQ(replies.size(), 1u);
     EXPECT_EQ(replies[0].subjectId, 12);
     EXPECT_EQ(replies[0].heading, "head");
@@ -166,30 +166,30 @@ TEST_F(BoardTest, RepliesNeedTwoPartMarksAndASubjectNumber)
 TEST_F(BoardTest, APostLongerThanAComposeBoxIsRefusedAndTheTeacherTold)
 {
     QStringList refused;
-    QObject::connect(service.get(), &BoardService::postRefused, [&](const QString& t) { refused << t; });
+    QObject::connect(m_service.get(), &BoardService::postRefused, [&](const QString& t) { refused << t; });
     QString full;
     for (int i = 0; i < BoardStore::kMaxComposeCharacters; ++i)
         full += code::codeItem(u'\u4F60');
-    EXPECT_TRUE(service->postSubject(full, full));
+    EXPECT_TRUE(m_service->postSubject(full, full));
 
-    service->heading(0, full + code::codeItem(u'\u597D'));
-    service->message(0, "m");
+    m_service->heading(0, full + code::codeItem(u'\u597D'));
+    m_service->message(0, "m");
     ASSERT_EQ(refused.size(), 1);
     EXPECT_TRUE(refused[0].contains("Anna"));
     QString error;
-    EXPECT_FALSE(service->postReply(1, "h", code::wordItem(QString(2000, 'x')), &error));
+    EXPECT_FALSE(m_service->postReply(1, "h", code::wordItem(QString(2000, 'x')), &error));
     EXPECT_FALSE(error.isEmpty());
-    EXPECT_EQ(store->subjects().size(), 1u);
-    EXPECT_TRUE(store->replies().empty());
+    EXPECT_EQ(m_store->subjects().size(), 1u);
+    EXPECT_TRUE(m_store->replies().empty());
 }
 
 TEST_F(BoardTest, ANewPostIsInTheNextRequestsBoard)
 {
-    QSignalSpy changed(service.get(), &BoardService::boardChanged);
-    service->fill(0);
-    transport.take(0);
-    service->heading(1, "h");
-    service->message(1, "m");
+    QSignalSpy changed(m_service.get(), &BoardService::boardChanged);
+    m_service->fill(0);
+    m_transport.take(0);
+    m_service->heading(1, "h");
+    m_service->message(1, "m");
     EXPECT_EQ(changed.count(), 1);
     EXPECT_EQ(boardSeenBy(0).first.size(), 1u);
 }

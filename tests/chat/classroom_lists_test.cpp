@@ -16,11 +16,11 @@ protected:
     void SetUp() override
     {
         QString error;
-        store = ListStore::open(dir.filePath("vivovarivedovi.mdb"), &error);
-        ASSERT_TRUE(store) << error.toStdString();
+        m_store = ListStore::open(m_dir.filePath("vivovarivedovi.mdb"), &error);
+        ASSERT_TRUE(m_store) << error.toStdString();
     }
-    QTemporaryDir dir;
-    std::unique_ptr<ListStore> store;
+    QTemporaryDir m_dir;
+    std::unique_ptr<ListStore> m_store;
 };
 
 TEST(ListNames, OnlyPlainNamesAreAccepted)
@@ -40,11 +40,11 @@ TEST(ListNames, OnlyPlainNamesAreAccepted)
 
 TEST_F(ListsTest, ANewFileHoldsTheModelListAndCreatedListsFollowInOrder)
 {
-    EXPECT_EQ(store->tables(), QStringList({"List1"}));
-    ASSERT_TRUE(store->createList("Verbs"));
-    ASSERT_TRUE(store->createList("Animals"));
-    EXPECT_EQ(store->tables(), QStringList({"List1", "Verbs", "Animals"}));
-    const auto view = store->table("Verbs");
+    EXPECT_EQ(m_store->tables(), QStringList({"List1"}));
+    ASSERT_TRUE(m_store->createList("Verbs"));
+    ASSERT_TRUE(m_store->createList("Animals"));
+    EXPECT_EQ(m_store->tables(), QStringList({"List1", "Verbs", "Animals"}));
+    const auto view = m_store->table("Verbs");
     ASSERT_TRUE(view);
     EXPECT_EQ(view->columns, QStringList({"ID", "Chinese", "Pinyin", "Translations"}));
     EXPECT_TRUE(view->rows.empty());
@@ -55,56 +55,56 @@ TEST_F(ListsTest, RefusedNamesGiveTheViewersTextAndChangeNothing)
     for (const QString& name : {QString(), QStringLiteral("List1"), QStringLiteral("list1"),
                                 QStringLiteral("x; DROP TABLE List1"), QStringLiteral("sqlite_x")}) {
         QString error;
-        EXPECT_FALSE(store->createList(name, &error)) << name.toStdString();
+        EXPECT_FALSE(m_store->createList(name, &error)) << name.toStdString();
         EXPECT_EQ(error, ListStore::refusedNameText());
     }
-    EXPECT_EQ(store->tables(), QStringList({"List1"}));
+    EXPECT_EQ(m_store->tables(), QStringList({"List1"}));
 }
 
 TEST_F(ListsTest, TheModelListIsNeverRemovedAndOnlyExistingListsAre)
 {
     QString error;
     // With no list but the model, removing does nothing at all.
-    EXPECT_TRUE(store->removeList("List1", &error));
+    EXPECT_TRUE(m_store->removeList("List1", &error));
     EXPECT_TRUE(error.isEmpty());
-    EXPECT_EQ(store->tables(), QStringList({"List1"}));
+    EXPECT_EQ(m_store->tables(), QStringList({"List1"}));
 
-    ASSERT_TRUE(store->createList("Verbs"));
-    EXPECT_FALSE(store->removeList("List1", &error));
+    ASSERT_TRUE(m_store->createList("Verbs"));
+    EXPECT_FALSE(m_store->removeList("List1", &error));
     EXPECT_EQ(error, ListStore::modelListText());
-    EXPECT_FALSE(store->removeList("Nouns", &error));
-    EXPECT_FALSE(store->removeList("Verbs; DROP TABLE List1", &error));
-    EXPECT_EQ(store->tables(), QStringList({"List1", "Verbs"}));
+    EXPECT_FALSE(m_store->removeList("Nouns", &error));
+    EXPECT_FALSE(m_store->removeList("Verbs; DROP TABLE List1", &error));
+    EXPECT_EQ(m_store->tables(), QStringList({"List1", "Verbs"}));
 
-    EXPECT_TRUE(store->removeList("Verbs", &error));
-    EXPECT_EQ(store->tables(), QStringList({"List1"}));
+    EXPECT_TRUE(m_store->removeList("Verbs", &error));
+    EXPECT_EQ(m_store->tables(), QStringList({"List1"}));
 }
 
 TEST_F(ListsTest, RowsAreRemovedByIdAndReadInOrder)
 {
-    ASSERT_TRUE(store->createList("Verbs"));
+    ASSERT_TRUE(m_store->createList("Verbs"));
     const QString insert = "INSERT INTO \"Verbs\" (Chinese, Pinyin, Translations) VALUES (?, ?, ?)";
     // Rows go in through a second connection, as the dictionary's study list
     // writes them.
     {
-        auto writer = platform::Database::open(store->path(), nullptr);
+        auto writer = platform::Database::open(m_store->path(), nullptr);
         ASSERT_TRUE(writer);
         for (const char* word : {"one", "two", "three"})
             ASSERT_TRUE(writer->run(insert, {"20320:", " ni3 ", word}).isActive());
     }
-    auto rows = store->rows("Verbs");
+    auto rows = m_store->rows("Verbs");
     ASSERT_TRUE(rows);
     ASSERT_EQ(rows->size(), 3u);
-    EXPECT_TRUE(store->removeRow("Verbs", (*rows)[1].id));
-    EXPECT_FALSE(store->removeRow("Nouns", 1));
-    rows = store->rows("Verbs");
+    EXPECT_TRUE(m_store->removeRow("Verbs", (*rows)[1].id));
+    EXPECT_FALSE(m_store->removeRow("Nouns", 1));
+    rows = m_store->rows("Verbs");
     ASSERT_EQ(rows->size(), 2u);
     EXPECT_EQ((*rows)[0].translations, "one");
     EXPECT_EQ((*rows)[1].translations, "three");
     EXPECT_EQ((*rows)[0].pinyin, " ni3 "); // a test reads the row as stored
 
     // The viewer shows the fields after the first trimmed.
-    const auto view = store->table("Verbs");
+    const auto view = m_store->table("Verbs");
     EXPECT_EQ(view->rows[0][2], "ni3");
 }
 

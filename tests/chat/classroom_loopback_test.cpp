@@ -63,37 +63,37 @@ class ClassroomLoopback : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
+        ASSERT_TRUE(m_dir.isValid());
         ChatServerOptions options;
         options.address = QHostAddress::LocalHost;
         options.port = 0;
-        server = std::make_unique<ChatServer>(view, "Teacher", options);
+        m_server = std::make_unique<ChatServer>(m_view, "Teacher", options);
         QString error;
-        classroom = Classroom::open(QDir(dir.path()), *server, testView, &error);
-        ASSERT_TRUE(classroom) << error.toStdString();
-        view.classroom = classroom.get();
-        QObject::connect(server.get(), &ChatServer::studentGone, [] { chattest::Probe::instance().poke(); });
-        QObject::connect(server.get(), &ChatServer::studentAccepted, [] { chattest::Probe::instance().poke(); });
-        server->pressServerButton();
-        ASSERT_TRUE(server->isListening());
+        m_classroom = Classroom::open(QDir(m_dir.path()), *m_server, m_testView, &error);
+        ASSERT_TRUE(m_classroom) << error.toStdString();
+        m_view.classroom = m_classroom.get();
+        QObject::connect(m_server.get(), &ChatServer::studentGone, [] { chattest::Probe::instance().poke(); });
+        QObject::connect(m_server.get(), &ChatServer::studentAccepted, [] { chattest::Probe::instance().poke(); });
+        m_server->pressServerButton();
+        ASSERT_TRUE(m_server->isListening());
 
-        auto writer = platform::Database::open(classroom->lists().path(), nullptr);
+        auto writer = platform::Database::open(m_classroom->lists().path(), nullptr);
         const char* words[][3] = {{"20320:22909:", "nǐ hǎo", "hello; hi"}, {"35874:35874:", "xièxie", "thanks"},
                                   {"20877:35265:", "zàijiàn", "goodbye"},  {"21507:", "chī", "to eat"},
                                   {"22909:", "hǎo", "good"},               {"22823:", "dà", "big"}};
         for (auto& w : words)
             ASSERT_TRUE(writer->run("INSERT INTO List1 (Chinese, Pinyin, Translations) VALUES (?, ?, ?)",
                                     {w[0], w[1], w[2]}).isActive());
-        classroom->engine().setListTable("List1");
-        classroom->engine().setStepInterval(60 * 60 * 1000); // stepped by "Next"
+        m_classroom->engine().setListTable("List1");
+        m_classroom->engine().setStepInterval(60 * 60 * 1000); // stepped by "Next"
     }
 
     void TearDown() override
     {
-        view.classroom = nullptr;
-        students.clear();
-        classroom.reset();
-        server.reset();
+        m_view.classroom = nullptr;
+        m_students.clear();
+        m_classroom.reset();
+        m_server.reset();
     }
 
     // n students joined under S0, S1, ...; socket k holds the student whose
@@ -102,27 +102,27 @@ protected:
     {
         // One at a time, so no connection waits in the listen queue.
         for (int i = 0; i < n; ++i) {
-            students.push_back(std::make_unique<Client>(server->serverPort()));
-            ASSERT_TRUE(waitUntil([&] { return server->studentCount() == i + 1; }));
-            students.back()->send(nickMessage(QStringLiteral("S%1").arg(i)));
+            m_students.push_back(std::make_unique<Client>(m_server->serverPort()));
+            ASSERT_TRUE(waitUntil([&] { return m_server->studentCount() == i + 1; }));
+            m_students.back()->send(nickMessage(QStringLiteral("S%1").arg(i)));
         }
-        ASSERT_TRUE(waitUntil([&] { return server->studentCount() == n && joinedCount() == n; }, 20000));
-        for (auto& s : students)
+        ASSERT_TRUE(waitUntil([&] { return m_server->studentCount() == n && joinedCount() == n; }, 20000));
+        for (auto& s : m_students)
             s->take();
     }
 
     int joinedCount() const
     {
         int n = 0;
-        for (int k = 0; k < server->socketCount(); ++k)
-            n += server->dispatcher().isJoined(k) ? 1 : 0;
+        for (int k = 0; k < m_server->socketCount(); ++k)
+            n += m_server->dispatcher().isJoined(k) ? 1 : 0;
         return n;
     }
 
     int socketOf(int student) const
     {
-        for (int k = 0; k < server->socketCount(); ++k)
-            if (server->dispatcher().nickOf(k) == QStringLiteral("S%1").arg(student))
+        for (int k = 0; k < m_server->socketCount(); ++k)
+            if (m_server->dispatcher().nickOf(k) == QStringLiteral("S%1").arg(student))
                 return k;
         return -1;
     }
@@ -130,34 +130,34 @@ protected:
     // Every student registers and logs in with the id it was given.
     void registerAndLogIn()
     {
-        for (auto& s : students)
+        for (auto& s : m_students)
             s->send(newStudentIdMessage(u"", u"Name", u"Country", u"N/A"));
         ASSERT_TRUE(waitUntil([&] {
-            for (auto& s : students)
+            for (auto& s : m_students)
                 if (!s->received.contains("\x01yourid;"))
                     return false;
             return true;
         }, 20000));
-        for (auto& s : students) {
+        for (auto& s : m_students) {
             const QByteArray reply = s->take();
             s->send(build(MessageId::StudentId, QString::fromUtf8(reply.mid(reply.indexOf("yourid;") + 7))));
         }
         ASSERT_TRUE(waitUntil([&] {
-            for (auto& s : students)
+            for (auto& s : m_students)
                 if (!s->received.contains("\x01green;"))
                     return false;
             return true;
         }, 20000));
-        for (auto& s : students)
+        for (auto& s : m_students)
             s->take();
     }
 
-    QTemporaryDir dir;
-    ClassView view;
-    classroomtest::RecordingTestView testView;
-    std::unique_ptr<ChatServer> server;
-    std::unique_ptr<Classroom> classroom;
-    std::vector<std::unique_ptr<Client>> students;
+    QTemporaryDir m_dir;
+    ClassView m_view;
+    classroomtest::RecordingTestView m_testView;
+    std::unique_ptr<ChatServer> m_server;
+    std::unique_ptr<Classroom> m_classroom;
+    std::vector<std::unique_ptr<Client>> m_students;
 };
 
 TEST_F(ClassroomLoopback, AFullClassAnswersOneQuestionAtOnceAndEveryRowIsStored)
@@ -165,18 +165,18 @@ TEST_F(ClassroomLoopback, AFullClassAnswersOneQuestionAtOnceAndEveryRowIsStored)
     constexpr int kClass = 54;
     joinClass(kClass);
     registerAndLogIn();
-    EXPECT_EQ(classroom->students().nicknames().size(), kClass);
+    EXPECT_EQ(m_classroom->students().nicknames().size(), kClass);
 
-    TestEngine& engine = classroom->engine();
+    TestEngine& engine = m_classroom->engine();
     engine.settings().type = QuestionType::Pinyin;
     engine.startTest();
     ASSERT_TRUE(waitUntil([&] {
-        for (auto& s : students)
+        for (auto& s : m_students)
             if (!s->received.contains("\x01questionpinyin;"))
                 return false;
         return true;
     }));
-    for (auto& s : students)
+    for (auto& s : m_students)
         s->take();
 
     // Even students answer right, odd ones wrong; every third sends a second
@@ -185,36 +185,36 @@ TEST_F(ClassroomLoopback, AFullClassAnswersOneQuestionAtOnceAndEveryRowIsStored)
         QByteArray bytes = build(MessageId::TestsvarPinyin, i % 2 ? u"ni hao" : u"Nǐ hăo");
         if (i % 3 == 0)
             bytes += build(MessageId::TestsvarPinyin, u"nǐ hǎo");
-        students[std::size_t(i)]->send(bytes);
+        m_students[std::size_t(i)]->send(bytes);
     }
     const QByteArray verdict = "\x01question;Teacher :That was";
     ASSERT_TRUE(waitUntil([&] {
-        for (auto& s : students)
+        for (auto& s : m_students)
             if (!s->received.contains(verdict))
                 return false;
         return true;
     }, 20000));
     // Let any second verdict arrive: a round trip behind the last answers.
-    students[0]->send(build(MessageId::Relist));
-    ASSERT_TRUE(students[0]->waitForText("\x11user;"));
+    m_students[0]->send(build(MessageId::Relist));
+    ASSERT_TRUE(m_students[0]->waitForText("\x11user;"));
     for (int i = 0; i < kClass; ++i) {
-        const QByteArray got = students[std::size_t(i)]->take();
+        const QByteArray got = m_students[std::size_t(i)]->take();
         EXPECT_EQ(countOf(got, verdict), 1) << i;
         EXPECT_TRUE(got.contains(i % 2 ? "That was NOT correct, you have: 0 points" : "That was correct, you now have: 1 points")) << i;
-        const StudentSlot& slot = classroom->panel().at(socketOf(i));
+        const StudentSlot& slot = m_classroom->panel().at(socketOf(i));
         EXPECT_EQ(slot.points + slot.pointsWrong, 1) << i;
     }
 
     // One student leaves in the middle of the test.
-    students[5]->send(build(MessageId::Closed));
+    m_students[5]->send(build(MessageId::Closed));
     ASSERT_TRUE(waitUntil([&] { return joinedCount() == kClass - 1; }));
 
     for (int q = 0; q < TestEngine::kQuestionsPerTest; ++q)
         engine.next();
     EXPECT_FALSE(engine.isRunning());
-    EXPECT_EQ(testView.stored, QList<int>({kClass - 1}));
+    EXPECT_EQ(m_testView.stored, QList<int>({kClass - 1}));
 
-    QSqlQuery rows = classroom->students().database().run(
+    QSqlQuery rows = m_classroom->students().database().run(
         "SELECT results.id, students.nickname, results.total, results.\"right\", results.test, results.test_type "
         "FROM results JOIN students ON students.id = results.id ORDER BY students.nickname");
     QStringList nicks;
@@ -230,7 +230,7 @@ TEST_F(ClassroomLoopback, AFullClassAnswersOneQuestionAtOnceAndEveryRowIsStored)
     EXPECT_FALSE(nicks.contains("S5"));
     ASSERT_TRUE(waitUntil([&] {
         for (int i = 0; i < kClass; ++i)
-            if (i != 5 && !students[std::size_t(i)]->received.contains("\x01time2;"))
+            if (i != 5 && !m_students[std::size_t(i)]->received.contains("\x01time2;"))
                 return false;
         return true;
     }));
@@ -242,22 +242,22 @@ TEST_F(ClassroomLoopback, TwoStudentsAndTheTeacherPostAtOnceAndEveryPostIsListed
     const QString headingA = code::wordItem(u"From A; with a semicolon", false);
     const QString headingB = code::codeItem(u'\u4F60') + code::codeItem(u'\u597D');
     // Each student's two halves interleave with the other's.
-    students[0]->send(build(MessageId::MsgBoardHeading, headingA));
-    students[1]->send(build(MessageId::MsgBoardHeading, headingB));
-    ASSERT_TRUE(classroom->board().postSubject(code::wordItem(u"Teacher"), code::wordItem(u"Welcome")));
-    students[1]->send(build(MessageId::MsgBoardMessage, u"B-message"));
-    students[0]->send(build(MessageId::MsgBoardMessage, u"A-message"));
-    ASSERT_TRUE(waitUntil([&] { return classroom->boardStore().subjects().size() == 3; }));
-    const auto first = classroom->boardStore().subjects().front().id;
-    students[0]->send(valtSubjectMessage(QString::number(first), u"\x02Re.:", u"A-reply"));
-    students[1]->send(valtSubjectMessage(QString::number(first), u"\x02Re.:", u"B-reply"));
-    ASSERT_TRUE(waitUntil([&] { return classroom->boardStore().replies().size() == 2; }));
+    m_students[0]->send(build(MessageId::MsgBoardHeading, headingA));
+    m_students[1]->send(build(MessageId::MsgBoardHeading, headingB));
+    ASSERT_TRUE(m_classroom->board().postSubject(code::wordItem(u"Teacher"), code::wordItem(u"Welcome")));
+    m_students[1]->send(build(MessageId::MsgBoardMessage, u"B-message"));
+    m_students[0]->send(build(MessageId::MsgBoardMessage, u"A-message"));
+    ASSERT_TRUE(waitUntil([&] { return m_classroom->boardStore().subjects().size() == 3; }));
+    const auto first = m_classroom->boardStore().subjects().front().id;
+    m_students[0]->send(valtSubjectMessage(QString::number(first), u"\x02Re.:", u"A-reply"));
+    m_students[1]->send(valtSubjectMessage(QString::number(first), u"\x02Re.:", u"B-reply"));
+    ASSERT_TRUE(waitUntil([&] { return m_classroom->boardStore().replies().size() == 2; }));
 
-    students[1]->send(build(MessageId::MsgBoardFyll));
-    ASSERT_TRUE(students[1]->waitForText("\x01msgarray2"));
-    ASSERT_TRUE(students[1]->waitForText("\x11\x0e\x0f\x10\x11"));
+    m_students[1]->send(build(MessageId::MsgBoardFyll));
+    ASSERT_TRUE(m_students[1]->waitForText("\x01msgarray2"));
+    ASSERT_TRUE(m_students[1]->waitForText("\x11\x0e\x0f\x10\x11"));
     QList<Message> got;
-    for (const Message& m : messagesOf(students[1]->take()))
+    for (const Message& m : messagesOf(m_students[1]->take()))
         if (m.text.startsWith("\x01msgarray"))
             got << m;
     ASSERT_EQ(got.size(), 2);

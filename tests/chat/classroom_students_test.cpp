@@ -31,40 +31,40 @@ class StudentsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
+        ASSERT_TRUE(m_dir.isValid());
         QString error;
-        store = StudentStore::open(dir.filePath("students.mdb"), &error);
-        ASSERT_TRUE(store) << error.toStdString();
-        transport.count = 4;
-        roster.nicks = {{0, "Anna"}, {1, "O'Brien"}, {2, "anna2"}, {3, "Bo"}};
-        login = std::make_unique<LoginService>(*store, panel, transport, roster, view);
+        m_store = StudentStore::open(m_dir.filePath("students.mdb"), &error);
+        ASSERT_TRUE(m_store) << error.toStdString();
+        m_transport.count = 4;
+        m_roster.nicks = {{0, "Anna"}, {1, "O'Brien"}, {2, "anna2"}, {3, "Bo"}};
+        m_login = std::make_unique<LoginService>(*m_store, m_panel, m_transport, m_roster, m_view);
     }
 
     qint64 registerOn(int socket, const QString& name = "Li Ming")
     {
-        login->newStudentId(socket, registration(name, "China", "N/A"));
-        const QByteArray reply = transport.take(socket);
+        m_login->newStudentId(socket, registration(name, "China", "N/A"));
+        const QByteArray reply = m_transport.take(socket);
         EXPECT_TRUE(reply.startsWith("\x01yourid;")) << reply.toStdString();
         return reply.mid(8).toLongLong();
     }
 
-    QTemporaryDir dir;
-    std::unique_ptr<StudentStore> store;
-    FakeTransport transport;
-    FakeRoster roster;
-    RecordingTestView view;
-    TestPanel panel{view};
-    std::unique_ptr<LoginService> login;
+    QTemporaryDir m_dir;
+    std::unique_ptr<StudentStore> m_store;
+    FakeTransport m_transport;
+    FakeRoster m_roster;
+    RecordingTestView m_view;
+    TestPanel m_panel{m_view};
+    std::unique_ptr<LoginService> m_login;
 };
 
 TEST_F(StudentsTest, RegistrationStoresTheConnectionsNicknameAndSendsTheSavedId)
 {
     // The id box text before the first STX is never taken for anything.
-    login->newStudentId(0, QStringLiteral("999") + registration("Wang Fang", "Sweden", "3B"));
-    const QByteArray reply = transport.take(0);
+    m_login->newStudentId(0, QStringLiteral("999") + registration("Wang Fang", "Sweden", "3B"));
+    const QByteArray reply = m_transport.take(0);
     ASSERT_TRUE(reply.startsWith("\x01yourid;"));
     const qint64 id = reply.mid(8).toLongLong();
-    const auto row = store->findById(id);
+    const auto row = m_store->findById(id);
     ASSERT_TRUE(row);
     EXPECT_EQ(row->name, "Wang Fang");
     EXPECT_EQ(row->nickname, "Anna");
@@ -74,7 +74,7 @@ TEST_F(StudentsTest, RegistrationStoresTheConnectionsNicknameAndSendsTheSavedId)
     // Two connections, two ids; the apostrophe is only text.
     const qint64 other = registerOn(1);
     EXPECT_NE(other, id);
-    EXPECT_EQ(store->findById(other)->nickname, "O'Brien");
+    EXPECT_EQ(m_store->findById(other)->nickname, "O'Brien");
 }
 
 TEST_F(StudentsTest, RegistrationPiecesFollowTheSTXMarks)
@@ -90,12 +90,12 @@ TEST_F(StudentsTest, RegistrationPiecesFollowTheSTXMarks)
     };
     int socket = 0;
     for (const Case& c : cases) {
-        roster.nicks[socket] = QStringLiteral("pieces%1").arg(socket);
-        transport.count = socket + 1;
-        login->newStudentId(socket, c.argument);
-        const QByteArray reply = transport.take(socket);
+        m_roster.nicks[socket] = QStringLiteral("pieces%1").arg(socket);
+        m_transport.count = socket + 1;
+        m_login->newStudentId(socket, c.argument);
+        const QByteArray reply = m_transport.take(socket);
         ASSERT_TRUE(reply.startsWith("\x01yourid;")) << c.argument.toStdString();
-        const auto row = store->findById(reply.mid(8).toLongLong());
+        const auto row = m_store->findById(reply.mid(8).toLongLong());
         EXPECT_EQ(row->name, c.name);
         EXPECT_EQ(row->country, c.country);
         EXPECT_EQ(row->className, c.className);
@@ -106,27 +106,27 @@ TEST_F(StudentsTest, RegistrationPiecesFollowTheSTXMarks)
 TEST_F(StudentsTest, RegistrationIsRefusedForAKnownNicknameAndOnASecondTry)
 {
     registerOn(0);
-    login->newStudentId(0, registration("Again", "China", "N/A"));
-    EXPECT_EQ(transport.take(0), b("\x01wrongid2;"));
+    m_login->newStudentId(0, registration("Again", "China", "N/A"));
+    EXPECT_EQ(m_transport.take(0), b("\x01wrongid2;"));
 
     // The same connection under a new nickname still registered once.
-    roster.nicks[0] = "Anna-new";
-    login->newStudentId(0, registration("Again", "China", "N/A"));
-    EXPECT_EQ(transport.take(0), b("\x01wrongid2;"));
+    m_roster.nicks[0] = "Anna-new";
+    m_login->newStudentId(0, registration("Again", "China", "N/A"));
+    EXPECT_EQ(m_transport.take(0), b("\x01wrongid2;"));
 
     // A new connection on that socket may.
-    login->forget(0);
-    login->newStudentId(0, registration("Again", "China", "N/A"));
-    EXPECT_TRUE(transport.take(0).startsWith("\x01yourid;"));
+    m_login->forget(0);
+    m_login->newStudentId(0, registration("Again", "China", "N/A"));
+    EXPECT_TRUE(m_transport.take(0).startsWith("\x01yourid;"));
 }
 
 TEST_F(StudentsTest, AnOverlongRegistrationSendsNoIdAndTellsTheTeacher)
 {
-    login->newStudentId(0, registration(QString(StudentStore::kMaxName + 1, 'x'), "China", "N/A"));
-    EXPECT_TRUE(transport.take(0).isEmpty());
-    ASSERT_EQ(view.notes.size(), 1);
-    EXPECT_TRUE(view.notes[0].contains("Anna"));
-    EXPECT_TRUE(store->nicknames().isEmpty());
+    m_login->newStudentId(0, registration(QString(StudentStore::kMaxName + 1, 'x'), "China", "N/A"));
+    EXPECT_TRUE(m_transport.take(0).isEmpty());
+    ASSERT_EQ(m_view.notes.size(), 1);
+    EXPECT_TRUE(m_view.notes[0].contains("Anna"));
+    EXPECT_TRUE(m_store->nicknames().isEmpty());
 }
 
 TEST_F(StudentsTest, LogInAcceptsOnlyTheConnectionsOwnIdAsAWholeNumber)
@@ -151,46 +151,46 @@ TEST_F(StudentsTest, LogInAcceptsOnlyTheConnectionsOwnIdAsAWholeNumber)
         {0, annaId, true},
     };
     for (const Case& c : cases) {
-        login->studentId(c.socket, c.argument);
-        EXPECT_EQ(transport.take(c.socket), c.accepted ? b("\x01green;") : b("\x01wrongid;"))
+        m_login->studentId(c.socket, c.argument);
+        EXPECT_EQ(m_transport.take(c.socket), c.accepted ? b("\x01green;") : b("\x01wrongid;"))
             << c.argument.toStdString();
     }
-    EXPECT_EQ(panel.at(0).name, "Anna");
-    EXPECT_EQ(panel.at(0).id, annaId);
-    EXPECT_EQ(panel.at(1).name, "O'Brien");
-    EXPECT_TRUE(panel.at(2).name.isEmpty());
+    EXPECT_EQ(m_panel.at(0).name, "Anna");
+    EXPECT_EQ(m_panel.at(0).id, annaId);
+    EXPECT_EQ(m_panel.at(1).name, "O'Brien");
+    EXPECT_TRUE(m_panel.at(2).name.isEmpty());
 }
 
 TEST_F(StudentsTest, AnIdLoggedInOnAnotherConnectionIsRefusedUntilThatOneLeaves)
 {
     const qint64 anna = registerOn(0);
-    login->studentId(0, QString::number(anna));
-    ASSERT_EQ(transport.take(0), b("\x01green;"));
+    m_login->studentId(0, QString::number(anna));
+    ASSERT_EQ(m_transport.take(0), b("\x01green;"));
 
     // The same nickname on another connection (the first one lost, the
     // server not yet told) may not take the id.
-    roster.nicks[3] = "Anna";
-    login->studentId(3, QString::number(anna));
-    EXPECT_EQ(transport.take(3), b("\x01wrongid;"));
+    m_roster.nicks[3] = "Anna";
+    m_login->studentId(3, QString::number(anna));
+    EXPECT_EQ(m_transport.take(3), b("\x01wrongid;"));
 
-    panel.studentLeft(0);
-    roster.nicks.erase(0);
-    login->studentId(3, QString::number(anna));
-    EXPECT_EQ(transport.take(3), b("\x01green;"));
+    m_panel.studentLeft(0);
+    m_roster.nicks.erase(0);
+    m_login->studentId(3, QString::number(anna));
+    EXPECT_EQ(m_transport.take(3), b("\x01green;"));
 }
 
 TEST_F(StudentsTest, ResultsRowsAndReportsTakeHostileNamesAsText)
 {
     const QString hostile = QStringLiteral("x' OR '1'='1");
-    const auto evil = store->addStudent({hostile, "Robert'); DROP TABLE students;--", "SE", "N/A"});
-    const auto plain = store->addStudent({"Plain", "plain", "SE", "N/A"});
+    const auto evil = m_store->addStudent({hostile, "Robert'); DROP TABLE students;--", "SE", "N/A"});
+    const auto plain = m_store->addStudent({"Plain", "plain", "SE", "N/A"});
     ASSERT_TRUE(evil && plain);
     const QDate day(2024, 3, 5);
-    ASSERT_TRUE(store->addResults({{*evil, "List1", 1, 2, day, "Characters"},
+    ASSERT_TRUE(m_store->addResults({{*evil, "List1", 1, 2, day, "Characters"},
                                    {*plain, "List1", 3, 0, day, "Random"},
                                    {*plain, "Verbs", 0, 5, day, "Pinyin /tone"}}));
 
-    const auto byName = store->report(ReportBy::Name, hostile);
+    const auto byName = m_store->report(ReportBy::Name, hostile);
     ASSERT_TRUE(byName);
     ASSERT_EQ(byName->size(), 1u);
     EXPECT_EQ((*byName)[0].name, hostile);
@@ -198,23 +198,23 @@ TEST_F(StudentsTest, ResultsRowsAndReportsTakeHostileNamesAsText)
     EXPECT_EQ((*byName)[0].wrong, 1);
     EXPECT_EQ((*byName)[0].right, 2);
 
-    const auto byNick = store->report(ReportBy::Nickname, "Robert'); DROP TABLE students;--");
+    const auto byNick = m_store->report(ReportBy::Nickname, "Robert'); DROP TABLE students;--");
     ASSERT_TRUE(byNick);
     EXPECT_EQ(byNick->size(), 1u);
-    EXPECT_EQ(store->report(ReportBy::Name, "' OR 1=1 --")->size(), 0u);
+    EXPECT_EQ(m_store->report(ReportBy::Name, "' OR 1=1 --")->size(), 0u);
 
-    const auto byTest = store->report(ReportBy::Test, "List1");
+    const auto byTest = m_store->report(ReportBy::Test, "List1");
     ASSERT_EQ(byTest->size(), 2u);
     EXPECT_EQ((*byTest)[0].name, "Plain"); // ordered by name within the test
-    EXPECT_EQ(store->report(ReportBy::Id, QString::number(*plain))->size(), 2u);
+    EXPECT_EQ(m_store->report(ReportBy::Id, QString::number(*plain))->size(), 2u);
 
     QString error;
-    EXPECT_FALSE(store->report(ReportBy::Id, "1 or 1=1", &error));
+    EXPECT_FALSE(m_store->report(ReportBy::Id, "1 or 1=1", &error));
     EXPECT_FALSE(error.isEmpty());
 
-    EXPECT_EQ(store->testNames(), QStringList({"List1", "Verbs"}));
-    EXPECT_EQ(store->names(), QStringList({"Plain", hostile}));
-    QSqlQuery total = store->database().run("SELECT total, \"date\" FROM results ORDER BY rowid");
+    EXPECT_EQ(m_store->testNames(), QStringList({"List1", "Verbs"}));
+    EXPECT_EQ(m_store->names(), QStringList({"Plain", hostile}));
+    QSqlQuery total = m_store->database().run("SELECT total, \"date\" FROM results ORDER BY rowid");
     ASSERT_TRUE(total.next());
     EXPECT_EQ(total.value(0).toInt(), 3);
     EXPECT_EQ(total.value(1).toString(), "2024-03-05");

@@ -25,7 +25,7 @@ using chattest::waitUntil;
 using ClientEngineTest = chattest::Classroom;
 
 namespace {
-const QString A = QStringLiteral("\u963F"); // -27073
+const QString kA = QStringLiteral("\u963F"); // -27073
 } // namespace
 
 TEST_F(ClientEngineTest, JoiningAnnouncesTheStudentAndShowsTheList)
@@ -38,8 +38,8 @@ TEST_F(ClientEngineTest, JoiningAnnouncesTheStudentAndShowsTheList)
     EXPECT_TRUE(li->view.pane(Pane::Chat).endsWith("Li Has joined Brushtalk\r\n"));
     EXPECT_EQ(li->client->stateText(), "State = Connected");
     // "Nick", "Ip" and the board request reached the server.
-    ASSERT_TRUE(waitUntil([&] { return !board.fills.empty(); }));
-    EXPECT_EQ(server->users().address(1), kLocal);
+    ASSERT_TRUE(waitUntil([&] { return !m_board.fills.empty(); }));
+    EXPECT_EQ(m_server->users().address(1), kLocal);
 
     auto wang = join("Wang");
     ASSERT_TRUE(waitUntil([&] { return li->view.users.size() == 3; }));
@@ -59,7 +59,7 @@ TEST_F(ClientEngineTest, JoiningAnnouncesTheStudentAndShowsTheList)
 
     // Blanks around a nickname do not keep a student from joining, whether
     // the server keeps them or trims them.
-    Student mei(server->serverPort(), "  Mei ");
+    Student mei(m_server->serverPort(), "  Mei ");
     mei.client->pressConnectButton();
     ASSERT_TRUE(waitUntil([&] { return mei.client->hasJoined(); }));
 }
@@ -67,7 +67,7 @@ TEST_F(ClientEngineTest, JoiningAnnouncesTheStudentAndShowsTheList)
 TEST_F(ClientEngineTest, ARefusedNicknameClosesTheConnectionBeforeJoining)
 {
     auto li = join("Li");
-    Student twin(server->serverPort(), "Li");
+    Student twin(m_server->serverPort(), "Li");
     twin.client->pressConnectButton();
     ASSERT_TRUE(twin.waitForPane(Pane::Chat, "Nick Colission Detected.\r\n"));
     EXPECT_FALSE(twin.client->isConnected());
@@ -77,7 +77,7 @@ TEST_F(ClientEngineTest, ARefusedNicknameClosesTheConnectionBeforeJoining)
     EXPECT_TRUE(twin.view.stateTexts.contains("Your nickname is invalid. Please choose onother one..."));
     EXPECT_TRUE(twin.view.saw("focusnick"));
     EXPECT_FALSE(twin.view.pane(Pane::Chat).contains("Your connections is closed."));
-    ASSERT_TRUE(waitUntil([&] { return server->studentCount() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return m_server->studentCount() == 1; }));
 
     // Under another name the same window joins.
     twin.client->setNickname("Li2");
@@ -94,7 +94,7 @@ TEST_F(ClientEngineTest, ConnectNeedsANicknameAndAHost)
     };
     for (const Case& c : {Case{"", "127.0.0.1", "error Unable to complete: You need to type in a nickname first!"},
                           Case{"Li", "  ", "error Unable to complete: You need to type in remotehost first!"}}) {
-        Student s(server->serverPort(), c.nick);
+        Student s(m_server->serverPort(), c.nick);
         s.client->setRemoteHost(c.host);
         s.client->pressConnectButton();
         EXPECT_TRUE(s.view.saw(c.error)) << c.error;
@@ -102,7 +102,7 @@ TEST_F(ClientEngineTest, ConnectNeedsANicknameAndAHost)
         EXPECT_TRUE(s.view.enabled);
         EXPECT_EQ(s.client->stateNumber(), 0);
     }
-    EXPECT_EQ(server->studentCount(), 0);
+    EXPECT_EQ(m_server->studentCount(), 0);
 }
 
 TEST_F(ClientEngineTest, RenamesAndARefusedRenameKeepTheAcceptedName)
@@ -135,7 +135,7 @@ TEST_F(ClientEngineTest, RenamesAndARefusedRenameKeepTheAcceptedName)
     ASSERT_TRUE(waitUntil([&] { return ann->client->acceptedNickname() == "Anne"; }));
 
     // A rename while not connected only remembers the name.
-    Student idle(server->serverPort(), "Zed");
+    Student idle(m_server->serverPort(), "Zed");
     idle.client->confirmNickname();
     EXPECT_EQ(idle.client->requestedNickname(), "Zed");
 }
@@ -145,27 +145,27 @@ TEST_F(ClientEngineTest, TheFourChatKindsReachTheOthersDecoded)
     auto ann = join("Ann");
     auto bo = join("Bo");
     EXPECT_TRUE(ann->client->sendChat("hello"));
-    EXPECT_TRUE(ann->client->sendChineseChat("-27073:", A));
+    EXPECT_TRUE(ann->client->sendChineseChat("-27073:", kA));
     EXPECT_TRUE(ann->client->sendPinyinChat("\x03m:\x03" "a:&H300:", QString::fromUtf16(u"ma\u0300")));
-    EXPECT_TRUE(ann->client->sendMultiChat("-27073: \x02ok:", A + " ok"));
+    EXPECT_TRUE(ann->client->sendMultiChat("-27073: \x02ok:", kA + " ok"));
 
     ASSERT_TRUE(bo->waitForPane(Pane::Chat, "Ann :hello\r\n"));
-    ASSERT_TRUE(bo->waitForPane(Pane::Chinese, "Ann :" + A + "\r\n"));
+    ASSERT_TRUE(bo->waitForPane(Pane::Chinese, "Ann :" + kA + "\r\n"));
     ASSERT_TRUE(bo->waitForPane(Pane::Pinyin, QString::fromUtf16(u"Ann :ma\u0300\r\n")));
-    ASSERT_TRUE(bo->waitForPane(Pane::Multi, "Ann :" + A + " ok\r\n"));
+    ASSERT_TRUE(bo->waitForPane(Pane::Multi, "Ann :" + kA + " ok\r\n"));
 
     // The own panes show the lines as sent; the sender hears nothing back.
     EXPECT_TRUE(ann->view.pane(Pane::Chat).endsWith("Ann - hello\r\n"));
-    EXPECT_EQ(ann->view.pane(Pane::Chinese), "Ann:" + A + "\r");
+    EXPECT_EQ(ann->view.pane(Pane::Chinese), "Ann:" + kA + "\r");
     EXPECT_EQ(ann->view.pane(Pane::Pinyin), QString::fromUtf16(u"Ann :ma\u0300\r\n"));
-    EXPECT_EQ(ann->view.pane(Pane::Multi), "Ann: " + A + " ok\r\n");
-    EXPECT_EQ(serverView.pane(chat::server::Pane::Chinese), "Ann :" + A + "\r\n");
+    EXPECT_EQ(ann->view.pane(Pane::Multi), "Ann: " + kA + " ok\r\n");
+    EXPECT_EQ(m_serverView.pane(chat::server::Pane::Chinese), "Ann :" + kA + "\r\n");
 
     // The teacher's own lines.
-    server->sendToConnected(teacherChinaChatMessage(u"Teacher", u"-27073:"));
-    server->sendToConnected(build(MessageId::TeacherMultiChat, u"Teacher :-27073:"));
-    ASSERT_TRUE(ann->waitForPane(Pane::Chinese, "Teacher:" + A + "\r\n"));
-    ASSERT_TRUE(bo->waitForPane(Pane::Multi, "Teacher :" + A + "\r\n"));
+    m_server->sendToConnected(teacherChinaChatMessage(u"Teacher", u"-27073:"));
+    m_server->sendToConnected(build(MessageId::TeacherMultiChat, u"Teacher :-27073:"));
+    ASSERT_TRUE(ann->waitForPane(Pane::Chinese, "Teacher:" + kA + "\r\n"));
+    ASSERT_TRUE(bo->waitForPane(Pane::Multi, "Teacher :" + kA + "\r\n"));
 }
 
 TEST_F(ClientEngineTest, DrawingGoesToTheTeacherAndTheTeachersDrawingComesBack)
@@ -177,16 +177,16 @@ TEST_F(ClientEngineTest, DrawingGoesToTheTeacherAndTheTeachersDrawingComesBack)
     EXPECT_TRUE(ann->client->sendPenColor(255));
     EXPECT_TRUE(ann->client->sendDraw(100, 200, 300, 400));
     EXPECT_TRUE(ann->client->sendClearOwn());
-    ASSERT_TRUE(waitUntil([&] { return !serverView.cleared.empty(); }));
-    ASSERT_EQ(serverView.lines.size(), 1u);
-    EXPECT_EQ(serverView.lines[0].socket, 0);
-    EXPECT_EQ(serverView.lines[0].full, QLineF(100, 200, 300, 400));
-    EXPECT_EQ(serverView.lines[0].fullPen, (chat::server::Pen{7, 255}));
+    ASSERT_TRUE(waitUntil([&] { return !m_serverView.cleared.empty(); }));
+    ASSERT_EQ(m_serverView.lines.size(), 1u);
+    EXPECT_EQ(m_serverView.lines[0].socket, 0);
+    EXPECT_EQ(m_serverView.lines[0].full, QLineF(100, 200, 300, 400));
+    EXPECT_EQ(m_serverView.lines[0].fullPen, (chat::server::Pen{7, 255}));
 
-    server->sendToConnected(build(MessageId::TeacherWidth, u"3"));
-    server->sendToConnected(build(MessageId::TeacherColor, u"65280"));
-    server->sendToConnected(drawMessage(MessageId::TeacherDraw, 1, 2, 3, 4));
-    server->sendToConnected(build(MessageId::TeacherClear));
+    m_server->sendToConnected(build(MessageId::TeacherWidth, u"3"));
+    m_server->sendToConnected(build(MessageId::TeacherColor, u"65280"));
+    m_server->sendToConnected(drawMessage(MessageId::TeacherDraw, 1, 2, 3, 4));
+    m_server->sendToConnected(build(MessageId::TeacherClear));
     for (Student* s : {ann.get(), bo.get()}) {
         ASSERT_TRUE(waitUntil([&] { return s->view.saw("clearother"); }));
         EXPECT_EQ(s->view.logOf("line"), QStringList{"line 1,2-3,4 w3 c65280"});
@@ -211,7 +211,7 @@ TEST_F(ClientEngineTest, LeavingSaysGoodbyeAndTheButtonWaitsForTheClose)
     // Offline, a line is not sent and not echoed; the status says so.
     const QString before = bo->view.pane(Pane::Chat);
     EXPECT_FALSE(bo->client->sendChat("anyone?"));
-    EXPECT_FALSE(bo->client->sendChineseChat("-27073:", A));
+    EXPECT_FALSE(bo->client->sendChineseChat("-27073:", kA));
     EXPECT_EQ(bo->view.pane(Pane::Chat), before);
     EXPECT_TRUE(bo->view.pane(Pane::Chinese).isEmpty());
     EXPECT_TRUE(bo->view.saw("status Not connected: the message was not sent."));
@@ -219,14 +219,14 @@ TEST_F(ClientEngineTest, LeavingSaysGoodbyeAndTheButtonWaitsForTheClose)
 
     // The window closing while connected leaves the same way.
     ann->client->leave();
-    ASSERT_TRUE(waitUntil([&] { return server->studentCount() == 0; }));
-    EXPECT_TRUE(serverView.pane(chat::server::Pane::Chat).endsWith("Ann :Has left the building\r\n"));
+    ASSERT_TRUE(waitUntil([&] { return m_server->studentCount() == 0; }));
+    EXPECT_TRUE(m_serverView.pane(chat::server::Pane::Chat).endsWith("Ann :Has left the building\r\n"));
 }
 
 TEST_F(ClientEngineTest, TheServerGoingAwayClosesTheConnection)
 {
     auto ann = join("Ann");
-    server.reset();
+    m_server.reset();
     ASSERT_TRUE(ann->waitForPane(Pane::Chat, "Your connections is closed.\r\n"));
     EXPECT_EQ(ann->view.caption, "Connect");
     EXPECT_TRUE(ann->view.enabled);

@@ -40,15 +40,15 @@ protected:
     // A parser as the window starts with it.
     void fresh()
     {
-        parser = std::make_unique<CommandParser>(view, events);
-        parser->setTestHandler(&view);
-        parser->setBoardHandler(&view);
+        m_parser = std::make_unique<CommandParser>(m_view, m_events);
+        m_parser->setTestHandler(&m_view);
+        m_parser->setBoardHandler(&m_view);
     }
 
     // The calls the bytes cause, cut into messages as a socket would.
     QStringList feed(const QByteArray& bytes, const Origin& origin = Origin::server())
     {
-        view.log.clear();
+        m_view.log.clear();
         Framer framer;
         QList<Message> messages;
         EXPECT_TRUE(framer.feed(bytes, messages));
@@ -56,18 +56,18 @@ protected:
         if (framer.takeTail(tail))
             messages.append(tail);
         for (const Message& m : messages)
-            if (!parser->dispatch(m, origin))
+            if (!m_parser->dispatch(m, origin))
                 break;
-        return view.log;
+        return m_view.log;
     }
 
-    chattest::RecordingClientView view;
-    RecordingEvents events{view};
-    std::unique_ptr<CommandParser> parser;
+    chattest::RecordingClientView m_view;
+    RecordingEvents m_events{m_view};
+    std::unique_ptr<CommandParser> m_parser;
 };
 
-const QString A = QStringLiteral("\u963F");  // -27073
-const QString B = QStringLiteral("\u99E0");  // -26144
+const QString kA = QStringLiteral("\u963F");  // -27073
+const QString kB = QStringLiteral("\u99E0");  // -26144
 
 struct Case {
     const char* what;
@@ -87,10 +87,10 @@ TEST_F(ParserTest, EveryWordOfTheServerHasItsEffect)
         {"join line names the joiner", "\x01" "chat;Li Has joined Brushtalk\r\n",
          {chat + "Li Has joined Brushtalk\r\n", "joined Li"}},
         {"control characters inside a line", "\x01" "chat;Li :a\x05" "b\x02" "c\r\n", {chat + "Li :abc\r\n"}},
-        {"relayed Chinese line", "\x01" "chinachat;Li :-27073:-26144:", {chinese + "Li :" + A + B + "\r\n"}},
-        {"teacher's Chinese line", "\x01" "chinachat;Teacher:-27073:\r", {chinese + "Teacher:" + A + "\r\n"}},
+        {"relayed Chinese line", "\x01" "chinachat;Li :-27073:-26144:", {chinese + "Li :" + kA + kB + "\r\n"}},
+        {"teacher's Chinese line", "\x01" "chinachat;Teacher:-27073:\r", {chinese + "Teacher:" + kA + "\r\n"}},
         {"pinyin line", "\x01pinyin;Li :\x03m:\x03" "a:&H300:\r\n", {pinyin + QString::fromUtf16(u"Li :ma\u0300\r\n")}},
-        {"multi line", "\x01multichat;Li :-27073: \x02ok:", {multi + "Li :" + A + " ok\r\n"}},
+        {"multi line", "\x01multichat;Li :-27073: \x02ok:", {multi + "Li :" + kA + " ok\r\n"}},
         {"user list", "\x11user;Ann\x03" "Bo\x03" "Cy", {"user Ann", "user Bo"}},
         {"empty user entries", "\x11user;\x03\x03", {"user ", "user "}},
         {"clearlist then a list", "\x01" "clearlist;\x11user;T\x03", {"clearlist", "user T"}},
@@ -164,9 +164,9 @@ TEST_F(ParserTest, PenWidthAndColourOnlyTakeValuesThatFit)
 
 TEST_F(ParserTest, ARefusalThatClosesDropsTheRestOfTheData)
 {
-    events.closeOnRefusal = true;
+    m_events.closeOnRefusal = true;
     EXPECT_EQ(feed("\x01nonick;\r\x01" "chat;Li :later\r\n"), QStringList{"nonick"});
-    events.closeOnRefusal = false;
+    m_events.closeOnRefusal = false;
     EXPECT_EQ(feed("\x01nonick;\r\x01" "chat;Li :later\r\n"), QStringList({"nonick", "pane0 Li :later\r\n"}));
 }
 
@@ -177,9 +177,9 @@ TEST_F(ParserTest, APeerOnlyShowsChatAndDrawingUnderItsOwnName)
         {"chat line under the peer's name", "\x01" "chat;Teacher :hi\r\n", {"pane0 Bo :hi\r\n"}},
         {"a join line is only a line", "\x01" "chat;Teacher Has joined Brushtalk\r\n",
          {"pane0 Bo :Teacher Has joined Brushtalk\r\n"}},
-        {"Chinese line", "\x01" "chinachat;Teacher:-27073:\r", {"pane1 Bo :" + A + "\r\n"}},
+        {"Chinese line", "\x01" "chinachat;Teacher:-27073:\r", {"pane1 Bo :" + kA + "\r\n"}},
         {"pinyin line", "\x01pinyin;x :\x03m:\r\n", {"pane2 Bo :m\r\n"}},
-        {"multi line", "\x01multichat;x :-27073:", {"pane3 Bo :" + A + "\r\n"}},
+        {"multi line", "\x01multichat;x :-27073:", {"pane3 Bo :" + kA + "\r\n"}},
         {"drawing", "\x01width;3\r\x01" "color;255\r\n\x01" "draw;1:2:3:4\r\x01" "clear;\r",
          {"line 1,2-3,4 w3 c255", "clearother"}},
         {"nonick", "\x01nonick;\r", {}},
@@ -191,7 +191,7 @@ TEST_F(ParserTest, APeerOnlyShowsChatAndDrawingUnderItsOwnName)
     };
     for (const Case& c : cases)
         EXPECT_EQ(feed(c.bytes, peer), c.calls) << c.what;
-    EXPECT_TRUE(parser->users().isEmpty());
+    EXPECT_TRUE(m_parser->users().isEmpty());
 }
 
 TEST(ClientPenWidth, TheWidthBoxGivesAWidthOnlyForAPositiveNumberThatFits)

@@ -69,7 +69,7 @@ int tcpOption(int fd, int level, int option)
     return ::getsockopt(fd, level, option, &value, &len) == 0 ? value : -1;
 }
 
-const QString A = QStringLiteral("\u963F"); // -27073
+const QString kA = QStringLiteral("\u963F"); // -27073
 
 struct Classroom : LoginHandler, BoardHandler, AnswerHandler {
     QStringList seen;
@@ -98,14 +98,14 @@ protected:
     {
         options.address = QHostAddress::LocalHost;
         options.port = 0;
-        server = std::make_unique<ChatServer>(view, "Teacher", options);
-        server->dispatcher().setLoginHandler(&classroom);
-        server->dispatcher().setBoardHandler(&classroom);
-        server->dispatcher().setAnswerHandler(&classroom);
-        QObject::connect(server.get(), &ChatServer::studentAccepted, [] { chattest::Probe::instance().poke(); });
-        QObject::connect(server.get(), &ChatServer::studentGone, [] { chattest::Probe::instance().poke(); });
-        server->pressServerButton();
-        ASSERT_TRUE(server->isListening());
+        m_server = std::make_unique<ChatServer>(m_view, "Teacher", options);
+        m_server->dispatcher().setLoginHandler(&m_classroom);
+        m_server->dispatcher().setBoardHandler(&m_classroom);
+        m_server->dispatcher().setAnswerHandler(&m_classroom);
+        QObject::connect(m_server.get(), &ChatServer::studentAccepted, [] { chattest::Probe::instance().poke(); });
+        QObject::connect(m_server.get(), &ChatServer::studentGone, [] { chattest::Probe::instance().poke(); });
+        m_server->pressServerButton();
+        ASSERT_TRUE(m_server->isListening());
     }
 
     // A connected client that has joined under nick; its inbox is emptied
@@ -113,63 +113,63 @@ protected:
     // it too.
     std::unique_ptr<Client> join(const QString& nick)
     {
-        auto c = std::make_unique<Client>(server->serverPort());
+        auto c = std::make_unique<Client>(m_server->serverPort());
         c->send(nickMessage(nick));
         c->send(ipMessage(u"203.0.113.9"));
         c->send(build(MessageId::MsgBoardFyll));
         const QByteArray line = joinMessage(nick);
         EXPECT_TRUE(c->waitForText(line)) << nick.toStdString();
-        for (auto* other : joined)
+        for (auto* other : m_joined)
             EXPECT_TRUE(other->waitForText(line));
         c->take();
-        for (auto* other : joined)
+        for (auto* other : m_joined)
             other->take();
-        joined.push_back(c.get());
+        m_joined.push_back(c.get());
         return c;
     }
 
-    ServerLog log;
-    chattest::RecordingView view;
-    Classroom classroom;
-    std::unique_ptr<ChatServer> server;
-    std::vector<Client*> joined;
+    ServerLog m_log;
+    chattest::RecordingView m_view;
+    Classroom m_classroom;
+    std::unique_ptr<ChatServer> m_server;
+    std::vector<Client*> m_joined;
 };
 
 } // namespace
 
 TEST_F(ChatServerTest, FirstStudentJoinsAndLearnsTheListInOrder)
 {
-    EXPECT_EQ(view.caption_, "Close connections");
-    EXPECT_EQ(view.status, "Listening for Connections...");
+    EXPECT_EQ(m_view.serverCaption, "Close connections");
+    EXPECT_EQ(m_view.status, "Listening for Connections...");
 
-    Client li(server->serverPort());
+    Client li(m_server->serverPort());
     li.send(nickMessage(u"Li"));
     li.send(ipMessage(u"203.0.113.9"));
     li.send(build(MessageId::MsgBoardFyll));
     ASSERT_TRUE(li.waitForText(joinMessage(u"Li")));
     EXPECT_EQ(li.received, b("nick;Teacher\r") + b("\x01" "clearlist;") + b("\x11user;Teacher\x03Li\x03")
                                + b("\x01" "chat;Li Has joined Brushtalk\r\n"));
-    EXPECT_EQ(view.pane(Pane::Chat), "Li has joined Brushtalk.\r\n");
-    EXPECT_EQ(view.status, "New Connection with 127.0.0.1...");
-    EXPECT_EQ(view.userList, QStringList({"Teacher", "Li"}));
-    EXPECT_EQ(view.names[0], "Li");
-    EXPECT_EQ(view.padsCleared, 1);
-    EXPECT_EQ(view.teacherNickRestored, 1);
+    EXPECT_EQ(m_view.pane(Pane::Chat), "Li has joined Brushtalk.\r\n");
+    EXPECT_EQ(m_view.status, "New Connection with 127.0.0.1...");
+    EXPECT_EQ(m_view.userList, QStringList({"Teacher", "Li"}));
+    EXPECT_EQ(m_view.names[0], "Li");
+    EXPECT_EQ(m_view.padsCleared, 1);
+    EXPECT_EQ(m_view.teacherNickRestored, 1);
     // The stored address is the connection's own, not the one it claimed.
-    EXPECT_EQ(server->users().address(1), "127.0.0.1");
-    ASSERT_TRUE(waitUntil([&] { return classroom.seen.contains("0 fill "); }));
+    EXPECT_EQ(m_server->users().address(1), "127.0.0.1");
+    ASSERT_TRUE(waitUntil([&] { return m_classroom.seen.contains("0 fill "); }));
 
     // A second student: a new socket, no lead-less "nick;" any more, and
     // both hear of the join.
     li.take();
-    Client wang(server->serverPort());
+    Client wang(m_server->serverPort());
     wang.send(nickMessage(u"Wang"));
     ASSERT_TRUE(wang.waitForText(joinMessage(u"Wang")));
     ASSERT_TRUE(li.waitForText(joinMessage(u"Wang")));
     EXPECT_EQ(wang.received, b("\x01" "clearlist;") + b("\x11user;Teacher\x03Li\x03Wang\x03")
                                  + joinMessage(u"Wang"));
     EXPECT_EQ(li.received, wang.received);
-    EXPECT_EQ(server->users().entries(), QStringList({"Teacher", "Li", "Wang"}));
+    EXPECT_EQ(m_server->users().entries(), QStringList({"Teacher", "Li", "Wang"}));
 }
 
 TEST_F(ChatServerTest, NicknamesAreBoundToTheirConnection)
@@ -183,7 +183,7 @@ TEST_F(ChatServerTest, NicknamesAreBoundToTheirConnection)
                           {"a:b", "colon"}, {"a;b", "semicolon"}, {"a\x02" "b", "control"},
                           {"   ", "blank"}, {"Li Li Li Li Li Li Li Li Li Li Li Li Li Li Li", "too long"}};
     for (const Case& c : cases) {
-        Client other(server->serverPort());
+        Client other(m_server->serverPort());
         // Nothing after the refused "Nick" is heard from that connection.
         other.send(b("\x01Nick;") + c.nick + b("\x01Ip;1.2.3.4") + chatMessage(u"X", u"hello")
                    + build(MessageId::Relist) + build(MessageId::StudentId, u"7"));
@@ -191,10 +191,10 @@ TEST_F(ChatServerTest, NicknamesAreBoundToTheirConnection)
         // The refusal is written, then the server closes the connection.
         ASSERT_TRUE(closedByServer(other)) << c.why;
         EXPECT_EQ(other.received, kNoNick) << c.why;
-        ASSERT_TRUE(waitUntil([&] { return server->studentCount() == 1; }));
+        ASSERT_TRUE(waitUntil([&] { return m_server->studentCount() == 1; }));
     }
-    EXPECT_EQ(server->users().entries(), QStringList({"Teacher", "Li"}));
-    EXPECT_TRUE(classroom.seen.filter("studentid").isEmpty());
+    EXPECT_EQ(m_server->users().entries(), QStringList({"Teacher", "Li"}));
+    EXPECT_TRUE(m_classroom.seen.filter("studentid").isEmpty());
     EXPECT_EQ(li->received, QByteArray());
     EXPECT_EQ(ServerLog::matching({"Refused the nickname", "127.0.0.1"}).size(), qsizetype(std::size(cases)));
 
@@ -241,7 +241,7 @@ TEST_F(ChatServerTest, NicknamesThatCouldPassForAnotherAreRefused)
         {u"\U0001D40Elga", "mathematical bold O"},
     };
     for (const Case& c : lookAlikes) {
-        Client other(server->serverPort());
+        Client other(m_server->serverPort());
         other.send(rawNick(c.nick));
         ASSERT_TRUE(other.waitForText(kNoNick)) << c.why;
         ASSERT_TRUE(closedByServer(other)) << c.why;
@@ -249,7 +249,7 @@ TEST_F(ChatServerTest, NicknamesThatCouldPassForAnotherAreRefused)
     }
     const QStringList classList{"Teacher", "Li Wang", QString::fromUtf16(u"Zo\u00EB"),
                                 QString::fromUtf16(u"\u674E\u660E"), "Olga"};
-    EXPECT_EQ(server->users().entries(), classList);
+    EXPECT_EQ(m_server->users().entries(), classList);
     EXPECT_FALSE(ServerLog::matching({"Refused the nickname", "could pass for Teacher"}).isEmpty());
 
     // Honest names that differ, if only by an accent or one character.
@@ -261,17 +261,17 @@ TEST_F(ChatServerTest, NicknamesThatCouldPassForAnotherAreRefused)
         students.push_back(join(QString::fromUtf16(nick)));
         expected << QString::fromUtf16(nick);
     }
-    EXPECT_EQ(server->users().entries(), expected);
+    EXPECT_EQ(m_server->users().entries(), expected);
 
     // A rename is held to the same rules.
     students[0]->send(b("\x01" "chnick;") + QString::fromUtf16(u"Te\u0430cher").toUtf8() + b("\r"));
     ASSERT_TRUE(students[0]->waitForText(kNoNick));
-    EXPECT_EQ(server->users().entry(1), "Li Wang");
+    EXPECT_EQ(m_server->users().entry(1), "Li Wang");
     // Blanks around a nickname are left out.
-    Client spaced(server->serverPort());
+    Client spaced(m_server->serverPort());
     spaced.send(rawNick(u"  Mei  "));
     ASSERT_TRUE(spaced.waitForText(joinMessage(u"Mei")));
-    EXPECT_EQ(server->users().entries().last(), "Mei");
+    EXPECT_EQ(m_server->users().entries().last(), "Mei");
 }
 
 TEST_F(ChatServerTest, ChatLinesAreShownAndRelayedUnderTheSendersOwnName)
@@ -294,10 +294,10 @@ TEST_F(ChatServerTest, ChatLinesAreShownAndRelayedUnderTheSendersOwnName)
     EXPECT_EQ(a->received, expected);
     EXPECT_EQ(cy->received, expected);
 
-    EXPECT_TRUE(view.pane(Pane::Chat).endsWith("Bo :hello\r\n"));
-    EXPECT_EQ(view.pane(Pane::Chinese), "Bo :" + A + "\r\n");
-    EXPECT_EQ(view.pane(Pane::Pinyin), QString::fromUtf16(u"Bo :ma\u0300\r\n"));
-    EXPECT_EQ(view.pane(Pane::Multi), "Bo :" + A + " ok\r\n");
+    EXPECT_TRUE(m_view.pane(Pane::Chat).endsWith("Bo :hello\r\n"));
+    EXPECT_EQ(m_view.pane(Pane::Chinese), "Bo :" + kA + "\r\n");
+    EXPECT_EQ(m_view.pane(Pane::Pinyin), QString::fromUtf16(u"Bo :ma\u0300\r\n"));
+    EXPECT_EQ(m_view.pane(Pane::Multi), "Bo :" + kA + " ok\r\n");
 
     // Control characters inside an argument never travel on; a forged user
     // list inside a line ends the line and goes nowhere; the sender hears
@@ -325,18 +325,18 @@ TEST_F(ChatServerTest, StudentDrawingGoesToTheTeachersBoxesOnly)
     bo->send(build(MessageId::Draw, u"1:1:2:2"));
     bo->send(build(MessageId::Draw, u"99999:1:2:2"));
     bo->send(build(MessageId::Clear));
-    ASSERT_TRUE(waitUntil([&] { return !view.cleared.empty(); }));
+    ASSERT_TRUE(waitUntil([&] { return !m_view.cleared.empty(); }));
 
-    ASSERT_EQ(view.lines.size(), 3u);
-    EXPECT_EQ(view.lines[0].socket, 1);
-    EXPECT_EQ(view.lines[0].full, QLineF(100, 200, 300, 400));
-    EXPECT_EQ(view.lines[0].mini, QLineF(50, 100, 150, 200));
-    EXPECT_EQ(view.lines[0].fullPen, (Pen{7, 255}));
-    EXPECT_EQ(view.lines[0].miniPen, (Pen{4, 255})); // 3.5 rounds to even
-    EXPECT_EQ(view.lines[1].full, QLineF(5, 6, 0, 0));
-    EXPECT_EQ(view.lines[2].fullPen.width, 20); // the widest pen offered
-    EXPECT_EQ(view.lines[2].miniPen.width, 10);
-    EXPECT_EQ(view.cleared, std::vector<int>{1});
+    ASSERT_EQ(m_view.lines.size(), 3u);
+    EXPECT_EQ(m_view.lines[0].socket, 1);
+    EXPECT_EQ(m_view.lines[0].full, QLineF(100, 200, 300, 400));
+    EXPECT_EQ(m_view.lines[0].mini, QLineF(50, 100, 150, 200));
+    EXPECT_EQ(m_view.lines[0].fullPen, (Pen{7, 255}));
+    EXPECT_EQ(m_view.lines[0].miniPen, (Pen{4, 255})); // 3.5 rounds to even
+    EXPECT_EQ(m_view.lines[1].full, QLineF(5, 6, 0, 0));
+    EXPECT_EQ(m_view.lines[2].fullPen.width, 20); // the widest pen offered
+    EXPECT_EQ(m_view.lines[2].miniPen.width, 10);
+    EXPECT_EQ(m_view.cleared, std::vector<int>{1});
     EXPECT_EQ(a->received, QByteArray());
 }
 
@@ -351,8 +351,8 @@ TEST_F(ChatServerTest, RenameNamesTheOldNicknameAndRefusesTakenOnes)
     ASSERT_TRUE(bo->waitForText(expected));
     EXPECT_EQ(a->take(), expected);
     EXPECT_EQ(bo->take(), expected);
-    EXPECT_TRUE(view.pane(Pane::Chat).endsWith("Bo is now known as Bob...\r\n"));
-    EXPECT_EQ(server->users().entry(2), "Bob");
+    EXPECT_TRUE(m_view.pane(Pane::Chat).endsWith("Bo is now known as Bob...\r\n"));
+    EXPECT_EQ(m_server->users().entry(2), "Bob");
 
     // Ann renaming to Bob's or the teacher's name is refused.
     for (const char* taken : {"BOB", "TEACHER", ""}) {
@@ -360,8 +360,8 @@ TEST_F(ChatServerTest, RenameNamesTheOldNicknameAndRefusesTakenOnes)
         ASSERT_TRUE(a->waitForText(b("\x01nonick;\r"))) << taken;
         EXPECT_EQ(a->take(), b("\x01nonick;\r"));
     }
-    EXPECT_TRUE(view.pane(Pane::Chat).endsWith("Nick Colission Detected.\r\n"));
-    EXPECT_EQ(server->users().entries(), QStringList({"Teacher", "Ann", "Bob"}));
+    EXPECT_TRUE(m_view.pane(Pane::Chat).endsWith("Nick Colission Detected.\r\n"));
+    EXPECT_EQ(m_server->users().entries(), QStringList({"Teacher", "Ann", "Bob"}));
     // A new letter case of one's own name is a rename like any other.
     a->send(b("\x01" "chnick;ANN\r"));
     ASSERT_TRUE(bo->waitForText(chnickNoticeMessage(u"Ann", u"ANN")));
@@ -381,20 +381,20 @@ TEST_F(ChatServerTest, LeavingOrVanishingEmptiesTheEntryAtOnce)
     ASSERT_TRUE(a->waitForText(list));
     ASSERT_TRUE(cy->waitForText(list)); // the socket after the closed one too
     EXPECT_EQ(a->take(), b("\x01" "chat;Bo :Has left the building\r\n") + list);
-    EXPECT_EQ(server->users().entries(), QStringList({"Teacher", "Ann", "", "Cy"}));
-    EXPECT_EQ(view.resets, std::vector<int>{1});
+    EXPECT_EQ(m_server->users().entries(), QStringList({"Teacher", "Ann", "", "Cy"}));
+    EXPECT_EQ(m_view.resets, std::vector<int>{1});
 
     // Cy's connection breaks without a word.
     cy->socket.abort();
-    ASSERT_TRUE(waitUntil([&] { return server->users().entry(3).isEmpty(); }));
+    ASSERT_TRUE(waitUntil([&] { return m_server->users().entry(3).isEmpty(); }));
     ASSERT_TRUE(a->waitForText(b("\x11user;\x03") + b("\x11user;\x03")));
 
     // The next student takes the lowest free socket and its own entry.
-    joined = {a.get()};
+    m_joined = {a.get()};
     auto dee = join("Dee");
-    EXPECT_EQ(server->users().entries(), QStringList({"Teacher", "Ann", "Dee", ""}));
-    EXPECT_TRUE(server->isConnected(1));
-    EXPECT_EQ(server->dispatcher().nickOf(1), "Dee");
+    EXPECT_EQ(m_server->users().entries(), QStringList({"Teacher", "Ann", "Dee", ""}));
+    EXPECT_TRUE(m_server->isConnected(1));
+    EXPECT_EQ(m_server->dispatcher().nickOf(1), "Dee");
 }
 
 TEST_F(ChatServerTest, OversizedInputDropsTheConnection)
@@ -405,15 +405,15 @@ TEST_F(ChatServerTest, OversizedInputDropsTheConnection)
     ASSERT_TRUE(waitUntil([&] { return bo->socket.state() == QAbstractSocket::UnconnectedState; }));
     ASSERT_TRUE(a->waitForText(b("\x11user;\x03")));
     EXPECT_FALSE(a->received.contains("xxxx"));
-    EXPECT_EQ(server->users().entries(), QStringList({"Teacher", "Ann", ""}));
+    EXPECT_EQ(m_server->users().entries(), QStringList({"Teacher", "Ann", ""}));
     EXPECT_EQ(ServerLog::matching({"Dropped", "127.0.0.1", "without a message end"}).size(), 1);
 }
 
 TEST_F(ChatServerTest, AConnectionThatNeverJoinsHearsNothing)
 {
     // The listener connects first and holds socket 0.
-    Client listener(server->serverPort());
-    ASSERT_TRUE(waitUntil([&] { return server->studentCount() == 1; }));
+    Client listener(m_server->serverPort());
+    ASSERT_TRUE(waitUntil([&] { return m_server->studentCount() == 1; }));
     auto a = join("Ann");
     auto bo = join("Bo");
 
@@ -422,8 +422,8 @@ TEST_F(ChatServerTest, AConnectionThatNeverJoinsHearsNothing)
     bo->send(chinaChatMessage(u"Bo", u"-27073:"));
     bo->send(b("\x01" "chnick;Bob\r"));
     ASSERT_TRUE(a->waitForText(chnickNoticeMessage(u"Bo", u"Bob")));
-    server->sendToEvery(drawMessage(MessageId::TeacherDraw, 1, 2, 3, 4));
-    server->sendToConnected(build(MessageId::TeacherChinaChat, u"Teacher:-27073:"));
+    m_server->sendToEvery(drawMessage(MessageId::TeacherDraw, 1, 2, 3, 4));
+    m_server->sendToConnected(build(MessageId::TeacherChinaChat, u"Teacher:-27073:"));
     bo->send(build(MessageId::Closed));
     ASSERT_TRUE(a->waitForText(b("\x11user;Ann\x03") + b("\x11user;\x03")));
     EXPECT_TRUE(a->received.contains(build(MessageId::TeacherChinaChat, u"Teacher:-27073:")));
@@ -435,14 +435,14 @@ TEST_F(ChatServerTest, AConnectionThatNeverJoinsHearsNothing)
     EXPECT_EQ(listener.received, build(MessageId::ClearList)
                                      + userListMessage({"Teacher", "Lurker", "Ann", ""})
                                      + joinMessage(u"Lurker"));
-    EXPECT_FALSE(view.pane(Pane::Chat).contains("psst"));
+    EXPECT_FALSE(m_view.pane(Pane::Chat).contains("psst"));
 }
 
 TEST_F(ChatServerTest, AStudentThatStopsReadingIsDroppedAndTheOthersGoOn)
 {
     ChatServerOptions options;
     options.outputLimit = 256 * 1024;
-    joined.clear();
+    m_joined.clear();
     start(options);
     auto a = join("Ann");
     auto bo = join("Bo");
@@ -460,12 +460,12 @@ TEST_F(ChatServerTest, AStudentThatStopsReadingIsDroppedAndTheOthersGoOn)
         const QByteArray tag = QByteArray::number(line) + ".";
         bo->send(b("\x01" "chat;Bo :") + tag + text + b("\r\n"));
         ASSERT_TRUE(a->waitForText(tag + text)) << line;
-        cyDropped = server->users().entry(3).isEmpty();
+        cyDropped = m_server->users().entry(3).isEmpty();
         a->take();
     }
     ASSERT_TRUE(cyDropped);
-    EXPECT_EQ(server->users().entries(), QStringList({"Teacher", "Ann", "Bo", ""}));
-    EXPECT_FALSE(server->isConnected(2));
+    EXPECT_EQ(m_server->users().entries(), QStringList({"Teacher", "Ann", "Bo", ""}));
+    EXPECT_FALSE(m_server->isConnected(2));
     EXPECT_EQ(ServerLog::matching({"Dropped", "127.0.0.1", "262144 bytes", "unread"}).size(), 1);
 
     // Ann and Bo go on talking.
@@ -480,17 +480,17 @@ TEST_F(ChatServerTest, IdleConnectionsAreFreedAtTheJoinDeadline)
     ChatServerOptions options;
     options.maxStudents = 3;
     options.joinDeadlineMs = 1500;
-    joined.clear();
+    m_joined.clear();
     start(options);
     auto a = join("Ann");
 
     // Two connections that never join fill the class with Ann.
     std::vector<std::unique_ptr<Client>> idle;
     for (int i = 0; i < 2; ++i)
-        idle.push_back(std::make_unique<Client>(server->serverPort()));
-    ASSERT_TRUE(waitUntil([&] { return server->studentCount() == 3; }));
+        idle.push_back(std::make_unique<Client>(m_server->serverPort()));
+    ASSERT_TRUE(waitUntil([&] { return m_server->studentCount() == 3; }));
     // One more is turned away at once, and the log says so.
-    Client late(server->serverPort());
+    Client late(m_server->serverPort());
     ASSERT_TRUE(closedByServer(late));
     EXPECT_EQ(ServerLog::matching({"Refused a connection", "127.0.0.1", "3 places"}).size(), 1);
 
@@ -498,19 +498,19 @@ TEST_F(ChatServerTest, IdleConnectionsAreFreedAtTheJoinDeadline)
     for (auto& c : idle)
         ASSERT_TRUE(closedByServer(*c));
     EXPECT_EQ(ServerLog::matching({"Dropped", "127.0.0.1", "no nickname"}).size(), 2);
-    EXPECT_TRUE(server->isConnected(0));
-    EXPECT_EQ(server->studentCount(), 1);
+    EXPECT_TRUE(m_server->isConnected(0));
+    EXPECT_EQ(m_server->studentCount(), 1);
 
     // Real students take the places.
     auto bo = join("Bo");
     auto cy = join("Cy");
-    EXPECT_EQ(server->users().entries(), QStringList({"Teacher", "Ann", "Bo", "Cy"}));
+    EXPECT_EQ(m_server->users().entries(), QStringList({"Teacher", "Ann", "Bo", "Cy"}));
 }
 
 TEST_F(ChatServerTest, StudentSocketsProbeForAVanishedMachine)
 {
     auto a = join("Ann");
-    const std::vector<int> sockets = acceptedSockets(server->serverPort());
+    const std::vector<int> sockets = acceptedSockets(m_server->serverPort());
     ASSERT_EQ(sockets.size(), 1u);
     const int fd = sockets.front();
     EXPECT_EQ(tcpOption(fd, SOL_SOCKET, SO_KEEPALIVE), 1);
@@ -522,7 +522,7 @@ TEST_F(ChatServerTest, StudentSocketsProbeForAVanishedMachine)
 
 TEST_F(ChatServerTest, AddressesListAndClassroomWords)
 {
-    server->setTeacherAddress("10.0.0.1");
+    m_server->setTeacherAddress("10.0.0.1");
     auto a = join("Ann");
     a->send(whoUserMessage(0));
     ASSERT_TRUE(a->waitForText(b("\x01NameIP;10.0.0.1")));
@@ -540,8 +540,8 @@ TEST_F(ChatServerTest, AddressesListAndClassroomWords)
     a->send(build(MessageId::TestsvarChinese, u"-27073:"));
     a->send(build(MessageId::TestsvarPinyin, u"ma1"));
     a->send(build(MessageId::TestsvarTranslation, u"horse"));
-    ASSERT_TRUE(waitUntil([&] { return classroom.seen.size() == 9; }));
-    EXPECT_EQ(classroom.seen, QStringList({"0 fill ", "0 studentid 17", "0 newstudentid \x02" "Ann\x02SE\x02" "3b",
+    ASSERT_TRUE(waitUntil([&] { return m_classroom.seen.size() == 9; }));
+    EXPECT_EQ(m_classroom.seen, QStringList({"0 fill ", "0 studentid 17", "0 newstudentid \x02" "Ann\x02SE\x02" "3b",
                                            "0 heading \x02Hi:", "0 message -27073:",
                                            "0 reply 12\x05\x02Re.:\x05-27073:", "0 answer1 -27073:",
                                            "0 answer0 ma1", "0 answer2 horse"}));
@@ -550,36 +550,36 @@ TEST_F(ChatServerTest, AddressesListAndClassroomWords)
 TEST_F(ChatServerTest, ServerButtonAndTheSizeOfTheClass)
 {
     auto a = join("Ann");
-    server->pressServerButton();
-    EXPECT_EQ(view.caption_, "Set me up as server");
-    EXPECT_EQ(view.status, "Idle");
-    EXPECT_FALSE(server->isListening());
-    EXPECT_TRUE(server->isConnected(0)); // students stay
-    server->pressServerButton();
-    EXPECT_TRUE(server->isListening());
+    m_server->pressServerButton();
+    EXPECT_EQ(m_view.serverCaption, "Set me up as server");
+    EXPECT_EQ(m_view.status, "Idle");
+    EXPECT_FALSE(m_server->isListening());
+    EXPECT_TRUE(m_server->isConnected(0)); // students stay
+    m_server->pressServerButton();
+    EXPECT_TRUE(m_server->isListening());
 
     // A second server on a port that is taken stays idle.
     chattest::RecordingView otherView;
     ChatServerOptions taken;
     taken.address = QHostAddress::LocalHost;
-    taken.port = server->serverPort();
+    taken.port = m_server->serverPort();
     ChatServer second(otherView, "T2", taken);
     second.pressServerButton();
     EXPECT_EQ(second.serverCaption(), "Set me up as server");
-    EXPECT_EQ(otherView.caption_, "");
+    EXPECT_EQ(otherView.serverCaption, "");
 }
 
 TEST_F(ChatServerTest, AFullClassTurnsAwayTheNextConnection)
 {
     ChatServerOptions small;
     small.maxStudents = 2;
-    joined.clear();
+    m_joined.clear();
     start(small);
     auto a = join("Ann");
     auto bo = join("Bo");
-    Client third(server->serverPort());
+    Client third(m_server->serverPort());
     ASSERT_TRUE(waitUntil([&] { return third.socket.state() == QAbstractSocket::UnconnectedState; }));
-    EXPECT_EQ(server->studentCount(), 2);
+    EXPECT_EQ(m_server->studentCount(), 2);
     EXPECT_EQ(ServerLog::matching({"Refused a connection", "127.0.0.1"}).size(), 1);
 }
 

@@ -11,8 +11,8 @@
 using namespace chat::protocol;
 
 namespace {
-const QString A = QStringLiteral("\u963F");  // -27073
-const QString B = QStringLiteral("\u99E0");  // -26144
+const QString kA = QStringLiteral("\u963F");  // -27073
+const QString kB = QStringLiteral("\u99E0");  // -26144
 QString s(const char16_t* t) { return QString::fromUtf16(t); }
 QString times(int n, QStringView piece) { return piece.toString().repeated(n); }
 } // namespace
@@ -96,15 +96,15 @@ TEST(CodeStringDecoders, Tecken)
         QString in, out;
     };
     const Case cases[] = {
-        {"-27073:", A},
+        {"-27073:", kA},
         {"&H304:", s(u"\u0304")},
-        {s(u"-27073:\x03" u"a:"), A + "a"},
+        {s(u"-27073:\x03" u"a:"), kA + "a"},
         {s(u"\x03n:\x03i:&H306:"), s(u"ni\u0306")},
-        {s(u" \x02hello:-27073:"), " hello" + A},
+        {s(u" \x02hello:-27073:"), " hello" + kA},
         {s(u" \x02hello"), ""},
         {"-27073", ""},
         {"", ""},
-        {"-27073:-26144:", A + B},
+        {"-27073:-26144:", kA + kB},
         {s(u"\x02Re.:\x02Hello:"), " Re. Hello"},
         {"123456789012:", ""}, // longer than eight characters: no number
     };
@@ -114,17 +114,17 @@ TEST(CodeStringDecoders, Tecken)
 
 TEST(CodeStringDecoders, ChatLines)
 {
-    EXPECT_EQ(AppendChineseLine(u"Li :-27073:-26144:"), "Li :" + A + B + "\r\n");
-    EXPECT_EQ(AppendChineseLine(u"Teacher:-27073:"), "Teacher:" + A + "\r\n");
-    EXPECT_EQ(AppendChineseLine(u"Li :x:-27073:"), "Li :" + A + "\r\n"); // a non-number shows nothing
+    EXPECT_EQ(AppendChineseLine(u"Li :-27073:-26144:"), "Li :" + kA + kB + "\r\n");
+    EXPECT_EQ(AppendChineseLine(u"Teacher:-27073:"), "Teacher:" + kA + "\r\n");
+    EXPECT_EQ(AppendChineseLine(u"Li :x:-27073:"), "Li :" + kA + "\r\n"); // a non-number shows nothing
 
     EXPECT_EQ(AppendPinyinLine(s(u"Li :\x03m:\x03" u"a:&H300:")), s(u"Li :ma\u0300\r\n"));
     EXPECT_EQ(AppendPinyinLine(u"Li :&H300:"), "Li :\r\n");
     EXPECT_EQ(AppendPinyinLine(u"Li :-27073:"), "Li :\r\n");
 
-    EXPECT_EQ(AppendMixedLine(s(u"Li :-27073: \x02ok:")), "Li :" + A + " ok\r\n");
+    EXPECT_EQ(AppendMixedLine(s(u"Li :-27073: \x02ok:")), "Li :" + kA + " ok\r\n");
     EXPECT_EQ(AppendMixedLine(u"Li :-27073:&H304:"), s(u"Li :\u0304\r\n"));
-    EXPECT_EQ(AppendMixedLine(s(u"Li :\x03n:-27073:")), "Li :n" + A + "\r\n");
+    EXPECT_EQ(AppendMixedLine(s(u"Li :\x03n:-27073:")), "Li :n" + kA + "\r\n");
 
     EXPECT_EQ(AppendMixedLine(u"no colon"), "no colon\r\n");
 }
@@ -138,8 +138,8 @@ TEST(CodeStringDecoders, ComposedTextDecodesToWhatWasTyped)
     b.appendPinyinKey(u'1');
     b.appendWord("ok");
     b.appendCharacter(u'\u99E0');
-    EXPECT_EQ(tecken(b.text()), A + s(u"ma\u0304 ok") + B);
-    EXPECT_EQ(AppendMixedLine(QString("Li :") + b.text()), "Li :" + A + s(u"ma\u0304 ok") + B + "\r\n");
+    EXPECT_EQ(tecken(b.text()), kA + s(u"ma\u0304 ok") + kB);
+    EXPECT_EQ(AppendMixedLine(QString("Li :") + b.text()), "Li :" + kA + s(u"ma\u0304 ok") + kB + "\r\n");
 }
 
 TEST(CodeStringDecoders, AWordIsReadOnce)
@@ -148,7 +148,7 @@ TEST(CodeStringDecoders, AWordIsReadOnce)
     EXPECT_EQ(tecken(s(u" \x02" u"a\x02" u"b:")), s(u" a\x02" u"b"));
     EXPECT_EQ(tecken(s(u"\x02\x02\x02:")), s(u" \x02\x02"));
     EXPECT_EQ(AppendMixedLine(s(u"M: \x02" u"a\x02" u"b:")), s(u"M: a\x02" u"b\r\n"));
-    EXPECT_EQ(AppendMixedLine(s(u"M:\x02\x02:-27073:")), s(u"M: \x02") + A + "\r\n");
+    EXPECT_EQ(AppendMixedLine(s(u"M:\x02\x02:-27073:")), s(u"M: \x02") + kA + "\r\n");
     // A word without its ":" still shows nothing, and what follows it decodes.
     EXPECT_EQ(tecken(s(u"\x02" u"ab\x03x")), "x");
     EXPECT_EQ(AppendMixedLine(s(u"M:\x02" u"ab\x03x")), "M:x\r\n");

@@ -57,7 +57,7 @@ void HyperlinkTest::newInstanceStoresOnlyWhatDiffers()
     QWidget host;
     Hyperlink link(&host);
     link.initProperties();
-    QCOMPARE(link.HyperLink(), Hyperlink::DefaultAddress);
+    QCOMPARE(link.HyperLink(), Hyperlink::kDefaultAddress);
     QCOMPARE(link.HoverColor(), 255u);
     QCOMPARE(link.ForeColor(), 0xFF0000u);
 
@@ -312,7 +312,7 @@ void HyperlinkTest::clickOrderAndPointer()
     QTest::mousePress(link.label(), Qt::LeftButton, Qt::NoModifier, QPoint(2, 4));
     QTest::mouseRelease(link.label(), Qt::LeftButton, Qt::ShiftModifier, QPoint(2, 4));
     QCOMPARE(log, QStringList({"down 1 30 60", "up 1 1", "open", QStringLiteral("click %1").arg(Qt::PointingHandCursor)}));
-    QCOMPARE(opener->opened, QList<QUrl>{QUrl(Hyperlink::DefaultAddress)});
+    QCOMPARE(opener->opened, QList<QUrl>{QUrl(Hyperlink::kDefaultAddress)});
     QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::PointingHandCursor);
     QGuiApplication::restoreOverrideCursor();
 

@@ -60,7 +60,7 @@ void ThumbnailTest::newInstanceAndEmptyBag()
     Thumbnail grid(&host);
     grid.initProperties();
     QCOMPARE(grid.Path(), QStringLiteral("/"));
-    QCOMPARE(grid.PictureFilter(), Thumbnail::NewFilter);
+    QCOMPARE(grid.PictureFilter(), Thumbnail::kNewFilter);
     QCOMPARE(grid.ThumbXSize(), 500);
     QCOMPARE(grid.CurrentThumbIndex(), -1);
     QCOMPARE(grid.Enabled(), false);
@@ -71,7 +71,7 @@ void ThumbnailTest::newInstanceAndEmptyBag()
     Thumbnail fresh(&host);
     QVERIFY(fresh.readProperties(PropertyBag()).ok());
     QCOMPARE(fresh.Path(), QString());
-    QCOMPARE(fresh.PictureFilter(), Thumbnail::StoredFilterDefault);
+    QCOMPARE(fresh.PictureFilter(), Thumbnail::kStoredFilterDefault);
     QCOMPARE(fresh.ThumbYSize(), 500);
     QCOMPARE(fresh.MaxThumbIndex(), 0);
     QCOMPARE(fresh.CurrentThumbIndex(), -1);
@@ -281,7 +281,7 @@ void ThumbnailTest::loadsFolderAndStopsAtBrokenPicture()
     writePicture(dir.filePath(QStringLiteral("f.png")), QSize(5, 5), Qt::red, "PNG"); // not in the filter
 
     Thumbnail grid;
-    grid.letPictureFilter(Thumbnail::StoredFilterDefault);
+    grid.letPictureFilter(Thumbnail::kStoredFilterDefault);
     QVERIFY(grid.letPath(dir.path()).ok());
     grid.show();
     const auto failed = grid.ShowThumb();

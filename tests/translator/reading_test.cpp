@@ -37,7 +37,7 @@ class ReadingTest : public ::testing::Test {
 protected:
     std::unique_ptr<PageTranslator> make(TranslatorVariant variant)
     {
-        auto t = std::make_unique<PageTranslator>(variant, voice, files.data());
+        auto t = std::make_unique<PageTranslator>(variant, m_voice, m_files.data());
         t->paste(rtfOf("中文大人好丁乙"));
         return t;
     }
@@ -45,13 +45,13 @@ protected:
     {
         return {marked(t.page()), t.pinyinLine(), t.translationLine(), t.readingPosition(), t.isBusy()};
     }
-    QString lastSpoken() const { return voice.spoken.isEmpty() ? QString("<none>") : voice.spoken.last().text; }
+    QString lastSpoken() const { return m_voice.spoken.isEmpty() ? QString("<none>") : m_voice.spoken.last().text; }
     // The voice finishes the last text it was given.
-    void endOfSpeech() { emit voice.endStream(int(voice.spoken.size())); }
+    void endOfSpeech() { emit m_voice.endStream(int(m_voice.spoken.size())); }
 
-    translatorfixture::Files files;
-    testsupport::FakeSpeechEngine voice;
-    std::unique_ptr<PageTranslator> tab = make(TranslatorVariant::translatorTab());
+    translatorfixture::Files m_files;
+    testsupport::FakeSpeechEngine m_voice;
+    std::unique_ptr<PageTranslator> m_tab = make(TranslatorVariant::translatorTab());
 };
 
 } // namespace
@@ -65,17 +65,17 @@ TEST_F(ReadingTest, ManualStepsMarkShowSpeakAndWait)
         QString spoken;  // "<none>" when the step speaks nothing new
         State after;     // once the voice has finished
     };
-    auto forward = [&] { return tab->forward(); };
+    auto forward = [&] { return m_tab->forward(); };
     const std::vector<Step> steps = {
-        {"Start", [&] { return tab->start(); },
+        {"Start", [&] { return m_tab->start(); },
          {"中文", "Zhong1 wen2", " ,Chinese ,written Chinese", 2, true}, "中文",
          {"中文", "Zhong1 wen2", " ,Chinese ,written Chinese", 2, false}},
-        {"Backward right after Start reads the first word again", [&] { return tab->backward(); },
+        {"Backward right after Start reads the first word again", [&] { return m_tab->backward(); },
          {"中文", "Zhong1 wen2", " ,Chinese ,written Chinese", 2, true}, "中文",
          {"中文", "Zhong1 wen2", " ,Chinese ,written Chinese", 2, false}},
         {"Forward", forward, {"大人", "da4 ren2", " ,adult ,Your Excellency", 4, true}, "大人",
          {"大人", "da4 ren2", " ,adult ,Your Excellency", 4, false}},
-        {"Backward starts one tile before the word", [&] { return tab->backward(); },
+        {"Backward starts one tile before the word", [&] { return m_tab->backward(); },
          {"文", "wen2", "script ,", 2, true}, "文", {"文", "wen2", "script ,", 2, false}},
         {"Forward", forward, {"大人", "da4 ren2", " ,adult ,Your Excellency", 4, true}, "大人",
          {"大人", "da4 ren2", " ,adult ,Your Excellency", 4, false}},
@@ -89,41 +89,41 @@ TEST_F(ReadingTest, ManualStepsMarkShowSpeakAndWait)
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
-        const qsizetype before = voice.spoken.size();
+        const qsizetype before = m_voice.spoken.size();
         EXPECT_TRUE(step.action());
-        EXPECT_EQ(state(*tab), step.during);
-        EXPECT_EQ(voice.spoken.size() > before ? lastSpoken() : QString("<none>"), step.spoken);
-        if (voice.spoken.size() > before) {
-            EXPECT_EQ(voice.spoken.last().flags, 11);
+        EXPECT_EQ(state(*m_tab), step.during);
+        EXPECT_EQ(m_voice.spoken.size() > before ? lastSpoken() : QString("<none>"), step.spoken);
+        if (m_voice.spoken.size() > before) {
+            EXPECT_EQ(m_voice.spoken.last().flags, 11);
         }
-        if (tab->isBusy())
+        if (m_tab->isBusy())
             endOfSpeech();
-        EXPECT_EQ(state(*tab), step.after);
+        EXPECT_EQ(state(*m_tab), step.after);
     }
 }
 
 TEST_F(ReadingTest, NoSecondReadingStepStartsWhileOneWaits)
 {
-    tab->start();
-    ASSERT_TRUE(tab->isBusy());
-    const qsizetype spoken = voice.spoken.size();
-    EXPECT_FALSE(tab->forward());
-    EXPECT_FALSE(tab->start());
-    EXPECT_FALSE(tab->backward());
-    EXPECT_FALSE(tab->speakWithTranslation());
-    EXPECT_FALSE(tab->speakAll());
-    EXPECT_FALSE(tab->clickTile(2));
-    EXPECT_EQ(voice.spoken.size(), spoken);
-    EXPECT_EQ(state(*tab).marked, "中文");
+    m_tab->start();
+    ASSERT_TRUE(m_tab->isBusy());
+    const qsizetype spoken = m_voice.spoken.size();
+    EXPECT_FALSE(m_tab->forward());
+    EXPECT_FALSE(m_tab->start());
+    EXPECT_FALSE(m_tab->backward());
+    EXPECT_FALSE(m_tab->speakWithTranslation());
+    EXPECT_FALSE(m_tab->speakAll());
+    EXPECT_FALSE(m_tab->clickTile(2));
+    EXPECT_EQ(m_voice.spoken.size(), spoken);
+    EXPECT_EQ(state(*m_tab).marked, "中文");
     // The end of an earlier stream is not the end of this one.
-    emit voice.endStream(int(spoken) - 1);
-    EXPECT_TRUE(tab->isBusy());
+    emit m_voice.endStream(int(spoken) - 1);
+    EXPECT_TRUE(m_tab->isBusy());
     // Saving and pasting still work inside the wait.
-    EXPECT_TRUE(tab->save().stored);
-    tab->paste(rtfOf("好"));
+    EXPECT_TRUE(m_tab->save().stored);
+    m_tab->paste(rtfOf("好"));
     endOfSpeech();
-    EXPECT_FALSE(tab->isBusy());
-    EXPECT_TRUE(tab->forward());
+    EXPECT_FALSE(m_tab->isBusy());
+    EXPECT_TRUE(m_tab->forward());
 }
 
 TEST_F(ReadingTest, StopEndsTheWaitAndClearsTheMarking)
@@ -133,19 +133,19 @@ TEST_F(ReadingTest, StopEndsTheWaitAndClearsTheMarking)
         PageTranslator* translator;
         QString pinyinAfterStop;
     };
-    for (const Case& c : {Case{tab.get(), ""}, Case{autoTranslator.get(), "Zhong1 wen2"}}) {
+    for (const Case& c : {Case{m_tab.get(), ""}, Case{autoTranslator.get(), "Zhong1 wen2"}}) {
         SCOPED_TRACE(c.translator->variant().stopClearsLines ? "tab" : "auto translator");
         QSignalSpy busy(c.translator, &PageTranslator::busyChanged);
         c.translator->start();
-        emit voice.startStream(int(voice.spoken.size()));
+        emit m_voice.startStream(int(m_voice.spoken.size()));
         ASSERT_TRUE(c.translator->isSpeaking());
         c.translator->stop();
         EXPECT_FALSE(c.translator->isBusy());
         EXPECT_EQ(busy.count(), 2);
         EXPECT_TRUE(c.translator->stopRequested());
         EXPECT_FALSE(c.translator->isSpeaking());
-        EXPECT_EQ(voice.spoken.last().text, "");
-        EXPECT_EQ(voice.spoken.last().flags, platform::SpeakPurgeBeforeSpeak);
+        EXPECT_EQ(m_voice.spoken.last().text, "");
+        EXPECT_EQ(m_voice.spoken.last().flags, platform::SpeakPurgeBeforeSpeak);
         EXPECT_EQ(state(*c.translator), (State{"", c.pinyinAfterStop, c.pinyinAfterStop.isEmpty() ? "" : " ,Chinese ,written Chinese", 2, false}));
         // The stream's end after the purge starts nothing; Forward reads on.
         endOfSpeech();
@@ -157,17 +157,17 @@ TEST_F(ReadingTest, StopEndsTheWaitAndClearsTheMarking)
 
 TEST_F(ReadingTest, AVoiceThatNeverEndsIsPurgedAfterItsTime)
 {
-    EXPECT_EQ(SpeechWait(voice).limitFor(3), 5000ms); // 2 s and 1 s per character
-    tab->setSpeechLimit(20ms, 10ms);
-    QSignalSpy busy(tab.get(), &PageTranslator::busyChanged);
-    tab->speakWithTranslation();
-    ASSERT_TRUE(tab->isBusy());
+    EXPECT_EQ(SpeechWait(m_voice).limitFor(3), 5000ms); // 2 s and 1 s per character
+    m_tab->setSpeechLimit(20ms, 10ms);
+    QSignalSpy busy(m_tab.get(), &PageTranslator::busyChanged);
+    m_tab->speakWithTranslation();
+    ASSERT_TRUE(m_tab->isBusy());
     EXPECT_EQ(lastSpoken(), "中文");
     // Each item times out in turn; the walk reads on after each.
     ASSERT_TRUE(busy.wait(5000));
-    EXPECT_FALSE(tab->isBusy());
+    EXPECT_FALSE(m_tab->isBusy());
     QStringList spoken;
-    for (const auto& s : voice.spoken)
+    for (const auto& s : m_voice.spoken)
         spoken << (s.text.isEmpty() ? QStringLiteral("<purge %1>").arg(s.flags) : s.text);
     EXPECT_EQ(spoken, (QStringList{"中文", "<purge 2>", "大人", "<purge 2>", "好", "<purge 2>", "丁", "<purge 2>"}));
 }
@@ -175,10 +175,10 @@ TEST_F(ReadingTest, AVoiceThatNeverEndsIsPurgedAfterItsTime)
 TEST_F(ReadingTest, TheAutomaticReadingWalksThePage)
 {
     auto autoTranslator = make(TranslatorVariant::autoTranslator());
-    for (PageTranslator* t : {tab.get(), autoTranslator.get()}) {
+    for (PageTranslator* t : {m_tab.get(), autoTranslator.get()}) {
         const bool unmarks = t->variant().unmarkAfterSpeaking;
         SCOPED_TRACE(unmarks ? "auto translator" : "tab");
-        voice.spoken.clear();
+        m_voice.spoken.clear();
         QSignalSpy scroll(t, &PageTranslator::scrollToTile);
         ASSERT_TRUE(t->speakWithTranslation());
         EXPECT_EQ(scroll.count(), 1);
@@ -191,18 +191,18 @@ TEST_F(ReadingTest, TheAutomaticReadingWalksThePage)
         // 乙 begins no word and has no row: the walk ends there, all white, lines empty.
         EXPECT_EQ(state(*t), (State{"", "", "", 6, false}));
         EXPECT_FALSE(t->stopRequested());
-        EXPECT_EQ(voice.spoken.size(), 4);
+        EXPECT_EQ(m_voice.spoken.size(), 4);
     }
 }
 
 TEST_F(ReadingTest, StopAndPasteDuringTheAutomaticReading)
 {
     auto autoTranslator = make(TranslatorVariant::autoTranslator());
-    tab->speakWithTranslation();
+    m_tab->speakWithTranslation();
     endOfSpeech();
-    tab->stop();
-    EXPECT_EQ(state(*tab), (State{"", "", "", 4, false}));
-    EXPECT_TRUE(tab->stopRequested());
+    m_tab->stop();
+    EXPECT_EQ(state(*m_tab), (State{"", "", "", 4, false}));
+    EXPECT_TRUE(m_tab->stopRequested());
 
     autoTranslator->speakWithTranslation();
     endOfSpeech();
@@ -211,10 +211,10 @@ TEST_F(ReadingTest, StopAndPasteDuringTheAutomaticReading)
 
     // A shorter page pasted while an item is spoken: the walk reads what is
     // there and never past it.
-    tab->speakWithTranslation();
-    tab->paste(rtfOf("好"));
+    m_tab->speakWithTranslation();
+    m_tab->paste(rtfOf("好"));
     endOfSpeech();
-    EXPECT_EQ(state(*tab), (State{"", "", "", 2, false}));
+    EXPECT_EQ(state(*m_tab), (State{"", "", "", 2, false}));
 }
 
 TEST_F(ReadingTest, SpeakAllMarksTheWordsTheVoiceBegins)
@@ -222,7 +222,7 @@ TEST_F(ReadingTest, SpeakAllMarksTheWordsTheVoiceBegins)
     auto autoTranslator = make(TranslatorVariant::autoTranslator());
     // 乙 has no codes and " A" is plain text: each still speaks as itself, one unit per tile.
     const QByteArray rtf = R"(\uc2\u20013\u25991\u20057\u22823\u20154\fs24 A)";
-    for (PageTranslator* t : {tab.get(), autoTranslator.get()}) {
+    for (PageTranslator* t : {m_tab.get(), autoTranslator.get()}) {
         const bool isTab = t->variant().speakAllEndsWithSpeech;
         SCOPED_TRACE(isTab ? "tab" : "auto translator");
         t->paste(rtf);
@@ -231,16 +231,16 @@ TEST_F(ReadingTest, SpeakAllMarksTheWordsTheVoiceBegins)
         QSignalSpy scroll(t, &PageTranslator::scrollToTile);
         ASSERT_TRUE(t->speakAll());
         EXPECT_EQ(lastSpoken(), "中文乙大人 A");
-        EXPECT_EQ(voice.spoken.last().flags, 11);
+        EXPECT_EQ(m_voice.spoken.last().flags, 11);
         EXPECT_TRUE(t->speakAllMode());
         EXPECT_FALSE(t->isBusy());
         EXPECT_EQ(marked(t->page()), "");
         EXPECT_EQ(t->pinyinLine().isEmpty(), !isTab);
-        const int stream = int(voice.spoken.size());
-        emit voice.word(stream, 0, 2);
-        emit voice.word(stream, 3, 2);
-        emit voice.word(stream, 99, 1); // no such tile
-        emit voice.word(stream - 1, 6, 1); // an earlier stream
+        const int stream = int(m_voice.spoken.size());
+        emit m_voice.word(stream, 0, 2);
+        emit m_voice.word(stream, 3, 2);
+        emit m_voice.word(stream, 99, 1); // no such tile
+        emit m_voice.word(stream - 1, 6, 1); // an earlier stream
         EXPECT_EQ(marked(t->page()), "中大");
         EXPECT_EQ(scroll.count(), 3);
         EXPECT_EQ(scroll.at(2).at(0).toInt(), 3);
@@ -248,14 +248,14 @@ TEST_F(ReadingTest, SpeakAllMarksTheWordsTheVoiceBegins)
         const SaveResult saved = t->save();
         EXPECT_TRUE(saved.stored);
         EXPECT_EQ(saved.message, isTab ? PageTranslator::savedMessage() : QString());
-        emit voice.endStream(stream);
+        emit m_voice.endStream(stream);
         EXPECT_EQ(t->speakAllMode(), !isTab);
     }
     // No page: nothing is spoken and the mode stays as it was.
-    const qsizetype spoken = voice.spoken.size();
+    const qsizetype spoken = m_voice.spoken.size();
     autoTranslator->paste({});
     EXPECT_TRUE(autoTranslator->speakAll());
-    EXPECT_EQ(voice.spoken.size(), spoken);
+    EXPECT_EQ(m_voice.spoken.size(), spoken);
     EXPECT_TRUE(autoTranslator->speakAllMode());
     // A manual step ends the mode.
     autoTranslator->paste(rtfOf("中文"));
@@ -283,45 +283,45 @@ TEST_F(ReadingTest, AClickOnATileLooksUpAndSpeaksWithoutWaiting)
     };
     for (const Click& c : clicks) {
         SCOPED_TRACE(c.tile);
-        EXPECT_TRUE(tab->clickTile(c.tile));
-        EXPECT_EQ(state(*tab), c.after);
+        EXPECT_TRUE(m_tab->clickTile(c.tile));
+        EXPECT_EQ(state(*m_tab), c.after);
         EXPECT_EQ(lastSpoken(), c.spoken);
-        EXPECT_EQ(tab->lastClickedTile(), c.tile);
+        EXPECT_EQ(m_tab->lastClickedTile(), c.tile);
     }
-    EXPECT_FALSE(tab->clickTile(8));
-    EXPECT_FALSE(tab->clickTile(-1));
+    EXPECT_FALSE(m_tab->clickTile(8));
+    EXPECT_FALSE(m_tab->clickTile(-1));
 
     // The last clicked tile outlives a paste: the same index then only speaks what is marked.
-    tab->clickTile(2);
-    tab->paste(rtfOf("中文大人"));
-    tab->clickTile(2);
+    m_tab->clickTile(2);
+    m_tab->paste(rtfOf("中文大人"));
+    m_tab->clickTile(2);
     EXPECT_EQ(lastSpoken(), "");
-    EXPECT_EQ(state(*tab).marked, "");
+    EXPECT_EQ(state(*m_tab).marked, "");
 }
 
 TEST_F(ReadingTest, SaveStoresTheMarkedTilesWithTheLines)
 {
     auto autoTranslator = make(TranslatorVariant::autoTranslator());
-    EXPECT_EQ(tab->save().message, "No characters selected, nothing saved");
-    EXPECT_FALSE(tab->save().stored);
+    EXPECT_EQ(m_tab->save().message, "No characters selected, nothing saved");
+    EXPECT_FALSE(m_tab->save().stored);
     EXPECT_EQ(autoTranslator->save().message, "");
 
-    tab->paste(rtfOf("阿大中文"));
-    tab->start();
+    m_tab->paste(rtfOf("阿大中文"));
+    m_tab->start();
     endOfSpeech();
     for (int i = 0; i < 2; ++i) {
-        const SaveResult saved = tab->save();
+        const SaveResult saved = m_tab->save();
         EXPECT_TRUE(saved.stored);
         EXPECT_EQ(saved.message, "Charater/s saved");
     }
-    tab->clickTile(2);
-    EXPECT_TRUE(tab->save().stored);
+    m_tab->clickTile(2);
+    EXPECT_TRUE(m_tab->save().stored);
     // The auto translator unmarks a spoken word: nothing to save.
     autoTranslator->start();
     endOfSpeech();
     EXPECT_FALSE(autoTranslator->save().stored);
 
-    QSqlQuery rows = files.lists->run("SELECT Chinese, Pinyin, Translations FROM List1 ORDER BY ID");
+    QSqlQuery rows = m_files.lists->run("SELECT Chinese, Pinyin, Translations FROM List1 ORDER BY ID");
     QStringList stored;
     while (rows.next())
         stored << rows.value(0).toString() + " | " + rows.value(1).toString() + " | " + rows.value(2).toString();
@@ -330,7 +330,7 @@ TEST_F(ReadingTest, SaveStoresTheMarkedTilesWithTheLines)
                                    "20013:25991 | Zhong1 wen2 |  ,Chinese ,written Chinese"}));
 
     // No list to store in: nothing stored, and the reason, in either host.
-    for (PageTranslator* t : {tab.get(), autoTranslator.get()}) {
+    for (PageTranslator* t : {m_tab.get(), autoTranslator.get()}) {
         t->setListTable("List9");
         t->clickTile(0);
         const SaveResult failed = t->save();

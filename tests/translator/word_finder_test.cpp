@@ -14,8 +14,8 @@ using translatorfixture::rtfOf;
 
 namespace {
 
-constexpr qint32 S = WordIndex::kSkip;
-constexpr qint32 X = WordIndex::kNoMatch;
+constexpr qint32 kS = WordIndex::kSkip;
+constexpr qint32 kX = WordIndex::kNoMatch;
 
 std::u16string w(const char16_t* text)
 {
@@ -38,12 +38,12 @@ TEST(WordIndex, LongestMatchOverKeyParts)
         {"a word and more", {u'中', u'文', u'好'}, 2},
         {"ten characters win over two", {u'一', u'二', u'三', u'四', u'五', u'六', u'七', u'八', u'九', u'十', u'一'}, 10},
         {"a prefix of a word is no word", {u'一', u'二', u'三'}, 2},
-        {"an empty code first adds nothing", {S, u'中', u'文'}, 3},
-        {"an empty code inside adds nothing", {u'中', S, u'文'}, 3},
-        {"an empty code and a one-character word", {S, u'好'}, 2},
+        {"an empty code first adds nothing", {kS, u'中', u'文'}, 3},
+        {"an empty code inside adds nothing", {u'中', kS, u'文'}, 3},
+        {"an empty code and a one-character word", {kS, u'好'}, 2},
         {"a one-character word alone is no match", {u'好', u'好'}, 0},
-        {"a code no word holds ends the match", {u'中', X, u'文'}, 0},
-        {"empty codes only", {S, S, S}, 0},
+        {"a code no word holds ends the match", {u'中', kX, u'文'}, 0},
+        {"empty codes only", {kS, kS, kS}, 0},
         {"one tile", {u'中'}, 0},
         {"nothing", {}, 0},
         {"not a word", {u'文', u'中'}, 0},
@@ -62,20 +62,20 @@ class WordFinderTest : public ::testing::Test {
 protected:
     const TilePage& pageOf(const QByteArray& rtf)
     {
-        translator.paste(rtf);
-        return translator.page();
+        m_translator.paste(rtf);
+        return m_translator.page();
     }
 
-    translatorfixture::Files files;
-    translatorfixture::QuietVoice voice;
-    PageTranslator translator{TranslatorVariant::translatorTab(), voice, files.data()};
-    WordLookup lookup{&files.index, files.words.get(), files.characters.get()};
+    translatorfixture::Files m_files;
+    translatorfixture::QuietVoice m_voice;
+    PageTranslator m_translator{TranslatorVariant::translatorTab(), m_voice, m_files.data()};
+    WordLookup m_lookup{&m_files.index, m_files.words.get(), m_files.characters.get()};
 };
 
 TEST_F(WordFinderTest, TheIndexHoldsTheWordsThatCanBeShown)
 {
     // 丁 has no translation, the eleven-character word is too long, 大人 is one key.
-    EXPECT_EQ(files.index.wordCount(), 8);
+    EXPECT_EQ(m_files.index.wordCount(), 8);
 }
 
 TEST_F(WordFinderTest, FindsTheLongestWordElseTheCharacter)
@@ -111,7 +111,7 @@ TEST_F(WordFinderTest, FindsTheLongestWordElseTheCharacter)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
-        const Lookup found = lookup.item(pageOf(c.rtf), c.position, c.simplified);
+        const Lookup found = m_lookup.item(pageOf(c.rtf), c.position, c.simplified);
         EXPECT_EQ(found.length, c.expected.length);
         EXPECT_EQ(found.pinyin, c.expected.pinyin);
         EXPECT_EQ(found.translations, c.expected.translations);
@@ -132,7 +132,7 @@ TEST_F(WordFinderTest, AClickedCharacterIsLookedUpInBothDatabases)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
-        const CharacterClick click = lookup.clickedCharacter(pageOf(rtfOf(c.page)), 0);
+        const CharacterClick click = m_lookup.clickedCharacter(pageOf(rtfOf(c.page)), 0);
         EXPECT_EQ(click.inWordDictionary, c.expected.inWordDictionary);
         EXPECT_EQ(click.pinyin, c.expected.pinyin);
         EXPECT_EQ(click.translations, c.expected.translations);

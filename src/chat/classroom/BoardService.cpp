@@ -14,28 +14,28 @@ constexpr QChar kPartMark{u'\x05'};
 BoardService::BoardService(BoardStore& store, server::StudentTransport& transport, const Roster& roster,
                            QObject* parent)
     : QObject(parent)
-    , store_(store)
-    , transport_(transport)
-    , roster_(roster)
-    , today_([] { return QDate::currentDate(); })
+    , m_store(store)
+    , m_transport(transport)
+    , m_roster(roster)
+    , m_today([] { return QDate::currentDate(); })
 {
 }
 
 void BoardService::heading(int socket, const QString& code)
 {
     // A second heading before its message replaces the first.
-    pending_[socket] = code;
+    m_pending[socket] = code;
 }
 
 void BoardService::message(int socket, const QString& code)
 {
-    const auto it = pending_.find(socket);
-    if (it == pending_.end())
+    const auto it = m_pending.find(socket);
+    if (it == m_pending.end())
         return; // no heading of this connection waits: nothing to complete
     const QString heading = it->second;
-    pending_.erase(it);
+    m_pending.erase(it);
     QString error;
-    if (store_.addSubject(heading, code, today_(), &error))
+    if (m_store.addSubject(heading, code, m_today(), &error))
         stored();
     else
         refused(socket, error);
@@ -53,8 +53,8 @@ void BoardService::reply(int socket, const QString& argument)
         return;
     }
     QString error;
-    if (store_.addReply(*subject, argument.mid(first + 1, second - first - 1), argument.mid(second + 1),
-                        today_(), &error))
+    if (m_store.addReply(*subject, argument.mid(first + 1, second - first - 1), argument.mid(second + 1),
+                        m_today(), &error))
         stored();
     else
         refused(socket, error);
@@ -62,22 +62,22 @@ void BoardService::reply(int socket, const QString& argument)
 
 void BoardService::fill(int socket)
 {
-    if (!built_)
+    if (!m_built)
         buildMessages();
-    if (transport_.isConnected(socket))
-        transport_.send(socket, subjects_);
-    if (transport_.isConnected(socket))
-        transport_.send(socket, replies_);
+    if (m_transport.isConnected(socket))
+        m_transport.send(socket, m_subjects);
+    if (m_transport.isConnected(socket))
+        m_transport.send(socket, m_replies);
 }
 
 void BoardService::forget(int socket)
 {
-    pending_.erase(socket);
+    m_pending.erase(socket);
 }
 
 bool BoardService::postSubject(const QString& heading, const QString& message, QString* error)
 {
-    if (!store_.addSubject(heading, message, today_(), error))
+    if (!m_store.addSubject(heading, message, m_today(), error))
         return false;
     stored();
     return true;
@@ -85,7 +85,7 @@ bool BoardService::postSubject(const QString& heading, const QString& message, Q
 
 bool BoardService::postReply(qint64 subjectId, const QString& heading, const QString& message, QString* error)
 {
-    if (!store_.addReply(subjectId, heading, message, today_(), error))
+    if (!m_store.addReply(subjectId, heading, message, m_today(), error))
         return false;
     stored();
     return true;
@@ -93,20 +93,20 @@ bool BoardService::postReply(qint64 subjectId, const QString& heading, const QSt
 
 void BoardService::stored()
 {
-    built_ = false;
+    m_built = false;
     emit boardChanged();
 }
 
 void BoardService::refused(int socket, const QString& why)
 {
-    emit postRefused(QStringLiteral("A board post from %1 was not stored: %2").arg(roster_.nickOf(socket), why));
+    emit postRefused(QStringLiteral("A board post from %1 was not stored: %2").arg(m_roster.nickOf(socket), why));
 }
 
 void BoardService::buildMessages()
 {
-    subjects_ = subjectsMessage(store_.subjects());
-    replies_ = repliesMessage(store_.replies());
-    built_ = true;
+    m_subjects = subjectsMessage(m_store.subjects());
+    m_replies = repliesMessage(m_store.replies());
+    m_built = true;
 }
 
 } // namespace chat::classroom

@@ -29,7 +29,7 @@ public:
                  QObject* parent = nullptr);
 
     // The day stored with a post (the clock by default).
-    void setToday(std::function<QDate()> today) { today_ = std::move(today); }
+    void setToday(std::function<QDate()> today) { m_today = std::move(today); }
 
     // BoardHandler
     void heading(int socket, const QString& code) override;
@@ -46,7 +46,7 @@ public:
     bool postReply(qint64 subjectId, const QString& heading, const QString& message,
                    QString* error = nullptr);
 
-    bool hasPendingHeading(int socket) const { return pending_.count(socket) > 0; }
+    bool hasPendingHeading(int socket) const { return m_pending.count(socket) > 0; }
 
 signals:
     // A post was stored: the board lists are to be rebuilt.
@@ -59,15 +59,15 @@ private:
     void refused(int socket, const QString& why);
     void buildMessages();
 
-    BoardStore& store_;
-    server::StudentTransport& transport_;
-    const Roster& roster_;
-    std::function<QDate()> today_;
-    std::map<int, QString> pending_;
+    BoardStore& m_store;
+    server::StudentTransport& m_transport;
+    const Roster& m_roster;
+    std::function<QDate()> m_today;
+    std::map<int, QString> m_pending;
     // The two answers to a board request, rebuilt after every post.
-    QByteArray subjects_;
-    QByteArray replies_;
-    bool built_ = false;
+    QByteArray m_subjects;
+    QByteArray m_replies;
+    bool m_built = false;
 };
 
 } // namespace chat::classroom

@@ -53,7 +53,7 @@ std::optional<qint64> BoardStore::addSubject(const QString& heading, const QStri
     const auto m = h ? storedText(message, error) : std::nullopt;
     if (!m)
         return std::nullopt;
-    QSqlQuery q = db_->run(QStringLiteral("INSERT INTO subjects (heading, message, \"date\") VALUES (?, ?, ?)"),
+    QSqlQuery q = m_db->run(QStringLiteral("INSERT INTO subjects (heading, message, \"date\") VALUES (?, ?, ?)"),
                            {*h, *m, day.toString(storedDateFormat())}, error);
     if (!q.isActive())
         return std::nullopt;
@@ -67,7 +67,7 @@ std::optional<qint64> BoardStore::addReply(qint64 subjectId, const QString& head
     const auto m = h ? storedText(message, error) : std::nullopt;
     if (!m)
         return std::nullopt;
-    QSqlQuery q = db_->run(
+    QSqlQuery q = m_db->run(
         QStringLiteral("INSERT INTO reply (subjectid, heading, message, \"date\") VALUES (?, ?, ?, ?)"),
         {subjectId, *h, *m, day.toString(storedDateFormat())}, error);
     if (!q.isActive())
@@ -78,7 +78,7 @@ std::optional<qint64> BoardStore::addReply(qint64 subjectId, const QString& head
 std::vector<Subject> BoardStore::subjects() const
 {
     std::vector<Subject> out;
-    QSqlQuery q = db_->run(QStringLiteral("SELECT ID, heading, message, \"date\" FROM subjects ORDER BY ID"));
+    QSqlQuery q = m_db->run(QStringLiteral("SELECT ID, heading, message, \"date\" FROM subjects ORDER BY ID"));
     while (q.isActive() && q.next())
         out.push_back({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(),
                        q.value(3).toString()});
@@ -88,7 +88,7 @@ std::vector<Subject> BoardStore::subjects() const
 std::vector<Reply> BoardStore::replies() const
 {
     std::vector<Reply> out;
-    QSqlQuery q = db_->run(
+    QSqlQuery q = m_db->run(
         QStringLiteral("SELECT ID, subjectid, heading, message, \"date\" FROM reply ORDER BY ID"));
     while (q.isActive() && q.next())
         out.push_back({q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toString(),

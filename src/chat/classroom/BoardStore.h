@@ -53,9 +53,9 @@ public:
     std::vector<Reply> replies() const;
 
 private:
-    explicit BoardStore(std::unique_ptr<platform::Database> db) : db_(std::move(db)) {}
+    explicit BoardStore(std::unique_ptr<platform::Database> db) : m_db(std::move(db)) {}
 
-    std::unique_ptr<platform::Database> db_;
+    std::unique_ptr<platform::Database> m_db;
 };
 
 } // namespace chat::classroom

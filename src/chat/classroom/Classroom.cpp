@@ -25,35 +25,35 @@ std::unique_ptr<Classroom> Classroom::open(const QDir& folder, server::ChatServe
 
 Classroom::Classroom(std::unique_ptr<StudentStore> students, std::unique_ptr<BoardStore> board,
                      std::unique_ptr<ListStore> lists, server::ChatServer& server, TestView& view)
-    : server_(server)
-    , students_(std::move(students))
-    , boardStore_(std::move(board))
-    , lists_(std::move(lists))
-    , roster_(server)
-    , panel_(view)
-    , login_(*students_, panel_, server, roster_, view)
-    , board_(*boardStore_, server, roster_)
-    , engine_(panel_, *lists_, *students_, server, roster_, view)
+    : m_server(server)
+    , m_students(std::move(students))
+    , m_boardStore(std::move(board))
+    , m_lists(std::move(lists))
+    , m_roster(server)
+    , m_panel(view)
+    , m_login(*m_students, m_panel, server, m_roster, view)
+    , m_board(*m_boardStore, server, m_roster)
+    , m_engine(m_panel, *m_lists, *m_students, server, m_roster, view)
 {
-    server.dispatcher().setLoginHandler(&login_);
-    server.dispatcher().setBoardHandler(&board_);
-    server.dispatcher().setAnswerHandler(&engine_);
-    QObject::connect(&server, &server::ChatServer::studentGone, &board_, [this](int k) { studentLeft(k); });
-    QObject::connect(&board_, &BoardService::postRefused, &board_, [&view](const QString& text) { view.teacherNote(text); });
+    server.dispatcher().setLoginHandler(&m_login);
+    server.dispatcher().setBoardHandler(&m_board);
+    server.dispatcher().setAnswerHandler(&m_engine);
+    QObject::connect(&server, &server::ChatServer::studentGone, &m_board, [this](int k) { studentLeft(k); });
+    QObject::connect(&m_board, &BoardService::postRefused, &m_board, [&view](const QString& text) { view.teacherNote(text); });
 }
 
 Classroom::~Classroom()
 {
-    server_.dispatcher().setLoginHandler(nullptr);
-    server_.dispatcher().setBoardHandler(nullptr);
-    server_.dispatcher().setAnswerHandler(nullptr);
+    m_server.dispatcher().setLoginHandler(nullptr);
+    m_server.dispatcher().setBoardHandler(nullptr);
+    m_server.dispatcher().setAnswerHandler(nullptr);
 }
 
 void Classroom::studentLeft(int socket)
 {
-    login_.forget(socket);
-    board_.forget(socket);
-    panel_.studentLeft(socket);
+    m_login.forget(socket);
+    m_board.forget(socket);
+    m_panel.studentLeft(socket);
 }
 
 } // namespace chat::classroom

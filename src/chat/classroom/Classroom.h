@@ -37,27 +37,27 @@ public:
     // socket k left (with "closed" or by losing the connection).
     void studentLeft(int socket);
 
-    StudentStore& students() { return *students_; }
-    BoardStore& boardStore() { return *boardStore_; }
-    ListStore& lists() { return *lists_; }
-    TestPanel& panel() { return panel_; }
-    LoginService& login() { return login_; }
-    BoardService& board() { return board_; }
-    TestEngine& engine() { return engine_; }
+    StudentStore& students() { return *m_students; }
+    BoardStore& boardStore() { return *m_boardStore; }
+    ListStore& lists() { return *m_lists; }
+    TestPanel& panel() { return m_panel; }
+    LoginService& login() { return m_login; }
+    BoardService& board() { return m_board; }
+    TestEngine& engine() { return m_engine; }
 
 private:
     Classroom(std::unique_ptr<StudentStore> students, std::unique_ptr<BoardStore> board,
               std::unique_ptr<ListStore> lists, server::ChatServer& server, TestView& view);
 
-    server::ChatServer& server_;
-    std::unique_ptr<StudentStore> students_;
-    std::unique_ptr<BoardStore> boardStore_;
-    std::unique_ptr<ListStore> lists_;
-    ServerRoster roster_;
-    TestPanel panel_;
-    LoginService login_;
-    BoardService board_;
-    TestEngine engine_;
+    server::ChatServer& m_server;
+    std::unique_ptr<StudentStore> m_students;
+    std::unique_ptr<BoardStore> m_boardStore;
+    std::unique_ptr<ListStore> m_lists;
+    ServerRoster m_roster;
+    TestPanel m_panel;
+    LoginService m_login;
+    BoardService m_board;
+    TestEngine m_engine;
 };
 
 } // namespace chat::classroom

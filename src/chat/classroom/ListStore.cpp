@@ -27,7 +27,7 @@ bool ListStore::isAcceptedName(const QString& name)
 QStringList ListStore::tables() const
 {
     QStringList out;
-    QSqlQuery q = db_->run(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY rowid"));
+    QSqlQuery q = m_db->run(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY rowid"));
     while (q.isActive() && q.next()) {
         const QString name = q.value(0).toString();
         if (isAcceptedName(name))
@@ -38,7 +38,7 @@ QStringList ListStore::tables() const
 
 bool ListStore::hasList(const QString& name) const
 {
-    return isAcceptedName(name) && db_->hasTable(name);
+    return isAcceptedName(name) && m_db->hasTable(name);
 }
 
 bool ListStore::checkList(const QString& name, QString* error) const
@@ -51,10 +51,10 @@ bool ListStore::checkList(const QString& name, QString* error) const
 
 bool ListStore::createList(const QString& name, QString* error)
 {
-    const QString statement = isAcceptedName(name) && !db_->hasTable(name)
+    const QString statement = isAcceptedName(name) && !m_db->hasTable(name)
                                   ? dictionary::listTableStatement(name)
                                   : QString();
-    if (statement.isEmpty() || !db_->run(statement).isActive()) {
+    if (statement.isEmpty() || !m_db->run(statement).isActive()) {
         setError(error, refusedNameText());
         return false;
     }
@@ -73,7 +73,7 @@ bool ListStore::removeList(const QString& name, QString* error)
     if (!checkList(name, error))
         return false;
     QString sqlError;
-    if (!db_->run(QStringLiteral("DROP TABLE ") + platform::Database::quoteTable(name), {}, &sqlError).isActive()) {
+    if (!m_db->run(QStringLiteral("DROP TABLE ") + platform::Database::quoteTable(name), {}, &sqlError).isActive()) {
         setError(error, sqlError);
         return false;
     }
@@ -84,7 +84,7 @@ bool ListStore::removeRow(const QString& list, qint64 id, QString* error)
 {
     if (!checkList(list, error))
         return false;
-    return db_->run(QStringLiteral("DELETE FROM ") + platform::Database::quoteTable(list)
+    return m_db->run(QStringLiteral("DELETE FROM ") + platform::Database::quoteTable(list)
                         + QStringLiteral(" WHERE ID = ?"),
                     {id}, error)
         .isActive();
@@ -92,7 +92,7 @@ bool ListStore::removeRow(const QString& list, qint64 id, QString* error)
 
 QSqlQuery ListStore::selectAll(const QString& list, QString* error) const
 {
-    return db_->run(QStringLiteral("SELECT * FROM ") + platform::Database::quoteTable(list)
+    return m_db->run(QStringLiteral("SELECT * FROM ") + platform::Database::quoteTable(list)
                         + QStringLiteral(" ORDER BY rowid"),
                     {}, error);
 }

@@ -62,14 +62,14 @@ public:
     std::optional<TableView> table(const QString& name, QString* error = nullptr) const;
     std::optional<std::vector<ListRow>> rows(const QString& list, QString* error = nullptr) const;
 
-    QString path() const { return db_->path(); }
+    QString path() const { return m_db->path(); }
 
 private:
-    explicit ListStore(std::unique_ptr<platform::Database> db) : db_(std::move(db)) {}
+    explicit ListStore(std::unique_ptr<platform::Database> db) : m_db(std::move(db)) {}
     bool checkList(const QString& name, QString* error) const;
     QSqlQuery selectAll(const QString& list, QString* error) const;
 
-    std::unique_ptr<platform::Database> db_;
+    std::unique_ptr<platform::Database> m_db;
 };
 
 } // namespace chat::classroom

@@ -18,19 +18,19 @@ constexpr QChar kStx{u'\x02'};
 
 LoginService::LoginService(StudentStore& store, TestPanel& panel, server::StudentTransport& transport,
                            const Roster& roster, TestView& view)
-    : store_(store)
-    , panel_(panel)
-    , transport_(transport)
-    , roster_(roster)
-    , view_(view)
+    : m_store(store)
+    , m_panel(panel)
+    , m_transport(transport)
+    , m_roster(roster)
+    , m_view(view)
 {
 }
 
 bool LoginService::loggedInElsewhere(int socket, const QString& id) const
 {
     for (int j = 0; j < TestPanel::kSlots; ++j) {
-        const StudentSlot& s = panel_.at(j);
-        if (j != socket && s.id == id && !s.name.isEmpty() && s.name == roster_.nickOf(j))
+        const StudentSlot& s = m_panel.at(j);
+        if (j != socket && s.id == id && !s.name.isEmpty() && s.name == m_roster.nickOf(j))
             return true;
     }
     return false;
@@ -38,17 +38,17 @@ bool LoginService::loggedInElsewhere(int socket, const QString& id) const
 
 void LoginService::studentId(int socket, const QString& argument)
 {
-    const QString nick = roster_.nickOf(socket);
+    const QString nick = m_roster.nickOf(socket);
     const auto id = protocol::wholeNumber(argument.trimmed());
-    const auto student = id ? store_.findById(*id) : std::nullopt;
+    const auto student = id ? m_store.findById(*id) : std::nullopt;
     // The nickname must be the connection's own, letter for letter.
     if (nick.isEmpty() || !student || student->nickname != nick
         || loggedInElsewhere(socket, QString::number(student->id))) {
-        transport_.send(socket, protocol::build(MessageId::WrongId));
+        m_transport.send(socket, protocol::build(MessageId::WrongId));
         return;
     }
-    transport_.send(socket, protocol::build(MessageId::Green));
-    panel_.update(socket, [&](StudentSlot& s) {
+    m_transport.send(socket, protocol::build(MessageId::Green));
+    m_panel.update(socket, [&](StudentSlot& s) {
         s.name = student->nickname;
         s.id = QString::number(student->id);
     });
@@ -56,11 +56,11 @@ void LoginService::studentId(int socket, const QString& argument)
 
 void LoginService::newStudentId(int socket, const QString& argument)
 {
-    const QString nick = roster_.nickOf(socket);
+    const QString nick = m_roster.nickOf(socket);
     if (nick.isEmpty())
         return;
-    if (registered_.count(socket) || store_.findByNickname(nick)) {
-        transport_.send(socket, protocol::build(MessageId::WrongId2));
+    if (m_registered.count(socket) || m_store.findByNickname(nick)) {
+        m_transport.send(socket, protocol::build(MessageId::WrongId2));
         return;
     }
     // Pieces at STX: the old id box text (skipped), name, country, and the
@@ -83,13 +83,13 @@ void LoginService::newStudentId(int socket, const QString& argument)
         student.className = argument.mid(c + 1);
     }
     QString error;
-    const auto id = store_.addStudent(student, &error);
+    const auto id = m_store.addStudent(student, &error);
     if (!id) {
-        view_.teacherNote(QStringLiteral("The registration of %1 could not be saved: %2").arg(nick, error));
+        m_view.teacherNote(QStringLiteral("The registration of %1 could not be saved: %2").arg(nick, error));
         return;
     }
-    registered_.insert(socket);
-    transport_.send(socket, protocol::build(MessageId::YourId, QString::number(*id)));
+    m_registered.insert(socket);
+    m_transport.send(socket, protocol::build(MessageId::YourId, QString::number(*id)));
 }
 
 } // namespace chat::classroom

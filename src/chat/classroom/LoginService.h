@@ -31,17 +31,17 @@ public:
     void newStudentId(int socket, const QString& argument) override;
 
     // The connection of socket k is gone: a new one there may register.
-    void forget(int socket) { registered_.erase(socket); }
+    void forget(int socket) { m_registered.erase(socket); }
 
 private:
     bool loggedInElsewhere(int socket, const QString& id) const;
 
-    StudentStore& store_;
-    TestPanel& panel_;
-    server::StudentTransport& transport_;
-    const Roster& roster_;
-    TestView& view_;
-    std::set<int> registered_;
+    StudentStore& m_store;
+    TestPanel& m_panel;
+    server::StudentTransport& m_transport;
+    const Roster& m_roster;
+    TestView& m_view;
+    std::set<int> m_registered;
 };
 
 } // namespace chat::classroom

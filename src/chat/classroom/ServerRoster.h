@@ -8,15 +8,15 @@ namespace chat::classroom {
 // The roster of a running chat server.
 class ServerRoster : public Roster {
 public:
-    explicit ServerRoster(server::ChatServer& server) : server_(server) {}
+    explicit ServerRoster(server::ChatServer& server) : m_server(server) {}
     QString nickOf(int socket) const override
     {
-        return server_.dispatcher().nickOf(socket);
+        return m_server.dispatcher().nickOf(socket);
     }
-    QString teacherNick() const override { return server_.users().entry(0); }
+    QString teacherNick() const override { return m_server.users().entry(0); }
 
 private:
-    server::ChatServer& server_;
+    server::ChatServer& m_server;
 };
 
 } // namespace chat::classroom

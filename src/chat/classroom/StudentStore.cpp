@@ -65,7 +65,7 @@ std::unique_ptr<StudentStore> StudentStore::open(const QString& path, QString* e
 
 std::optional<Student> StudentStore::findById(qint64 id) const
 {
-    QSqlQuery q = db_->run(kStudentColumns + QStringLiteral("WHERE id = ? ORDER BY id LIMIT 1"), {id});
+    QSqlQuery q = m_db->run(kStudentColumns + QStringLiteral("WHERE id = ? ORDER BY id LIMIT 1"), {id});
     if (q.isActive() && q.next())
         return studentFrom(q);
     return std::nullopt;
@@ -73,7 +73,7 @@ std::optional<Student> StudentStore::findById(qint64 id) const
 
 std::optional<Student> StudentStore::findByNickname(const QString& nickname) const
 {
-    QSqlQuery q = db_->run(kStudentColumns + QStringLiteral("WHERE nickname = ? ORDER BY id LIMIT 1"),
+    QSqlQuery q = m_db->run(kStudentColumns + QStringLiteral("WHERE nickname = ? ORDER BY id LIMIT 1"),
                            {nickname});
     if (q.isActive() && q.next())
         return studentFrom(q);
@@ -87,7 +87,7 @@ std::optional<qint64> StudentStore::addStudent(const Student& s, QString* error)
         setError(error, QStringLiteral("A name, nickname, country or class is too long."));
         return std::nullopt;
     }
-    QSqlQuery q = db_->run(
+    QSqlQuery q = m_db->run(
         QStringLiteral("INSERT INTO students (name, nickname, country, \"class\") VALUES (?, ?, ?, ?)"),
         {s.name, s.nickname, s.country, s.className}, error);
     if (!q.isActive())
@@ -102,7 +102,7 @@ std::optional<qint64> StudentStore::addStudent(const Student& s, QString* error)
 
 bool StudentStore::addResults(const std::vector<ResultRow>& rows, QString* error)
 {
-    QSqlDatabase handle = db_->handle();
+    QSqlDatabase handle = m_db->handle();
     if (!handle.transaction()) {
         setError(error, QStringLiteral("The results cannot be saved now."));
         return false;
@@ -113,7 +113,7 @@ bool StudentStore::addResults(const std::vector<ResultRow>& rows, QString* error
             setError(error, QStringLiteral("The test name is too long."));
             return false;
         }
-        QSqlQuery q = db_->run(QStringLiteral("INSERT INTO results (id, test, total, wrong, \"right\", "
+        QSqlQuery q = m_db->run(QStringLiteral("INSERT INTO results (id, test, total, wrong, \"right\", "
                                               "\"date\", test_type) VALUES (?, ?, ?, ?, ?, ?, ?)"),
                                {r.id, r.test, r.wrong + r.right, r.wrong, r.right,
                                 r.date.toString(storedDateFormat()), r.testType},
@@ -143,7 +143,7 @@ std::optional<std::vector<ReportRow>> StudentStore::report(ReportBy by, const QS
         }
         bound = *id;
     }
-    QSqlQuery q = db_->run(reportSql(by), {bound}, error);
+    QSqlQuery q = m_db->run(reportSql(by), {bound}, error);
     if (!q.isActive())
         return std::nullopt;
     std::vector<ReportRow> rows;
@@ -157,7 +157,7 @@ std::optional<std::vector<ReportRow>> StudentStore::report(ReportBy by, const QS
 QStringList StudentStore::column(const QString& sql) const
 {
     QStringList out;
-    QSqlQuery q = db_->run(sql);
+    QSqlQuery q = m_db->run(sql);
     while (q.isActive() && q.next())
         out << q.value(0).toString();
     return out;

@@ -78,13 +78,13 @@ public:
     QStringList nicknames() const;
     QStringList names() const;
 
-    const platform::Database& database() const { return *db_; }
+    const platform::Database& database() const { return *m_db; }
 
 private:
-    explicit StudentStore(std::unique_ptr<platform::Database> db) : db_(std::move(db)) {}
+    explicit StudentStore(std::unique_ptr<platform::Database> db) : m_db(std::move(db)) {}
     QStringList column(const QString& sql) const;
 
-    std::unique_ptr<platform::Database> db_;
+    std::unique_ptr<platform::Database> m_db;
 };
 
 } // namespace chat::classroom

@@ -40,68 +40,68 @@ TestEngine::TestEngine(TestPanel& panel, ListStore& lists, StudentStore& student
                        server::StudentTransport& transport, const Roster& roster, TestView& view,
                        QObject* parent)
     : QObject(parent)
-    , panel_(panel)
-    , lists_(lists)
-    , students_(students)
-    , transport_(transport)
-    , roster_(roster)
-    , view_(view)
-    , today_([] { return QDate::currentDate(); })
-    , listTable_(ListStore::modelList())
+    , m_panel(panel)
+    , m_lists(lists)
+    , m_students(students)
+    , m_transport(transport)
+    , m_roster(roster)
+    , m_view(view)
+    , m_today([] { return QDate::currentDate(); })
+    , m_listTable(ListStore::modelList())
 {
-    stepTimer_.setInterval(1000);
-    connect(&stepTimer_, &QTimer::timeout, this, &TestEngine::step);
-    connect(&speechTimer_, &QTimer::timeout, this, &TestEngine::speakTick);
+    m_stepTimer.setInterval(1000);
+    connect(&m_stepTimer, &QTimer::timeout, this, &TestEngine::step);
+    connect(&m_speechTimer, &QTimer::timeout, this, &TestEngine::speakTick);
     reload();
 }
 
 void TestEngine::setListTable(const QString& table)
 {
-    listTable_ = table;
+    m_listTable = table;
     reload();
 }
 
 bool TestEngine::reload()
 {
-    current_ = 0;
+    m_current = 0;
     QString error;
-    auto rows = lists_.rows(listTable_, &error);
-    rows_ = rows ? std::move(*rows) : std::vector<ListRow>{};
+    auto rows = m_lists.rows(m_listTable, &error);
+    m_rows = rows ? std::move(*rows) : std::vector<ListRow>{};
     return rows.has_value();
 }
 
 void TestEngine::setTestWord(const QString& text)
 {
-    testWord_ = text;
-    view_.questionChanged();
+    m_testWord = text;
+    m_view.questionChanged();
 }
 
 void TestEngine::setTranslation(const QString& text)
 {
-    translation_ = text;
-    view_.questionChanged();
+    m_translation = text;
+    m_view.questionChanged();
 }
 
 int TestEngine::limitSeconds() const
 {
-    return p::roundToInt16(p::leadingNumber(settings_.seconds)).value_or(0);
+    return p::roundToInt16(p::leadingNumber(m_settings.seconds)).value_or(0);
 }
 
 bool TestEngine::isStudent(int socket) const
 {
-    return transport_.isConnected(socket) && !roster_.nickOf(socket).isEmpty();
+    return m_transport.isConnected(socket) && !m_roster.nickOf(socket).isEmpty();
 }
 
 void TestEngine::sendToStudents(const QByteArray& message)
 {
-    for (int k = 0; k < transport_.socketCount(); ++k)
+    for (int k = 0; k < m_transport.socketCount(); ++k)
         if (isStudent(k))
-            transport_.send(k, message);
+            m_transport.send(k, message);
 }
 
 void TestEngine::resetRow(int socket)
 {
-    panel_.update(socket, [](StudentSlot& s) {
+    m_panel.update(socket, [](StudentSlot& s) {
         s.open = true;
         s.answer.clear();
         s.correctShown = false;
@@ -111,51 +111,51 @@ void TestEngine::resetRow(int socket)
 
 void TestEngine::loadRow(const ListRow& row, bool lowerCase)
 {
-    testWord_ = scoring::decodeCodeItems(QStringView(row.chinese).trimmed());
-    pinyin_ = lowerCase ? row.pinyin.toLower() : row.pinyin;
-    translation_ = lowerCase ? row.translations.toLower() : row.translations;
-    view_.questionChanged();
+    m_testWord = scoring::decodeCodeItems(QStringView(row.chinese).trimmed());
+    m_pinyin = lowerCase ? row.pinyin.toLower() : row.pinyin;
+    m_translation = lowerCase ? row.translations.toLower() : row.translations;
+    m_view.questionChanged();
 }
 
 void TestEngine::startTest()
 {
-    questionCount_ = 0;
-    testWord_.clear();
-    translation_.clear();
+    m_questionCount = 0;
+    m_testWord.clear();
+    m_translation.clear();
     for (int k = 0; k < TestPanel::kSlots; ++k)
-        panel_.update(k, [](StudentSlot& s) { s.points = s.pointsWrong = 0; });
+        m_panel.update(k, [](StudentSlot& s) { s.points = s.pointsWrong = 0; });
     reload();
-    if (!settings_.automatic) {
-        stepTimer_.stop();
-        view_.showMessage(QStringLiteral("You need to select 'automatic' test first"));
+    if (!m_settings.automatic) {
+        m_stepTimer.stop();
+        m_view.showMessage(QStringLiteral("You need to select 'automatic' test first"));
         return;
     }
-    if (!rows_.empty())
-        loadRow(rows_.front(), false);
+    if (!m_rows.empty())
+        loadRow(m_rows.front(), false);
     else
-        view_.questionChanged();
-    if (!translation_.isEmpty()) {
-        secondsLeft_ = limitSeconds();
+        m_view.questionChanged();
+    if (!m_translation.isEmpty()) {
+        m_secondsLeft = limitSeconds();
         sendQuestion();
     }
-    stepTimer_.start();
+    m_stepTimer.start();
 }
 
 void TestEngine::sendQuestion()
 {
-    if (settings_.random)
-        settings_.type = QuestionType(QRandomGenerator::global()->bounded(3));
-    speechTimer_.stop(); // a new question ends the reading of the last one
-    const int t = int(settings_.type);
+    if (m_settings.random)
+        m_settings.type = QuestionType(QRandomGenerator::global()->bounded(3));
+    m_speechTimer.stop(); // a new question ends the reading of the last one
+    const int t = int(m_settings.type);
     sendToStudents(p::build(MessageId::TestNr, QString::number(t)));
 
-    const QString nick = roster_.teacherNick();
+    const QString nick = m_roster.teacherNick();
     const int n = limitSeconds();
-    const QString field1 = current_ < qsizetype(rows_.size()) ? rows_[std::size_t(current_)].chinese : QString();
+    const QString field1 = m_current < qsizetype(m_rows.size()) ? m_rows[std::size_t(m_current)].chinese : QString();
     QByteArray first;
     QByteArray second;
-    if (!settings_.sound) {
-        switch (settings_.type) {
+    if (!m_settings.sound) {
+        switch (m_settings.type) {
         case QuestionType::Pinyin:
             first = timerTime(n, false);
             second = p::build(MessageId::QuestionPinyin,
@@ -165,7 +165,7 @@ void TestEngine::sendQuestion()
         case QuestionType::Characters:
             first = timerTime(n, true);
             second = p::build(MessageId::Question,
-                              p::spokenBy(nick, QStringLiteral("What is the Chinese character for: '") + translation_
+                              p::spokenBy(nick, QStringLiteral("What is the Chinese character for: '") + m_translation
                                                     + QStringLiteral("' in Chinese")));
             break;
         case QuestionType::Translation:
@@ -176,15 +176,15 @@ void TestEngine::sendQuestion()
             break;
         }
     } else {
-        spokenCount_ = 0;
+        m_spokenCount = 0;
         const double ms = std::nearbyint((double(n) - 6.0) / 3.0 * 1000.0);
         // Too short a time leaves nothing to hear: the word is spoken only
         // when the readings are at least a second apart.
         if (ms >= kShortestSpeechMs && ms <= std::numeric_limits<int>::max()) {
-            speechTimer_.setInterval(int(ms));
-            speechTimer_.start();
+            m_speechTimer.setInterval(int(ms));
+            m_speechTimer.start();
         }
-        switch (settings_.type) {
+        switch (m_settings.type) {
         case QuestionType::Characters:
             first = timerTime(n, false);
             second = p::build(MessageId::QuestionCharacterSound,
@@ -198,10 +198,10 @@ void TestEngine::sendQuestion()
             return; // only the type went out; the word is still spoken
         }
     }
-    for (int k = 0; k < transport_.socketCount(); ++k) {
+    for (int k = 0; k < m_transport.socketCount(); ++k) {
         if (isStudent(k)) {
-            transport_.send(k, first);
-            transport_.send(k, second);
+            m_transport.send(k, first);
+            m_transport.send(k, second);
         }
         resetRow(k);
     }
@@ -209,53 +209,53 @@ void TestEngine::sendQuestion()
 
 void TestEngine::speakTick()
 {
-    if (!testWord_.isEmpty())
-        view_.speak(testWord_);
-    if (++spokenCount_ >= kSpokenTimes)
-        speechTimer_.stop();
+    if (!m_testWord.isEmpty())
+        m_view.speak(m_testWord);
+    if (++m_spokenCount >= kSpokenTimes)
+        m_speechTimer.stop();
 }
 
 void TestEngine::next()
 {
-    nextPressed_ = true;
+    m_nextPressed = true;
     step();
 }
 
 void TestEngine::step()
 {
-    if (secondsLeft_ >= 1 && !nextPressed_) {
-        view_.showSeconds(QString::number(secondsLeft_));
-        --secondsLeft_;
+    if (m_secondsLeft >= 1 && !m_nextPressed) {
+        m_view.showSeconds(QString::number(m_secondsLeft));
+        --m_secondsLeft;
         return;
     }
-    nextPressed_ = false;
-    ++questionCount_;
-    if (questionCount_ >= kQuestionsPerTest) {
-        stepTimer_.stop();
+    m_nextPressed = false;
+    ++m_questionCount;
+    if (m_questionCount >= kQuestionsPerTest) {
+        m_stepTimer.stop();
         endTest();
         return;
     }
-    const QByteArray timeUp = p::build(MessageId::Time, p::spokenBy(roster_.teacherNick(), QStringLiteral("The time is up!")));
-    for (int k = 0; k < transport_.socketCount(); ++k) {
+    const QByteArray timeUp = p::build(MessageId::Time, p::spokenBy(m_roster.teacherNick(), QStringLiteral("The time is up!")));
+    for (int k = 0; k < m_transport.socketCount(); ++k) {
         if (isStudent(k))
-            transport_.send(k, timeUp);
-        panel_.update(k, [](StudentSlot& s) { s.open = false; });
+            m_transport.send(k, timeUp);
+        m_panel.update(k, [](StudentSlot& s) { s.open = false; });
     }
-    view_.showSeconds(kTimeIsUp);
-    testWord_.clear();
-    translation_.clear();
-    view_.questionChanged();
+    m_view.showSeconds(kTimeIsUp);
+    m_testWord.clear();
+    m_translation.clear();
+    m_view.questionChanged();
 
-    ++current_;
-    if (current_ >= qsizetype(rows_.size())) {
-        current_ = qsizetype(rows_.size()); // "Next" after the end stays at the end
-        stepTimer_.stop();
+    ++m_current;
+    if (m_current >= qsizetype(m_rows.size())) {
+        m_current = qsizetype(m_rows.size()); // "Next" after the end stays at the end
+        m_stepTimer.stop();
         endTest();
         return;
     }
-    loadRow(rows_[std::size_t(current_)], true);
-    if (!translation_.isEmpty()) {
-        secondsLeft_ = limitSeconds();
+    loadRow(m_rows[std::size_t(m_current)], true);
+    if (!m_translation.isEmpty()) {
+        m_secondsLeft = limitSeconds();
         sendQuestion();
     }
 }
@@ -263,20 +263,20 @@ void TestEngine::step()
 void TestEngine::endTest()
 {
     const QByteArray over =
-        p::build(MessageId::Time2, p::spokenBy(roster_.teacherNick(), QStringLiteral("That was all, the test is over!")));
-    for (int k = 0; k < transport_.socketCount(); ++k) {
+        p::build(MessageId::Time2, p::spokenBy(m_roster.teacherNick(), QStringLiteral("That was all, the test is over!")));
+    for (int k = 0; k < m_transport.socketCount(); ++k) {
         if (isStudent(k))
-            transport_.send(k, over);
-        panel_.update(k, [](StudentSlot& s) { s.open = false; });
+            m_transport.send(k, over);
+        m_panel.update(k, [](StudentSlot& s) { s.open = false; });
     }
     storeResults();
 }
 
 QString TestEngine::testTypeText() const
 {
-    if (settings_.random)
+    if (m_settings.random)
         return QStringLiteral("Random");
-    switch (settings_.type) {
+    switch (m_settings.type) {
     case QuestionType::Pinyin: return QStringLiteral("Pinyin /tone");
     case QuestionType::Characters: return QStringLiteral("Characters");
     case QuestionType::Translation: return QStringLiteral("Translations");
@@ -287,84 +287,84 @@ QString TestEngine::testTypeText() const
 void TestEngine::storeResults()
 {
     std::vector<ResultRow> rows;
-    const QDate day = today_();
+    const QDate day = m_today();
     for (int d = 0; d < TestPanel::kSlots; ++d) {
-        const StudentSlot& s = panel_.at(d);
+        const StudentSlot& s = m_panel.at(d);
         // A row holds a logged-in student while its name is the nickname of
         // the connection on that socket.
-        if (s.name.isEmpty() || s.name != roster_.nickOf(d))
+        if (s.name.isEmpty() || s.name != m_roster.nickOf(d))
             continue;
-        rows.push_back({s.id.toLongLong(), listTable_, s.pointsWrong, s.points, day, testTypeText()});
+        rows.push_back({s.id.toLongLong(), m_listTable, s.pointsWrong, s.points, day, testTypeText()});
     }
     QString error;
-    if (students_.addResults(rows, &error))
-        view_.resultsStored(int(rows.size()));
+    if (m_students.addResults(rows, &error))
+        m_view.resultsStored(int(rows.size()));
     else
-        view_.teacherNote(QStringLiteral("The results of the test could not be saved: ") + error);
+        m_view.teacherNote(QStringLiteral("The results of the test could not be saved: ") + error);
 }
 
 void TestEngine::clear()
 {
     // Only the first 18 rows, as the panel always did.
     for (int k = 0; k < 18; ++k)
-        panel_.update(k, [](StudentSlot& s) {
+        m_panel.update(k, [](StudentSlot& s) {
             s.answer.clear();
             s.points = s.pointsWrong = 0;
             s.correctShown = s.wrongShown = false;
             s.open = true;
         });
-    testWord_.clear();
-    translation_.clear();
-    view_.questionChanged();
+    m_testWord.clear();
+    m_translation.clear();
+    m_view.questionChanged();
 }
 
 void TestEngine::sendManualQuestion()
 {
-    if (translation_.isEmpty())
+    if (m_translation.isEmpty())
         return;
     const QByteArray type = p::build(MessageId::TestNr, QString::number(int(QuestionType::Characters)));
     const QByteArray question = p::build(
         MessageId::Question,
-        p::spokenBy(roster_.teacherNick(), QStringLiteral("How to write: ") + translation_ + QStringLiteral(" in Chinese")));
+        p::spokenBy(m_roster.teacherNick(), QStringLiteral("How to write: ") + m_translation + QStringLiteral(" in Chinese")));
     const QByteArray time = timerTime(limitSeconds(), false);
-    for (int k = 0; k < transport_.socketCount(); ++k) {
+    for (int k = 0; k < m_transport.socketCount(); ++k) {
         if (isStudent(k)) {
-            transport_.send(k, type);
-            transport_.send(k, question);
-            transport_.send(k, time);
+            m_transport.send(k, type);
+            m_transport.send(k, question);
+            m_transport.send(k, time);
         }
         resetRow(k);
     }
-    secondsLeft_ = limitSeconds();
+    m_secondsLeft = limitSeconds();
 }
 
 void TestEngine::questionBoxLeft()
 {
     for (int k = 0; k < TestPanel::kSlots; ++k)
-        panel_.update(k, [](StudentSlot& s) { s.answer.clear(); });
+        m_panel.update(k, [](StudentSlot& s) { s.answer.clear(); });
 }
 
 void TestEngine::answer(int socket, Kind kind, const QString& answer)
 {
-    if (!TestPanel::isSlot(socket) || !panel_.at(socket).open)
+    if (!TestPanel::isSlot(socket) || !m_panel.at(socket).open)
         return; // one answer per open question; none after the time is up
     bool right = false;
     switch (kind) {
     case Kind::Chinese: {
         const QString decoded = scoring::decodeCodeItems(answer);
-        panel_.update(socket, [&](StudentSlot& s) { s.answer = decoded; });
-        right = scoring::chineseMatches(answer, testWord_);
+        m_panel.update(socket, [&](StudentSlot& s) { s.answer = decoded; });
+        right = scoring::chineseMatches(answer, m_testWord);
         break;
     }
     case Kind::Pinyin:
-        right = scoring::pinyinMatches(answer, pinyin_);
+        right = scoring::pinyinMatches(answer, m_pinyin);
         break;
     case Kind::Translation:
-        right = scoring::translationMatches(answer, translation_);
+        right = scoring::translationMatches(answer, m_translation);
         break;
     }
     int points = 0;
-    panel_.update(socket, [&](StudentSlot& s) {
+    m_panel.update(socket, [&](StudentSlot& s) {
         if (right) {
             ++s.points;
             s.correctShown = true;
@@ -375,7 +375,7 @@ void TestEngine::answer(int socket, Kind kind, const QString& answer)
         s.open = false;
         points = s.points;
     });
-    transport_.send(socket, p::scoreMessage(roster_.teacherNick(), right, points));
+    m_transport.send(socket, p::scoreMessage(m_roster.teacherNick(), right, points));
 }
 
 } // namespace chat::classroom

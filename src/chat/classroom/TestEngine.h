@@ -46,28 +46,28 @@ public:
     TestEngine(TestPanel& panel, ListStore& lists, StudentStore& students, server::StudentTransport& transport,
                const Roster& roster, TestView& view, QObject* parent = nullptr);
 
-    TestSettings& settings() { return settings_; }
-    void setToday(std::function<QDate()> today) { today_ = std::move(today); }
+    TestSettings& settings() { return m_settings; }
+    void setToday(std::function<QDate()> today) { m_today = std::move(today); }
     // The one-second step's interval (tests may shorten it).
-    void setStepInterval(int ms) { stepTimer_.setInterval(ms); }
+    void setStepInterval(int ms) { m_stepTimer.setInterval(ms); }
 
     // "Use selected List": the list the next test (and the panel) uses.
     void setListTable(const QString& table);
-    QString listTable() const { return listTable_; }
+    QString listTable() const { return m_listTable; }
 
     // The open question as the panel shows it; the teacher may edit the
     // characters and the translation (a manual question).
-    QString testWord() const { return testWord_; }
-    QString pinyin() const { return pinyin_; }
-    QString translation() const { return translation_; }
+    QString testWord() const { return m_testWord; }
+    QString pinyin() const { return m_pinyin; }
+    QString translation() const { return m_translation; }
     void setTestWord(const QString& text);
     void setTranslation(const QString& text);
 
-    int questionCount() const { return questionCount_; }
-    int secondsLeft() const { return secondsLeft_; }
-    bool isRunning() const { return stepTimer_.isActive(); }
-    bool isSpeaking() const { return speechTimer_.isActive(); }
-    int speechInterval() const { return speechTimer_.interval(); }
+    int questionCount() const { return m_questionCount; }
+    int secondsLeft() const { return m_secondsLeft; }
+    bool isRunning() const { return m_stepTimer.isActive(); }
+    bool isSpeaking() const { return m_speechTimer.isActive(); }
+    int speechInterval() const { return m_speechTimer.interval(); }
 
     void startTest();          // "Start Test"
     void next();               // "Next"
@@ -93,29 +93,29 @@ private:
     bool isStudent(int socket) const;
     void resetRow(int socket);
 
-    TestPanel& panel_;
-    ListStore& lists_;
-    StudentStore& students_;
-    server::StudentTransport& transport_;
-    const Roster& roster_;
-    TestView& view_;
-    std::function<QDate()> today_;
+    TestPanel& m_panel;
+    ListStore& m_lists;
+    StudentStore& m_students;
+    server::StudentTransport& m_transport;
+    const Roster& m_roster;
+    TestView& m_view;
+    std::function<QDate()> m_today;
 
-    TestSettings settings_;
-    QString listTable_;
-    std::vector<ListRow> rows_;
-    qsizetype current_ = 0;
+    TestSettings m_settings;
+    QString m_listTable;
+    std::vector<ListRow> m_rows;
+    qsizetype m_current = 0;
 
-    QString testWord_;
-    QString pinyin_;
-    QString translation_;
+    QString m_testWord;
+    QString m_pinyin;
+    QString m_translation;
 
-    int questionCount_ = 0;
-    bool nextPressed_ = false;
-    int spokenCount_ = 0;
-    int secondsLeft_ = 0;
-    QTimer stepTimer_;
-    QTimer speechTimer_;
+    int m_questionCount = 0;
+    bool m_nextPressed = false;
+    int m_spokenCount = 0;
+    int m_secondsLeft = 0;
+    QTimer m_stepTimer;
+    QTimer m_speechTimer;
 };
 
 } // namespace chat::classroom

@@ -11,7 +11,7 @@ void TestPanel::studentLeft(int k)
 
 void TestPanel::changed(int k)
 {
-    view_.slotChanged(k);
+    m_view.slotChanged(k);
 }
 
 } // namespace chat::classroom

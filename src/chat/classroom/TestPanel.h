@@ -26,10 +26,10 @@ class TestPanel {
 public:
     static constexpr int kSlots = 54;
 
-    explicit TestPanel(TestView& view) : view_(view) {}
+    explicit TestPanel(TestView& view) : m_view(view) {}
 
     static bool isSlot(int k) { return k >= 0 && k < kSlots; }
-    const StudentSlot& at(int k) const { return slots_[std::size_t(k)]; }
+    const StudentSlot& at(int k) const { return m_slots[std::size_t(k)]; }
 
     // Changes row k (when there is one) and tells the view.
     template <typename F>
@@ -37,7 +37,7 @@ public:
     {
         if (!isSlot(k))
             return;
-        change(slots_[std::size_t(k)]);
+        change(m_slots[std::size_t(k)]);
         changed(k);
     }
 
@@ -48,8 +48,8 @@ public:
 private:
     void changed(int k);
 
-    TestView& view_;
-    std::array<StudentSlot, kSlots> slots_{};
+    TestView& m_view;
+    std::array<StudentSlot, kSlots> m_slots{};
 };
 
 } // namespace chat::classroom

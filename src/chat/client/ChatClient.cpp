@@ -31,57 +31,57 @@ QString asSent(const QString& nick)
 
 ChatClient::ChatClient(ClientView& view, ClientOptions options, QObject* parent)
     : QObject(parent)
-    , view_(view)
-    , options_(options)
-    , parser_(view, *this)
-    , peer_(parser_, options.peer)
+    , m_view(view)
+    , m_options(options)
+    , m_parser(view, *this)
+    , m_peer(m_parser, options.peer)
 {
-    connectTimer_.setSingleShot(true);
-    connectTimer_.setInterval(options_.connectTimeoutMs);
-    connect(&connectTimer_, &QTimer::timeout, this, [this] {
-        if (phase_ == Phase::Connecting)
+    m_connectTimer.setSingleShot(true);
+    m_connectTimer.setInterval(m_options.connectTimeoutMs);
+    connect(&m_connectTimer, &QTimer::timeout, this, [this] {
+        if (m_phase == Phase::Connecting)
             connectFailed(QStringLiteral("Error in connecting! %1 did not answer within %2 seconds.")
-                              .arg(remoteHost_.trimmed())
-                              .arg(options_.connectTimeoutMs / 1000.0));
+                              .arg(m_remoteHost.trimmed())
+                              .arg(m_options.connectTimeoutMs / 1000.0));
     });
-    closeTimer_.setSingleShot(true);
-    closeTimer_.setInterval(options_.closeTimeoutMs);
-    connect(&closeTimer_, &QTimer::timeout, this, [this] {
-        if (phase_ == Phase::Closing)
+    m_closeTimer.setSingleShot(true);
+    m_closeTimer.setInterval(m_options.closeTimeoutMs);
+    connect(&m_closeTimer, &QTimer::timeout, this, [this] {
+        if (m_phase == Phase::Closing)
             closed();
     });
-    stateTimer_.setInterval(options_.stateIntervalMs);
-    connect(&stateTimer_, &QTimer::timeout, this, [this] { view_.setStateText(stateText()); });
-    stateTimer_.start();
+    m_stateTimer.setInterval(m_options.stateIntervalMs);
+    connect(&m_stateTimer, &QTimer::timeout, this, [this] { m_view.setStateText(stateText()); });
+    m_stateTimer.start();
 }
 
 ChatClient::~ChatClient()
 {
-    if (link_)
-        link_->shutDown();
+    if (m_link)
+        m_link->shutDown();
 }
 
 QString ChatClient::connectCaption() const
 {
-    return phase_ == Phase::Open || phase_ == Phase::Closing ? kClose : kConnect;
+    return m_phase == Phase::Open || m_phase == Phase::Closing ? kClose : kConnect;
 }
 
 bool ChatClient::connectEnabled() const
 {
-    return phase_ == Phase::Idle || phase_ == Phase::Open;
+    return m_phase == Phase::Idle || m_phase == Phase::Open;
 }
 
 void ChatClient::setPhase(Phase phase)
 {
-    phase_ = phase;
-    view_.setConnectButton(connectCaption(), connectEnabled());
+    m_phase = phase;
+    m_view.setConnectButton(connectCaption(), connectEnabled());
 }
 
 qint16 ChatClient::stateNumber() const
 {
-    if (!link_)
+    if (!m_link)
         return 0;
-    switch (link_->socket()->state()) {
+    switch (m_link->socket()->state()) {
     case QAbstractSocket::UnconnectedState: return 0;
     case QAbstractSocket::BoundState: return 1;
     case QAbstractSocket::ListeningState: return 2;
@@ -100,14 +100,14 @@ QString ChatClient::stateText() const
 
 bool ChatClient::isConnected() const
 {
-    return phase_ == Phase::Open && link_ && link_->isConnected();
+    return m_phase == Phase::Open && m_link && m_link->isConnected();
 }
 
 void ChatClient::pressConnectButton()
 {
-    if (phase_ == Phase::Idle)
+    if (m_phase == Phase::Idle)
         connectToServer();
-    else if (phase_ == Phase::Open)
+    else if (m_phase == Phase::Open)
         closeConnection();
     // While connecting or closing the button is disabled.
 }
@@ -115,225 +115,225 @@ void ChatClient::pressConnectButton()
 void ChatClient::connectToServer()
 {
     setPhase(Phase::Connecting);
-    if (nickname_.isEmpty() || remoteHost_.trimmed().isEmpty()) {
+    if (m_nickname.isEmpty() || m_remoteHost.trimmed().isEmpty()) {
         setPhase(Phase::Idle);
-        view_.reportError(QStringLiteral("Unable to complete"),
-                          nickname_.isEmpty() ? QStringLiteral("You need to type in a nickname first!")
+        m_view.reportError(QStringLiteral("Unable to complete"),
+                          m_nickname.isEmpty() ? QStringLiteral("You need to type in a nickname first!")
                                               : QStringLiteral("You need to type in remotehost first!"));
         return;
     }
-    joined_ = false;
-    accepted_.clear();
-    askedAbout_.reset();
-    peer_.forgetAddresses();
+    m_joined = false;
+    m_accepted.clear();
+    m_askedAbout.reset();
+    m_peer.forgetAddresses();
 
     FramedSocket::Limits limits;
-    limits.message = options_.messageLimit;
-    limits.board = options_.boardLimit;
-    limits.quietMs = options_.quietMs;
+    limits.message = m_options.messageLimit;
+    limits.board = m_options.boardLimit;
+    limits.quietMs = m_options.quietMs;
     auto* socket = new QTcpSocket;
-    link_ = new FramedSocket(socket, limits, this);
+    m_link = new FramedSocket(socket, limits, this);
     connect(socket, &QTcpSocket::connected, this, &ChatClient::connected);
     connect(socket, &QTcpSocket::errorOccurred, this, [this, socket] {
-        if (phase_ == Phase::Connecting && link_ && link_->socket() == socket) {
-            qCWarning(lcChatClient) << "cannot connect to" << remoteHost_ << ":" << socket->errorString();
+        if (m_phase == Phase::Connecting && m_link && m_link->socket() == socket) {
+            qCWarning(lcChatClient) << "cannot connect to" << m_remoteHost << ":" << socket->errorString();
             connectFailed(QStringLiteral("Error in connecting!"));
         }
     });
-    connect(link_, &FramedSocket::messageReceived, this, [this](const p::Message& m) { parser_.dispatch(m); });
-    connect(link_, &FramedSocket::gone, this, &ChatClient::serverGone);
-    connectTimer_.start();
-    socket->connectToHost(remoteHost_.trimmed(), options_.serverPort);
+    connect(m_link, &FramedSocket::messageReceived, this, [this](const p::Message& m) { m_parser.dispatch(m); });
+    connect(m_link, &FramedSocket::gone, this, &ChatClient::serverGone);
+    m_connectTimer.start();
+    socket->connectToHost(m_remoteHost.trimmed(), m_options.serverPort);
 }
 
 void ChatClient::connected()
 {
-    if (phase_ != Phase::Connecting)
+    if (m_phase != Phase::Connecting)
         return;
-    connectTimer_.stop();
+    m_connectTimer.stop();
     setPhase(Phase::Open);
-    joinNick_ = asSent(nickname_);
-    send(p::nickMessage(nickname_));
-    send(p::ipMessage(addressText(link_->socket()->localAddress())));
-    view_.setStateText(stateText());
+    m_joinNick = asSent(m_nickname);
+    send(p::nickMessage(m_nickname));
+    send(p::ipMessage(addressText(m_link->socket()->localAddress())));
+    m_view.setStateText(stateText());
     send(p::build(M::MsgBoardFyll));
 }
 
 void ChatClient::connectFailed(const QString& text)
 {
-    connectTimer_.stop();
+    m_connectTimer.stop();
     dropSocket();
     setPhase(Phase::Idle);
-    view_.reportError(kWinsockError, text);
+    m_view.reportError(kWinsockError, text);
 }
 
 void ChatClient::dropSocket()
 {
-    if (!link_)
+    if (!m_link)
         return;
-    link_->shutDown();
-    link_->deleteLater();
-    link_ = nullptr;
+    m_link->shutDown();
+    m_link->deleteLater();
+    m_link = nullptr;
 }
 
 void ChatClient::closeConnection()
 {
-    send(p::chatMessage(nickname_, u"Has left the building"));
+    send(p::chatMessage(m_nickname, u"Has left the building"));
     send(p::build(M::Closed));
     setPhase(Phase::Closing);
-    closeTimer_.start();
+    m_closeTimer.start();
     // What was written still goes out before the connection closes; the
     // socket reports its close through gone(), maybe at once.
-    QTcpSocket* socket = link_->socket();
+    QTcpSocket* socket = m_link->socket();
     socket->flush();
     socket->disconnectFromHost();
-    if (phase_ == Phase::Closing && socket->state() == QAbstractSocket::UnconnectedState)
+    if (m_phase == Phase::Closing && socket->state() == QAbstractSocket::UnconnectedState)
         closed();
 }
 
 void ChatClient::closed()
 {
-    closeTimer_.stop();
+    m_closeTimer.stop();
     dropSocket();
-    joined_ = false;
+    m_joined = false;
     setPhase(Phase::Idle);
-    view_.setStateText(stateText());
+    m_view.setStateText(stateText());
 }
 
 void ChatClient::serverGone()
 {
-    if (phase_ == Phase::Closing) {
+    if (m_phase == Phase::Closing) {
         closed();
         return;
     }
     dropSocket();
-    joined_ = false;
+    m_joined = false;
     setPhase(Phase::Idle);
-    view_.setStateText(QStringLiteral("Idle"));
-    view_.appendToPane(Pane::Chat, QStringLiteral("Your connections is closed.") + kCrLf);
+    m_view.setStateText(QStringLiteral("Idle"));
+    m_view.appendToPane(Pane::Chat, QStringLiteral("Your connections is closed.") + kCrLf);
 }
 
 void ChatClient::leave()
 {
-    if (phase_ == Phase::Open)
+    if (m_phase == Phase::Open)
         closeConnection();
 }
 
 bool ChatClient::nickRefused()
 {
-    view_.appendToPane(Pane::Chat, kCollision);
-    if (!joined_) {
+    m_view.appendToPane(Pane::Chat, kCollision);
+    if (!m_joined) {
         // The log-in was refused: the connection ends here.
         dropSocket();
         setPhase(Phase::Idle);
-        view_.setStateText(kRefused);
-        view_.focusNickname();
+        m_view.setStateText(kRefused);
+        m_view.focusNickname();
         return true;
     }
     // A rename was refused: the name the server knows comes back.
-    nickname_ = accepted_;
-    view_.showNickname(accepted_);
-    view_.setStateText(kRefused);
-    view_.focusNickname();
+    m_nickname = m_accepted;
+    m_view.showNickname(m_accepted);
+    m_view.setStateText(kRefused);
+    m_view.focusNickname();
     return false;
 }
 
 void ChatClient::nickAnnounced(const QString& text)
 {
-    if (text.isEmpty() || text.toLower() == nickname_.toLower()) {
-        view_.appendToPane(Pane::Chat, kCollision);
+    if (text.isEmpty() || text.toLower() == m_nickname.toLower()) {
+        m_view.appendToPane(Pane::Chat, kCollision);
         send(p::build(M::ClientNoNick));
         return;
     }
     // The server's notice ends in "..." already; the teacher's own rename
     // carries only the new name.
     const QString dots = QStringLiteral("...");
-    view_.appendToPane(Pane::Chat, text + (text.endsWith(dots) ? QString() : dots) + kCrLf);
+    m_view.appendToPane(Pane::Chat, text + (text.endsWith(dots) ? QString() : dots) + kCrLf);
     // The notice names the renamed student by the name the server knew, and
     // names are unique there: one that names ours is our rename.
-    const QString ours = accepted_ + QStringLiteral(" Is now known as ");
-    if (joined_ && text.startsWith(ours) && text.endsWith(dots))
-        accepted_ = text.mid(ours.size(), text.size() - ours.size() - dots.size());
+    const QString ours = m_accepted + QStringLiteral(" Is now known as ");
+    if (m_joined && text.startsWith(ours) && text.endsWith(dots))
+        m_accepted = text.mid(ours.size(), text.size() - ours.size() - dots.size());
 }
 
 void ChatClient::userJoined(const QString& nick)
 {
-    if (joined_ || phase_ != Phase::Open || nick.trimmed() != joinNick_)
+    if (m_joined || m_phase != Phase::Open || nick.trimmed() != m_joinNick)
         return;
-    joined_ = true;
-    accepted_ = nick;
+    m_joined = true;
+    m_accepted = nick;
 }
 
 void ChatClient::addressNamed(const QString& address)
 {
-    peerAddress_ = address;
+    m_peerAddress = address;
     if (addressText(address).isEmpty())
         return;
-    peer_.nameAddress(address, askedAbout_.value_or(QString()));
+    m_peer.nameAddress(address, m_askedAbout.value_or(QString()));
     // Only the answer to this student's own question opens a link.
-    if (askedAbout_) {
-        askedAbout_.reset();
-        peer_.openTo(address);
+    if (m_askedAbout) {
+        m_askedAbout.reset();
+        m_peer.openTo(address);
     }
 }
 
 void ChatClient::confirmNickname()
 {
-    requested_ = nickname_;
+    m_requested = m_nickname;
     // The server takes renames only from a student who has joined.
-    if (joined_)
-        send(p::build(M::ChNick, nickname_));
+    if (m_joined)
+        send(p::build(M::ChNick, m_nickname));
 }
 
 void ChatClient::chooseUser(int position)
 {
-    const QStringList& users = parser_.users();
+    const QStringList& users = m_parser.users();
     if (position < 0 || position >= users.size())
         return;
-    peer_.closeOutgoing();
+    m_peer.closeOutgoing();
     if (send(p::whoUserMessage(position)))
-        askedAbout_ = users.at(position);
+        m_askedAbout = users.at(position);
 }
 
 void ChatClient::refreshUserList()
 {
-    parser_.clearUsers();
+    m_parser.clearUsers();
     send(p::build(M::Relist));
 }
 
 bool ChatClient::send(const QByteArray& message)
 {
-    return isConnected() && link_->send(message);
+    return isConnected() && m_link->send(message);
 }
 
 bool ChatClient::sendLine(const QByteArray& message, Pane pane, const QString& echo)
 {
     if (!send(message)) {
-        view_.setStatusMessage(kNotSent);
+        m_view.setStatusMessage(kNotSent);
         return false;
     }
-    view_.appendToPane(pane, echo);
+    m_view.appendToPane(pane, echo);
     return true;
 }
 
 bool ChatClient::sendChat(const QString& text)
 {
-    return sendLine(p::chatMessage(nickname_, text), Pane::Chat, nickname_ + QStringLiteral(" - ") + text + kCrLf);
+    return sendLine(p::chatMessage(m_nickname, text), Pane::Chat, m_nickname + QStringLiteral(" - ") + text + kCrLf);
 }
 
 bool ChatClient::sendChineseChat(const QString& code, const QString& shown)
 {
-    return sendLine(p::chinaChatMessage(nickname_, code), Pane::Chinese, nickname_ + u':' + shown + u'\r');
+    return sendLine(p::chinaChatMessage(m_nickname, code), Pane::Chinese, m_nickname + u':' + shown + u'\r');
 }
 
 bool ChatClient::sendPinyinChat(const QString& code, const QString& shown)
 {
-    return sendLine(p::pinyinMessage(nickname_, code), Pane::Pinyin, nickname_ + QStringLiteral(" :") + shown + kCrLf);
+    return sendLine(p::pinyinMessage(m_nickname, code), Pane::Pinyin, m_nickname + QStringLiteral(" :") + shown + kCrLf);
 }
 
 bool ChatClient::sendMultiChat(const QString& code, const QString& shown)
 {
-    return sendLine(p::multiChatMessage(nickname_, code), Pane::Multi, nickname_ + QStringLiteral(": ") + shown + kCrLf);
+    return sendLine(p::multiChatMessage(m_nickname, code), Pane::Multi, m_nickname + QStringLiteral(": ") + shown + kCrLf);
 }
 
 bool ChatClient::sendDraw(int x1, int y1, int x2, int y2)

@@ -43,14 +43,14 @@ public:
     ChatClient(ClientView& view, ClientOptions options = {}, QObject* parent = nullptr);
     ~ChatClient() override;
 
-    CommandParser& parser() { return parser_; }
-    PeerLink& peerLink() { return peer_; }
+    CommandParser& parser() { return m_parser; }
+    PeerLink& peerLink() { return m_peer; }
 
     // The nickname and remote host boxes.
-    void setNickname(const QString& nick) { nickname_ = nick; }
-    const QString& nickname() const { return nickname_; }
-    void setRemoteHost(const QString& host) { remoteHost_ = host; }
-    const QString& remoteHost() const { return remoteHost_; }
+    void setNickname(const QString& nick) { m_nickname = nick; }
+    const QString& nickname() const { return m_nickname; }
+    void setRemoteHost(const QString& host) { m_remoteHost = host; }
+    const QString& remoteHost() const { return m_remoteHost; }
 
     // The Connect/Close button: connects while it reads "Connect", leaves
     // while it reads "Close"; it is disabled while a connection is being
@@ -64,11 +64,11 @@ public:
     qint16 stateNumber() const;
     QString stateText() const;
     bool isConnected() const;
-    bool hasJoined() const { return joined_; }
-    const QString& acceptedNickname() const { return accepted_; }
-    const QString& requestedNickname() const { return requested_; }
+    bool hasJoined() const { return m_joined; }
+    const QString& acceptedNickname() const { return m_accepted; }
+    const QString& requestedNickname() const { return m_requested; }
     // The address of the latest "NameIP" reply.
-    const QString& peerAddress() const { return peerAddress_; }
+    const QString& peerAddress() const { return m_peerAddress; }
 
     // Enter in the nickname box: asks the server for the new name.
     void confirmNickname();
@@ -127,24 +127,24 @@ private:
     bool send(const QByteArray& message);
     bool sendLine(const QByteArray& message, Pane pane, const QString& echo);
 
-    ClientView& view_;
-    ClientOptions options_;
-    CommandParser parser_;
-    PeerLink peer_;
-    FramedSocket* link_ = nullptr;
-    Phase phase_ = Phase::Idle;
-    QTimer connectTimer_;
-    QTimer closeTimer_;
-    QTimer stateTimer_;
+    ClientView& m_view;
+    ClientOptions m_options;
+    CommandParser m_parser;
+    PeerLink m_peer;
+    FramedSocket* m_link = nullptr;
+    Phase m_phase = Phase::Idle;
+    QTimer m_connectTimer;
+    QTimer m_closeTimer;
+    QTimer m_stateTimer;
 
-    QString nickname_;
-    QString remoteHost_;
-    QString requested_;
-    QString joinNick_;        // the nickname the connection announced
-    QString accepted_;        // the nickname the server last accepted
-    bool joined_ = false;
-    QString peerAddress_;
-    std::optional<QString> askedAbout_; // the user whose address was asked for last
+    QString m_nickname;
+    QString m_remoteHost;
+    QString m_requested;
+    QString m_joinNick;        // the nickname the connection announced
+    QString m_accepted;        // the nickname the server last accepted
+    bool m_joined = false;
+    QString m_peerAddress;
+    std::optional<QString> m_askedAbout; // the user whose address was asked for last
 };
 
 } // namespace chat::client

@@ -69,8 +69,8 @@ const CommandParser::Row CommandParser::kRows[] = {
 };
 
 CommandParser::CommandParser(ClientView& view, ConnectionEvents& events)
-    : view_(view)
-    , events_(events)
+    : m_view(view)
+    , m_events(events)
 {
 }
 
@@ -106,9 +106,9 @@ bool CommandParser::dispatch(const p::Message& message, const Origin& origin)
 
 bool CommandParser::chat(M, const QString& argument, const Origin& origin)
 {
-    view_.appendToPane(Pane::Chat, spokenByPeer(argument, origin) + kCrLf);
+    m_view.appendToPane(Pane::Chat, spokenByPeer(argument, origin) + kCrLf);
     if (!origin.peer && argument.endsWith(kJoined))
-        events_.userJoined(argument.chopped(kJoined.size()));
+        m_events.userJoined(argument.chopped(kJoined.size()));
     return true;
 }
 
@@ -116,9 +116,9 @@ bool CommandParser::codeLine(M id, const QString& argument, const Origin& origin
 {
     const QString line = spokenByPeer(argument, origin);
     switch (id) {
-    case M::ChinaChatRelay: view_.appendToPane(Pane::Chinese, p::AppendChineseLine(line)); break;
-    case M::MultiChatRelay: view_.appendToPane(Pane::Multi, p::AppendMixedLine(line)); break;
-    case M::PinyinToStudents: view_.appendToPane(Pane::Pinyin, p::AppendPinyinLine(line)); break;
+    case M::ChinaChatRelay: m_view.appendToPane(Pane::Chinese, p::AppendChineseLine(line)); break;
+    case M::MultiChatRelay: m_view.appendToPane(Pane::Multi, p::AppendMixedLine(line)); break;
+    case M::PinyinToStudents: m_view.appendToPane(Pane::Pinyin, p::AppendPinyinLine(line)); break;
     default: break;
     }
     return true;
@@ -130,8 +130,8 @@ bool CommandParser::userList(M, const QString& argument, const Origin&)
     qsizetype start = 0;
     for (qsizetype end = argument.indexOf(u'\x03'); end >= 0; end = argument.indexOf(u'\x03', start)) {
         const QString name = argument.mid(start, end - start);
-        users_.append(name);
-        view_.addUser(name);
+        m_users.append(name);
+        m_view.addUser(name);
         start = end + 1;
     }
     return true;
@@ -139,8 +139,8 @@ bool CommandParser::userList(M, const QString& argument, const Origin&)
 
 void CommandParser::clearUsers()
 {
-    users_.clear();
-    view_.clearUserList();
+    m_users.clear();
+    m_view.clearUserList();
 }
 
 bool CommandParser::clearList(M, const QString&, const Origin&)
@@ -151,18 +151,18 @@ bool CommandParser::clearList(M, const QString&, const Origin&)
 
 bool CommandParser::noNick(M, const QString&, const Origin&)
 {
-    return !events_.nickRefused();
+    return !m_events.nickRefused();
 }
 
 bool CommandParser::chNick(M, const QString& argument, const Origin&)
 {
-    events_.nickAnnounced(argument);
+    m_events.nickAnnounced(argument);
     return true;
 }
 
 bool CommandParser::nameIp(M, const QString& argument, const Origin&)
 {
-    events_.addressNamed(argument);
+    m_events.addressNamed(argument);
     return true;
 }
 
@@ -176,7 +176,7 @@ bool CommandParser::draw(M, const QString& argument, const Origin&)
             return true;
         c[i] = *v;
     }
-    view_.drawOtherLine(QLineF(c[0], c[1], c[2], c[3]), pen_);
+    m_view.drawOtherLine(QLineF(c[0], c[1], c[2], c[3]), m_pen);
     return true;
 }
 
@@ -184,13 +184,13 @@ bool CommandParser::width(M, const QString& argument, const Origin&)
 {
     const auto w = p::roundToInt16(p::leadingNumber(argument));
     if (w && *w >= 1)
-        pen_.width = std::min<int>(*w, kMaxPenWidth);
+        m_pen.width = std::min<int>(*w, kMaxPenWidth);
     return true;
 }
 
 bool CommandParser::clear(M, const QString&, const Origin&)
 {
-    view_.clearOther();
+    m_view.clearOther();
     return true;
 }
 
@@ -198,7 +198,7 @@ bool CommandParser::color(M, const QString& argument, const Origin&)
 {
     const auto c = p::roundToInt32(p::leadingNumber(argument));
     if (c && isColorValue(*c))
-        pen_.color = *c;
+        m_pen.color = *c;
     return true;
 }
 
@@ -210,15 +210,15 @@ bool CommandParser::testWord(M id, const QString& argument, const Origin&)
         if (!kind || *kind < 0 || *kind > 2)
             return true;
     }
-    if (test_)
-        test_->testMessage(id, argument);
+    if (m_test)
+        m_test->testMessage(id, argument);
     return true;
 }
 
 bool CommandParser::boardRows(M id, const QString& rows, const Origin&)
 {
-    if (board_)
-        board_->boardRows(id, rows);
+    if (m_board)
+        m_board->boardRows(id, rows);
     return true;
 }
 

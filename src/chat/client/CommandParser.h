@@ -38,8 +38,8 @@ public:
 
     CommandParser(ClientView& view, ConnectionEvents& events);
 
-    void setTestHandler(TestHandler* h) { test_ = h; }
-    void setBoardHandler(BoardHandler* h) { board_ = h; }
+    void setTestHandler(TestHandler* h) { m_test = h; }
+    void setBoardHandler(BoardHandler* h) { m_board = h; }
 
     // Acts on one message; false when the rest of the data received with it
     // is to be dropped (the connection was closed).
@@ -47,13 +47,13 @@ public:
 
     // The user list as the server last sent it; emptied by "clearlist" and
     // by clearUsers() ("Refresh list").
-    const QStringList& users() const { return users_; }
+    const QStringList& users() const { return m_users; }
     void clearUsers();
 
     // The pen of the teacher's drawing box; the window's colour settings
     // set its colour too.
-    Pen otherPen() const { return pen_; }
-    void setOtherPenColor(qint32 color) { pen_.color = color; }
+    Pen otherPen() const { return m_pen; }
+    void setOtherPenColor(qint32 color) { m_pen.color = color; }
 
     // Whether a colour value from the wire names a colour: an RGB value or
     // one of the system colours.
@@ -77,12 +77,12 @@ private:
     bool testWord(protocol::MessageId id, const QString& argument, const Origin&);
     bool boardRows(protocol::MessageId id, const QString& rows, const Origin&);
 
-    ClientView& view_;
-    ConnectionEvents& events_;
-    TestHandler* test_ = nullptr;
-    BoardHandler* board_ = nullptr;
-    QStringList users_;
-    Pen pen_;
+    ClientView& m_view;
+    ConnectionEvents& m_events;
+    TestHandler* m_test = nullptr;
+    BoardHandler* m_board = nullptr;
+    QStringList m_users;
+    Pen m_pen;
 };
 
 } // namespace chat::client

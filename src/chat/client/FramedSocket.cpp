@@ -7,23 +7,23 @@ namespace chat::client {
 
 FramedSocket::FramedSocket(QTcpSocket* socket, const Limits& limits, QObject* parent)
     : QObject(parent)
-    , socket_(socket)
-    , framer_(limits.message, protocol::Framer::Oversize::Skip)
+    , m_socket(socket)
+    , m_framer(limits.message, protocol::Framer::Oversize::Skip)
 {
-    socket_->setParent(this);
-    framer_.setBoardLimit(limits.board);
-    wasConnected_ = socket_->state() == QAbstractSocket::ConnectedState;
-    quiet_.setSingleShot(true);
-    quiet_.setInterval(limits.quietMs);
-    connect(&quiet_, &QTimer::timeout, this, &FramedSocket::deliverTail);
-    connect(socket_, &QTcpSocket::connected, this, [this] {
-        wasConnected_ = true;
-        framer_.clear();
+    m_socket->setParent(this);
+    m_framer.setBoardLimit(limits.board);
+    m_wasConnected = m_socket->state() == QAbstractSocket::ConnectedState;
+    m_quiet.setSingleShot(true);
+    m_quiet.setInterval(limits.quietMs);
+    connect(&m_quiet, &QTimer::timeout, this, &FramedSocket::deliverTail);
+    connect(m_socket, &QTcpSocket::connected, this, [this] {
+        m_wasConnected = true;
+        m_framer.clear();
     });
-    connect(socket_, &QTcpSocket::readyRead, this, &FramedSocket::readAll);
-    connect(socket_, &QTcpSocket::disconnected, this, &FramedSocket::lost);
-    connect(socket_, &QTcpSocket::errorOccurred, this, [this] {
-        if (socket_->state() != QAbstractSocket::ConnectedState)
+    connect(m_socket, &QTcpSocket::readyRead, this, &FramedSocket::readAll);
+    connect(m_socket, &QTcpSocket::disconnected, this, &FramedSocket::lost);
+    connect(m_socket, &QTcpSocket::errorOccurred, this, [this] {
+        if (m_socket->state() != QAbstractSocket::ConnectedState)
             lost();
     });
 }
@@ -32,76 +32,76 @@ FramedSocket::~FramedSocket() = default;
 
 bool FramedSocket::isConnected() const
 {
-    return !shutDown_ && socket_->state() == QAbstractSocket::ConnectedState;
+    return !m_shutDown && m_socket->state() == QAbstractSocket::ConnectedState;
 }
 
 bool FramedSocket::send(const QByteArray& message)
 {
     if (!isConnected())
         return false;
-    return socket_->write(message) == message.size();
+    return m_socket->write(message) == message.size();
 }
 
 void FramedSocket::dropPending()
 {
-    ++drops_;
-    quiet_.stop();
-    framer_.clear();
+    ++m_drops;
+    m_quiet.stop();
+    m_framer.clear();
 }
 
 void FramedSocket::shutDown()
 {
-    if (shutDown_)
+    if (m_shutDown)
         return;
-    shutDown_ = true;
+    m_shutDown = true;
     dropPending();
-    socket_->disconnect(this);
-    socket_->abort();
+    m_socket->disconnect(this);
+    m_socket->abort();
 }
 
 void FramedSocket::readAll()
 {
-    if (shutDown_)
+    if (m_shutDown)
         return;
     QList<protocol::Message> messages;
-    framer_.feed(socket_->readAll(), messages);
+    m_framer.feed(m_socket->readAll(), messages);
     // A handler may drop the rest, shut this socket down or delete it.
     QPointer<FramedSocket> self(this);
-    const quint64 drops = drops_;
+    const quint64 drops = m_drops;
     for (const protocol::Message& m : messages) {
-        if (!self || shutDown_ || drops_ != drops)
+        if (!self || m_shutDown || m_drops != drops)
             return;
         emit messageReceived(m);
     }
-    if (!self || shutDown_ || drops_ != drops)
+    if (!self || m_shutDown || m_drops != drops)
         return;
-    if (framer_.hasTail())
-        quiet_.start();
+    if (m_framer.hasTail())
+        m_quiet.start();
     else
-        quiet_.stop();
+        m_quiet.stop();
 }
 
 void FramedSocket::deliverTail()
 {
     protocol::Message m;
-    if (!shutDown_ && framer_.takeTail(m))
+    if (!m_shutDown && m_framer.takeTail(m))
         emit messageReceived(m);
 }
 
 void FramedSocket::lost()
 {
-    if (shutDown_ || !wasConnected_)
+    if (m_shutDown || !m_wasConnected)
         return;
-    wasConnected_ = false;
+    m_wasConnected = false;
     // Whatever arrived last is still handled before the connection counts
     // as gone.
     QPointer<FramedSocket> self(this);
-    if (socket_->bytesAvailable() > 0)
+    if (m_socket->bytesAvailable() > 0)
         readAll();
-    if (!self || shutDown_)
+    if (!self || m_shutDown)
         return;
     deliverTail();
-    if (!self || shutDown_)
+    if (!self || m_shutDown)
         return;
     emit gone();
 }

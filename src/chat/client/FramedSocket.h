@@ -28,7 +28,7 @@ public:
     FramedSocket(QTcpSocket* socket, const Limits& limits, QObject* parent = nullptr);
     ~FramedSocket() override;
 
-    QTcpSocket* socket() const { return socket_; }
+    QTcpSocket* socket() const { return m_socket; }
     bool isConnected() const;
     // Writes one whole message; false when it could not be handed over.
     bool send(const QByteArray& message);
@@ -48,12 +48,12 @@ private:
     void deliverTail();
     void lost();
 
-    QTcpSocket* socket_;
-    protocol::Framer framer_;
-    QTimer quiet_;
-    quint64 drops_ = 0; // counts dropPending() calls, so a delivery loop sees one
-    bool wasConnected_ = false;
-    bool shutDown_ = false;
+    QTcpSocket* m_socket;
+    protocol::Framer m_framer;
+    QTimer m_quiet;
+    quint64 m_drops = 0; // counts dropPending() calls, so a delivery loop sees one
+    bool m_wasConnected = false;
+    bool m_shutDown = false;
 };
 
 } // namespace chat::client

@@ -12,15 +12,15 @@ namespace chat::client {
 
 PeerLink::PeerLink(CommandParser& parser, PeerLinkOptions options, QObject* parent)
     : QObject(parent)
-    , parser_(parser)
-    , options_(options)
+    , m_parser(parser)
+    , m_options(options)
 {
-    connect(&listener_, &QTcpServer::newConnection, this, &PeerLink::acceptPending);
+    connect(&m_listener, &QTcpServer::newConnection, this, &PeerLink::acceptPending);
 }
 
 PeerLink::~PeerLink()
 {
-    for (const Link& l : links_) {
+    for (const Link& l : m_links) {
         l.socket->shutDown();
         delete l.socket;
     }
@@ -28,23 +28,23 @@ PeerLink::~PeerLink()
 
 bool PeerLink::setAllowed(bool on, QString* error)
 {
-    allowed_ = on;
+    m_allowed = on;
     if (!on) {
-        listener_.close();
-        const bool hadLinks = !links_.empty();
-        while (!links_.empty())
-            free(links_.back().socket);
+        m_listener.close();
+        const bool hadLinks = !m_links.empty();
+        while (!m_links.empty())
+            free(m_links.back().socket);
         if (hadLinks)
             emit linksChanged();
         return true;
     }
-    if (listener_.isListening())
+    if (m_listener.isListening())
         return true;
-    if (!listener_.listen(options_.address, options_.listenPort)) {
-        qCWarning(lcChatClient) << "peer link cannot listen on port" << options_.listenPort << ":"
-                                << listener_.errorString();
+    if (!m_listener.listen(m_options.address, m_options.listenPort)) {
+        qCWarning(lcChatClient) << "peer link cannot listen on port" << m_options.listenPort << ":"
+                                << m_listener.errorString();
         if (error)
-            *error = listener_.errorString();
+            *error = m_listener.errorString();
         return false;
     }
     return true;
@@ -54,20 +54,20 @@ void PeerLink::nameAddress(const QString& address, const QString& nick)
 {
     const QString a = addressText(address);
     if (!a.isEmpty())
-        named_.insert(a, nick.isEmpty() ? a : nick);
+        m_named.insert(a, nick.isEmpty() ? a : nick);
 }
 
 int PeerLink::linksFrom(const QString& address) const
 {
-    return int(std::count_if(links_.begin(), links_.end(), [&](const Link& l) { return l.address == address; }));
+    return int(std::count_if(m_links.begin(), m_links.end(), [&](const Link& l) { return l.address == address; }));
 }
 
 void PeerLink::acceptPending()
 {
-    while (QTcpSocket* socket = listener_.nextPendingConnection()) {
+    while (QTcpSocket* socket = m_listener.nextPendingConnection()) {
         const QString from = addressText(socket->peerAddress());
-        const char* refusal = !allowed_                                 ? "the peer link is off"
-                              : !named_.contains(from)                 ? "the server never named that address"
+        const char* refusal = !m_allowed                                 ? "the peer link is off"
+                              : !m_named.contains(from)                 ? "the server never named that address"
                               : linksFrom(from) >= kMaxLinksPerAddress ? "too many links from that address"
                                                                        : nullptr;
         if (refusal) {
@@ -84,11 +84,11 @@ void PeerLink::acceptPending()
 FramedSocket* PeerLink::adopt(QTcpSocket* socket, const QString& address, bool outgoing)
 {
     FramedSocket::Limits limits;
-    limits.quietMs = options_.quietMs;
+    limits.quietMs = m_options.quietMs;
     auto* framed = new FramedSocket(socket, limits, this);
-    links_.push_back({framed, address, outgoing});
+    m_links.push_back({framed, address, outgoing});
     connect(framed, &FramedSocket::messageReceived, this, [this, address](const protocol::Message& m) {
-        parser_.dispatch(m, Origin::fromPeer(named_.value(address, address)));
+        m_parser.dispatch(m, Origin::fromPeer(m_named.value(address, address)));
     });
     connect(framed, &FramedSocket::gone, this, [this, framed] {
         free(framed);
@@ -99,18 +99,18 @@ FramedSocket* PeerLink::adopt(QTcpSocket* socket, const QString& address, bool o
 
 void PeerLink::free(FramedSocket* socket)
 {
-    const auto it = std::find_if(links_.begin(), links_.end(), [&](const Link& l) { return l.socket == socket; });
-    if (it == links_.end())
+    const auto it = std::find_if(m_links.begin(), m_links.end(), [&](const Link& l) { return l.socket == socket; });
+    if (it == m_links.end())
         return;
-    links_.erase(it);
+    m_links.erase(it);
     socket->shutDown();
     socket->deleteLater();
 }
 
 void PeerLink::closeOutgoing()
 {
-    const auto it = std::find_if(links_.begin(), links_.end(), [](const Link& l) { return l.outgoing; });
-    if (it == links_.end())
+    const auto it = std::find_if(m_links.begin(), m_links.end(), [](const Link& l) { return l.outgoing; });
+    if (it == m_links.end())
         return;
     free(it->socket);
     emit linksChanged();
@@ -120,7 +120,7 @@ bool PeerLink::openTo(const QString& address)
 {
     closeOutgoing();
     const QString to = addressText(address);
-    if (!allowed_ || to.isEmpty() || !named_.contains(to))
+    if (!m_allowed || to.isEmpty() || !m_named.contains(to))
         return false;
     auto* socket = new QTcpSocket;
     FramedSocket* framed = adopt(socket, to, true);
@@ -132,7 +132,7 @@ bool PeerLink::openTo(const QString& address)
         }
     });
     connect(socket, &QTcpSocket::connected, this, &PeerLink::linksChanged);
-    socket->connectToHost(QHostAddress(to), options_.remotePort);
+    socket->connectToHost(QHostAddress(to), m_options.remotePort);
     emit linksChanged();
     return true;
 }

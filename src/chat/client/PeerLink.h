@@ -39,15 +39,15 @@ public:
     // link. False (with the reason) when the port cannot be taken; the
     // window then goes on without the link.
     bool setAllowed(bool on, QString* error = nullptr);
-    bool isAllowed() const { return allowed_; }
-    bool isListening() const { return listener_.isListening(); }
-    quint16 listeningPort() const { return listener_.serverPort(); }
+    bool isAllowed() const { return m_allowed; }
+    bool isListening() const { return m_listener.isListening(); }
+    quint16 listeningPort() const { return m_listener.serverPort(); }
 
     // A "NameIP" reply: this address may connect from now on, and its lines
     // carry nick.
     void nameAddress(const QString& address, const QString& nick);
     // Forgets every named address (a new session with the server).
-    void forgetAddresses() { named_.clear(); }
+    void forgetAddresses() { m_named.clear(); }
 
     // Opens the outgoing link to a named address, closing the previous one.
     // False when the link is off or the address was never named.
@@ -55,7 +55,7 @@ public:
     void closeOutgoing();
 
     // Links open or being opened, incoming and outgoing.
-    int linkCount() const { return int(links_.size()); }
+    int linkCount() const { return int(m_links.size()); }
 
 signals:
     // A link was accepted, refused, opened or freed.
@@ -73,12 +73,12 @@ private:
     void free(FramedSocket* socket);
     int linksFrom(const QString& address) const;
 
-    CommandParser& parser_;
-    PeerLinkOptions options_;
-    QTcpServer listener_;
-    bool allowed_ = false;
-    QHash<QString, QString> named_; // address -> nickname
-    std::vector<Link> links_;
+    CommandParser& m_parser;
+    PeerLinkOptions m_options;
+    QTcpServer m_listener;
+    bool m_allowed = false;
+    QHash<QString, QString> m_named; // address -> nickname
+    std::vector<Link> m_links;
 };
 
 } // namespace chat::client

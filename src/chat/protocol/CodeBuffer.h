@@ -23,14 +23,14 @@ public:
     void appendWord(const QString& word, bool leadingBlank = true);
 
     void removeLastItem();
-    void clear() { items_.clear(); }
+    void clear() { m_items.clear(); }
 
-    bool isEmpty() const { return items_.isEmpty(); }
-    qsizetype itemCount() const { return items_.size(); }
-    QString text() const { return items_.join(QString()); }
+    bool isEmpty() const { return m_items.isEmpty(); }
+    qsizetype itemCount() const { return m_items.size(); }
+    QString text() const { return m_items.join(QString()); }
 
 private:
-    QStringList items_;
+    QStringList m_items;
 };
 
 } // namespace chat::protocol

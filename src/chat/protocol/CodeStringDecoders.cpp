@@ -44,21 +44,21 @@ QStringView itemBetween(QStringView text, qsizetype start, qsizetype end)
 // costs one scan of the text, not one per mark.
 class NextColon {
 public:
-    explicit NextColon(QStringView text) : text_(text) {}
+    explicit NextColon(QStringView text) : m_text(text) {}
 
     qsizetype after(qsizetype i)
     {
-        if (from_ > i + 1 || (found_ >= 0 && found_ <= i)) {
-            from_ = i + 1;
-            found_ = text_.indexOf(u':', from_);
+        if (m_from > i + 1 || (m_found >= 0 && m_found <= i)) {
+            m_from = i + 1;
+            m_found = m_text.indexOf(u':', m_from);
         }
-        return found_;
+        return m_found;
     }
 
 private:
-    QStringView text_;
-    qsizetype from_ = std::numeric_limits<qsizetype>::max(); // nothing asked yet
-    qsizetype found_ = -1;
+    QStringView m_text;
+    qsizetype m_from = std::numeric_limits<qsizetype>::max(); // nothing asked yet
+    qsizetype m_found = -1;
 };
 
 // The word item whose mark stands at i: appends " " and the word when a ":"

@@ -47,19 +47,19 @@ Message Framer::split(const QByteArray& text)
 
 void Framer::clear()
 {
-    buffer_.clear();
-    scanned_ = 0;
-    skipLf_ = false;
-    skipping_ = false;
+    m_buffer.clear();
+    m_scanned = 0;
+    m_skipLf = false;
+    m_skipping = false;
 }
 
 qsizetype Framer::limitFor(const QByteArray& text) const
 {
     static const QByteArray kBoard("\x01msgarray");
-    if (boardLimit_ > limit_ && text.size() >= kBoard.size()
+    if (m_boardLimit > m_limit && text.size() >= kBoard.size()
         && qstrnicmp(text.constData(), kBoard.constData(), kBoard.size()) == 0)
-        return boardLimit_;
-    return limit_;
+        return m_boardLimit;
+    return m_limit;
 }
 
 qsizetype Framer::skipOversized(QByteArrayView bytes, qsizetype from)
@@ -67,13 +67,13 @@ qsizetype Framer::skipOversized(QByteArrayView bytes, qsizetype from)
     for (qsizetype i = from; i < bytes.size(); ++i) {
         const char c = bytes[i];
         if (c == kSoh || c == kDc1) {
-            skipping_ = false;
+            m_skipping = false;
             return i;
         }
         if (c == kCr) {
-            skipping_ = false;
+            m_skipping = false;
             if (i + 1 == bytes.size())
-                skipLf_ = true;
+                m_skipLf = true;
             return i + 1 < bytes.size() && bytes[i + 1] == kLf ? i + 2 : i + 1;
         }
     }
@@ -83,57 +83,57 @@ qsizetype Framer::skipOversized(QByteArrayView bytes, qsizetype from)
 bool Framer::feed(QByteArrayView bytes, QList<Message>& out)
 {
     qsizetype start = 0;
-    if (skipLf_ && !bytes.isEmpty()) {
+    if (m_skipLf && !bytes.isEmpty()) {
         if (bytes[0] == kLf)
             start = 1;
-        skipLf_ = false;
+        m_skipLf = false;
     }
-    if (skipping_)
+    if (m_skipping)
         start = skipOversized(bytes, start);
-    buffer_.append(bytes.data() + start, bytes.size() - start);
+    m_buffer.append(bytes.data() + start, bytes.size() - start);
 
     qsizetype consumed = 0;
-    qsizetype from = scanned_;
+    qsizetype from = m_scanned;
     bool undecided = false;
     for (;;) {
-        if (const qsizetype bare = bareMessageLength(QByteArrayView(buffer_.constData() + consumed, buffer_.size() - consumed))) {
-            out.append(split(buffer_.mid(consumed, bare)));
+        if (const qsizetype bare = bareMessageLength(QByteArrayView(m_buffer.constData() + consumed, m_buffer.size() - consumed))) {
+            out.append(split(m_buffer.mid(consumed, bare)));
             consumed += bare;
             from = consumed;
             continue;
         }
         qsizetype end = -1;
         undecided = false;
-        for (qsizetype i = std::max(from, consumed); i < buffer_.size(); ++i) {
-            const char c = buffer_[i];
+        for (qsizetype i = std::max(from, consumed); i < m_buffer.size(); ++i) {
+            const char c = m_buffer[i];
             if (c == kCr) { end = i; break; }
             if (i == consumed)
                 continue;
             if (c == kSoh) { end = i; break; }
             if (c == kDc1) {
-                const int u = dc1StartsUserList(buffer_, i);
+                const int u = dc1StartsUserList(m_buffer, i);
                 if (u == 1) { end = i; break; }
                 if (u < 0) { undecided = true; from = i; break; }
             }
         }
         if (end < 0) {
             if (!undecided)
-                from = buffer_.size();
+                from = m_buffer.size();
             break;
         }
-        const QByteArray text = buffer_.mid(consumed, end - consumed);
+        const QByteArray text = m_buffer.mid(consumed, end - consumed);
         consumed = end;
-        if (buffer_[end] == kCr) {
+        if (m_buffer[end] == kCr) {
             ++consumed;
-            if (consumed < buffer_.size()) {
-                if (buffer_[consumed] == kLf)
+            if (consumed < m_buffer.size()) {
+                if (m_buffer[consumed] == kLf)
                     ++consumed;
             } else {
-                skipLf_ = true;
+                m_skipLf = true;
             }
         }
         if (text.size() > limitFor(text)) {
-            if (oversize_ == Oversize::Refuse) {
+            if (m_oversize == Oversize::Refuse) {
                 clear();
                 return false;
             }
@@ -144,30 +144,30 @@ bool Framer::feed(QByteArrayView bytes, QList<Message>& out)
             out.append(split(text));
         from = consumed;
     }
-    buffer_.remove(0, consumed);
-    scanned_ = std::max<qsizetype>(0, from - consumed);
+    m_buffer.remove(0, consumed);
+    m_scanned = std::max<qsizetype>(0, from - consumed);
 
-    if (buffer_.size() > limitFor(buffer_)) {
-        if (oversize_ == Oversize::Refuse) {
+    if (m_buffer.size() > limitFor(m_buffer)) {
+        if (m_oversize == Oversize::Refuse) {
             clear();
             return false;
         }
         // The message is passed over; a DC1 at its end that may still start
         // a user list is kept.
-        buffer_ = undecided ? buffer_.mid(scanned_) : QByteArray();
-        scanned_ = 0;
-        skipping_ = !undecided;
+        m_buffer = undecided ? m_buffer.mid(m_scanned) : QByteArray();
+        m_scanned = 0;
+        m_skipping = !undecided;
     }
     return true;
 }
 
 bool Framer::takeTail(Message& out)
 {
-    if (buffer_.isEmpty())
+    if (m_buffer.isEmpty())
         return false;
-    out = split(buffer_);
-    buffer_.clear();
-    scanned_ = 0;
+    out = split(m_buffer);
+    m_buffer.clear();
+    m_scanned = 0;
     return true;
 }
 

@@ -26,14 +26,14 @@ public:
     enum class Oversize { Refuse, Skip };
 
     explicit Framer(qsizetype limit = kDefaultLimit, Oversize oversize = Oversize::Refuse)
-        : limit_(limit)
-        , oversize_(oversize)
+        : m_limit(limit)
+        , m_oversize(oversize)
     {
     }
 
     // The board's rows ("\x01msgarray1", "\x01msgarray2") may grow to this
     // larger limit.
-    void setBoardLimit(qsizetype limit) { boardLimit_ = limit; }
+    void setBoardLimit(qsizetype limit) { m_boardLimit = limit; }
 
     // Appends the messages completed by bytes to out. Returns false when a
     // message or the buffered tail exceeds the limit and oversized messages
@@ -44,8 +44,8 @@ public:
     // The unterminated tail as one message; false when nothing is pending.
     bool takeTail(Message& out);
 
-    bool hasTail() const { return !buffer_.isEmpty(); }
-    qsizetype pending() const { return buffer_.size(); }
+    bool hasTail() const { return !m_buffer.isEmpty(); }
+    qsizetype pending() const { return m_buffer.size(); }
     void clear();
 
     // Splits one whole message into word and argument.
@@ -53,17 +53,17 @@ public:
 
 private:
     qsizetype limitFor(const QByteArray& text) const;
-    // Start of the bytes after an oversized message's end; skipping_ stays on
+    // Start of the bytes after an oversized message's end; m_skipping stays on
     // when the bytes hold none.
     qsizetype skipOversized(QByteArrayView bytes, qsizetype from);
 
-    QByteArray buffer_;
-    qsizetype scanned_ = 0; // bytes of buffer_ known to hold no end
-    bool skipLf_ = false;
-    bool skipping_ = false; // inside an oversized message being passed over
-    qsizetype limit_;
-    qsizetype boardLimit_ = 0;
-    Oversize oversize_;
+    QByteArray m_buffer;
+    qsizetype m_scanned = 0; // bytes of m_buffer known to hold no end
+    bool m_skipLf = false;
+    bool m_skipping = false; // inside an oversized message being passed over
+    qsizetype m_limit;
+    qsizetype m_boardLimit = 0;
+    Oversize m_oversize;
 };
 
 } // namespace chat::protocol

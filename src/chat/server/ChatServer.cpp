@@ -18,21 +18,21 @@ const QString kListeningCaption = QStringLiteral("Close connections");
 ChatServer::ChatServer(ServerView& view, const QString& teacherNick, ChatServerOptions options,
                        QObject* parent)
     : QObject(parent)
-    , view_(view)
-    , options_(options)
-    , users_(teacherNick)
-    , dispatcher_(*this, view, users_)
-    , caption_(kIdleCaption)
+    , m_view(view)
+    , m_options(options)
+    , m_users(teacherNick)
+    , m_dispatcher(*this, view, m_users)
+    , m_caption(kIdleCaption)
 {
-    connect(&listener_, &QTcpServer::newConnection, this, &ChatServer::acceptPending);
-    reaper_.setInterval(options_.reaperMs);
-    connect(&reaper_, &QTimer::timeout, this, &ChatServer::reap);
-    reaper_.start();
+    connect(&m_listener, &QTcpServer::newConnection, this, &ChatServer::acceptPending);
+    m_reaper.setInterval(m_options.reaperMs);
+    connect(&m_reaper, &QTimer::timeout, this, &ChatServer::reap);
+    m_reaper.start();
 }
 
 ChatServer::~ChatServer()
 {
-    for (StudentConnection* c : slots_)
+    for (StudentConnection* c : m_slots)
         if (c) {
             c->shutDown();
             delete c;
@@ -41,57 +41,57 @@ ChatServer::~ChatServer()
 
 void ChatServer::pressServerButton()
 {
-    dispatcher_.resetAnnouncedNick();
-    if (caption_ == kIdleCaption) {
-        listener_.close();
-        if (!listener_.listen(options_.address, options_.port))
+    m_dispatcher.resetAnnouncedNick();
+    if (m_caption == kIdleCaption) {
+        m_listener.close();
+        if (!m_listener.listen(m_options.address, m_options.port))
             return;
-        view_.setStatus(QStringLiteral("Listening for Connections..."));
-        caption_ = kListeningCaption;
+        m_view.setStatus(QStringLiteral("Listening for Connections..."));
+        m_caption = kListeningCaption;
     } else {
-        listener_.close();
-        caption_ = kIdleCaption;
-        view_.setStatus(QStringLiteral("Idle"));
+        m_listener.close();
+        m_caption = kIdleCaption;
+        m_view.setStatus(QStringLiteral("Idle"));
     }
-    view_.setServerCaption(caption_);
+    m_view.setServerCaption(m_caption);
 }
 
 int ChatServer::studentCount() const
 {
     int n = 0;
-    for (const StudentConnection* c : slots_)
+    for (const StudentConnection* c : m_slots)
         n += c ? 1 : 0;
     return n;
 }
 
 int ChatServer::findFreeSocket()
 {
-    for (std::size_t k = 0; k < slots_.size(); ++k)
-        if (!slots_[k])
+    for (std::size_t k = 0; k < m_slots.size(); ++k)
+        if (!m_slots[k])
             return int(k);
-    slots_.push_back(nullptr);
-    return int(slots_.size()) - 1;
+    m_slots.push_back(nullptr);
+    return int(m_slots.size()) - 1;
 }
 
 void ChatServer::acceptPending()
 {
-    while (QTcpSocket* socket = listener_.nextPendingConnection()) {
-        if (studentCount() >= options_.maxStudents) {
+    while (QTcpSocket* socket = m_listener.nextPendingConnection()) {
+        if (studentCount() >= m_options.maxStudents) {
             qCWarning(lcChatServer).nospace()
                 << "Refused a connection from " << StudentConnection::plainAddress(socket->peerAddress())
-                << ": all " << options_.maxStudents << " places are taken";
+                << ": all " << m_options.maxStudents << " places are taken";
             socket->abort();
             socket->deleteLater();
             continue;
         }
         const int k = findFreeSocket();
-        const ConnectionLimits limits{options_.bufferLimit, options_.outputLimit, options_.quietMs};
+        const ConnectionLimits limits{m_options.bufferLimit, m_options.outputLimit, m_options.quietMs};
         auto* c = new StudentConnection(socket, limits, this);
-        slots_[k] = c;
+        m_slots[k] = c;
         connect(c, &StudentConnection::messageReceived, this, [this, c](const protocol::Message& m) {
             const int i = indexOf(c);
             if (i >= 0)
-                dispatcher_.dispatch(i, m);
+                m_dispatcher.dispatch(i, m);
         });
         connect(c, &StudentConnection::gone, this, [this, c](bool broken, const QString& why) {
             if (broken)
@@ -102,17 +102,17 @@ void ChatServer::acceptPending()
         });
         connect(c, &StudentConnection::overflow, this, [this, c] {
             qCWarning(lcChatServer).nospace() << "Dropped " << c->peerAddress() << ": it sent more than "
-                                              << options_.bufferLimit << " bytes without a message end";
+                                              << m_options.bufferLimit << " bytes without a message end";
             connectionGone(c);
         });
         connect(c, &StudentConnection::backlogged, this, [this, c] {
             qCWarning(lcChatServer).nospace() << "Dropped " << c->peerAddress() << ": more than "
-                                              << options_.outputLimit << " bytes for it were left unread";
+                                              << m_options.outputLimit << " bytes for it were left unread";
             connectionGone(c);
         });
         // The timer dies with the connection.
-        QTimer::singleShot(options_.joinDeadlineMs, c, [this, c] { joinDeadlinePassed(c); });
-        view_.setStatus(QStringLiteral("New Connection with ") + c->peerAddress() + QStringLiteral("..."));
+        QTimer::singleShot(m_options.joinDeadlineMs, c, [this, c] { joinDeadlinePassed(c); });
+        m_view.setStatus(QStringLiteral("New Connection with ") + c->peerAddress() + QStringLiteral("..."));
         emit studentAccepted(k);
     }
 }
@@ -120,17 +120,17 @@ void ChatServer::acceptPending()
 void ChatServer::joinDeadlinePassed(StudentConnection* connection)
 {
     const int k = indexOf(connection);
-    if (k < 0 || dispatcher_.isJoined(k))
+    if (k < 0 || m_dispatcher.isJoined(k))
         return;
     qCWarning(lcChatServer).nospace() << "Dropped " << connection->peerAddress() << ": no nickname within "
-                                      << options_.joinDeadlineMs << " ms";
+                                      << m_options.joinDeadlineMs << " ms";
     connectionGone(connection);
 }
 
 int ChatServer::indexOf(const StudentConnection* connection) const
 {
-    for (std::size_t k = 0; k < slots_.size(); ++k)
-        if (slots_[k] == connection)
+    for (std::size_t k = 0; k < m_slots.size(); ++k)
+        if (m_slots[k] == connection)
             return int(k);
     return -1;
 }
@@ -141,33 +141,33 @@ void ChatServer::connectionGone(StudentConnection* connection)
     if (k < 0)
         return;
     close(k);
-    dispatcher_.connectionLost(k);
+    m_dispatcher.connectionLost(k);
     emit studentGone(k);
 }
 
 void ChatServer::reap()
 {
-    for (std::size_t k = 0; k < slots_.size(); ++k)
-        if (slots_[k] && !slots_[k]->isConnected()) {
-            qCInfo(lcChatServer).nospace() << "Freed the place of " << slots_[k]->peerAddress()
+    for (std::size_t k = 0; k < m_slots.size(); ++k)
+        if (m_slots[k] && !m_slots[k]->isConnected()) {
+            qCInfo(lcChatServer).nospace() << "Freed the place of " << m_slots[k]->peerAddress()
                                            << ": its connection is no longer open";
-            connectionGone(slots_[k]);
+            connectionGone(m_slots[k]);
         }
 }
 
 bool ChatServer::isConnected(int socket) const
 {
-    return socket >= 0 && socket < socketCount() && slots_[socket] && slots_[socket]->isConnected();
+    return socket >= 0 && socket < socketCount() && m_slots[socket] && m_slots[socket]->isConnected();
 }
 
 bool ChatServer::send(int socket, const QByteArray& message)
 {
-    return isConnected(socket) && slots_[socket]->send(message);
+    return isConnected(socket) && m_slots[socket]->send(message);
 }
 
 QString ChatServer::peerAddress(int socket) const
 {
-    return socket >= 0 && socket < socketCount() && slots_[socket] ? slots_[socket]->peerAddress()
+    return socket >= 0 && socket < socketCount() && m_slots[socket] ? m_slots[socket]->peerAddress()
                                                                    : QString();
 }
 
@@ -175,7 +175,7 @@ StudentConnection* ChatServer::takeSlot(int socket)
 {
     if (socket < 0 || socket >= socketCount())
         return nullptr;
-    return std::exchange(slots_[socket], nullptr);
+    return std::exchange(m_slots[socket], nullptr);
 }
 
 void ChatServer::close(int socket)
@@ -201,7 +201,7 @@ void ChatServer::sendToConnected(const QByteArray& message, int except)
 {
     // A connection that has not joined hears nothing of the class.
     for (int k = 0; k < socketCount(); ++k)
-        if (k != except && dispatcher_.isJoined(k))
+        if (k != except && m_dispatcher.isJoined(k))
             send(k, message);
 }
 

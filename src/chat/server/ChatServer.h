@@ -48,22 +48,22 @@ public:
     // otherwise stops listening (connected students stay). A port that
     // cannot be taken leaves caption and status as they were.
     void pressServerButton();
-    QString serverCaption() const { return caption_; }
-    bool isListening() const { return listener_.isListening(); }
-    quint16 serverPort() const { return listener_.serverPort(); }
+    QString serverCaption() const { return m_caption; }
+    bool isListening() const { return m_listener.isListening(); }
+    quint16 serverPort() const { return m_listener.serverPort(); }
 
-    UserList& users() { return users_; }
-    const UserList& users() const { return users_; }
-    Dispatcher& dispatcher() { return dispatcher_; }
+    UserList& users() { return m_users; }
+    const UserList& users() const { return m_users; }
+    Dispatcher& dispatcher() { return m_dispatcher; }
 
     // The teacher: entry 0 of the list and its address.
-    void setTeacherNick(const QString& nick) { users_.setEntry(0, nick); }
-    void setTeacherAddress(const QString& address) { users_.setAddress(0, address); }
+    void setTeacherNick(const QString& nick) { m_users.setEntry(0, nick); }
+    void setTeacherAddress(const QString& address) { m_users.setAddress(0, address); }
 
     int studentCount() const;
 
     // StudentTransport
-    int socketCount() const override { return int(slots_.size()); }
+    int socketCount() const override { return int(m_slots.size()); }
     bool isConnected(int socket) const override;
     bool send(int socket, const QByteArray& message) override;
     QString peerAddress(int socket) const override;
@@ -89,14 +89,14 @@ private:
     StudentConnection* takeSlot(int socket);
     void reap();
 
-    ServerView& view_;
-    ChatServerOptions options_;
-    UserList users_;
-    Dispatcher dispatcher_;
-    QTcpServer listener_;
-    QTimer reaper_;
-    QString caption_;
-    std::vector<StudentConnection*> slots_; // nullptr: free
+    ServerView& m_view;
+    ChatServerOptions m_options;
+    UserList m_users;
+    Dispatcher m_dispatcher;
+    QTcpServer m_listener;
+    QTimer m_reaper;
+    QString m_caption;
+    std::vector<StudentConnection*> m_slots; // nullptr: free
 };
 
 } // namespace chat::server

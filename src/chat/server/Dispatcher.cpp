@@ -24,9 +24,9 @@ const Pen kMiniPenAtStart{5, 0};
 } // namespace
 
 Dispatcher::Dispatcher(StudentTransport& transport, ServerView& view, UserList& users)
-    : transport_(transport)
-    , view_(view)
-    , users_(users)
+    : m_transport(transport)
+    , m_view(view)
+    , m_users(users)
 {
 }
 
@@ -37,33 +37,33 @@ bool Dispatcher::isFitNick(const QString& nick)
 
 bool Dispatcher::isJoined(int socket) const
 {
-    return socket >= 0 && socket < int(joined_.size()) && joined_[socket];
+    return socket >= 0 && socket < int(m_joined.size()) && m_joined[socket];
 }
 
 QString Dispatcher::nickOf(int socket) const
 {
-    return isJoined(socket) ? users_.entry(UserList::entryOfSocket(socket)) : QString();
+    return isJoined(socket) ? m_users.entry(UserList::entryOfSocket(socket)) : QString();
 }
 
 Pen Dispatcher::miniPen(int socket) const
 {
-    return socket >= 0 && socket < int(miniPens_.size()) ? miniPens_[socket] : kMiniPenAtStart;
+    return socket >= 0 && socket < int(m_miniPens.size()) ? m_miniPens[socket] : kMiniPenAtStart;
 }
 
 Pen& Dispatcher::miniPenRef(int k)
 {
-    while (int(miniPens_.size()) <= k)
-        miniPens_.push_back(kMiniPenAtStart);
-    return miniPens_[k];
+    while (int(m_miniPens.size()) <= k)
+        m_miniPens.push_back(kMiniPenAtStart);
+    return m_miniPens[k];
 }
 
 void Dispatcher::setJoined(int k, bool joined)
 {
     if (k < 0)
         return;
-    if (int(joined_.size()) <= k)
-        joined_.resize(k + 1, false);
-    joined_[k] = joined;
+    if (int(m_joined.size()) <= k)
+        m_joined.resize(k + 1, false);
+    m_joined[k] = joined;
 }
 
 void Dispatcher::dispatch(int k, const p::Message& message)
@@ -82,7 +82,7 @@ void Dispatcher::dispatch(int k, const p::Message& message)
         // The address that counts is the one the connection comes from; the
         // join has stored it already.
         if (isJoined(k))
-            users_.setAddress(UserList::entryOfSocket(k), transport_.peerAddress(k));
+            m_users.setAddress(UserList::entryOfSocket(k), m_transport.peerAddress(k));
         return;
     default:
         break;
@@ -92,8 +92,8 @@ void Dispatcher::dispatch(int k, const p::Message& message)
 
     switch (shape->id) {
     case MessageId::WhoUser: whoUser(k, argument); break;
-    case MessageId::StudentId: if (login_) login_->studentId(k, argument); break;
-    case MessageId::NewStudentId: if (login_) login_->newStudentId(k, argument); break;
+    case MessageId::StudentId: if (m_login) m_login->studentId(k, argument); break;
+    case MessageId::NewStudentId: if (m_login) m_login->newStudentId(k, argument); break;
     case MessageId::Relist: sendEntriesTo(k); break;
     case MessageId::ChNick: rename(k, raw); break;
     case MessageId::ChinaChat:
@@ -103,20 +103,20 @@ void Dispatcher::dispatch(int k, const p::Message& message)
     case MessageId::Closed: leave(k); break;
     case MessageId::Draw: draw(k, argument); break;
     case MessageId::Width: width(k, argument); break;
-    case MessageId::Clear: view_.clearStudentDrawing(k); break;
+    case MessageId::Clear: m_view.clearStudentDrawing(k); break;
     case MessageId::Color: color(k, argument); break;
-    case MessageId::MsgBoardHeading: if (board_) board_->heading(k, argument); break;
-    case MessageId::MsgBoardMessage: if (board_) board_->message(k, argument); break;
-    case MessageId::ValtSubject: if (board_) board_->reply(k, argument); break;
-    case MessageId::MsgBoardFyll: if (board_) board_->fill(k); break;
+    case MessageId::MsgBoardHeading: if (m_board) m_board->heading(k, argument); break;
+    case MessageId::MsgBoardMessage: if (m_board) m_board->message(k, argument); break;
+    case MessageId::ValtSubject: if (m_board) m_board->reply(k, argument); break;
+    case MessageId::MsgBoardFyll: if (m_board) m_board->fill(k); break;
     case MessageId::TestsvarChinese:
-        if (answers_) answers_->answer(k, AnswerHandler::Kind::Chinese, argument);
+        if (m_answers) m_answers->answer(k, AnswerHandler::Kind::Chinese, argument);
         break;
     case MessageId::TestsvarPinyin:
-        if (answers_) answers_->answer(k, AnswerHandler::Kind::Pinyin, argument);
+        if (m_answers) m_answers->answer(k, AnswerHandler::Kind::Pinyin, argument);
         break;
     case MessageId::TestsvarTranslation:
-        if (answers_) answers_->answer(k, AnswerHandler::Kind::Translation, argument);
+        if (m_answers) m_answers->answer(k, AnswerHandler::Kind::Translation, argument);
         break;
     default:
         break; // the client's own "nonick" has no meaning here
@@ -125,52 +125,52 @@ void Dispatcher::dispatch(int k, const p::Message& message)
 
 bool Dispatcher::hears(int k) const
 {
-    return isJoined(k) && transport_.isConnected(k);
+    return isJoined(k) && m_transport.isConnected(k);
 }
 
 void Dispatcher::sendToJoined(const QByteArray& message, int except)
 {
     // Every socket is tried in turn; one that fails does not stop the rest.
-    for (int s = 0; s < transport_.socketCount(); ++s)
+    for (int s = 0; s < m_transport.socketCount(); ++s)
         if (s != except && hears(s))
-            transport_.send(s, message);
+            m_transport.send(s, message);
 }
 
 void Dispatcher::sendWholeListToAll()
 {
     const QByteArray clear = p::build(MessageId::ClearList);
-    const QByteArray list = p::userListMessage(users_.entries());
+    const QByteArray list = p::userListMessage(m_users.entries());
     sendToJoined(clear);
     sendToJoined(list);
 }
 
 void Dispatcher::sendEntriesTo(int k)
 {
-    if (transport_.isConnected(k))
-        transport_.send(k, p::userListMessage(users_.entries()));
+    if (m_transport.isConnected(k))
+        m_transport.send(k, p::userListMessage(m_users.entries()));
 }
 
 QString Dispatcher::nickRefusal(const QString& nick, int ownEntry) const
 {
     if (const NickRules::Fault fault = NickRules::fault(nick); fault != NickRules::Fault::None)
         return QString::fromLatin1(NickRules::describe(fault));
-    if (const int taken = users_.find(nick, ownEntry); taken >= 0)
-        return QStringLiteral("it could pass for ") + users_.entry(taken);
+    if (const int taken = m_users.find(nick, ownEntry); taken >= 0)
+        return QStringLiteral("it could pass for ") + m_users.entry(taken);
     return {};
 }
 
 void Dispatcher::refuseJoin(int k, const QString& nick, const QString& why)
 {
     qCWarning(lcChatServer).nospace() << "Refused the nickname " << nick << " from "
-                                      << transport_.peerAddress(k) << ": " << qUtf8Printable(why);
-    transport_.send(k, p::build(MessageId::NoNick));
+                                      << m_transport.peerAddress(k) << ": " << qUtf8Printable(why);
+    m_transport.send(k, p::build(MessageId::NoNick));
     // A refused joiner gets no second try on the same connection.
-    transport_.closeAfterSending(k);
+    m_transport.closeAfterSending(k);
 }
 
 void Dispatcher::join(int k, const QString& typed)
 {
-    if (isJoined(k) || !transport_.isConnected(k))
+    if (isJoined(k) || !m_transport.isConnected(k))
         return; // a nickname is bound once; renames go through "chnick"
     const QString nick = NickRules::tidy(typed);
     if (const QString why = nickRefusal(nick); !why.isEmpty()) {
@@ -178,21 +178,21 @@ void Dispatcher::join(int k, const QString& typed)
         return;
     }
     const int entry = UserList::entryOfSocket(k);
-    view_.appendToPane(Pane::Chat, nick + QStringLiteral(" has joined Brushtalk.") + kCrLf);
-    if (announcedNick_.isEmpty())
-        transport_.send(k, p::build(MessageId::TeacherNickNotice, users_.entry(0)));
-    announcedNick_ = nick;
+    m_view.appendToPane(Pane::Chat, nick + QStringLiteral(" has joined Brushtalk.") + kCrLf);
+    if (m_announcedNick.isEmpty())
+        m_transport.send(k, p::build(MessageId::TeacherNickNotice, m_users.entry(0)));
+    m_announcedNick = nick;
 
     setJoined(k, true);
     miniPenRef(k) = kMiniPenAtStart;
-    users_.setEntry(entry, nick);
-    users_.setAddress(entry, transport_.peerAddress(k));
-    view_.showUserList(users_.entries());
+    m_users.setEntry(entry, nick);
+    m_users.setAddress(entry, m_transport.peerAddress(k));
+    m_view.showUserList(m_users.entries());
     sendWholeListToAll();
 
-    view_.setStudentName(k, nick);
-    view_.restoreTeacherNick();
-    view_.clearTeacherPads();
+    m_view.setStudentName(k, nick);
+    m_view.restoreTeacherNick();
+    m_view.clearTeacherPads();
     sendToJoined(p::joinMessage(nick));
 }
 
@@ -202,34 +202,34 @@ void Dispatcher::rename(int k, const QString& typed)
     const QString nick = NickRules::tidy(typed);
     if (const QString why = nickRefusal(nick, entry); !why.isEmpty()) {
         qCInfo(lcChatServer).nospace() << "Refused the new nickname " << nick << " of "
-                                       << transport_.peerAddress(k) << ": " << qUtf8Printable(why);
-        view_.appendToPane(Pane::Chat, QStringLiteral("Nick Colission Detected.") + kCrLf);
-        transport_.send(k, p::build(MessageId::NoNick));
+                                       << m_transport.peerAddress(k) << ": " << qUtf8Printable(why);
+        m_view.appendToPane(Pane::Chat, QStringLiteral("Nick Colission Detected.") + kCrLf);
+        m_transport.send(k, p::build(MessageId::NoNick));
         return;
     }
-    const QString old = users_.entry(entry);
-    view_.appendToPane(Pane::Chat, old + QStringLiteral(" is now known as ") + nick
+    const QString old = m_users.entry(entry);
+    m_view.appendToPane(Pane::Chat, old + QStringLiteral(" is now known as ") + nick
                                        + QStringLiteral("...") + kCrLf);
-    users_.setEntry(entry, nick);
-    view_.setStudentName(k, nick);
-    view_.showUserList(users_.entries());
+    m_users.setEntry(entry, nick);
+    m_view.setStudentName(k, nick);
+    m_view.showUserList(m_users.entries());
 
     const QByteArray notice = p::chnickNoticeMessage(old, nick);
     const QByteArray clear = p::build(MessageId::ClearList);
-    for (int s = 0; s < transport_.socketCount(); ++s) {
+    for (int s = 0; s < m_transport.socketCount(); ++s) {
         if (!hears(s))
             continue;
-        transport_.send(s, notice);
-        transport_.send(s, clear);
-        for (const QString& e : users_.entries())
-            transport_.send(s, p::userEntryMessage(e));
+        m_transport.send(s, notice);
+        m_transport.send(s, clear);
+        for (const QString& e : m_users.entries())
+            m_transport.send(s, p::userEntryMessage(e));
     }
-    announcedNick_ = nick;
+    m_announcedNick = nick;
 }
 
 void Dispatcher::leave(int k)
 {
-    transport_.close(k);
+    m_transport.close(k);
     connectionLost(k);
 }
 
@@ -239,19 +239,19 @@ void Dispatcher::connectionLost(int k)
         return;
     setJoined(k, false);
     const int entry = UserList::entryOfSocket(k);
-    users_.setEntry(entry, QString());
-    users_.setAddress(entry, QString());
+    m_users.setEntry(entry, QString());
+    m_users.setAddress(entry, QString());
     miniPenRef(k) = kMiniPenAtStart;
-    view_.resetStudent(k);
-    view_.showUserList(users_.entries());
+    m_view.resetStudent(k);
+    m_view.showUserList(m_users.entries());
 
     const QByteArray clear = p::build(MessageId::ClearList);
-    for (int s = 0; s < transport_.socketCount(); ++s) {
+    for (int s = 0; s < m_transport.socketCount(); ++s) {
         if (!hears(s))
             continue;
-        transport_.send(s, clear);
-        for (const QString& e : users_.entries())
-            transport_.send(s, p::userEntryMessage(e));
+        m_transport.send(s, clear);
+        for (const QString& e : m_users.entries())
+            m_transport.send(s, p::userEntryMessage(e));
     }
 }
 
@@ -266,19 +266,19 @@ void Dispatcher::relayLine(int k, const p::MessageShape& shape, const QString& a
     MessageId relay = MessageId::ChatToStudents;
     switch (shape.id) {
     case MessageId::Chat:
-        view_.appendToPane(Pane::Chat, line + kCrLf);
+        m_view.appendToPane(Pane::Chat, line + kCrLf);
         relay = MessageId::ChatToStudents;
         break;
     case MessageId::ChinaChat:
-        view_.appendToPane(Pane::Chinese, p::AppendChineseLine(line));
+        m_view.appendToPane(Pane::Chinese, p::AppendChineseLine(line));
         relay = MessageId::ChinaChatRelay;
         break;
     case MessageId::MultiChat:
-        view_.appendToPane(Pane::Multi, p::AppendMixedLine(line));
+        m_view.appendToPane(Pane::Multi, p::AppendMixedLine(line));
         relay = MessageId::MultiChatRelay;
         break;
     case MessageId::Pinyin:
-        view_.appendToPane(Pane::Pinyin, p::AppendPinyinLine(line));
+        m_view.appendToPane(Pane::Pinyin, p::AppendPinyinLine(line));
         relay = MessageId::PinyinToStudents;
         break;
     default:
@@ -298,7 +298,7 @@ void Dispatcher::draw(int k, const QString& argument)
     }
     const QLineF full(c[0], c[1], c[2], c[3]);
     const QLineF mini(c[0] / 2.0, c[1] / 2.0, c[2] / 2.0, c[3] / 2.0);
-    view_.drawStudentLine(k, full, fullPen_, mini, miniPenRef(k));
+    m_view.drawStudentLine(k, full, m_fullPen, mini, miniPenRef(k));
 }
 
 void Dispatcher::width(int k, const QString& argument)
@@ -308,7 +308,7 @@ void Dispatcher::width(int k, const QString& argument)
     if (!rounded || *rounded < 1)
         return;
     w = std::min<double>(w, kMaxPenWidth);
-    fullPen_.width = int(std::nearbyint(w));
+    m_fullPen.width = int(std::nearbyint(w));
     miniPenRef(k).width = int(std::nearbyint(w > 1 ? w / 2 : w));
 }
 
@@ -317,16 +317,16 @@ void Dispatcher::color(int k, const QString& argument)
     const auto value = p::roundToInt32(p::leadingNumber(argument));
     if (!value)
         return;
-    fullPen_.color = *value;
+    m_fullPen.color = *value;
     miniPenRef(k).color = *value;
 }
 
 void Dispatcher::whoUser(int k, const QString& argument)
 {
     const auto n = p::wholeNumber(argument);
-    if (!n || *n < 0 || *n >= users_.addressCount())
+    if (!n || *n < 0 || *n >= m_users.addressCount())
         return;
-    transport_.send(k, p::build(MessageId::NameIP, users_.address(int(*n))));
+    m_transport.send(k, p::build(MessageId::NameIP, m_users.address(int(*n))));
 }
 
 } // namespace chat::server

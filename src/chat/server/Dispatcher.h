@@ -38,9 +38,9 @@ public:
 
     Dispatcher(StudentTransport& transport, ServerView& view, UserList& users);
 
-    void setLoginHandler(LoginHandler* h) { login_ = h; }
-    void setBoardHandler(BoardHandler* h) { board_ = h; }
-    void setAnswerHandler(AnswerHandler* h) { answers_ = h; }
+    void setLoginHandler(LoginHandler* h) { m_login = h; }
+    void setBoardHandler(BoardHandler* h) { m_board = h; }
+    void setAnswerHandler(AnswerHandler* h) { m_answers = h; }
 
     void dispatch(int socket, const protocol::Message& message);
 
@@ -51,12 +51,12 @@ public:
 
     // The server button empties the announced nickname; while it is empty
     // the next student to join is told the teacher's nickname.
-    void resetAnnouncedNick() { announcedNick_.clear(); }
-    QString announcedNick() const { return announcedNick_; }
+    void resetAnnouncedNick() { m_announcedNick.clear(); }
+    QString announcedNick() const { return m_announcedNick; }
 
     bool isJoined(int socket) const;
     QString nickOf(int socket) const;
-    Pen fullPen() const { return fullPen_; }
+    Pen fullPen() const { return m_fullPen; }
     Pen miniPen(int socket) const;
 
     // A nickname that may travel (NickRules::fault finds nothing).
@@ -83,17 +83,17 @@ private:
     void setJoined(int k, bool joined);
     Pen& miniPenRef(int k);
 
-    StudentTransport& transport_;
-    ServerView& view_;
-    UserList& users_;
-    LoginHandler* login_ = nullptr;
-    BoardHandler* board_ = nullptr;
-    AnswerHandler* answers_ = nullptr;
+    StudentTransport& m_transport;
+    ServerView& m_view;
+    UserList& m_users;
+    LoginHandler* m_login = nullptr;
+    BoardHandler* m_board = nullptr;
+    AnswerHandler* m_answers = nullptr;
 
-    QString announcedNick_;
-    std::vector<bool> joined_;
-    Pen fullPen_;
-    std::vector<Pen> miniPens_;
+    QString m_announcedNick;
+    std::vector<bool> m_joined;
+    Pen m_fullPen;
+    std::vector<Pen> m_miniPens;
 };
 
 } // namespace chat::server

@@ -42,20 +42,20 @@ QString StudentConnection::plainAddress(const QHostAddress& a)
 
 StudentConnection::StudentConnection(QTcpSocket* socket, const ConnectionLimits& limits, QObject* parent)
     : QObject(parent)
-    , socket_(socket)
-    , limits_(limits)
-    , framer_(limits.input)
-    , peerAddress_(plainAddress(socket->peerAddress()))
+    , m_socket(socket)
+    , m_limits(limits)
+    , m_framer(limits.input)
+    , m_peerAddress(plainAddress(socket->peerAddress()))
 {
-    socket_->setParent(this);
-    keepAlive(*socket_);
-    quiet_.setSingleShot(true);
-    quiet_.setInterval(limits_.quietMs);
-    connect(&quiet_, &QTimer::timeout, this, &StudentConnection::deliverTail);
-    connect(socket_, &QTcpSocket::readyRead, this, &StudentConnection::readAll);
-    connect(socket_, &QTcpSocket::disconnected, this, &StudentConnection::lost);
-    connect(socket_, &QTcpSocket::errorOccurred, this, [this] {
-        if (socket_->state() != QAbstractSocket::ConnectedState)
+    m_socket->setParent(this);
+    keepAlive(*m_socket);
+    m_quiet.setSingleShot(true);
+    m_quiet.setInterval(m_limits.quietMs);
+    connect(&m_quiet, &QTimer::timeout, this, &StudentConnection::deliverTail);
+    connect(m_socket, &QTcpSocket::readyRead, this, &StudentConnection::readAll);
+    connect(m_socket, &QTcpSocket::disconnected, this, &StudentConnection::lost);
+    connect(m_socket, &QTcpSocket::errorOccurred, this, [this] {
+        if (m_socket->state() != QAbstractSocket::ConnectedState)
             lost();
     });
 }
@@ -64,104 +64,104 @@ StudentConnection::~StudentConnection() = default;
 
 bool StudentConnection::isConnected() const
 {
-    return !shutDown_ && !backlogged_ && socket_->state() == QAbstractSocket::ConnectedState;
+    return !m_shutDown && !m_backlogged && m_socket->state() == QAbstractSocket::ConnectedState;
 }
 
 bool StudentConnection::send(const QByteArray& message)
 {
     if (!isConnected())
         return false;
-    if (socket_->bytesToWrite() + message.size() > limits_.output) {
-        backlogged_ = true;
+    if (m_socket->bytesToWrite() + message.size() > m_limits.output) {
+        m_backlogged = true;
         // Reported later: the sender may be walking the sockets or the list.
         QMetaObject::invokeMethod(this, &StudentConnection::backlogged, Qt::QueuedConnection);
         return false;
     }
-    return socket_->write(message) == message.size();
+    return m_socket->write(message) == message.size();
 }
 
 bool StudentConnection::stopReading()
 {
-    if (shutDown_)
+    if (m_shutDown)
         return false;
-    shutDown_ = true;
-    quiet_.stop();
-    socket_->disconnect(this);
+    m_shutDown = true;
+    m_quiet.stop();
+    m_socket->disconnect(this);
     return true;
 }
 
 void StudentConnection::shutDown()
 {
     if (stopReading())
-        socket_->abort();
+        m_socket->abort();
 }
 
 void StudentConnection::finish()
 {
     if (!stopReading())
         return;
-    connect(socket_, &QTcpSocket::disconnected, this, &QObject::deleteLater);
+    connect(m_socket, &QTcpSocket::disconnected, this, &QObject::deleteLater);
     QTimer::singleShot(kLingerMs, this, [this] {
-        socket_->abort();
+        m_socket->abort();
         deleteLater();
     });
-    socket_->disconnectFromHost();
-    if (socket_->state() == QAbstractSocket::UnconnectedState)
+    m_socket->disconnectFromHost();
+    if (m_socket->state() == QAbstractSocket::UnconnectedState)
         deleteLater();
 }
 
 void StudentConnection::readAll()
 {
-    if (shutDown_)
+    if (m_shutDown)
         return;
     // A handler may shut this connection down; stop delivering then.
     QPointer<StudentConnection> self(this);
     // At most the input limit at a time, so a flood of small messages is never
     // held as one long list.
-    while (socket_->bytesAvailable() > 0) {
+    while (m_socket->bytesAvailable() > 0) {
         QList<protocol::Message> messages;
-        const bool ok = framer_.feed(socket_->read(limits_.input), messages);
+        const bool ok = m_framer.feed(m_socket->read(m_limits.input), messages);
         for (const protocol::Message& m : messages) {
-            if (!self || shutDown_)
+            if (!self || m_shutDown)
                 return;
             emit messageReceived(m);
         }
-        if (!self || shutDown_)
+        if (!self || m_shutDown)
             return;
         if (!ok) {
             emit overflow();
             return;
         }
     }
-    if (framer_.hasTail())
-        quiet_.start();
+    if (m_framer.hasTail())
+        m_quiet.start();
     else
-        quiet_.stop();
+        m_quiet.stop();
 }
 
 void StudentConnection::deliverTail()
 {
     protocol::Message m;
-    if (!shutDown_ && framer_.takeTail(m))
+    if (!m_shutDown && m_framer.takeTail(m))
         emit messageReceived(m);
 }
 
 void StudentConnection::lost()
 {
-    if (shutDown_)
+    if (m_shutDown)
         return;
     // Whatever arrived last is still handled ("closed;" before the close).
     QPointer<StudentConnection> self(this);
-    if (socket_->bytesAvailable() > 0)
+    if (m_socket->bytesAvailable() > 0)
         readAll();
-    if (!self || shutDown_)
+    if (!self || m_shutDown)
         return;
     deliverTail();
-    if (!self || shutDown_)
+    if (!self || m_shutDown)
         return;
-    const bool broken = socket_->error() != QAbstractSocket::UnknownSocketError
-                        && socket_->error() != QAbstractSocket::RemoteHostClosedError;
-    emit gone(broken, broken ? socket_->errorString() : QStringLiteral("closed by the student"));
+    const bool broken = m_socket->error() != QAbstractSocket::UnknownSocketError
+                        && m_socket->error() != QAbstractSocket::RemoteHostClosedError;
+    emit gone(broken, broken ? m_socket->errorString() : QStringLiteral("closed by the student"));
 }
 
 } // namespace chat::server

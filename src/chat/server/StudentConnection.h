@@ -49,7 +49,7 @@ public:
     static QString plainAddress(const QHostAddress& address);
     // The peer's address, kept from the start so it can still be named once
     // the connection is gone.
-    QString peerAddress() const { return peerAddress_; }
+    QString peerAddress() const { return m_peerAddress; }
     // Stops reading and drops the connection at once; no signal follows.
     void shutDown();
     // Stops reading, closes the connection once what was sent has been
@@ -70,13 +70,13 @@ private:
     void deliverTail();
     void lost();
 
-    QTcpSocket* socket_;
-    ConnectionLimits limits_;
-    protocol::Framer framer_;
-    QTimer quiet_;
-    QString peerAddress_;
-    bool shutDown_ = false;
-    bool backlogged_ = false;
+    QTcpSocket* m_socket;
+    ConnectionLimits m_limits;
+    protocol::Framer m_framer;
+    QTimer m_quiet;
+    QString m_peerAddress;
+    bool m_shutDown = false;
+    bool m_backlogged = false;
 };
 
 } // namespace chat::server

@@ -18,14 +18,14 @@ public:
 
     static int entryOfSocket(int socket) { return socket + 1; }
 
-    int size() const { return int(entries_.size()); }
-    const QStringList& entries() const { return entries_; }
+    int size() const { return int(m_entries.size()); }
+    const QStringList& entries() const { return m_entries; }
     QString entry(int i) const;
     // Stores entry i, filling any gap before it with empty entries.
     void setEntry(int i, const QString& name);
 
     QString address(int i) const;
-    int addressCount() const { return int(addresses_.size()); }
+    int addressCount() const { return int(m_addresses.size()); }
     void setAddress(int i, const QString& address);
 
     // The first non-empty entry, other than entry except, that nick could
@@ -33,9 +33,9 @@ public:
     int find(const QString& nick, int except = -1) const;
 
 private:
-    QStringList entries_;
-    std::vector<NickRules::Key> keys_; // one per entry
-    QStringList addresses_;
+    QStringList m_entries;
+    std::vector<NickRules::Key> m_keys; // one per entry
+    QStringList m_addresses;
 };
 
 } // namespace chat::server

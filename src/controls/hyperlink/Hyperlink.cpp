@@ -12,14 +12,14 @@
 
 namespace controls::hyperlink {
 
-const QString Hyperlink::DefaultAddress = QStringLiteral("https://duckduckgo.com/");
+const QString Hyperlink::kDefaultAddress = QStringLiteral("https://duckduckgo.com/");
 
 namespace {
 
-constexpr quint32 DefaultHoverColor = 0x000000FFu;        // red
-constexpr quint32 StoredForeColorDefault = 0x00404040u;   // dark grey
-constexpr quint32 ButtonFace = platform::OleColor::ButtonFace;
-const QString DefaultCaption = QStringLiteral("Tessavo");
+constexpr quint32 kDefaultHoverColor = 0x000000FFu;        // red
+constexpr quint32 kStoredForeColorDefault = 0x00404040u;   // dark grey
+constexpr quint32 kButtonFace = platform::OleColor::ButtonFace;
+const QString kDefaultCaption = QStringLiteral("Tessavo");
 
 int pixels(const QWidget* w, double twips)
 {
@@ -72,7 +72,7 @@ Hyperlink::Hyperlink(QWidget* parent)
     font.setPointSize(12);
     font.setBold(true);
     m_label->setFont(font);
-    m_label->setText(DefaultCaption);
+    m_label->setText(kDefaultCaption);
     m_label->setGeometry(0, 0, pixels(this, 1740), pixels(this, 300));
     applyLabelColors();
     applyLabelFrame();
@@ -205,8 +205,8 @@ QFont Hyperlink::ambientFont() const
 
 void Hyperlink::initProperties()
 {
-    m_target = DefaultAddress;
-    m_hoverColor = DefaultHoverColor;
+    m_target = kDefaultAddress;
+    m_hoverColor = kDefaultHoverColor;
     m_autoToolTip = true;
 }
 
@@ -214,15 +214,15 @@ void Hyperlink::writeProperties(PropertyBag& bag) const
 {
     bag.write(QStringLiteral("Enabled"), Enabled(), true);
     bag.write(QStringLiteral("Font"), Font(), ambientFont());
-    bag.write(QStringLiteral("Caption"), Caption(), DefaultCaption);
+    bag.write(QStringLiteral("Caption"), Caption(), kDefaultCaption);
     bag.write(QStringLiteral("Alignment"), m_alignment, 0);
     bag.write(QStringLiteral("AutoSize"), m_autoSize, true);
-    bag.write(QStringLiteral("HoverColor"), qint32(m_hoverColor), qint32(DefaultHoverColor));
-    bag.write(QStringLiteral("HyperLink"), m_target, DefaultAddress);
+    bag.write(QStringLiteral("HoverColor"), qint32(m_hoverColor), qint32(kDefaultHoverColor));
+    bag.write(QStringLiteral("HyperLink"), m_target, kDefaultAddress);
     bag.write(QStringLiteral("Appearance"), m_appearance, int(vb3D));
     bag.write(QStringLiteral("BorderStyle"), m_borderStyle, int(vbNone));
-    bag.write(QStringLiteral("ForeColor"), qint32(m_foreColor), qint32(StoredForeColorDefault));
-    bag.write(QStringLiteral("BackColor"), qint32(m_backColor), qint32(ButtonFace));
+    bag.write(QStringLiteral("ForeColor"), qint32(m_foreColor), qint32(kStoredForeColorDefault));
+    bag.write(QStringLiteral("BackColor"), qint32(m_backColor), qint32(kButtonFace));
     bag.write(QStringLiteral("AutoToolTip"), m_autoToolTip, true);
 }
 
@@ -242,7 +242,7 @@ Status Hyperlink::readProperties(const PropertyBag& bag)
         return enabled.status();
     m_label->setEnabled(enabled.value());
 
-    const auto caption = toText(bag.read(QStringLiteral("Caption"), DefaultCaption));
+    const auto caption = toText(bag.read(QStringLiteral("Caption"), kDefaultCaption));
     if (!caption)
         return caption.status();
     setLabelCaption(caption.value());
@@ -262,12 +262,12 @@ Status Hyperlink::readProperties(const PropertyBag& bag)
     m_autoSize = autoSize.value();
     fitLabel();
 
-    const auto target = toText(bag.read(QStringLiteral("HyperLink"), DefaultAddress));
+    const auto target = toText(bag.read(QStringLiteral("HyperLink"), kDefaultAddress));
     if (!target)
         return target.status();
     m_target = target.value();
 
-    const auto hover = toInt32(bag.read(QStringLiteral("HoverColor"), qint32(DefaultHoverColor)));
+    const auto hover = toInt32(bag.read(QStringLiteral("HoverColor"), qint32(kDefaultHoverColor)));
     if (!hover)
         return hover.status();
     m_hoverColor = quint32(hover.value());
@@ -290,12 +290,12 @@ Status Hyperlink::readProperties(const PropertyBag& bag)
     applyLabelFrame();
     fitLabel();
 
-    const auto fore = toInt32(bag.read(QStringLiteral("ForeColor"), qint32(StoredForeColorDefault)));
+    const auto fore = toInt32(bag.read(QStringLiteral("ForeColor"), qint32(kStoredForeColorDefault)));
     if (!fore)
         return fore.status();
     m_foreColor = quint32(fore.value());
 
-    const auto back = toInt32(bag.read(QStringLiteral("BackColor"), qint32(ButtonFace)));
+    const auto back = toInt32(bag.read(QStringLiteral("BackColor"), qint32(kButtonFace)));
     if (!back)
         return back.status();
     m_backColor = quint32(back.value());

@@ -40,7 +40,7 @@ class Hyperlink : public QWidget {
 
 public:
     // The address a newly placed label opens, and the stored default.
-    static const QString DefaultAddress;
+    static const QString kDefaultAddress;
 
     explicit Hyperlink(QWidget* parent = nullptr);
     ~Hyperlink() override;

@@ -13,7 +13,7 @@ namespace controls::resizer {
 
 namespace {
 
-constexpr int PicturePixels = 32;
+constexpr int kPicturePixels = 32;
 
 // The controls of a form, as a form designer placed them: every widget on
 // the form and inside its plain containers (frames, group boxes, bare
@@ -38,7 +38,7 @@ void collectControls(QWidget* parent, QList<QWidget*>& out)
 Resizer::Resizer(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("Resizer"));
-    resize(PicturePixels, PicturePixels);
+    resize(kPicturePixels, kPicturePixels);
     // Nothing of it shows while the form runs.
     hide();
 }
@@ -158,7 +158,7 @@ void Resizer::Refresh()
             control->resize(control->width(), pixels(yRatio * record.height));
         // Hidden, it gets no resize events of its own to hold its size.
         if (control == this)
-            resize(PicturePixels, PicturePixels);
+            resize(kPicturePixels, kPicturePixels);
     }
 }
 
@@ -186,8 +186,8 @@ void Resizer::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     // Always the size of its picture.
-    if (size() != QSize(PicturePixels, PicturePixels))
-        resize(PicturePixels, PicturePixels);
+    if (size() != QSize(kPicturePixels, kPicturePixels))
+        resize(kPicturePixels, kPicturePixels);
 }
 
 void Resizer::paintEvent(QPaintEvent*)

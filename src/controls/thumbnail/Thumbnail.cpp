@@ -22,16 +22,16 @@
 
 namespace controls::thumbnail {
 
-const QString Thumbnail::StoredFilterDefault = QStringLiteral("*.bmp;*.jpg;*.gif;*.tif");
-const QString Thumbnail::NewFilter = QStringLiteral("*.bmp;*.ico;*.rle;*.wmf;*.emf;*.gif;*.jpg");
+const QString Thumbnail::kStoredFilterDefault = QStringLiteral("*.bmp;*.jpg;*.gif;*.tif");
+const QString Thumbnail::kNewFilter = QStringLiteral("*.bmp;*.ico;*.rle;*.wmf;*.emf;*.gif;*.jpg");
 
 namespace {
 
-constexpr int ScrollBarWidth = 255;
-constexpr int ProgressBarHeight = 195;
-constexpr int Gap = 50;
-constexpr int MaxThumbs = 32767;
-constexpr int LargeThumbWidth = 1400;
+constexpr int kScrollBarWidth = 255;
+constexpr int kProgressBarHeight = 195;
+constexpr int kGap = 50;
+constexpr int kMaxThumbs = 32767;
+constexpr int kLargeThumbWidth = 1400;
 
 Status checkInt16(int value)
 {
@@ -56,7 +56,7 @@ QImage makePlaceholder()
 // negative room holds none.
 int slotsThatFit(int room, int size)
 {
-    const int step = size + Gap;
+    const int step = size + kGap;
     if (step <= 0 || room <= 0)
         return 0;
     return int(std::floor(double(room) / double(step)));
@@ -139,11 +139,11 @@ void Thumbnail::layoutParts() const
     const int w = int(std::lround(twips(width())));
     const int h = int(std::lround(twips(height())));
     applyGeometry(m_background, QRect(0, 0, w, h));
-    const int scrollLeft = w - ScrollBarWidth - Gap;
-    m_scrollRect = QRect(scrollLeft, Gap, ScrollBarWidth, h - 2 * Gap);
-    const int progressTop = h - ProgressBarHeight - Gap;
-    m_progressRect = QRect(Gap, progressTop, scrollLeft - 2 * Gap, ProgressBarHeight);
-    m_frameRect = QRect(Gap, Gap, scrollLeft - Gap, progressTop - Gap);
+    const int scrollLeft = w - kScrollBarWidth - kGap;
+    m_scrollRect = QRect(scrollLeft, kGap, kScrollBarWidth, h - 2 * kGap);
+    const int progressTop = h - kProgressBarHeight - kGap;
+    m_progressRect = QRect(kGap, progressTop, scrollLeft - 2 * kGap, kProgressBarHeight);
+    m_frameRect = QRect(kGap, kGap, scrollLeft - kGap, progressTop - kGap);
     applyGeometry(m_scroll, m_scrollRect);
     applyGeometry(m_progress, m_progressRect);
     applyGeometry(m_frame, m_frameRect);
@@ -170,7 +170,7 @@ bool Thumbnail::placeThumb(int index, int slot)
     if (index == 0)
         m_templateTwips = rect.size();
 
-    m_largeThumbs = rect.width() >= LargeThumbWidth;
+    m_largeThumbs = rect.width() >= kLargeThumbWidth;
     m_surfaceTwips = QSize(std::max(0, rect.width() - 100),
                            std::max(0, rect.height() - (m_largeThumbs ? 300 : 100)));
 
@@ -181,8 +181,8 @@ bool Thumbnail::placeThumb(int index, int slot)
         const int column = slot % cols;
         const int row = slot / cols;
         if (row < rows) {
-            rect.moveTo(m_frameRect.left() + column * (rect.width() + Gap),
-                        m_frameRect.top() + row * (rect.height() + Gap));
+            rect.moveTo(m_frameRect.left() + column * (rect.width() + kGap),
+                        m_frameRect.top() + row * (rect.height() + kGap));
             applyGeometry(button, rect);
             shown = true;
         }
@@ -238,7 +238,7 @@ void Thumbnail::clearSurface()
 Status Thumbnail::addThumb(const QString& fileName, const QImage& picture)
 {
     const int count = thumbCount();
-    if (count >= MaxThumbs)
+    if (count >= kMaxThumbs)
         return Status::failure(ErrorCode::Overflow, QStringLiteral("Overflow"));
     setBusyPointer(true);
 
@@ -434,7 +434,7 @@ Status Thumbnail::letPath(const QString& value)
 void Thumbnail::letThumbXSize(qint32 value)
 {
     layoutParts();
-    const int bound = m_frameRect.width() - Gap;
+    const int bound = m_frameRect.width() - kGap;
     m_thumbX = value > bound ? bound : value;
     emit propertyChanged(QStringLiteral("ThumbXSize"));
 }
@@ -442,7 +442,7 @@ void Thumbnail::letThumbXSize(qint32 value)
 void Thumbnail::letThumbYSize(qint32 value)
 {
     layoutParts();
-    const int bound = m_frameRect.height() - Gap;
+    const int bound = m_frameRect.height() - kGap;
     m_thumbY = value > bound ? bound : value;
     emit propertyChanged(QStringLiteral("ThumbYSize"));
 }
@@ -499,7 +499,7 @@ Result<qint32> fitSize(int edge, int count)
     if (count == 0)
         return Status::failure(ErrorCode::DivisionByZero, QStringLiteral("Division by zero"));
     // Nearest whole number, halves to even.
-    const double value = std::nearbyint((edge - 100.0) / count - Gap);
+    const double value = std::nearbyint((edge - 100.0) / count - kGap);
     if (value < std::numeric_limits<qint32>::min() || value > std::numeric_limits<qint32>::max())
         return Status::failure(ErrorCode::Overflow, QStringLiteral("Overflow"));
     return qint32(value);
@@ -595,7 +595,7 @@ void Thumbnail::initProperties()
     // A drive root is where a new grid looked first; here that is the
     // file system's root.
     (void)letPath(QDir::rootPath());
-    letPictureFilter(NewFilter);
+    letPictureFilter(kNewFilter);
     m_maxThumbIndex = 0;
     m_currentThumbIndex = -1;
 }
@@ -612,7 +612,7 @@ void Thumbnail::writeProperties(PropertyBag& bag) const
     bag.write(QStringLiteral("Path"), Path(), QString());
     bag.write(QStringLiteral("ThumbXSize"), m_thumbX, 500);
     bag.write(QStringLiteral("ThumbYSize"), m_thumbY, 500);
-    bag.write(QStringLiteral("PictureFilter"), PictureFilter(), StoredFilterDefault);
+    bag.write(QStringLiteral("PictureFilter"), PictureFilter(), kStoredFilterDefault);
     bag.write(QStringLiteral("MaxThumbIndex"), m_maxThumbIndex, 0);
     bag.write(QStringLiteral("CurrentThumbIndex"), m_currentThumbIndex, -1);
 }
@@ -655,7 +655,7 @@ Status Thumbnail::readProperties(const PropertyBag& bag)
     m_files.setFolderAsStored(folder);
     (s = readKey(bag, "ThumbXSize", 500, toInt32, m_thumbX))
         && (s = readKey(bag, "ThumbYSize", 500, toInt32, m_thumbY))
-        && (s = readKey(bag, "PictureFilter", StoredFilterDefault, toText, pattern));
+        && (s = readKey(bag, "PictureFilter", kStoredFilterDefault, toText, pattern));
     if (!s)
         return s;
     m_files.setPattern(pattern);

@@ -44,8 +44,8 @@ class Thumbnail : public QWidget {
     Q_PROPERTY(int CurrentThumbIndex READ CurrentThumbIndex WRITE letCurrentThumbIndex)
 
 public:
-    static const QString StoredFilterDefault; // what an absent "PictureFilter" reads as
-    static const QString NewFilter;           // what a newly placed grid starts with
+    static const QString kStoredFilterDefault; // what an absent "PictureFilter" reads as
+    static const QString kNewFilter;           // what a newly placed grid starts with
 
     explicit Thumbnail(QWidget* parent = nullptr);
     ~Thumbnail() override;
