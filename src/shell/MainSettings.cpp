@@ -1,5 +1,7 @@
 #include "shell/MainSettings.h"
 
+#include "webservice/Bookkeeping.h"
+
 #include "platform/Database.h"
 #include "platform/OleColor.h"
 
@@ -74,16 +76,6 @@ bool writeRecord(platform::Database& db, const MainSettings::Record& record, QSt
         return false;
     }
     return handle.commit();
-}
-
-bool isBookkeepingField(const QString& name, QString* error)
-{
-    static const QStringList names{QStringLiteral("lastpost"), QStringLiteral("lastpost2"), QStringLiteral("nickname")};
-    if (names.contains(name))
-        return true;
-    if (error)
-        *error = QStringLiteral("no settings field is called \"%1\"").arg(name);
-    return false;
 }
 
 } // namespace
@@ -180,30 +172,17 @@ bool MainSettings::save(const QString& folder, const Record& record, QString* er
 
 std::optional<QString> MainSettings::readText(const QString& folder, const QString& name, QString* error)
 {
-    if (!isBookkeepingField(name, error) || !load(folder, error))
+    // The record is made first when the file has none yet.
+    if (!webservice::Bookkeeping::isField(name, error) || !load(folder, error))
         return std::nullopt;
-    auto db = platform::Database::open(QDir(folder).filePath(fileName()), nullptr, error);
-    if (!db)
-        return std::nullopt;
-    QSqlQuery query = db->run(QStringLiteral("SELECT %1 FROM Settings ORDER BY rowid LIMIT 1").arg(name), {}, error);
-    if (!query.isActive() || !query.next()) {
-        if (error && query.isActive())
-            *error = QStringLiteral("the settings table holds no record");
-        return std::nullopt;
-    }
-    return query.isNull(0) ? QString() : query.value(0).toString();
+    return webservice::Bookkeeping::readText(folder, name, error);
 }
 
 bool MainSettings::writeText(const QString& folder, const QString& name, const QString& value, QString* error)
 {
-    if (!isBookkeepingField(name, error) || !load(folder, error))
+    if (!webservice::Bookkeeping::isField(name, error) || !load(folder, error))
         return false;
-    auto db = platform::Database::open(QDir(folder).filePath(fileName()), nullptr, error);
-    if (!db)
-        return false;
-    return db->run(QStringLiteral("UPDATE Settings SET %1 = ? WHERE rowid = (SELECT min(rowid) FROM Settings)").arg(name),
-                   {value}, error)
-        .isActive();
+    return webservice::Bookkeeping::writeText(folder, name, value, error);
 }
 
 } // namespace shell

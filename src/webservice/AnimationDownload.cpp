@@ -3,7 +3,7 @@
 #include "authoring/AnimationPage.h"
 #include "dictionary/CharacterDatabase.h"
 #include "platform/Database.h"
-#include "shell/MainSettings.h"
+#include "webservice/Bookkeeping.h"
 #include "webservice/ExchangeTimes.h"
 #include "webservice/RemoteQuery.h"
 
@@ -112,7 +112,7 @@ AnimationsReceived AnimationDownload::download(SOAPSender& sender, const QString
     const std::optional<QString> newest = ExchangeTimes::newest(uploaded);
     QString error;
     if (newest) {
-        if (!shell::MainSettings::writeText(settingsFolder, kLastpost2, *newest, &error)) {
+        if (!Bookkeeping::writeText(settingsFolder, kLastpost2, *newest, &error)) {
             // The animations are in; the next download only brings them again.
             result.error = QStringLiteral("The settings could not be written: ") + error;
             return result;

@@ -1,6 +1,6 @@
 #include "webservice/ExchangeTimes.h"
 
-#include "shell/MainSettings.h"
+#include "webservice/Bookkeeping.h"
 
 #include <QDateTime>
 
@@ -48,7 +48,7 @@ std::optional<QString> ExchangeTimes::oneSecondAfter(const QString& time)
 
 std::optional<QString> ExchangeTimes::readSetting(const QString& folder, const QString& name, QString* error)
 {
-    std::optional<QString> value = shell::MainSettings::readText(folder, name, error);
+    std::optional<QString> value = Bookkeeping::readText(folder, name, error);
     if (!value)
         *error = QStringLiteral("The settings could not be read: ") + *error;
     return value;

@@ -1,6 +1,6 @@
 #include "webservice/MissingWordsUpload.h"
 
-#include "shell/MissingWordsFile.h"
+#include "webservice/MissingWordsFile.h"
 #include "webservice/RemoteQuery.h"
 
 #include <QDir>
@@ -14,7 +14,7 @@ namespace {
 // write leaves the old file as it was.
 bool rewrite(const QString& folder, const QStringList& words, QString* error)
 {
-    QSaveFile file(QDir(folder).filePath(shell::MissingWordsFile::fileName()));
+    QSaveFile file(QDir(folder).filePath(webservice::MissingWordsFile::fileName()));
     if (!file.open(QIODevice::WriteOnly)) {
         *error = file.errorString();
         return false;
@@ -34,7 +34,7 @@ MissingWordsSent MissingWordsUpload::send(SOAPSender& sender, const QString& ser
 {
     MissingWordsSent result;
     QStringList words;
-    if (!shell::MissingWordsFile::read(folder, &words, &result.error)) {
+    if (!webservice::MissingWordsFile::read(folder, &words, &result.error)) {
         result.error = QStringLiteral("The list of missing words could not be read: ") + result.error;
         return result;
     }
@@ -70,7 +70,7 @@ MissingWordsSent MissingWordsUpload::send(SOAPSender& sender, const QString& ser
     // Words recorded by a search while the upload ran stay too.
     QStringList now;
     QString error;
-    if (!shell::MissingWordsFile::read(folder, &now, &error)) {
+    if (!webservice::MissingWordsFile::read(folder, &now, &error)) {
         result.error = QStringLiteral("The sent words could not be taken out of the list: ") + error;
         result.ok = false;
         return result;

@@ -1,7 +1,7 @@
 #include "webservice/NewWordsDownload.h"
 
 #include "dictionary/WordDictionary.h"
-#include "shell/MainSettings.h"
+#include "webservice/Bookkeeping.h"
 #include "webservice/ExchangeTimes.h"
 #include "webservice/RemoteQuery.h"
 
@@ -100,14 +100,14 @@ NewWordsReceived NewWordsDownload::download(SOAPSender& sender, const QString& s
     const std::optional<QString> newest = ExchangeTimes::newest(datums);
     const std::optional<QString> next = newest ? ExchangeTimes::oneSecondAfter(*newest) : std::nullopt;
     QString error;
-    if (next && !shell::MainSettings::writeText(settingsFolder, kLastpost, *next, &error)) {
+    if (next && !Bookkeeping::writeText(settingsFolder, kLastpost, *next, &error)) {
         result.error = QStringLiteral("The settings could not be written: ") + error;
         return result;
     }
     const std::optional<std::vector<qint64>> ids = dictionary::WordDictionary(wordDictionary).addWords(received, &error);
     if (!ids) {
         if (next)
-            shell::MainSettings::writeText(settingsFolder, kLastpost, *lastpost);
+            Bookkeeping::writeText(settingsFolder, kLastpost, *lastpost);
         result.error = QStringLiteral("The new words could not be added to the word dictionary: ") + error;
         return result;
     }

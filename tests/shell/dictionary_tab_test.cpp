@@ -6,7 +6,7 @@
 #include "windows/CharacterCardWindow.h"
 #include "input/ToneMarks.h"
 #include "shell/Globals.h"
-#include "shell/MissingWordsFile.h"
+#include "webservice/MissingWordsFile.h"
 #include "shell/ui/DictionaryTab.h"
 #include "shell/ui/SettingsTab.h"
 #include "shell/ui/omvandling.h"

@@ -1,7 +1,7 @@
 #include "platform/Database.h"
 #include "shell/Globals.h"
 #include "shell/MainSettings.h"
-#include "shell/MissingWordsFile.h"
+#include "webservice/MissingWordsFile.h"
 #include "dictionary/ui/AutoLookupTab.h"
 #include "shell/ui/SettingsTab.h"
 #include "shell/ui/omvandling.h"
@@ -123,8 +123,8 @@ TEST(MainWindowTest, ShowsTheNumberOfMissingWords)
         EXPECT_EQ(f.windows.get<omvandling>().settingsTab->LblNr->text(), "0"); // no file yet
     }
     Fixture f;
-    shell::MissingWordsFile::append(f.dir.path(), "water");
-    shell::MissingWordsFile::append(f.dir.path(), "tea");
+    webservice::MissingWordsFile::append(f.dir.path(), "water");
+    webservice::MissingWordsFile::append(f.dir.path(), "tea");
     EXPECT_EQ(f.windows.get<omvandling>().settingsTab->LblNr->text(), "2");
 }
 

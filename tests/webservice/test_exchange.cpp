@@ -6,7 +6,7 @@
 #include "dictionary/WordDictionary.h"
 #include "platform/Database.h"
 #include "shell/MainSettings.h"
-#include "shell/MissingWordsFile.h"
+#include "webservice/MissingWordsFile.h"
 #include "webservice/AnimationDownload.h"
 #include "webservice/BulkAnimationUpload.h"
 #include "webservice/ContributionStats.h"
@@ -110,7 +110,7 @@ private slots:
     void missingWordsLeaveTheFileOnlyOnceAccepted()
     {
         for (const QString& w : QStringList{"apple", "x'); delete from missingwords; --", "bad\x01word", "pear"})
-            QVERIFY(shell::MissingWordsFile::append(folder(), w));
+            QVERIFY(webservice::MissingWordsFile::append(folder(), w));
         SOAPSender sender;
         const MissingWordsSent sent = MissingWordsUpload::send(sender, host(), folder());
         QVERIFY(!sent.ok); // one word could not be sent, and the caller is told so
@@ -122,7 +122,7 @@ private slots:
             onService << q.value(0).toString();
         QCOMPARE(onService, sent.sent);
         QStringList inFile;
-        QVERIFY(shell::MissingWordsFile::read(folder(), &inFile));
+        QVERIFY(webservice::MissingWordsFile::read(folder(), &inFile));
         QCOMPARE(inFile, QStringList{"bad\x01word"});
     }
 
@@ -334,7 +334,7 @@ private slots:
     {
         QFETCH(int, failure);
         QFETCH(int, operation);
-        QVERIFY(shell::MissingWordsFile::append(folder(), "apple"));
+        QVERIFY(webservice::MissingWordsFile::append(folder(), "apple"));
         QVERIFY(shell::MainSettings::writeText(folder(), "lastpost", "2000-01-01 00:00:00"));
         QVERIFY(shell::MainSettings::writeText(folder(), "lastpost2", "2000-01-02 00:00:00"));
         const QByteArray fileBefore = fileBytes(m_folder->filePath("text.txt"));

@@ -3,7 +3,7 @@
 #include "platform/ui/AppContext.h"
 #include "platform/ui/WindowRegistry.h"
 #include "shell/Globals.h"
-#include "shell/MissingWordsFile.h"
+#include "webservice/MissingWordsFile.h"
 #include "shell/ui/SplashWindows.h"
 
 #include <QLabel>
@@ -73,14 +73,14 @@ void PendingMissingWords::onLoad()
 
 void PendingMissingWords::Adda(const QString& word)
 {
-    MissingWordsFile::append(context().folder.path(), word);
+    webservice::MissingWordsFile::append(context().folder.path(), word);
 }
 
 int PendingMissingWords::FyllLista()
 {
     List1->clear();
     QStringList words;
-    if (!MissingWordsFile::read(context().folder.path(), &words))
+    if (!webservice::MissingWordsFile::read(context().folder.path(), &words))
         return -1;
     List1->addItems(words);
     return List1->count();

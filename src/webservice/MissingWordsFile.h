@@ -5,7 +5,7 @@
 
 // The words the dictionary searches could not find, in "text.txt": one
 // record per word, written as the word in double quotes and a line end.
-namespace shell {
+namespace webservice {
 
 class MissingWordsFile {
 public:
@@ -23,4 +23,4 @@ public:
     static QStringList parse(const QString& text);
 };
 
-} // namespace shell
+} // namespace webservice

@@ -1,9 +1,9 @@
-#include "shell/MissingWordsFile.h"
+#include "webservice/MissingWordsFile.h"
 
 #include <QDir>
 #include <QFile>
 
-namespace shell {
+namespace webservice {
 
 bool MissingWordsFile::append(const QString& folder, const QString& word, QString* error)
 {
@@ -71,4 +71,4 @@ QStringList MissingWordsFile::parse(const QString& text)
     return records;
 }
 
-} // namespace shell
+} // namespace webservice
