@@ -3,7 +3,7 @@
 namespace dictionary {
 
 // Row by row; a radical with several forms has them side by side.
-const std::array<ComponentForm, 78> ComponentForms = {{
+const std::array<ComponentForm, 78> kComponentForms = {{
     {4, u'乀'},   {4, u'乁'},   {5, u'乚'},   {5, u'乛'},   {9, u'亻'},   {9, u'⺅'},
     {18, u'刂'},  {18, u'⺈'},  {26, u'㔾'},  {39, u'孑'},  {39, u'孒'},  {39, u'孓'},
     {43, u'尣'},  {43, u'兀'},  {47, u'巜'},  {47, u'川'},  {52, u'么'},  {58, u'彑'},

@@ -14,6 +14,6 @@ struct ComponentForm {
 constexpr int kComponentColumns = 6;
 constexpr int kComponentRows = 13;
 
-extern const std::array<ComponentForm, 78> ComponentForms;
+extern const std::array<ComponentForm, 78> kComponentForms;
 
 } // namespace dictionary

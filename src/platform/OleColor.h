@@ -33,9 +33,9 @@ public:
     friend constexpr bool operator==(OleColor a, OleColor b) { return a.m_value == b.m_value; }
 
     // System colours the program uses by number.
-    static constexpr std::uint32_t WindowBackground = 0x80000005u;
-    static constexpr std::uint32_t WindowText = 0x80000008u;
-    static constexpr std::uint32_t ButtonFace = 0x8000000Fu;
+    static constexpr std::uint32_t kWindowBackground = 0x80000005u;
+    static constexpr std::uint32_t kWindowText = 0x80000008u;
+    static constexpr std::uint32_t kButtonFace = 0x8000000Fu;
 
 private:
     std::uint32_t m_value = 0;

@@ -10,10 +10,10 @@
 namespace platform {
 
 struct Twips {
-    static constexpr double perInch = 1440.0;
+    static constexpr double kPerInch = 1440.0;
 
-    static double toPixels(double twips, double dpi = 96.0) { return twips * dpi / perInch; }
-    static double fromPixels(double pixels, double dpi = 96.0) { return pixels * perInch / dpi; }
+    static double toPixels(double twips, double dpi = 96.0) { return twips * dpi / kPerInch; }
+    static double fromPixels(double pixels, double dpi = 96.0) { return pixels * kPerInch / dpi; }
     static int toPixelsRounded(double twips, double dpi = 96.0)
     {
         return static_cast<int>(std::lround(toPixels(twips, dpi)));

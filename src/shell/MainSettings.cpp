@@ -15,7 +15,7 @@ namespace shell {
 
 namespace {
 
-const char* const CreateTable =
+const char* const kCreateTable =
     "CREATE TABLE Settings ("
     " chinesefontname TEXT, chinesefontsize TEXT, chinesebold BOOLEAN, chineseitalic BOOLEAN,"
     " westernfontname TEXT, westernfontsize TEXT, westernbold BOOLEAN, westernitalic BOOLEAN,"
@@ -32,7 +32,7 @@ QString insertDefaults()
 
 platform::Schema schema()
 {
-    return {{QString::fromLatin1(CreateTable), insertDefaults()}};
+    return {{QString::fromLatin1(kCreateTable), insertDefaults()}};
 }
 
 
@@ -41,7 +41,7 @@ bool writeRecord(platform::Database& db, const MainSettings::Record& record, QSt
     QSqlDatabase handle = db.handle();
     handle.transaction();
     if (!db.hasTable(MainSettings::tableName())) {
-        if (!db.run(QString::fromLatin1(CreateTable), {}, error).isActive()) {
+        if (!db.run(QString::fromLatin1(kCreateTable), {}, error).isActive()) {
             handle.rollback();
             return false;
         }
@@ -53,8 +53,8 @@ bool writeRecord(platform::Database& db, const MainSettings::Record& record, QSt
     const QStringList names = db.columnNames(MainSettings::tableName());
     QStringList assignments;
     QVariantList values;
-    for (int i = 0; i < MainSettings::FieldCount && i < names.size(); ++i) {
-        if (i == MainSettings::UnusedOrdinal)
+    for (int i = 0; i < MainSettings::kFieldCount && i < names.size(); ++i) {
+        if (i == MainSettings::kUnusedOrdinal)
             continue;
         assignments << platform::Database::quoteColumn(names.at(i)) + QStringLiteral(" = ?");
         values << record.fields.at(i);
@@ -151,8 +151,8 @@ std::optional<MainSettings::Record> MainSettings::load(const QString& folder, QS
     }
     Record record;
     const QSqlRecord row = query.record();
-    for (int i = 0; i < FieldCount && i < row.count(); ++i)
-        if (i != UnusedOrdinal)
+    for (int i = 0; i < kFieldCount && i < row.count(); ++i)
+        if (i != kUnusedOrdinal)
             record.fields[i] = query.value(i);
     const int ip = row.indexOf(QStringLiteral("ip"));
     if (ip >= 0)

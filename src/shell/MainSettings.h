@@ -15,8 +15,8 @@ namespace shell {
 
 class MainSettings {
 public:
-    static constexpr int FieldCount = 23;
-    static constexpr int UnusedOrdinal = 10;
+    static constexpr int kFieldCount = 23;
+    static constexpr int kUnusedOrdinal = 10;
 
     enum Field {
         ChineseFontName = 0, ChineseFontSize, ChineseBold, ChineseItalic,
@@ -33,7 +33,7 @@ public:
     // Values by ordinal (index 10 stays empty) and the host. A value may be
     // Null; how a Null or a stored number is taken is the reader's rule.
     struct Record {
-        std::array<QVariant, FieldCount> fields;
+        std::array<QVariant, kFieldCount> fields;
         QVariant ip;
     };
 

@@ -9,7 +9,7 @@ namespace shell {
 
 namespace {
 
-const char* const StartingRow =
+const char* const kStartingRow =
     "INSERT INTO settings (fontname, fontsize, bold, italic, color, fontname2, fontsize2, bold2, italic2, color2)"
     " VALUES ('WenQuanYi Micro Hei', 20, 0, 0, '0', 'WenQuanYi Micro Hei', 20, 0, 0, '0')";
 
@@ -18,7 +18,7 @@ platform::Schema schema()
     return {{QStringLiteral("CREATE TABLE settings (fontname TEXT, fontsize INTEGER, bold INTEGER, italic INTEGER,"
                             " color TEXT, fontname2 TEXT, fontsize2 INTEGER, bold2 INTEGER, italic2 INTEGER,"
                             " color2 TEXT)"),
-             QString::fromLatin1(StartingRow)}};
+             QString::fromLatin1(kStartingRow)}};
 }
 
 QString suffix(ThumbSettings::Set set)
@@ -47,7 +47,7 @@ std::optional<ThumbSettings::Values> ThumbSettings::load(const QString& folder, 
     if (!query.isActive())
         return std::nullopt;
     if (!query.next()) {
-        if (!db->run(QString::fromLatin1(StartingRow), {}, error).isActive())
+        if (!db->run(QString::fromLatin1(kStartingRow), {}, error).isActive())
             return std::nullopt;
         query = db->run(select, {}, error);
         if (!query.next())

@@ -7,16 +7,16 @@ namespace widgets {
 
 QImage ColorSpectrum::make()
 {
-    QImage image(Width, Height, QImage::Format_RGB888);
+    QImage image(kWidth, kHeight, QImage::Format_RGB888);
     const QColor edge(132, 132, 132);
     // The colour area lies below the top line and left of the right line.
-    const int areaWidth = Width - 1;
+    const int areaWidth = kWidth - 1;
     const int firstRow = 1;
-    const int lastRow = Height - 1;
+    const int lastRow = kHeight - 1;
     const double middle = (firstRow + lastRow) / 2.0;
-    for (int y = 0; y < Height; ++y) {
-        for (int x = 0; x < Width; ++x) {
-            if (y == 0 || x == Width - 1) {
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            if (y == 0 || x == kWidth - 1) {
                 image.setPixelColor(x, y, edge);
                 continue;
             }

@@ -10,8 +10,8 @@
 namespace widgets {
 
 struct ColorSpectrum {
-    static constexpr int Width = 143;
-    static constexpr int Height = 74;
+    static constexpr int kWidth = 143;
+    static constexpr int kHeight = 74;
     static QImage make();
 };
 

@@ -32,7 +32,7 @@ DrawingPad::DrawingPad(QWidget* parent) : QWidget(parent)
 
 QSize DrawingPad::sizeHint() const
 {
-    return {platform::twipsToPixels(this, WidthTwips), platform::twipsToPixels(this, HeightTwips)};
+    return {platform::twipsToPixels(this, kWidthTwips), platform::twipsToPixels(this, kHeightTwips)};
 }
 
 void DrawingPad::setPenWidth(int pixels)

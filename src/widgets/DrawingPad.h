@@ -17,8 +17,8 @@ namespace widgets {
 class DrawingPad : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int WidthTwips = 3510;
-    static constexpr int HeightTwips = 3035;
+    static constexpr int kWidthTwips = 3510;
+    static constexpr int kHeightTwips = 3035;
 
     explicit DrawingPad(QWidget* parent = nullptr);
 

@@ -52,17 +52,17 @@ int inkOf(const widgets::DrawingPad* pad)
 
 class ClientWindow : public ::testing::Test {
 protected:
-    TeacherServer teacher;
-    StudentMachine ann{teacher.server->serverPort()};
-    StudentMachine bo{teacher.server->serverPort()};
+    TeacherServer m_teacher;
+    StudentMachine m_ann{m_teacher.server->serverPort()};
+    StudentMachine m_bo{m_teacher.server->serverPort()};
 };
 
 TEST_F(ClientWindow, TwoStudentsChatInEveryKind)
 {
-    ASSERT_TRUE(ann.join("Ann"));
-    ASSERT_TRUE(bo.join("Bo"));
-    auto& a = *ann.window;
-    auto& b = *bo.window;
+    ASSERT_TRUE(m_ann.join("Ann"));
+    ASSERT_TRUE(m_bo.join("Bo"));
+    auto& a = *m_ann.window;
+    auto& b = *m_bo.window;
     EXPECT_EQ(a.cmdConnect->text(), "Close");
     EXPECT_TRUE(waitUntil([&] { return a.txtChat->toPlainText().contains("Bo Has joined Brushtalk"); }));
 
@@ -111,9 +111,9 @@ TEST_F(ClientWindow, TwoStudentsChatInEveryKind)
 
 TEST_F(ClientWindow, DrawingGoesToTheTeacherAndTheTeachersDrawingToEveryStudent)
 {
-    ASSERT_TRUE(ann.join("Ann"));
-    ASSERT_TRUE(bo.join("Bo"));
-    auto& a = *ann.window;
+    ASSERT_TRUE(m_ann.join("Ann"));
+    ASSERT_TRUE(m_bo.join("Bo"));
+    auto& a = *m_ann.window;
     auto* pad = a.picME;
 
     a.txtWidth->setText("7.5"); // rounds to 8
@@ -126,28 +126,28 @@ TEST_F(ClientWindow, DrawingGoesToTheTeacherAndTheTeachersDrawingToEveryStudent)
     press(pad, QEvent::MouseButtonRelease, {60, 40}, Qt::NoButton);
     press(pad, QEvent::MouseMove, {90, 90}, Qt::NoButton); // after the release: no stroke
     EXPECT_GT(inkOf(pad), 0);
-    EXPECT_TRUE(waitUntil([&] { return teacher.view.lines.size() >= 2; }));
-    ASSERT_EQ(teacher.view.lines.size(), 2u);
-    const QLineF dot = teacher.view.lines[0].full;
+    EXPECT_TRUE(waitUntil([&] { return m_teacher.view.lines.size() >= 2; }));
+    ASSERT_EQ(m_teacher.view.lines.size(), 2u);
+    const QLineF dot = m_teacher.view.lines[0].full;
     EXPECT_EQ(dot.p1(), dot.p2()); // a press sends its point twice
-    EXPECT_EQ(teacher.view.lines[0].fullPen.width, 8);
+    EXPECT_EQ(m_teacher.view.lines[0].fullPen.width, 8);
 
-    teacher.server->sendToEvery(chat::protocol::drawMessage(chat::protocol::MessageId::TeacherDraw, 300, 300, 2000, 1500));
-    EXPECT_TRUE(waitUntil([&] { return ann.window->otherLines == 1 && bo.window->otherLines == 1; }));
-    EXPECT_GT(inkOf(bo.window->picOther), 0);
+    m_teacher.server->sendToEvery(chat::protocol::drawMessage(chat::protocol::MessageId::TeacherDraw, 300, 300, 2000, 1500));
+    EXPECT_TRUE(waitUntil([&] { return m_ann.window->otherLines == 1 && m_bo.window->otherLines == 1; }));
+    EXPECT_GT(inkOf(m_bo.window->picOther), 0);
 
     a.Command22->click(); // "Clear other" clears only the teacher's pad
     EXPECT_EQ(inkOf(a.picOther), 0);
     EXPECT_GT(inkOf(pad), 0);
     a.cmdClear->click();
     EXPECT_EQ(inkOf(pad), 0);
-    EXPECT_TRUE(waitUntil([&] { return !teacher.view.cleared.empty(); }));
+    EXPECT_TRUE(waitUntil([&] { return !m_teacher.view.cleared.empty(); }));
 }
 
 TEST_F(ClientWindow, OfflineSendKeepsBoxAndBufferAndBackspaceTakesWholeItems)
 {
-    ann.window->onLoad();
-    auto& a = *ann.window;
+    m_ann.window->onLoad();
+    auto& a = *m_ann.window;
     QTest::keyClicks(a.Text2, "ni3");
     QTest::keyClick(a.Text2, Qt::Key_Backspace);
     EXPECT_EQ(a.Text2->text(), "ni");
@@ -182,9 +182,9 @@ TEST_F(ClientWindow, SettingsAreReadAtLoadAndTheClosingFieldsWrittenAtClose)
     start[F::StudentId] = "S-17";
     start[F::CharacterSet] = 2;
     start[F::LabelBackColor] = 0x00FF00;
-    ASSERT_TRUE(ClientSettings::save(ann.dir.path(), start, {F::StudentId, F::CharacterSet, F::LabelBackColor}));
+    ASSERT_TRUE(ClientSettings::save(m_ann.dir.path(), start, {F::StudentId, F::CharacterSet, F::LabelBackColor}));
 
-    auto& a = *ann.window;
+    auto& a = *m_ann.window;
     a.onLoad();
     EXPECT_TRUE(a.Option1->isChecked()); // any value but 0 is traditional
     EXPECT_EQ(a.TxtStudentId->text(), "S-17");
@@ -198,7 +198,7 @@ TEST_F(ClientWindow, SettingsAreReadAtLoadAndTheClosingFieldsWrittenAtClose)
     EXPECT_TRUE(a.client().peerLink().isAllowed());
     a.onQueryUnload();
 
-    const auto saved = ClientSettings::load(ann.dir.path());
+    const auto saved = ClientSettings::load(m_ann.dir.path());
     ASSERT_TRUE(saved);
     EXPECT_EQ((*saved)[F::Nickname].toString(), "Lin");
     EXPECT_EQ((*saved)[F::RemoteHost].toString(), "10.0.0.9");
@@ -210,24 +210,24 @@ TEST_F(ClientWindow, SettingsAreReadAtLoadAndTheClosingFieldsWrittenAtClose)
 
 TEST_F(ClientWindow, FontsAndColoursTakeEffectAndAreStoredAtOnce)
 {
-    auto& a = *ann.window;
+    auto& a = *m_ann.window;
     a.onLoad();
 
     // A cancelled dialog changes nothing.
     const QFont before = a.txtChinaChat->font();
-    ann.dialogs.fontAnswer.reset();
+    m_ann.dialogs.fontAnswer.reset();
     a.ChineseFontRow->findChild<QPushButton*>()->click();
     EXPECT_EQ(a.txtChinaChat->font(), before);
 
     QFont chosen("DejaVu Serif");
     chosen.setPointSizeF(17);
     chosen.setBold(true);
-    ann.dialogs.fontAnswer = chosen;
+    m_ann.dialogs.fontAnswer = chosen;
     a.ChineseFontRow->findChild<QPushButton*>()->click();
     EXPECT_EQ(a.txtChinaChat->font().family(), "DejaVu Serif");
     EXPECT_EQ(a.ChineseFontRow->shownSize(), "17");
     EXPECT_NE(a.txtChat->font().family(), "DejaVu Serif");
-    auto saved = ClientSettings::load(ann.dir.path());
+    auto saved = ClientSettings::load(m_ann.dir.path());
     ASSERT_TRUE(saved);
     EXPECT_EQ((*saved)[F::ChineseFontName].toString(), "DejaVu Serif");
     EXPECT_EQ((*saved)[F::ChineseFontSize].toDouble(), 17.0);
@@ -250,7 +250,7 @@ TEST_F(ClientWindow, FontsAndColoursTakeEffectAndAreStoredAtOnce)
     emit a.Picture1->picked(QColor(0, 0, 128));
     EXPECT_EQ(a.picME->penColor(), QColor(0, 0, 128));
 
-    saved = ClientSettings::load(ann.dir.path());
+    saved = ClientSettings::load(m_ann.dir.path());
     ASSERT_TRUE(saved);
     EXPECT_EQ((*saved)[F::LabelBackColor].toLongLong(), 10 + 20 * 256 + 30 * 65536);
     EXPECT_EQ((*saved)[F::BackColor].toLongLong(), 200 + 220 * 256 + 240 * 65536);
@@ -263,9 +263,9 @@ TEST_F(ClientWindow, FontsAndColoursTakeEffectAndAreStoredAtOnce)
 
 TEST_F(ClientWindow, HelpOpensTheServerHelpText)
 {
-    ann.window->onLoad();
-    ann.window->Command17->click();
-    auto* help = static_cast<RecordingHelp*>(ann.registry.find<windows::HelpWindow>());
+    m_ann.window->onLoad();
+    m_ann.window->Command17->click();
+    auto* help = static_cast<RecordingHelp*>(m_ann.registry.find<windows::HelpWindow>());
     ASSERT_NE(help, nullptr);
     ASSERT_EQ(help->shown.size(), 1);
     EXPECT_TRUE(help->shown[0].endsWith("server.rtf"));

@@ -139,12 +139,12 @@ struct Files {
 // The same files as a test fixture that stops when they cannot be made.
 class SearchFiles : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(files.isOpen()); }
+    void SetUp() override { ASSERT_TRUE(m_files.isOpen()); }
 
-    Files files;
-    QTemporaryDir& dir = files.dir;
-    std::unique_ptr<platform::Database>& words = files.words;
-    std::unique_ptr<platform::Database>& characters = files.characters;
+    Files m_files;
+    QTemporaryDir& m_dir = m_files.dir;
+    std::unique_ptr<platform::Database>& m_words = m_files.words;
+    std::unique_ptr<platform::Database>& m_characters = m_files.characters;
 };
 
 } // namespace searchfixture

@@ -22,14 +22,14 @@ class AutoLookupTabTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        tab.setClipboard(&clipboard);
-        tab.setDictionaryFile(dir.filePath("cedict.b5"));
+        ASSERT_TRUE(m_dir.isValid());
+        m_tab.setClipboard(&m_clipboard);
+        m_tab.setDictionaryFile(m_dir.filePath("cedict.b5"));
     }
 
     void writeDictionary(const QByteArray& bytes)
     {
-        QFile file(dir.filePath("cedict.b5"));
+        QFile file(m_dir.filePath("cedict.b5"));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes);
     }
@@ -37,21 +37,21 @@ protected:
     // Copies a text and waits until the search has emptied the clipboard.
     bool copyAndWait(const QString& text)
     {
-        backend->copy(text);
-        const int before = backend->clears;
-        QSignalSpy changed(backend, &platform::ClipboardBackend::changed);
-        while (backend->clears == before)
+        m_backend->copy(text);
+        const int before = m_backend->clears;
+        QSignalSpy changed(m_backend, &platform::ClipboardBackend::changed);
+        while (m_backend->clears == before)
             if (!changed.wait(2000))
                 return false;
         return true;
     }
 
-    QString box() const { return tab.TxtSoka->toPlainText(); }
+    QString box() const { return m_tab.TxtSoka->toPlainText(); }
 
-    QTemporaryDir dir;
-    testsupport::FakeClipboardBackend* backend = new testsupport::FakeClipboardBackend;
-    platform::Clipboard clipboard{std::unique_ptr<platform::ClipboardBackend>(backend)};
-    AutoLookupTab tab;
+    QTemporaryDir m_dir;
+    testsupport::FakeClipboardBackend* m_backend = new testsupport::FakeClipboardBackend;
+    platform::Clipboard m_clipboard{std::unique_ptr<platform::ClipboardBackend>(m_backend)};
+    AutoLookupTab m_tab;
 };
 
 } // namespace
@@ -62,38 +62,38 @@ TEST_F(AutoLookupTabTest, ACopiedWordIsSearchedShownInTheTitleAndTheClipboardEmp
                                                     "水果 [shui3 guo3] /fruit/\r\n"
                                                     "河 [he2] /river/Water/\r\n"
                                                     "水 [shui3] /river/\n")));
-    EXPECT_FALSE(tab.isPollOn());
-    backend->copy("water"); // the poll is off: nothing happens
-    QSignalSpy cleared(backend, &platform::ClipboardBackend::changed);
+    EXPECT_FALSE(m_tab.isPollOn());
+    m_backend->copy("water"); // the poll is off: nothing happens
+    QSignalSpy cleared(m_backend, &platform::ClipboardBackend::changed);
     EXPECT_FALSE(cleared.wait(300));
-    EXPECT_EQ(backend->clears, 0);
+    EXPECT_EQ(m_backend->clears, 0);
     EXPECT_TRUE(box().isEmpty());
 
-    tab.setPollOn(true);
+    m_tab.setPollOn(true);
     ASSERT_TRUE(copyAndWait("水"));
     EXPECT_EQ(box(), "水 [shui3] /river/\n水 [shui3] /water/\n水果 [shui3 guo3] /fruit/\n"
                      "****** Search completed ******");
-    EXPECT_EQ(tab.windowTitle(), " SEARCH COMPLETED: 3 matching entries for  { 水 }");
-    EXPECT_EQ(tab.TxtSoka->textCursor().position(), 0);
-    EXPECT_FALSE(tab.TxtSoka->textCursor().hasSelection());
+    EXPECT_EQ(m_tab.windowTitle(), " SEARCH COMPLETED: 3 matching entries for  { 水 }");
+    EXPECT_EQ(m_tab.TxtSoka->textCursor().position(), 0);
+    EXPECT_FALSE(m_tab.TxtSoka->textCursor().hasSelection());
 
     ASSERT_TRUE(copyAndWait("Water")); // lower-cased: the capital Water of the glosses is not found
     EXPECT_EQ(box(), "水 [shui3] /water/\n****** Search completed ******");
-    EXPECT_EQ(tab.windowTitle(), "  SEARCH COMPLETED:  One matching entry for  { Water }");
-    EXPECT_EQ(tab.SearchText, "water");
+    EXPECT_EQ(m_tab.windowTitle(), "  SEARCH COMPLETED:  One matching entry for  { Water }");
+    EXPECT_EQ(m_tab.SearchText, "water");
 
     ASSERT_TRUE(copyAndWait("fire\nwater"));
     EXPECT_EQ(box(), "------ No matching entries in CEDICT for  { fire\nwater }");
-    EXPECT_EQ(tab.windowTitle(), " SEARCH COMPLETED");
-    EXPECT_EQ(backend->clears, 3);
+    EXPECT_EQ(m_tab.windowTitle(), " SEARCH COMPLETED");
+    EXPECT_EQ(m_backend->clears, 3);
 }
 
 TEST_F(AutoLookupTabTest, AMissingFileIsNoMatch)
 {
-    tab.setPollOn(true);
+    m_tab.setPollOn(true);
     ASSERT_TRUE(copyAndWait("water"));
     EXPECT_EQ(box(), "------ No matching entries in CEDICT for  { water }");
-    EXPECT_EQ(tab.windowTitle(), " SEARCH COMPLETED");
+    EXPECT_EQ(m_tab.windowTitle(), " SEARCH COMPLETED");
 }
 
 TEST_F(AutoLookupTabTest, TheProgressViewIsShownEveryTwoThousandLines)
@@ -103,11 +103,11 @@ TEST_F(AutoLookupTabTest, TheProgressViewIsShownEveryTwoThousandLines)
         file += "x" + QByteArray::number(i) + " [x] /gloss/\r\n";
     writeDictionary(file);
     QStringList views;
-    QObject::connect(tab.TxtSoka, &QTextEdit::textChanged, [&] {
-        if (!tab.TxtSoka->toPlainText().isEmpty())
-            views << tab.TxtSoka->toPlainText();
+    QObject::connect(m_tab.TxtSoka, &QTextEdit::textChanged, [&] {
+        if (!m_tab.TxtSoka->toPlainText().isEmpty())
+            views << m_tab.TxtSoka->toPlainText();
     });
-    tab.setPollOn(true);
+    m_tab.setPollOn(true);
     ASSERT_TRUE(copyAndWait("gloss"));
     ASSERT_EQ(views.size(), 3); // at lines 2000 and 4000, then the result
     EXPECT_TRUE(views[0].startsWith("x0 [x] /gloss/\nx1 [x]"));

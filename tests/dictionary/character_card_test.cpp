@@ -16,22 +16,22 @@ class CharacterCardTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(files.isOpen());
+        ASSERT_TRUE(m_files.isOpen());
         // 水 (ChineseID 1) gets every reading, two of one kind; 千 loses its stroke count.
         for (const auto& [table, value] : std::vector<std::pair<QString, QString>>{
                  {"korean", "su"}, {"[on]", "sui"}, {"kun", "mizu"}, {"kun", "mi"}, {"cantonese", "seoi2"},
                  {"tang", "*zhviː"}})
-            characters->run("INSERT INTO " + table + " VALUES (1, ?)", {value});
-        characters->run("UPDATE chinese SET summa = NULL WHERE nummer = ?", {numberOf(u'千')});
+            m_characters->run("INSERT INTO " + table + " VALUES (1, ?)", {value});
+        m_characters->run("UPDATE chinese SET summa = NULL WHERE nummer = ?", {numberOf(u'千')});
     }
 
     CharacterCard::Lines values(const QString& entry) const
     {
-        return CharacterCard::values(entry, characters.get());
+        return CharacterCard::values(entry, m_characters.get());
     }
 
-    searchfixture::Files files;
-    std::unique_ptr<platform::Database>& characters = files.characters;
+    searchfixture::Files m_files;
+    std::unique_ptr<platform::Database>& m_characters = m_files.characters;
 };
 
 } // namespace
@@ -82,7 +82,7 @@ TEST_F(CharacterCardTest, RadicalTextSplitsAtItsFirstPoint)
         {"85.3", "85,", "3,"}, {"140.5", "140,", "5,"}, {"9.0", "9,", "0,"}, {".7", ",", "7,"}, {"9.1.2", "9,", "1.2,"},
     };
     for (const Case& c : cases) {
-        characters->run("UPDATE chinese SET kinesisktradikal = ? WHERE nummer = ?", {c.stored, numberOf(u'水')});
+        m_characters->run("UPDATE chinese SET kinesisktradikal = ? WHERE nummer = ?", {c.stored, numberOf(u'水')});
         const auto lines = values(number(u'水'));
         EXPECT_EQ(lines[CharacterCard::RadicalNumber], c.radical) << c.stored.toStdString();
         EXPECT_EQ(lines[CharacterCard::FurtherStrokes], c.strokes) << c.stored.toStdString();

@@ -22,26 +22,26 @@ class CharacterCardWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(files.isOpen());
-        context.windows = &windows;
-        windows.registerWindow<windows::CharacterCardWindow, FrmInfo>();
-        card = dynamic_cast<FrmInfo*>(&windows.get<windows::CharacterCardWindow>());
-        ASSERT_NE(card, nullptr);
+        ASSERT_TRUE(m_files.isOpen());
+        m_context.windows = &m_windows;
+        m_windows.registerWindow<windows::CharacterCardWindow, FrmInfo>();
+        m_card = dynamic_cast<FrmInfo*>(&m_windows.get<windows::CharacterCardWindow>());
+        ASSERT_NE(m_card, nullptr);
     }
-    void TearDown() override { windows.unloadAll(); }
+    void TearDown() override { m_windows.unloadAll(); }
 
     QStringList lines() const
     {
         QStringList texts;
-        for (QLabel* line : card->LblTxt)
+        for (QLabel* line : m_card->LblTxt)
             texts << line->text();
         return texts;
     }
 
-    searchfixture::Files files;
-    platform::AppContext context{platform::ProgramFolder(files.dir.path()), nullptr, nullptr, {}, nullptr};
-    platform::WindowRegistry windows{context};
-    FrmInfo* card = nullptr;
+    searchfixture::Files m_files;
+    platform::AppContext m_context{platform::ProgramFolder(m_files.dir.path()), nullptr, nullptr, {}, nullptr};
+    platform::WindowRegistry m_windows{m_context};
+    FrmInfo* m_card = nullptr;
 };
 
 } // namespace
@@ -49,55 +49,55 @@ protected:
 TEST_F(CharacterCardWindowTest, LabelsInARowValuesOfTheFirstAndAClickRefills)
 {
     // An empty entry (a character the database lacked) gets no label.
-    card->showWord({number(u'中'), "", number(u'國'), number(u'口')}, files.characters.get());
-    ASSERT_EQ(card->Label1.size(), 3u);
-    const QStringList shown{card->Label1[0]->text(), card->Label1[1]->text(), card->Label1[2]->text()};
+    m_card->showWord({number(u'中'), "", number(u'國'), number(u'口')}, m_files.characters.get());
+    ASSERT_EQ(m_card->Label1.size(), 3u);
+    const QStringList shown{m_card->Label1[0]->text(), m_card->Label1[1]->text(), m_card->Label1[2]->text()};
     EXPECT_EQ(shown, (QStringList{"中", "國", "口"}));
     const int lefts[] = {480, 1335, 1950};
     for (int k = 0; k < 3; ++k) {
-        EXPECT_EQ(card->Label1[k]->x(), platform::twipsToPixels(card, lefts[k])) << k;
-        EXPECT_EQ(card->Label1[k]->y(), platform::twipsToPixels(card, 720)) << k;
+        EXPECT_EQ(m_card->Label1[k]->x(), platform::twipsToPixels(m_card, lefts[k])) << k;
+        EXPECT_EQ(m_card->Label1[k]->y(), platform::twipsToPixels(m_card, 720)) << k;
     }
     EXPECT_EQ(lines(), (QStringList{"middle,center,", "zhong1,zhong4,", "2,", "3,", "", "", "", "", "", "4,"}));
 
-    card->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(card));
-    QTest::mouseClick(card->Label1[2], Qt::LeftButton);
+    m_card->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_card));
+    QTest::mouseClick(m_card->Label1[2], Qt::LeftButton);
     // 口's radical text has no point: both radical lines stay empty.
     EXPECT_EQ(lines(), (QStringList{"mouth,", "kou3,", "", "", "", "", "", "", "", "3,"}));
-    QTest::mouseClick(card->Label1[1], Qt::LeftButton);
+    QTest::mouseClick(m_card->Label1[1], Qt::LeftButton);
     EXPECT_EQ(lines(), (QStringList{"country,", "guo2,", "31,", "8,", "", "", "", "", "", "11,"}));
-    QTest::mouseClick(card->Label1[1], Qt::LeftButton); // the same again: nothing doubled
+    QTest::mouseClick(m_card->Label1[1], Qt::LeftButton); // the same again: nothing doubled
     EXPECT_EQ(lines()[0], "country,");
 
     // Shown again with a shorter word, the row is rebuilt.
-    card->showWord({number(u'水')}, files.characters.get());
-    ASSERT_EQ(card->Label1.size(), 1u);
+    m_card->showWord({number(u'水')}, m_files.characters.get());
+    ASSERT_EQ(m_card->Label1.size(), 1u);
     EXPECT_EQ(lines()[2], "85,");
 }
 
 TEST_F(CharacterCardWindowTest, NothingFoundOrNoDatabaseLeavesEveryLineEmpty)
 {
     const QStringList empty(10, QString());
-    card->showWord({}, files.characters.get());
-    EXPECT_TRUE(card->Label1.empty());
+    m_card->showWord({}, m_files.characters.get());
+    EXPECT_TRUE(m_card->Label1.empty());
     EXPECT_EQ(lines(), empty);
-    card->showWord({number(u'水')}, nullptr);
-    EXPECT_EQ(card->Label1.size(), 1u);
+    m_card->showWord({number(u'水')}, nullptr);
+    EXPECT_EQ(m_card->Label1.size(), 1u);
     EXPECT_EQ(lines(), empty);
-    card->showWord({number(u'乙')}, files.characters.get()); // no row at all
+    m_card->showWord({number(u'乙')}, m_files.characters.get()); // no row at all
     EXPECT_EQ(lines(), empty);
 }
 
 TEST_F(CharacterCardWindowTest, CentredOnTheScreenBorderlessAndClosedByItsImage)
 {
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    EXPECT_NEAR(card->x(), screen.x() + (screen.width() - card->width()) / 2, 1);
-    EXPECT_NEAR(card->y(), screen.y() + (screen.height() - card->height()) / 2, 1);
-    EXPECT_TRUE(card->windowFlags() & Qt::FramelessWindowHint);
-    EXPECT_EQ(card->imgClose->toolTip(), "Close");
-    card->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(card));
-    QTest::mousePress(card->imgClose, Qt::LeftButton);
-    EXPECT_EQ(windows.find<windows::CharacterCardWindow>(), nullptr);
+    EXPECT_NEAR(m_card->x(), screen.x() + (screen.width() - m_card->width()) / 2, 1);
+    EXPECT_NEAR(m_card->y(), screen.y() + (screen.height() - m_card->height()) / 2, 1);
+    EXPECT_TRUE(m_card->windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_EQ(m_card->imgClose->toolTip(), "Close");
+    m_card->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_card));
+    QTest::mousePress(m_card->imgClose, Qt::LeftButton);
+    EXPECT_EQ(m_windows.find<windows::CharacterCardWindow>(), nullptr);
 }

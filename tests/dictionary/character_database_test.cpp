@@ -13,8 +13,8 @@ class CharacterLookups : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        db = create(dir, "Zozazad.era", characterDatabaseSchema());
-        ASSERT_TRUE(db);
+        m_db = create(m_dir, "Zozazad.era", characterDatabaseSchema());
+        ASSERT_TRUE(m_db);
         // ChineseID, character, simplified, traditional, radical and strokes, total strokes
         const struct { int id; char16_t ch; const char* simp; const char* trad; const char* rs; int summa; } rows[] = {
             {1, 0x4EBB, nullptr, nullptr, "9.0", 2},  // the side form ahead of the radical itself
@@ -30,16 +30,16 @@ protected:
             {11, 0x963F, nullptr, nullptr, "170.5", 7},
         };
         for (const auto& r : rows)
-            exec(*db, "INSERT INTO chinese VALUES (?, ?, ?, ?, ?, ?, ?, NULL)",
+            exec(*m_db, "INSERT INTO chinese VALUES (?, ?, ?, ?, ?, ?, ?, NULL)",
                  {numberOf(r.ch), r.id, codeOf(r.ch), r.simp ? QVariant(r.simp) : QVariant(),
                   r.trad ? QVariant(r.trad) : QVariant(), r.rs, r.summa});
-        exec(*db, "INSERT INTO pinyin VALUES (2, 'ren2'), (11, 'a1'), (11, 'e1'), (7, 'mo2')");
-        exec(*db, "INSERT INTO transl VALUES (2, 'man'), (2, 'people')");
-        exec(*db, "INSERT INTO [on] VALUES (2, 'JIN'), (2, 'NIN')");
-        exec(*db, "INSERT INTO kun VALUES (2, 'HITO')");
-        exec(*db, "INSERT INTO korean VALUES (2, 'IN')");
-        exec(*db, "INSERT INTO cantonese VALUES (2, 'jan4')");
-        exec(*db, "INSERT INTO tang VALUES (2, 'njin')");
+        exec(*m_db, "INSERT INTO pinyin VALUES (2, 'ren2'), (11, 'a1'), (11, 'e1'), (7, 'mo2')");
+        exec(*m_db, "INSERT INTO transl VALUES (2, 'man'), (2, 'people')");
+        exec(*m_db, "INSERT INTO [on] VALUES (2, 'JIN'), (2, 'NIN')");
+        exec(*m_db, "INSERT INTO kun VALUES (2, 'HITO')");
+        exec(*m_db, "INSERT INTO korean VALUES (2, 'IN')");
+        exec(*m_db, "INSERT INTO cantonese VALUES (2, 'jan4')");
+        exec(*m_db, "INSERT INTO tang VALUES (2, 'njin')");
     }
     static QStringList codes(const std::vector<CharacterRow>& rows)
     {
@@ -48,13 +48,13 @@ protected:
             out << r.teckenkod;
         return out;
     }
-    QTemporaryDir dir;
-    std::unique_ptr<platform::Database> db;
+    QTemporaryDir m_dir;
+    std::unique_ptr<platform::Database> m_db;
 };
 
 TEST_F(CharacterLookups, ByCodeAndNumber)
 {
-    CharacterDatabase chars(*db);
+    CharacterDatabase chars(*m_db);
     const auto lower = chars.byCode("&H50b3");
     const auto upper = chars.byCode("&H50B3");
     ASSERT_TRUE(lower && upper);
@@ -72,7 +72,7 @@ TEST_F(CharacterLookups, ByCodeAndNumber)
 
 TEST_F(CharacterLookups, RadicalSearches)
 {
-    CharacterDatabase chars(*db);
+    CharacterDatabase chars(*m_db);
     // Radical 9: 9.0 to 9.12 by their further strokes, never 90.1 or 19.2.
     EXPECT_EQ(codes(chars.byRadical("9")),
               (QStringList{"&H4ebb", "&H4eba", "&H4e2a", "&H4f20", "&H4f60", "&H5029", "&H4fee", "&H50b3"}));
@@ -91,7 +91,7 @@ TEST_F(CharacterLookups, RadicalSearches)
 
 TEST_F(CharacterLookups, StrokeCountOneRowPerReading)
 {
-    CharacterDatabase chars(*db);
+    CharacterDatabase chars(*m_db);
     EXPECT_EQ(chars.byStrokeCount(7), (std::vector<StrokeCountRow>{{"&H963f", 11, "a1"}, {"&H963f", 11, "e1"}}));
     EXPECT_EQ(chars.byStrokeCount(5), (std::vector<StrokeCountRow>{{"&H9ebd", 7, "mo2"}}));
     EXPECT_TRUE(chars.byStrokeCount(0).empty());
@@ -99,7 +99,7 @@ TEST_F(CharacterLookups, StrokeCountOneRowPerReading)
 
 TEST_F(CharacterLookups, ReadingsOfEveryTable)
 {
-    CharacterDatabase chars(*db);
+    CharacterDatabase chars(*m_db);
     const struct { Reading kind; QStringList values; } cases[] = {
         {Reading::Pinyin, {"ren2"}}, {Reading::Meaning, {"man", "people"}}, {Reading::On, {"JIN", "NIN"}},
         {Reading::Kun, {"HITO"}},    {Reading::Korean, {"IN"}},             {Reading::Cantonese, {"jan4"}},
@@ -115,7 +115,7 @@ TEST_F(CharacterLookups, ReadingsOfEveryTable)
 
 TEST_F(CharacterLookups, StrokeAnimationWrite)
 {
-    CharacterDatabase chars(*db);
+    CharacterDatabase chars(*m_db);
     EXPECT_TRUE(chars.withTraditionalFormAndAnimation().empty());
     QString error;
     EXPECT_TRUE(chars.setStrokeAnimation(numberOf(0x4F20), "<p>#1PR:1,2;</p>", &error)) << error.toStdString();

@@ -14,7 +14,7 @@ using SearchTest = searchfixture::SearchFiles;
 
 TEST_F(SearchTest, RadicalSearchesListWithTheTrueCount)
 {
-    const platform::Database* db = characters.get();
+    const platform::Database* db = m_characters.get();
     SearchDisplay shown = CharacterSearch::byRadicalStrokes(" 2.3 ", db);
     EXPECT_EQ(shown.result, "中 ,zhong1 ,middle, center, \r\n丰 ,feng1 ,abundant, \r\n");
     EXPECT_EQ(shown.line, "Found: 2 entries.");
@@ -36,7 +36,7 @@ TEST_F(SearchTest, RadicalSearchesListWithTheTrueCount)
 
 TEST_F(SearchTest, StrokeCountSearch)
 {
-    const platform::Database* db = characters.get();
+    const platform::Database* db = m_characters.get();
     SearchDisplay shown = CharacterSearch::byStrokeCount("4 strokes", db);
     EXPECT_EQ(shown.result, "水 ,shui3 ,water ,\r\n中 ,zhong1 ,middle ,center ,\r\n中 ,zhong4 ,middle ,center ,\r\n"
                             "丰 ,feng1 ,abundant ,\r\n");

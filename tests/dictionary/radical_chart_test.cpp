@@ -95,7 +95,7 @@ class RadicalInfoTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(files.isOpen());
+        ASSERT_TRUE(m_files.isOpen());
         // 言 names 讠 as its simplified form; 亻 comes before 人 and shares 9.0;
         // 乙 has no meaning and no reading; 人's id does not fit in 32 bits.
         add(u'言', "&H8BA0", "149.0", 7, 1000, "speech", "yan2");
@@ -107,16 +107,16 @@ protected:
     void add(char16_t unit, const QString& simplified, const QString& radical, int summa, qint64 id,
              const QString& meaning, const QString& pinyin)
     {
-        characters->run("INSERT INTO chinese VALUES (?, ?, ?, ?, '', ?, ?, NULL)",
+        m_characters->run("INSERT INTO chinese VALUES (?, ?, ?, ?, '', ?, ?, NULL)",
                         {numberOf(unit), id, codeOf(unit), simplified, radical, summa});
         if (!meaning.isEmpty())
-            characters->run("INSERT INTO transl VALUES (?, ?)", {id, meaning});
+            m_characters->run("INSERT INTO transl VALUES (?, ?)", {id, meaning});
         if (!pinyin.isEmpty())
-            characters->run("INSERT INTO pinyin VALUES (?, ?)", {id, pinyin});
+            m_characters->run("INSERT INTO pinyin VALUES (?, ?)", {id, pinyin});
     }
 
-    searchfixture::Files files;
-    std::unique_ptr<platform::Database>& characters = files.characters;
+    searchfixture::Files m_files;
+    std::unique_ptr<platform::Database>& m_characters = m_files.characters;
 };
 
 } // namespace
@@ -129,7 +129,7 @@ TEST_F(RadicalInfoTest, AClickSpeaksTheRadicalInItsSimplifiedShape)
     };
     const std::vector<Case> cases = {{2, "丨"}, {85, "水"}, {149, "讠"}, {9, "人"}, {100, ""}};
     for (const Case& c : cases)
-        EXPECT_EQ(RadicalInfo::spokenCharacter(c.radical, characters.get()), c.spoken) << c.radical;
+        EXPECT_EQ(RadicalInfo::spokenCharacter(c.radical, m_characters.get()), c.spoken) << c.radical;
     EXPECT_EQ(RadicalInfo::spokenCharacter(2, nullptr), "");
 }
 
@@ -148,6 +148,6 @@ TEST_F(RadicalInfoTest, ARightPressShowsNumberStrokesFirstMeaningAndFirstReading
         {100, L{"100", "", "", ""}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(RadicalInfo::labels(c.radical, characters.get()), c.expected) << c.radical;
+        EXPECT_EQ(RadicalInfo::labels(c.radical, m_characters.get()), c.expected) << c.radical;
     EXPECT_EQ(RadicalInfo::labels(7, nullptr), (L{"7", "", "", ""}));
 }

@@ -24,17 +24,17 @@ class RadicalsTabTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(files.isOpen());
-        tab.setHooks({[this] { return files.characters.get(); }, [this](const QString& text) { spoken << text; }});
-        tab.resize(800, 600);
+        ASSERT_TRUE(m_files.isOpen());
+        m_tab.setHooks({[this] { return m_files.characters.get(); }, [this](const QString& text) { m_spoken << text; }});
+        m_tab.resize(800, 600);
     }
 
     void mouse(QEvent::Type type, int index, Qt::MouseButton button = Qt::NoButton)
     {
-        const QPointF at = tab.radikal->centreOf(index);
+        const QPointF at = m_tab.radikal->centreOf(index);
         const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::MouseButtons(button) : Qt::NoButton;
-        QMouseEvent event(type, at, tab.radikal->mapToGlobal(at), button, held, Qt::NoModifier);
-        QCoreApplication::sendEvent(tab.radikal, &event);
+        QMouseEvent event(type, at, m_tab.radikal->mapToGlobal(at), button, held, Qt::NoModifier);
+        QCoreApplication::sendEvent(m_tab.radikal, &event);
     }
     void press(int index, Qt::MouseButton button)
     {
@@ -44,14 +44,14 @@ protected:
     QStringList labels() const
     {
         QStringList texts;
-        for (QLabel* label : tab.LblRad)
+        for (QLabel* label : m_tab.LblRad)
             texts << label->text();
         return texts;
     }
 
-    searchfixture::Files files;
-    RadicalsTab tab;
-    QStringList spoken;
+    searchfixture::Files m_files;
+    RadicalsTab m_tab;
+    QStringList m_spoken;
 };
 
 } // namespace
@@ -59,9 +59,9 @@ protected:
 TEST_F(RadicalsTabTest, EachCellOfTheDrawnChartAnswersForItsOwnRadical)
 {
     for (int index = 0; index < RadicalChart::kCellCount; ++index)
-        ASSERT_EQ(tab.radikal->hotSpotAt(tab.radikal->centreOf(index)), index) << "cell " << index;
+        ASSERT_EQ(m_tab.radikal->hotSpotAt(m_tab.radikal->centreOf(index)), index) << "cell " << index;
     // The text box beside radical 214 is no hot spot.
-    EXPECT_EQ(tab.radikal->hotSpotAt(tab.radikal->rect().bottomRight() - QPoint(2, 2)), -1);
+    EXPECT_EQ(m_tab.radikal->hotSpotAt(m_tab.radikal->rect().bottomRight() - QPoint(2, 2)), -1);
 }
 
 TEST_F(RadicalsTabTest, HoverShowsTheMeaningAndLeavingKeepsIt)
@@ -73,44 +73,44 @@ TEST_F(RadicalsTabTest, HoverShowsTheMeaningAndLeavingKeepsIt)
     for (const Case& c : {Case{0, "one"}, Case{1, "vertical stroke"}, Case{0, "one"}, Case{148, "speak, say"},
                           Case{189, "long hair"}, Case{213, "flute"}}) {
         mouse(QEvent::MouseMove, c.index);
-        EXPECT_EQ(tab.Txtradical->text(), c.meaning) << c.index;
+        EXPECT_EQ(m_tab.Txtradical->text(), c.meaning) << c.index;
     }
-    tab.Option2[1]->setChecked(true); // the chart changes, the meaning stays
-    EXPECT_TRUE(tab.radikal->isSimplified());
-    EXPECT_EQ(tab.Txtradical->text(), "flute");
+    m_tab.Option2[1]->setChecked(true); // the chart changes, the meaning stays
+    EXPECT_TRUE(m_tab.radikal->isSimplified());
+    EXPECT_EQ(m_tab.Txtradical->text(), "flute");
     mouse(QEvent::MouseMove, 148);
-    EXPECT_EQ(tab.Txtradical->text(), "speak, say");
+    EXPECT_EQ(m_tab.Txtradical->text(), "speak, say");
 }
 
 TEST_F(RadicalsTabTest, ALeftClickSpeaksTheRadicalAndEmptiesTheLabels)
 {
     press(84, Qt::RightButton);
     EXPECT_EQ(labels(), (QStringList{"85", "4", "water", "shui3"}));
-    EXPECT_TRUE(spoken.isEmpty()); // a right press says nothing
+    EXPECT_TRUE(m_spoken.isEmpty()); // a right press says nothing
 
     press(84, Qt::LeftButton);
     EXPECT_EQ(labels(), (QStringList{"", "", "", ""}));
-    EXPECT_EQ(spoken, QStringList{"水"});
-    EXPECT_EQ(tab.TxtRadSound->text(), "水");
+    EXPECT_EQ(m_spoken, QStringList{"水"});
+    EXPECT_EQ(m_tab.TxtRadSound->text(), "水");
 
     // The simplified chart speaks and shows the same.
-    tab.Option2[1]->setChecked(true);
+    m_tab.Option2[1]->setChecked(true);
     press(11, Qt::LeftButton);
     press(19, Qt::RightButton);
-    EXPECT_EQ(spoken, (QStringList{"水", "八"}));
+    EXPECT_EQ(m_spoken, (QStringList{"水", "八"}));
     EXPECT_EQ(labels(), (QStringList{"20", "2", "wrap", "bao1"}));
 }
 
 TEST_F(RadicalsTabTest, ARadicalTheDatabaseLacksSaysNothingAndShowsItsNumberOnly)
 {
     press(213, Qt::LeftButton);
-    EXPECT_TRUE(spoken.isEmpty());
+    EXPECT_TRUE(m_spoken.isEmpty());
     press(213, Qt::RightButton);
     EXPECT_EQ(labels(), (QStringList{"214", "", "", ""}));
     // A press on one cell and a release on another is no click.
     mouse(QEvent::MouseButtonPress, 84, Qt::LeftButton);
     mouse(QEvent::MouseButtonRelease, 85, Qt::LeftButton);
-    EXPECT_TRUE(spoken.isEmpty());
+    EXPECT_TRUE(m_spoken.isEmpty());
 }
 
 TEST(RadicalChartFont, HasEveryShapeTheChartsDraw)
@@ -122,7 +122,7 @@ TEST(RadicalChartFont, HasEveryShapeTheChartsDraw)
         for (QChar shape : {RadicalChart::traditionalForm(radical), RadicalChart::simplifiedForm(radical)})
             if (!font.supportsCharacter(shape))
                 missing += shape;
-    for (const ComponentForm& form : ComponentForms)
+    for (const ComponentForm& form : kComponentForms)
         if (!font.supportsCharacter(QChar(form.form)))
             missing += QChar(form.form);
     EXPECT_TRUE(missing.isEmpty()) << missing.toStdString();

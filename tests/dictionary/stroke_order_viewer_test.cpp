@@ -31,9 +31,9 @@ class Viewer : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
+        ASSERT_TRUE(m_dir.isValid());
         const platform::Schema schema = dictionary::characterDatabaseSchema();
-        auto db = platform::Database::open(dir.filePath("Zozazad.era"), &schema);
+        auto db = platform::Database::open(m_dir.filePath("Zozazad.era"), &schema);
         ASSERT_TRUE(db);
         const QVariantList rows[] = {
             {20241, 1, "&H4f11", "9.4", 6, AnimationPage::wrap(kRest)},
@@ -46,25 +46,25 @@ protected:
                                 "strokeanimation) VALUES (?, ?, ?, ?, ?, ?)",
                                 row)
                             .isActive());
-        windows.registerWindow<windows::StrokeOrderViewerWindow, dictionary::Strokeorder>();
-        context.windows = &windows;
+        m_windows.registerWindow<windows::StrokeOrderViewerWindow, dictionary::Strokeorder>();
+        m_context.windows = &m_windows;
     }
 
     dictionary::Strokeorder& viewer()
     {
-        return static_cast<dictionary::Strokeorder&>(windows.get<windows::StrokeOrderViewerWindow>());
+        return static_cast<dictionary::Strokeorder&>(m_windows.get<windows::StrokeOrderViewerWindow>());
     }
 
     QByteArray pageFile() const
     {
-        QFile file(dir.filePath("strokes.html"));
+        QFile file(m_dir.filePath("strokes.html"));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
     }
 
-    QTemporaryDir dir;
-    testsupport::RecordingDialogs dialogs;
-    platform::AppContext context{platform::ProgramFolder(dir.path()), &dialogs, nullptr, {}, nullptr};
-    platform::WindowRegistry windows{context};
+    QTemporaryDir m_dir;
+    testsupport::RecordingDialogs m_dialogs;
+    platform::AppContext m_context{platform::ProgramFolder(m_dir.path()), &m_dialogs, nullptr, {}, nullptr};
+    platform::WindowRegistry m_windows{m_context};
 };
 
 } // namespace
@@ -77,7 +77,7 @@ TEST_F(Viewer, WritesTheStoredPageAndPlaysIt)
     EXPECT_TRUE(viewer().Browser->message().isEmpty());
     EXPECT_TRUE(viewer().Browser->isPlaying());
     EXPECT_EQ(viewer().lblCharacter->text(), QString(QChar(0x4f11)));
-    EXPECT_TRUE(dialogs.boxes.isEmpty());
+    EXPECT_TRUE(m_dialogs.boxes.isEmpty());
 
     // A further "Strokes" click while the viewer is open switches it over.
     viewer().Writehtml("&H4e00");
@@ -108,7 +108,7 @@ TEST_F(Viewer, RefusesDamagedPagesAndSaysWhenThereIsNone)
     EXPECT_EQ(pageFile(), QByteArray()); // no row: the page file is emptied
 
     // Without the character database the viewer says so.
-    QFile::remove(dir.filePath("Zozazad.era"));
+    QFile::remove(m_dir.filePath("Zozazad.era"));
     viewer().Writehtml("&H4f11");
     EXPECT_TRUE(viewer().Browser->message().contains("could not be opened")) << viewer().Browser->message().toStdString();
 }
@@ -118,7 +118,7 @@ TEST_F(Viewer, ADatabaseThatCannotBeReadEmptiesThePageFile)
     viewer().Writehtml("&H4f11");
     ASSERT_FALSE(pageFile().isEmpty());
     {
-        auto db = platform::Database::open(dir.filePath("Zozazad.era"), nullptr);
+        auto db = platform::Database::open(m_dir.filePath("Zozazad.era"), nullptr);
         ASSERT_TRUE(db);
         ASSERT_TRUE(db->run("ALTER TABLE chinese RENAME TO elsewhere").isActive());
     }
@@ -136,11 +136,11 @@ TEST_F(Viewer, ClosesWithItsCloseImageAndOpensAfreshOnThePageFile)
     QMouseEvent right(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::RightButton, Qt::RightButton,
                       Qt::NoModifier);
     QCoreApplication::sendEvent(viewer().imgClose, &right);
-    ASSERT_TRUE(windows.isLoaded<windows::StrokeOrderViewerWindow>());
+    ASSERT_TRUE(m_windows.isLoaded<windows::StrokeOrderViewerWindow>());
     QMouseEvent left(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::LeftButton,
                      Qt::NoModifier);
     QCoreApplication::sendEvent(viewer().imgClose, &left);
-    EXPECT_FALSE(windows.isLoaded<windows::StrokeOrderViewerWindow>());
+    EXPECT_FALSE(m_windows.isLoaded<windows::StrokeOrderViewerWindow>());
 
     // A fresh viewer starts from the page file the last click wrote.
     EXPECT_EQ(viewer().Browser->strokeData().text(), kRest);

@@ -17,13 +17,13 @@ class StudyListTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(files.isOpen());
+        ASSERT_TRUE(m_files.isOpen());
         const platform::Schema schema = studyListSchema();
-        lists = platform::Database::open(files.dir.filePath(studyListFile()), &schema);
-        ASSERT_TRUE(lists);
+        m_lists = platform::Database::open(m_files.dir.filePath(studyListFile()), &schema);
+        ASSERT_TRUE(m_lists);
         // 国 names 國 as its traditional form; 丰 names a form the database lacks.
-        characters->run("UPDATE chinese SET traditionellform = ? WHERE nummer = ?", {"&H570B", numberOf(u'国')});
-        characters->run("UPDATE chinese SET forenklaform = ?, traditionellform = ? WHERE nummer = ?",
+        m_characters->run("UPDATE chinese SET traditionellform = ? WHERE nummer = ?", {"&H570B", numberOf(u'国')});
+        m_characters->run("UPDATE chinese SET forenklaform = ?, traditionellform = ? WHERE nummer = ?",
                         {"&H9999", "&H9999", numberOf(u'丰')});
     }
 
@@ -34,15 +34,15 @@ protected:
     std::vector<Row> rows(const QString& table = "List1") const
     {
         std::vector<Row> found;
-        QSqlQuery q = lists->run("SELECT * FROM \"" + table + "\" ORDER BY ID");
+        QSqlQuery q = m_lists->run("SELECT * FROM \"" + table + "\" ORDER BY ID");
         while (q.next())
             found.push_back({q.value(1).toString(), q.value(2).toString(), q.value(3).toString()});
         return found;
     }
 
-    searchfixture::Files files;
-    std::unique_ptr<platform::Database>& characters = files.characters;
-    std::unique_ptr<platform::Database> lists;
+    searchfixture::Files m_files;
+    std::unique_ptr<platform::Database>& m_characters = m_files.characters;
+    std::unique_ptr<platform::Database> m_lists;
 };
 
 } // namespace
@@ -69,7 +69,7 @@ TEST_F(StudyListTest, ChineseValueInTheChosenCharacterSet)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.found.join(' ').toStdString() + (c.simplified ? " simplified" : " traditional"));
-        EXPECT_EQ(StudyList::chineseValue(c.found, c.simplified, characters.get()), c.expected);
+        EXPECT_EQ(StudyList::chineseValue(c.found, c.simplified, m_characters.get()), c.expected);
     }
 }
 
@@ -77,14 +77,14 @@ TEST_F(StudyListTest, SaveAddsOneRowAndEmptiesTheFoundList)
 {
     QStringList found{number(u'你'), number(u'阿')};
     const StudyListSave first =
-        StudyList::saveFound(found, true, "nǐ ā", "you there ,", lists.get(), characters.get());
+        StudyList::saveFound(found, true, "nǐ ā", "you there ,", m_lists.get(), m_characters.get());
     EXPECT_TRUE(first.stored);
     EXPECT_TRUE(first.error.isEmpty()) << first.error.toStdString();
     EXPECT_TRUE(found.isEmpty());
 
     // The second click finds nothing to store.
     const StudyListSave second =
-        StudyList::saveFound(found, true, "nǐ ā", "you there ,", lists.get(), characters.get());
+        StudyList::saveFound(found, true, "nǐ ā", "you there ,", m_lists.get(), m_characters.get());
     EXPECT_FALSE(second.stored);
     EXPECT_TRUE(second.error.isEmpty());
     EXPECT_EQ(rows(), (std::vector<Row>{{"20320:-27073:", "nǐ ā", "you there ,"}}));
@@ -92,7 +92,7 @@ TEST_F(StudyListTest, SaveAddsOneRowAndEmptiesTheFoundList)
     // Values are stored whole, past the old column width, and as text, quotes and all.
     found = {number(u'水')};
     const QString translations = QString("water's ").repeated(40);
-    EXPECT_TRUE(StudyList::saveFound(found, false, "shuǐ", translations, lists.get(), characters.get()).stored);
+    EXPECT_TRUE(StudyList::saveFound(found, false, "shuǐ", translations, m_lists.get(), m_characters.get()).stored);
     ASSERT_EQ(rows().size(), 2u);
     EXPECT_EQ(rows()[1], (Row{number(u'水') + ":", "shuǐ", translations}));
 }
@@ -107,20 +107,20 @@ TEST_F(StudyListTest, NothingIsStoredWithoutAListToStoreInOrAnythingToStore)
         bool error;
     };
     const std::vector<Case> cases = {
-        {"before any search", {}, lists.get(), "List1", false},
-        {"no character left", {number(u'一')}, lists.get(), "List1", false},
+        {"before any search", {}, m_lists.get(), "List1", false},
+        {"no character left", {number(u'一')}, m_lists.get(), "List1", false},
         {"no list file", {number(u'水')}, nullptr, "List1", true},
-        {"no such list", {number(u'水')}, lists.get(), "List2", true},
-        {"a name that is no plain identifier", {number(u'水')}, lists.get(), "List1\"; DROP TABLE \"List1", true},
+        {"no such list", {number(u'水')}, m_lists.get(), "List2", true},
+        {"a name that is no plain identifier", {number(u'水')}, m_lists.get(), "List1\"; DROP TABLE \"List1", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
         QStringList found = c.found;
-        const StudyListSave save = StudyList::saveFound(found, true, "p", "t", c.lists, characters.get(), c.table);
+        const StudyListSave save = StudyList::saveFound(found, true, "p", "t", c.lists, m_characters.get(), c.table);
         EXPECT_FALSE(save.stored);
         EXPECT_EQ(!save.error.isEmpty(), c.error);
         EXPECT_TRUE(found.isEmpty());
     }
-    EXPECT_TRUE(lists->hasTable("List1"));
+    EXPECT_TRUE(m_lists->hasTable("List1"));
     EXPECT_TRUE(rows().empty());
 }

@@ -14,8 +14,8 @@ class WordLookups : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        db = create(dir, "kinesiskBIG5kod.mdb", wordDictionarySchema());
-        ASSERT_TRUE(db);
+        m_db = create(m_dir, "kinesiskBIG5kod.mdb", wordDictionarySchema());
+        ASSERT_TRUE(m_db);
         const struct { qint64 id; const char* chinese; const char* pinyin; QStringList meanings; } rows[] = {
             {1, "&H6c34", "shui3", {"water", "river"}},
             {2, "&H6c34&H679c", "shui3 guo3", {"fruit"}},
@@ -23,18 +23,18 @@ protected:
             {4, "&H4e2d&H570b", "Zhong1 guo2", {"China", "100% Chinese_ish"}},
         };
         for (const auto& r : rows) {
-            exec(*db, "INSERT INTO chinese VALUES (?, ?, ?)", {r.id, r.chinese, r.pinyin});
+            exec(*m_db, "INSERT INTO chinese VALUES (?, ?, ?)", {r.id, r.chinese, r.pinyin});
             for (const QString& m : r.meanings)
-                exec(*db, "INSERT INTO transl VALUES (?, ?)", {r.id, m});
+                exec(*m_db, "INSERT INTO transl VALUES (?, ?)", {r.id, m});
         }
     }
-    QTemporaryDir dir;
-    std::unique_ptr<platform::Database> db;
+    QTemporaryDir m_dir;
+    std::unique_ptr<platform::Database> m_db;
 };
 
 TEST_F(WordLookups, EnglishSearch)
 {
-    WordDictionary words(*db);
+    WordDictionary words(*m_db);
     const WordRow water{"&H6c34", "shui3", 1};
     const WordRow double_{"&H6c34&H6c34", "shui3 shui3", 3};
     EXPECT_EQ(words.findByTranslation("WATER", Match::Exact), (std::vector<WordRow>{water}));
@@ -52,7 +52,7 @@ TEST_F(WordLookups, EnglishSearch)
 
 TEST_F(WordLookups, PinyinSearchTranslationsAndWordKeys)
 {
-    WordDictionary words(*db);
+    WordDictionary words(*m_db);
     EXPECT_EQ(words.findByPinyin("zhong1 GUO2", Match::Exact), (std::vector<WordRow>{{"&H4e2d&H570b", "Zhong1 guo2", 4}}));
     EXPECT_EQ(words.findByPinyin("shui3", Match::Containing).size(), 3u);
     EXPECT_EQ(words.translationsOf(3), (QStringList{"water water", "watery water"}));
@@ -65,9 +65,9 @@ TEST_F(WordLookups, PinyinSearchTranslationsAndWordKeys)
 TEST_F(WordLookups, AddedWordKeepsAnIdBeyondSixteenBits)
 {
     // Ids above 32767 are where a 16-bit id would fetch another word's meanings.
-    exec(*db, "INSERT INTO chinese VALUES (70000, '&H4e00', 'yi1')");
-    exec(*db, "INSERT INTO transl VALUES (70000, 'one')");
-    WordDictionary words(*db);
+    exec(*m_db, "INSERT INTO chinese VALUES (70000, '&H4e00', 'yi1')");
+    exec(*m_db, "INSERT INTO transl VALUES (70000, 'one')");
+    WordDictionary words(*m_db);
     QString error;
     const auto id = words.addWord("&H4e8c", "er4", {"two", "twice"}, &error);
     ASSERT_TRUE(id) << error.toStdString();
@@ -79,9 +79,9 @@ TEST_F(WordLookups, AddedWordKeepsAnIdBeyondSixteenBits)
 
 TEST_F(WordLookups, FailedWriteLeavesNoWord)
 {
-    exec(*db, "CREATE TRIGGER no_meanings BEFORE INSERT ON transl WHEN NEW.transls = 'refused' "
+    exec(*m_db, "CREATE TRIGGER no_meanings BEFORE INSERT ON transl WHEN NEW.transls = 'refused' "
               "BEGIN SELECT RAISE(ABORT, 'refused'); END");
-    WordDictionary words(*db);
+    WordDictionary words(*m_db);
     QString error;
     EXPECT_FALSE(words.addWord("&H4e09", "san1", {"three", "refused"}, &error));
     EXPECT_FALSE(error.isEmpty());

@@ -1,7 +1,6 @@
 // Shared state of the fake encoder libraries: what the next calls do and a
 // log of every call, in order, across all loaded fakes.
-#ifndef VELMORA_TESTS_ENCODER_FAKEENCODERHUB_H
-#define VELMORA_TESTS_ENCODER_FAKEENCODERHUB_H
+#pragma once
 
 #include "encoder/BeEncoder.h"
 
@@ -40,4 +39,3 @@ void hashBytes(uint64_t& hash, const unsigned char* data, uint64_t n);
 
 } // namespace fake
 
-#endif

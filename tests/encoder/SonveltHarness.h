@@ -2,8 +2,7 @@
 // libraries beside it, inside a child process per scenario: what Sonvelt
 // does when it is attached is then fresh for every scenario, and a crash or
 // hang fails only that scenario.
-#ifndef VELMORA_TESTS_ENCODER_SONVELTHARNESS_H
-#define VELMORA_TESTS_ENCODER_SONVELTHARNESS_H
+#pragma once
 
 #include "encoder/Sonvelt.h"
 
@@ -51,4 +50,3 @@ int32_t convert(const Sonvelt& sonvelt, const fs::path& wave);
 
 } // namespace harness
 
-#endif

@@ -1,6 +1,5 @@
 // Builds wave files for the encoder tests.
-#ifndef VELMORA_TESTS_ENCODER_WAVEFILE_H
-#define VELMORA_TESTS_ENCODER_WAVEFILE_H
+#pragma once
 
 #include <cstdint>
 #include <filesystem>
@@ -72,4 +71,3 @@ inline std::string readAll(const std::filesystem::path& path)
 
 } // namespace wavefile
 
-#endif

@@ -23,14 +23,14 @@ protected:
     {
         char pattern[] = "/tmp/velmora-encoder-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
-        root = pattern;
-        wave = root / "song.wav";
-        wavefile::write(wave, wavefile::noise(100));
+        m_root = pattern;
+        m_wave = m_root / "song.wav";
+        wavefile::write(m_wave, wavefile::noise(100));
     }
-    void TearDown() override { fs::remove_all(root); }
+    void TearDown() override { fs::remove_all(m_root); }
 
-    fs::path root;
-    fs::path wave;
+    fs::path m_root;
+    fs::path m_wave;
 };
 
 struct ChoiceCase {
@@ -63,16 +63,16 @@ TEST_F(EncoderChoice, OnlyExactlyOneSelectsBladeEncAndThereIsNoFallback)
         SCOPED_TRACE("case " + std::to_string(i));
         const ChoiceCase& c = cases[i];
         inOwnProcess([&] {
-            const Sonvelt s = attach(root / ("lib" + std::to_string(i)), c.present);
+            const Sonvelt s = attach(m_root / ("lib" + std::to_string(i)), c.present);
             ASSERT_TRUE(s.encodeMp3);
-            fs::remove(root / "song.mp3");
+            fs::remove(m_root / "song.mp3");
             if (c.choice) {
                 EXPECT_EQ(s.setEncoder(*c.choice), 0);
             }
             // The choice outlives conversions, whatever they return.
             for (int run = 0; run < 2; ++run) {
                 fake::record().calls.clear();
-                EXPECT_EQ(convert(s, wave), c.result);
+                EXPECT_EQ(convert(s, m_wave), c.result);
                 const Calls calls = encoderCalls();
                 if (*c.encoder == '\0') {
                     EXPECT_TRUE(calls.empty());
@@ -80,7 +80,7 @@ TEST_F(EncoderChoice, OnlyExactlyOneSelectsBladeEncAndThereIsNoFallback)
                     EXPECT_TRUE(!calls.empty() && calls.front() == std::string(c.encoder) + ":init");
                 }
             }
-            EXPECT_EQ(fs::exists(root / "song.mp3"), c.result == SONVELT_DONE);
+            EXPECT_EQ(fs::exists(m_root / "song.mp3"), c.result == SONVELT_DONE);
         });
     }
 }
@@ -88,13 +88,13 @@ TEST_F(EncoderChoice, OnlyExactlyOneSelectsBladeEncAndThereIsNoFallback)
 TEST_F(EncoderChoice, EncoderPutInPlaceAfterAttachIsNotUsed)
 {
     inOwnProcess([&] {
-        const fs::path folder = root / "lib";
+        const fs::path folder = m_root / "lib";
         const Sonvelt s = attach(folder, {});
         copyFake(Fake::LameEnc, folder);
         copyFake(Fake::BladeEnc, folder);
         for (int32_t choice : {1, 0}) {
             s.setEncoder(choice);
-            EXPECT_EQ(convert(s, wave), SONVELT_FAILED);
+            EXPECT_EQ(convert(s, m_wave), SONVELT_FAILED);
         }
         EXPECT_TRUE(fake::record().calls.empty());
     });
@@ -110,10 +110,10 @@ TEST_F(EncoderChoice, DetachReleasesExactlyTheLoadedEncodersInOrder)
     };
     for (const auto& [present, expected] : cases) {
         inOwnProcess([&] {
-            const Sonvelt s = attach(root / "lib", present);
+            const Sonvelt s = attach(m_root / "lib", present);
             ASSERT_TRUE(s.handle);
             s.setEncoder(0);
-            convert(s, wave);
+            convert(s, m_wave);
             dlclose(s.handle);
             EXPECT_EQ(fake::record().calls.size(), expected.size() + encoderCalls().size());
             Calls events;
@@ -122,7 +122,7 @@ TEST_F(EncoderChoice, DetachReleasesExactlyTheLoadedEncodersInOrder)
                     events.push_back(c);
             EXPECT_EQ(events, expected);
         });
-        fs::remove_all(root / "lib");
+        fs::remove_all(m_root / "lib");
     }
 }
 
@@ -133,10 +133,10 @@ TEST_F(EncoderChoice, EncodersAreTakenOnlyFromSonveltsOwnFolder)
     inOwnProcess([&] {
         void* elsewhere = dlopen(fakeFile(Fake::LameEnc).c_str(), RTLD_NOW | RTLD_GLOBAL);
         ASSERT_NE(elsewhere, nullptr) << dlerror();
-        const fs::path folder = root / "lib";
+        const fs::path folder = m_root / "lib";
         const Sonvelt s = attach(folder, {});
         s.setEncoder(0);
-        EXPECT_EQ(convert(s, wave), SONVELT_FAILED);
+        EXPECT_EQ(convert(s, m_wave), SONVELT_FAILED);
         EXPECT_TRUE(encoderCalls().empty());
     });
 }

@@ -38,17 +38,17 @@ protected:
     {
         char pattern[] = "/tmp/velmora-encoder-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
-        root = pattern;
-        work = root / "work";
-        fs::create_directories(work);
-        wave = work / "in.wav";
-        mp3 = work / "in.mp3";
+        m_root = pattern;
+        m_work = m_root / "work";
+        fs::create_directories(m_work);
+        m_wave = m_work / "in.wav";
+        m_mp3 = m_work / "in.mp3";
     }
-    void TearDown() override { fs::remove_all(root); }
+    void TearDown() override { fs::remove_all(m_root); }
 
-    Sonvelt attachBoth() { return attach(root / "lib", {Fake::BladeEnc, Fake::LameEnc}); }
+    Sonvelt attachBoth() { return attach(m_root / "lib", {Fake::BladeEnc, Fake::LameEnc}); }
 
-    fs::path root, work, wave, mp3;
+    fs::path m_root, m_work, m_wave, m_mp3;
 };
 
 int32_t (*secondCallback)(int32_t) = nullptr;
@@ -74,14 +74,14 @@ TEST_F(Conversion, EncodesTheDataChunkChunkByChunk)
         const std::string data = wavefile::noise(10000);
         wavefile::Format format;
         format.listChunkFirst = true;
-        wavefile::write(wave, data, format);
+        wavefile::write(m_wave, data, format);
         const Sonvelt s = attachBoth();
 
         // The cell is read anew before every call of the callback.
         ProgressCallback cell = firstThenSwap;
         liveCell = &cell;
         secondCallback = second;
-        EXPECT_EQ(s.encodeMp3(wave.c_str(), &cell), SONVELT_DONE);
+        EXPECT_EQ(s.encodeMp3(m_wave.c_str(), &cell), SONVELT_DONE);
 
         EXPECT_EQ(encoderCalls(), blade({"init", "chunk 2304", "chunk 2304", "chunk 392", "deinit", "close"}));
         EXPECT_EQ(percents, std::vector<int32_t>({46}));
@@ -96,8 +96,8 @@ TEST_F(Conversion, EncodesTheDataChunkChunkByChunk)
         EXPECT_EQ(rec.config.mp3.privateFlag | rec.config.mp3.crc | rec.config.mp3.copyright
                       | rec.config.mp3.original,
                   0);
-        EXPECT_EQ(wavefile::readAll(mp3), "CCCCCCCCCCCCFFF");
-        EXPECT_EQ(snapshot(work).size(), 2u) << "a temporary file was left behind";
+        EXPECT_EQ(wavefile::readAll(m_mp3), "CCCCCCCCCCCCFFF");
+        EXPECT_EQ(snapshot(m_work).size(), 2u) << "a temporary file was left behind";
     });
 }
 
@@ -118,15 +118,15 @@ TEST_F(Conversion, ChunksFollowTheDataLength)
     for (const LengthCase& c : cases) {
         SCOPED_TRACE(c.dataBytes);
         inOwnProcess([&] {
-            wavefile::write(wave, wavefile::noise(c.dataBytes));
+            wavefile::write(m_wave, wavefile::noise(c.dataBytes));
             const Sonvelt s = attachBoth();
-            EXPECT_EQ(convert(s, wave), SONVELT_DONE);
+            EXPECT_EQ(convert(s, m_wave), SONVELT_DONE);
             Calls expected = {"init"};
             expected.insert(expected.end(), c.chunks.begin(), c.chunks.end());
             expected.insert(expected.end(), {"deinit", "close"});
             EXPECT_EQ(encoderCalls(), blade(expected));
             EXPECT_EQ(percents, c.percents);
-            EXPECT_EQ(wavefile::readAll(mp3), std::string(4 * c.chunks.size(), 'C') + "FFF");
+            EXPECT_EQ(wavefile::readAll(m_mp3), std::string(4 * c.chunks.size(), 'C') + "FFF");
         });
     }
 }
@@ -136,19 +136,19 @@ TEST_F(Conversion, CallbackReturningZeroStopsAndKeepsTheOldFile)
     for (int stopOn : {1, 3}) {
         SCOPED_TRACE(stopOn);
         inOwnProcess([&] {
-            wavefile::write(wave, wavefile::noise(10000));
-            wavefile::write(mp3, "old");
-            const auto before = snapshot(work);
+            wavefile::write(m_wave, wavefile::noise(10000));
+            wavefile::write(m_mp3, "old");
+            const auto before = snapshot(m_work);
             const Sonvelt s = attachBoth();
             stopOnCall = stopOn;
-            EXPECT_EQ(convert(s, wave), SONVELT_STOPPED);
+            EXPECT_EQ(convert(s, m_wave), SONVELT_STOPPED);
             EXPECT_EQ(percents.size(), size_t(stopOn));
             Calls expected = {"init"};
             for (int i = 0; i < stopOn; ++i)
                 expected.push_back(i < 2 ? "chunk 2304" : "chunk 392");
             expected.push_back("close");
             EXPECT_EQ(encoderCalls(), blade(expected));
-            EXPECT_EQ(snapshot(work), before);
+            EXPECT_EQ(snapshot(m_work), before);
         });
     }
 }
@@ -176,7 +176,7 @@ void limitAddressSpace()
 
 TEST_F(Conversion, EveryFailingStepFailsAndLeavesTheOldFile)
 {
-    const fs::path& in = wave;
+    const fs::path& in = m_wave;
     const std::vector<FailureCase> cases = {
         {"init fails", [](auto&) { fake::script().initResult = 2; }, {"init"}},
         {"no samples per chunk", [](auto&) { fake::script().samplesPerChunk = 0; }, {"init", "close"}},
@@ -205,11 +205,11 @@ TEST_F(Conversion, EveryFailingStepFailsAndLeavesTheOldFile)
         SCOPED_TRACE(c.name);
         inOwnProcess([&] {
             const std::string data = wavefile::noise(10000);
-            wavefile::write(wave, data);
-            wavefile::write(mp3, "old");
+            wavefile::write(m_wave, data);
+            wavefile::write(m_mp3, "old");
             const Sonvelt s = attachBoth();
-            c.prepare(work);
-            const auto before = snapshot(work);
+            c.prepare(m_work);
+            const auto before = snapshot(m_work);
             signal(SIGXFSZ, SIG_IGN);
             rlimit limit{};
             getrlimit(RLIMIT_FSIZE, &limit);
@@ -219,12 +219,12 @@ TEST_F(Conversion, EveryFailingStepFailsAndLeavesTheOldFile)
                 setrlimit(RLIMIT_FSIZE, &limit);
             if (c.smallAddressSpace)
                 limitAddressSpace();
-            const int32_t result = convert(s, wave);
+            const int32_t result = convert(s, m_wave);
             setrlimit(RLIMIT_FSIZE, &saved);
             EXPECT_EQ(result, SONVELT_FAILED);
             EXPECT_EQ(encoderCalls(), blade(c.calls));
             EXPECT_FALSE(fake::record().wrongStream);
-            auto after = snapshot(work);
+            auto after = snapshot(m_work);
             after.erase("in.wav");  // shrunk on purpose in one case
             auto expected = before;
             expected.erase("in.wav");
@@ -288,16 +288,16 @@ TEST_F(Conversion, InputsTheEncoderCannotTakeAreRefusedUntouched)
     for (const InputCase& c : cases) {
         SCOPED_TRACE(c.name);
         inOwnProcess([&] {
-            const std::string path = c.prepare(work);
-            const auto before = snapshot(work);
+            const std::string path = c.prepare(m_work);
+            const auto before = snapshot(m_work);
             const Sonvelt s = attachBoth();
             EXPECT_EQ(convert(s, path), SONVELT_FAILED);
             EXPECT_TRUE(encoderCalls().empty());
-            EXPECT_EQ(snapshot(work), before);
+            EXPECT_EQ(snapshot(m_work), before);
             EXPECT_TRUE(percents.empty());
         });
-        fs::remove_all(work);
-        fs::create_directories(work);
+        fs::remove_all(m_work);
+        fs::create_directories(m_work);
     }
 }
 
@@ -314,13 +314,13 @@ TEST_F(Conversion, NullPathFails)
 TEST_F(Conversion, RunsWithoutACallback)
 {
     inOwnProcess([&] {
-        wavefile::write(wave, wavefile::noise(10000));
+        wavefile::write(m_wave, wavefile::noise(10000));
         const Sonvelt s = attachBoth();
         ProgressCallback empty = nullptr;
         for (ProgressCallback* cell : {static_cast<ProgressCallback*>(nullptr), &empty}) {
-            fs::remove(mp3);
-            EXPECT_EQ(s.encodeMp3(wave.c_str(), cell), SONVELT_DONE);
-            EXPECT_EQ(wavefile::readAll(mp3), "CCCCCCCCCCCCFFF");
+            fs::remove(m_mp3);
+            EXPECT_EQ(s.encodeMp3(m_wave.c_str(), cell), SONVELT_DONE);
+            EXPECT_EQ(wavefile::readAll(m_mp3), "CCCCCCCCCCCCFFF");
         }
     });
 }
@@ -330,10 +330,10 @@ TEST_F(Conversion, ConvertsAFileWithTheLongestName)
 {
     inOwnProcess([&] {
         const std::string stem(251, 'n');
-        wavefile::write(work / (stem + ".wav"), wavefile::noise(100));
+        wavefile::write(m_work / (stem + ".wav"), wavefile::noise(100));
         const Sonvelt s = attachBoth();
-        EXPECT_EQ(convert(s, work / (stem + ".wav")), SONVELT_DONE);
-        EXPECT_EQ(wavefile::readAll(work / (stem + ".mp3")), "CCCCFFF");
+        EXPECT_EQ(convert(s, m_work / (stem + ".wav")), SONVELT_DONE);
+        EXPECT_EQ(wavefile::readAll(m_work / (stem + ".mp3")), "CCCCFFF");
     });
 }
 
@@ -343,7 +343,7 @@ TEST_F(Conversion, HandlesAFileLargerThan4GiB)
 {
     // Holes of a file in memory read back fastest.
     char pattern[] = "/dev/shm/velmora-encoder-XXXXXX";
-    const fs::path dir = mkdtemp(pattern) ? fs::path(pattern) : work;
+    const fs::path dir = mkdtemp(pattern) ? fs::path(pattern) : m_work;
     const fs::path big = dir / "big.wav";
     inOwnProcess([&] {
         wavefile::Format format;
@@ -369,7 +369,7 @@ TEST_F(Conversion, HandlesAFileLargerThan4GiB)
     });
     fs::remove(big);
     fs::remove(dir / "big.mp3");
-    if (dir != work)
+    if (dir != m_work)
         fs::remove(dir);
 }
 

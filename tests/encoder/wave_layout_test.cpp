@@ -18,13 +18,13 @@ protected:
     {
         char pattern[] = "/tmp/velmora-wave-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
+        m_dir = pattern;
     }
-    void TearDown() override { fs::remove_all(dir); }
+    void TearDown() override { fs::remove_all(m_dir); }
 
     encoder::WaveLayout layoutOf(const std::string& bytes)
     {
-        const fs::path p = dir / "x.wav";
+        const fs::path p = m_dir / "x.wav";
         std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
         const int fd = open(p.c_str(), O_RDONLY);
         const auto layout = encoder::readWaveLayout(fd, bytes.size());
@@ -32,7 +32,7 @@ protected:
         return layout;
     }
 
-    fs::path dir;
+    fs::path m_dir;
 };
 
 std::string chunk(const char* id, const std::string& body)

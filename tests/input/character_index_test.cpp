@@ -31,8 +31,8 @@ struct RangeCase {
 
 class SimplifiedIndex : public ::testing::Test {
 protected:
-    void SetUp() override { index.LoadSimplifiedTables(); }
-    CharacterIndex index;
+    void SetUp() override { m_index.LoadSimplifiedTables(); }
+    CharacterIndex m_index;
 };
 
 TEST(CharacterIndexBeforeLoad, HasNoTablesAndFindsNothing)
@@ -64,7 +64,7 @@ TEST_F(SimplifiedIndex, TypedLettersFindTheirSyllablesRun)
     };
     for (const RangeCase& c : cases) {
         SCOPED_TRACE(c.typed);
-        const auto r = index.FindSyllableRange(QString::fromLatin1(c.typed));
+        const auto r = m_index.FindSyllableRange(QString::fromLatin1(c.typed));
         EXPECT_EQ(r.FirstIndex, c.first);
         EXPECT_EQ(r.LastIndex, c.last);
         EXPECT_TRUE(r.Syllable.isEmpty());
@@ -74,10 +74,10 @@ TEST_F(SimplifiedIndex, TypedLettersFindTheirSyllablesRun)
 TEST_F(SimplifiedIndex, FirstPagesShowTheCommonCharactersFirst)
 {
     auto page = [&](const char* typed) {
-        const auto r = index.FindSyllableRange(QString::fromLatin1(typed));
+        const auto r = m_index.FindSyllableRange(QString::fromLatin1(typed));
         QString text;
         for (int i = int(r.FirstIndex); i <= int(r.LastIndex) && i < int(r.FirstIndex) + 10; ++i)
-            text += index.CharTable(i);
+            text += m_index.CharTable(i);
         return text;
     };
     EXPECT_EQ(page("de"), QStringLiteral("的地得德底锝得等登灯"));
@@ -88,22 +88,22 @@ TEST_F(SimplifiedIndex, FirstPagesShowTheCommonCharactersFirst)
 
 TEST_F(SimplifiedIndex, BoundsAndSpareElementsAfterLoad)
 {
-    EXPECT_EQ(index.charTableUpperBound(), 7335);
-    EXPECT_EQ(index.syllableTableUpperBound(), 411);
-    EXPECT_EQ(index.CharTable(0), QStringLiteral("阿"));
-    EXPECT_EQ(index.CharTable(7333), QStringLiteral("酢"));
+    EXPECT_EQ(m_index.charTableUpperBound(), 7335);
+    EXPECT_EQ(m_index.syllableTableUpperBound(), 411);
+    EXPECT_EQ(m_index.CharTable(0), QStringLiteral("阿"));
+    EXPECT_EQ(m_index.CharTable(7333), QStringLiteral("酢"));
     for (int i : {7334, 7335, 7336, -1})
-        EXPECT_TRUE(index.CharTable(i).isEmpty()) << i;
+        EXPECT_TRUE(m_index.CharTable(i).isEmpty()) << i;
     for (int k : {0, 411}) {
-        const auto r = index.SyllableTable(k);
+        const auto r = m_index.SyllableTable(k);
         EXPECT_TRUE(r.Syllable.isEmpty());
         EXPECT_EQ(r.FirstIndex, 0.0f);
         EXPECT_EQ(r.LastIndex, 0.0f);
     }
-    const auto first = index.SyllableTable(1);
+    const auto first = m_index.SyllableTable(1);
     EXPECT_EQ(first.Syllable, QStringLiteral("a"));
     EXPECT_EQ(first.LastIndex, 6.0f);
-    const auto last = index.SyllableTable(410);
+    const auto last = m_index.SyllableTable(410);
     EXPECT_EQ(last.Syllable, QStringLiteral("zuo"));
     EXPECT_EQ(last.FirstIndex, 7315.0f);
     EXPECT_EQ(last.LastIndex, 7333.0f);

@@ -10,8 +10,8 @@ using platform::Database;
 
 class DatabaseTest : public ::testing::Test {
 protected:
-    QTemporaryDir dir;
-    QString path(const QString& name) const { return dir.filePath(name); }
+    QTemporaryDir m_dir;
+    QString path(const QString& name) const { return m_dir.filePath(name); }
 };
 
 TEST_F(DatabaseTest, MissingFileWithoutSchemaIsAnErrorAndStaysMissing)
@@ -42,7 +42,7 @@ TEST_F(DatabaseTest, BrokenSchemaLeavesNoFileBehind)
     QString error;
     EXPECT_EQ(Database::open(path("bad.mdb"), &schema, &error), nullptr);
     EXPECT_FALSE(error.isEmpty());
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 0);
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files).size(), 0);
 }
 
 TEST_F(DatabaseTest, AFileThatIsNoDatabaseIsReported)

@@ -10,10 +10,10 @@ using shell::MainSettings;
 
 class MainSettingsTest : public ::testing::Test {
 protected:
-    QTemporaryDir dir;
+    QTemporaryDir m_dir;
     std::unique_ptr<platform::Database> open() const
     {
-        return platform::Database::open(dir.filePath("Ownsettings.mdb"), nullptr);
+        return platform::Database::open(m_dir.filePath("Ownsettings.mdb"), nullptr);
     }
     QVariant column(const QString& name) const
     {
@@ -25,7 +25,7 @@ protected:
 
 TEST_F(MainSettingsTest, AMissingFileStartsWithTheDesignRecord)
 {
-    const auto record = MainSettings::load(dir.path());
+    const auto record = MainSettings::load(m_dir.path());
     ASSERT_TRUE(record.has_value());
     EXPECT_TRUE(MainSettings::isTrue(record->fields[MainSettings::Simplified]));
     EXPECT_FALSE(MainSettings::isTrue(record->fields[MainSettings::ViewAllResults]));
@@ -35,7 +35,7 @@ TEST_F(MainSettingsTest, AMissingFileStartsWithTheDesignRecord)
 
 TEST_F(MainSettingsTest, FieldsAreAddressedByPositionAndIpByName)
 {
-    MainSettings::load(dir.path());
+    MainSettings::load(m_dir.path());
     {
         auto db = open();
         db->run("UPDATE Settings SET lastpost = '2026-01-01', nickname = 'Lin'");
@@ -45,7 +45,7 @@ TEST_F(MainSettingsTest, FieldsAreAddressedByPositionAndIpByName)
     r.fields[MainSettings::ShowRadicals] = 0;
     r.fields[MainSettings::ChineseFontName] = QStringLiteral("O'Brien Sans");
     r.ip = QStringLiteral("  exchange.example  ");
-    ASSERT_TRUE(MainSettings::save(dir.path(), r));
+    ASSERT_TRUE(MainSettings::save(m_dir.path(), r));
     EXPECT_EQ(column("rate").toInt(), -4);
     EXPECT_EQ(column("showradicals").toInt(), 0);
     EXPECT_EQ(column("chinesefontname").toString(), "O'Brien Sans");
@@ -67,21 +67,21 @@ TEST_F(MainSettingsTest, YesNoFieldsCountOnlyTrueAsSet)
 
 TEST_F(MainSettingsTest, EmptyTableLoadsNothingAndCloseWritesAGoodRecord)
 {
-    MainSettings::load(dir.path());
+    MainSettings::load(m_dir.path());
     open()->run("DELETE FROM Settings");
-    EXPECT_FALSE(MainSettings::load(dir.path()).has_value());
-    ASSERT_TRUE(MainSettings::save(dir.path(), MainSettings::defaults()));
-    EXPECT_TRUE(MainSettings::load(dir.path()).has_value());
+    EXPECT_FALSE(MainSettings::load(m_dir.path()).has_value());
+    ASSERT_TRUE(MainSettings::save(m_dir.path(), MainSettings::defaults()));
+    EXPECT_TRUE(MainSettings::load(m_dir.path()).has_value());
 }
 
 TEST_F(MainSettingsTest, ADamagedFileIsKeptAsideAndReplaced)
 {
-    QFile file(dir.filePath("Ownsettings.mdb"));
+    QFile file(m_dir.filePath("Ownsettings.mdb"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("this is not a database at all, but it is somebody's file");
     file.close();
-    EXPECT_FALSE(MainSettings::load(dir.path()).has_value());
-    ASSERT_TRUE(MainSettings::save(dir.path(), MainSettings::defaults()));
-    EXPECT_TRUE(QFile::exists(dir.filePath("Ownsettings.mdb.damaged")));
-    EXPECT_TRUE(MainSettings::load(dir.path()).has_value());
+    EXPECT_FALSE(MainSettings::load(m_dir.path()).has_value());
+    ASSERT_TRUE(MainSettings::save(m_dir.path(), MainSettings::defaults()));
+    EXPECT_TRUE(QFile::exists(m_dir.filePath("Ownsettings.mdb.damaged")));
+    EXPECT_TRUE(MainSettings::load(m_dir.path()).has_value());
 }

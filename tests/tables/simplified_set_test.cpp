@@ -73,7 +73,7 @@ QSet<QChar> allGb2312Hanzi()
 
 class SimplifiedSet : public ::testing::Test {
 protected:
-    void SetUp() override { index.LoadSimplifiedTables(); }
+    void SetUp() override { m_index.LoadSimplifiedTables(); }
 
     struct Span {
         QString syllable;
@@ -83,15 +83,15 @@ protected:
     std::vector<Span> records() const
     {
         std::vector<Span> all;
-        for (int k = 1; k <= index.syllableTableUpperBound(); ++k) {
-            const auto r = index.SyllableTable(k);
+        for (int k = 1; k <= m_index.syllableTableUpperBound(); ++k) {
+            const auto r = m_index.SyllableTable(k);
             if (!r.Syllable.isEmpty())
                 all.push_back({r.Syllable, int(r.FirstIndex), int(r.LastIndex)});
         }
         return all;
     }
 
-    CharacterIndex index;
+    CharacterIndex m_index;
 };
 
 TEST_F(SimplifiedSet, SyllablesAreTheListedOnesInOrderWithContiguousSpans)
@@ -138,7 +138,7 @@ TEST_F(SimplifiedSet, PinnedRowsStandAtTheirIndexUnderTheirSyllable)
         SCOPED_TRACE(line.join(QLatin1Char(' ')).toStdString());
         ASSERT_EQ(line.size(), 3);
         const int row = line[0].toInt();
-        EXPECT_EQ(index.CharTable(row), line[1]);
+        EXPECT_EQ(m_index.CharTable(row), line[1]);
         bool inSyllable = false;
         for (const auto& s : spans)
             inSyllable |= s.syllable == line[2] && s.first <= row && row <= s.last;
@@ -156,14 +156,14 @@ TEST_F(SimplifiedSet, RepertoireIsGb2312HanziLessTheComponentForms)
 
     QSet<QChar> present;
     for (int i = 0; i <= 7333; ++i) {
-        const QString ch = index.CharTable(i);
+        const QString ch = m_index.CharTable(i);
         ASSERT_EQ(ch.size(), 1) << "row " << i << " is empty";
         ASSERT_TRUE(isHanzi(ch.at(0))) << "row " << i;
         present.insert(ch.at(0));
     }
     EXPECT_EQ(present, expected);
-    EXPECT_TRUE(index.CharTable(7334).isEmpty());
-    EXPECT_TRUE(index.CharTable(7335).isEmpty());
+    EXPECT_TRUE(m_index.CharTable(7334).isEmpty());
+    EXPECT_TRUE(m_index.CharTable(7335).isEmpty());
 }
 
 TEST_F(SimplifiedSet, EachSyllableHoldsACharacterOnceAndOpensWithLevel1WhereItCan)
@@ -173,13 +173,13 @@ TEST_F(SimplifiedSet, EachSyllableHoldsACharacterOnceAndOpensWithLevel1WhereItCa
         QSet<QChar> seen;
         bool hasLevel1 = false;
         for (int i = s.first; i <= s.last; ++i) {
-            const QChar c = index.CharTable(i).at(0);
+            const QChar c = m_index.CharTable(i).at(0);
             EXPECT_FALSE(seen.contains(c)) << "twice at row " << i;
             seen.insert(c);
             hasLevel1 |= isLevel1(c);
         }
         if (hasLevel1) {
-            EXPECT_TRUE(isLevel1(index.CharTable(s.first).at(0)));
+            EXPECT_TRUE(isLevel1(m_index.CharTable(s.first).at(0)));
         }
     }
 }

@@ -77,23 +77,23 @@ std::vector<Span> records(const CharacterIndex& index)
 
 class TraditionalSet : public ::testing::Test {
 protected:
-    void SetUp() override { index.LoadTraditionalTables(); }
+    void SetUp() override { m_index.LoadTraditionalTables(); }
 
     QString syllableOf(int row) const
     {
-        for (const auto& s : records(index))
+        for (const auto& s : records(m_index))
             if (s.first <= row && row <= s.last)
                 return s.syllable;
         return {};
     }
 
-    CharacterIndex index;
+    CharacterIndex m_index;
 };
 
 TEST_F(TraditionalSet, SyllablesAndSpansAreTheWrittenDownOnes)
 {
     const auto expected = fixture("traditional-spans.txt");
-    const auto got = records(index);
+    const auto got = records(m_index);
     ASSERT_EQ(got.size(), size_t(434));
     ASSERT_EQ(expected.size(), 434);
     int next = 0;
@@ -110,9 +110,9 @@ TEST_F(TraditionalSet, SyllablesAndSpansAreTheWrittenDownOnes)
     }
     EXPECT_EQ(next, kLastRow + 1);
     for (int k : {0, 435, 440}) {
-        EXPECT_TRUE(index.SyllableTable(k).Syllable.isEmpty()) << k;
-        EXPECT_EQ(index.SyllableTable(k).FirstIndex, 0.0f) << k;
-        EXPECT_EQ(index.SyllableTable(k).LastIndex, 0.0f) << k;
+        EXPECT_TRUE(m_index.SyllableTable(k).Syllable.isEmpty()) << k;
+        EXPECT_EQ(m_index.SyllableTable(k).FirstIndex, 0.0f) << k;
+        EXPECT_EQ(m_index.SyllableTable(k).LastIndex, 0.0f) << k;
     }
 }
 
@@ -121,7 +121,7 @@ TEST_F(TraditionalSet, SyllablesAndSpansAreTheWrittenDownOnes)
 TEST_F(TraditionalSet, RowsGivenInFullStandAsGiven)
 {
     std::map<QString, std::pair<int, int>> spans;
-    for (const auto& r : records(index))
+    for (const auto& r : records(m_index))
         spans[r.syllable] = {r.first, r.last};
     QSet<int> seen;
     for (const QStringList& line : fixture("traditional-row-lists.txt")) {
@@ -136,7 +136,7 @@ TEST_F(TraditionalSet, RowsGivenInFullStandAsGiven)
         ASSERT_EQ(line.size(), 2);
         const int start = line[0].toInt();
         for (int k = 0; k < line[1].size(); ++k) {
-            EXPECT_EQ(index.CharTable(start + k), QString(line[1].at(k))) << "row " << start + k;
+            EXPECT_EQ(m_index.CharTable(start + k), QString(line[1].at(k))) << "row " << start + k;
             EXPECT_FALSE(seen.contains(start + k)) << "row " << start + k << " listed twice";
             seen.insert(start + k);
         }
@@ -152,10 +152,10 @@ TEST_F(TraditionalSet, PinnedRowsStandAtTheirIndexUnderTheirSyllable)
         SCOPED_TRACE(line.join(QLatin1Char(' ')).toStdString());
         ASSERT_EQ(line.size(), 3);
         const int row = line[0].toInt();
-        EXPECT_EQ(index.CharTable(row), line[1]);
+        EXPECT_EQ(m_index.CharTable(row), line[1]);
         EXPECT_EQ(syllableOf(row), line[2]);
     }
-    EXPECT_EQ(int(index.charCode(5815)), 0x2610);
+    EXPECT_EQ(int(m_index.charCode(5815)), 0x2610);
     EXPECT_EQ(syllableOf(5815), QStringLiteral("li"));
     EXPECT_EQ(syllableOf(5816), QStringLiteral("lia"));
 }
@@ -177,7 +177,7 @@ TEST_F(TraditionalSet, RowsAreBig5HanziBesideTheGivenLetters)
     QSet<QChar> letters;
     int letterRows = 0;
     for (int i = 0; i <= kLastRow; ++i) {
-        const QString ch = index.CharTable(i);
+        const QString ch = m_index.CharTable(i);
         ASSERT_EQ(ch.size(), 1) << "row " << i << " is empty";
         const QChar c = ch.at(0);
         if (givenOther.contains(i)) {
@@ -194,16 +194,16 @@ TEST_F(TraditionalSet, RowsAreBig5HanziBesideTheGivenLetters)
     EXPECT_EQ(letterRows, 55);
     EXPECT_EQ(letters.size(), 37);
     for (int i = kLastRow + 1; i <= 14300; ++i)
-        ASSERT_TRUE(index.CharTable(i).isEmpty()) << i;
+        ASSERT_TRUE(m_index.CharTable(i).isEmpty()) << i;
 }
 
 // A letter closes its syllable: nothing but letters follows it there.
 TEST_F(TraditionalSet, LettersStandAfterEveryHanziOfTheirSyllable)
 {
-    for (const auto& s : records(index)) {
+    for (const auto& s : records(m_index)) {
         bool letterSeen = false;
         for (int i = s.first; i <= s.last; ++i) {
-            const bool hanzi = big5Level(index.CharTable(i).at(0)) != 0;
+            const bool hanzi = big5Level(m_index.CharTable(i).at(0)) != 0;
             EXPECT_FALSE(letterSeen && hanzi) << s.syllable.toStdString() << " row " << i;
             letterSeen |= !hanzi;
         }
@@ -215,19 +215,19 @@ TEST_F(TraditionalSet, EachSyllableHoldsACharacterOnceAndOpensWithLevel1WhereItC
     QSet<int> given;
     for (const QStringList& line : fixture("traditional-pinned.txt"))
         given.insert(line[0].toInt());
-    for (const auto& s : records(index)) {
+    for (const auto& s : records(m_index)) {
         SCOPED_TRACE(s.syllable.toStdString());
         QSet<QChar> seen;
         bool hasLevel1 = false;
         for (int i = s.first; i <= s.last; ++i) {
-            const QChar c = index.CharTable(i).at(0);
+            const QChar c = m_index.CharTable(i).at(0);
             EXPECT_FALSE(seen.contains(c)) << "twice at row " << i;
             seen.insert(c);
             hasLevel1 |= big5Level(c) == 1;
         }
         const bool firstGiven = given.contains(s.first) || (s.first >= 2687 && s.first <= 9394);
         if (hasLevel1 && !firstGiven) {
-            EXPECT_EQ(big5Level(index.CharTable(s.first).at(0)), 1);
+            EXPECT_EQ(big5Level(m_index.CharTable(s.first).at(0)), 1);
         }
     }
 }
@@ -255,28 +255,28 @@ TEST_F(TraditionalSet, LookUpsSpanTheRunsOfEverySyllableWithThePrefix)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
-        const auto r = index.FindSyllableRange(QString::fromLatin1(c.typed));
+        const auto r = m_index.FindSyllableRange(QString::fromLatin1(c.typed));
         EXPECT_TRUE(r.Syllable.isEmpty());
         EXPECT_EQ(r.FirstIndex, float(c.first));
         EXPECT_EQ(r.LastIndex, float(c.last));
         if (c.firstCandidate) {
-            EXPECT_EQ(int(index.charCode(c.first)), int(c.firstCandidate));
+            EXPECT_EQ(int(m_index.charCode(c.first)), int(c.firstCandidate));
         }
     }
 }
 
 TEST_F(TraditionalSet, CodeTextsFollowTheCharactersAtEveryIndex)
 {
-    index.LoadTraditionalCodeTexts();
-    ASSERT_EQ(index.codeTextTableUpperBound(), 14300);
+    m_index.LoadTraditionalCodeTexts();
+    ASSERT_EQ(m_index.codeTextTableUpperBound(), 14300);
     for (int i = 0; i <= 14300; ++i) {
         if (i > kLastRow) {
-            ASSERT_TRUE(index.CodeTextTable(i).isEmpty()) << i;
+            ASSERT_TRUE(m_index.CodeTextTable(i).isEmpty()) << i;
             continue;
         }
-        const int code = index.charCode(i);
+        const int code = m_index.charCode(i);
         const int signedCode = code >= 0x8000 ? code - 0x10000 : code;
-        ASSERT_EQ(index.CodeTextTable(i), QString::number(signedCode)) << i;
+        ASSERT_EQ(m_index.CodeTextTable(i), QString::number(signedCode)) << i;
     }
     const struct {
         int index;
@@ -288,7 +288,7 @@ TEST_F(TraditionalSet, CodeTextsFollowTheCharactersAtEveryIndex)
         {12854, "-31657"}, {13194, "12563"}, {13700, "22798"},
     };
     for (const auto& t : telling)
-        EXPECT_EQ(index.CodeTextTable(t.index), QString::fromLatin1(t.text)) << t.index;
+        EXPECT_EQ(m_index.CodeTextTable(t.index), QString::fromLatin1(t.text)) << t.index;
 }
 
 TEST(TraditionalSetSwitching, SimplifiedAfterTraditionalLeavesExactlyTheSimplifiedRows)

@@ -18,7 +18,7 @@ namespace {
 
 constexpr quint32 kDefaultHoverColor = 0x000000FFu;        // red
 constexpr quint32 kStoredForeColorDefault = 0x00404040u;   // dark grey
-constexpr quint32 kButtonFace = platform::OleColor::ButtonFace;
+constexpr quint32 kButtonFace = platform::OleColor::kButtonFace;
 const QString kDefaultCaption = QStringLiteral("Tessavo");
 
 int pixels(const QWidget* w, double twips)

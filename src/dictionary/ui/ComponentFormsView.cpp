@@ -22,7 +22,7 @@ void ComponentFormsView::paintEvent(QPaintEvent*)
     QFont numberFont = font();
     numberFont.setPixelSize(qMax(6, int(cellHeight / 4)));
     const int numberHeight = QFontMetrics(numberFont).height();
-    for (int i = 0; i < int(ComponentForms.size()); ++i) {
+    for (int i = 0; i < int(kComponentForms.size()); ++i) {
         const QRectF cell((i % kComponentColumns) * cellWidth, (i / kComponentColumns) * cellHeight, cellWidth,
                           cellHeight);
         painter.setPen(QColor(0xB0, 0xB0, 0xB0));
@@ -30,10 +30,10 @@ void ComponentFormsView::paintEvent(QPaintEvent*)
         painter.setPen(Qt::black);
         painter.setFont(formFont);
         painter.drawText(cell.adjusted(0, 1, 0, -numberHeight), Qt::AlignCenter,
-                         QString(QChar(ComponentForms[i].form)));
+                         QString(QChar(kComponentForms[i].form)));
         painter.setFont(numberFont);
         painter.drawText(cell.adjusted(0, 0, 0, -1), Qt::AlignHCenter | Qt::AlignBottom,
-                         QString::number(ComponentForms[i].radical));
+                         QString::number(kComponentForms[i].radical));
     }
 }
 

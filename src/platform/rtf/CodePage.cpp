@@ -10,7 +10,7 @@ namespace platform::rtf {
 namespace {
 
 // 0x80..0x9F of Windows-1252; 0 marks the five bytes it leaves undefined.
-constexpr char16_t Cp1252High[32] = {
+constexpr char16_t kCp1252High[32] = {
     0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0, 0x017D, 0,
     0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178,
 };
@@ -22,7 +22,7 @@ QString decode1252(const QByteArray& bytes)
     for (char c : bytes) {
         const auto b = static_cast<unsigned char>(c);
         if (b >= 0x80 && b < 0xA0) {
-            const char16_t u = Cp1252High[b - 0x80];
+            const char16_t u = kCp1252High[b - 0x80];
             text.append(u ? QChar(u) : QChar(QChar::ReplacementCharacter));
         } else {
             text.append(QChar(b));

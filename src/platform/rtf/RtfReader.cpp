@@ -100,7 +100,7 @@ private:
     {
         flushText();
         m_pendingSkip = 0;
-        if (m_stack.size() >= RtfReader::MaxDepth) {
+        if (m_stack.size() >= RtfReader::kMaxDepth) {
             // Too deep to follow: read past the whole group as if skipped.
             ++m_overflow;
             return;

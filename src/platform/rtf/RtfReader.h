@@ -25,7 +25,7 @@ public:
     static bool readFile(const QString& path, QTextDocument* document, QString* error = nullptr);
 
     // Deepest group nesting that is followed; deeper groups are skipped.
-    static constexpr int MaxDepth = 200;
+    static constexpr int kMaxDepth = 200;
 };
 
 } // namespace platform::rtf

@@ -60,8 +60,8 @@ QGroupBox* frame(QWidget* parent, const char* name, const QString& title, double
     return box;
 }
 
-constexpr std::uint32_t DesignBackColor = 0x80000001u; // the desktop's colour
-constexpr std::uint32_t DesignTextColor = 0x80000005u; // the window background's colour
+constexpr std::uint32_t kDesignBackColor = 0x80000001u; // the desktop's colour
+constexpr std::uint32_t kDesignTextColor = 0x80000005u; // the window background's colour
 
 // A size box's text as a point size the font can take: a number above zero
 // and not above the largest size the font dialog offers.
@@ -123,7 +123,7 @@ void SettingsTab::buildFrames()
     // Sized to its picture, which is made here rather than shipped.
     Picture1->setPixmap(QPixmap::fromImage(widgets::ColorSpectrum::make()));
     Picture1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Picture1->setFixedSize(widgets::ColorSpectrum::Width, widgets::ColorSpectrum::Height);
+    Picture1->setFixedSize(widgets::ColorSpectrum::kWidth, widgets::ColorSpectrum::kHeight);
     Picture1->setCursor(Qt::CrossCursor);
     Picture1->setProperty("velmoraPictureBox", true);
     Command3 = make<QPushButton>(FrameColors, "Command3", QStringLiteral("Reset colors"));
@@ -415,8 +415,8 @@ void SettingsTab::pickColor(const QPoint& pixel)
 
 void SettingsTab::resetColors()
 {
-    Shape1->setFillColor(platform::OleColor(DesignBackColor));
-    Shape2->setFillColor(platform::OleColor(DesignTextColor));
+    Shape1->setFillColor(platform::OleColor(kDesignBackColor));
+    Shape2->setFillColor(platform::OleColor(kDesignTextColor));
     emit colorsReset(backColor(), textColor());
 }
 

@@ -34,7 +34,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QTimer* tmrShow;
+    QTimer* tmrShow; // NOLINT(readability-identifier-naming): the control keeps its design name
     bool m_handedOver = false;
 };
 

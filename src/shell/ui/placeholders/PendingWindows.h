@@ -24,7 +24,7 @@ public:
     bool clipboardPoll() const;
 
 private:
-    QTimer* Timer1;
+    QTimer* Timer1; // NOLINT(readability-identifier-naming): the control keeps its design name
 };
 
 class PendingMissingWords : public windows::MissingWordsWindow {
@@ -36,7 +36,7 @@ public:
     int FyllLista() override;
 
 private:
-    QListWidget* List1;
+    QListWidget* List1; // NOLINT(readability-identifier-naming): the control keeps its design name
 };
 
 class PendingChatServer : public windows::ChatServerWindow {

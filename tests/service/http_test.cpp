@@ -326,4 +326,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TestServiceHttp)
-#include "test_service_http.moc"
+#include "http_test.moc"

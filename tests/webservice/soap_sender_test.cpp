@@ -161,4 +161,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TestSoapSender)
-#include "test_soap_sender.moc"
+#include "soap_sender_test.moc"

@@ -262,4 +262,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TestRowset)
-#include "test_rowset.moc"
+#include "rowset_test.moc"

@@ -102,4 +102,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TestServiceSql)
-#include "test_service_sql.moc"
+#include "service_sql_test.moc"

@@ -380,4 +380,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TestExchange)
-#include "test_exchange.moc"
+#include "exchange_test.moc"

@@ -309,4 +309,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TestServiceExchange)
-#include "test_service_exchange.moc"
+#include "exchange_test.moc"

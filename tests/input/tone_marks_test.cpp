@@ -6,7 +6,7 @@
 #include <QRegularExpression>
 
 namespace {
-const QChar macron(0x304), acute(0x301), breve(0x306), grave(0x300);
+const QChar kMacron(0x304), kAcute(0x301), kBreve(0x306), kGrave(0x300);
 
 // "\uXXXX" in the table stands for that character.
 QString unescaped(const QString& text)
@@ -45,15 +45,15 @@ TEST(PinyinTransTest, FollowsTheSharedTableOfCases)
 TEST(PinyinTransTest, MarksAreTheCombiningCharactersOfEachTone)
 {
     EXPECT_EQ(input::PinyinTrans("ma1 ma2 ma3 ma4"),
-              QString("ma") + macron + " ma" + acute + " ma" + breve + " ma" + grave);
+              QString("ma") + kMacron + " ma" + kAcute + " ma" + kBreve + " ma" + kGrave);
 }
 
 TEST(ToneMarksTest, TypedMarksArePrecomposedWhereTheyCanBe)
 {
     EXPECT_EQ(input::appendToneMark("ma", 3), QString::fromUtf8("mă"));
     EXPECT_EQ(input::appendToneMark("ma", 1), QString::fromUtf8("mā"));
-    EXPECT_EQ(input::appendToneMark("n", 1), QString("n") + macron);
-    EXPECT_EQ(input::appendToneMark("", 4), QString(grave));
+    EXPECT_EQ(input::appendToneMark("n", 1), QString("n") + kMacron);
+    EXPECT_EQ(input::appendToneMark("", 4), QString(kGrave));
     EXPECT_EQ(input::appendToneMark("ma", 5), "ma");
 }
 
