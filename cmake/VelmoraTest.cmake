@@ -7,6 +7,8 @@ function(velmora_add_test name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${T_LIBS} Qt6::Test)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+  # A warning in a test program is a fault of the test build.
+  target_compile_options(${name} PRIVATE -Werror)
   target_compile_definitions(${name} PRIVATE VELMORA_SOURCE_TREE="${CMAKE_SOURCE_DIR}" VELMORA_BUILD_TREE="${CMAKE_BINARY_DIR}")
   if(T_GTEST)
     target_link_libraries(${name} PRIVATE GTest::gtest GTest::gmock GTest::gtest_main)

@@ -6,10 +6,7 @@
 
 namespace service {
 
-ConnectionWatchdog::ConnectionWatchdog()
-    : m_thread([this] { run(); })
-{
-}
+ConnectionWatchdog::ConnectionWatchdog() : m_thread([this] { run(); }) {}
 
 ConnectionWatchdog::~ConnectionWatchdog()
 {

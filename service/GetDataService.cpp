@@ -40,7 +40,8 @@ Request readEnvelope(const QByteArray& envelope)
             }
             if (depth == 2 && ns == QLatin1String(kSoapNamespace) && name == QLatin1String("Body"))
                 inBody = true;
-            else if (depth == 3 && inBody && ns == QLatin1String(kServiceNamespace) && name == QLatin1String(kOperation)) {
+            else if (depth == 3 && inBody && ns == QLatin1String(kServiceNamespace)
+                     && name == QLatin1String(kOperation)) {
                 getDataDepth = depth;
                 ++parts;
                 r.statement.clear();
@@ -82,14 +83,16 @@ void startEnvelope(QXmlStreamWriter& w)
 } // namespace
 
 GetDataService::GetDataService(const platform::Database& database, qint64 maxAnswerBytes)
-    : m_runner(database, maxAnswerBytes), m_maxAnswerBytes(maxAnswerBytes)
+    : m_runner(database, maxAnswerBytes)
+    , m_maxAnswerBytes(maxAnswerBytes)
 {
 }
 
 SoapAnswer GetDataService::tooLarge() const
 {
-    return fault(QStringLiteral("Server"),
-                 QStringLiteral("The answer would be larger than the %1 bytes this service sends.").arg(m_maxAnswerBytes));
+    return fault(
+        QStringLiteral("Server"),
+        QStringLiteral("The answer would be larger than the %1 bytes this service sends.").arg(m_maxAnswerBytes));
 }
 
 SoapAnswer GetDataService::fault(const QString& code, const QString& text)
@@ -114,7 +117,8 @@ SoapAnswer GetDataService::handle(const QByteArray& envelope, const QByteArray& 
     QByteArray expected(kSoapAction);
     expected = expected.mid(1, expected.size() - 2);
     if (action != expected)
-        return fault(QStringLiteral("Client"), QStringLiteral("The SOAPAction header names no operation of this service."));
+        return fault(QStringLiteral("Client"),
+                     QStringLiteral("The SOAPAction header names no operation of this service."));
 
     QString rowset;
     AnswerTurns::Turn turn; // until the answer is sent

@@ -65,8 +65,8 @@ void logLibraryMessage(void*, const char* format, va_list arguments)
 // An HTTP error: a short text, and the connection closed after it.
 MHD_Result queueError(MHD_Connection* connection, unsigned status, const char* text, const char* allow = nullptr)
 {
-    MHD_Response* response
-        = MHD_create_response_from_buffer(std::strlen(text), const_cast<char*>(text), MHD_RESPMEM_PERSISTENT);
+    MHD_Response* response =
+        MHD_create_response_from_buffer(std::strlen(text), const_cast<char*>(text), MHD_RESPMEM_PERSISTENT);
     if (!response)
         return MHD_NO;
     MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, "text/plain");
@@ -130,8 +130,8 @@ bool lengthIsClear(MHD_Connection* connection)
 } // namespace
 
 struct HttpServer::Callbacks {
-    static MHD_Result answer(void* cls, MHD_Connection* connection, const char* url, const char* method,
-                             const char*, const char* data, size_t* dataSize, void** requestContext)
+    static MHD_Result answer(void* cls, MHD_Connection* connection, const char* url, const char* method, const char*,
+                             const char* data, size_t* dataSize, void** requestContext)
     {
         auto* server = static_cast<HttpServer*>(cls);
         auto* request = static_cast<Request*>(*requestContext);
@@ -147,7 +147,8 @@ struct HttpServer::Callbacks {
                 return queueError(connection, MHD_HTTP_NOT_FOUND, "Nothing is served at this address.\n");
             if (std::strcmp(method, MHD_HTTP_METHOD_POST) != 0)
                 return queueError(connection, MHD_HTTP_METHOD_NOT_ALLOWED, "Only POST is served.\n", "POST");
-            const char* length = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_LENGTH);
+            const char* length =
+                MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_LENGTH);
             if (!length)
                 return queueError(connection, MHD_HTTP_LENGTH_REQUIRED, "The request needs a Content-Length.\n");
             bool ok = false;
@@ -228,8 +229,8 @@ struct HttpServer::Callbacks {
         auto* server = static_cast<HttpServer*>(cls);
         if (server->m_open < server->m_limits.connections)
             return MHD_YES;
-        qCWarning(lcService).noquote() << "refusing a connection from" << QHostAddress(address).toString()
-                                       << "as" << server->m_limits.connections << "are open";
+        qCWarning(lcService).noquote() << "refusing a connection from" << QHostAddress(address).toString() << "as"
+                                       << server->m_limits.connections << "are open";
         return MHD_NO;
     }
 };
@@ -295,20 +296,17 @@ bool HttpServer::listen(const QHostAddress& address, quint16 port, QString* erro
 
     // One thread of the library reads and writes every connection without
     // blocking; the answers are made on the workers.
-    const unsigned flags = MHD_USE_EPOLL_INTERNAL_THREAD | MHD_ALLOW_SUSPEND_RESUME | MHD_USE_ERROR_LOG
-        | (v6 ? MHD_USE_IPv6 : 0);
+    const unsigned flags =
+        MHD_USE_EPOLL_INTERNAL_THREAD | MHD_ALLOW_SUSPEND_RESUME | MHD_USE_ERROR_LOG | (v6 ? MHD_USE_IPv6 : 0);
     // The library takes the socket over and closes it when it stops.
     m_daemon = MHD_start_daemon(
-        flags, 0, &Callbacks::admit, this, &Callbacks::answer, this,
-        MHD_OPTION_EXTERNAL_LOGGER, &logLibraryMessage, nullptr,
-        MHD_OPTION_LISTEN_SOCKET, MHD_socket(socket),
-        MHD_OPTION_CONNECTION_LIMIT, unsigned(m_limits.connections + 1), // never reached, see admit()
-        MHD_OPTION_PER_IP_CONNECTION_LIMIT, unsigned(m_limits.connectionsPerAddress),
-        MHD_OPTION_CONNECTION_TIMEOUT, unsigned(m_limits.idleTime.count()),
-        MHD_OPTION_CONNECTION_MEMORY_LIMIT, size_t(kConnectionMemory),
-        MHD_OPTION_NOTIFY_COMPLETED, &Callbacks::completed, this,
-        MHD_OPTION_NOTIFY_CONNECTION, &Callbacks::connection, this,
-        MHD_OPTION_END);
+        flags, 0, &Callbacks::admit, this, &Callbacks::answer, this, MHD_OPTION_EXTERNAL_LOGGER, &logLibraryMessage,
+        nullptr, MHD_OPTION_LISTEN_SOCKET, MHD_socket(socket), MHD_OPTION_CONNECTION_LIMIT,
+        unsigned(m_limits.connections + 1), // never reached, see admit()
+        MHD_OPTION_PER_IP_CONNECTION_LIMIT, unsigned(m_limits.connectionsPerAddress), MHD_OPTION_CONNECTION_TIMEOUT,
+        unsigned(m_limits.idleTime.count()), MHD_OPTION_CONNECTION_MEMORY_LIMIT, size_t(kConnectionMemory),
+        MHD_OPTION_NOTIFY_COMPLETED, &Callbacks::completed, this, MHD_OPTION_NOTIFY_CONNECTION, &Callbacks::connection,
+        this, MHD_OPTION_END);
     if (!m_daemon) {
         ::close(socket);
         return fail(QStringLiteral("The HTTP server could not start."));

@@ -87,8 +87,8 @@ QRegularExpression compile(const webservice::ShapeText& shape)
         if (c == QLatin1Char(' ')) {
             while (i + 1 < text.size() && text[i + 1] == QLatin1Char(' '))
                 ++i;
-            const bool between = i + 1 < text.size() && pattern.size() > 0 && isWordChar(text[i + 1])
-                && i > 0 && isWordChar(text[i - 1]);
+            const bool between = i + 1 < text.size() && pattern.size() > 0 && isWordChar(text[i + 1]) && i > 0
+                                 && isWordChar(text[i - 1]);
             pattern += between ? QStringLiteral("\\s+") : QStringLiteral("\\s*");
         } else if (c == QLatin1Char('?')) {
             pattern += QStringLiteral("\\s*");
@@ -169,9 +169,12 @@ qint64 valueAnswerBytes(const QVariant& value)
     for (const QChar c : text) {
         switch (c.unicode()) {
         case '"': bytes += 10; break; // &amp;quot;
-        case '&': bytes += 9; break; // &amp;amp;
-        case '<': case '>': case '\t': bytes += 8; break; // &amp;lt; &amp;gt; &amp;#9;
-        case '\n': case '\r': bytes += 9; break; // &amp;#10; &amp;#13;
+        case '&': bytes += 9; break;  // &amp;amp;
+        case '<':
+        case '>':
+        case '\t': bytes += 8; break; // &amp;lt; &amp;gt; &amp;#9;
+        case '\n':
+        case '\r': bytes += 9; break; // &amp;#10; &amp;#13;
         default: bytes += c.unicode() < 0x80 ? 1 : (c.unicode() < 0x800 || c.isSurrogate()) ? 2 : 3;
         }
     }
@@ -181,7 +184,8 @@ qint64 valueAnswerBytes(const QVariant& value)
 } // namespace
 
 StatementRunner::StatementRunner(const platform::Database& database, qint64 maxAnswerBytes)
-    : m_database(database.path()), m_maxAnswerBytes(maxAnswerBytes)
+    : m_database(database.path())
+    , m_maxAnswerBytes(maxAnswerBytes)
 {
 }
 
@@ -190,8 +194,8 @@ std::optional<QString> StatementRunner::normaliseDateTime(const QString& text)
     const QString t = text.trimmed();
     if (t.isEmpty())
         return QStringLiteral(""); // not Null: every stored time is later than the empty text
-    static const QRegularExpression form(QStringLiteral(
-        "^(\\d{4})-(\\d{1,2})-(\\d{1,2})(?:[ T](\\d{1,2}):(\\d{1,2})(?::(\\d{1,2}))?)?$"));
+    static const QRegularExpression form(
+        QStringLiteral("^(\\d{4})-(\\d{1,2})-(\\d{1,2})(?:[ T](\\d{1,2}):(\\d{1,2})(?::(\\d{1,2}))?)?$"));
     const QRegularExpressionMatch m = form.match(t);
     if (!m.hasMatch())
         return std::nullopt;
@@ -234,8 +238,7 @@ RunResult StatementRunner::run(const QString& statement) const
         if (captured.isNull())
             captured = QStringLiteral("");
         switch (kinds[i].unicode()) {
-        case 'X':
-            break;
+        case 'X': break;
         case 'N': {
             bool ok = false;
             const qlonglong n = captured.toLongLong(&ok);
@@ -248,7 +251,8 @@ RunResult StatementRunner::run(const QString& statement) const
             break;
         }
         case 'D': {
-            const std::optional<QString> dt = normaliseDateTime(QString(captured).replace(QLatin1String("''"), QLatin1String("'")));
+            const std::optional<QString> dt =
+                normaliseDateTime(QString(captured).replace(QLatin1String("''"), QLatin1String("'")));
             if (!dt) {
                 result.refused = true;
                 result.error = QStringLiteral("The text '%1' is not a date and time.").arg(captured);
@@ -257,8 +261,7 @@ RunResult StatementRunner::run(const QString& statement) const
             binds.append(*dt);
             break;
         }
-        default:
-            binds.append(QString(captured).replace(QLatin1String("''"), QLatin1String("'")));
+        default: binds.append(QString(captured).replace(QLatin1String("''"), QLatin1String("'")));
         }
     }
 

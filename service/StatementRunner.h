@@ -18,7 +18,7 @@ namespace service {
 
 struct RunResult {
     bool ok = false;
-    bool refused = false; // the text has no known shape or a value is unusable
+    bool refused = false;  // the text has no known shape or a value is unusable
     bool tooLarge = false; // its rows would make an answer over the limit
     QString error;
     webservice::Recordset rows;

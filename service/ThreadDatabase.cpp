@@ -22,10 +22,7 @@ std::atomic<quint64> g_nextId{1};
 
 } // namespace
 
-ThreadDatabase::ThreadDatabase(QString path)
-    : m_path(std::move(path)), m_id(g_nextId.fetch_add(1))
-{
-}
+ThreadDatabase::ThreadDatabase(QString path) : m_path(std::move(path)), m_id(g_nextId.fetch_add(1)) {}
 
 ThreadDatabase::~ThreadDatabase()
 {

@@ -5,7 +5,8 @@
 namespace service {
 
 WorkerPool::WorkerPool(int maxThreads, std::function<void()> threadEnd)
-    : m_maxThreads(std::size_t(std::max(maxThreads, 1))), m_threadEnd(std::move(threadEnd))
+    : m_maxThreads(std::size_t(std::max(maxThreads, 1)))
+    , m_threadEnd(std::move(threadEnd))
 {
 }
 

@@ -17,14 +17,16 @@ int main(int argc, char* argv[])
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Serves the Velmora word and animation exchange."));
     parser.addHelpOption();
-    const QCommandLineOption portOption(QStringLiteral("port"), QStringLiteral("TCP port to listen on (0 picks a free one)."),
-                                        QStringLiteral("port"));
-    const QCommandLineOption listenOption(QStringLiteral("listen"),
-                                          QStringLiteral("Address to listen on (default 127.0.0.1; 0.0.0.0 for every network)."),
-                                          QStringLiteral("address"), QStringLiteral("127.0.0.1"));
-    const QCommandLineOption databaseOption(QStringLiteral("database"),
-                                            QStringLiteral("The central database file; created when missing (default central.db)."),
-                                            QStringLiteral("file"), QStringLiteral("central.db"));
+    const QCommandLineOption portOption(
+        QStringLiteral("port"), QStringLiteral("TCP port to listen on (0 picks a free one)."), QStringLiteral("port"));
+    const QCommandLineOption listenOption(
+        QStringLiteral("listen"),
+        QStringLiteral("Address to listen on (default 127.0.0.1; 0.0.0.0 for every network)."),
+        QStringLiteral("address"), QStringLiteral("127.0.0.1"));
+    const QCommandLineOption databaseOption(
+        QStringLiteral("database"),
+        QStringLiteral("The central database file; created when missing (default central.db)."), QStringLiteral("file"),
+        QStringLiteral("central.db"));
     parser.addOption(portOption);
     parser.addOption(listenOption);
     parser.addOption(databaseOption);
@@ -48,7 +50,8 @@ int main(int argc, char* argv[])
     }
 
     QString error;
-    const std::unique_ptr<platform::Database> database = service::CentralDatabase::open(parser.value(databaseOption), &error);
+    const std::unique_ptr<platform::Database> database =
+        service::CentralDatabase::open(parser.value(databaseOption), &error);
     if (!database) {
         err << "velmora-service: cannot open the database: " << error << "\n";
         return 1;

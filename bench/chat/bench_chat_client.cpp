@@ -52,8 +52,7 @@ private:
 };
 
 struct Student {
-    Student(quint16 port, RelayTally& tally, int index)
-        : view(tally)
+    Student(quint16 port, RelayTally& tally, int index) : view(tally)
     {
         ClientOptions options;
         options.serverPort = port;

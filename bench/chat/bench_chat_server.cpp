@@ -29,9 +29,7 @@ using benchsupport::RelayTally;
 
 class Student : public QObject {
 public:
-    Student(quint16 port, RelayTally& tally, int index)
-        : tally_(tally)
-        , nick_(QStringLiteral("S%1").arg(index))
+    Student(quint16 port, RelayTally& tally, int index) : tally_(tally), nick_(QStringLiteral("S%1").arg(index))
     {
         connect(&socket_, &QTcpSocket::readyRead, this, [this] { read(); });
         socket_.connectToHost(QHostAddress::LocalHost, port);
@@ -52,7 +50,10 @@ private:
         framer_.feed(socket_.readAll(), messages);
         for (const Message& m : messages) {
             const qsizetype at = m.argument.indexOf(":t=");
-            if (m.word == "\x01" "chat" && at >= 0)
+            if (m.word
+                    == "\x01"
+                       "chat"
+                && at >= 0)
                 tally_.received(m.argument.mid(at + 3).toLongLong());
         }
     }
@@ -97,8 +98,8 @@ BENCHMARK(BM_ThirtyStudentsDrawAndChat)->Arg(30)->UseRealTime()->Unit(benchmark:
 void BM_NicknameCheckInAFullClass(benchmark::State& state)
 {
     UserList users(QStringLiteral("Teacher"));
-    const QString stems[] = {QStringLiteral("Li Wang"), QStringLiteral("Zo\u00EB"),
-                             QStringLiteral("\u674E\u660E"), QStringLiteral("M\u00FCller")};
+    const QString stems[] = {QStringLiteral("Li Wang"), QStringLiteral("Zo\u00EB"), QStringLiteral("\u674E\u660E"),
+                             QStringLiteral("M\u00FCller")};
     for (int k = 0; k < 54; ++k)
         users.setEntry(UserList::entryOfSocket(k), stems[k % 4] + QString::number(k));
     const QString candidates[] = {QStringLiteral("Olga"), QStringLiteral("Te\u0430cher"),

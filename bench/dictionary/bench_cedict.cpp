@@ -48,9 +48,13 @@ void Grep(benchmark::State& state, const QString& word)
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 1, out.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        char* argv[] = {const_cast<char*>("grep"), const_cast<char*>("-F"), const_cast<char*>("-a"),
-                        const_cast<char*>("--"), const_cast<char*>(pattern.constData()),
-                        const_cast<char*>(file.constData()), nullptr};
+        char* argv[] = {const_cast<char*>("grep"),
+                        const_cast<char*>("-F"),
+                        const_cast<char*>("-a"),
+                        const_cast<char*>("--"),
+                        const_cast<char*>(pattern.constData()),
+                        const_cast<char*>(file.constData()),
+                        nullptr};
         pid_t pid = 0;
         if (posix_spawn(&pid, "/usr/bin/grep", &actions, nullptr, argv, envp) != 0) {
             posix_spawn_file_actions_destroy(&actions);
@@ -63,10 +67,22 @@ void Grep(benchmark::State& state, const QString& word)
     }
 }
 
-void SearchWater(benchmark::State& s) { Search(s, "water"); }
-void GrepWater(benchmark::State& s) { Grep(s, "water"); }
-void SearchShui(benchmark::State& s) { Search(s, "水"); }
-void GrepShui(benchmark::State& s) { Grep(s, "水"); }
+void SearchWater(benchmark::State& s)
+{
+    Search(s, "water");
+}
+void GrepWater(benchmark::State& s)
+{
+    Grep(s, "water");
+}
+void SearchShui(benchmark::State& s)
+{
+    Search(s, "水");
+}
+void GrepShui(benchmark::State& s)
+{
+    Grep(s, "水");
+}
 
 } // namespace
 

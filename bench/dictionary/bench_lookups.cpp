@@ -30,17 +30,50 @@ void run(benchmark::State& state, F lookup)
     state.counters["rows"] = static_cast<double>(rows);
 }
 
-void ExactEnglish(benchmark::State& s) { run(s, [] { return WordDictionary(*g_words).findByTranslation("water", Match::Exact); }); }
-void WildcardEnglish(benchmark::State& s) { run(s, [] { return WordDictionary(*g_words).findByTranslation("water", Match::Containing); }); }
-void ExactPinyin(benchmark::State& s) { run(s, [] { return WordDictionary(*g_words).findByPinyin("ni3 hao3", Match::Exact); }); }
-void WildcardPinyin(benchmark::State& s) { run(s, [] { return WordDictionary(*g_words).findByPinyin("hao3", Match::Containing); }); }
-void Translations(benchmark::State& s) { run(s, [] { return WordDictionary(*g_words).translationsOf(7497); }); }
-void WordByCodes(benchmark::State& s) { run(s, [] { return WordDictionary(*g_words).meaningsOfWord("&H4f60&H597d"); }); }
-void CharacterByCode(benchmark::State& s) { run(s, [] { return std::vector{CharacterDatabase(*g_chars).byCode("&H6C34")}; }); }
-void CharacterByNumber(benchmark::State& s) { run(s, [] { return std::vector{CharacterDatabase(*g_chars).byNumber(-27073)}; }); }
-void RadicalAndStrokes(benchmark::State& s) { run(s, [] { return CharacterDatabase(*g_chars).byRadicalStrokes("9.5"); }); }
-void Radical(benchmark::State& s) { run(s, [] { return CharacterDatabase(*g_chars).byRadical("9"); }); }
-void StrokeCount(benchmark::State& s) { run(s, [] { return CharacterDatabase(*g_chars).byStrokeCount(5); }); }
+void ExactEnglish(benchmark::State& s)
+{
+    run(s, [] { return WordDictionary(*g_words).findByTranslation("water", Match::Exact); });
+}
+void WildcardEnglish(benchmark::State& s)
+{
+    run(s, [] { return WordDictionary(*g_words).findByTranslation("water", Match::Containing); });
+}
+void ExactPinyin(benchmark::State& s)
+{
+    run(s, [] { return WordDictionary(*g_words).findByPinyin("ni3 hao3", Match::Exact); });
+}
+void WildcardPinyin(benchmark::State& s)
+{
+    run(s, [] { return WordDictionary(*g_words).findByPinyin("hao3", Match::Containing); });
+}
+void Translations(benchmark::State& s)
+{
+    run(s, [] { return WordDictionary(*g_words).translationsOf(7497); });
+}
+void WordByCodes(benchmark::State& s)
+{
+    run(s, [] { return WordDictionary(*g_words).meaningsOfWord("&H4f60&H597d"); });
+}
+void CharacterByCode(benchmark::State& s)
+{
+    run(s, [] { return std::vector{CharacterDatabase(*g_chars).byCode("&H6C34")}; });
+}
+void CharacterByNumber(benchmark::State& s)
+{
+    run(s, [] { return std::vector{CharacterDatabase(*g_chars).byNumber(-27073)}; });
+}
+void RadicalAndStrokes(benchmark::State& s)
+{
+    run(s, [] { return CharacterDatabase(*g_chars).byRadicalStrokes("9.5"); });
+}
+void Radical(benchmark::State& s)
+{
+    run(s, [] { return CharacterDatabase(*g_chars).byRadical("9"); });
+}
+void StrokeCount(benchmark::State& s)
+{
+    run(s, [] { return CharacterDatabase(*g_chars).byStrokeCount(5); });
+}
 
 } // namespace
 

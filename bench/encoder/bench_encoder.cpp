@@ -24,8 +24,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void put16(std::string& s, uint16_t v) { s += char(v & 0xFF); s += char(v >> 8); }
-void put32(std::string& s, uint32_t v) { put16(s, uint16_t(v)); put16(s, uint16_t(v >> 16)); }
+void put16(std::string& s, uint16_t v)
+{
+    s += char(v & 0xFF);
+    s += char(v >> 8);
+}
+void put32(std::string& s, uint32_t v)
+{
+    put16(s, uint16_t(v));
+    put16(s, uint16_t(v >> 16));
+}
 
 // The benchmark's folder, removed when the program ends.
 struct WorkFolder {
@@ -102,8 +110,8 @@ void BM_LameCommandLine(benchmark::State& state)
 {
     const fs::path& wave = minuteOfSound();
     const std::string out = fs::path(wave).replace_extension(".lame.mp3").string();
-    std::vector<std::string> args = {"lame", "--quiet", "-m", "s", "-b", "128", "--cbr", "-t", "--noreplaygain",
-                                     wave.string(), out};
+    std::vector<std::string> args = {"lame", "--quiet",        "-m",          "s", "-b", "128", "--cbr",
+                                     "-t",   "--noreplaygain", wave.string(), out};
     std::vector<char*> argv;
     for (auto& a : args)
         argv.push_back(a.data());
@@ -111,8 +119,8 @@ void BM_LameCommandLine(benchmark::State& state)
     for (auto _ : state) {
         pid_t pid = 0;
         int status = 0;
-        if (posix_spawnp(&pid, "lame", nullptr, nullptr, argv.data(), environ) != 0
-            || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        if (posix_spawnp(&pid, "lame", nullptr, nullptr, argv.data(), environ) != 0 || waitpid(pid, &status, 0) != pid
+            || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
             state.SkipWithError("the lame command-line encoder is not installed or failed");
             return;
         }

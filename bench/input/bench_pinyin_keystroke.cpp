@@ -28,8 +28,14 @@ void keystroke(benchmark::State& state, bool traditional)
     state.SetItemsProcessed(state.iterations() * typed.size());
 }
 
-void BM_KeystrokeSimplified(benchmark::State& state) { keystroke(state, false); }
-void BM_KeystrokeTraditional(benchmark::State& state) { keystroke(state, true); }
+void BM_KeystrokeSimplified(benchmark::State& state)
+{
+    keystroke(state, false);
+}
+void BM_KeystrokeTraditional(benchmark::State& state)
+{
+    keystroke(state, true);
+}
 
 } // namespace
 

@@ -11,12 +11,12 @@
 #include "platform/ClipboardContent.h"
 #include "platform/Database.h"
 #include "platform/SpeechEngine.h"
+#include "support/FakeClipboardBackend.h"
 #include "translator/PageTranslator.h"
 #include "translator/WordIndex.h"
 #include "translator/WordLookup.h"
 #include "translator/ui/TilePageView.h"
 #include "translator/ui/TranslatorTab.h"
-#include "support/FakeClipboardBackend.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -24,9 +24,9 @@
 #include <QFrame>
 #include <QPixmap>
 #include <QPushButton>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <zlib.h>
-#include <algorithm>
 
 using namespace translator;
 
@@ -99,7 +99,7 @@ struct Data {
 
 const Data& data()
 {
-    static const Data d = [] {
+    static const Data loaded = [] {
         Data d;
         const QDir folder(programFolder());
         d.words = platform::Database::open(folder.filePath(dictionary::wordDictionaryFile()), nullptr);
@@ -121,7 +121,7 @@ const Data& data()
             d.missing = QStringLiteral("no Chinese text: install manpages-zh or set VELMORA_TRANSLATOR_TEXT");
         return d;
     }();
-    return d;
+    return loaded;
 }
 
 TranslatorData fullData()
@@ -226,7 +226,9 @@ void PasteToFirstPaintedPage(benchmark::State& state)
     tab.show();
     for (auto _ : state) {
         tab.CmdBuild->click();
-        benchmark::DoNotOptimize(tab.innerpict->grab(QRect(0, 0, tab.innerpict->width(), tab.OuterPict->contentsRect().height())).cacheKey());
+        benchmark::DoNotOptimize(
+            tab.innerpict->grab(QRect(0, 0, tab.innerpict->width(), tab.OuterPict->contentsRect().height()))
+                .cacheKey());
     }
     state.counters["tiles"] = double(tab.translator()->page().size());
 }

@@ -42,7 +42,8 @@ void BM_DownloadNewWords(benchmark::State& state)
         QTemporaryDir folder;
         const platform::Schema schema = dictionary::wordDictionarySchema();
         auto words = platform::Database::open(folder.filePath(QStringLiteral("words.mdb")), &schema);
-        shell::MainSettings::writeText(folder.path(), QStringLiteral("lastpost"), QStringLiteral("2000-01-01 00:00:00"));
+        shell::MainSettings::writeText(folder.path(), QStringLiteral("lastpost"),
+                                       QStringLiteral("2000-01-01 00:00:00"));
         const double peakBefore = statusKb("VmHWM:");
         state.ResumeTiming();
 

@@ -9,9 +9,9 @@
 // meet the per-address limit; the second case lifts it, as two hundred
 // machines of a network would see the service.
 #include "service/ServiceLoopback.h"
+#include "webservice/SOAPSender.h"
 #include "webservice/ServiceProtocol.h"
 #include "webservice/ServiceStatements.h"
-#include "webservice/SOAPSender.h"
 
 #include <benchmark/benchmark.h>
 
@@ -55,7 +55,8 @@ struct ClientTally {
     long failed = 0;
 };
 
-void runClient(quint16 port, int index, const std::vector<QByteArray>& reads, const QByteArray& insert, ClientTally& tally)
+void runClient(quint16 port, int index, const std::vector<QByteArray>& reads, const QByteArray& insert,
+               ClientTally& tally)
 {
     for (int i = 0; i < kRequestsPerClient; ++i) {
         const bool inserting = (index + i) % 5 == 0;
@@ -104,10 +105,12 @@ void BM_TwoHundredClientsReadAndInsert(benchmark::State& state)
     }
     // Characters with a traced animation of a few kilobytes, as the stroke
     // editor's checks read them.
-    const QString page = QStringLiteral("<applet CODEBASE = '.' NAME= 'Inkreel'><param NAME ='StrokeData' VALUE ='#1PR:")
+    const QString page =
+        QStringLiteral("<applet CODEBASE = '.' NAME= 'Inkreel'><param NAME ='StrokeData' VALUE ='#1PR:")
         + QStringLiteral("119,140;").repeated(400) + QStringLiteral("'</applet>");
     for (int i = 0; i < kCharacters; ++i)
-        loop.db->run(QStringLiteral("INSERT INTO chinese (chineseid, nummer, teckenkod, summa, madeby, strokes) VALUES (?, ?, ?, 5, 'Ann', ?)"),
+        loop.db->run(QStringLiteral("INSERT INTO chinese (chineseid, nummer, teckenkod, summa, madeby, strokes) VALUES "
+                                    "(?, ?, ?, 5, 'Ann', ?)"),
                      {i + 1, 20000 + i, QStringLiteral("&H%1").arg(20000 + i, 4, 16), page});
     const quint16 port = loop.port();
     std::vector<QByteArray> reads;

@@ -2,8 +2,8 @@
 
 #include "dictionary/ui/Strokeorder.h"
 #include "platform/Clipboard.h"
-#include "platform/QtClipboardBackend.h"
 #include "platform/ProgramFolder.h"
+#include "platform/QtClipboardBackend.h"
 #include "platform/ui/AppContext.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/WindowRegistry.h"

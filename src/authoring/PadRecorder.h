@@ -17,8 +17,8 @@ public:
         QLineF ink;    // of no length
     };
     struct Move {
-        QString readout;          // the raw pixel position, "x,y"
-        QPointF hair;             // where the cross-hair goes
+        QString readout;           // the raw pixel position, "x,y"
+        QPointF hair;              // where the cross-hair goes
         std::optional<QLineF> ink; // only while a button is down
     };
 

@@ -55,9 +55,11 @@ private:
     bool expect(QChar wanted, int stroke, const QString& where)
     {
         if (m_pos >= m_text.size())
-            return problem(stroke, QStringLiteral("the text ends where %1 should follow %2").arg(QStringLiteral("\"%1\"").arg(wanted), where));
+            return problem(stroke, QStringLiteral("the text ends where %1 should follow %2")
+                                       .arg(QStringLiteral("\"%1\"").arg(wanted), where));
         if (m_text[m_pos] != wanted)
-            return problem(stroke, QStringLiteral("%1 should follow %2, not %3").arg(QStringLiteral("\"%1\"").arg(wanted), where, shown(m_text[m_pos])));
+            return problem(stroke, QStringLiteral("%1 should follow %2, not %3")
+                                       .arg(QStringLiteral("\"%1\"").arg(wanted), where, shown(m_text[m_pos])));
         ++m_pos;
         return true;
     }
@@ -101,11 +103,14 @@ private:
             m_pos = digitsStart;
             if (m_pos >= m_text.size())
                 return problem(stroke, QStringLiteral("the text ends where the point's %1 should be").arg(name));
-            return problem(stroke, QStringLiteral("the point's %1 must be a whole number, not %2").arg(name, shown(m_text[m_pos])));
+            return problem(
+                stroke,
+                QStringLiteral("the point's %1 must be a whole number, not %2").arg(name, shown(m_text[m_pos])));
         }
         if (digits > StrokeData::kMaxDigits) {
             m_pos = start;
-            return problem(stroke, QStringLiteral("the point's %1 has more than %2 digits").arg(name).arg(StrokeData::kMaxDigits));
+            return problem(
+                stroke, QStringLiteral("the point's %1 has more than %2 digits").arg(name).arg(StrokeData::kMaxDigits));
         }
         if (digits > 1 && m_text[digitsStart] == QLatin1Char('0')) {
             m_pos = start;
@@ -125,8 +130,10 @@ private:
     {
         int x = 0;
         int y = 0;
-        if (!readNumber(x, stroke, QStringLiteral("x")) || !expect(QLatin1Char(','), stroke, QStringLiteral("the point's x"))
-            || !readNumber(y, stroke, QStringLiteral("y")) || !expect(QLatin1Char(';'), stroke, QStringLiteral("the point's y")))
+        if (!readNumber(x, stroke, QStringLiteral("x"))
+            || !expect(QLatin1Char(','), stroke, QStringLiteral("the point's x"))
+            || !readNumber(y, stroke, QStringLiteral("y"))
+            || !expect(QLatin1Char(';'), stroke, QStringLiteral("the point's y")))
             return false;
         point = QPoint(x, y);
         return true;

@@ -12,20 +12,20 @@
 namespace authoring {
 
 struct StrokePace {
-    double unitsPerSecond = 170; // pen speed in stroke units
+    double unitsPerSecond = 170;   // pen speed in stroke units
     qint64 shortestStrokeMs = 260; // a dot or a very short stroke still shows
     qint64 longestStrokeMs = 4000; // typed points far off the square do not stall the play
-    qint64 pauseMs = 420;         // after a stroke marked "P"
-    qint64 leadInMs = 350;        // before the first stroke
+    qint64 pauseMs = 420;          // after a stroke marked "P"
+    qint64 leadInMs = 350;         // before the first stroke
 };
 
 class StrokeTimeline {
 public:
     struct Frame {
-        int finished = 0;    // strokes drawn whole
-        int drawing = -1;    // the stroke being drawn, or -1
-        QPolygonF partial;   // its points up to the pen
-        bool done = false;   // every stroke drawn
+        int finished = 0;  // strokes drawn whole
+        int drawing = -1;  // the stroke being drawn, or -1
+        QPolygonF partial; // its points up to the pen
+        bool done = false; // every stroke drawn
     };
 
     explicit StrokeTimeline(const StrokeData& data, StrokePace pace = {});

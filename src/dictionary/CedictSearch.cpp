@@ -23,7 +23,10 @@ bool isBreak(char c)
 class Scan {
 public:
     Scan(QByteArrayView file, QByteArrayView needle, const CedictSearch::Progress& progress)
-        : m_data(file.data()), m_size(file.size()), m_needle(needle), m_progress(progress)
+        : m_data(file.data())
+        , m_size(file.size())
+        , m_needle(needle)
+        , m_progress(progress)
     {
     }
 
@@ -220,8 +223,8 @@ QString CedictSearch::completedTitle(int entries, const QString& shown)
     if (entries == 1)
         return QStringLiteral("  SEARCH COMPLETED:  One matching entry for  { ") + shown + QStringLiteral(" }");
     if (entries > 1)
-        return QStringLiteral(" SEARCH COMPLETED: %1 matching entries for  { ").arg(entries) + shown +
-               QStringLiteral(" }");
+        return QStringLiteral(" SEARCH COMPLETED: %1 matching entries for  { ").arg(entries) + shown
+               + QStringLiteral(" }");
     return QStringLiteral(" SEARCH COMPLETED");
 }
 

@@ -5,7 +5,9 @@
 #include <array>
 #include <vector>
 
-namespace platform { class Database; }
+namespace platform {
+class Database;
+}
 
 // What the character card shows: a label for each character of the word the
 // last search found, and ten value lines for one of them, read from the

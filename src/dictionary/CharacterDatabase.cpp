@@ -11,7 +11,7 @@ const QString kColumns = QStringLiteral(
     "nummer, ChineseID, teckenkod, forenklaform, traditionellform, kinesisktradikal, summa, strokeanimation");
 
 struct ReadingTable {
-    const char* table;  // as written in SQL ("on" is a reserved word)
+    const char* table; // as written in SQL ("on" is a reserved word)
     const char* column;
 };
 
@@ -36,11 +36,12 @@ QString text(const QVariant& value)
 
 } // namespace
 
-std::vector<CharacterRow> CharacterDatabase::rows(const QString& where, const QVariantList& values, QString* error) const
+std::vector<CharacterRow> CharacterDatabase::rows(const QString& where, const QVariantList& values,
+                                                  QString* error) const
 {
     std::vector<CharacterRow> found;
-    QSqlQuery query = m_db.run(QStringLiteral("SELECT ") + kColumns + QStringLiteral(" FROM chinese ") + where, values,
-                               error);
+    QSqlQuery query =
+        m_db.run(QStringLiteral("SELECT ") + kColumns + QStringLiteral(" FROM chinese ") + where, values, error);
     while (query.next()) {
         CharacterRow row;
         row.nummer = query.value(0).toLongLong();
@@ -127,10 +128,11 @@ QStringList CharacterDatabase::readingsOfNumber(qint64 nummer, Reading kind, QSt
 {
     const ReadingTable t = tableOf(kind);
     QStringList found;
-    QSqlQuery query = m_db.run(QStringLiteral("SELECT r.%1 FROM chinese INNER JOIN %2 AS r ON chinese.ChineseID = r.ChineseID "
-                                              "WHERE chinese.nummer = ? ORDER BY r.rowid")
-                                   .arg(QLatin1String(t.column), QLatin1String(t.table)),
-                               {nummer}, error);
+    QSqlQuery query =
+        m_db.run(QStringLiteral("SELECT r.%1 FROM chinese INNER JOIN %2 AS r ON chinese.ChineseID = r.ChineseID "
+                                "WHERE chinese.nummer = ? ORDER BY r.rowid")
+                     .arg(QLatin1String(t.column), QLatin1String(t.table)),
+                 {nummer}, error);
     while (query.next())
         found << text(query.value(0));
     return found;
@@ -158,8 +160,8 @@ std::vector<WordMeaning> CharacterDatabase::meaningsOfCode(const QString& code, 
 
 bool CharacterDatabase::setStrokeAnimation(qint64 nummer, const QString& page, QString* error) const
 {
-    QSqlQuery query = m_db.run(QStringLiteral("UPDATE chinese SET strokeanimation = ? WHERE nummer = ?"), {page, nummer},
-                               error);
+    QSqlQuery query =
+        m_db.run(QStringLiteral("UPDATE chinese SET strokeanimation = ? WHERE nummer = ?"), {page, nummer}, error);
     if (!query.isActive())
         return false;
     if (query.numRowsAffected() < 1) {

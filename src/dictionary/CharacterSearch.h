@@ -5,7 +5,9 @@
 #include <QString>
 #include <QStringView>
 
-namespace platform { class Database; }
+namespace platform {
+class Database;
+}
 
 // The right-hand row of the dictionary tab: single characters by radical and
 // further strokes, by radical, or by total stroke count, listed one line per

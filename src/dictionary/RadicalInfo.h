@@ -3,7 +3,9 @@
 #include <QString>
 #include <array>
 
-namespace platform { class Database; }
+namespace platform {
+class Database;
+}
 
 // The look-ups behind the radical chart's hot spots: the character a click
 // speaks, and the four values a right press shows in the "Info" frame. A

@@ -6,8 +6,8 @@ namespace dictionary {
 
 QString notFoundMessage(const QString& word)
 {
-    return QStringLiteral("Sorry, the word: '") + word +
-           QStringLiteral("' could not be found in the database! Try another spelling.");
+    return QStringLiteral("Sorry, the word: '") + word
+           + QStringLiteral("' could not be found in the database! Try another spelling.");
 }
 
 QString noMoreRecordsMessage()

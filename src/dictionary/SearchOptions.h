@@ -1,6 +1,8 @@
 #pragma once
 
-namespace platform { class Database; }
+namespace platform {
+class Database;
+}
 
 // What the dictionary tab's searches read when they run: the switches of the
 // "Settings" tab, and the two dictionary connections.

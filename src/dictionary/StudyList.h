@@ -5,7 +5,9 @@
 #include <QString>
 #include <QStringList>
 
-namespace platform { class Database; }
+namespace platform {
+class Database;
+}
 
 // "Save to study list": the word the dictionary tab found becomes a row of a
 // list of the study-list file, its characters in the set the tab shows.

@@ -20,8 +20,8 @@ std::vector<WordRow> WordDictionary::words(const QString& sql, const QString& va
                                            qint64 offset) const
 {
     std::vector<WordRow> rows;
-    QSqlQuery query = m_db.run(sql + QStringLiteral(" LIMIT ? OFFSET ?"), {value, limit < 0 ? -1 : limit, offset},
-                               error);
+    QSqlQuery query =
+        m_db.run(sql + QStringLiteral(" LIMIT ? OFFSET ?"), {value, limit < 0 ? -1 : limit, offset}, error);
     while (query.next())
         rows.push_back({query.value(0).toString(), query.value(1).toString(), query.value(2).toLongLong()});
     return rows;
@@ -53,8 +53,8 @@ std::vector<WordRow> WordDictionary::findByPinyin(const QString& text, Match mat
 QStringList WordDictionary::translationsOf(qint64 chinaid, QString* error) const
 {
     QStringList meanings;
-    QSqlQuery query = m_db.run(QStringLiteral("SELECT transls FROM transl WHERE chinaid = ? ORDER BY rowid"),
-                               {chinaid}, error);
+    QSqlQuery query =
+        m_db.run(QStringLiteral("SELECT transls FROM transl WHERE chinaid = ? ORDER BY rowid"), {chinaid}, error);
     while (query.next())
         meanings << query.value(0).toString();
     return meanings;

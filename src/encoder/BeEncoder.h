@@ -29,29 +29,29 @@ extern "C" {
 typedef uint32_t BeStream;
 
 typedef struct BeMp3Config {
-    uint32_t sampleRate;     // Hz
-    uint32_t mode;           // BE_MP3_MODE_*
-    uint32_t bitRate;        // kbit/s, constant
-    int32_t privateFlag;     // non-zero sets the frame header's private bit
-    int32_t crc;             // non-zero protects every frame with a CRC
+    uint32_t sampleRate; // Hz
+    uint32_t mode;       // BE_MP3_MODE_*
+    uint32_t bitRate;    // kbit/s, constant
+    int32_t privateFlag; // non-zero sets the frame header's private bit
+    int32_t crc;         // non-zero protects every frame with a CRC
     int32_t copyright;
     int32_t original;
 } BeMp3Config;
 
 typedef struct BeConfig {
-    uint32_t kind;           // BE_CONFIG_MP3
+    uint32_t kind; // BE_CONFIG_MP3
     BeMp3Config mp3;
 } BeConfig;
 
 // Opens a stream. Gives how many 16-bit samples (all channels together,
 // interleaved) one beEncodeChunk call takes at most, and how large the
 // output buffer of every later call must be.
-typedef uint32_t (*BeInitStreamFn)(const BeConfig* config, uint32_t* samplesPerChunk,
-                                   uint32_t* outputBufferSize, BeStream* stream);
+typedef uint32_t (*BeInitStreamFn)(const BeConfig* config, uint32_t* samplesPerChunk, uint32_t* outputBufferSize,
+                                   BeStream* stream);
 // Encodes sampleCount interleaved samples; the MP3 bytes are placed at the
 // start of output and their count in outputBytes (possibly 0).
-typedef uint32_t (*BeEncodeChunkFn)(BeStream stream, uint32_t sampleCount, const int16_t* samples,
-                                    uint8_t* output, uint32_t* outputBytes);
+typedef uint32_t (*BeEncodeChunkFn)(BeStream stream, uint32_t sampleCount, const int16_t* samples, uint8_t* output,
+                                    uint32_t* outputBytes);
 // Flushes what the encoder still holds; same output convention.
 typedef uint32_t (*BeDeinitStreamFn)(BeStream stream, uint8_t* output, uint32_t* outputBytes);
 // Releases the stream, whether or not it was flushed.

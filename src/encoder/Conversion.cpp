@@ -134,7 +134,7 @@ int32_t Conversion::encodeAll(const WaveLayout& wave)
             return SONVELT_FAILED;
         uint32_t produced = 0;
         if (m_be.encodeChunk(m_stream, static_cast<uint32_t>(chunk / 2),
-                            reinterpret_cast<const int16_t*>(m_sampleBuffer), m_outputBuffer, &produced)
+                             reinterpret_cast<const int16_t*>(m_sampleBuffer), m_outputBuffer, &produced)
             != BE_ERR_SUCCESSFUL)
             return SONVELT_FAILED;
         if (produced > m_outputBufferSize || !writeFully(m_output, m_outputBuffer, produced))

@@ -2,8 +2,8 @@
 // attached to a process, keeps the encoder choice, and converts wave files
 // through the chosen encoder.
 
-#include "encoder/Conversion.h"
 #include "encoder/Sonvelt.h"
+#include "encoder/Conversion.h"
 
 #include <dlfcn.h>
 

@@ -17,7 +17,10 @@ constexpr uint16_t kFormatExtensible = 0xFFFE;
 // not worth scanning to the end.
 constexpr int kMaxChunks = 4096;
 
-uint16_t le16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+uint16_t le16(const unsigned char* p)
+{
+    return static_cast<uint16_t>(p[0] | p[1] << 8);
+}
 uint32_t le32(const unsigned char* p)
 {
     return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16
@@ -83,8 +86,8 @@ WaveLayout readWaveLayout(int fd, uint64_t fileSize)
         out.problem = WaveProblem::NoFormat;
     else if (!haveData)
         out.problem = WaveProblem::NoData;
-    else if (out.formatTag != kFormatPcm || out.channels != 2 || out.sampleRate != 44100
-             || out.bitsPerSample != 16 || out.blockAlign != 4)
+    else if (out.formatTag != kFormatPcm || out.channels != 2 || out.sampleRate != 44100 || out.bitsPerSample != 16
+             || out.blockAlign != 4)
         out.problem = WaveProblem::NotEncodable;
     return out;
 }

@@ -56,8 +56,7 @@ SyllableRange CharacterIndex::FindSyllableRange(QStringView typed) const
             }
         }
         if (matches) {
-            const tables::SyllableRecord* record =
-                k <= m_set->syllableCount ? &m_set->syllables[k - 1] : nullptr;
+            const tables::SyllableRecord* record = k <= m_set->syllableCount ? &m_set->syllables[k - 1] : nullptr;
             const float first = record ? static_cast<float>(record->first) : 0.0f;
             const float last = record ? static_cast<float>(record->last) : 0.0f;
             if (!found)

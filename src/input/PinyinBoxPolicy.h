@@ -15,10 +15,10 @@ struct PinyinBoxPolicy {
         Nothing,
     };
     enum class Backspace {
-        Target,          // empty box: remove the target's last character
-        LastItem,        // empty box: remove the last composed item (one character left: empty both)
+        Target,            // empty box: remove the target's last character
+        LastItem,          // empty box: remove the last composed item (one character left: empty both)
         LastItemAtMostOne, // the same, but a target of at most one character empties both
-        Nothing,         // empty box: nothing
+        Nothing,           // empty box: nothing
     };
 
     TypedAt typedAt = TypedAt::Caret;
@@ -30,9 +30,15 @@ struct PinyinBoxPolicy {
     static PinyinBoxPolicy mainEditor() { return {}; }
     static PinyinBoxPolicy clientTest() { return {TypedAt::Caret, Enter::SendOnEmpty, Backspace::Nothing, true}; }
     static PinyinBoxPolicy clientChat() { return {TypedAt::Caret, Enter::SendOnEmpty, Backspace::LastItem, true}; }
-    static PinyinBoxPolicy clientMultiChat() { return {TypedAt::Caret, Enter::SendOnShiftOnEmpty, Backspace::LastItem, true}; }
+    static PinyinBoxPolicy clientMultiChat()
+    {
+        return {TypedAt::Caret, Enter::SendOnShiftOnEmpty, Backspace::LastItem, true};
+    }
     static PinyinBoxPolicy clientBoard() { return {TypedAt::Caret, Enter::Nothing, Backspace::LastItem, true}; }
-    static PinyinBoxPolicy serverChat() { return {TypedAt::End, Enter::SendAlways, Backspace::LastItemAtMostOne, true}; }
+    static PinyinBoxPolicy serverChat()
+    {
+        return {TypedAt::End, Enter::SendAlways, Backspace::LastItemAtMostOne, true};
+    }
     static PinyinBoxPolicy serverMultiChat() { return {TypedAt::Caret, Enter::Nothing, Backspace::LastItem, true}; }
     static PinyinBoxPolicy serverTestWord() { return {TypedAt::End, Enter::Nothing, Backspace::Nothing, true}; }
 };

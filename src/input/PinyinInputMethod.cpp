@@ -33,7 +33,9 @@ QString withoutTrailingSpaces(QString text)
 } // namespace
 
 PinyinInputMethod::PinyinInputMethod(PinyinBoxPolicy policy, Io io, CharacterIndex& index)
-    : m_policy(policy), m_io(std::move(io)), m_index(index)
+    : m_policy(policy)
+    , m_io(std::move(io))
+    , m_index(index)
 {
 }
 
@@ -161,9 +163,8 @@ void PinyinInputMethod::removeLastComposed()
 {
     const QString target = m_io.target ? m_io.target() : QString();
     QString* buffer = m_io.codeBuffer;
-    const bool emptiesBoth = m_policy.backspace == PinyinBoxPolicy::Backspace::LastItemAtMostOne
-                                 ? target.size() <= 1
-                                 : target.size() == 1;
+    const bool emptiesBoth =
+        m_policy.backspace == PinyinBoxPolicy::Backspace::LastItemAtMostOne ? target.size() <= 1 : target.size() == 1;
     if (emptiesBoth) {
         if (m_io.setTarget)
             m_io.setTarget(QString());
@@ -195,9 +196,9 @@ bool PinyinInputMethod::keyDown(int keyCode, int modifiers, const QString& produ
         setLine(QString());
         return false;
     }
-    if ((modifiers == 0 && keyCode == KeyMap::Space && empty) || (modifiers == 0 && keyCode == KeyMap::Tab) ||
-        ((keyCode == KeyMap::Left || keyCode == KeyMap::Right) && empty) || keyCode == KeyMap::Up ||
-        keyCode == KeyMap::Down)
+    if ((modifiers == 0 && keyCode == KeyMap::Space && empty) || (modifiers == 0 && keyCode == KeyMap::Tab)
+        || ((keyCode == KeyMap::Left || keyCode == KeyMap::Right) && empty) || keyCode == KeyMap::Up
+        || keyCode == KeyMap::Down)
         return false;
 
     if (keyCode == KeyMap::Enter) {
@@ -222,8 +223,7 @@ bool PinyinInputMethod::keyDown(int keyCode, int modifiers, const QString& produ
             if (m_io.send)
                 m_io.send();
             return true;
-        case Enter::Nothing:
-            return false;
+        case Enter::Nothing: return false;
         }
     }
 

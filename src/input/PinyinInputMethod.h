@@ -22,14 +22,14 @@ class CharacterIndex;
 class PinyinInputMethod {
 public:
     struct Io {
-        std::function<QString()> target;                 // the target's text
-        std::function<void(const QString&)> setTarget;   // replaces it
-        std::function<void(const QString&)> setLine;     // the candidate line
-        std::function<void(const QString&)> setBox;      // the pinyin box's text
-        std::function<void()> send;                      // Enter sends
-        std::function<void()> hideWindow;                // Ctrl+Space once traditional is loaded
-        std::function<void()> focusBox;                  // Enter gives the box the focus back
-        QString* codeBuffer = nullptr;                   // where code items go (none: the main editor)
+        std::function<QString()> target;               // the target's text
+        std::function<void(const QString&)> setTarget; // replaces it
+        std::function<void(const QString&)> setLine;   // the candidate line
+        std::function<void(const QString&)> setBox;    // the pinyin box's text
+        std::function<void()> send;                    // Enter sends
+        std::function<void()> hideWindow;              // Ctrl+Space once traditional is loaded
+        std::function<void()> focusBox;                // Enter gives the box the focus back
+        QString* codeBuffer = nullptr;                 // where code items go (none: the main editor)
     };
 
     PinyinInputMethod(PinyinBoxPolicy policy, Io io, CharacterIndex& index);

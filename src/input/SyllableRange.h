@@ -9,7 +9,7 @@ namespace input {
 // caller of the look-up expects. As a look-up result, FirstIndex -1 (with
 // LastIndex 0) means that no syllable matched.
 struct SyllableRange {
-    QString Syllable;  // lower-case letters, "u:" for u-umlaut
+    QString Syllable; // lower-case letters, "u:" for u-umlaut
     float FirstIndex = 0;
     float LastIndex = 0;
 };

@@ -6,8 +6,8 @@ namespace {
 
 bool isVowel(QChar lower)
 {
-    return lower == u'a' || lower == u'e' || lower == u'i' || lower == u'o' || lower == u'u' || lower == u'ü' ||
-           lower == u'v';
+    return lower == u'a' || lower == u'e' || lower == u'i' || lower == u'o' || lower == u'u' || lower == u'ü'
+           || lower == u'v';
 }
 
 // Where the mark goes in one syllable (the text from the syllable's start to

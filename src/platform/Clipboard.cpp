@@ -29,7 +29,8 @@ QByteArray offeredRtf(const QMimeData& data)
 } // namespace
 
 Clipboard::Clipboard(std::unique_ptr<ClipboardBackend> backend, QObject* parent)
-    : QObject(parent), m_backend(std::move(backend))
+    : QObject(parent)
+    , m_backend(std::move(backend))
 {
     connect(m_backend.get(), &ClipboardBackend::changed, this, [this] {
         read();

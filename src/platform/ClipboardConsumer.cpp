@@ -5,7 +5,8 @@
 namespace platform {
 
 ClipboardConsumer::ClipboardConsumer(Clipboard& clipboard, std::chrono::milliseconds interval, QObject* parent)
-    : QObject(parent), m_clipboard(&clipboard)
+    : QObject(parent)
+    , m_clipboard(&clipboard)
 {
     m_timer.setInterval(interval);
     connect(&m_timer, &QTimer::timeout, this, &ClipboardConsumer::tick);

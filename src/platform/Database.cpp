@@ -25,10 +25,7 @@ void setError(QString* error, const QString& text)
 
 } // namespace
 
-Database::Database(QString path, QString connection)
-    : m_path(std::move(path)), m_connection(std::move(connection))
-{
-}
+Database::Database(QString path, QString connection) : m_path(std::move(path)), m_connection(std::move(connection)) {}
 
 Database::~Database()
 {
@@ -99,8 +96,8 @@ std::unique_ptr<Database> Database::open(const QString& path, const Schema* sche
     // A file that is not a database fails on its first read, not on open.
     QSqlQuery probe(db);
     if (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
-        setError(error, QStringLiteral("%1 is not a database: %2")
-                            .arg(QFileInfo(path).fileName(), probe.lastError().text()));
+        setError(error,
+                 QStringLiteral("%1 is not a database: %2").arg(QFileInfo(path).fileName(), probe.lastError().text()));
         return nullptr;
     }
     return database;
@@ -134,8 +131,8 @@ QSqlQuery Database::run(const QString& sql, const QVariantList& values, QString*
 
 bool Database::hasTable(const QString& table) const
 {
-    QSqlQuery query = run(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"),
-                          {table});
+    QSqlQuery query =
+        run(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"), {table});
     return query.isActive() && query.next();
 }
 

@@ -36,8 +36,10 @@ int KeyMap::virtualKey(int key, Qt::KeyboardModifiers modifiers)
     }
     switch (key) {
     case Qt::Key_Backspace: return Backspace;
-    case Qt::Key_Tab: case Qt::Key_Backtab: return Tab;
-    case Qt::Key_Return: case Qt::Key_Enter: return Enter;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return Tab;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return Enter;
     case Qt::Key_Escape: return Escape;
     case Qt::Key_Space: return Space;
     case Qt::Key_Left: return Left;
@@ -56,17 +58,28 @@ int KeyMap::virtualKey(int key, Qt::KeyboardModifiers modifiers)
     case Qt::Key_Ampersand: return Digit0 + 7;
     case Qt::Key_Asterisk: return Digit0 + 8;
     case Qt::Key_ParenLeft: return Digit9;
-    case Qt::Key_Semicolon: case Qt::Key_Colon: return Semicolon;
-    case Qt::Key_Equal: case Qt::Key_Plus: return Equals;
-    case Qt::Key_Comma: case Qt::Key_Less: return Comma;
-    case Qt::Key_Minus: case Qt::Key_Underscore: return Minus;
-    case Qt::Key_Period: case Qt::Key_Greater: return Period;
-    case Qt::Key_Slash: case Qt::Key_Question: return Slash;
-    case Qt::Key_QuoteLeft: case Qt::Key_AsciiTilde: return Grave;
-    case Qt::Key_BracketLeft: case Qt::Key_BraceLeft: return BracketLeft;
-    case Qt::Key_Backslash: case Qt::Key_Bar: return Backslash;
-    case Qt::Key_BracketRight: case Qt::Key_BraceRight: return BracketRight;
-    case Qt::Key_Apostrophe: case Qt::Key_QuoteDbl: return Apostrophe;
+    case Qt::Key_Semicolon:
+    case Qt::Key_Colon: return Semicolon;
+    case Qt::Key_Equal:
+    case Qt::Key_Plus: return Equals;
+    case Qt::Key_Comma:
+    case Qt::Key_Less: return Comma;
+    case Qt::Key_Minus:
+    case Qt::Key_Underscore: return Minus;
+    case Qt::Key_Period:
+    case Qt::Key_Greater: return Period;
+    case Qt::Key_Slash:
+    case Qt::Key_Question: return Slash;
+    case Qt::Key_QuoteLeft:
+    case Qt::Key_AsciiTilde: return Grave;
+    case Qt::Key_BracketLeft:
+    case Qt::Key_BraceLeft: return BracketLeft;
+    case Qt::Key_Backslash:
+    case Qt::Key_Bar: return Backslash;
+    case Qt::Key_BracketRight:
+    case Qt::Key_BraceRight: return BracketRight;
+    case Qt::Key_Apostrophe:
+    case Qt::Key_QuoteDbl: return Apostrophe;
     default: return 0;
     }
 }

@@ -35,7 +35,6 @@ platform::Schema schema()
     return {{QString::fromLatin1(kCreateTable), insertDefaults()}};
 }
 
-
 bool writeRecord(platform::Database& db, const MainSettings::Record& record, QString* error)
 {
     QSqlDatabase handle = db.handle();
@@ -83,13 +82,21 @@ bool writeRecord(platform::Database& db, const MainSettings::Record& record, QSt
 bool MainSettings::isYesNo(int ordinal)
 {
     switch (ordinal) {
-    case ChineseBold: case ChineseItalic: case WesternBold: case WesternItalic:
-    case Simplified: case ViewAllResults: case ShowRadicals: case ExactSpelling:
-    case FlagAsync: case PurgeBeforeSpeak: case SpeakPunctuation:
-    case WithSpaces: case AutoSpeak: case AutoCheck:
-        return true;
-    default:
-        return false;
+    case ChineseBold:
+    case ChineseItalic:
+    case WesternBold:
+    case WesternItalic:
+    case Simplified:
+    case ViewAllResults:
+    case ShowRadicals:
+    case ExactSpelling:
+    case FlagAsync:
+    case PurgeBeforeSpeak:
+    case SpeakPunctuation:
+    case WithSpaces:
+    case AutoSpeak:
+    case AutoCheck: return true;
+    default: return false;
     }
 }
 

@@ -5,7 +5,9 @@
 #include <array>
 #include <optional>
 
-namespace platform { class Database; }
+namespace platform {
+class Database;
+}
 
 // The main window's one settings record ("Ownsettings.mdb", table "Settings").
 // The window reads and writes fields 0 to 9 and 11 to 22 by position and "ip"
@@ -19,12 +21,28 @@ public:
     static constexpr int kUnusedOrdinal = 10;
 
     enum Field {
-        ChineseFontName = 0, ChineseFontSize, ChineseBold, ChineseItalic,
-        WesternFontName, WesternFontSize, WesternBold, WesternItalic,
-        BackColor, TextColor,
-        Simplified = 11, ViewAllResults, ShowRadicals, ExactSpelling,
-        Rate, Volume, FlagAsync, PurgeBeforeSpeak, SpeakPunctuation,
-        WithSpaces, AutoSpeak, AutoCheck
+        ChineseFontName = 0,
+        ChineseFontSize,
+        ChineseBold,
+        ChineseItalic,
+        WesternFontName,
+        WesternFontSize,
+        WesternBold,
+        WesternItalic,
+        BackColor,
+        TextColor,
+        Simplified = 11,
+        ViewAllResults,
+        ShowRadicals,
+        ExactSpelling,
+        Rate,
+        Volume,
+        FlagAsync,
+        PurgeBeforeSpeak,
+        SpeakPunctuation,
+        WithSpaces,
+        AutoSpeak,
+        AutoCheck
     };
 
     static QString fileName() { return QStringLiteral("Ownsettings.mdb"); }

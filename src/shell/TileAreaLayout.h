@@ -11,7 +11,7 @@ struct TileAreaLayout {
         double innerHeight;      // the height of the picture that carries the tiles
         double windowScaleWidth; // the window's client size
         double windowScaleHeight;
-        double barWidth;         // the scroll bar's own width
+        double barWidth; // the scroll bar's own width
     };
 
     double left = 50;

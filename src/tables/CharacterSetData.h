@@ -15,11 +15,11 @@ struct SyllableRecord {
 
 struct CharacterSetData {
     const char16_t* rows;
-    int rowCount;            // rows 0 .. rowCount - 1 hold characters
-    int charUpperBound;      // the table's upper bound; rows beyond rowCount are empty
+    int rowCount;                    // rows 0 .. rowCount - 1 hold characters
+    int charUpperBound;              // the table's upper bound; rows beyond rowCount are empty
     const SyllableRecord* syllables; // records 1 .. syllableCount, stored from 0
     int syllableCount;
-    int syllableUpperBound;  // records beyond syllableCount are empty
+    int syllableUpperBound; // records beyond syllableCount are empty
 };
 
 // 410 syllables, rows 0 to 7333; table bounds 0 to 7335 and 0 to 411.

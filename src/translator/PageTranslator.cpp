@@ -21,8 +21,13 @@ constexpr int kWindow = 10;
 
 PageTranslator::PageTranslator(TranslatorVariant variant, platform::SpeechEngine& voice, TranslatorData data,
                                QObject* parent)
-    : QObject(parent), m_variant(variant), m_voice(voice), m_data(data),
-      m_lookup(data.index, data.words, data.characters), m_wait(voice), m_listTable(dictionary::defaultListTable())
+    : QObject(parent)
+    , m_variant(variant)
+    , m_voice(voice)
+    , m_data(data)
+    , m_lookup(data.index, data.words, data.characters)
+    , m_wait(voice)
+    , m_listTable(dictionary::defaultListTable())
 {
     connect(&m_wait, &SpeechWait::finished, this, [this] { speechDone(); });
     connect(&voice, &platform::SpeechEngine::startStream, this, [this] { setSpeaking(true); });
@@ -235,11 +240,8 @@ void PageTranslator::runWalk()
     // a voice that refuses) follow each other without waiting.
     for (;;) {
         switch (walkTurn()) {
-        case Turn::Waiting:
-            return;
-        case Turn::Ended:
-            finish();
-            return;
+        case Turn::Waiting: return;
+        case Turn::Ended: finish(); return;
         case Turn::Spoken:
             if (!itemSpoken()) {
                 finish();
@@ -350,8 +352,8 @@ SaveResult PageTranslator::save()
             result.message = nothingSelectedMessage();
         return result;
     }
-    const dictionary::StudyListSave written =
-        dictionary::StudyList::addRow(items.join(QLatin1Char(':')), m_pinyin, m_translations, m_data.lists, m_listTable);
+    const dictionary::StudyListSave written = dictionary::StudyList::addRow(items.join(QLatin1Char(':')), m_pinyin,
+                                                                            m_translations, m_data.lists, m_listTable);
     result.stored = written.stored;
     if (!written.stored)
         result.message = QStringLiteral("Nothing saved: %1").arg(written.error);

@@ -5,7 +5,9 @@
 #include <QTimer>
 #include <chrono>
 
-namespace platform { class SpeechEngine; }
+namespace platform {
+class SpeechEngine;
+}
 
 // Waits for one spoken stream without holding up the event loop: it ends at
 // the end of that stream, or, should the voice never say so, after a time

@@ -6,7 +6,8 @@
 namespace translator {
 
 TileLayout::TileLayout(int widthTwips, int tileTwips)
-    : m_tile(std::max(1, tileTwips)), m_perRow(std::max(1, widthTwips / std::max(1, tileTwips)))
+    : m_tile(std::max(1, tileTwips))
+    , m_perRow(std::max(1, widthTwips / std::max(1, tileTwips)))
 {
 }
 

@@ -151,9 +151,9 @@ int WordIndex::longestWord(std::span<const qint32> parts) const
 
 qsizetype WordIndex::memoryBytes() const
 {
-    return static_cast<qsizetype>(m_rootChild.capacity() * sizeof(quint32) + m_firstChild.capacity() * sizeof(quint32) +
-                                  m_childCount.capacity() * sizeof(quint16) + m_unit.capacity() * sizeof(char16_t) +
-                                  m_word.capacity() / 8 + sizeof(WordIndex));
+    return static_cast<qsizetype>(m_rootChild.capacity() * sizeof(quint32) + m_firstChild.capacity() * sizeof(quint32)
+                                  + m_childCount.capacity() * sizeof(quint16) + m_unit.capacity() * sizeof(char16_t)
+                                  + m_word.capacity() / 8 + sizeof(WordIndex));
 }
 
 } // namespace translator

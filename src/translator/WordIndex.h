@@ -5,7 +5,9 @@
 #include <span>
 #include <vector>
 
-namespace platform { class Database; }
+namespace platform {
+class Database;
+}
 
 // The words of the word dictionary as a prefix tree of code units, built once
 // in memory, so the longest match at a position walks at most ten steps

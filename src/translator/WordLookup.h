@@ -5,7 +5,9 @@
 #include <QString>
 #include <QtGlobal>
 
-namespace platform { class Database; }
+namespace platform {
+class Database;
+}
 
 // The look-ups of a reading step at one tile: the longest dictionary word
 // that begins there, else the character alone, with the pinyin and the
@@ -32,7 +34,9 @@ struct CharacterClick {
 class WordLookup {
 public:
     WordLookup(const WordIndex* index, const platform::Database* words, const platform::Database* characters)
-        : m_index(index), m_words(words), m_characters(characters)
+        : m_index(index)
+        , m_words(words)
+        , m_characters(characters)
     {
     }
 

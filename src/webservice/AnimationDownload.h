@@ -3,7 +3,9 @@
 #include <QList>
 #include <QString>
 
-namespace platform { class Database; }
+namespace platform {
+class Database;
+}
 
 // The stroke animations uploaded to the service since "lastpost2": listed by
 // character, then stored in the character database. Only an animation that
@@ -16,17 +18,17 @@ class SOAPSender;
 struct AnimationList {
     bool ok = false;
     QString error;
-    QString lastpost2;      // the time the list was asked from
-    QList<qint64> numbers;  // the characters' `nummer`, as the service gives them
+    QString lastpost2;     // the time the list was asked from
+    QList<qint64> numbers; // the characters' `nummer`, as the service gives them
 };
 
 struct AnimationsReceived {
     bool ok = false;
     QString error;
     int stored = 0;
-    int unreadable = 0;     // not a stroke page: skipped
-    int unknown = 0;        // no such character in the local database
-    QString lastpost2;      // as stored after the download
+    int unreadable = 0; // not a stroke page: skipped
+    int unknown = 0;    // no such character in the local database
+    QString lastpost2;  // as stored after the download
 };
 
 class AnimationDownload {

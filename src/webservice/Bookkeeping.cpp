@@ -41,9 +41,9 @@ bool Bookkeeping::writeText(const QString& folder, const QString& name, const QS
     auto db = platform::Database::open(QDir(folder).filePath(fileName()), nullptr, error);
     if (!db)
         return false;
-    QSqlQuery query = db->run(
-        QStringLiteral("UPDATE Settings SET %1 = ? WHERE rowid = (SELECT min(rowid) FROM Settings)").arg(name), {value},
-        error);
+    QSqlQuery query =
+        db->run(QStringLiteral("UPDATE Settings SET %1 = ? WHERE rowid = (SELECT min(rowid) FROM Settings)").arg(name),
+                {value}, error);
     if (!query.isActive())
         return false;
     if (query.numRowsAffected() < 1) {

@@ -30,7 +30,8 @@ ContributionFigures ContributionStats::fetch(SOAPSender& sender, const QString& 
         return result;
     }
     for (qsizetype row = 0; row < ranking.rows.rowCount(); ++row)
-        result.ranking.append({ranking.rows.text(row, madebyColumn), ranking.rows.value(row, antalColumn).toLongLong()});
+        result.ranking.append(
+            {ranking.rows.text(row, madebyColumn), ranking.rows.value(row, antalColumn).toLongLong()});
     result.ok = true;
     return result;
 }
@@ -38,7 +39,9 @@ ContributionFigures ContributionStats::fetch(SOAPSender& sender, const QString& 
 QStringList ContributionStats::lines(const ContributionFigures& figures, QChar decimalPoint)
 {
     QStringList out;
-    out << QStringLiteral("Total Number of aninmations in database= %1 out of %2 possible").arg(figures.total).arg(kPossible);
+    out << QStringLiteral("Total Number of aninmations in database= %1 out of %2 possible")
+               .arg(figures.total)
+               .arg(kPossible);
     out << QStringLiteral(" ");
     int rank = 1;
     for (const Contributor& c : figures.ranking) {

@@ -7,9 +7,8 @@ namespace webservice {
 MissingWordFetched MissingWordQueue::next(SOAPSender& sender, const QString& serviceHost, qint64 afterId)
 {
     MissingWordFetched result;
-    const QueryAnswer answer = afterId > 0
-        ? RemoteQuery(sender, serviceHost, Shape::MissingWordsAfter, {afterId})
-        : RemoteQuery(sender, serviceHost, Shape::MissingWords, {});
+    const QueryAnswer answer = afterId > 0 ? RemoteQuery(sender, serviceHost, Shape::MissingWordsAfter, {afterId})
+                                           : RemoteQuery(sender, serviceHost, Shape::MissingWords, {});
     if (!answer.ok) {
         result.error = answer.error;
         return result;

@@ -12,10 +12,10 @@ namespace webservice {
 class SOAPSender;
 
 struct MissingWordsSent {
-    bool ok = false;        // every word reached the service
-    QString error;          // why the upload stopped, or why the file could not be kept
-    QStringList sent;       // words the service accepted (now gone from the file)
-    QStringList kept;       // words still in the file
+    bool ok = false;  // every word reached the service
+    QString error;    // why the upload stopped, or why the file could not be kept
+    QStringList sent; // words the service accepted (now gone from the file)
+    QStringList kept; // words still in the file
 };
 
 class MissingWordsUpload {

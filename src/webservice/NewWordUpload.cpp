@@ -36,7 +36,8 @@ NewWordSent NewWordUpload::send(SOAPSender& sender, const QString& serviceHost, 
         return result;
     }
     bool idOk = false;
-    const qint64 id = word.rows.rowCount() == 1 && word.rows.columnCount() >= 1 ? word.rows.value(0, 0).toLongLong(&idOk) : 0;
+    const qint64 id =
+        word.rows.rowCount() == 1 && word.rows.columnCount() >= 1 ? word.rows.value(0, 0).toLongLong(&idOk) : 0;
     if (!idOk) {
         // The word may be on the service, but without its id no translation
         // can be linked to it.

@@ -14,9 +14,9 @@ class SOAPSender;
 
 struct NewWordSent {
     bool ok = false;
-    bool nothingToSend = false;     // a box was empty or blank: nothing was sent
+    bool nothingToSend = false; // a box was empty or blank: nothing was sent
     QString error;
-    std::optional<qint64> wordId;   // set once the word reached the service
+    std::optional<qint64> wordId; // set once the word reached the service
     int translationsSent = 0;
     int translations = 0;
     bool missingWordDeleted = false;
@@ -27,8 +27,8 @@ struct NewWordSent {
 
 class NewWordUpload {
 public:
-    static NewWordSent send(SOAPSender& sender, const QString& serviceHost, const QString& codes,
-                            const QString& pinyin, const QString& translationText, qint64 missingWordId);
+    static NewWordSent send(SOAPSender& sender, const QString& serviceHost, const QString& codes, const QString& pinyin,
+                            const QString& translationText, qint64 missingWordId);
 };
 
 } // namespace webservice

@@ -82,8 +82,8 @@ NewWordsReceived NewWordsDownload::download(SOAPSender& sender, const QString& s
             result.error = translations.error;
             return result;
         }
-        dictionary::WordDictionary::NewWord word{words.rows.text(row, chineseColumn), words.rows.text(row, pinyinColumn),
-                                                 {}};
+        dictionary::WordDictionary::NewWord word{
+            words.rows.text(row, chineseColumn), words.rows.text(row, pinyinColumn), {}};
         for (qsizetype t = 0; t < translations.rows.rowCount(); ++t)
             word.translations << translations.rows.text(t, 0);
         received.push_back(std::move(word));
@@ -104,7 +104,8 @@ NewWordsReceived NewWordsDownload::download(SOAPSender& sender, const QString& s
         result.error = QStringLiteral("The settings could not be written: ") + error;
         return result;
     }
-    const std::optional<std::vector<qint64>> ids = dictionary::WordDictionary(wordDictionary).addWords(received, &error);
+    const std::optional<std::vector<qint64>> ids =
+        dictionary::WordDictionary(wordDictionary).addWords(received, &error);
     if (!ids) {
         if (next)
             Bookkeeping::writeText(settingsFolder, kLastpost, *lastpost);

@@ -3,7 +3,9 @@
 #include <QString>
 #include <QStringList>
 
-namespace platform { class Database; }
+namespace platform {
+class Database;
+}
 
 // The new words contributors added on the service since "lastpost": listed,
 // then brought into the word dictionary with their pinyin and translations.

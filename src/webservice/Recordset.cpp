@@ -21,7 +21,8 @@ QVariant Recordset::value(qsizetype row, qsizetype column) const
     if (row < 0 || row >= rowCount() || column < 0 || column >= m_columns.size())
         return {};
     const auto begin = m_cells.begin() + m_rowStarts[size_t(row)];
-    const auto end = size_t(row) + 1 < m_rowStarts.size() ? m_cells.begin() + m_rowStarts[size_t(row) + 1] : m_cells.end();
+    const auto end =
+        size_t(row) + 1 < m_rowStarts.size() ? m_cells.begin() + m_rowStarts[size_t(row) + 1] : m_cells.end();
     const auto found = std::lower_bound(begin, end, column, [](const Cell& c, qsizetype k) { return c.column < k; });
     return found != end && found->column == column ? found->value : QVariant();
 }

@@ -40,7 +40,8 @@ void SOAPSender::CreateSOAPEnvelope()
         {QStringLiteral("xsd"), QString::fromLatin1(protocol::kXsdNamespace)},
         {QStringLiteral("soap"), QString::fromLatin1(protocol::kSoapNamespace)},
     };
-    m_body = m_envelope->append(makeElement(QStringLiteral("soap:Body"), QString::fromLatin1(protocol::kSoapNamespace)));
+    m_body =
+        m_envelope->append(makeElement(QStringLiteral("soap:Body"), QString::fromLatin1(protocol::kSoapNamespace)));
 }
 
 void SOAPSender::BeginBodyPart(const QString& name, const QString& namespaceUri)

@@ -14,7 +14,8 @@ std::optional<QUrl> serviceUrl(const QString& host, QString* error)
         return fail(QStringLiteral("No web service host is set."));
     for (const QChar c : authority) {
         const bool allowed = c.isLetterOrNumber() || c == QLatin1Char('.') || c == QLatin1Char('-')
-            || c == QLatin1Char('_') || c == QLatin1Char(':') || c == QLatin1Char('[') || c == QLatin1Char(']');
+                             || c == QLatin1Char('_') || c == QLatin1Char(':') || c == QLatin1Char('[')
+                             || c == QLatin1Char(']');
         if (!allowed)
             return fail(QStringLiteral("The web service host \"%1\" is not a host name or address.").arg(authority));
     }

@@ -49,7 +49,8 @@ void write(const XmlElement& e, Scope scope, QString& out)
 {
     out += QLatin1Char('<') + e.qualifiedName;
     auto declare = [&](const QString& prefix, const QString& uri) {
-        out += prefix.isEmpty() ? QStringLiteral(" xmlns=\"") : QStringLiteral(" xmlns:") + prefix + QStringLiteral("=\"");
+        out +=
+            prefix.isEmpty() ? QStringLiteral(" xmlns=\"") : QStringLiteral(" xmlns:") + prefix + QStringLiteral("=\"");
         out += escape(uri, true) + QLatin1Char('"');
         scope.append({prefix, uri});
     };
@@ -106,7 +107,8 @@ std::unique_ptr<XmlElement> XmlElement::parse(const QString& xml, QString* error
             for (const QXmlStreamNamespaceDeclaration& d : reader.namespaceDeclarations())
                 element->declarations.append({d.prefix().toString(), d.namespaceUri().toString()});
             for (const QXmlStreamAttribute& a : reader.attributes())
-                element->attributes.append({a.qualifiedName().toString(), a.namespaceUri().toString(), a.value().toString()});
+                element->attributes.append(
+                    {a.qualifiedName().toString(), a.namespaceUri().toString(), a.value().toString()});
             XmlElement* raw = element.get();
             if (open.empty())
                 root = std::move(element);

@@ -22,7 +22,7 @@ struct XmlElement {
     QString namespaceUri;
     QList<QPair<QString, QString>> declarations; // prefix ("" = default), URI; written as they stand
     QList<XmlAttribute> attributes;
-    QString text;                                 // used when the element has no children
+    QString text; // used when the element has no children
     std::vector<std::unique_ptr<XmlElement>> children;
 
     XmlElement* append(std::unique_ptr<XmlElement> child);

@@ -24,8 +24,8 @@ struct SchemaColumn {
 
 bool isInteger(const QString& type)
 {
-    static const QSet<QString> types{QStringLiteral("int"), QStringLiteral("i1"), QStringLiteral("i2"),
-                                     QStringLiteral("i4"), QStringLiteral("i8"), QStringLiteral("ui1"),
+    static const QSet<QString> types{QStringLiteral("int"), QStringLiteral("i1"),  QStringLiteral("i2"),
+                                     QStringLiteral("i4"),  QStringLiteral("i8"),  QStringLiteral("ui1"),
                                      QStringLiteral("ui2"), QStringLiteral("ui4"), QStringLiteral("ui8")};
     return types.contains(type);
 }
@@ -33,7 +33,7 @@ bool isInteger(const QString& type)
 bool isReal(const QString& type)
 {
     return type == QLatin1String("number") || type == QLatin1String("float") || type == QLatin1String("r4")
-        || type == QLatin1String("r8") || type.startsWith(QLatin1String("fixed."));
+           || type == QLatin1String("r8") || type.startsWith(QLatin1String("fixed."));
 }
 
 std::optional<QVariant> convert(const QString& text, const QString& type)
@@ -117,7 +117,8 @@ std::optional<Recordset> XML2Vnt(const QString& rowset, QString* error)
         if (columnsFixed)
             return;
         columnsFixed = true;
-        const bool numbered = std::all_of(schema.begin(), schema.end(), [](const SchemaColumn& c) { return c.number > 0; });
+        const bool numbered =
+            std::all_of(schema.begin(), schema.end(), [](const SchemaColumn& c) { return c.number > 0; });
         if (numbered) {
             std::stable_sort(schema.begin(), schema.end(),
                              [](const SchemaColumn& a, const SchemaColumn& b) { return a.number < b.number; });
@@ -163,7 +164,9 @@ std::optional<Recordset> XML2Vnt(const QString& rowset, QString* error)
                 const QString realName = rowsetAttribute(attributes, QLatin1String("name"));
                 bool hasRealName = false;
                 for (const QXmlStreamAttribute& a : attributes)
-                    hasRealName = hasRealName || (a.namespaceUri() == QLatin1String(kRowsetNamespace) && a.name() == QLatin1String("name"));
+                    hasRealName =
+                        hasRealName
+                        || (a.namespaceUri() == QLatin1String(kRowsetNamespace) && a.name() == QLatin1String("name"));
                 c.column.name = hasRealName ? realName : c.column.attribute;
                 c.number = rowsetAttribute(attributes, QLatin1String("number")).toInt();
                 c.column.type = typeAttribute(attributes);
@@ -213,7 +216,8 @@ bool isXmlName(const QString& name)
         return false;
     for (qsizetype i = 0; i < name.size(); ++i) {
         const QChar c = name[i];
-        const bool ok = c.isLetter() || c == QLatin1Char('_') || (i > 0 && (c.isDigit() || c == QLatin1Char('-') || c == QLatin1Char('.')));
+        const bool ok = c.isLetter() || c == QLatin1Char('_')
+                        || (i > 0 && (c.isDigit() || c == QLatin1Char('-') || c == QLatin1Char('.')));
         if (!ok)
             return false;
     }

@@ -8,10 +8,10 @@
 
 #include <QGuiApplication>
 #include <QLabel>
-#include <QScreen>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 
 namespace widgets {
 
@@ -31,8 +31,7 @@ QPixmap closePicture(QSize size)
 
 } // namespace
 
-BorderlessSkin::BorderlessSkin(platform::Window* window, const QString& caption)
-    : QObject(window), m_window(window)
+BorderlessSkin::BorderlessSkin(platform::Window* window, const QString& caption) : QObject(window), m_window(window)
 {
     window->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
 
@@ -76,8 +75,7 @@ void BorderlessSkin::place()
 bool BorderlessSkin::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_close) {
-        if (event->type() == QEvent::MouseButtonPress &&
-            static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        if (event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
             m_window->context().windows->unload(m_window);
             return true;
         }
@@ -94,16 +92,13 @@ bool BorderlessSkin::eventFilter(QObject* watched, QEvent* event)
         painter.fillRect(m_window->rect(), shade);
         break;
     }
-    case QEvent::Resize:
-        place();
-        break;
+    case QEvent::Resize: place(); break;
     case QEvent::MouseMove:
         // Exactly the left button: the background drags the window.
         if (static_cast<QMouseEvent*>(event)->buttons() == Qt::LeftButton)
             DragForm(m_window, static_cast<QMouseEvent*>(event)->globalPosition());
         break;
-    default:
-        break;
+    default: break;
     }
     return false;
 }

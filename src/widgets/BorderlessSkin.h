@@ -4,7 +4,9 @@
 
 class QLabel;
 
-namespace platform { class Window; }
+namespace platform {
+class Window;
+}
 
 namespace widgets {
 

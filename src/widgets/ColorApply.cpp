@@ -28,8 +28,8 @@ bool isColoredControl(const QWidget* widget)
     if (qobject_cast<const QTextBrowser*>(widget) || widget->property("velmoraRichText").toBool())
         return false;
     return qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QTextEdit*>(widget)
-        || qobject_cast<const QPlainTextEdit*>(widget) || qobject_cast<const QComboBox*>(widget)
-        || qobject_cast<const QListView*>(widget);
+           || qobject_cast<const QPlainTextEdit*>(widget) || qobject_cast<const QComboBox*>(widget)
+           || qobject_cast<const QListView*>(widget);
 }
 
 void setBackColor(QWidget* widget, const QColor& color)

@@ -8,8 +8,10 @@
 namespace widgets {
 
 FontRow::FontRow(const QString& caption, QWidget* parent)
-    : QGroupBox(caption, parent), m_name(new QLineEdit(this)), m_size(new QLineEdit(this)),
-      m_change(new QPushButton(QStringLiteral("Change font"), this))
+    : QGroupBox(caption, parent)
+    , m_name(new QLineEdit(this))
+    , m_size(new QLineEdit(this))
+    , m_change(new QPushButton(QStringLiteral("Change font"), this))
 {
     // Read-outs only: typing into them changes nothing.
     for (QLineEdit* box : {m_name, m_size}) {

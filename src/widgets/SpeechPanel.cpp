@@ -57,7 +57,9 @@ const QString kPreferredVoice = QStringLiteral("Microsoft Simplified Chinese");
 } // namespace
 
 SpeechPanel::SpeechPanel(Variant variant, platform::SpeechEngineFactory factory, QWidget* parent)
-    : QGroupBox(QStringLiteral("Voice settings"), parent), m_variant(variant), m_factory(std::move(factory))
+    : QGroupBox(QStringLiteral("Voice settings"), parent)
+    , m_variant(variant)
+    , m_factory(std::move(factory))
 {
     setObjectName(QStringLiteral("FrameVoice"));
     if (variant == Variant::MainWindow)
@@ -155,8 +157,7 @@ void SpeechPanel::connectControls()
     // settings) do not.
     connect(RateSldr, &QSlider::actionTriggered, this, &SpeechPanel::RateSldr_Scroll);
     connect(VolumeSldr, &QSlider::actionTriggered, this, &SpeechPanel::VolumeSldr_Scroll);
-    connect(chkSpFlagAync, &QCheckBox::toggled, this,
-            [this] { onFlagBox(chkSpFlagAync, platform::SpeakAsync); });
+    connect(chkSpFlagAync, &QCheckBox::toggled, this, [this] { onFlagBox(chkSpFlagAync, platform::SpeakAsync); });
     connect(chkSpFlagPurgeBeforeSpeak, &QCheckBox::toggled, this,
             [this] { onFlagBox(chkSpFlagPurgeBeforeSpeak, platform::SpeakPurgeBeforeSpeak); });
     if (chkSpFlagNLPSpeakPunc)
@@ -480,8 +481,8 @@ void SpeechPanel::Voice_Word(int stream, int position, int length)
         setSelection(position, length, true);
     } else {
         setSelection(position, length, false);
-        logVoiceEvent({QStringLiteral("Word"), QString::number(stream), QString::number(position),
-                       QString::number(length)});
+        logVoiceEvent(
+            {QStringLiteral("Word"), QString::number(stream), QString::number(position), QString::number(length)});
     }
 }
 

@@ -4,7 +4,9 @@
 
 #include <QStringList>
 
-namespace platform { class Database; }
+namespace platform {
+class Database;
+}
 
 namespace windows {
 

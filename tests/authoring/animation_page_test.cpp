@@ -40,6 +40,7 @@ TEST(AnimationPageText, WrapsAndTakesOutOnlyTheStrokeData)
     for (const Case& c : refused) {
         QString error;
         EXPECT_FALSE(AnimationPage::read(c.page, &error)) << c.page.toStdString();
-        EXPECT_TRUE(error.contains(QString::fromLatin1(c.says))) << c.page.toStdString() << " -> " << error.toStdString();
+        EXPECT_TRUE(error.contains(QString::fromLatin1(c.says)))
+            << c.page.toStdString() << " -> " << error.toStdString();
     }
 }

@@ -6,7 +6,10 @@ using namespace authoring;
 
 TEST(PadPoints, DivideByOnePointSixRoundingHalvesToEven)
 {
-    struct { double pixel; int unit; } cases[] = {
+    struct {
+        double pixel;
+        int unit;
+    } cases[] = {
         {0, 0}, {4, 2}, {12, 8}, {20, 12}, {100, 62}, {200, 125}, {466, 291}, {0.8, 0}, {-4, -2}, {-12, -8},
     };
     for (const auto& c : cases)

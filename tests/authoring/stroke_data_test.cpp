@@ -20,7 +20,7 @@ TEST(StrokeDataText, ReadsAndWritesBackByteForByte)
     const char* wellFormed[] = {
         "",
         "#1PR:19,40;170,38;#3PO:95,12;96,230;",
-        "#1PR:#3PR:12,4;",  // a stroke closed without points
+        "#1PR:#3PR:12,4;", // a stroke closed without points
         "#2NO:0,0;",
         "#8NR:",             // the last stroke has no point yet
         "#4PR:-3,5;10,-20;", // hand-typed points may be negative

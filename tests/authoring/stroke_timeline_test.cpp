@@ -17,7 +17,7 @@ TEST(Timeline, StrokesFollowEachOtherWithPausesOnlyAfterP)
     EXPECT_EQ(timeline.strokeEnd(0), pace.leadInMs + 1000);
     EXPECT_EQ(timeline.strokeStart(1), timeline.strokeEnd(0) + pace.pauseMs); // "P": a pause
     EXPECT_EQ(timeline.strokeEnd(1), timeline.strokeStart(1) + 500);
-    EXPECT_EQ(timeline.strokeStart(2), timeline.strokeEnd(1)); // "N": straight on
+    EXPECT_EQ(timeline.strokeStart(2), timeline.strokeEnd(1));                         // "N": straight on
     EXPECT_EQ(timeline.strokeEnd(2), timeline.strokeStart(2) + pace.shortestStrokeMs); // a dot
     EXPECT_EQ(timeline.duration(), timeline.strokeEnd(2));
 

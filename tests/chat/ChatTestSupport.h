@@ -131,8 +131,8 @@ public:
     }
     void restoreTeacherNick() override { ++teacherNickRestored; }
     void clearTeacherPads() override { ++padsCleared; }
-    void drawStudentLine(int socket, const QLineF& full, const chat::server::Pen& fullPen,
-                         const QLineF& mini, const chat::server::Pen& miniPen) override
+    void drawStudentLine(int socket, const QLineF& full, const chat::server::Pen& fullPen, const QLineF& mini,
+                         const chat::server::Pen& miniPen) override
     {
         lines.push_back({socket, full, fullPen, mini, miniPen});
         Probe::instance().poke();

@@ -21,8 +21,7 @@ inline const QString kLocal = QStringLiteral("127.0.0.1");
 // One student's window: the recording view and its engine, pointed at the
 // server's port on loopback; its peer link listens on a free port.
 struct Student {
-    Student(quint16 port, const QString& nick,
-            const std::function<void(chat::client::ClientOptions&)>& adjust = {})
+    Student(quint16 port, const QString& nick, const std::function<void(chat::client::ClientOptions&)>& adjust = {})
     {
         chat::client::ClientOptions options;
         options.serverPort = port;
@@ -35,8 +34,7 @@ struct Student {
         client->parser().setBoardHandler(&view);
         client->setNickname(nick);
         client->setRemoteHost(kLocal);
-        QObject::connect(&client->peerLink(), &chat::client::PeerLink::linksChanged,
-                         [] { Probe::instance().poke(); });
+        QObject::connect(&client->peerLink(), &chat::client::PeerLink::linksChanged, [] { Probe::instance().poke(); });
     }
     bool waitForPane(chat::client::Pane pane, const QString& text)
     {

@@ -19,7 +19,8 @@ struct OtherLine {
     chat::client::Pen pen;
 };
 
-class RecordingClientView : public chat::client::ClientView, public chat::client::TestHandler,
+class RecordingClientView : public chat::client::ClientView,
+                            public chat::client::TestHandler,
                             public chat::client::BoardHandler {
 public:
     void appendToPane(chat::client::Pane pane, const QString& text) override

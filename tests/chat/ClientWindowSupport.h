@@ -58,7 +58,8 @@ public:
 // One student's machine: its program folder, dialogs and window.
 struct StudentMachine {
     explicit StudentMachine(quint16 serverPort)
-        : context{platform::ProgramFolder(dir.path()), &dialogs, nullptr, {}, {}}, registry(context)
+        : context{platform::ProgramFolder(dir.path()), &dialogs, nullptr, {}, {}}
+        , registry(context)
     {
         context.windows = &registry;
         registry.registerWindow<windows::HelpWindow, RecordingHelp>();

@@ -23,8 +23,14 @@ namespace {
 const QDate kDay(2024, 5, 17);
 
 // "你好" as code items, an English word and a pinyin letter with its tone.
-QString chineseHello() { return code::codeItem(u'\u4F60') + code::codeItem(u'\u597D'); }
-QString mixed() { return chineseHello() + code::wordItem(u"Hello; World", false) + code::letterItem(u'a') + code::toneItem(u'3'); }
+QString chineseHello()
+{
+    return code::codeItem(u'\u4F60') + code::codeItem(u'\u597D');
+}
+QString mixed()
+{
+    return chineseHello() + code::wordItem(u"Hello; World", false) + code::letterItem(u'a') + code::toneItem(u'3');
+}
 
 class BoardTest : public ::testing::Test {
 protected:
@@ -53,8 +59,7 @@ protected:
         EXPECT_EQ(messages.size(), 2);
         if (messages.size() != 2)
             return {};
-        return {parseSubjects(QString::fromUtf8(messages[0].text)),
-                parseReplies(QString::fromUtf8(messages[1].text))};
+        return {parseSubjects(QString::fromUtf8(messages[0].text)), parseReplies(QString::fromUtf8(messages[1].text))};
     }
 
     QTemporaryDir m_dir;
@@ -77,8 +82,7 @@ TEST_F(BoardTest, RowsTravelWithTheirClosingEmptyRow)
     ASSERT_TRUE(subject && reply);
     const QString s = QString::number(*subject);
     const QString r = QString::number(*reply);
-    EXPECT_EQ(subjectsMessage(m_store->subjects()),
-              ("\x01msgarray1" + s + "\x0eh\x0fm\x10\x0e\x0f\x10").toUtf8());
+    EXPECT_EQ(subjectsMessage(m_store->subjects()), ("\x01msgarray1" + s + "\x0eh\x0fm\x10\x0e\x0f\x10").toUtf8());
     EXPECT_EQ(repliesMessage(m_store->replies()),
               ("\x01msgarray2" + s + "\x0e\x02Re.:\x0fr\x10" + r + "\x11\x0e\x0f\x10\x11").toUtf8());
 }
@@ -89,7 +93,8 @@ TEST_F(BoardTest, PostsComeBackWholeAsWrittenWithSemicolonsControlsAndChinese)
         QString heading, message, storedHeading, storedMessage;
     } cases[] = {
         {chineseHello(), mixed(), chineseHello(), mixed()},
-        {code::wordItem(u"a;b;c"), code::wordItem(u"msgarray2;"), code::wordItem(u"a;b;c"), code::wordItem(u"msgarray2;")},
+        {code::wordItem(u"a;b;c"), code::wordItem(u"msgarray2;"), code::wordItem(u"a;b;c"),
+         code::wordItem(u"msgarray2;")},
         // Controls that would end or split a row are not kept.
         {"x\r\ny\x01z", "p\x0eq\x0fr\x10s\x11t\x05u", "xyz", "pqrstu"},
         {code::wordItem(u"UPPER Case"), "", code::wordItem(u"UPPER Case"), ""},
@@ -153,7 +158,8 @@ TEST_F(BoardTest, EachConnectionsHeadingWaitsForItsOwnMessage)
 
 TEST_F(BoardTest, RepliesNeedTwoPartMarksAndASubjectNumber)
 {
-    m_service->reply(0, "12\x05head\x05" "body\x05more");
+    m_service->reply(0, "12\x05head\x05"
+                        "body\x05more");
     m_service->reply(0, "12\x05only one mark");
     m_service->reply(0, "1 or 1=1\x05h\x05m");
     const auto replies = m_store->replies();

@@ -21,7 +21,10 @@ using classroomtest::RecordingTestView;
 
 namespace {
 
-QByteArray b(const char* s) { return QByteArray(s); }
+QByteArray b(const char* s)
+{
+    return QByteArray(s);
+}
 
 struct Word {
     const char* chinese;
@@ -31,9 +34,12 @@ struct Word {
 
 // 你好, 谢谢, 再见, 吃, 好, 大, 人 ...
 const Word kWords[] = {
-    {"20320:22909:", "Nǐ hǎo", "Hello; hi"}, {"35874:35874:", "xièxie", "thanks"},
-    {"20877:35265:", "zàijiàn", "goodbye"},  {"21507:", "chī", "to eat, to have a meal"},
-    {"22909:", "hǎo", "good"},               {"22823:", "dà", "big"},
+    {"20320:22909:", "Nǐ hǎo", "Hello; hi"},
+    {"35874:35874:", "xièxie", "thanks"},
+    {"20877:35265:", "zàijiàn", "goodbye"},
+    {"21507:", "chī", "to eat, to have a meal"},
+    {"22909:", "hǎo", "good"},
+    {"22823:", "dà", "big"},
     {"20154:", "rén", "person"},
 };
 
@@ -106,8 +112,10 @@ protected:
 TEST_F(EngineTest, TheFirstQuestionWithTheDefaultsGoesToEveryJoinedStudent)
 {
     m_engine->startTest();
-    const QByteArray expected = b("\x01testnr;1" "\x01timertime;20\r\n"
-                                  "\x01question;Teacher :What is the Chinese character for: 'Hello; hi' in Chinese\r\n");
+    const QByteArray expected =
+        b("\x01testnr;1"
+          "\x01timertime;20\r\n"
+          "\x01question;Teacher :What is the Chinese character for: 'Hello; hi' in Chinese\r\n");
     EXPECT_EQ(m_transport.take(0), expected);
     EXPECT_EQ(m_transport.take(3), expected);
     EXPECT_TRUE(m_transport.take(2).isEmpty());
@@ -126,12 +134,15 @@ TEST_F(EngineTest, EachQuestionTypeHasItsMessages)
     } cases[] = {
         {QuestionType::Pinyin, false,
          b("\x01testnr;0\x01TimerTime;20\r\n\x01questionpinyin;Teacher :What is the pinyin spelling for: \x05"
-           "20320:22909: in Chinese\r\n"), 0},
+           "20320:22909: in Chinese\r\n"),
+         0},
         {QuestionType::Translation, false,
          b("\x01testnr;2\x01questiontranslation;Teacher :What is the translation for: \x05"
-           "20320:22909: in Chinese\r\n\x01TimerTime;20\r\n"), 0},
+           "20320:22909: in Chinese\r\n\x01TimerTime;20\r\n"),
+         0},
         {QuestionType::Characters, true,
-         b("\x01testnr;1\x01TimerTime;20\r\n\x01questioncharactersound;Teacher :What is the Chinese character for: "), 4667},
+         b("\x01testnr;1\x01TimerTime;20\r\n\x01questioncharactersound;Teacher :What is the Chinese character for: "),
+         4667},
         {QuestionType::Pinyin, true,
          b("\x01testnr;0\x01questionpinyinsound;Teacher :What is the pinyin for: \x01TimerTime;20\r\n"), 4667},
         {QuestionType::Translation, true, b("\x01testnr;2"), 4667},
@@ -219,7 +230,7 @@ TEST_F(EngineTest, AFiveQuestionTestEndsAndStoresOneRowPerLoggedInSlot)
     EXPECT_EQ(m_transport.take(0), b("\x01time2;Teacher :That was all, the test is over!\r\n"));
     EXPECT_EQ(m_view.stored, QList<int>({2}));
     EXPECT_EQ(resultRows(), QList<QStringList>({{"7", "List1", "1", "0", "1", "2024-06-01", "Characters"},
-                                               {"8", "List1", "0", "0", "0", "2024-06-01", "Characters"}}));
+                                                {"8", "List1", "0", "0", "0", "2024-06-01", "Characters"}}));
 
     // "Next" after the end ends it again and stores the results again.
     m_engine->next();
@@ -246,7 +257,7 @@ TEST_F(EngineTest, AShortListEndsAfterItsLastRowAndAnEmptyTranslationIsSkipped)
     EXPECT_EQ(m_panel.at(0).points + m_panel.at(0).pointsWrong, 0);
     m_engine->next(); // row 2 closes unasked, and the list is at its end
     EXPECT_EQ(m_transport.take(0), b("\x01time;Teacher :The time is up!\r\n"
-                                   "\x01time2;Teacher :That was all, the test is over!\r\n"));
+                                     "\x01time2;Teacher :That was all, the test is over!\r\n"));
     EXPECT_EQ(m_engine->questionCount(), 2);
     EXPECT_EQ(resultRows(), QList<QStringList>({{"7", "Short", "0", "0", "0", "2024-06-01", "Random"}}));
 }
@@ -266,7 +277,7 @@ TEST_F(EngineTest, TheManualTestSendsItsTypeFirstAndStartTestRefusesIt)
     m_engine->settings().seconds = "15";
     m_engine->sendManualQuestion();
     EXPECT_EQ(m_transport.take(0), b("\x01testnr;1\x01question;Teacher :How to write: water in Chinese\r\n"
-                                   "\x01TimerTime;15\r\n"));
+                                     "\x01TimerTime;15\r\n"));
     m_engine->answer(0, AnswerHandler::Kind::Chinese, "27700:");
     EXPECT_EQ(m_panel.at(0).points, 1);
 }

@@ -29,10 +29,14 @@ TEST(ListNames, OnlyPlainNamesAreAccepted)
         QString name;
         bool accepted;
     } cases[] = {
-        {"Verbs", true}, {"a", true}, {"HSK_1", true}, {QString(64, 'a'), true},
-        {QString(65, 'a'), false}, {"", false}, {"1List", false}, {"_x", false},
-        {"two words", false}, {"x;DROP TABLE List1", false}, {"x\"y", false}, {"Liste\u00E4", false},
-        {"sqlite_master", false}, {"SQLITE_x", false}, {"sqlitefoo", true},
+        {"Verbs", true},           {"a", true},
+        {"HSK_1", true},           {QString(64, 'a'), true},
+        {QString(65, 'a'), false}, {"", false},
+        {"1List", false},          {"_x", false},
+        {"two words", false},      {"x;DROP TABLE List1", false},
+        {"x\"y", false},           {"Liste\u00E4", false},
+        {"sqlite_master", false},  {"SQLITE_x", false},
+        {"sqlitefoo", true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ListStore::isAcceptedName(c.name), c.accepted) << c.name.toStdString();

@@ -78,12 +78,16 @@ protected:
         ASSERT_TRUE(m_server->isListening());
 
         auto writer = platform::Database::open(m_classroom->lists().path(), nullptr);
-        const char* words[][3] = {{"20320:22909:", "nǐ hǎo", "hello; hi"}, {"35874:35874:", "xièxie", "thanks"},
-                                  {"20877:35265:", "zàijiàn", "goodbye"},  {"21507:", "chī", "to eat"},
-                                  {"22909:", "hǎo", "good"},               {"22823:", "dà", "big"}};
+        const char* words[][3] = {{"20320:22909:", "nǐ hǎo", "hello; hi"},
+                                  {"35874:35874:", "xièxie", "thanks"},
+                                  {"20877:35265:", "zàijiàn", "goodbye"},
+                                  {"21507:", "chī", "to eat"},
+                                  {"22909:", "hǎo", "good"},
+                                  {"22823:", "dà", "big"}};
         for (auto& w : words)
-            ASSERT_TRUE(writer->run("INSERT INTO List1 (Chinese, Pinyin, Translations) VALUES (?, ?, ?)",
-                                    {w[0], w[1], w[2]}).isActive());
+            ASSERT_TRUE(
+                writer->run("INSERT INTO List1 (Chinese, Pinyin, Translations) VALUES (?, ?, ?)", {w[0], w[1], w[2]})
+                    .isActive());
         m_classroom->engine().setListTable("List1");
         m_classroom->engine().setStepInterval(60 * 60 * 1000); // stepped by "Next"
     }
@@ -132,22 +136,26 @@ protected:
     {
         for (auto& s : m_students)
             s->send(newStudentIdMessage(u"", u"Name", u"Country", u"N/A"));
-        ASSERT_TRUE(waitUntil([&] {
-            for (auto& s : m_students)
-                if (!s->received.contains("\x01yourid;"))
-                    return false;
-            return true;
-        }, 20000));
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                for (auto& s : m_students)
+                    if (!s->received.contains("\x01yourid;"))
+                        return false;
+                return true;
+            },
+            20000));
         for (auto& s : m_students) {
             const QByteArray reply = s->take();
             s->send(build(MessageId::StudentId, QString::fromUtf8(reply.mid(reply.indexOf("yourid;") + 7))));
         }
-        ASSERT_TRUE(waitUntil([&] {
-            for (auto& s : m_students)
-                if (!s->received.contains("\x01green;"))
-                    return false;
-            return true;
-        }, 20000));
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                for (auto& s : m_students)
+                    if (!s->received.contains("\x01green;"))
+                        return false;
+                return true;
+            },
+            20000));
         for (auto& s : m_students)
             s->take();
     }
@@ -188,19 +196,23 @@ TEST_F(ClassroomLoopback, AFullClassAnswersOneQuestionAtOnceAndEveryRowIsStored)
         m_students[std::size_t(i)]->send(bytes);
     }
     const QByteArray verdict = "\x01question;Teacher :That was";
-    ASSERT_TRUE(waitUntil([&] {
-        for (auto& s : m_students)
-            if (!s->received.contains(verdict))
-                return false;
-        return true;
-    }, 20000));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            for (auto& s : m_students)
+                if (!s->received.contains(verdict))
+                    return false;
+            return true;
+        },
+        20000));
     // Let any second verdict arrive: a round trip behind the last answers.
     m_students[0]->send(build(MessageId::Relist));
     ASSERT_TRUE(m_students[0]->waitForText("\x11user;"));
     for (int i = 0; i < kClass; ++i) {
         const QByteArray got = m_students[std::size_t(i)]->take();
         EXPECT_EQ(countOf(got, verdict), 1) << i;
-        EXPECT_TRUE(got.contains(i % 2 ? "That was NOT correct, you have: 0 points" : "That was correct, you now have: 1 points")) << i;
+        EXPECT_TRUE(got.contains(i % 2 ? "That was NOT correct, you have: 0 points"
+                                       : "That was correct, you now have: 1 points"))
+            << i;
         const StudentSlot& slot = m_classroom->panel().at(socketOf(i));
         EXPECT_EQ(slot.points + slot.pointsWrong, 1) << i;
     }

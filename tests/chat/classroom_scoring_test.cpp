@@ -14,15 +14,15 @@ TEST(Scoring, PinyinAsALearnerMeansIt)
         bool right;
     } cases[] = {
         {"nǐ hǎo", "nǐ hǎo", true},
-        {"nǐhǎo", "nǐ hǎo", true},            // blanks between syllables
-        {" NǏ  HǍO ", "nǐ hǎo", true},        // case and outer blanks
-        {"nǐ hăo", "nǐ hǎo", true},           // breve for the tone-3 caron
+        {"nǐhǎo", "nǐ hǎo", true},              // blanks between syllables
+        {" NǏ  HǍO ", "nǐ hǎo", true},          // case and outer blanks
+        {"nǐ hăo", "nǐ hǎo", true},             // breve for the tone-3 caron
         {"ni\u030C ha\u0306o", "nǐ hǎo", true}, // combining marks, breve among them
-        {"lu\u0308\u0306", "lǚ", true},       // ü with a breve
-        {"nǐ hào", "nǐ hǎo", false},          // another tone
-        {"ni hao", "nǐ hǎo", false},          // no tone
+        {"lu\u0308\u0306", "lǚ", true},         // ü with a breve
+        {"nǐ hào", "nǐ hǎo", false},            // another tone
+        {"ni hao", "nǐ hǎo", false},            // no tone
         {"nǐ hǎo ma", "nǐ hǎo", false},
-        {"", "", false},                      // nothing asked, nothing right
+        {"", "", false}, // nothing asked, nothing right
         {"  ", "nǐ hǎo", false},
     };
     for (const Case& c : cases)
@@ -57,10 +57,10 @@ TEST(Scoring, ChineseAnswersAreTheirCodeItemsDecoded)
         QString code, characters;
     } cases[] = {
         {"20320:22909:", "\u4F60\u597D"},
-        {"20320:22909", "\u4F60"},          // text after the last ":" is no item
-        {"-27073:", "\u963F"},              // a signed 16-bit code
-        {"&H4F60:&H304:", "\u4F60\u0304"},  // hexadecimal, a tone mark
-        {"x:20320:99999:", "\u4F60"},       // items that are no code give nothing
+        {"20320:22909", "\u4F60"},         // text after the last ":" is no item
+        {"-27073:", "\u963F"},             // a signed 16-bit code
+        {"&H4F60:&H304:", "\u4F60\u0304"}, // hexadecimal, a tone mark
+        {"x:20320:99999:", "\u4F60"},      // items that are no code give nothing
         {"", ""},
     };
     for (const Case& c : cases)

@@ -20,7 +20,10 @@ using classroomtest::RecordingTestView;
 
 namespace {
 
-QByteArray b(const char* s) { return QByteArray(s); }
+QByteArray b(const char* s)
+{
+    return QByteArray(s);
+}
 
 QString registration(const QString& name, const QString& country, const QString& className)
 {
@@ -84,9 +87,19 @@ TEST_F(StudentsTest, RegistrationPiecesFollowTheSTXMarks)
         QString name, country, className;
     } cases[] = {
         {"3A", "", "", "3A"},
-        {"x\x02" "3A", "", "", "3A"},
-        {"x\x02Li\x02" "3A", "Li", "", "3A"},
-        {"x\x02Li\x02" "China\x02" "3A\x02" "more", "Li", "China", "3A\x02" "more"},
+        {"x\x02"
+         "3A",
+         "", "", "3A"},
+        {"x\x02Li\x02"
+         "3A",
+         "Li", "", "3A"},
+        {"x\x02Li\x02"
+         "China\x02"
+         "3A\x02"
+         "more",
+         "Li", "China",
+         "3A\x02"
+         "more"},
     };
     int socket = 0;
     for (const Case& c : cases) {
@@ -187,8 +200,8 @@ TEST_F(StudentsTest, ResultsRowsAndReportsTakeHostileNamesAsText)
     ASSERT_TRUE(evil && plain);
     const QDate day(2024, 3, 5);
     ASSERT_TRUE(m_store->addResults({{*evil, "List1", 1, 2, day, "Characters"},
-                                   {*plain, "List1", 3, 0, day, "Random"},
-                                   {*plain, "Verbs", 0, 5, day, "Pinyin /tone"}}));
+                                     {*plain, "List1", 3, 0, day, "Random"},
+                                     {*plain, "Verbs", 0, 5, day, "Pinyin /tone"}}));
 
     const auto byName = m_store->report(ReportBy::Name, hostile);
     ASSERT_TRUE(byName);

@@ -10,9 +10,9 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/socket.h>
-#include <netinet/in.h>
 #include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 using namespace chat::client;
@@ -146,7 +146,9 @@ TEST_F(ClientEngineTest, TheFourChatKindsReachTheOthersDecoded)
     auto bo = join("Bo");
     EXPECT_TRUE(ann->client->sendChat("hello"));
     EXPECT_TRUE(ann->client->sendChineseChat("-27073:", kA));
-    EXPECT_TRUE(ann->client->sendPinyinChat("\x03m:\x03" "a:&H300:", QString::fromUtf16(u"ma\u0300")));
+    EXPECT_TRUE(ann->client->sendPinyinChat("\x03m:\x03"
+                                            "a:&H300:",
+                                            QString::fromUtf16(u"ma\u0300")));
     EXPECT_TRUE(ann->client->sendMultiChat("-27073: \x02ok:", kA + " ok"));
 
     ASSERT_TRUE(bo->waitForPane(Pane::Chat, "Ann :hello\r\n"));
@@ -290,11 +292,20 @@ TEST(ClientFraming, AnOversizedMessageIsPassedOverAndTheConnectionStays)
     QTcpSocket* s = teacher.nextPendingConnection();
     ASSERT_NE(s, nullptr);
 
-    const QByteArray rows = "1\x0e" + QByteArray(1024 * 1024, 'R') + "\x0f" "m\x10";
+    const QByteArray rows = "1\x0e" + QByteArray(1024 * 1024, 'R')
+                            + "\x0f"
+                              "m\x10";
     // One write, so what follows an oversized message arrives with it.
-    s->write("\x01" "chat;T :" + QByteArray(70 * 1024, 'x') + "\r\n" + "\x01" "chat;T :after\r\n"
-             + "\x01" "chinachat;T :" + QByteArray(70 * 1024, '1') + "\x01msgarray1" + rows
-             + "\x01" "chat;T :last\r\n");
+    s->write("\x01"
+             "chat;T :"
+             + QByteArray(70 * 1024, 'x') + "\r\n"
+             + "\x01"
+               "chat;T :after\r\n"
+             + "\x01"
+               "chinachat;T :"
+             + QByteArray(70 * 1024, '1') + "\x01msgarray1" + rows
+             + "\x01"
+               "chat;T :last\r\n");
     ASSERT_TRUE(li.waitForPane(Pane::Chat, "T :last\r\n"));
     EXPECT_EQ(li.view.pane(Pane::Chat), "T :after\r\nT :last\r\n");
     EXPECT_TRUE(li.view.pane(Pane::Chinese).isEmpty());

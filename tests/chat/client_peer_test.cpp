@@ -68,9 +68,14 @@ TEST_F(PeerLinkTest, OnlyNamedAddressesConnectAndOnlyChatAndDrawingShow)
     Client listed(boPort);
     ASSERT_TRUE(waitUntil([&] { return boLink.linkCount() == 1; }));
     const QStringList usersBefore = bo->view.users;
-    listed.send("\x01nonick;\r\x01" "clearlist;\x11user;X\x03\x01" "chnick;Ann Is now known as Bo...\r\n"
-                "\x01time;T :x\r\n\x01msgarray1" "1\x0eh\x0fm\x10\x01" "draw;1:2:3:4\r"
-                "\x01" "chat;Teacher :hello\r\n");
+    listed.send("\x01nonick;\r\x01"
+                "clearlist;\x11user;X\x03\x01"
+                "chnick;Ann Is now known as Bo...\r\n"
+                "\x01time;T :x\r\n\x01msgarray1"
+                "1\x0eh\x0fm\x10\x01"
+                "draw;1:2:3:4\r"
+                "\x01"
+                "chat;Teacher :hello\r\n");
     ASSERT_TRUE(bo->waitForPane(Pane::Chat, "Ann :hello\r\n"));
     EXPECT_EQ(bo->view.users, usersBefore);
     EXPECT_TRUE(bo->client->isConnected());

@@ -9,9 +9,9 @@
 
 #include <QDir>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextEdit>
@@ -68,7 +68,8 @@ TEST(ClientScreenshot, TwoConnectedWindowsWithDrawingsAndChineseLines)
     // Each student draws on the own pad; the teacher's drawing reaches both.
     stroke(a.picME, {{20, 30}, {80, 60}, {140, 40}, {200, 120}});
     stroke(b.picME, {{30, 150}, {100, 40}, {170, 150}, {60, 90}, {140, 90}});
-    teacher.server->sendToEvery(chat::protocol::drawMessage(chat::protocol::MessageId::TeacherDraw, 300, 2500, 3000, 400));
+    teacher.server->sendToEvery(
+        chat::protocol::drawMessage(chat::protocol::MessageId::TeacherDraw, 300, 2500, 3000, 400));
     ASSERT_TRUE(waitUntil([&] { return a.otherLines == 1 && b.otherLines == 1; }));
 
     a.TxtMe->setEditText("Hello from Ann");

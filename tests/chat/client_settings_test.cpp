@@ -78,8 +78,7 @@ TEST(ClientSettings, StoredValuesAreReadAsTheWindowReadsThem)
     };
     for (const Case& c : {Case{0, false, false}, Case{1, true, true}, Case{2, true, true}, Case{-1, true, true},
                           Case{QVariant(), false, false}, Case{"x", false, false}, Case{"true", false, true}})
-        EXPECT_TRUE(ClientSettings::isTraditional(c.value) == c.traditional
-                    && ClientSettings::isYes(c.value) == c.yes)
+        EXPECT_TRUE(ClientSettings::isTraditional(c.value) == c.traditional && ClientSettings::isYes(c.value) == c.yes)
             << c.value.toString().toStdString();
 }
 
@@ -90,7 +89,8 @@ TEST(ClientSettings, AnOlderFileGainsThePeerLinkFieldAndKeepsItsValues)
         const platform::Schema older{{
             "CREATE TABLE Settings (a TEXT, b REAL, c BOOLEAN, d BOOLEAN, e TEXT, f REAL, g BOOLEAN, h BOOLEAN,"
             " i INTEGER, j INTEGER, k TEXT, l TEXT, m TEXT, n INTEGER, o INTEGER, p INTEGER, q TEXT)",
-            "INSERT INTO Settings VALUES ('Ming', 30, 1, 0, 'Arial', 12, 0, 1, 5, 6, 'teacher', 'Wang', NULL, 2, 7, 8, '42')",
+            "INSERT INTO Settings VALUES ('Ming', 30, 1, 0, 'Arial', 12, 0, 1, 5, 6, 'teacher', 'Wang', NULL, 2, 7, 8, "
+            "'42')",
         }};
         ASSERT_TRUE(platform::Database::open(pathIn(dir), &older));
     }

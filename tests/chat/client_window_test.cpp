@@ -132,7 +132,8 @@ TEST_F(ClientWindow, DrawingGoesToTheTeacherAndTheTeachersDrawingToEveryStudent)
     EXPECT_EQ(dot.p1(), dot.p2()); // a press sends its point twice
     EXPECT_EQ(m_teacher.view.lines[0].fullPen.width, 8);
 
-    m_teacher.server->sendToEvery(chat::protocol::drawMessage(chat::protocol::MessageId::TeacherDraw, 300, 300, 2000, 1500));
+    m_teacher.server->sendToEvery(
+        chat::protocol::drawMessage(chat::protocol::MessageId::TeacherDraw, 300, 300, 2000, 1500));
     EXPECT_TRUE(waitUntil([&] { return m_ann.window->otherLines == 1 && m_bo.window->otherLines == 1; }));
     EXPECT_GT(inkOf(m_bo.window->picOther), 0);
 
@@ -167,7 +168,8 @@ TEST_F(ClientWindow, OfflineSendKeepsBoxAndBufferAndBackspaceTakesWholeItems)
     // Multi chat: Backspace in the pinyin box takes a tone item whole.
     QTest::keyClicks(a.TextBox9, "a4");
     QTest::keyClick(a.TextBox9, Qt::Key_Backspace);
-    EXPECT_EQ(a.multiCode(), s(u"\x03" u"a:"));
+    EXPECT_EQ(a.multiCode(), s(u"\x03"
+                               u"a:"));
     QTest::keyClick(a.TextBox9, Qt::Key_Backspace);
     QTest::keyClick(a.TextBox9, Qt::Key_Backspace); // on an empty box: nothing
     EXPECT_TRUE(a.multiCode().isEmpty());

@@ -11,10 +11,16 @@
 using namespace chat::protocol;
 
 namespace {
-const QString kA = QStringLiteral("\u963F");  // -27073
-const QString kB = QStringLiteral("\u99E0");  // -26144
-QString s(const char16_t* t) { return QString::fromUtf16(t); }
-QString times(int n, QStringView piece) { return piece.toString().repeated(n); }
+const QString kA = QStringLiteral("\u963F"); // -27073
+const QString kB = QStringLiteral("\u99E0"); // -26144
+QString s(const char16_t* t)
+{
+    return QString::fromUtf16(t);
+}
+QString times(int n, QStringView piece)
+{
+    return piece.toString().repeated(n);
+}
 } // namespace
 
 TEST(CodeItems, ItemsAndValues)
@@ -46,12 +52,12 @@ TEST(CodeItems, DropLastItemTakesOneWholeItemOffAText)
         {u"-27073:-26144:", u"-27073:"},
         {u"-27073:&H304:", u"-27073:"},
         {u"\x03n:\x03i:", u"\x03n:"},
-        {u"-27073:\x03::", u"-27073:"},          // a typed colon
+        {u"-27073:\x03::", u"-27073:"}, // a typed colon
         {u"\x03::\x03::", u"\x03::"},
-        {u"-27073: \x02hello:", u"-27073:"},      // a word item
-        {u"-27073: \x02:", u"-27073:"},           // an empty word
-        {u"\x02ok:\x02no:", u"\x02ok:"},         // board words without the blank
-        {u"-27073:-261", u"-27073:"},            // an unfinished tail
+        {u"-27073: \x02hello:", u"-27073:"}, // a word item
+        {u"-27073: \x02:", u"-27073:"},      // an empty word
+        {u"\x02ok:\x02no:", u"\x02ok:"},     // board words without the blank
+        {u"-27073:-261", u"-27073:"},        // an unfinished tail
     };
     for (const Case& c : cases) {
         QString text = s(c.before);
@@ -98,7 +104,9 @@ TEST(CodeStringDecoders, Tecken)
     const Case cases[] = {
         {"-27073:", kA},
         {"&H304:", s(u"\u0304")},
-        {s(u"-27073:\x03" u"a:"), kA + "a"},
+        {s(u"-27073:\x03"
+           u"a:"),
+         kA + "a"},
         {s(u"\x03n:\x03i:&H306:"), s(u"ni\u0306")},
         {s(u" \x02hello:-27073:"), " hello" + kA},
         {s(u" \x02hello"), ""},
@@ -118,7 +126,9 @@ TEST(CodeStringDecoders, ChatLines)
     EXPECT_EQ(AppendChineseLine(u"Teacher:-27073:"), "Teacher:" + kA + "\r\n");
     EXPECT_EQ(AppendChineseLine(u"Li :x:-27073:"), "Li :" + kA + "\r\n"); // a non-number shows nothing
 
-    EXPECT_EQ(AppendPinyinLine(s(u"Li :\x03m:\x03" u"a:&H300:")), s(u"Li :ma\u0300\r\n"));
+    EXPECT_EQ(AppendPinyinLine(s(u"Li :\x03m:\x03"
+                                 u"a:&H300:")),
+              s(u"Li :ma\u0300\r\n"));
     EXPECT_EQ(AppendPinyinLine(u"Li :&H300:"), "Li :\r\n");
     EXPECT_EQ(AppendPinyinLine(u"Li :-27073:"), "Li :\r\n");
 
@@ -145,13 +155,25 @@ TEST(CodeStringDecoders, ComposedTextDecodesToWhatWasTyped)
 TEST(CodeStringDecoders, AWordIsReadOnce)
 {
     // Marks inside a word are its text; they start no further copy of it.
-    EXPECT_EQ(tecken(s(u" \x02" u"a\x02" u"b:")), s(u" a\x02" u"b"));
+    EXPECT_EQ(tecken(s(u" \x02"
+                       u"a\x02"
+                       u"b:")),
+              s(u" a\x02"
+                u"b"));
     EXPECT_EQ(tecken(s(u"\x02\x02\x02:")), s(u" \x02\x02"));
-    EXPECT_EQ(AppendMixedLine(s(u"M: \x02" u"a\x02" u"b:")), s(u"M: a\x02" u"b\r\n"));
+    EXPECT_EQ(AppendMixedLine(s(u"M: \x02"
+                                u"a\x02"
+                                u"b:")),
+              s(u"M: a\x02"
+                u"b\r\n"));
     EXPECT_EQ(AppendMixedLine(s(u"M:\x02\x02:-27073:")), s(u"M: \x02") + kA + "\r\n");
     // A word without its ":" still shows nothing, and what follows it decodes.
-    EXPECT_EQ(tecken(s(u"\x02" u"ab\x03x")), "x");
-    EXPECT_EQ(AppendMixedLine(s(u"M:\x02" u"ab\x03x")), "M:x\r\n");
+    EXPECT_EQ(tecken(s(u"\x02"
+                       u"ab\x03x")),
+              "x");
+    EXPECT_EQ(AppendMixedLine(s(u"M:\x02"
+                                u"ab\x03x")),
+              "M:x\r\n");
 }
 
 TEST(CodeStringDecoders, HostileTextDecodesToNoMoreThanItCarries)
@@ -179,7 +201,9 @@ TEST(CodeStringDecoders, HostileTextDecodesToNoMoreThanItCarries)
         {"tone items", "M:" + times(10000, u":&H304") + ":"},
         {"lower-case tone items", "M:" + times(10000, u":&h304") + ":"},
         {"code items", "M:" + times(10000, u"-27073:")},
-        {"marks between code items", "M:" + times(10000, u"\x02" u"12:")},
+        {"marks between code items", "M:"
+                                         + times(10000, u"\x02"
+                                                        u"12:")},
     };
     for (const Case& c : cases) {
         EXPECT_LE(tecken(c.text).size(), c.text.size()) << c.name;

@@ -63,7 +63,9 @@ QByteArray randomPiece(std::mt19937& rng)
     case 0: return nickMessage(nick);
     case 1: return build(MessageId::ChNick, nick);
     case 2: return chatMessage(nick, u"hi");
-    case 3: return chinaChatMessage(nick, u"-27073:\x03" "a:");
+    case 3:
+        return chinaChatMessage(nick, u"-27073:\x03"
+                                      "a:");
     case 4: return multiChatMessage(nick, u" \x02ok:&H304:");
     case 5: return pinyinMessage(nick, u"\x03m:&H300:");
     case 6: return drawMessage(MessageId::Draw, pick(5000) - 100, pick(5000), pick(70000), pick(3000));

@@ -10,7 +10,10 @@
 using namespace chat::protocol;
 
 namespace {
-QByteArray bytes(const char* s) { return QByteArray(s); }
+QByteArray bytes(const char* s)
+{
+    return QByteArray(s);
+}
 } // namespace
 
 TEST(ChatBuilders, EveryShapeOfTheCatalogueByteForByte)
@@ -23,44 +26,61 @@ TEST(ChatBuilders, EveryShapeOfTheCatalogueByteForByte)
         {nickMessage(u"Li"), bytes("\x01Nick;Li")},
         {ipMessage(u"10.0.0.5"), bytes("\x01Ip;10.0.0.5")},
         {build(MessageId::MsgBoardFyll), bytes("\x01MsgBoardFyll")},
-        {chatMessage(u"Li", u"Has left the building"), bytes("\x01" "chat;Li :Has left the building\r\n")},
-        {build(MessageId::Closed), bytes("\x01" "closed;")},
-        {build(MessageId::ChNick, u"Wang"), bytes("\x01" "chnick;Wang\r")},
+        {chatMessage(u"Li", u"Has left the building"), bytes("\x01"
+                                                             "chat;Li :Has left the building\r\n")},
+        {build(MessageId::Closed), bytes("\x01"
+                                         "closed;")},
+        {build(MessageId::ChNick, u"Wang"), bytes("\x01"
+                                                  "chnick;Wang\r")},
         {build(MessageId::Relist), bytes("\x01relist;")},
         {whoUserMessage(3), bytes("\x01whouser;3")},
-        {chinaChatMessage(u"Li", u"-27073:"), bytes("\x01" "chinachat;Li :-27073:\r\n")},
+        {chinaChatMessage(u"Li", u"-27073:"), bytes("\x01"
+                                                    "chinachat;Li :-27073:\r\n")},
         {pinyinMessage(u"Li", u"\x03m:&H300:"), bytes("\x01pinyin;Li :\x03m:&H300:\r\n")},
         {multiChatMessage(u"Li", u" \x02ok:"), bytes("\x01multichat;Li : \x02ok:\r\n")},
-        {drawMessage(MessageId::Draw, 100, 200, 300, 400), bytes("\x01" "draw;100:200:300:400\r")},
+        {drawMessage(MessageId::Draw, 100, 200, 300, 400), bytes("\x01"
+                                                                 "draw;100:200:300:400\r")},
         {build(MessageId::Width, u"7"), bytes("\x01width;7\r")},
-        {build(MessageId::Clear), bytes("\x01" "clear;\r")},
+        {build(MessageId::Clear), bytes("\x01"
+                                        "clear;\r")},
         {build(MessageId::Color, u"255"), bytes("color;255\r\n")},
         {build(MessageId::StudentId, u"17"), bytes("\x01studentid;17")},
-        {newStudentIdMessage(u"", u"Ann", u"SE", u"3b"), bytes("\x01newstudentid;\x02" "Ann\x02SE\x02" "3b")},
+        {newStudentIdMessage(u"", u"Ann", u"SE", u"3b"), bytes("\x01newstudentid;\x02"
+                                                               "Ann\x02SE\x02"
+                                                               "3b")},
         {build(MessageId::TestsvarChinese, u"-27073:"), bytes("\x01testsvarchinese;-27073:\r\n")},
         {build(MessageId::MsgBoardHeading, u"\x02Hi:"), bytes("\x01msgboardheading;\x02Hi:")},
         {valtSubjectMessage(u"12", u"\x02Re.:", u"-27073:"), bytes("\x01valtsubject;12\x05\x02Re.:\x05-27073:\r\n")},
         {build(MessageId::ClientNoNick), bytes("nonick;\r")},
         {build(MessageId::NoNick), bytes("\x01nonick;\r")},
         {build(MessageId::TeacherNickNotice, u"Teacher"), bytes("nick;Teacher\r")},
-        {build(MessageId::ClearList), bytes("\x01" "clearlist;")},
+        {build(MessageId::ClearList), bytes("\x01"
+                                            "clearlist;")},
         {userListMessage({"Teacher", "", "Li"}), bytes("\x11user;Teacher\x03\x03Li\x03")},
         {userEntryMessage(u""), bytes("\x11user;\x03")},
-        {joinMessage(u"Li"), bytes("\x01" "chat;Li Has joined Brushtalk\r\n")},
-        {chnickNoticeMessage(u"Li", u"Wang"), bytes("\x01" "chnick;Li Is now known as Wang...\r\n")},
+        {joinMessage(u"Li"), bytes("\x01"
+                                   "chat;Li Has joined Brushtalk\r\n")},
+        {chnickNoticeMessage(u"Li", u"Wang"), bytes("\x01"
+                                                    "chnick;Li Is now known as Wang...\r\n")},
         {build(MessageId::NameIP, u"10.0.0.5"), bytes("\x01NameIP;10.0.0.5")},
-        {build(MessageId::ChinaChatRelay, u"Li :-27073:"), bytes("\x01" "chinachat;Li :-27073:")},
+        {build(MessageId::ChinaChatRelay, u"Li :-27073:"), bytes("\x01"
+                                                                 "chinachat;Li :-27073:")},
         {build(MessageId::MultiChatRelay, u"Li :-27073:"), bytes("\x01multichat;Li :-27073:")},
         {build(MessageId::YourId, u"42"), bytes("\x01yourid;42")},
-        {build(MessageId::MsgArray1, u"12\x0eh\x0fm\x10\x0e\x0f\x10"), bytes("\x01msgarray1" "12\x0eh\x0fm\x10\x0e\x0f\x10")},
+        {build(MessageId::MsgArray1, u"12\x0eh\x0fm\x10\x0e\x0f\x10"), bytes("\x01msgarray1"
+                                                                             "12\x0eh\x0fm\x10\x0e\x0f\x10")},
         {build(MessageId::MsgArray2), bytes("\x01msgarray2")},
-        {scoreMessage(u"Teacher", false, 3), bytes("\x01question;Teacher :That was NOT correct, you have: 3 points\r\n")},
-        {teacherChinaChatMessage(u"Teacher", u"-27073:"), bytes("\x01" "chinachat;Teacher:-27073:\r")},
-        {build(MessageId::TeacherColor, u"255"), bytes("\x01" "color;255\r\n")},
+        {scoreMessage(u"Teacher", false, 3),
+         bytes("\x01question;Teacher :That was NOT correct, you have: 3 points\r\n")},
+        {teacherChinaChatMessage(u"Teacher", u"-27073:"), bytes("\x01"
+                                                                "chinachat;Teacher:-27073:\r")},
+        {build(MessageId::TeacherColor, u"255"), bytes("\x01"
+                                                       "color;255\r\n")},
         {build(MessageId::TestNr, u"1"), bytes("\x01testnr;1")},
         {build(MessageId::TimerTime, u"20"), bytes("\x01TimerTime;20\r\n")},
         {build(MessageId::QuestionPinyinSound, u"Teacher :x"), bytes("\x01questionpinyinsound;Teacher :x")},
-        {build(MessageId::Time2, u"Teacher :That was all, the test is over!"), bytes("\x01time2;Teacher :That was all, the test is over!\r\n")},
+        {build(MessageId::Time2, u"Teacher :That was all, the test is over!"),
+         bytes("\x01time2;Teacher :That was all, the test is over!\r\n")},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.built, c.expected) << c.expected.toHex().constData();
@@ -70,10 +90,20 @@ TEST(ChatBuilders, ArgumentsCannotBreakTheFraming)
 {
     // A typed line with line breaks and leads loses them; the code items'
     // own marks stay; Latin text travels as UTF-8.
-    EXPECT_EQ(chatMessage(u"Li", u"a\r\n\x01" "b\x11user;c\td"), bytes("\x01" "chat;Li :abuser;cd\r\n"));
-    EXPECT_EQ(chinaChatMessage(u"Li", u"\x03" "a:\r"), bytes("\x01" "chinachat;Li :\x03" "a:\r\n"));
-    EXPECT_EQ(chatMessage(u"Zoë", u"é"), QByteArray("\x01" "chat;Zo\xc3\xab :\xc3\xa9\r\n"));
-    EXPECT_EQ(userListMessage({"a\x03" "b"}), bytes("\x11user;ab\x03"));
+    EXPECT_EQ(chatMessage(u"Li", u"a\r\n\x01"
+                                 "b\x11user;c\td"),
+              bytes("\x01"
+                    "chat;Li :abuser;cd\r\n"));
+    EXPECT_EQ(chinaChatMessage(u"Li", u"\x03"
+                                      "a:\r"),
+              bytes("\x01"
+                    "chinachat;Li :\x03"
+                    "a:\r\n"));
+    EXPECT_EQ(chatMessage(u"Zoë", u"é"), QByteArray("\x01"
+                                                    "chat;Zo\xc3\xab :\xc3\xa9\r\n"));
+    EXPECT_EQ(userListMessage({"a\x03"
+                               "b"}),
+              bytes("\x11user;ab\x03"));
 }
 
 TEST(ChatArguments, GetPieceAndNumbers)
@@ -137,15 +167,39 @@ std::vector<std::string> words(const QList<Message>& ms)
 // A stream of every kind of ending: CR, CR LF, the next SOH, DC1 "user;",
 // lead-less messages and a bare message at the very end.
 const QByteArray kStream = QByteArray("\x01Nick;Li") + "\x01Ip;10.0.0.5" + "\x01MsgBoardFyll"
-                           + "\x01" "chat;Li :hi\r\n" + "\x01relist;" + "color;255\r\n"
-                           + "\x01" "draw;1:2:3:4\r" + "\x01" "clearlist;" + "\x11USER;T\x03Li\x03"
-                           + "\x01msgarray2" "12\x0eh\x0fm\x10" "30\x11" + "\x01" "clear;\r" + "nick;T\r\n"
-                           + "\x01" "chinachat;Li :-27073:" + "\x01" "closed;";
+                           + "\x01"
+                             "chat;Li :hi\r\n"
+                           + "\x01relist;" + "color;255\r\n"
+                           + "\x01"
+                             "draw;1:2:3:4\r"
+                           + "\x01"
+                             "clearlist;"
+                           + "\x11USER;T\x03Li\x03"
+                           + "\x01msgarray2"
+                             "12\x0eh\x0fm\x10"
+                             "30\x11"
+                           + "\x01"
+                             "clear;\r"
+                           + "nick;T\r\n"
+                           + "\x01"
+                             "chinachat;Li :-27073:"
+                           + "\x01"
+                             "closed;";
 
 const std::vector<std::string> kExpected = {
-    "<1>nick|Li", "<1>ip|10.0.0.5", "<1>msgboardfyll|", "<1>chat|Li :hi", "<1>relist|",
-    "color|255", "<1>draw|1:2:3:4", "<1>clearlist|", "<17>user|T<3>Li<3>",
-    "<1>msgarray212<14>h<15>m<16>30<17>|", "<1>clear|", "nick|T", "<1>chinachat|Li :-27073:",
+    "<1>nick|Li",
+    "<1>ip|10.0.0.5",
+    "<1>msgboardfyll|",
+    "<1>chat|Li :hi",
+    "<1>relist|",
+    "color|255",
+    "<1>draw|1:2:3:4",
+    "<1>clearlist|",
+    "<17>user|T<3>Li<3>",
+    "<1>msgarray212<14>h<15>m<16>30<17>|",
+    "<1>clear|",
+    "nick|T",
+    "<1>chinachat|Li :-27073:",
     "<1>closed|",
 };
 
@@ -191,19 +245,28 @@ TEST(ChatFramer, BareMessagesAreCompleteAtOnceOthersWaitForTheirEnd)
     EXPECT_EQ(out[0].argument, "Liu");
     // The LF that follows a CR in the next read is skipped.
     out.clear();
-    ASSERT_TRUE(f.feed("\n\x01" "chat;x\r", out));
+    ASSERT_TRUE(f.feed("\n\x01"
+                       "chat;x\r",
+                       out));
     ASSERT_EQ(out.size(), 1);
-    EXPECT_EQ(out[0].word, "\x01" "chat");
+    EXPECT_EQ(out[0].word, "\x01"
+                           "chat");
 }
 
 TEST(ChatFramer, OversizedInputIsRefused)
 {
     Framer f(16);
     QList<Message> out;
-    EXPECT_FALSE(f.feed(QByteArray("\x01" "chat;") + QByteArray(20, 'a'), out));
+    EXPECT_FALSE(f.feed(QByteArray("\x01"
+                                   "chat;")
+                            + QByteArray(20, 'a'),
+                        out));
     EXPECT_FALSE(f.hasTail());
     Framer g(16);
-    EXPECT_FALSE(g.feed(QByteArray("\x01" "chat;") + QByteArray(20, 'a') + "\r", out));
+    EXPECT_FALSE(g.feed(QByteArray("\x01"
+                                   "chat;")
+                            + QByteArray(20, 'a') + "\r",
+                        out));
     EXPECT_TRUE(out.isEmpty());
 }
 
@@ -216,11 +279,35 @@ TEST(ChatFramer, OversizedMessagesCanBePassedOverWhileTheStreamGoesOn)
         std::vector<std::string> expected;
     };
     const Case cases[] = {
-        {"ended by CR LF", "\x01" "chat;" + big + "\r\n\x01" "chat;ok\r", {"<1>chat|ok"}},
-        {"ended by the next lead", "\x01" "chinachat;" + big + "\x01" "chat;ok\r", {"<1>chat|ok"}},
-        {"ended by a user list", "\x01" "chat;" + big + "\x11user;T\x03", {"<17>user|T<3>"}},
-        {"the board may be larger", "\x01msgarray1" + big + "\x01" "chat;ok\r", {"<1>msgarray1" + big.toStdString() + "|", "<1>chat|ok"}},
-        {"but not without end", "\x01msgarray2" + big + big + "\x01" "chat;ok\r", {"<1>chat|ok"}},
+        {"ended by CR LF",
+         "\x01"
+         "chat;"
+             + big
+             + "\r\n\x01"
+               "chat;ok\r",
+         {"<1>chat|ok"}},
+        {"ended by the next lead",
+         "\x01"
+         "chinachat;"
+             + big
+             + "\x01"
+               "chat;ok\r",
+         {"<1>chat|ok"}},
+        {"ended by a user list",
+         "\x01"
+         "chat;"
+             + big + "\x11user;T\x03",
+         {"<17>user|T<3>"}},
+        {"the board may be larger",
+         "\x01msgarray1" + big
+             + "\x01"
+               "chat;ok\r",
+         {"<1>msgarray1" + big.toStdString() + "|", "<1>chat|ok"}},
+        {"but not without end",
+         "\x01msgarray2" + big + big
+             + "\x01"
+               "chat;ok\r",
+         {"<1>chat|ok"}},
     };
     for (const Case& c : cases) {
         // Whole, and a byte at a time, so the tail overflows before its end.

@@ -27,12 +27,18 @@ using chattest::waitUntil;
 
 namespace {
 
-QByteArray b(const char* s) { return QByteArray(s); }
+QByteArray b(const char* s)
+{
+    return QByteArray(s);
+}
 
 const QByteArray kNoNick = b("\x01nonick;\r");
 
 // "Nick" exactly as given, blanks and control characters included.
-QByteArray rawNick(QStringView nick) { return b("\x01Nick;") + nick.toUtf8() + b("\r"); }
+QByteArray rawNick(QStringView nick)
+{
+    return b("\x01Nick;") + nick.toUtf8() + b("\r");
+}
 
 bool closedByServer(Client& c)
 {
@@ -79,10 +85,7 @@ struct Classroom : LoginHandler, BoardHandler, AnswerHandler {
     void message(int k, const QString& a) override { note(k, "message", a); }
     void reply(int k, const QString& a) override { note(k, "reply", a); }
     void fill(int k) override { note(k, "fill", {}); }
-    void answer(int k, Kind kind, const QString& a) override
-    {
-        note(k, QString("answer%1").arg(int(kind)), a);
-    }
+    void answer(int k, Kind kind, const QString& a) override { note(k, QString("answer%1").arg(int(kind)), a); }
     void note(int k, const QString& what, const QString& a)
     {
         seen << QString("%1 %2 %3").arg(k).arg(what, a);
@@ -147,8 +150,12 @@ TEST_F(ChatServerTest, FirstStudentJoinsAndLearnsTheListInOrder)
     li.send(ipMessage(u"203.0.113.9"));
     li.send(build(MessageId::MsgBoardFyll));
     ASSERT_TRUE(li.waitForText(joinMessage(u"Li")));
-    EXPECT_EQ(li.received, b("nick;Teacher\r") + b("\x01" "clearlist;") + b("\x11user;Teacher\x03Li\x03")
-                               + b("\x01" "chat;Li Has joined Brushtalk\r\n"));
+    EXPECT_EQ(li.received, b("nick;Teacher\r")
+                               + b("\x01"
+                                   "clearlist;")
+                               + b("\x11user;Teacher\x03Li\x03")
+                               + b("\x01"
+                                   "chat;Li Has joined Brushtalk\r\n"));
     EXPECT_EQ(m_view.pane(Pane::Chat), "Li has joined Brushtalk.\r\n");
     EXPECT_EQ(m_view.status, "New Connection with 127.0.0.1...");
     EXPECT_EQ(m_view.userList, QStringList({"Teacher", "Li"}));
@@ -166,8 +173,9 @@ TEST_F(ChatServerTest, FirstStudentJoinsAndLearnsTheListInOrder)
     wang.send(nickMessage(u"Wang"));
     ASSERT_TRUE(wang.waitForText(joinMessage(u"Wang")));
     ASSERT_TRUE(li.waitForText(joinMessage(u"Wang")));
-    EXPECT_EQ(wang.received, b("\x01" "clearlist;") + b("\x11user;Teacher\x03Li\x03Wang\x03")
-                                 + joinMessage(u"Wang"));
+    EXPECT_EQ(wang.received, b("\x01"
+                               "clearlist;")
+                                 + b("\x11user;Teacher\x03Li\x03Wang\x03") + joinMessage(u"Wang"));
     EXPECT_EQ(li.received, wang.received);
     EXPECT_EQ(m_server->users().entries(), QStringList({"Teacher", "Li", "Wang"}));
 }
@@ -179,9 +187,15 @@ TEST_F(ChatServerTest, NicknamesAreBoundToTheirConnection)
         const char* nick;
         const char* why;
     };
-    const Case cases[] = {{"LI", "taken in another letter case"}, {"teacher", "the teacher's"},
-                          {"a:b", "colon"}, {"a;b", "semicolon"}, {"a\x02" "b", "control"},
-                          {"   ", "blank"}, {"Li Li Li Li Li Li Li Li Li Li Li Li Li Li Li", "too long"}};
+    const Case cases[] = {{"LI", "taken in another letter case"},
+                          {"teacher", "the teacher's"},
+                          {"a:b", "colon"},
+                          {"a;b", "semicolon"},
+                          {"a\x02"
+                           "b",
+                           "control"},
+                          {"   ", "blank"},
+                          {"Li Li Li Li Li Li Li Li Li Li Li Li Li Li Li", "too long"}};
     for (const Case& c : cases) {
         Client other(m_server->serverPort());
         // Nothing after the refused "Nick" is heard from that connection.
@@ -253,9 +267,9 @@ TEST_F(ChatServerTest, NicknamesThatCouldPassForAnotherAreRefused)
     EXPECT_FALSE(ServerLog::matching({"Refused the nickname", "could pass for Teacher"}).isEmpty());
 
     // Honest names that differ, if only by an accent or one character.
-    const char16_t* honest[] = {u"Wang Li", u"Zoe", u"\u674E\u670B", u"\u738B\u5C0F\u660E",
-                                u"L\u01D0 W\u00E1ng", u"Jos\u00E9", u"Jose", u"M\u00FCller",
-                                u"Teacher Li", u"Li", u"Olgas"};
+    const char16_t* honest[] = {u"Wang Li",           u"Zoe",       u"\u674E\u670B", u"\u738B\u5C0F\u660E",
+                                u"L\u01D0 W\u00E1ng", u"Jos\u00E9", u"Jose",         u"M\u00FCller",
+                                u"Teacher Li",        u"Li",        u"Olgas"};
     QStringList expected = classList;
     for (const char16_t* nick : honest) {
         students.push_back(join(QString::fromUtf16(nick)));
@@ -264,7 +278,9 @@ TEST_F(ChatServerTest, NicknamesThatCouldPassForAnotherAreRefused)
     EXPECT_EQ(m_server->users().entries(), expected);
 
     // A rename is held to the same rules.
-    students[0]->send(b("\x01" "chnick;") + QString::fromUtf16(u"Te\u0430cher").toUtf8() + b("\r"));
+    students[0]->send(b("\x01"
+                        "chnick;")
+                      + QString::fromUtf16(u"Te\u0430cher").toUtf8() + b("\r"));
     ASSERT_TRUE(students[0]->waitForText(kNoNick));
     EXPECT_EQ(m_server->users().entry(1), "Li Wang");
     // Blanks around a nickname are left out.
@@ -283,11 +299,16 @@ TEST_F(ChatServerTest, ChatLinesAreShownAndRelayedUnderTheSendersOwnName)
     // Bo claims to be the teacher in every line; the line keeps Bo's name.
     bo->send(chatMessage(u"Teacher", u"hello"));
     bo->send(chinaChatMessage(u"Teacher", u"-27073:"));
-    bo->send(pinyinMessage(u"Teacher", u"\x03m:\x03" u"a:&H300:"));
+    bo->send(pinyinMessage(u"Teacher", u"\x03m:\x03"
+                                       u"a:&H300:"));
     bo->send(multiChatMessage(u"Teacher", u"-27073: \x02ok:"));
     // A final unterminated relay arrives after the quiet time.
-    const QByteArray expected = b("\x01" "chat;Bo :hello\r\n") + b("\x01" "chinachat;Bo :-27073:")
-                                + b("\x01pinyin;Bo :\x03m:\x03" "a:&H300:\r\n")
+    const QByteArray expected = b("\x01"
+                                  "chat;Bo :hello\r\n")
+                                + b("\x01"
+                                    "chinachat;Bo :-27073:")
+                                + b("\x01pinyin;Bo :\x03m:\x03"
+                                    "a:&H300:\r\n")
                                 + b("\x01multichat;Bo :-27073: \x02ok:");
     ASSERT_TRUE(a->waitForText(expected));
     ASSERT_TRUE(cy->waitForText(expected));
@@ -303,12 +324,18 @@ TEST_F(ChatServerTest, ChatLinesAreShownAndRelayedUnderTheSendersOwnName)
     // list inside a line ends the line and goes nowhere; the sender hears
     // nothing of its own lines.
     a->take();
-    bo->send(b("\x01" "chat;Bo :x\x11" "evil\x05" "y\r\n"));
+    bo->send(b("\x01"
+               "chat;Bo :x\x11"
+               "evil\x05"
+               "y\r\n"));
     ASSERT_TRUE(a->waitForText(b("y\r\n")));
-    EXPECT_EQ(a->take(), b("\x01" "chat;Bo :xevily\r\n"));
-    bo->send(b("\x01" "chat;Bo :x\x11user;evil\x03\r\n"));
+    EXPECT_EQ(a->take(), b("\x01"
+                           "chat;Bo :xevily\r\n"));
+    bo->send(b("\x01"
+               "chat;Bo :x\x11user;evil\x03\r\n"));
     ASSERT_TRUE(a->waitForText(b("x\r\n")));
-    EXPECT_EQ(a->take(), b("\x01" "chat;Bo :x\r\n"));
+    EXPECT_EQ(a->take(), b("\x01"
+                           "chat;Bo :x\r\n"));
     EXPECT_EQ(bo->received, QByteArray());
 }
 
@@ -344,8 +371,11 @@ TEST_F(ChatServerTest, RenameNamesTheOldNicknameAndRefusesTakenOnes)
 {
     auto a = join("Ann");
     auto bo = join("Bo");
-    bo->send(b("\x01" "chnick;Bob\r"));
-    const QByteArray expected = chnickNoticeMessage(u"Bo", u"Bob") + b("\x01" "clearlist;")
+    bo->send(b("\x01"
+               "chnick;Bob\r"));
+    const QByteArray expected = chnickNoticeMessage(u"Bo", u"Bob")
+                                + b("\x01"
+                                    "clearlist;")
                                 + b("\x11user;Teacher\x03") + b("\x11user;Ann\x03") + b("\x11user;Bob\x03");
     ASSERT_TRUE(a->waitForText(expected));
     ASSERT_TRUE(bo->waitForText(expected));
@@ -356,14 +386,17 @@ TEST_F(ChatServerTest, RenameNamesTheOldNicknameAndRefusesTakenOnes)
 
     // Ann renaming to Bob's or the teacher's name is refused.
     for (const char* taken : {"BOB", "TEACHER", ""}) {
-        a->send(b("\x01" "chnick;") + taken + "\r");
+        a->send(b("\x01"
+                  "chnick;")
+                + taken + "\r");
         ASSERT_TRUE(a->waitForText(b("\x01nonick;\r"))) << taken;
         EXPECT_EQ(a->take(), b("\x01nonick;\r"));
     }
     EXPECT_TRUE(m_view.pane(Pane::Chat).endsWith("Nick Colission Detected.\r\n"));
     EXPECT_EQ(m_server->users().entries(), QStringList({"Teacher", "Ann", "Bob"}));
     // A new letter case of one's own name is a rename like any other.
-    a->send(b("\x01" "chnick;ANN\r"));
+    a->send(b("\x01"
+              "chnick;ANN\r"));
     ASSERT_TRUE(bo->waitForText(chnickNoticeMessage(u"Ann", u"ANN")));
 }
 
@@ -376,11 +409,15 @@ TEST_F(ChatServerTest, LeavingOrVanishingEmptiesTheEntryAtOnce)
     // Bo says goodbye and leaves.
     bo->send(chatMessage(u"Bo", u"Has left the building"));
     bo->send(build(MessageId::Closed));
-    const QByteArray list = b("\x01" "clearlist;") + b("\x11user;Teacher\x03") + b("\x11user;Ann\x03")
-                            + b("\x11user;\x03") + b("\x11user;Cy\x03");
+    const QByteArray list = b("\x01"
+                              "clearlist;")
+                            + b("\x11user;Teacher\x03") + b("\x11user;Ann\x03") + b("\x11user;\x03")
+                            + b("\x11user;Cy\x03");
     ASSERT_TRUE(a->waitForText(list));
     ASSERT_TRUE(cy->waitForText(list)); // the socket after the closed one too
-    EXPECT_EQ(a->take(), b("\x01" "chat;Bo :Has left the building\r\n") + list);
+    EXPECT_EQ(a->take(), b("\x01"
+                           "chat;Bo :Has left the building\r\n")
+                             + list);
     EXPECT_EQ(m_server->users().entries(), QStringList({"Teacher", "Ann", "", "Cy"}));
     EXPECT_EQ(m_view.resets, std::vector<int>{1});
 
@@ -401,7 +438,9 @@ TEST_F(ChatServerTest, OversizedInputDropsTheConnection)
 {
     auto a = join("Ann");
     auto bo = join("Bo");
-    bo->send(b("\x01" "chat;Bo :") + QByteArray(70 * 1024, 'x'));
+    bo->send(b("\x01"
+               "chat;Bo :")
+             + QByteArray(70 * 1024, 'x'));
     ASSERT_TRUE(waitUntil([&] { return bo->socket.state() == QAbstractSocket::UnconnectedState; }));
     ASSERT_TRUE(a->waitForText(b("\x11user;\x03")));
     EXPECT_FALSE(a->received.contains("xxxx"));
@@ -420,7 +459,8 @@ TEST_F(ChatServerTest, AConnectionThatNeverJoinsHearsNothing)
     // Chat, a rename, the teacher's drawing and chat, and a departure.
     bo->send(chatMessage(u"Bo", u"hello"));
     bo->send(chinaChatMessage(u"Bo", u"-27073:"));
-    bo->send(b("\x01" "chnick;Bob\r"));
+    bo->send(b("\x01"
+               "chnick;Bob\r"));
     ASSERT_TRUE(a->waitForText(chnickNoticeMessage(u"Bo", u"Bob")));
     m_server->sendToEvery(drawMessage(MessageId::TeacherDraw, 1, 2, 3, 4));
     m_server->sendToConnected(build(MessageId::TeacherChinaChat, u"Teacher:-27073:"));
@@ -432,9 +472,8 @@ TEST_F(ChatServerTest, AConnectionThatNeverJoinsHearsNothing)
     // them, is the first thing it hears back.
     listener.send(build(MessageId::Relist) + whoUserMessage(0) + chatMessage(u"L", u"psst") + nickMessage(u"Lurker"));
     ASSERT_TRUE(listener.waitForText(joinMessage(u"Lurker")));
-    EXPECT_EQ(listener.received, build(MessageId::ClearList)
-                                     + userListMessage({"Teacher", "Lurker", "Ann", ""})
-                                     + joinMessage(u"Lurker"));
+    EXPECT_EQ(listener.received,
+              build(MessageId::ClearList) + userListMessage({"Teacher", "Lurker", "Ann", ""}) + joinMessage(u"Lurker"));
     EXPECT_FALSE(m_view.pane(Pane::Chat).contains("psst"));
 }
 
@@ -458,7 +497,9 @@ TEST_F(ChatServerTest, AStudentThatStopsReadingIsDroppedAndTheOthersGoOn)
     bool cyDropped = false;
     for (int line = 0; line < 2000 && !cyDropped; ++line) {
         const QByteArray tag = QByteArray::number(line) + ".";
-        bo->send(b("\x01" "chat;Bo :") + tag + text + b("\r\n"));
+        bo->send(b("\x01"
+                   "chat;Bo :")
+                 + tag + text + b("\r\n"));
         ASSERT_TRUE(a->waitForText(tag + text)) << line;
         cyDropped = m_server->users().entry(3).isEmpty();
         a->take();
@@ -470,9 +511,11 @@ TEST_F(ChatServerTest, AStudentThatStopsReadingIsDroppedAndTheOthersGoOn)
 
     // Ann and Bo go on talking.
     bo->send(chatMessage(u"Bo", u"still here"));
-    ASSERT_TRUE(a->waitForText(b("\x01" "chat;Bo :still here\r\n")));
+    ASSERT_TRUE(a->waitForText(b("\x01"
+                                 "chat;Bo :still here\r\n")));
     a->send(chatMessage(u"Ann", u"me too"));
-    ASSERT_TRUE(bo->waitForText(b("\x01" "chat;Ann :me too\r\n")));
+    ASSERT_TRUE(bo->waitForText(b("\x01"
+                                  "chat;Ann :me too\r\n")));
 }
 
 TEST_F(ChatServerTest, IdleConnectionsAreFreedAtTheJoinDeadline)
@@ -541,10 +584,13 @@ TEST_F(ChatServerTest, AddressesListAndClassroomWords)
     a->send(build(MessageId::TestsvarPinyin, u"ma1"));
     a->send(build(MessageId::TestsvarTranslation, u"horse"));
     ASSERT_TRUE(waitUntil([&] { return m_classroom.seen.size() == 9; }));
-    EXPECT_EQ(m_classroom.seen, QStringList({"0 fill ", "0 studentid 17", "0 newstudentid \x02" "Ann\x02SE\x02" "3b",
-                                           "0 heading \x02Hi:", "0 message -27073:",
-                                           "0 reply 12\x05\x02Re.:\x05-27073:", "0 answer1 -27073:",
-                                           "0 answer0 ma1", "0 answer2 horse"}));
+    EXPECT_EQ(m_classroom.seen,
+              QStringList({"0 fill ", "0 studentid 17",
+                           "0 newstudentid \x02"
+                           "Ann\x02SE\x02"
+                           "3b",
+                           "0 heading \x02Hi:", "0 message -27073:", "0 reply 12\x05\x02Re.:\x05-27073:",
+                           "0 answer1 -27073:", "0 answer0 ma1", "0 answer2 horse"}));
 }
 
 TEST_F(ChatServerTest, ServerButtonAndTheSizeOfTheClass)

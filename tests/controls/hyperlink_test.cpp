@@ -166,9 +166,12 @@ void HyperlinkTest::targetIsTrimmedOfSpacesOnly_data()
 {
     QTest::addColumn<QString>("given");
     QTest::addColumn<QString>("held");
-    QTest::newRow("spaces") << "  http://x.example/a b  " << "http://x.example/a b";
-    QTest::newRow("only spaces") << "    " << "";
-    QTest::newRow("tab and newline stay") << "\thttp://x.example/\n" << "\thttp://x.example/\n";
+    QTest::newRow("spaces") << "  http://x.example/a b  "
+                            << "http://x.example/a b";
+    QTest::newRow("only spaces") << "    "
+                                 << "";
+    QTest::newRow("tab and newline stay") << "\thttp://x.example/\n"
+                                          << "\thttp://x.example/\n";
 }
 
 void HyperlinkTest::targetIsTrimmedOfSpacesOnly()
@@ -295,12 +298,10 @@ void HyperlinkTest::clickOrderAndPointer()
     QStringList log;
     auto opener = std::make_shared<RecordingOpener>(&log);
     link.setLinkOpener(opener);
-    connect(&link, &Hyperlink::MouseDown, &link, [&](int b, int, float x, float y) {
-        log << QStringLiteral("down %1 %2 %3").arg(b).arg(x).arg(y);
-    });
-    connect(&link, &Hyperlink::MouseUp, &link, [&](int b, int s, float, float) {
-        log << QStringLiteral("up %1 %2").arg(b).arg(s);
-    });
+    connect(&link, &Hyperlink::MouseDown, &link,
+            [&](int b, int, float x, float y) { log << QStringLiteral("down %1 %2 %3").arg(b).arg(x).arg(y); });
+    connect(&link, &Hyperlink::MouseUp, &link,
+            [&](int b, int s, float, float) { log << QStringLiteral("up %1 %2").arg(b).arg(s); });
     connect(&link, &Hyperlink::Click, &link, [&] {
         const QCursor* pointer = QGuiApplication::overrideCursor();
         log << (pointer ? QStringLiteral("click %1").arg(pointer->shape()) : QStringLiteral("click"));
@@ -311,7 +312,8 @@ void HyperlinkTest::clickOrderAndPointer()
     QGuiApplication::setOverrideCursor(Qt::PointingHandCursor);
     QTest::mousePress(link.label(), Qt::LeftButton, Qt::NoModifier, QPoint(2, 4));
     QTest::mouseRelease(link.label(), Qt::LeftButton, Qt::ShiftModifier, QPoint(2, 4));
-    QCOMPARE(log, QStringList({"down 1 30 60", "up 1 1", "open", QStringLiteral("click %1").arg(Qt::PointingHandCursor)}));
+    QCOMPARE(log,
+             QStringList({"down 1 30 60", "up 1 1", "open", QStringLiteral("click %1").arg(Qt::PointingHandCursor)}));
     QCOMPARE(opener->opened, QList<QUrl>{QUrl(Hyperlink::kDefaultAddress)});
     QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::PointingHandCursor);
     QGuiApplication::restoreOverrideCursor();

@@ -63,14 +63,22 @@ void ResizerTest::parseTag_data()
 {
     QTest::addColumn<QString>("tag");
     QTest::addColumn<QString>("scaled"); // L T W H
-    QTest::newRow("empty") << "" << "LTWH";
-    QTest::newRow("other text") << "note: keep" << "LTWH";
-    QTest::newRow("prefix alone") << "ZVBRESIZE" << "";
-    QTest::newRow("YYNN") << "ZVBRESIZEYYNN" << "LT";
-    QTest::newRow("lower prefix NNYY") << "zvbresizeNNYY" << "WH";
-    QTest::newRow("lower y") << "ZVBRESIZEyyyy" << "";
-    QTest::newRow("one Y") << "ZVBRESIZEY" << "L";
-    QTest::newRow("extra ignored") << "ZvbResizeNYNYtrailing" << "TH";
+    QTest::newRow("empty") << ""
+                           << "LTWH";
+    QTest::newRow("other text") << "note: keep"
+                                << "LTWH";
+    QTest::newRow("prefix alone") << "ZVBRESIZE"
+                                  << "";
+    QTest::newRow("YYNN") << "ZVBRESIZEYYNN"
+                          << "LT";
+    QTest::newRow("lower prefix NNYY") << "zvbresizeNNYY"
+                                       << "WH";
+    QTest::newRow("lower y") << "ZVBRESIZEyyyy"
+                             << "";
+    QTest::newRow("one Y") << "ZVBRESIZEY"
+                           << "L";
+    QTest::newRow("extra ignored") << "ZvbResizeNYNYtrailing"
+                                   << "TH";
 }
 
 void ResizerTest::parseTag()

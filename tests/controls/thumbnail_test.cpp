@@ -17,7 +17,10 @@ using namespace controls::thumbnail;
 namespace {
 
 // Sizes are twips; 15 to a pixel on the offscreen screen.
-constexpr int px(int twips) { return twips / 15; }
+constexpr int px(int twips)
+{
+    return twips / 15;
+}
 
 void writePicture(const QString& path, QSize size, QColor colour, const char* format = "BMP")
 {
@@ -177,7 +180,9 @@ void ThumbnailTest::thumbSizeBoundsAndFits()
     Thumbnail grid;
     grid.resize(px(2355), px(2220)); // grid 2000 wide; progress bar top 1975
     QCOMPARE(grid.gridArea().width(), 2000);
-    const struct { int given, held; } widths[] = {{1950, 1950}, {1951, 1950}, {5000, 1950}, {-10, -10}, {0, 0}};
+    const struct {
+        int given, held;
+    } widths[] = {{1950, 1950}, {1951, 1950}, {5000, 1950}, {-10, -10}, {0, 0}};
     for (const auto& w : widths) {
         grid.letThumbXSize(w.given);
         QCOMPARE(grid.ThumbXSize(), w.held);
@@ -392,9 +397,10 @@ void ThumbnailTest::deleteThumbAndIndexErrors()
     QCOMPARE(grid.DeleteThumb(2).code(), ErrorCode::FileNotFound);
     QCOMPARE(grid.GetPicFileName(0).value(), QString());
 
-    const struct { int index; ErrorCode error; } missing[] = {{-1, ErrorCode::ElementMissing},
-                                                             {4, ErrorCode::ElementMissing},
-                                                             {0, ErrorCode::FileNotFound}};
+    const struct {
+        int index;
+        ErrorCode error;
+    } missing[] = {{-1, ErrorCode::ElementMissing}, {4, ErrorCode::ElementMissing}, {0, ErrorCode::FileNotFound}};
     for (const auto& m : missing)
         QCOMPARE(grid.DeleteThumb(m.index).code(), m.error);
     QCOMPARE(grid.GetPicFileName(9).status().code(), ErrorCode::ElementMissing);

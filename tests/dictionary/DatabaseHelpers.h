@@ -12,7 +12,8 @@
 
 namespace dictionarytest {
 
-inline std::unique_ptr<platform::Database> create(const QTemporaryDir& dir, const QString& name, const platform::Schema& schema)
+inline std::unique_ptr<platform::Database> create(const QTemporaryDir& dir, const QString& name,
+                                                  const platform::Schema& schema)
 {
     QString error;
     auto db = platform::Database::open(dir.filePath(name), &schema, &error);

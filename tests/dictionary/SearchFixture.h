@@ -83,8 +83,8 @@ inline void create(const QString& folder)
     QString error;
     const platform::Schema wordSchema = dictionary::wordDictionarySchema();
     const platform::Schema characterSchema = dictionary::characterDatabaseSchema();
-    auto wordsDb = platform::Database::open(QDir(folder).filePath(dictionary::wordDictionaryFile()),
-                                            &wordSchema, &error);
+    auto wordsDb =
+        platform::Database::open(QDir(folder).filePath(dictionary::wordDictionaryFile()), &wordSchema, &error);
     wordsDb->handle().transaction();
     for (const Word& w : words()) {
         wordsDb->run("INSERT INTO chinese VALUES (?, ?, ?)", {w.id, dictionary::wordOf(w.text), w.pinyin});
@@ -92,8 +92,8 @@ inline void create(const QString& folder)
             wordsDb->run("INSERT INTO transl VALUES (?, ?)", {w.id, m});
     }
     wordsDb->handle().commit();
-    auto charsDb = platform::Database::open(QDir(folder).filePath(dictionary::characterDatabaseFile()),
-                                            &characterSchema, &error);
+    auto charsDb =
+        platform::Database::open(QDir(folder).filePath(dictionary::characterDatabaseFile()), &characterSchema, &error);
     qint64 id = 1;
     auto add = [&](const Character& c) {
         charsDb->run("INSERT INTO chinese VALUES (?, ?, ?, ?, ?, ?, ?, ?)",

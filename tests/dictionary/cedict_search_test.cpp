@@ -16,14 +16,14 @@ namespace {
 
 // The fixture's lines in file order. 地 is A6 61 in Big5: its second byte is "a".
 const QStringList kLines = {
-    "水 水 [shui3] /water/river/",        // 0
-    "水果 水果 [shui3 guo3] /fruit/",     // 1
-    "",                                    // 2
-    "山水 山水 [shan1 shui3] /landscape/", // 3
-    "水 水 [Shui3] /surname Shui/",       // 4
+    "水 水 [shui3] /water/river/",              // 0
+    "水果 水果 [shui3 guo3] /fruit/",           // 1
+    "",                                         // 2
+    "山水 山水 [shan1 shui3] /landscape/",      // 3
+    "水 水 [Shui3] /surname Shui/",             // 4
     "Water Water [Water] /Water with capital/", // 5
-    "地 地 [di4] /earth/ground/",          // 6
-    "b b [b] /a/",                         // 7
+    "地 地 [di4] /earth/ground/",               // 6
+    "b b [b] /a/",                              // 7
 };
 
 QByteArray joined(const QStringList& lines, const QByteArray& lineEnd)
@@ -79,13 +79,27 @@ TEST(CedictSearch, BoundaryWalkTakesOnlyBytesAbove160AsLeadBytes)
         bool taken;
     };
     const std::vector<Case> cases = {
-        {"\x90" "a x", true},              // 0x81-0xA0 stand alone in the walk
-        {"\xA0" "a x", true},
-        {"\xA1" "a x", false},             // a lead byte: "a" is its second byte
-        {"\xA6" "a" "\xA4" "a x", false}, // only the first "a" counts: 地's second byte
-        {"\xA6\xA6\xA6" "a x", false},    // the third byte leads, so "a" is a second byte
-        {"b \xA4\xF4" "a", true},
-        {"a x", true},                  // at the start nothing is walked
+        {"\x90"
+         "a x",
+         true}, // 0x81-0xA0 stand alone in the walk
+        {"\xA0"
+         "a x",
+         true},
+        {"\xA1"
+         "a x",
+         false}, // a lead byte: "a" is its second byte
+        {"\xA6"
+         "a"
+         "\xA4"
+         "a x",
+         false}, // only the first "a" counts: 地's second byte
+        {"\xA6\xA6\xA6"
+         "a x",
+         false}, // the third byte leads, so "a" is a second byte
+        {"b \xA4\xF4"
+         "a",
+         true},
+        {"a x", true}, // at the start nothing is walked
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line.toHex().toStdString());
@@ -105,8 +119,8 @@ TEST(CedictSearch, LinesEndAtCrCrLfOrALoneLf)
                   expected);
     }
     // All three in one file: an LF after a CR belongs to it, any other LF ends a line.
-    const QByteArray mixed = platform::toBig5(kLines[0]) + "\n" + platform::toBig5(kLines[1]) + "\r" +
-                             platform::toBig5(kLines[3]) + "\r\n\n" + platform::toBig5(kLines[4]) + "\n\r";
+    const QByteArray mixed = platform::toBig5(kLines[0]) + "\n" + platform::toBig5(kLines[1]) + "\r"
+                             + platform::toBig5(kLines[3]) + "\r\n\n" + platform::toBig5(kLines[4]) + "\n\r";
     EXPECT_EQ(CedictSearch::findLines(mixed, platform::toBig5("水")), expected);
 }
 
@@ -161,7 +175,9 @@ TEST(CedictSearch, AMissingOrEmptyFileGivesTheNoMatchText)
 TEST(CedictSearch, StopsAddingLinesAtTheResultLimitAndShowsAtMostItsShownLimit)
 {
     // Lines of 98 bytes, 100 with their line end.
-    const auto line = [](int i) { return QStringLiteral("x%1 zz").arg(i, 4, 10, QLatin1Char('0')).leftJustified(98, '.'); };
+    const auto line = [](int i) {
+        return QStringLiteral("x%1 zz").arg(i, 4, 10, QLatin1Char('0')).leftJustified(98, '.');
+    };
     QStringList lines;
     for (int i = 0; i < 400; ++i)
         lines << line(i);

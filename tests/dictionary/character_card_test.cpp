@@ -18,17 +18,17 @@ protected:
     {
         ASSERT_TRUE(m_files.isOpen());
         // 水 (ChineseID 1) gets every reading, two of one kind; 千 loses its stroke count.
-        for (const auto& [table, value] : std::vector<std::pair<QString, QString>>{
-                 {"korean", "su"}, {"[on]", "sui"}, {"kun", "mizu"}, {"kun", "mi"}, {"cantonese", "seoi2"},
-                 {"tang", "*zhviː"}})
+        for (const auto& [table, value] : std::vector<std::pair<QString, QString>>{{"korean", "su"},
+                                                                                   {"[on]", "sui"},
+                                                                                   {"kun", "mizu"},
+                                                                                   {"kun", "mi"},
+                                                                                   {"cantonese", "seoi2"},
+                                                                                   {"tang", "*zhviː"}})
             m_characters->run("INSERT INTO " + table + " VALUES (1, ?)", {value});
         m_characters->run("UPDATE chinese SET summa = NULL WHERE nummer = ?", {numberOf(u'千')});
     }
 
-    CharacterCard::Lines values(const QString& entry) const
-    {
-        return CharacterCard::values(entry, m_characters.get());
-    }
+    CharacterCard::Lines values(const QString& entry) const { return CharacterCard::values(entry, m_characters.get()); }
 
     searchfixture::Files m_files;
     std::unique_ptr<platform::Database>& m_characters = m_files.characters;
@@ -39,8 +39,7 @@ protected:
 TEST_F(CharacterCardTest, OneLabelPerFoundCharacterEmptyEntriesSkipped)
 {
     const QStringList found{number(u'水'), "", number(u'阿'), "no number", number(u'果')};
-    EXPECT_EQ(CharacterCard::labels(found),
-              (std::vector<CardLabel>{{0, "水"}, {2, "阿"}, {4, "果"}})); // 阿 is -27073
+    EXPECT_EQ(CharacterCard::labels(found), (std::vector<CardLabel>{{0, "水"}, {2, "阿"}, {4, "果"}})); // 阿 is -27073
     EXPECT_TRUE(CharacterCard::labels({}).empty());
     EXPECT_TRUE(CharacterCard::labels({"", ""}).empty());
 }

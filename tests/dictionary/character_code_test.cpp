@@ -9,8 +9,11 @@ TEST(ValueForms, CodesNumbersAndWords)
 {
     EXPECT_EQ(codeOf(0x4E00), "&H4e00");
     EXPECT_EQ(codeOf(0x41), "&H0041");
-    struct { const char* code; std::optional<char16_t> unit; } codes[] = {
-        {"&H4e00", 0x4E00}, {"&H4E00", 0x4E00}, {"&h963f", 0x963F}, {"&HFFFF", 0xFFFF},
+    struct {
+        const char* code;
+        std::optional<char16_t> unit;
+    } codes[] = {
+        {"&H4e00", 0x4E00},      {"&H4E00", 0x4E00},        {"&h963f", 0x963F},       {"&HFFFF", 0xFFFF},
         {"&H4e0", std::nullopt}, {"&H4e000", std::nullopt}, {"4e00&H", std::nullopt}, {"&H4g00", std::nullopt},
     };
     for (const auto& c : codes)

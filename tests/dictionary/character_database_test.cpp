@@ -16,14 +16,21 @@ protected:
         m_db = create(m_dir, "Zozazad.era", characterDatabaseSchema());
         ASSERT_TRUE(m_db);
         // ChineseID, character, simplified, traditional, radical and strokes, total strokes
-        const struct { int id; char16_t ch; const char* simp; const char* trad; const char* rs; int summa; } rows[] = {
-            {1, 0x4EBB, nullptr, nullptr, "9.0", 2},  // the side form ahead of the radical itself
+        const struct {
+            int id;
+            char16_t ch;
+            const char* simp;
+            const char* trad;
+            const char* rs;
+            int summa;
+        } rows[] = {
+            {1, 0x4EBB, nullptr, nullptr, "9.0", 2}, // the side form ahead of the radical itself
             {2, 0x4EBA, nullptr, nullptr, "9.0", 2},
             {3, 0x4F60, nullptr, nullptr, "9.5", 7},
             {4, 0x50B3, "&H4f20", nullptr, "9.12", 13},
             {5, 0x4F20, nullptr, "&H50b3", "9.4", 6},
             {6, 0x5029, nullptr, nullptr, "9.8", 10},
-            {7, 0x9EBD, nullptr, nullptr, "90.1", 5},  // stands in for radical 90 rows
+            {7, 0x9EBD, nullptr, nullptr, "90.1", 5}, // stands in for radical 90 rows
             {8, 0x5B5A, nullptr, nullptr, "19.2", 5},
             {9, 0x4E2A, nullptr, nullptr, "9.1", 3},
             {10, 0x4FEE, nullptr, nullptr, "9.10", 10},
@@ -100,9 +107,13 @@ TEST_F(CharacterLookups, StrokeCountOneRowPerReading)
 TEST_F(CharacterLookups, ReadingsOfEveryTable)
 {
     CharacterDatabase chars(*m_db);
-    const struct { Reading kind; QStringList values; } cases[] = {
-        {Reading::Pinyin, {"ren2"}}, {Reading::Meaning, {"man", "people"}}, {Reading::On, {"JIN", "NIN"}},
-        {Reading::Kun, {"HITO"}},    {Reading::Korean, {"IN"}},             {Reading::Cantonese, {"jan4"}},
+    const struct {
+        Reading kind;
+        QStringList values;
+    } cases[] = {
+        {Reading::Pinyin, {"ren2"}},   {Reading::Meaning, {"man", "people"}},
+        {Reading::On, {"JIN", "NIN"}}, {Reading::Kun, {"HITO"}},
+        {Reading::Korean, {"IN"}},     {Reading::Cantonese, {"jan4"}},
         {Reading::Tang, {"njin"}},
     };
     for (const auto& c : cases) {

@@ -80,8 +80,7 @@ QString codes(const QString& characters)
 TEST(GlyphCoverageTest, EveryCharacterOfTheDatabaseHasAGlyph)
 {
     const QString path = characterDatabasePath();
-    ASSERT_TRUE(QFileInfo::exists(path)) << path.toStdString()
-                                         << " is missing: the set-up (tools/setup.sh) makes it";
+    ASSERT_TRUE(QFileInfo::exists(path)) << path.toStdString() << " is missing: the set-up (tools/setup.sh) makes it";
     QString error;
     const QString characters = databaseCharacters(path, &error);
     ASSERT_TRUE(error.isEmpty()) << error.toStdString();

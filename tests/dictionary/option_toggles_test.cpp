@@ -36,13 +36,15 @@ TEST(OptionToggles, EachButtonFlipsItsOptionAndAllRowsSwitchesSpeakingOff)
         {{OptionToggle::Matching}, with([](SearchOptions& o) { o.exact = false; })},
         {{OptionToggle::AutoSpeak}, with([](SearchOptions& o) { o.autoSpeak = false; })},
         {{OptionToggle::AutoSpeak, OptionToggle::AutoSpeak}, start},
-        {{OptionToggle::ResultRows}, with([](SearchOptions& o) { o.viewAll = true; o.autoSpeak = false; })},
+        {{OptionToggle::ResultRows}, with([](SearchOptions& o) {
+             o.viewAll = true;
+             o.autoSpeak = false;
+         })},
         // Back to one row: speaking stays off until switched on again.
         {{OptionToggle::ResultRows, OptionToggle::ResultRows}, with([](SearchOptions& o) { o.autoSpeak = false; })},
         {{OptionToggle::ResultRows, OptionToggle::ResultRows, OptionToggle::AutoSpeak}, start},
         // Switching speaking on in list mode is allowed; the searches only speak in one-row mode.
-        {{OptionToggle::ResultRows, OptionToggle::AutoSpeak},
-         with([](SearchOptions& o) { o.viewAll = true; })},
+        {{OptionToggle::ResultRows, OptionToggle::AutoSpeak}, with([](SearchOptions& o) { o.viewAll = true; })},
     };
     for (std::size_t i = 0; i < cases.size(); ++i) {
         SearchOptions o = start;

@@ -44,12 +44,11 @@ TEST(RadicalChart, TheHigherIndexLiesOnTopWhereHotSpotsOverlap)
         std::optional<int> hit;
     };
     const std::vector<Case> cases = {
-        {{1290, 700}, 3},    // columns 2 and 3 overlap by 45 twips
-        {{200, 1140}, 20},   // rows 0 and 1 overlap by 30 twips
-        {{3700, 6100}, 209}, // radical 190's taller hot spot under radical 210's
-        {{3700, 6020}, 209},
-        {{5980, 700}, {}},   // the gap between columns 14 and 15
-        {{6100, 6200}, {}},  // the meaning box right of radical 214
+        {{1290, 700}, 3},                       // columns 2 and 3 overlap by 45 twips
+        {{200, 1140}, 20},                      // rows 0 and 1 overlap by 30 twips
+        {{3700, 6100}, 209},                    // radical 190's taller hot spot under radical 210's
+        {{3700, 6020}, 209}, {{5980, 700}, {}}, // the gap between columns 14 and 15
+        {{6100, 6200}, {}},                     // the meaning box right of radical 214
         {{100, 700}, {}},
     };
     for (const Case& c : cases)
@@ -108,7 +107,7 @@ protected:
              const QString& meaning, const QString& pinyin)
     {
         m_characters->run("INSERT INTO chinese VALUES (?, ?, ?, ?, '', ?, ?, NULL)",
-                        {numberOf(unit), id, codeOf(unit), simplified, radical, summa});
+                          {numberOf(unit), id, codeOf(unit), simplified, radical, summa});
         if (!meaning.isEmpty())
             m_characters->run("INSERT INTO transl VALUES (?, ?)", {id, meaning});
         if (!pinyin.isEmpty())
@@ -141,11 +140,8 @@ TEST_F(RadicalInfoTest, ARightPressShowsNumberStrokesFirstMeaningAndFirstReading
         L expected;
     };
     const std::vector<Case> cases = {
-        {2, L{"2", "1", "line", "gun3"}},
-        {85, L{"85", "4", "water", "shui3"}},
-        {9, L{"9", "2", "man", "ren2"}},
-        {5, L{"5", "1", "", ""}},
-        {100, L{"100", "", "", ""}},
+        {2, L{"2", "1", "line", "gun3"}}, {85, L{"85", "4", "water", "shui3"}}, {9, L{"9", "2", "man", "ren2"}},
+        {5, L{"5", "1", "", ""}},         {100, L{"100", "", "", ""}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(RadicalInfo::labels(c.radical, m_characters.get()), c.expected) << c.radical;

@@ -25,7 +25,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_files.isOpen());
-        m_tab.setHooks({[this] { return m_files.characters.get(); }, [this](const QString& text) { m_spoken << text; }});
+        m_tab.setHooks(
+            {[this] { return m_files.characters.get(); }, [this](const QString& text) { m_spoken << text; }});
         m_tab.resize(800, 600);
     }
 

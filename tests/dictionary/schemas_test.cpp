@@ -16,9 +16,9 @@ TEST(Schemas, ColumnsInTheirOrder)
     ASSERT_TRUE(words && chars && lists);
     EXPECT_EQ(columnsOf(*words, "chinese"), (QStringList{"chinaid", "chinese", "pinyin"}));
     EXPECT_EQ(columnsOf(*words, "transl"), (QStringList{"chinaid", "transls"}));
-    EXPECT_EQ(columnsOf(*chars, "chinese"), (QStringList{"nummer", "ChineseID", "teckenkod", "forenklaform",
-                                                         "traditionellform", "kinesisktradikal", "summa",
-                                                         "strokeanimation"}));
+    EXPECT_EQ(columnsOf(*chars, "chinese"),
+              (QStringList{"nummer", "ChineseID", "teckenkod", "forenklaform", "traditionellform", "kinesisktradikal",
+                           "summa", "strokeanimation"}));
     for (const char* t : {"pinyin", "korean", "kun", "cantonese", "tang"})
         EXPECT_EQ(columnsOf(*chars, t), (QStringList{"ChineseID", t}));
     EXPECT_EQ(columnsOf(*chars, "transl"), (QStringList{"ChineseID", "Transls"}));

@@ -93,10 +93,10 @@ TEST_F(Viewer, RefusesDamagedPagesAndSaysWhenThereIsNone)
         const char* code;
         const char* says;
     } cases[] = {
-        {"&H4e8c", "is damaged and cannot be played"},   // not the player's page
-        {"&H4e09", "Stroke 1, at character 10"},          // the page, with bad stroke data
+        {"&H4e8c", "is damaged and cannot be played"},            // not the player's page
+        {"&H4e09", "Stroke 1, at character 10"},                  // the page, with bad stroke data
         {"&H9999", "no stroke-order animation for \xe9\xa6\x99"}, // no row at all
-        {"&H4e00", "no stroke-order animation"},          // a row without a page
+        {"&H4e00", "no stroke-order animation"},                  // a row without a page
     };
     for (const Case& c : cases) {
         viewer().Writehtml(QString::fromLatin1(c.code));
@@ -110,7 +110,8 @@ TEST_F(Viewer, RefusesDamagedPagesAndSaysWhenThereIsNone)
     // Without the character database the viewer says so.
     QFile::remove(m_dir.filePath("Zozazad.era"));
     viewer().Writehtml("&H4f11");
-    EXPECT_TRUE(viewer().Browser->message().contains("could not be opened")) << viewer().Browser->message().toStdString();
+    EXPECT_TRUE(viewer().Browser->message().contains("could not be opened"))
+        << viewer().Browser->message().toStdString();
 }
 
 TEST_F(Viewer, ADatabaseThatCannotBeReadEmptiesThePageFile)

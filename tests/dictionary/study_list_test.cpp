@@ -1,8 +1,8 @@
 // "Save to study list" on a small character database: the Chinese value in
 // either character set, the row it adds to "List1", and the found list it
 // empties so a second save stores nothing.
-#include "dictionary/StudyList.h"
 #include "dictionary/SearchFixture.h"
+#include "dictionary/StudyList.h"
 
 #include <QSqlQuery>
 #include <gtest/gtest.h>
@@ -24,7 +24,7 @@ protected:
         // 国 names 國 as its traditional form; 丰 names a form the database lacks.
         m_characters->run("UPDATE chinese SET traditionellform = ? WHERE nummer = ?", {"&H570B", numberOf(u'国')});
         m_characters->run("UPDATE chinese SET forenklaform = ?, traditionellform = ? WHERE nummer = ?",
-                        {"&H9999", "&H9999", numberOf(u'丰')});
+                          {"&H9999", "&H9999", numberOf(u'丰')});
     }
 
     struct Row {

@@ -16,7 +16,12 @@ protected:
     {
         m_db = create(m_dir, "kinesiskBIG5kod.mdb", wordDictionarySchema());
         ASSERT_TRUE(m_db);
-        const struct { qint64 id; const char* chinese; const char* pinyin; QStringList meanings; } rows[] = {
+        const struct {
+            qint64 id;
+            const char* chinese;
+            const char* pinyin;
+            QStringList meanings;
+        } rows[] = {
             {1, "&H6c34", "shui3", {"water", "river"}},
             {2, "&H6c34&H679c", "shui3 guo3", {"fruit"}},
             {3, "&H6c34&H6c34", "shui3 shui3", {"water water", "watery water"}},
@@ -53,7 +58,8 @@ TEST_F(WordLookups, EnglishSearch)
 TEST_F(WordLookups, PinyinSearchTranslationsAndWordKeys)
 {
     WordDictionary words(*m_db);
-    EXPECT_EQ(words.findByPinyin("zhong1 GUO2", Match::Exact), (std::vector<WordRow>{{"&H4e2d&H570b", "Zhong1 guo2", 4}}));
+    EXPECT_EQ(words.findByPinyin("zhong1 GUO2", Match::Exact),
+              (std::vector<WordRow>{{"&H4e2d&H570b", "Zhong1 guo2", 4}}));
     EXPECT_EQ(words.findByPinyin("shui3", Match::Containing).size(), 3u);
     EXPECT_EQ(words.translationsOf(3), (QStringList{"water water", "watery water"}));
     EXPECT_TRUE(words.translationsOf(99).isEmpty());
@@ -80,7 +86,7 @@ TEST_F(WordLookups, AddedWordKeepsAnIdBeyondSixteenBits)
 TEST_F(WordLookups, FailedWriteLeavesNoWord)
 {
     exec(*m_db, "CREATE TRIGGER no_meanings BEFORE INSERT ON transl WHEN NEW.transls = 'refused' "
-              "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+                "BEGIN SELECT RAISE(ABORT, 'refused'); END");
     WordDictionary words(*m_db);
     QString error;
     EXPECT_FALSE(words.addWord("&H4e09", "san1", {"three", "refused"}, &error));

@@ -17,8 +17,14 @@ namespace {
 
 using searchfixture::number;
 
-QString simplifiedRadical(int n) { return characterOfCode(input::SimplifiedRadicalCode(n)); }
-QString traditionalRadical(int n) { return characterOfCode(input::TraditionalRadicalCode(n)); }
+QString simplifiedRadical(int n)
+{
+    return characterOfCode(input::SimplifiedRadicalCode(n));
+}
+QString traditionalRadical(int n)
+{
+    return characterOfCode(input::TraditionalRadicalCode(n));
+}
 
 class SearchTest : public searchfixture::SearchFiles {
 protected:

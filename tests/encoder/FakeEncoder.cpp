@@ -9,7 +9,10 @@
 
 namespace {
 
-std::string tag(const char* what) { return std::string(FAKE_NAME) + ":" + what; }
+std::string tag(const char* what)
+{
+    return std::string(FAKE_NAME) + ":" + what;
+}
 
 void checkStream(BeStream stream)
 {
@@ -17,8 +20,14 @@ void checkStream(BeStream stream)
         fake::record().wrongStream = true;
 }
 
-__attribute__((constructor)) void loaded() { fake::record().calls.push_back(std::string("load ") + FAKE_NAME); }
-__attribute__((destructor)) void unloaded() { fake::record().calls.push_back(std::string("unload ") + FAKE_NAME); }
+__attribute__((constructor)) void loaded()
+{
+    fake::record().calls.push_back(std::string("load ") + FAKE_NAME);
+}
+__attribute__((destructor)) void unloaded()
+{
+    fake::record().calls.push_back(std::string("unload ") + FAKE_NAME);
+}
 
 } // namespace
 

@@ -43,10 +43,9 @@ std::map<std::string, std::string> snapshot(const fs::path& folder);
 
 // A progress callback that records percents and stops on a given call.
 extern std::vector<int32_t> percents;
-extern int stopOnCall;  // 1-based; 0: never
+extern int stopOnCall; // 1-based; 0: never
 int32_t recordProgress(int32_t percent);
 
 int32_t convert(const Sonvelt& sonvelt, const fs::path& wave);
 
 } // namespace harness
-

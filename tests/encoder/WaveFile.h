@@ -14,12 +14,20 @@ struct Format {
     uint16_t channels = 2;
     uint32_t sampleRate = 44100;
     uint16_t bits = 16;
-    bool listChunkFirst = false;              // an odd-sized chunk before "fmt " and "data"
-    std::optional<uint32_t> declaredLength;   // data chunk length field, when not the real one
+    bool listChunkFirst = false;            // an odd-sized chunk before "fmt " and "data"
+    std::optional<uint32_t> declaredLength; // data chunk length field, when not the real one
 };
 
-inline void put16(std::string& s, uint16_t v) { s += char(v & 0xFF); s += char(v >> 8); }
-inline void put32(std::string& s, uint32_t v) { put16(s, uint16_t(v & 0xFFFF)); put16(s, uint16_t(v >> 16)); }
+inline void put16(std::string& s, uint16_t v)
+{
+    s += char(v & 0xFF);
+    s += char(v >> 8);
+}
+inline void put32(std::string& s, uint32_t v)
+{
+    put16(s, uint16_t(v & 0xFFFF));
+    put16(s, uint16_t(v >> 16));
+}
 
 // The header up to and including the data chunk's length field.
 inline std::string header(const Format& f, uint64_t dataLength)
@@ -28,7 +36,7 @@ inline std::string header(const Format& f, uint64_t dataLength)
     if (f.listChunkFirst) {
         body += "LIST";
         put32(body, 5);
-        body += std::string("INFOx") + '\0';  // 5 bytes and the pad byte
+        body += std::string("INFOx") + '\0'; // 5 bytes and the pad byte
     }
     body += "fmt ";
     put32(body, 16);
@@ -70,4 +78,3 @@ inline std::string readAll(const std::filesystem::path& path)
 }
 
 } // namespace wavefile
-

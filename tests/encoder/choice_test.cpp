@@ -35,9 +35,9 @@ protected:
 
 struct ChoiceCase {
     std::vector<Fake> present;
-    std::optional<int32_t> choice;  // none: as after attach
+    std::optional<int32_t> choice; // none: as after attach
     int32_t result;
-    const char* encoder;            // "" when no encoder is called
+    const char* encoder; // "" when no encoder is called
 };
 
 TEST_F(EncoderChoice, OnlyExactlyOneSelectsBladeEncAndThereIsNoFallback)
@@ -103,8 +103,7 @@ TEST_F(EncoderChoice, EncoderPutInPlaceAfterAttachIsNotUsed)
 TEST_F(EncoderChoice, DetachReleasesExactlyTheLoadedEncodersInOrder)
 {
     const std::vector<std::pair<std::vector<Fake>, Calls>> cases = {
-        {{Fake::LameEnc, Fake::BladeEnc},
-         {"load bladeenc", "load lame_enc", "unload bladeenc", "unload lame_enc"}},
+        {{Fake::LameEnc, Fake::BladeEnc}, {"load bladeenc", "load lame_enc", "unload bladeenc", "unload lame_enc"}},
         {{Fake::LameEnc}, {"load lame_enc", "unload lame_enc"}},
         {{}, {}},
     };

@@ -93,8 +93,7 @@ TEST_F(Conversion, EncodesTheDataChunkChunkByChunk)
         EXPECT_EQ(rec.config.mp3.sampleRate, 44100u);
         EXPECT_EQ(rec.config.mp3.mode, BE_MP3_MODE_STEREO);
         EXPECT_EQ(rec.config.mp3.bitRate, 128u);
-        EXPECT_EQ(rec.config.mp3.privateFlag | rec.config.mp3.crc | rec.config.mp3.copyright
-                      | rec.config.mp3.original,
+        EXPECT_EQ(rec.config.mp3.privateFlag | rec.config.mp3.crc | rec.config.mp3.copyright | rec.config.mp3.original,
                   0);
         EXPECT_EQ(wavefile::readAll(m_mp3), "CCCCCCCCCCCCFFF");
         EXPECT_EQ(snapshot(m_work).size(), 2u) << "a temporary file was left behind";
@@ -155,10 +154,10 @@ TEST_F(Conversion, CallbackReturningZeroStopsAndKeepsTheOldFile)
 
 struct FailureCase {
     const char* name;
-    std::function<void(const fs::path& work)> prepare;  // runs before the conversion
+    std::function<void(const fs::path& work)> prepare; // runs before the conversion
     Calls calls;
     rlim_t fileSizeLimit = RLIM_INFINITY;
-    bool smallAddressSpace = false;  // so that large allocations fail
+    bool smallAddressSpace = false; // so that large allocations fail
 };
 
 // Lets the process grow by a little more than it has now.
@@ -180,25 +179,41 @@ TEST_F(Conversion, EveryFailingStepFailsAndLeavesTheOldFile)
     const std::vector<FailureCase> cases = {
         {"init fails", [](auto&) { fake::script().initResult = 2; }, {"init"}},
         {"no samples per chunk", [](auto&) { fake::script().samplesPerChunk = 0; }, {"init", "close"}},
-        {"buffers too large", [](auto&) { fake::script().samplesPerChunk = 0xFFFFFFFFu; fake::script().outputBufferSize = 0xFFFFFFFFu; },
-         {"init", "close"}, RLIM_INFINITY, true},
-        {"second chunk fails", [](auto&) { fake::script().failChunk = 2; },
+        {"buffers too large",
+         [](auto&) {
+             fake::script().samplesPerChunk = 0xFFFFFFFFu;
+             fake::script().outputBufferSize = 0xFFFFFFFFu;
+         },
+         {"init", "close"},
+         RLIM_INFINITY,
+         true},
+        {"second chunk fails",
+         [](auto&) { fake::script().failChunk = 2; },
          {"init", "chunk 2304", "chunk 2304", "close"}},
-        {"encoder claims more bytes than its buffer", [](auto&) { fake::script().chunkBytes = 65; },
+        {"encoder claims more bytes than its buffer",
+         [](auto&) { fake::script().chunkBytes = 65; },
          {"init", "chunk 2304", "close"}},
-        {"deinit fails", [](auto&) { fake::script().deinitResult = 1; },
+        {"deinit fails",
+         [](auto&) { fake::script().deinitResult = 1; },
          {"init", "chunk 2304", "chunk 2304", "chunk 392", "deinit", "close"}},
         {"write of a chunk fails", [](auto&) {}, {"init", "chunk 2304", "chunk 2304", "close"}, 6},
-        {"write of the finishing bytes fails", [](auto&) {},
-         {"init", "chunk 2304", "chunk 2304", "chunk 392", "deinit", "close"}, 12},
-        {"input shrinks while it is read", [&in](auto&) {
+        {"write of the finishing bytes fails",
+         [](auto&) {},
+         {"init", "chunk 2304", "chunk 2304", "chunk 392", "deinit", "close"},
+         12},
+        {"input shrinks while it is read",
+         [&in](auto&) {
              fake::script().onChunk = [&in](int chunk) {
                  if (chunk == 1)
                      fs::resize_file(in, 44 + 4608 + 100);
              };
          },
          {"init", "chunk 2304", "close"}},
-        {"output name is taken by a folder", [](const fs::path& w) { fs::remove(w / "in.mp3"); fs::create_directory(w / "in.mp3"); },
+        {"output name is taken by a folder",
+         [](const fs::path& w) {
+             fs::remove(w / "in.mp3");
+             fs::create_directory(w / "in.mp3");
+         },
          {"init", "chunk 2304", "chunk 2304", "chunk 392", "deinit", "close"}},
     };
     for (const FailureCase& c : cases) {
@@ -225,7 +240,7 @@ TEST_F(Conversion, EveryFailingStepFailsAndLeavesTheOldFile)
             EXPECT_EQ(encoderCalls(), blade(c.calls));
             EXPECT_FALSE(fake::record().wrongStream);
             auto after = snapshot(m_work);
-            after.erase("in.wav");  // shrunk on purpose in one case
+            after.erase("in.wav"); // shrunk on purpose in one case
             auto expected = before;
             expected.erase("in.wav");
             EXPECT_EQ(after, expected);
@@ -235,7 +250,7 @@ TEST_F(Conversion, EveryFailingStepFailsAndLeavesTheOldFile)
 
 struct InputCase {
     const char* name;
-    std::function<std::string(const fs::path& work)> prepare;  // gives the path to convert
+    std::function<std::string(const fs::path& work)> prepare; // gives the path to convert
 };
 
 std::string withoutDataChunk()
@@ -266,7 +281,11 @@ TEST_F(Conversion, InputsTheEncoderCannotTakeAreRefusedUntouched)
     const std::vector<InputCase> cases = {
         {"empty path", [](auto&) { return std::string(); }},
         {"missing file", [](const fs::path& w) { return (w / "none.wav").string(); }},
-        {"a folder", [](const fs::path& w) { fs::create_directory(w / "d.wav"); return (w / "d.wav").string(); }},
+        {"a folder",
+         [](const fs::path& w) {
+             fs::create_directory(w / "d.wav");
+             return (w / "d.wav").string();
+         }},
         {"not a wave file", raw("hello, this is text and not sound at all")},
         {"header cut short", raw(wavefile::header({}, 400).substr(0, 30))},
         {"no data chunk", raw(withoutDataChunk())},
@@ -274,11 +293,13 @@ TEST_F(Conversion, InputsTheEncoderCannotTakeAreRefusedUntouched)
         {"22,050 Hz", wav(1, 2, 22050, 16)},
         {"8-bit", wav(1, 2, 44100, 8)},
         {"float samples", wav(3, 2, 44100, 32)},
-        {"named like its output", [](const fs::path& w) {
+        {"named like its output",
+         [](const fs::path& w) {
              wavefile::write(w / "x.mp3", wavefile::noise(400));
              return (w / "x.mp3").string();
          }},
-        {"output name links to the input", [](const fs::path& w) {
+        {"output name links to the input",
+         [](const fs::path& w) {
              wavefile::write(w / "x.wave", wavefile::noise(400));
              fs::create_symlink("x.wave", w / "x.mp3");
              fs::create_symlink("x.wave", w / "x.wav");
@@ -352,7 +373,7 @@ TEST_F(Conversion, HandlesAFileLargerThan4GiB)
             std::ofstream out(big, std::ios::binary);
             out << wavefile::header(format, 0);
         }
-        fs::resize_file(big, 44 + 0x100000000ull + (1u << 20));  // sparse: reads as silence
+        fs::resize_file(big, 44 + 0x100000000ull + (1u << 20)); // sparse: reads as silence
         const Sonvelt s = attachBoth();
         fake::script().samplesPerChunk = 1u << 22;
         fake::script().outputBufferSize = 8;

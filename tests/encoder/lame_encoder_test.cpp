@@ -84,8 +84,8 @@ TEST(RealEncoder, SineWaveBecomes128kbitStereoFramesOfTheSameLength)
     std::string input = mp3;
     int decoded = 0;
     for (size_t len = input.size(); decoded < int(left.size()); len = 0) {
-        const int n = hip_decode(hip, reinterpret_cast<unsigned char*>(input.data()), len,
-                                 left.data() + decoded, right.data() + decoded);
+        const int n = hip_decode(hip, reinterpret_cast<unsigned char*>(input.data()), len, left.data() + decoded,
+                                 right.data() + decoded);
         if (n <= 0 && len == 0)
             break;
         decoded += std::max(n, 0);

@@ -94,11 +94,13 @@ TEST_F(WaveLayoutTest, FindsTheSoundAmongOtherChunks)
          WaveProblem::None, 56, 100},
         {"data before format", riff(junkThenData + chunk("fmt ", fmtBody(1))), WaveProblem::None, 32, 100},
         {"extensible PCM", riff(chunk("fmt ", fmtBody(0xFFFE, 1)) + chunk("data", data)), WaveProblem::None, 68, 100},
-        {"extensible float", riff(chunk("fmt ", fmtBody(0xFFFE, 3)) + chunk("data", data)), WaveProblem::NotEncodable, 68, 100},
+        {"extensible float", riff(chunk("fmt ", fmtBody(0xFFFE, 3)) + chunk("data", data)), WaveProblem::NotEncodable,
+         68, 100},
         {"length beyond the file", riff(lying), WaveProblem::None, 44, 100},
         {"chunk reaching past the end", riff(huge), WaveProblem::NoData, 0, 0},
         {"format too short", riff(chunk("fmt ", "abcd") + chunk("data", data)), WaveProblem::NoFormat, 0, 0},
-        {"RIFF but not WAVE", std::string("RIFF\4\0\0\0AVI ", 12) + chunk("data", data), WaveProblem::NotRiffWave, 0, 0},
+        {"RIFF but not WAVE", std::string("RIFF\4\0\0\0AVI ", 12) + chunk("data", data), WaveProblem::NotRiffWave, 0,
+         0},
     };
     for (const Case& c : cases) {
         const auto layout = layoutOf(c.bytes);

@@ -19,8 +19,7 @@ namespace {
 // The signed 16-bit decimal form, written out independently of the library.
 QString expectedCodeText(char16_t code)
 {
-    return code >= 0x8000 ? QStringLiteral("-") + QString::number(65536 - int(code))
-                          : QString::number(int(code));
+    return code >= 0x8000 ? QStringLiteral("-") + QString::number(65536 - int(code)) : QString::number(int(code));
 }
 
 struct RangeCase {
@@ -51,15 +50,38 @@ TEST(CharacterIndexBeforeLoad, HasNoTablesAndFindsNothing)
 TEST_F(SimplifiedIndex, TypedLettersFindTheirSyllablesRun)
 {
     const RangeCase cases[] = {
-        {"a", 0, 76},       {"de", 982, 1002},   {"b", 77, 421},      {"lu", 3342, 3457},
-        {"lu:", 3386, 3406}, {"lue", 3418, 3420}, {"n", 3764, 3944},   {"ng", 3830, 3831},
-        {"zuo", 7315, 7333}, {"z", 6728, 7333},   {"zh", 6808, 7225},  {"zhe", 6911, 6987},
-        {"qiao", 4367, 4396}, {"xue", 6068, 6079}, {"x", 5689, 6111},  {"r", 4566, 4667},
-        {"s", 4668, 5180},   {"sh", 4716, 5045},  {"t", 5181, 5473},   {"w", 5474, 5688},
-        {"sen", 4714, 4715}, {"ri", 4609, 4609},  {"shi", 4879, 4946}, {"dian", 1044, 1069},
+        {"a", 0, 76},
+        {"de", 982, 1002},
+        {"b", 77, 421},
+        {"lu", 3342, 3457},
+        {"lu:", 3386, 3406},
+        {"lue", 3418, 3420},
+        {"n", 3764, 3944},
+        {"ng", 3830, 3831},
+        {"zuo", 7315, 7333},
+        {"z", 6728, 7333},
+        {"zh", 6808, 7225},
+        {"zhe", 6911, 6987},
+        {"qiao", 4367, 4396},
+        {"xue", 6068, 6079},
+        {"x", 5689, 6111},
+        {"r", 4566, 4667},
+        {"s", 4668, 5180},
+        {"sh", 4716, 5045},
+        {"t", 5181, 5473},
+        {"w", 5474, 5688},
+        {"sen", 4714, 4715},
+        {"ri", 4609, 4609},
+        {"shi", 4879, 4946},
+        {"dian", 1044, 1069},
         // No match: unknown starts, upper case, a colon the set never writes,
         // and the empty text, which matches every record up to the table's end.
-        {"u", -1, 0}, {"i", -1, 0}, {"v", -1, 0}, {"A", -1, 0}, {"lu:e", -1, 0}, {"", -1, 0},
+        {"u", -1, 0},
+        {"i", -1, 0},
+        {"v", -1, 0},
+        {"A", -1, 0},
+        {"lu:e", -1, 0},
+        {"", -1, 0},
         {"zuoa", -1, 0},
     };
     for (const RangeCase& c : cases) {
@@ -157,9 +179,9 @@ TEST(CharacterIndexCodeTexts, FollowTheLoadedCharactersAtEveryIndex)
         int index;
         const char* text;
     } telling[] = {
-        {0, "-27073"},   {1, "21834"},    {1044, "28857"}, {1045, "30005"}, {1048, "-26464"},
+        {0, "-27073"},   {1, "21834"},     {1044, "28857"},  {1045, "30005"},  {1048, "-26464"},
         {1843, "32752"}, {1883, "-28451"}, {3019, "-32767"}, {4899, "-26401"}, {6241, "-32768"},
-        {6299, "19968"}, {6326, "32764"}, {6700, "-24672"}, {7333, "-28318"},
+        {6299, "19968"}, {6326, "32764"},  {6700, "-24672"}, {7333, "-28318"},
     };
     for (const auto& t : telling)
         EXPECT_EQ(index.CodeTextTable(t.index), QString::fromLatin1(t.text)) << t.index;

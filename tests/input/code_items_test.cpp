@@ -5,7 +5,11 @@
 
 TEST(CodeItemsTest, DropsExactlyTheLastItem)
 {
-    struct Case { const char* before; const char* after; bool dropped; };
+    struct Case {
+        const char* before;
+        const char* after;
+        bool dropped;
+    };
     for (const Case& c : {Case{"1:2:", "1:", true}, Case{"1:", "1:", false}, Case{"", "", false},
                           Case{"-27073: \x02word:", "-27073:", true}, Case{":", ":", false}}) {
         QString buffer = c.before;

@@ -56,20 +56,31 @@ struct Box {
                 const qsizetype end = keys.indexOf(u'}', i);
                 const QString name = keys.mid(i + 1, end - i - 1);
                 i = end;
-                if (name == "BS") key(KeyMap::Backspace, 0, "\b", false);
-                else if (name == "ENTER") key(KeyMap::Enter, 0, "\r", false);
-                else if (name == "S-ENTER") key(KeyMap::Enter, KeyMap::Shift, "\r", false);
-                else if (name == "C-SPACE") key(KeyMap::Space, KeyMap::Ctrl, QString(), false);
+                if (name == "BS")
+                    key(KeyMap::Backspace, 0, "\b", false);
+                else if (name == "ENTER")
+                    key(KeyMap::Enter, 0, "\r", false);
+                else if (name == "S-ENTER")
+                    key(KeyMap::Enter, KeyMap::Shift, "\r", false);
+                else if (name == "C-SPACE")
+                    key(KeyMap::Space, KeyMap::Ctrl, QString(), false);
                 continue;
             }
             const QChar c = keys.at(i);
             int code = 0, mods = 0;
             static const QString shifted = "!@#$%^&*()_+{}|:\"<>?~";
             static const QString plainKeys = "1234567890-=[]\\;',./`";
-            if (c.isLetter()) { code = KeyMap::LetterA + (c.toLower().unicode() - u'a'); mods = c.isUpper() ? KeyMap::Shift : 0; }
-            else if (c == u' ') code = KeyMap::Space;
-            else if (plainKeys.contains(c)) code = KeyMap::virtualKey(QKeySequence(QString(c))[0].key(), {});
-            else if (shifted.contains(c)) { code = KeyMap::virtualKey(QKeySequence(QString(c))[0].key(), {}); mods = KeyMap::Shift; }
+            if (c.isLetter()) {
+                code = KeyMap::LetterA + (c.toLower().unicode() - u'a');
+                mods = c.isUpper() ? KeyMap::Shift : 0;
+            } else if (c == u' ')
+                code = KeyMap::Space;
+            else if (plainKeys.contains(c))
+                code = KeyMap::virtualKey(QKeySequence(QString(c))[0].key(), {});
+            else if (shifted.contains(c)) {
+                code = KeyMap::virtualKey(QKeySequence(QString(c))[0].key(), {});
+                mods = KeyMap::Shift;
+            }
             key(code, mods, QString(c), true);
         }
     }
@@ -108,7 +119,10 @@ TEST(PinyinInputMethodTest, TypingShowsTheFirstPageInItsExactFormat)
 
 TEST(PinyinInputMethodTest, ASpaceOrDigitChoosesFromThePage)
 {
-    struct Case { const char* keys; int row; };
+    struct Case {
+        const char* keys;
+        int row;
+    };
     for (const Case& c : {Case{"de ", 982}, Case{"de1", 982}, Case{"de2", 983}, Case{"de0", 991}}) {
         Box box;
         box.type(c.keys);
@@ -169,7 +183,10 @@ TEST(PinyinInputMethodTest, TheShownPageStaysChoosableAfterAFailedLookUp)
 
 TEST(PinyinInputMethodTest, KeysOnAnEmptyBoxGiveFullWidthCharacters)
 {
-    struct Case { const char* keys; char16_t expected; };
+    struct Case {
+        const char* keys;
+        char16_t expected;
+    };
     for (const Case& c : {Case{",", 0xFF0C}, Case{"!", 0xFF01}, Case{"7", 0xFF17}, Case{"?", 0xFF1F}, Case{":", 0xFF1A},
                           Case{"<", 0xFF1C}, Case{"~", 0xFF5E}}) {
         Box box;
@@ -183,7 +200,12 @@ TEST(PinyinInputMethodTest, KeysOnAnEmptyBoxGiveFullWidthCharacters)
     EXPECT_EQ(afterLetters.target, "");
 
     // Only the plain key (or with Shift) gives one: not with Alt or Ctrl, not from the keypad.
-    struct Other { const char* name; int code; int modifiers; const char* produced; };
+    struct Other {
+        const char* name;
+        int code;
+        int modifiers;
+        const char* produced;
+    };
     for (const Other& k : {Other{"Alt+,", KeyMap::Comma, KeyMap::Alt, ","},
                            Other{"Alt+Shift+1", KeyMap::Digit0 + 1, KeyMap::Alt | KeyMap::Shift, "!"},
                            Other{"Ctrl+.", KeyMap::Period, KeyMap::Ctrl, "."},
@@ -282,11 +304,18 @@ TEST(PinyinInputMethodTest, EachBoxHasItsOwnEnterAndBackspaceRule)
 
 TEST(PinyinInputMethodTest, BackspaceOnTheLastLetterClearsTheLineInEveryBox)
 {
-    const struct { const char* name; PinyinBoxPolicy policy; } boxes[] = {
-        {"editor", PinyinBoxPolicy::mainEditor()},          {"client test", PinyinBoxPolicy::clientTest()},
-        {"client chat", PinyinBoxPolicy::clientChat()},     {"client multi", PinyinBoxPolicy::clientMultiChat()},
-        {"client board", PinyinBoxPolicy::clientBoard()},   {"server chat", PinyinBoxPolicy::serverChat()},
-        {"server multi", PinyinBoxPolicy::serverMultiChat()}, {"server word", PinyinBoxPolicy::serverTestWord()},
+    const struct {
+        const char* name;
+        PinyinBoxPolicy policy;
+    } boxes[] = {
+        {"editor", PinyinBoxPolicy::mainEditor()},
+        {"client test", PinyinBoxPolicy::clientTest()},
+        {"client chat", PinyinBoxPolicy::clientChat()},
+        {"client multi", PinyinBoxPolicy::clientMultiChat()},
+        {"client board", PinyinBoxPolicy::clientBoard()},
+        {"server chat", PinyinBoxPolicy::serverChat()},
+        {"server multi", PinyinBoxPolicy::serverMultiChat()},
+        {"server word", PinyinBoxPolicy::serverTestWord()},
     };
     for (const auto& b : boxes) {
         Box box(b.policy, true);

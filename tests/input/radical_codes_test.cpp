@@ -32,11 +32,10 @@ QString codeOf(char32_t c)
 
 // Radicals with their own simplified shape, and that shape.
 const std::map<int, char32_t> kSimplifiedShapes = {
-    {9, 0x2E85},   {120, 0x2EB0}, {147, 0x2EC5}, {148, 0x2EC6}, {149, 0x2EC8}, {154, 0x2EC9},
-    {159, 0x2ECB}, {162, 0x2ECC}, {167, 0x2ED0}, {168, 0x2ED3}, {169, 0x2ED4}, {178, 0x2ED9},
-    {181, 0x2EDA}, {182, 0x2EDB}, {183, 0x2EDC}, {184, 0x2EE0}, {187, 0x2EE2}, {195, 0x2EE5},
-    {196, 0x2EE6}, {197, 0x2EE7}, {199, 0x2EE8}, {201, 0x2EE9}, {205, 0x2EEA}, {210, 0x2EEC},
-    {211, 0x2EEE}, {212, 0x2EF0}, {213, 0x9F9F},
+    {9, 0x2E85},   {120, 0x2EB0}, {147, 0x2EC5}, {148, 0x2EC6}, {149, 0x2EC8}, {154, 0x2EC9}, {159, 0x2ECB},
+    {162, 0x2ECC}, {167, 0x2ED0}, {168, 0x2ED3}, {169, 0x2ED4}, {178, 0x2ED9}, {181, 0x2EDA}, {182, 0x2EDB},
+    {183, 0x2EDC}, {184, 0x2EE0}, {187, 0x2EE2}, {195, 0x2EE5}, {196, 0x2EE6}, {197, 0x2EE7}, {199, 0x2EE8},
+    {201, 0x2EE9}, {205, 0x2EEA}, {210, 0x2EEC}, {211, 0x2EEE}, {212, 0x2EF0}, {213, 0x9F9F},
 };
 
 TEST(RadicalCodes, TraditionalRowsAreTheKangxiRadicalsUnifiedForms)
@@ -53,8 +52,8 @@ TEST(RadicalCodes, SimplifiedRowsDifferOnlyWhereASimplifiedShapeExists)
 {
     for (int n = 1; n <= 214; ++n) {
         const auto shape = kSimplifiedShapes.find(n);
-        const QString expected = shape == kSimplifiedShapes.end() ? digitsLower(TraditionalRadicalCode(n))
-                                                                  : codeOf(shape->second);
+        const QString expected =
+            shape == kSimplifiedShapes.end() ? digitsLower(TraditionalRadicalCode(n)) : codeOf(shape->second);
         EXPECT_EQ(digitsLower(SimplifiedRadicalCode(n)), expected) << n;
     }
 }

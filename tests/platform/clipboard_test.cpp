@@ -2,11 +2,11 @@
 // consumer switched on or restored gets the text waiting, a secret is handed
 // to nobody and never emptied, and plain text comes with a rich text made
 // from it that the page translator's paste reads back.
-#include "support/FakeClipboardBackend.h"
 #include "platform/Clipboard.h"
 #include "platform/ClipboardConsumer.h"
 #include "platform/QtClipboardBackend.h"
 #include "platform/rtf/RtfReader.h"
+#include "support/FakeClipboardBackend.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -41,13 +41,16 @@ struct Received {
 // Waits on the consumer's own signal until it has come `count` times in all.
 bool waitFor(QSignalSpy& spy, int count)
 {
-    while (spy.count() < count && spy.wait(2000)) {
-    }
+    while (spy.count() < count && spy.wait(2000)) {}
     return spy.count() >= count;
 }
 
 struct Watcher {
-    Watcher() : backend(new testsupport::FakeClipboardBackend), clipboard(std::unique_ptr<platform::ClipboardBackend>(backend)) {}
+    Watcher()
+        : backend(new testsupport::FakeClipboardBackend)
+        , clipboard(std::unique_ptr<platform::ClipboardBackend>(backend))
+    {
+    }
     testsupport::FakeClipboardBackend* backend;
     Clipboard clipboard;
 };

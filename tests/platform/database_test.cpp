@@ -24,8 +24,8 @@ TEST_F(DatabaseTest, MissingFileWithoutSchemaIsAnErrorAndStaysMissing)
 
 TEST_F(DatabaseTest, MissingFileIsCreatedFromItsSchemaWithBoundValues)
 {
-    const platform::Schema schema{{"CREATE TABLE t (name TEXT COLLATE NOCASE, n INTEGER)",
-                                   "INSERT INTO t VALUES ('first', 1)"}};
+    const platform::Schema schema{
+        {"CREATE TABLE t (name TEXT COLLATE NOCASE, n INTEGER)", "INSERT INTO t VALUES ('first', 1)"}};
     auto db = Database::open(path("s.mdb"), &schema);
     ASSERT_NE(db, nullptr);
     const QString hostile = "x'); DROP TABLE t; --";

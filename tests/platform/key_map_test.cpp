@@ -28,5 +28,6 @@ TEST(KeyMapTest, KeysAreNumberedAsOnTheUsLayoutAndTheKeypadHasItsOwn)
     };
     for (const auto& k : keys)
         EXPECT_EQ(KeyMap::virtualKey(k.qtKey, k.modifiers), k.code) << k.qtKey << " " << int(k.modifiers);
-    EXPECT_EQ(KeyMap::modifierMask(Qt::ShiftModifier | Qt::AltModifier | Qt::KeypadModifier), KeyMap::Shift | KeyMap::Alt);
+    EXPECT_EQ(KeyMap::modifierMask(Qt::ShiftModifier | Qt::AltModifier | Qt::KeypadModifier),
+              KeyMap::Shift | KeyMap::Alt);
 }

@@ -34,29 +34,28 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::newRow("paragraphs") << QByteArray("{\\rtf1\\ansi one\\par two\\par\nthree}")
                                     << QStringLiteral("one\ntwo\nthree");
-        QTest::newRow("groups and escapes") << QByteArray("{\\rtf1 a{b}c \\{d\\} e\\\\f}")
-                                            << QStringLiteral("abc {d} e\\f");
-        QTest::newRow("unicode with fallback") << QByteArray("{\\rtf1\\uc1 \\u20013?\\u25991?!}")
-                                               << QStringLiteral("中文!");
+        QTest::newRow("groups and escapes")
+            << QByteArray("{\\rtf1 a{b}c \\{d\\} e\\\\f}") << QStringLiteral("abc {d} e\\f");
+        QTest::newRow("unicode with fallback")
+            << QByteArray("{\\rtf1\\uc1 \\u20013?\\u25991?!}") << QStringLiteral("中文!");
         QTest::newRow("negative unicode, hex fallback")
             << QByteArray("{\\rtf1\\uc2 \\u-27073\\'b0\\'a2x}") << QStringLiteral("阿x");
         QTest::newRow("uc0 keeps following text") << QByteArray("{\\rtf1\\uc0 \\u233 t}") << QStringLiteral("ét");
-        QTest::newRow("fallback ends with group") << QByteArray("{\\rtf1{\\uc3 \\u233 ?}ab}")
-                                                  << QStringLiteral("éab");
-        QTest::newRow("windows-1252 bytes") << QByteArray("{\\rtf1\\ansi\\ansicpg1252 caf\\'e9 \\'93q\\'94}")
-                                            << QStringLiteral("café \u201Cq\u201D");
-        QTest::newRow("gbk through font charset")
-            << QByteArray("{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0\\fnil\\fcharset134 SimSun;}}\\f0 \\'d6\\'d0\\'ce\\'c4}")
-            << QStringLiteral("中文");
-        QTest::newRow("big5 document code page") << QByteArray("{\\rtf1\\ansi\\ansicpg950 \\'a4\\'a4}")
-                                                 << QStringLiteral("中");
+        QTest::newRow("fallback ends with group") << QByteArray("{\\rtf1{\\uc3 \\u233 ?}ab}") << QStringLiteral("éab");
+        QTest::newRow("windows-1252 bytes")
+            << QByteArray("{\\rtf1\\ansi\\ansicpg1252 caf\\'e9 \\'93q\\'94}") << QStringLiteral("café \u201Cq\u201D");
+        QTest::newRow("gbk through font charset") << QByteArray(
+            "{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0\\fnil\\fcharset134 SimSun;}}\\f0 \\'d6\\'d0\\'ce\\'c4}")
+                                                  << QStringLiteral("中文");
+        QTest::newRow("big5 document code page")
+            << QByteArray("{\\rtf1\\ansi\\ansicpg950 \\'a4\\'a4}") << QStringLiteral("中");
         QTest::newRow("skipped destinations")
             << QByteArray("{\\rtf1{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red255\\green0\\blue0;}"
                           "{\\stylesheet{\\s0 Normal;}}{\\info{\\title T}}{\\*\\generator gen;}"
                           "{\\*\\unknownthing hidden}{\\pict\\pngblip 89504e47}visible}")
             << QStringLiteral("visible");
-        QTest::newRow("binary data skipped by length") << QByteArray("{\\rtf1 a{\\*\\x\\bin4 }{\\}}b}")
-                                                       << QStringLiteral("ab");
+        QTest::newRow("binary data skipped by length")
+            << QByteArray("{\\rtf1 a{\\*\\x\\bin4 }{\\}}b}") << QStringLiteral("ab");
         QTest::newRow("specials") << QByteArray("{\\rtf1 \\ldblquote x\\rdblquote\\tab y\\line z\\~w}")
                                   << QStringLiteral("\u201Cx\u201D\ty\u2028z\u00A0w");
         QTest::newRow("unbalanced closing brace") << QByteArray("{\\rtf1 a}}b") << QStringLiteral("ab");

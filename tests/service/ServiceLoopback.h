@@ -46,7 +46,8 @@ inline QByteArray envelope(const QStringList& statements)
 {
     QByteArray body = "<soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\"><soap:Body>";
     for (const QString& s : statements)
-        body += "<GetData xmlns=\"http://tempuri.org/\"><select_sql>" + s.toHtmlEscaped().toUtf8() + "</select_sql></GetData>";
+        body += "<GetData xmlns=\"http://tempuri.org/\"><select_sql>" + s.toHtmlEscaped().toUtf8()
+                + "</select_sql></GetData>";
     return body + "</soap:Body></soap:Envelope>";
 }
 
@@ -55,7 +56,7 @@ inline QByteArray post(const QByteArray& body, const QByteArray& extraHeaders = 
 {
     return "POST /chatt/proceed.asmx HTTP/1.1\r\nHost: 127.0.0.1\r\nSOAPAction: \"http://tempuri.org/GetData\"\r\n"
            "Content-Length: "
-        + QByteArray::number(body.size()) + "\r\n" + extraHeaders + "\r\n" + body;
+           + QByteArray::number(body.size()) + "\r\n" + extraHeaders + "\r\n" + body;
 }
 
 // A blocking loopback connection to the service; -1 when it fails.

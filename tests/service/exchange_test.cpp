@@ -71,9 +71,12 @@ private slots:
         QVERIFY2(m_db, qPrintable(error));
         // Starting rows: three characters; 二 has no reading.
         for (const QString& sql : {
-                 QStringLiteral("INSERT INTO chinese (chineseid, nummer, teckenkod, kinesisktradikal, summa) VALUES (1, -27073, '&H963F', '170.5', 7)"),
-                 QStringLiteral("INSERT INTO chinese (chineseid, nummer, teckenkod, kinesisktradikal, summa) VALUES (2, 19968, '&H4E00', '1.0', 1)"),
-                 QStringLiteral("INSERT INTO chinese (chineseid, nummer, teckenkod, kinesisktradikal, summa) VALUES (3, 20108, '&H4E8C', '7.0', 2)"),
+                 QStringLiteral("INSERT INTO chinese (chineseid, nummer, teckenkod, kinesisktradikal, summa) VALUES "
+                                "(1, -27073, '&H963F', '170.5', 7)"),
+                 QStringLiteral("INSERT INTO chinese (chineseid, nummer, teckenkod, kinesisktradikal, summa) VALUES "
+                                "(2, 19968, '&H4E00', '1.0', 1)"),
+                 QStringLiteral("INSERT INTO chinese (chineseid, nummer, teckenkod, kinesisktradikal, summa) VALUES "
+                                "(3, 20108, '&H4E8C', '7.0', 2)"),
                  QStringLiteral("INSERT INTO transl VALUES (1, 'prefix'), (2, 'one'), (3, 'two')"),
                  QStringLiteral("INSERT INTO pinyin VALUES (1, 'a1'), (2, 'yi1')"),
              })
@@ -141,7 +144,8 @@ private slots:
         QVERIFY(change(Shape::CharacterReserve, {QStringLiteral("2024-05-01"), qint64(2)}));
         QCOMPARE(rows(Shape::FreeCharacter).value(0, u"nummer"), QVariant(qlonglong(-27073))); // 二 has no reading
 
-        const QString page = QStringLiteral("<applet CODEBASE = '.' NAME= 'Inkreel'><param NAME ='StrokeData' VALUE ='#1PR:")
+        const QString page =
+            QStringLiteral("<applet CODEBASE = '.' NAME= 'Inkreel'><param NAME ='StrokeData' VALUE ='#1PR:")
             + QStringLiteral("19,40;").repeated(30000) + QStringLiteral("'</applet>");
         const QString before = QDateTime::currentDateTime().addSecs(-1).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
         QVERIFY(change(Shape::AnimationUpload, {QStringLiteral("2024-05-01"), QStringLiteral("O'Neil"),
@@ -152,14 +156,16 @@ private slots:
         // The time sent is the contributor's clock; the service keeps its own.
         const QString stamped = done.text(0, u"uploaded");
         QVERIFY2(stamped >= before, qPrintable(stamped));
-        QVERIFY(m_db->run(QStringLiteral("UPDATE chinese SET uploaded = '2024-05-01 10:11:12' WHERE nummer = -27073")).isActive());
+        QVERIFY(m_db->run(QStringLiteral("UPDATE chinese SET uploaded = '2024-05-01 10:11:12' WHERE nummer = -27073"))
+                    .isActive());
 
         const Recordset fresh = rows(Shape::NewAnimationList, {QStringLiteral("2024-05-01 10:11:11")});
         QCOMPARE(fresh.rowCount(), 1);
         QCOMPARE(fresh.value(0, 1), QVariant(qlonglong(-27073)));
         QCOMPARE(rows(Shape::NewAnimationList, {QStringLiteral("2024-05-01 10:11:12")}).rowCount(), 0);
 
-        QVERIFY(change(Shape::BulkAnimationUpdate, {QStringLiteral("5/1/2024"), QStringLiteral("page two"), qint64(19968)}));
+        QVERIFY(change(Shape::BulkAnimationUpdate,
+                       {QStringLiteral("5/1/2024"), QStringLiteral("page two"), qint64(19968)}));
         QCOMPARE(column(rows(Shape::NewAnimations, {QStringLiteral("2024-05-01 10:11:11")}), 1),
                  (QStringList{"-27073", "19968"})); // oldest upload first
         QCOMPARE(rows(Shape::AnimationTotal).text(0, 0), QStringLiteral("2"));
@@ -197,9 +203,10 @@ private slots:
 
     void onlyTheNewestPartOfAPostRuns()
     {
-        const service::SoapAnswer answer = m_service->handle(
-            servicetest::envelope({"insert into missingwords(word) values('old')", "insert into missingwords(word) values('new')"}),
-            "\"http://tempuri.org/GetData\"");
+        const service::SoapAnswer answer =
+            m_service->handle(servicetest::envelope({"insert into missingwords(word) values('old')",
+                                                     "insert into missingwords(word) values('new')"}),
+                              "\"http://tempuri.org/GetData\"");
         QCOMPARE(answer.status, 200);
         QCOMPARE(column(rows(Shape::MissingWords), 1), QStringList{"new"});
         QCOMPARE(m_service->handle(servicetest::envelope({"SELECT * from missingwords"}), "\"urn:other\"").status, 500);
@@ -209,15 +216,19 @@ private slots:
     {
         QTest::addColumn<QByteArray>("request");
         QTest::addColumn<QByteArray>("statusLine");
-        QTest::newRow("GET") << QByteArray("GET /chatt/proceed.asmx HTTP/1.1\r\nHost: x\r\n\r\n") << QByteArray("HTTP/1.1 405 ");
-        QTest::newRow("other path") << QByteArray("POST /other HTTP/1.1\r\nContent-Length: 0\r\n\r\n") << QByteArray("HTTP/1.1 404 ");
-        QTest::newRow("no length") << QByteArray("POST /chatt/proceed.asmx HTTP/1.1\r\n\r\n") << QByteArray("HTTP/1.1 411 ");
-        QTest::newRow("too large")
-            << QByteArray("POST /chatt/proceed.asmx HTTP/1.1\r\nContent-Length: 999999999\r\n\r\n") << QByteArray("HTTP/1.1 413 ");
-        QTest::newRow("not XML")
-            << QByteArray("POST /chatt/proceed.asmx HTTP/1.1\r\nSOAPAction: \"http://tempuri.org/GetData\"\r\nContent-Length: 3\r\n"
-                          "Connection: close\r\n\r\nabc")
-            << QByteArray("HTTP/1.1 500 ");
+        QTest::newRow("GET") << QByteArray("GET /chatt/proceed.asmx HTTP/1.1\r\nHost: x\r\n\r\n")
+                             << QByteArray("HTTP/1.1 405 ");
+        QTest::newRow("other path") << QByteArray("POST /other HTTP/1.1\r\nContent-Length: 0\r\n\r\n")
+                                    << QByteArray("HTTP/1.1 404 ");
+        QTest::newRow("no length") << QByteArray("POST /chatt/proceed.asmx HTTP/1.1\r\n\r\n")
+                                   << QByteArray("HTTP/1.1 411 ");
+        QTest::newRow("too large") << QByteArray(
+            "POST /chatt/proceed.asmx HTTP/1.1\r\nContent-Length: 999999999\r\n\r\n")
+                                   << QByteArray("HTTP/1.1 413 ");
+        QTest::newRow("not XML") << QByteArray(
+            "POST /chatt/proceed.asmx HTTP/1.1\r\nSOAPAction: \"http://tempuri.org/GetData\"\r\nContent-Length: 3\r\n"
+            "Connection: close\r\n\r\nabc")
+                                 << QByteArray("HTTP/1.1 500 ");
         QTest::newRow("garbage") << QByteArray("\x16\x03\x01 hello\r\n\r\n") << QByteArray("HTTP/1.1 400 ");
         QTest::newRow("header too large")
             << QByteArray("POST /chatt/proceed.asmx HTTP/1.1\r\nX-Pad: " + QByteArray(64 * 1024, 'a') + "\r\n\r\n")
@@ -225,9 +236,9 @@ private slots:
         QTest::newRow("length given twice")
             << QByteArray("POST /chatt/proceed.asmx HTTP/1.1\r\nContent-Length: 3\r\nContent-Length: 4\r\n\r\nabcd")
             << QByteArray("HTTP/1.1 400 ");
-        QTest::newRow("chunked")
-            << QByteArray("POST /chatt/proceed.asmx HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n0\r\n\r\n")
-            << QByteArray("HTTP/1.1 501 ");
+        QTest::newRow("chunked") << QByteArray(
+            "POST /chatt/proceed.asmx HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n0\r\n\r\n")
+                                 << QByteArray("HTTP/1.1 501 ");
     }
     void httpErrors()
     {
@@ -246,9 +257,11 @@ private slots:
     {
         QTest::addColumn<QByteArray>("answer");
         QTest::newRow("not XML") << FakeHttpServer::http(200, "<html><body>Proxy error");
-        QTest::newRow("truncated") << FakeHttpServer::http(200, "<soap:Envelope/>").replace("Content-Length: 16", "Content-Length: 400");
+        QTest::newRow("truncated")
+            << FakeHttpServer::http(200, "<soap:Envelope/>").replace("Content-Length: 16", "Content-Length: 400");
         QTest::newRow("no result") << FakeHttpServer::http(200, "<a><b/></a>");
-        QTest::newRow("result not a rowset") << FakeHttpServer::http(200, "<r><GetDataResult>hello</GetDataResult></r>");
+        QTest::newRow("result not a rowset")
+            << FakeHttpServer::http(200, "<r><GetDataResult>hello</GetDataResult></r>");
         QTest::newRow("empty result") << FakeHttpServer::http(200, "<r><GetDataResult/></r>");
         QTest::newRow("server error") << FakeHttpServer::http(500, "");
         QTest::newRow("no HTTP at all") << QByteArray("nonsense");
@@ -274,14 +287,22 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("normal"); // "-" for refused
-        QTest::newRow("as written") << "2005-03-12 14:05:08" << "2005-03-12 14:05:08";
-        QTest::newRow("one digit second") << "2005-03-12 14:05:9" << "2005-03-12 14:05:09";
-        QTest::newRow("minute 60") << "2005-03-12 14:60:00" << "2005-03-12 15:00:00";
-        QTest::newRow("second 60 at midnight") << "2005-12-31 23:59:60" << "2006-01-01 00:00:00";
-        QTest::newRow("date only") << "2005-03-12" << "2005-03-12 00:00:00";
-        QTest::newRow("empty") << "" << "";
-        QTest::newRow("no date") << "12/03/2005" << "-";
-        QTest::newRow("bad day") << "2005-02-30 00:00:00" << "-";
+        QTest::newRow("as written") << "2005-03-12 14:05:08"
+                                    << "2005-03-12 14:05:08";
+        QTest::newRow("one digit second") << "2005-03-12 14:05:9"
+                                          << "2005-03-12 14:05:09";
+        QTest::newRow("minute 60") << "2005-03-12 14:60:00"
+                                   << "2005-03-12 15:00:00";
+        QTest::newRow("second 60 at midnight") << "2005-12-31 23:59:60"
+                                               << "2006-01-01 00:00:00";
+        QTest::newRow("date only") << "2005-03-12"
+                                   << "2005-03-12 00:00:00";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("no date") << "12/03/2005"
+                                 << "-";
+        QTest::newRow("bad day") << "2005-02-30 00:00:00"
+                                 << "-";
     }
     void datesAreReadLeniently()
     {
@@ -295,7 +316,8 @@ private slots:
         cleanup();
         QProcess program;
         program.start(programFolder() + QStringLiteral("/velmora-service"),
-                      {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--database"), m_dir.filePath("program.db")});
+                      {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--database"),
+                       m_dir.filePath("program.db")});
         QVERIFY(program.waitForStarted(5000));
         QSignalSpy ready(&program, &QProcess::readyReadStandardOutput);
         QVERIFY(ready.wait(5000));

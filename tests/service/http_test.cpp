@@ -81,15 +81,16 @@ private slots:
         QTest::addColumn<QByteArray>("opening");
         QTest::addColumn<QByteArray>("trickle"); // sent every 100 ms; empty: nothing more
         QTest::addColumn<bool>("answered");
-        const QByteArray question = servicetest::envelope({QStringLiteral("SELECT count(*) from chinese where madeby <> ''")});
+        const QByteArray question =
+            servicetest::envelope({QStringLiteral("SELECT count(*) from chinese where madeby <> ''")});
         QTest::newRow("silent") << QByteArray() << QByteArray() << false;
         QTest::newRow("kept alive after an answer") << servicetest::post(question) << QByteArray() << true;
-        QTest::newRow("header trickled") << QByteArray("POST /chatt/proceed.asmx HTTP/1.1\r\nX-Slow: ") << QByteArray("a")
-                                         << false;
-        QTest::newRow("body trickled")
-            << QByteArray("POST /chatt/proceed.asmx HTTP/1.1\r\nSOAPAction: \"http://tempuri.org/GetData\"\r\n"
-                          "Content-Length: 100000\r\n\r\n<soap:Envelope")
-            << QByteArray(" ") << false;
+        QTest::newRow("header trickled") << QByteArray("POST /chatt/proceed.asmx HTTP/1.1\r\nX-Slow: ")
+                                         << QByteArray("a") << false;
+        QTest::newRow("body trickled") << QByteArray(
+            "POST /chatt/proceed.asmx HTTP/1.1\r\nSOAPAction: \"http://tempuri.org/GetData\"\r\n"
+            "Content-Length: 100000\r\n\r\n<soap:Envelope")
+                                       << QByteArray(" ") << false;
     }
     void slowClientsAreClosedAtTheDeadline()
     {
@@ -191,9 +192,11 @@ private slots:
         // A socket of its own, so this side reads nothing either.
         const int greedy = servicetest::connectRaw(loop.port());
         QVERIFY(greedy >= 0);
-        const QByteArray request = servicetest::post(servicetest::envelope({QStringLiteral("SELECT * from missingwords")}));
+        const QByteArray request =
+            servicetest::post(servicetest::envelope({QStringLiteral("SELECT * from missingwords")}));
         for (int i = 0; i < 200; ++i)
-            QCOMPARE(::send(greedy, request.constData(), size_t(request.size()), MSG_NOSIGNAL), ssize_t(request.size()));
+            QCOMPARE(::send(greedy, request.constData(), size_t(request.size()), MSG_NOSIGNAL),
+                     ssize_t(request.size()));
 
         const QueryAnswer other = ask(loop.host(), Shape::AnimationTotal);
         QVERIFY2(other.ok, qPrintable(other.error));
@@ -205,7 +208,8 @@ private slots:
         // for the allocator and the answer being made).
         const qint64 grownKiB = statusKiB("VmHWM") - before;
         const qint64 boundKiB = (limits.bodyBytes + 8 * 1024 * 1024) / 1024;
-        QVERIFY2(grownKiB < boundKiB, qPrintable(QStringLiteral("grew %1 KiB, bound %2 KiB").arg(grownKiB).arg(boundKiB)));
+        QVERIFY2(grownKiB < boundKiB,
+                 qPrintable(QStringLiteral("grew %1 KiB, bound %2 KiB").arg(grownKiB).arg(boundKiB)));
     }
 
     void bodyLimit_data()
@@ -223,8 +227,8 @@ private slots:
         limits.bodyBytes = 4096;
         Loopback loop(limits);
         QVERIFY(loop.ok());
-        const QByteArray answer
-            = servicetest::exchange(loop.port(), servicetest::post(QByteArray(length, 'a'), "Connection: close\r\n"));
+        const QByteArray answer =
+            servicetest::exchange(loop.port(), servicetest::post(QByteArray(length, 'a'), "Connection: close\r\n"));
         QVERIFY2(answer.startsWith(statusLine), answer.left(40).constData());
     }
 
@@ -270,8 +274,8 @@ private slots:
         for (int i = 0; i < 3; ++i)
             QVERIFY(ask(loop.host(), Shape::MissingWordInsert, {word}, QueryRead::PostOnly).ok);
 
-        const QByteArray all
-            = servicetest::post(servicetest::envelope({QStringLiteral("SELECT * from missingwords")}), "Connection: close\r\n");
+        const QByteArray all = servicetest::post(servicetest::envelope({QStringLiteral("SELECT * from missingwords")}),
+                                                 "Connection: close\r\n");
         for (int i = 0; i < 2 * service::AnswerTurns::kAtOnce; ++i) {
             const QByteArray answer = servicetest::exchange(loop.port(), all);
             QVERIFY2(answer.startsWith("HTTP/1.1 500 ") && answer.contains("larger than"), answer.left(60).constData());
@@ -279,8 +283,7 @@ private slots:
 
         // Two of the three words: some 300 KiB, under the limit.
         const QByteArray two = servicetest::post(
-            servicetest::envelope({QStringLiteral("SELECT * from missingwords where id >1")}),
-            "Connection: close\r\n");
+            servicetest::envelope({QStringLiteral("SELECT * from missingwords where id >1")}), "Connection: close\r\n");
         std::vector<QByteArray> answers(3 * service::AnswerTurns::kAtOnce);
         std::vector<std::thread> clients;
         for (QByteArray& answer : answers)
@@ -306,7 +309,8 @@ private slots:
         for (int c = 0; c < kClients; ++c)
             clients.emplace_back([&, c] {
                 for (int w = 0; w < kWords; ++w) {
-                    const QString statement = QStringLiteral("insert into missingwords(word) values('c%1w%2')").arg(c).arg(w);
+                    const QString statement =
+                        QStringLiteral("insert into missingwords(word) values('c%1w%2')").arg(c).arg(w);
                     const QByteArray answer = servicetest::exchange(
                         loop.port(), servicetest::post(servicetest::envelope({statement}), "Connection: close\r\n"));
                     answered[std::size_t(c)] += answer.startsWith("HTTP/1.1 200 ") ? 1 : 0;

@@ -22,7 +22,8 @@ TEST(CaptionsTest, EveryTabOfTheMainWindowShowsItsControlsWhole)
     }
 }
 
-template <class Splash> QStringList splashProblems(Fixture& f)
+template <class Splash>
+QStringList splashProblems(Fixture& f)
 {
     Splash& splash = f.windows.get<Splash>();
     const QStringList problems = testsupport::cutOffControls(&splash);

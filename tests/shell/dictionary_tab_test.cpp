@@ -1,25 +1,25 @@
 // The "Dictionary" tab in the main window, on a small dictionary, with a
 // voice that records what it is asked to say.
 #include "dictionary/DictionaryFiles.h"
-#include "dictionary/SearchFixture.h"
 #include "dictionary/Schemas.h"
-#include "windows/CharacterCardWindow.h"
+#include "dictionary/SearchFixture.h"
 #include "input/ToneMarks.h"
 #include "shell/Globals.h"
-#include "webservice/MissingWordsFile.h"
 #include "shell/ui/DictionaryTab.h"
 #include "shell/ui/SettingsTab.h"
 #include "shell/ui/omvandling.h"
 #include "support/ProgramFixture.h"
+#include "webservice/MissingWordsFile.h"
 #include "widgets/SpeechPanel.h"
+#include "windows/CharacterCardWindow.h"
 #include "windows/StrokeOrderViewerWindow.h"
 
 #include <QCheckBox>
-#include <QSqlQuery>
 #include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QTabWidget>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -50,8 +50,7 @@ public:
 };
 
 struct Fixture : testsupport::ProgramFixture {
-    explicit Fixture(bool withWords = true)
-        : ProgramFixture([] { return std::make_unique<RecordingVoice>(); })
+    explicit Fixture(bool withWords = true) : ProgramFixture([] { return std::make_unique<RecordingVoice>(); })
     {
         spoken.clear();
         viewerCodes.clear();
@@ -149,7 +148,8 @@ TEST(DictionaryTabTest, WithoutTheDictionaryNothingIsRecordedAsMissing)
     Fixture f(false);
     f.tab->Text6->setText("water");
     QTest::mouseClick(f.tab->Command5, Qt::LeftButton);
-    EXPECT_EQ(f.tab->Text11->text(), "The dictionary is not available: the file \"kinesiskBIG5kod.mdb\" could not be opened.");
+    EXPECT_EQ(f.tab->Text11->text(),
+              "The dictionary is not available: the file \"kinesiskBIG5kod.mdb\" could not be opened.");
     EXPECT_EQ(f.missingFile(), "<none>");
 }
 

@@ -57,7 +57,10 @@ TEST_F(MainSettingsTest, FieldsAreAddressedByPositionAndIpByName)
 
 TEST_F(MainSettingsTest, YesNoFieldsCountOnlyTrueAsSet)
 {
-    struct Case { QVariant stored; bool set; };
+    struct Case {
+        QVariant stored;
+        bool set;
+    };
     for (const Case& c : {Case{QVariant(), false}, Case{0, false}, Case{-1, true}, Case{1, true}, Case{2, true},
                           Case{QStringLiteral("True"), true}, Case{QStringLiteral("no"), false}})
         EXPECT_EQ(MainSettings::isTrue(c.stored), c.set) << c.stored.toString().toStdString();

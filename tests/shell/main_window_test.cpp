@@ -1,12 +1,12 @@
+#include "dictionary/ui/AutoLookupTab.h"
 #include "platform/Database.h"
 #include "shell/Globals.h"
 #include "shell/MainSettings.h"
-#include "webservice/MissingWordsFile.h"
-#include "dictionary/ui/AutoLookupTab.h"
 #include "shell/ui/SettingsTab.h"
 #include "shell/ui/omvandling.h"
 #include "shell/ui/placeholders/PendingWindows.h"
 #include "support/ProgramFixture.h"
+#include "webservice/MissingWordsFile.h"
 #include "widgets/SpeechPanel.h"
 
 #include <QCheckBox>
@@ -71,8 +71,8 @@ TEST(MainWindowTest, OpensOnTheDictionaryTabOfSeven)
     QStringList tabs;
     for (int i = 0; i < w.SSTab1->count(); ++i)
         tabs << w.SSTab1->tabText(i);
-    EXPECT_EQ(tabs, QStringList({"Dictionary", "Auto Lookup", "Translator", "Radicals", "Chinese editor", "Settings",
-                                 "Help"}));
+    EXPECT_EQ(tabs, QStringList(
+                        {"Dictionary", "Auto Lookup", "Translator", "Radicals", "Chinese editor", "Settings", "Help"}));
     EXPECT_EQ(w.SSTab1->currentIndex(), 0);
     EXPECT_EQ(shell::globals().currentTestTable, "List1");
     EXPECT_EQ(w.autoLookupTab->LookupDisplayMode, "pyOnly");
@@ -85,9 +85,9 @@ TEST(MainWindowTest, SettingsRoundTripThroughLoadAndClose)
           "ip = '  host.example ', rate = 7, speakpunctuation = -1, autocheck = 0");
     omvandling& w = f.windows.get<omvandling>();
     shell::SettingsTab* s = w.settingsTab;
-    EXPECT_TRUE(s->Check2->isChecked());       // 2 is True
-    EXPECT_TRUE(s->Option1[1]->isChecked());   // False brings "No radicals"
-    EXPECT_FALSE(s->Check3->isChecked());      // Null clears a Yes/No box
+    EXPECT_TRUE(s->Check2->isChecked());     // 2 is True
+    EXPECT_TRUE(s->Option1[1]->isChecked()); // False brings "No radicals"
+    EXPECT_FALSE(s->Check3->isChecked());    // Null clears a Yes/No box
     EXPECT_EQ(s->TxtChineseFontName->text(), MainSettings::defaults().fields[0].toString()); // Null text: unchanged
     EXPECT_EQ(s->Text2->text(), "host.example");
     EXPECT_EQ(shell::globals().serviceHost, "host.example"); // the box's change handler took the trimmed text

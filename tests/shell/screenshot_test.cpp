@@ -4,9 +4,8 @@
 #include "dictionary/ui/RadicalChartView.h"
 #include "dictionary/ui/RadicalsTab.h"
 #include "platform/ui/AppContext.h"
-#include "shell/ui/DictionaryTab.h"
-#include "windows/CharacterCardWindow.h"
 #include "platform/ui/WindowRegistry.h"
+#include "shell/ui/DictionaryTab.h"
 #include "shell/ui/FrmWeb.h"
 #include "shell/ui/HelpTab.h"
 #include "shell/ui/SettingsTab.h"
@@ -15,21 +14,22 @@
 #include "shell/ui/ThumbFontWindow.h"
 #include "shell/ui/omvandling.h"
 #include "support/RecordingDialogs.h"
+#include "windows/CharacterCardWindow.h"
 
+#include "platform/ClipboardBackend.h"
+#include "shell/ui/SettingsTab.h"
+#include "support/ProgramFixture.h"
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
-#include <QPushButton>
-#include <QCheckBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSet>
 #include <QSignalSpy>
-#include "platform/ClipboardBackend.h"
-#include "shell/ui/SettingsTab.h"
 #include <QTabWidget>
-#include "support/ProgramFixture.h"
 #include <QTest>
 #include <QTextEdit>
 #include <QTreeWidget>
@@ -143,7 +143,8 @@ TEST(ShellScreenshotTest, RadicalsAutoLookupAndTheCharacterCardAsAUserSeesThem)
     QTest::qWait(200);
     main.grab().toImage().save(QDir(shots).filePath("auto-lookup-tab.png"));
     EXPECT_TRUE(main.windowTitle().contains("matching entr")) << main.windowTitle().toStdString();
-    EXPECT_TRUE(main.autoLookupTab->TxtSoka->toPlainText().startsWith("水果 ")) << main.autoLookupTab->TxtSoka->toPlainText().left(80).toStdString();
+    EXPECT_TRUE(main.autoLookupTab->TxtSoka->toPlainText().startsWith("水果 "))
+        << main.autoLookupTab->TxtSoka->toPlainText().left(80).toStdString();
     main.settingsTab->Check5->setChecked(false);
 
     // The card of a word found on the "Dictionary" tab.

@@ -2,17 +2,17 @@
 // box, and the buttons that open the other windows, on the main window with a
 // fake tray and recorded dialogs.
 #include "chat/client/ui/frmMain2.h"
+#include "dictionary/ui/AutoLookupTab.h"
 #include "input/CharacterIndex.h"
 #include "platform/ClipboardConsumer.h"
-#include "widgets/ColorSpectrum.h"
 #include "shell/Globals.h"
 #include "shell/MainWindowFixture.h"
-#include "dictionary/ui/AutoLookupTab.h"
 #include "shell/ui/DictionaryTab.h"
 #include "shell/ui/HelpTab.h"
 #include "shell/ui/SettingsTab.h"
 #include "shell/ui/SplashWindows.h"
 #include "shell/ui/placeholders/PendingWindows.h"
+#include "widgets/ColorSpectrum.h"
 #include "widgets/ColorSwatch.h"
 #include "windows/AnimationDownloadWindow.h"
 #include "windows/AutoTranslatorWindow.h"
@@ -120,7 +120,7 @@ TEST(FontsTest, TheFontRowsReachTheirBoxesAndASizeTheFontCannotTakeIsIgnored)
     EXPECT_EQ(f.dialogs.fontAsked.family(), "DejaVu Sans Mono"); // from the English box, not the name box
     EXPECT_EQ(english->font().family(), "DejaVu Sans");
     EXPECT_EQ(english->font().pointSizeF(), 11);
-    EXPECT_FALSE(english->font().bold());   // bold goes to the pinyin box
+    EXPECT_FALSE(english->font().bold()); // bold goes to the pinyin box
     EXPECT_TRUE(pinyin->font().bold());
     EXPECT_FALSE(english->font().italic()); // italic is only stored
     EXPECT_TRUE(s->Check9->isChecked());

@@ -15,7 +15,9 @@ TEST(SplashGeometryTest, GrowsInTenTwipStepsToJustUnderTheDesignWidth)
 
 TEST(SplashGeometryTest, CentresByHalfTheDesignSizeAndNeverClamps)
 {
-    struct Case { double w, h, left, top; };
+    struct Case {
+        double w, h, left, top;
+    };
     for (const Case& c : {Case{15360, 11520, 3908, 3555}, Case{7545, 4410, 0.5, 0}, Case{4800, 3600, -1372, -405}}) {
         const QPointF p = shell::SplashGeometry::centerSplash(c.w, c.h);
         EXPECT_DOUBLE_EQ(p.x(), c.left) << c.w;

@@ -22,7 +22,8 @@ TEST(StartupSmokeTest, SplashHandsOverToTheMainWindowWhichSavesOnClose)
 
     shell::Main(f.context);
     ASSERT_TRUE(windows.isLoaded<shell::frmStart>());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return windows.isLoaded<shell::omvandling>() && windows.get<shell::omvandling>().isVisible(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return windows.isLoaded<shell::omvandling>() && windows.get<shell::omvandling>().isVisible(); }, 20000));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !windows.isLoaded<shell::frmStart>(); }, 5000));
     EXPECT_TRUE(f.dialogs.boxes.isEmpty());
 

@@ -24,8 +24,7 @@ TEST(ThumbSettingsTest, EachSetKeepsItsOwnColumnsAndNamesAreStoredAsTheyAre)
     QTemporaryDir dir;
     ASSERT_TRUE(ThumbSettings::load(dir.path(), ThumbSettings::Set::First).has_value()); // file made
     ASSERT_TRUE(ThumbSettings::saveFont(dir.path(), ThumbSettings::Set::First, "O'Brien Sans", 12, true, false));
-    ASSERT_TRUE(ThumbSettings::saveColor(dir.path(), ThumbSettings::Set::Second,
-                                         platform::OleColor::fromRgb(1, 2, 3)));
+    ASSERT_TRUE(ThumbSettings::saveColor(dir.path(), ThumbSettings::Set::Second, platform::OleColor::fromRgb(1, 2, 3)));
     EXPECT_EQ(column(dir.path(), "fontname").toString(), "O'Brien Sans");
     EXPECT_EQ(column(dir.path(), "bold").toInt(), 1);
     EXPECT_EQ(column(dir.path(), "italic").toInt(), 0);

@@ -66,7 +66,8 @@ TEST(TrayTest, TheResizeLaysOutTheTileAreaAndShowsTheBarOnlyWhenThePageOutgrowsI
     EXPECT_TRUE(w.translatorTab->VBar->isVisibleTo(&w));
     EXPECT_EQ(w.translatorTab->OuterPict->width(), areaWidth - w.translatorTab->VBar->width());
     // The bar stands at the area's width from the window's left edge, over the area's last 50 twips.
-    EXPECT_NEAR(w.translatorTab->VBar->x() + platform::twipsToPixels(&w, 50), w.translatorTab->OuterPict->x() + w.translatorTab->OuterPict->width(), 1);
+    EXPECT_NEAR(w.translatorTab->VBar->x() + platform::twipsToPixels(&w, 50),
+                w.translatorTab->OuterPict->x() + w.translatorTab->OuterPict->width(), 1);
     // The bar's value is the picture's top, from 0 down to minus its overhang.
     EXPECT_EQ(w.translatorTab->VBar->maximum(), 0);
     EXPECT_LT(w.translatorTab->VBar->minimum(), 0);

@@ -94,7 +94,8 @@ private slots:
         connect(m_engine.get(), &SpeechEngine::word, this, check);
         connect(m_engine.get(), &SpeechEngine::endStream, this, check);
 
-        const int stream = m_engine->speak(QStringLiteral("你好"), SpeakAsync | SpeakPurgeBeforeSpeak | SpeakIsXml, nullptr);
+        const int stream =
+            m_engine->speak(QStringLiteral("你好"), SpeakAsync | SpeakPurgeBeforeSpeak | SpeakIsXml, nullptr);
         QVERIFY(stream > 0);
         QVERIFY(m_engine->isSpeaking());
         QVERIFY(end.wait(10000));
@@ -170,8 +171,8 @@ private slots:
         QList<int> positions;
         for (const Word& w : runs[0])
             positions << w.position;
-        QVERIFY(positions.contains(4));                  // b
-        QVERIFY(positions.contains(8));                  // c
+        QVERIFY(positions.contains(4));                   // b
+        QVERIFY(positions.contains(8));                   // c
         QVERIFY(positions.contains(text.indexOf(u'你'))); // the character between the tags
     }
 
@@ -227,8 +228,7 @@ private slots:
         m_engine->speak(QStringLiteral("你好"), SpeakAsync | SpeakPurgeBeforeSpeak, nullptr);
         QElapsedTimer t;
         t.start();
-        while (m_engine->isSpeaking() && t.elapsed() < 10000) {
-        }
+        while (m_engine->isSpeaking() && t.elapsed() < 10000) {}
         QVERIFY(!m_engine->isSpeaking());
         QVERIFY(t.elapsed() >= 500); // it was really played, in real time
     }

@@ -60,11 +60,12 @@ inline bool isControl(const QWidget* w)
     const QWidget* parent = w->parentWidget();
     if (!parent || parent->objectName().startsWith(QLatin1String("qt_")))
         return false;
-    if (auto* area = qobject_cast<const QAbstractScrollArea*>(parent->parentWidget()); area && area->viewport() == parent)
+    if (auto* area = qobject_cast<const QAbstractScrollArea*>(parent->parentWidget());
+        area && area->viewport() == parent)
         return false;
-    return qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QLabel*>(w) ||
-           qobject_cast<const QLineEdit*>(w) || qobject_cast<const QAbstractScrollArea*>(w) ||
-           qobject_cast<const QComboBox*>(w) || qobject_cast<const QSlider*>(w) || qobject_cast<const QGroupBox*>(w);
+    return qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QLabel*>(w)
+           || qobject_cast<const QLineEdit*>(w) || qobject_cast<const QAbstractScrollArea*>(w)
+           || qobject_cast<const QComboBox*>(w) || qobject_cast<const QSlider*>(w) || qobject_cast<const QGroupBox*>(w);
 }
 
 // The room a control gives its caption; empty when it shows none.
@@ -93,8 +94,8 @@ inline std::optional<QRect> captionRoom(const QWidget* w, QString* text)
         return style->subElementRect(QStyle::SE_RadioButtonContents, &opt, b);
     }
     if (auto* l = qobject_cast<const QLabel*>(w);
-        l && !l->text().isEmpty() && !l->wordWrap() && l->pixmap().isNull() && l->textFormat() != Qt::RichText &&
-        !(l->textFormat() == Qt::AutoText && Qt::mightBeRichText(l->text()))) {
+        l && !l->text().isEmpty() && !l->wordWrap() && l->pixmap().isNull() && l->textFormat() != Qt::RichText
+        && !(l->textFormat() == Qt::AutoText && Qt::mightBeRichText(l->text()))) {
         *text = l->text();
         const int margin = l->margin() + std::max(0, l->indent());
         return l->contentsRect().adjusted(margin, margin, -margin, -margin);
@@ -129,12 +130,12 @@ inline QStringList cutOffControls(QWidget* root)
         if (const auto room = captions::captionRoom(w, &text)) {
             const QSize needed = captions::textSize(w->fontMetrics(), text);
             if (needed.width() > room->width() || needed.height() > room->height())
-                problems << captions::nameOf(w) +
-                                QStringLiteral(" needs %1x%2 for its caption, has %3x%4")
-                                    .arg(needed.width())
-                                    .arg(needed.height())
-                                    .arg(room->width())
-                                    .arg(room->height());
+                problems << captions::nameOf(w)
+                                + QStringLiteral(" needs %1x%2 for its caption, has %3x%4")
+                                      .arg(needed.width())
+                                      .arg(needed.height())
+                                      .arg(room->width())
+                                      .arg(room->height());
         }
     }
     // Buttons side by side must not run into each other.
@@ -143,8 +144,8 @@ inline QStringList cutOffControls(QWidget* root)
         for (qsizetype j = i + 1; j < buttons.size(); ++j) {
             QAbstractButton* a = buttons[i];
             QAbstractButton* b = buttons[j];
-            if (a->isVisible() && b->isVisible() && a->parentWidget() == b->parentWidget() && captions::isControl(a) &&
-                captions::isControl(b) && a->geometry().intersects(b->geometry()))
+            if (a->isVisible() && b->isVisible() && a->parentWidget() == b->parentWidget() && captions::isControl(a)
+                && captions::isControl(b) && a->geometry().intersects(b->geometry()))
                 problems << captions::nameOf(a) + QStringLiteral(" runs into ") + captions::nameOf(b);
         }
     return problems;

@@ -5,7 +5,6 @@
 #include <QList>
 #include <QPair>
 
-
 namespace testsupport {
 
 // A voice that records what it is told and sends events when the test says.

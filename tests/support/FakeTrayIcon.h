@@ -9,10 +9,10 @@ class FakeTrayIcon : public platform::TrayIcon {
 public:
     explicit FakeTrayIcon(bool trayAvailable = true) : available(trayAvailable) {}
 
-    bool add(const QIcon& icon) override
+    bool add(const QIcon& shownIcon) override
     {
         ++adds;
-        this->icon = icon;
+        icon = shownIcon;
         shown = available;
         return shown;
     }

@@ -5,11 +5,11 @@
 // record instead of showing.
 
 #include "platform/Clipboard.h"
-#include "support/FakeClipboardBackend.h"
 #include "platform/Database.h"
 #include "platform/ui/AppContext.h"
 #include "platform/ui/WindowRegistry.h"
 #include "shell/ui/Startup.h"
+#include "support/FakeClipboardBackend.h"
 #include "support/RecordingDialogs.h"
 
 #include <QDir>
@@ -33,8 +33,8 @@ inline platform::SpeechEngineFactory quietVoice()
 struct ProgramFixture {
     explicit ProgramFixture(platform::SpeechEngineFactory speech = quietVoice())
         : context{platform::ProgramFolder(dir.path()), &dialogs, nullptr, std::move(speech),
-                  [this](int code) { terminatedWith = code; }},
-          windows(context)
+                  [this](int code) { terminatedWith = code; }}
+        , windows(context)
     {
         context.windows = &windows;
         context.clipboard = &clipboard;

@@ -5,7 +5,6 @@
 #include <QElapsedTimer>
 #include <mutex>
 
-
 namespace testsupport {
 
 // A silent output that keeps what it was given, for checking the sound.

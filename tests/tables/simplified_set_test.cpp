@@ -9,9 +9,9 @@
 #include <QSet>
 #include <QString>
 
-#include <ostream>
 #include <QStringList>
 #include <QTextStream>
+#include <ostream>
 
 #include <iconv.h>
 

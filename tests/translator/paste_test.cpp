@@ -20,7 +20,8 @@ protected:
 TEST_F(PasteTest, EveryTileCarriesItsCodes)
 {
     // 國 and 国 name each other; 乙 is not in the database; " A" is plain text.
-    const PasteResult pasted = m_translator.paste(R"({\rtf1\uc2\u20013\'3f\'3f\u22283\u22269\u38463\u20057\fs24 A\par})");
+    const PasteResult pasted =
+        m_translator.paste(R"({\rtf1\uc2\u20013\'3f\'3f\u22283\u22269\u38463\u20057\fs24 A\par})");
     EXPECT_EQ(pasted.tiles, 7);
     EXPECT_FALSE(pasted.truncated);
     struct Expected {
@@ -76,7 +77,8 @@ TEST_F(PasteTest, APageReplacesTheLastAndKeepsToTheLimit)
 TEST_F(PasteTest, WithoutTheCharacterDatabaseTilesKeepTheirOwnNumber)
 {
     translatorfixture::Files other;
-    PageTranslator bare(TranslatorVariant::translatorTab(), m_voice, {&other.index, other.words.get(), nullptr, nullptr});
+    PageTranslator bare(TranslatorVariant::translatorTab(), m_voice,
+                        {&other.index, other.words.get(), nullptr, nullptr});
     bare.paste(rtfOf("中阿"));
     EXPECT_EQ(bare.page().codesAt(0), (TileCodes{"", "", number(u'中')}));
     EXPECT_EQ(bare.page().codesAt(1), (TileCodes{"", "", "-27073"}));

@@ -11,10 +11,10 @@
 using namespace translator;
 using testsupport::FakeSpeechEngine;
 using namespace std::chrono_literals;
+using testsupport::FakeSpeechEngine;
 using translatorfixture::marked;
 using translatorfixture::number;
 using translatorfixture::rtfOf;
-using testsupport::FakeSpeechEngine;
 
 namespace {
 
@@ -29,8 +29,8 @@ struct State {
 
 void PrintTo(const State& s, std::ostream* os)
 {
-    *os << '{' << s.marked.toStdString() << " | " << s.pinyin.toStdString() << " | "
-        << s.translations.toStdString() << " | " << s.readingPosition << (s.busy ? " busy}" : "}");
+    *os << '{' << s.marked.toStdString() << " | " << s.pinyin.toStdString() << " | " << s.translations.toStdString()
+        << " | " << s.readingPosition << (s.busy ? " busy}" : "}");
 }
 
 class ReadingTest : public ::testing::Test {
@@ -61,30 +61,52 @@ TEST_F(ReadingTest, ManualStepsMarkShowSpeakAndWait)
     struct Step {
         const char* what;
         std::function<bool()> action;
-        State during;    // right after the call
-        QString spoken;  // "<none>" when the step speaks nothing new
-        State after;     // once the voice has finished
+        State during;   // right after the call
+        QString spoken; // "<none>" when the step speaks nothing new
+        State after;    // once the voice has finished
     };
     auto forward = [&] { return m_tab->forward(); };
     const std::vector<Step> steps = {
-        {"Start", [&] { return m_tab->start(); },
-         {"中文", "Zhong1 wen2", " ,Chinese ,written Chinese", 2, true}, "中文",
+        {"Start",
+         [&] { return m_tab->start(); },
+         {"中文", "Zhong1 wen2", " ,Chinese ,written Chinese", 2, true},
+         "中文",
          {"中文", "Zhong1 wen2", " ,Chinese ,written Chinese", 2, false}},
-        {"Backward right after Start reads the first word again", [&] { return m_tab->backward(); },
-         {"中文", "Zhong1 wen2", " ,Chinese ,written Chinese", 2, true}, "中文",
+        {"Backward right after Start reads the first word again",
+         [&] { return m_tab->backward(); },
+         {"中文", "Zhong1 wen2", " ,Chinese ,written Chinese", 2, true},
+         "中文",
          {"中文", "Zhong1 wen2", " ,Chinese ,written Chinese", 2, false}},
-        {"Forward", forward, {"大人", "da4 ren2", " ,adult ,Your Excellency", 4, true}, "大人",
+        {"Forward",
+         forward,
+         {"大人", "da4 ren2", " ,adult ,Your Excellency", 4, true},
+         "大人",
          {"大人", "da4 ren2", " ,adult ,Your Excellency", 4, false}},
-        {"Backward starts one tile before the word", [&] { return m_tab->backward(); },
-         {"文", "wen2", "script ,", 2, true}, "文", {"文", "wen2", "script ,", 2, false}},
-        {"Forward", forward, {"大人", "da4 ren2", " ,adult ,Your Excellency", 4, true}, "大人",
+        {"Backward starts one tile before the word",
+         [&] { return m_tab->backward(); },
+         {"文", "wen2", "script ,", 2, true},
+         "文",
+         {"文", "wen2", "script ,", 2, false}},
+        {"Forward",
+         forward,
+         {"大人", "da4 ren2", " ,adult ,Your Excellency", 4, true},
+         "大人",
          {"大人", "da4 ren2", " ,adult ,Your Excellency", 4, false}},
-        {"a single character", forward, {"好", "hao3", "good ,well ,fine ,good ,well ,fine ,", 5, true}, "好",
+        {"a single character",
+         forward,
+         {"好", "hao3", "good ,well ,fine ,good ,well ,fine ,", 5, true},
+         "好",
          {"好", "hao3", "good ,well ,fine ,good ,well ,fine ,", 5, false}},
-        {"a word without translation: the character alone", forward, {"丁", "ding1", "nail ,", 6, true}, "丁",
+        {"a word without translation: the character alone",
+         forward,
+         {"丁", "ding1", "nail ,", 6, true},
+         "丁",
          {"丁", "ding1", "nail ,", 6, false}},
-        {"a character neither database has: nothing, and the reading stays", forward, {"", "", "", 6, false},
-         "<none>", {"", "", "", 6, false}},
+        {"a character neither database has: nothing, and the reading stays",
+         forward,
+         {"", "", "", 6, false},
+         "<none>",
+         {"", "", "", 6, false}},
         {"and stays", forward, {"", "", "", 6, false}, "<none>", {"", "", "", 6, false}},
     };
     for (const Step& step : steps) {
@@ -146,7 +168,9 @@ TEST_F(ReadingTest, StopEndsTheWaitAndClearsTheMarking)
         EXPECT_FALSE(c.translator->isSpeaking());
         EXPECT_EQ(m_voice.spoken.last().text, "");
         EXPECT_EQ(m_voice.spoken.last().flags, platform::SpeakPurgeBeforeSpeak);
-        EXPECT_EQ(state(*c.translator), (State{"", c.pinyinAfterStop, c.pinyinAfterStop.isEmpty() ? "" : " ,Chinese ,written Chinese", 2, false}));
+        EXPECT_EQ(
+            state(*c.translator),
+            (State{"", c.pinyinAfterStop, c.pinyinAfterStop.isEmpty() ? "" : " ,Chinese ,written Chinese", 2, false}));
         // The stream's end after the purge starts nothing; Forward reads on.
         endOfSpeech();
         EXPECT_TRUE(c.translator->forward());
@@ -239,7 +263,7 @@ TEST_F(ReadingTest, SpeakAllMarksTheWordsTheVoiceBegins)
         const int stream = int(m_voice.spoken.size());
         emit m_voice.word(stream, 0, 2);
         emit m_voice.word(stream, 3, 2);
-        emit m_voice.word(stream, 99, 1); // no such tile
+        emit m_voice.word(stream, 99, 1);    // no such tile
         emit m_voice.word(stream - 1, 6, 1); // an earlier stream
         EXPECT_EQ(marked(t->page()), "中大");
         EXPECT_EQ(scroll.count(), 3);
@@ -273,11 +297,11 @@ TEST_F(ReadingTest, AClickOnATileLooksUpAndSpeaksWithoutWaiting)
     const std::vector<Click> clicks = {
         {2, {"大人", "da4 ren2", " ,adult ,Your Excellency", 4, false}, "大人"},
         {2, {"大人", "da4 ren2", " ,adult ,Your Excellency", 4, false}, "大人"}, // again: spoken, not looked up
-        {3, {"", ", (ren2)", "( ,person)", 4, false}, ""}, // character database only: not marked
+        {3, {"", ", (ren2)", "( ,person)", 4, false}, ""},                       // character database only: not marked
         {4, {"好", "hao3 (word), (hao3)", "good (word) ,( ,good ,well ,fine ,good ,well ,fine)", 5, false}, "好"},
         {5, {"", ", (ding1)", "( ,nail)", 5, false}, ""},
-        {6, {"", "", "", 5, false}, ""},                                       // neither
-        {7, {"", "", "", 5, false}, ""},                                       // the end tile
+        {6, {"", "", "", 5, false}, ""}, // neither
+        {7, {"", "", "", 5, false}, ""}, // the end tile
         {0, {"中文", "Zhong1 wen2", " ,Chinese ,written Chinese", 2, false}, "中文"},
         {0, {"中文", "Zhong1 wen2", " ,Chinese ,written Chinese", 2, false}, "中文"}, // tile 0: looked up again
     };

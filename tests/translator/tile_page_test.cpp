@@ -49,7 +49,7 @@ TEST(TileLayout, RowsOfWholeTiles)
     };
     // 17 tiles a row at the tab's width (10,560 twips): tile 16 ends the row.
     const std::vector<Case> cases = {
-        {10560, 0, {0, 0}},      {10560, 16, {9840, 0}},   {10560, 17, {0, 615}},
+        {10560, 0, {0, 0}},       {10560, 16, {9840, 0}}, {10560, 17, {0, 615}},
         {10560, 35, {615, 1230}}, {300, 1, {0, 615}}, // narrower than a tile: one a row
         {1230, 3, {615, 615}},
     };

@@ -41,10 +41,9 @@ protected:
 
 TEST_F(TranslatorTabTest, ButtonsStandUnderThePageReadingButtonsInTheirOrder)
 {
-    const std::vector<QWidget*> controls = {m_tab->BtnSpeakStop, m_tab->BtnBackward, m_tab->CmdStartManual,
-                                            m_tab->BtnForward,   m_tab->CmdBuild,    m_tab->CmdSpeakTrans,
-                                            m_tab->CmdSpeakAll,  m_tab->Command23,   m_tab->Txtpinyin,
-                                            m_tab->TxtTranslPage};
+    const std::vector<QWidget*> controls = {
+        m_tab->BtnSpeakStop,  m_tab->BtnBackward, m_tab->CmdStartManual, m_tab->BtnForward, m_tab->CmdBuild,
+        m_tab->CmdSpeakTrans, m_tab->CmdSpeakAll, m_tab->Command23,      m_tab->Txtpinyin,  m_tab->TxtTranslPage};
     const int pageBottom = m_tab->OuterPict->geometry().bottom();
     for (QWidget* control : controls) {
         SCOPED_TRACE(control->objectName().toStdString());

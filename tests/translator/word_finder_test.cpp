@@ -3,9 +3,9 @@
 // look-ups at a tile on a small dictionary: longest word, single character,
 // traditional keys, characters the database lacks, the end of the page, and
 // the click's look-up in both databases.
+#include "TranslatorFixture.h"
 #include "translator/WordIndex.h"
 #include "translator/WordLookup.h"
-#include "TranslatorFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -26,8 +26,8 @@ std::u16string w(const char16_t* text)
 
 TEST(WordIndex, LongestMatchOverKeyParts)
 {
-    const WordIndex index = WordIndex::fromWords({w(u"中文"), w(u"中国"), w(u"好"), w(u"一二"),
-                                                  w(u"一二三四五六七八九十"), w(u"一二三四五六七八九十一")});
+    const WordIndex index = WordIndex::fromWords(
+        {w(u"中文"), w(u"中国"), w(u"好"), w(u"一二"), w(u"一二三四五六七八九十"), w(u"一二三四五六七八九十一")});
     struct Case {
         const char* why;
         std::vector<qint32> parts;
@@ -36,7 +36,9 @@ TEST(WordIndex, LongestMatchOverKeyParts)
     const std::vector<Case> cases = {
         {"a word", {u'中', u'文'}, 2},
         {"a word and more", {u'中', u'文', u'好'}, 2},
-        {"ten characters win over two", {u'一', u'二', u'三', u'四', u'五', u'六', u'七', u'八', u'九', u'十', u'一'}, 10},
+        {"ten characters win over two",
+         {u'一', u'二', u'三', u'四', u'五', u'六', u'七', u'八', u'九', u'十', u'一'},
+         10},
         {"a prefix of a word is no word", {u'一', u'二', u'三'}, 2},
         {"an empty code first adds nothing", {kS, u'中', u'文'}, 3},
         {"an empty code inside adds nothing", {u'中', kS, u'文'}, 3},
@@ -89,17 +91,39 @@ TEST_F(WordFinderTest, FindsTheLongestWordElseTheCharacter)
     };
     const std::vector<Case> cases = {
         {"a word", rtfOf("中文好"), 0, true, {2, "Zhong1 wen2", " ,Chinese ,written Chinese"}},
-        {"ten characters, never eleven", rtfOf("一二三四五六七八九十一"), 0, true, {10, "yi1 ... shi2", " ,ten digits"}},
-        {"the ten-character word ends the page", rtfOf("五一二三四五六七八九十"), 1, true, {10, "yi1 ... shi2", " ,ten digits"}},
+        {"ten characters, never eleven",
+         rtfOf("一二三四五六七八九十一"),
+         0,
+         true,
+         {10, "yi1 ... shi2", " ,ten digits"}},
+        {"the ten-character word ends the page",
+         rtfOf("五一二三四五六七八九十"),
+         1,
+         true,
+         {10, "yi1 ... shi2", " ,ten digits"}},
         {"two entries of one word", rtfOf("大人"), 0, true, {2, "da4 ren2", " ,adult ,Your Excellency"}},
         {"simplified keys from traditional text", rtfOf("中國"), 0, true, {2, "Zhong1 guo2", " ,China"}},
-        {"traditional keys from simplified text", rtfOf("中国"), 0, false, {2, "Zhong1 guo2 (trad.)", " ,China (trad.)"}},
-        {"a character the database lacks starts a word", rtfOf("乙中文"), 0, true, {3, "Zhong1 wen2", " ,Chinese ,written Chinese"}},
-        {"a word is found across a character the database lacks", rtfOf("中乙文"), 0, true,
+        {"traditional keys from simplified text",
+         rtfOf("中国"),
+         0,
+         false,
+         {2, "Zhong1 guo2 (trad.)", " ,China (trad.)"}},
+        {"a character the database lacks starts a word",
+         rtfOf("乙中文"),
+         0,
+         true,
+         {3, "Zhong1 wen2", " ,Chinese ,written Chinese"}},
+        {"a word is found across a character the database lacks",
+         rtfOf("中乙文"),
+         0,
+         true,
          {3, "Zhong1 wen2", " ,Chinese ,written Chinese"}},
         {"a number above 32767 finds its row", rtfOf("阿大"), 0, true, {2, "a1 da4", " ,big brother"}},
         {"the last character: the character alone", rtfOf("中文"), 1, true, {1, "wen2", "script ,"}},
-        {"two readings list every meaning twice", rtfOf("好"), 0, true,
+        {"two readings list every meaning twice",
+         rtfOf("好"),
+         0,
+         true,
          {1, "hao3", "good ,well ,fine ,good ,well ,fine ,"}},
         {"a single character prefers its simplified code", rtfOf("國"), 0, false, {1, "guo2", "country ,"}},
         {"a word without translation is not shown", rtfOf("丁"), 0, true, {1, "ding1", "nail ,"}},

@@ -29,8 +29,9 @@ public:
     void setAnswer(const QByteArray& raw) { m_answer = raw; }
     static QByteArray http(int status, const QByteArray& body)
     {
-        return "HTTP/1.1 " + QByteArray::number(status) + " X\r\nContent-Type: text/xml; charset=utf-8\r\nContent-Length: "
-            + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+        return "HTTP/1.1 " + QByteArray::number(status)
+               + " X\r\nContent-Type: text/xml; charset=utf-8\r\nContent-Length: " + QByteArray::number(body.size())
+               + "\r\nConnection: close\r\n\r\n" + body;
     }
 
 private:
@@ -41,7 +42,10 @@ private:
         if (end < 0)
             return;
         const qsizetype lengthAt = m_request.indexOf("Content-Length: ");
-        const qsizetype length = lengthAt < 0 ? 0 : m_request.mid(lengthAt + 16, m_request.indexOf("\r\n", lengthAt) - lengthAt - 16).toLongLong();
+        const qsizetype length =
+            lengthAt < 0
+                ? 0
+                : m_request.mid(lengthAt + 16, m_request.indexOf("\r\n", lengthAt) - lengthAt - 16).toLongLong();
         if (m_request.size() < end + 4 + length || m_mode == Mode::Silent)
             return;
         s->write(m_answer);

@@ -6,12 +6,12 @@
 #include "dictionary/WordDictionary.h"
 #include "platform/Database.h"
 #include "shell/MainSettings.h"
-#include "webservice/MissingWordsFile.h"
 #include "webservice/AnimationDownload.h"
 #include "webservice/BulkAnimationUpload.h"
 #include "webservice/ContributionStats.h"
 #include "webservice/ExchangeTimes.h"
 #include "webservice/MissingWordQueue.h"
+#include "webservice/MissingWordsFile.h"
 #include "webservice/MissingWordsUpload.h"
 #include "webservice/NewWordUpload.h"
 #include "webservice/NewWordsDownload.h"
@@ -67,8 +67,9 @@ private slots:
         const platform::Schema characters = dictionary::characterDatabaseSchema();
         m_characters = platform::Database::open(m_folder->filePath("zozazad.era"), &characters, &error);
         QVERIFY2(m_characters, qPrintable(error));
-        QVERIFY(m_characters->run("INSERT INTO chinese (ChineseID, nummer, teckenkod) VALUES (1, -27073, '&H963F'), "
-                                  "(2, 19968, '&H4E00')")
+        QVERIFY(m_characters
+                    ->run("INSERT INTO chinese (ChineseID, nummer, teckenkod) VALUES (1, -27073, '&H963F'), "
+                          "(2, 19968, '&H4E00')")
                     .isActive());
     }
     void cleanup()
@@ -83,15 +84,24 @@ private slots:
     {
         QTest::addColumn<QString>("newest");
         QTest::addColumn<QString>("next");
-        QTest::newRow("plain") << "2024-05-06 07:08:09" << "2024-05-06 07:08:10";
-        QTest::newRow("59 seconds") << "2024-05-06 07:08:59" << "2024-05-06 07:09:00";
-        QTest::newRow("59 minutes") << "2024-05-06 07:59:59" << "2024-05-06 08:00:00";
-        QTest::newRow("midnight") << "2024-05-06 23:59:59" << "2024-05-07 00:00:00";
-        QTest::newRow("last day of a month") << "2024-04-30 23:59:59" << "2024-05-01 00:00:00";
-        QTest::newRow("leap day") << "2024-02-28 23:59:59" << "2024-02-29 00:00:00";
-        QTest::newRow("last day of a year") << "2024-12-31 23:59:59" << "2025-01-01 00:00:00";
-        QTest::newRow("unreadable") << "2024-13-01 00:00:00" << "";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("plain") << "2024-05-06 07:08:09"
+                               << "2024-05-06 07:08:10";
+        QTest::newRow("59 seconds") << "2024-05-06 07:08:59"
+                                    << "2024-05-06 07:09:00";
+        QTest::newRow("59 minutes") << "2024-05-06 07:59:59"
+                                    << "2024-05-06 08:00:00";
+        QTest::newRow("midnight") << "2024-05-06 23:59:59"
+                                  << "2024-05-07 00:00:00";
+        QTest::newRow("last day of a month") << "2024-04-30 23:59:59"
+                                             << "2024-05-01 00:00:00";
+        QTest::newRow("leap day") << "2024-02-28 23:59:59"
+                                  << "2024-02-29 00:00:00";
+        QTest::newRow("last day of a year") << "2024-12-31 23:59:59"
+                                            << "2025-01-01 00:00:00";
+        QTest::newRow("unreadable") << "2024-13-01 00:00:00"
+                                    << "";
+        QTest::newRow("empty") << ""
+                               << "";
     }
     void lastpostArithmetic()
     {
@@ -102,8 +112,9 @@ private slots:
 
     void newestOfReceivedTimes()
     {
-        QCOMPARE(ExchangeTimes::newest({"2024-01-02 03:04:05", "", "garbage", "2024-01-02 03:04:06", "2023-12-31 23:59:59"}),
-                 std::optional<QString>("2024-01-02 03:04:06"));
+        QCOMPARE(
+            ExchangeTimes::newest({"2024-01-02 03:04:05", "", "garbage", "2024-01-02 03:04:06", "2023-12-31 23:59:59"}),
+            std::optional<QString>("2024-01-02 03:04:06"));
         QCOMPARE(ExchangeTimes::newest({"", "nonsense"}), std::nullopt);
     }
 
@@ -134,7 +145,8 @@ private slots:
         const NewWordSent up = NewWordUpload::send(sender, host(), "&H4E00&H4E8C", "yi1 er4", "one two; twelve", 0);
         QVERIFY2(up.ok, qPrintable(up.error));
         QCOMPARE(up.translationsSent, 2);
-        central("INSERT INTO newchinese (id, chinese, pinyin, datum) VALUES (5000000000, '&H963F', 'a1', '2031-12-31 23:59:59')");
+        central("INSERT INTO newchinese (id, chinese, pinyin, datum) VALUES (5000000000, '&H963F', 'a1', '2031-12-31 "
+                "23:59:59')");
         central("INSERT INTO newtransl VALUES ('prefix', 5000000000)");
         central("INSERT INTO newtransl VALUES ('not mine', 705032704)"); // the big id cut to 32 bits
         QVERIFY(shell::MainSettings::writeText(folder(), "lastpost", "2000-01-01 00:00:00"));
@@ -168,16 +180,17 @@ private slots:
     {
         central("INSERT INTO newchinese (id, chinese, pinyin) VALUES (41, 'x', 'y')");
         SOAPSender sender;
-        const QueryAnswer a = RemoteQuery(sender, host(), Shape::NewWordInsert, {QStringLiteral("&H4E00"), QStringLiteral("yi1")});
+        const QueryAnswer a =
+            RemoteQuery(sender, host(), Shape::NewWordInsert, {QStringLiteral("&H4E00"), QStringLiteral("yi1")});
         QVERIFY2(a.ok, qPrintable(a.error));
         QCOMPARE(a.rows.rowCount(), 1);
         QCOMPARE(a.rows.value(0, 0).toLongLong(), 42);
 
         // A contributor's clock far behind: the service keeps its own time.
         central("INSERT INTO chinese (chineseid, nummer) VALUES (7, 19968)");
-        const QueryAnswer up = RemoteQuery(sender, host(), Shape::AnimationUpload,
-                                           {QStringLiteral("t"), QStringLiteral("me"), QStringLiteral("1999-01-01 00:00:00"),
-                                            kPage, qint64(19968)});
+        const QueryAnswer up = RemoteQuery(
+            sender, host(), Shape::AnimationUpload,
+            {QStringLiteral("t"), QStringLiteral("me"), QStringLiteral("1999-01-01 00:00:00"), kPage, qint64(19968)});
         QVERIFY2(up.ok, qPrintable(up.error));
         QSqlQuery q = m_service->db->run("SELECT uploaded FROM chinese WHERE nummer = 19968");
         QVERIFY(q.next());
@@ -189,9 +202,15 @@ private slots:
         QTest::addColumn<QString>("codes");
         QTest::addColumn<QString>("pinyin");
         QTest::addColumn<QString>("translations");
-        QTest::newRow("no characters") << "" << "yi1" << "one";
-        QTest::newRow("blank pinyin") << "&H4E00" << "  " << "one";
-        QTest::newRow("no translation") << "&H4E00" << "yi1" << " ";
+        QTest::newRow("no characters") << ""
+                                       << "yi1"
+                                       << "one";
+        QTest::newRow("blank pinyin") << "&H4E00"
+                                      << "  "
+                                      << "one";
+        QTest::newRow("no translation") << "&H4E00"
+                                        << "yi1"
+                                        << " ";
     }
     void newWordUploadOfEmptyBoxesSendsNothing()
     {
@@ -210,7 +229,8 @@ private slots:
         SOAPSender sender;
         const NewWordSent r = NewWordUpload::send(sender, host(), "&H5403", "chi1", "to eat; eat;", 9);
         QVERIFY2(r.ok, qPrintable(r.error));
-        QSqlQuery q = m_service->db->run(QStringLiteral("SELECT transls FROM newtransl WHERE chinaid = %1 ORDER BY rowid").arg(*r.wordId));
+        QSqlQuery q = m_service->db->run(
+            QStringLiteral("SELECT transls FROM newtransl WHERE chinaid = %1 ORDER BY rowid").arg(*r.wordId));
         QStringList parts;
         while (q.next())
             parts << q.value(0).toString();
@@ -260,7 +280,8 @@ private slots:
                                "(2, -27073, '2030-01-01 10:00:01', '%1'), "
                                "(3, 19968, '2030-01-02 00:00:00', '%1'), "
                                "(4, 12345, '2030-01-01 09:00:00', '%1'), "
-                               "(5, 20108, '1999-01-01 00:00:00', '%1')").arg(quoted));
+                               "(5, 20108, '1999-01-01 00:00:00', '%1')")
+                    .arg(quoted));
         QVERIFY(shell::MainSettings::writeText(folder(), "lastpost2", "2029-12-31 00:00:00"));
         SOAPSender sender;
         const AnimationList listed = AnimationDownload::list(sender, host(), folder());
@@ -268,7 +289,8 @@ private slots:
         QCOMPARE(listed.numbers.size(), 3);
         QCOMPARE(AnimationDownload::character(-27073), QChar(0x963F));
 
-        const AnimationsReceived got = AnimationDownload::download(sender, host(), folder(), listed.lastpost2, *m_characters);
+        const AnimationsReceived got =
+            AnimationDownload::download(sender, host(), folder(), listed.lastpost2, *m_characters);
         QVERIFY2(got.ok, qPrintable(got.error));
         QCOMPARE(got.stored, 2);
         QCOMPARE(got.unreadable, 1);
@@ -311,7 +333,8 @@ private slots:
         QCOMPARE(q.value(2).toString(), BulkAnimationUpload::pageToSend(cell));
         QVERIFY(!q.value(2).toString().contains("</td>"));
 
-        const BulkPageSent bad = BulkAnimationUpload::send(sender, host(), "<table><td>x</td></table>", 19968, QDate(2024, 3, 6));
+        const BulkPageSent bad =
+            BulkAnimationUpload::send(sender, host(), "<table><td>x</td></table>", 19968, QDate(2024, 3, 6));
         QVERIFY(!bad.ok);
         QCOMPARE(count(*m_service->db, "SELECT count(*) FROM chinese WHERE taken = '2024-03-06'"), 0);
     }
@@ -323,9 +346,9 @@ private slots:
         QTest::addColumn<int>("failure");
         QTest::addColumn<int>("operation");
         const char* failures[] = {"stopped", "fault", "garbage"};
-        const char* operations[] = {"send missing words", "list new words", "download new words", "list animations",
-                                    "download animations", "statistics", "upload new word", "bulk upload",
-                                    "fetch missing word"};
+        const char* operations[] = {"send missing words", "list new words",      "download new words",
+                                    "list animations",    "download animations", "statistics",
+                                    "upload new word",    "bulk upload",         "fetch missing word"};
         for (int f = 0; f < 3; ++f)
             for (int o = 0; o < 9; ++o)
                 QTest::addRow("%s, %s", failures[f], operations[o]) << f << o;
@@ -358,7 +381,9 @@ private slots:
         case 1: ok = NewWordsDownload::list(sender, target, folder()).ok; break;
         case 2: ok = NewWordsDownload::download(sender, target, folder(), *m_words).ok; break;
         case 3: ok = AnimationDownload::list(sender, target, folder()).ok; break;
-        case 4: ok = AnimationDownload::download(sender, target, folder(), "2000-01-02 00:00:00", *m_characters).ok; break;
+        case 4:
+            ok = AnimationDownload::download(sender, target, folder(), "2000-01-02 00:00:00", *m_characters).ok;
+            break;
         case 5: ok = ContributionStats::fetch(sender, target).ok; break;
         case 6: {
             const NewWordSent r = NewWordUpload::send(sender, target, "&H4E00", "yi1", "one", 1);

@@ -17,8 +17,8 @@ const QString kHead = QStringLiteral(
 QString rowset(const QString& columns, const QString& rows)
 {
     return kHead + QStringLiteral("<s:Schema id='RowsetSchema'><s:ElementType name='row' content='eltOnly'>") + columns
-        + QStringLiteral("<s:extends type='rs:rowbase'/></s:ElementType></s:Schema><rs:data>") + rows
-        + QStringLiteral("</rs:data></xml>");
+           + QStringLiteral("<s:extends type='rs:rowbase'/></s:ElementType></s:Schema><rs:data>") + rows
+           + QStringLiteral("</rs:data></xml>");
 }
 
 // The columns c0, c1, ... of a wide rowset, as text.
@@ -66,14 +66,15 @@ private slots:
         QCOMPARE(r->value(0, 0), QVariant(qlonglong(4)));
         QCOMPARE(r->value(0, u"WORD"), QVariant(QStringLiteral("apple")));
         QCOMPARE(r->value(0, 2), QVariant(QString())); // present and empty is not Null
-        QVERIFY(!r->value(1, 1).isValid());             // missing attribute: Null
+        QVERIFY(!r->value(1, 1).isValid());            // missing attribute: Null
         QCOMPARE(r->text(1, 1), QString());
     }
 
     void repeatedNamespaceDeclarationsAndOtherPrefixes()
     {
         const QString text = QStringLiteral(
-            "<xml xmlns:s='uuid:BDC6E3F0-6DA3-11d1-A2A3-00AA00C14882' xmlns:dt='uuid:C2F41010-65B3-11d1-A29F-00AA00C14882'"
+            "<xml xmlns:s='uuid:BDC6E3F0-6DA3-11d1-A2A3-00AA00C14882' "
+            "xmlns:dt='uuid:C2F41010-65B3-11d1-A29F-00AA00C14882'"
             " xmlns:rs='urn:schemas-microsoft-com:rowset' xmlns:z='#RowsetSchema'>"
             "<s:Schema id='RowsetSchema' xmlns:s='uuid:BDC6E3F0-6DA3-11d1-A2A3-00AA00C14882'>"
             "<s:ElementType name='row'><s:AttributeType name='nummer' dt:type='i2'/></s:ElementType></s:Schema>"
@@ -90,12 +91,14 @@ private slots:
 
     void duplicateColumnNamesKeepTheirPlaces()
     {
-        const QString text = rowset(
-            QStringLiteral("<s:AttributeType name='chineseid' rs:number='1'><s:datatype dt:type='int'/></s:AttributeType>"
-                           "<s:AttributeType name='pinyin' rs:number='2'/>"
-                           "<s:AttributeType name='c2' rs:name='chineseid' rs:number='3'><s:datatype dt:type='int'/></s:AttributeType>"
-                           "<s:AttributeType name='c3' rs:name='pinyin' rs:number='4'/>"),
-            QStringLiteral("<z:row chineseid='1' pinyin='a' c2='2' c3='ā'/>"));
+        const QString text =
+            rowset(QStringLiteral(
+                       "<s:AttributeType name='chineseid' rs:number='1'><s:datatype dt:type='int'/></s:AttributeType>"
+                       "<s:AttributeType name='pinyin' rs:number='2'/>"
+                       "<s:AttributeType name='c2' rs:name='chineseid' rs:number='3'><s:datatype "
+                       "dt:type='int'/></s:AttributeType>"
+                       "<s:AttributeType name='c3' rs:name='pinyin' rs:number='4'/>"),
+                   QStringLiteral("<z:row chineseid='1' pinyin='a' c2='2' c3='ā'/>"));
         const std::optional<Recordset> r = XML2Vnt(text);
         QVERIFY(r);
         QCOMPARE(names(*r), (QStringList{"chineseid", "pinyin", "chineseid", "pinyin"}));
@@ -109,7 +112,8 @@ private slots:
         const QString text = rowset(
             QStringLiteral("<s:AttributeType name='datum'><s:datatype dt:type='dateTime'/></s:AttributeType>"
                            "<s:AttributeType name='day'><s:datatype dt:type='date'/></s:AttributeType>"),
-            QStringLiteral("<z:row datum='2005-03-12T14:05:08' day='2005-03-12'/><z:row datum='2005-03-12T14:05:08.250'/>"));
+            QStringLiteral(
+                "<z:row datum='2005-03-12T14:05:08' day='2005-03-12'/><z:row datum='2005-03-12T14:05:08.250'/>"));
         const std::optional<Recordset> r = XML2Vnt(text);
         QVERIFY(r);
         QCOMPARE(r->text(0, u"datum"), QStringLiteral("2005-03-12 14:05:08"));
@@ -122,8 +126,8 @@ private slots:
         const QString columns = QStringLiteral("<s:AttributeType name='name'/>");
         const std::optional<Recordset> empty =
             XML2Vnt(rowset(columns, QStringLiteral("<z:row name='RowsetSchema'/><z:row name='b'/>")));
-        const std::optional<Recordset> tagged = XML2Vnt(
-            rowset(columns, QStringLiteral("<z:row name=\"RowsetSchema\"></z:row><z:row name='b'></z:row>")));
+        const std::optional<Recordset> tagged =
+            XML2Vnt(rowset(columns, QStringLiteral("<z:row name=\"RowsetSchema\"></z:row><z:row name='b'></z:row>")));
         QVERIFY(empty && tagged);
         QCOMPARE(tagged->rowCount(), empty->rowCount());
         for (int row = 0; row < 2; ++row)
@@ -144,14 +148,16 @@ private slots:
         QTest::newRow("empty") << QString();
         QTest::newRow("not XML") << QStringLiteral("<html><body>Server Error");
         QTest::newRow("no schema") << kHead + QStringLiteral("<rs:data><z:row a='1'/></rs:data></xml>");
-        QTest::newRow("truncated") << rowset(QStringLiteral("<s:AttributeType name='id'/>"), QStringLiteral("<z:row id='1'/>")).chopped(12);
-        QTest::newRow("number that is not") << rowset(
-            QStringLiteral("<s:AttributeType name='id'><s:datatype dt:type='int'/></s:AttributeType>"),
-            QStringLiteral("<z:row id='x'/>"));
+        QTest::newRow("truncated")
+            << rowset(QStringLiteral("<s:AttributeType name='id'/>"), QStringLiteral("<z:row id='1'/>")).chopped(12);
+        QTest::newRow("number that is not")
+            << rowset(QStringLiteral("<s:AttributeType name='id'><s:datatype dt:type='int'/></s:AttributeType>"),
+                      QStringLiteral("<z:row id='x'/>"));
         QTest::newRow("two columns share an attribute") << rowset(
             QStringLiteral("<s:AttributeType name='id'/><s:AttributeType name='word'/><s:AttributeType name='id'/>"),
             QStringLiteral("<z:row id='1'/>"));
-        QTest::newRow("one column too many") << rowset(wideColumns(int(kMaxColumns) + 1), QStringLiteral("<z:row c0='1'/>"));
+        QTest::newRow("one column too many")
+            << rowset(wideColumns(int(kMaxColumns) + 1), QStringLiteral("<z:row c0='1'/>"));
     }
     void notARowset()
     {
@@ -187,8 +193,8 @@ private slots:
         QTest::addColumn<int>("rows");
         QTest::addColumn<QString>("last"); // the text of the last column
         QTest::newRow("empty rows") << QStringLiteral("<z:row/>") << 100000 << QString();
-        QTest::newRow("rows with their last column only") << QStringLiteral("<z:row c254='x'/>") << 50000
-                                                          << QStringLiteral("x");
+        QTest::newRow("rows with their last column only")
+            << QStringLiteral("<z:row c254='x'/>") << 50000 << QStringLiteral("x");
         QString full = QStringLiteral("<z:row");
         for (int i = 0; i < int(kMaxColumns); ++i)
             full += QStringLiteral(" c%1='%2'").arg(i).arg(i % 10 ? QStringLiteral("word") : QString());
@@ -208,7 +214,8 @@ private slots:
         const size_t held = heapInUse() - before;
         QCOMPARE(r->rowCount(), rows);
         QCOMPARE(r->columnCount(), kMaxColumns);
-        QVERIFY2(held < 5 * answerBytes, qPrintable(QStringLiteral("%1 bytes held for an answer of %2").arg(held).arg(answerBytes)));
+        QVERIFY2(held < 5 * answerBytes,
+                 qPrintable(QStringLiteral("%1 bytes held for an answer of %2").arg(held).arg(answerBytes)));
         QCOMPARE(r->text(rows - 1, kMaxColumns - 1), last);
         QCOMPARE(r->value(rows - 1, kMaxColumns - 2).isValid(), row.contains(QLatin1String(" c253=")));
     }
@@ -225,10 +232,10 @@ private slots:
         rows.addColumn({QStringLiteral("c6"), QString(), QStringLiteral("string")});
         rows.addColumn({QStringLiteral("a b"), QString(), QStringLiteral("int")});
         const QString page = QStringLiteral("<applet CODE= 'x'><param VALUE ='#1PR:1,2;'</applet> & \"阿\"\t");
-        rows.addRow({qlonglong(1), qlonglong(-5), qlonglong(3),
-                     QDateTime(QDate(2005, 3, 12), QTime(14, 5, 8)), page});
+        rows.addRow({qlonglong(1), qlonglong(-5), qlonglong(3), QDateTime(QDate(2005, 3, 12), QTime(14, 5, 8)), page});
         rows.addRow({qlonglong(2), QVariant(), QVariant(), QVariant(), QString(), QStringLiteral("x"), qlonglong(6)});
-        rows.addRow({qlonglong(3), QVariant(), QVariant(), QDateTime(QDate(2005, 3, 12), QTime(3, 4, 5, 123)), QVariant()});
+        rows.addRow(
+            {qlonglong(3), QVariant(), QVariant(), QDateTime(QDate(2005, 3, 12), QTime(3, 4, 5, 123)), QVariant()});
         const std::optional<Recordset> back = XML2Vnt(writeRowset(rows));
         QVERIFY(back);
         QCOMPARE(names(*back), (QStringList{"id", "count(*)", "id", "datum", "strokes", "c6", "a b"}));
@@ -254,7 +261,8 @@ private slots:
 
         const QString fault = QStringLiteral(
             "<soap:Envelope xmlns:soap='http://schemas.xmlsoap.org/soap/envelope/'><soap:Body><soap:Fault>"
-            "<faultcode>soap:Client</faultcode><faultstring>not run</faultstring></soap:Fault></soap:Body></soap:Envelope>");
+            "<faultcode>soap:Client</faultcode><faultstring>not "
+            "run</faultstring></soap:Fault></soap:Body></soap:Envelope>");
         QVERIFY(!ReadGetDataResult(fault, &error));
         QVERIFY(error.endsWith(QLatin1String("not run")));
         QCOMPARE(soapFaultText(fault), QStringLiteral("not run"));

@@ -16,9 +16,8 @@ private slots:
         QTest::newRow("plain") << QVariant(QStringLiteral("apple")) << QStringLiteral("'apple'");
         QTest::newRow("empty") << QVariant(QString()) << QStringLiteral("''");
         QTest::newRow("quotes doubled") << QVariant(QStringLiteral("it's 'x'")) << QStringLiteral("'it''s ''x'''");
-        QTest::newRow("injection stays one value")
-            << QVariant(QStringLiteral("x'); delete from missingwords; --"))
-            << QStringLiteral("'x''); delete from missingwords; --'");
+        QTest::newRow("injection stays one value") << QVariant(QStringLiteral("x'); delete from missingwords; --"))
+                                                   << QStringLiteral("'x''); delete from missingwords; --'");
         QTest::newRow("chinese and astral") << QVariant(QStringLiteral("阿 𠀀")) << QStringLiteral("'阿 𠀀'");
         QTest::newRow("line feed refused") << QVariant(QStringLiteral("a\nb")) << QString();
         QTest::newRow("carriage return refused") << QVariant(QStringLiteral("a\rb")) << QString();
@@ -33,7 +32,7 @@ private slots:
         QFETCH(QVariant, value);
         QFETCH(QString, expected);
         const ServiceSql::Value v = value.typeId() == QMetaType::LongLong ? ServiceSql::Value(value.toLongLong())
-                                                                         : ServiceSql::Value(value.toString());
+                                                                          : ServiceSql::Value(value.toString());
         QString error;
         const std::optional<QString> quoted = ServiceSql::quote(v, &error);
         if (expected.isEmpty()) {
@@ -51,15 +50,19 @@ private slots:
                  QStringLiteral("insert into missingwords(word) values('apple')"));
         QCOMPARE(serviceStatement(Shape::NewWordTranslations, {qint64(7)})->text(),
                  QStringLiteral("SELECT transls from newtransl where chinaid =7"));
-        QCOMPARE(serviceStatement(Shape::AnimationUpload,
-                                   {QStringLiteral("2024-05-01"), QStringLiteral("O'Neil"), QStringLiteral("2024-05-01 10:11:12"),
-                                    QStringLiteral("<p VALUE ='#1PR:1,2;'>"), qint64(-27073)})->text(),
-                 QStringLiteral("update chinese set taken ='2024-05-01', madeby ='O''Neil', uploaded ='2024-05-01 10:11:12' "
-                                ",strokes='<p VALUE =''#1PR:1,2;''>' where nummer =-27073"));
-        QCOMPARE(serviceStatement(Shape::CharacterInfo, {qint64(-1234)})->text(),
-                 QStringLiteral("SELECT  top 1 * from chinese,transl,pinyin where chinese.chineseid=pinyin.chineseid and "
-                                "transl.chineseid=chinese.chineseid and chinese.nummer =-1234"));
-        QCOMPARE(serviceStatement(Shape::AnimationTotal, {})->text(), QStringLiteral("SELECT count(*) from chinese where madeby <> ''"));
+        QCOMPARE(
+            serviceStatement(Shape::AnimationUpload, {QStringLiteral("2024-05-01"), QStringLiteral("O'Neil"),
+                                                      QStringLiteral("2024-05-01 10:11:12"),
+                                                      QStringLiteral("<p VALUE ='#1PR:1,2;'>"), qint64(-27073)})
+                ->text(),
+            QStringLiteral("update chinese set taken ='2024-05-01', madeby ='O''Neil', uploaded ='2024-05-01 10:11:12' "
+                           ",strokes='<p VALUE =''#1PR:1,2;''>' where nummer =-27073"));
+        QCOMPARE(
+            serviceStatement(Shape::CharacterInfo, {qint64(-1234)})->text(),
+            QStringLiteral("SELECT  top 1 * from chinese,transl,pinyin where chinese.chineseid=pinyin.chineseid and "
+                           "transl.chineseid=chinese.chineseid and chinese.nummer =-1234"));
+        QCOMPARE(serviceStatement(Shape::AnimationTotal, {})->text(),
+                 QStringLiteral("SELECT count(*) from chinese where madeby <> ''"));
 
         QString error;
         QVERIFY(!serviceStatement(Shape::MissingWordDelete, {QStringLiteral("1 or 1=1")}, &error));
@@ -72,18 +75,30 @@ private slots:
     {
         QTest::addColumn<QString>("host");
         QTest::addColumn<QString>("url"); // empty: refused
-        QTest::newRow("address") << "10.0.0.5" << "http://10.0.0.5/chatt/proceed.asmx";
-        QTest::newRow("with port") << "127.0.0.1:8080" << "http://127.0.0.1:8080/chatt/proceed.asmx";
-        QTest::newRow("name, blanks trimmed") << " chat.example.org " << "http://chat.example.org/chatt/proceed.asmx";
-        QTest::newRow("ipv6") << "[::1]:8080" << "http://[::1]:8080/chatt/proceed.asmx";
-        QTest::newRow("empty") << "" << "";
-        QTest::newRow("path") << "evil.org/x" << "";
-        QTest::newRow("query") << "evil.org?x=1" << "";
-        QTest::newRow("fragment") << "evil.org#x" << "";
-        QTest::newRow("user") << "me@evil.org" << "";
-        QTest::newRow("blank inside") << "a b" << "";
-        QTest::newRow("bad port") << "host:99999" << "";
-        QTest::newRow("port only") << ":80" << "";
+        QTest::newRow("address") << "10.0.0.5"
+                                 << "http://10.0.0.5/chatt/proceed.asmx";
+        QTest::newRow("with port") << "127.0.0.1:8080"
+                                   << "http://127.0.0.1:8080/chatt/proceed.asmx";
+        QTest::newRow("name, blanks trimmed") << " chat.example.org "
+                                              << "http://chat.example.org/chatt/proceed.asmx";
+        QTest::newRow("ipv6") << "[::1]:8080"
+                              << "http://[::1]:8080/chatt/proceed.asmx";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("path") << "evil.org/x"
+                              << "";
+        QTest::newRow("query") << "evil.org?x=1"
+                               << "";
+        QTest::newRow("fragment") << "evil.org#x"
+                                  << "";
+        QTest::newRow("user") << "me@evil.org"
+                              << "";
+        QTest::newRow("blank inside") << "a b"
+                                      << "";
+        QTest::newRow("bad port") << "host:99999"
+                                  << "";
+        QTest::newRow("port only") << ":80"
+                                   << "";
     }
     void serviceUrl()
     {

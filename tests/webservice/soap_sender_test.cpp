@@ -17,7 +17,7 @@ const QByteArray kEnvelopeHead =
 QByteArray envelopeWith(const QByteArray& escapedStatement)
 {
     return kEnvelopeHead + "<soap:Body><GetData xmlns=\"http://tempuri.org/\"><select_sql>" + escapedStatement
-        + "</select_sql></GetData></soap:Body></soap:Envelope>\r\n";
+           + "</select_sql></GetData></soap:Body></soap:Envelope>\r\n";
 }
 
 const QByteArray kRowsetAnswer =
@@ -81,7 +81,8 @@ private slots:
         sender.EndBodyPart();
         sender.WriteText(QStringLiteral("lost"));
         QCOMPARE(sender.GetRequestString().toUtf8(),
-                 kEnvelopeHead + "<soap:Body><B xmlns=\"urn:a\">replaces the child</B></soap:Body></soap:Envelope>\r\n");
+                 kEnvelopeHead
+                     + "<soap:Body><B xmlns=\"urn:a\">replaces the child</B></soap:Body></soap:Envelope>\r\n");
 
         Stack stack;
         QCOMPARE(stack.Pop(), nullptr);

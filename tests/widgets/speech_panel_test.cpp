@@ -82,16 +82,15 @@ class SpeechPanelTest : public QObject {
 private slots:
     void formatListHoldsTheThirtySixFormats()
     {
-        const QStringList expected{
-            "8kHz8BitMono",  "8kHz8BitStereo",  "8kHz16BitMono",    "8kHz16BitStereo",
-            "11kHz8BitMono", "11kHz8BitStereo", "11kHz16BitMono",   "11kHz16BitStereo",
-            "12kHz8BitMono", "12kHz8BitStereo", "12kHzHz16BitMono", "12kHz16BitStereo",
-            "16kHz8BitMono", "16kHz8BitStereo", "16kHz16BitMono",   "16kHz16BitStereo",
-            "22kHz8BitMono", "22kHz8BitStereo", "22kHz16BitMono",   "22kHz16BitStereo",
-            "24kHz8BitMono", "24kHz8BitStereo", "24kHz16BitMono",   "24kHz16BitStereo",
-            "32kHz8BitMono", "32kHz8BitStereo", "32kHz16BitMono",   "32kHz16BitStereo",
-            "44kHz8BitMono", "44kHz8BitStereo", "44kHz16BitMono",   "44kHz16BitStereo",
-            "48kHz8BitMono", "48kHz8BitStereo", "48kHz16BitMono",   "48kHz16BitStereo"};
+        const QStringList expected{"8kHz8BitMono",  "8kHz8BitStereo",  "8kHz16BitMono",    "8kHz16BitStereo",
+                                   "11kHz8BitMono", "11kHz8BitStereo", "11kHz16BitMono",   "11kHz16BitStereo",
+                                   "12kHz8BitMono", "12kHz8BitStereo", "12kHzHz16BitMono", "12kHz16BitStereo",
+                                   "16kHz8BitMono", "16kHz8BitStereo", "16kHz16BitMono",   "16kHz16BitStereo",
+                                   "22kHz8BitMono", "22kHz8BitStereo", "22kHz16BitMono",   "22kHz16BitStereo",
+                                   "24kHz8BitMono", "24kHz8BitStereo", "24kHz16BitMono",   "24kHz16BitStereo",
+                                   "32kHz8BitMono", "32kHz8BitStereo", "32kHz16BitMono",   "32kHz16BitStereo",
+                                   "44kHz8BitMono", "44kHz8BitStereo", "44kHz16BitMono",   "44kHz16BitStereo",
+                                   "48kHz8BitMono", "48kHz8BitStereo", "48kHz16BitMono",   "48kHz16BitStereo"};
         for (Variant variant : {Variant::MainWindow, Variant::ChatServer}) {
             Window w(variant);
             QVERIFY(w.panel->start(nullptr));
@@ -117,9 +116,9 @@ private slots:
         QTest::newRow("the Mandarin voice") << QList{voice("A"), voice("Chinese (Mandarin)", "cmn"), voice("B")} << 1;
         QTest::newRow("Pinyin variant is not it")
             << QList{voice("A"), voice("Chinese (Pinyin)", "cmn-latn-pinyin"), voice("B")} << 0;
-        QTest::newRow("last match wins")
-            << QList{voice("A"), voice("Microsoft Simplified Chinese"), voice("B"), voice("Microsoft Simplified Chinese")}
-            << 3;
+        QTest::newRow("last match wins") << QList{voice("A"), voice("Microsoft Simplified Chinese"), voice("B"),
+                                                  voice("Microsoft Simplified Chinese")}
+                                         << 3;
     }
 
     void startPicksThePreferredVoice()

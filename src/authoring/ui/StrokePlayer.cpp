@@ -46,8 +46,7 @@ QPixmap swatch(const QColor& colour)
 
 } // namespace
 
-StrokePlayer::StrokePlayer(QWidget* parent)
-    : QWidget(parent), m_timeline(std::make_unique<StrokeTimeline>(m_data))
+StrokePlayer::StrokePlayer(QWidget* parent) : QWidget(parent), m_timeline(std::make_unique<StrokeTimeline>(m_data))
 {
     setObjectName(QStringLiteral("StrokePlayer"));
     m_canvas = new Canvas(this);
@@ -91,11 +90,11 @@ StrokePlayer::StrokePlayer(QWidget* parent)
 
 StrokePlayer::~StrokePlayer() = default;
 
-void StrokePlayer::setStrokeData(const StrokeData& data)
+void StrokePlayer::setStrokeData(const StrokeData& strokes)
 {
     m_timer->stop();
     m_message.clear();
-    m_data = data;
+    m_data = strokes;
     m_timeline = std::make_unique<StrokeTimeline>(m_data);
     showPosition(0);
 }
@@ -172,7 +171,9 @@ void StrokePlayer::showPosition(qint64 ms)
     else if (frame.done)
         progressLabel->setText(count == 1 ? QStringLiteral("1 stroke") : QStringLiteral("%1 strokes").arg(count));
     else
-        progressLabel->setText(QStringLiteral("Stroke %1 of %2").arg(std::max(1, frame.finished + (frame.drawing >= 0 ? 1 : 0))).arg(count));
+        progressLabel->setText(QStringLiteral("Stroke %1 of %2")
+                                   .arg(std::max(1, frame.finished + (frame.drawing >= 0 ? 1 : 0)))
+                                   .arg(count));
     m_legend->setVisible(m_message.isEmpty());
     replayButton->setEnabled(!m_data.isEmpty());
     stopButton->setEnabled(!m_data.isEmpty());

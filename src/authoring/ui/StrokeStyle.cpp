@@ -62,8 +62,8 @@ void paintGuides(QPainter& painter, double extent)
 
 } // namespace
 
-void paintStrokeFrame(QPainter& painter, const QRectF& area, const StrokeData& data,
-                      const StrokeTimeline::Frame& frame, const QString& message)
+void paintStrokeFrame(QPainter& painter, const QRectF& area, const StrokeData& data, const StrokeTimeline::Frame& frame,
+                      const QString& message)
 {
     const double side = std::min(area.width(), area.height());
     const QRectF square(area.center().x() - side / 2, area.center().y() - side / 2, side, side);
@@ -98,7 +98,8 @@ void paintStrokeFrame(QPainter& painter, const QRectF& area, const StrokeData& d
                    strokes[size_t(i)].header.isRadical() ? StrokeStyle::radical() : StrokeStyle::ink(), width);
     if (frame.drawing >= 0 && frame.drawing < int(strokes.size()) && !frame.partial.isEmpty()) {
         const Stroke& stroke = strokes[size_t(frame.drawing)];
-        drawStroke(painter, frame.partial, stroke.header.isRadical() ? StrokeStyle::radical() : StrokeStyle::ink(), width);
+        drawStroke(painter, frame.partial, stroke.header.isRadical() ? StrokeStyle::radical() : StrokeStyle::ink(),
+                   width);
         // The pen's tip, so the eye follows the direction of the stroke.
         painter.setPen(Qt::NoPen);
         painter.setBrush(StrokeStyle::pen());

@@ -28,7 +28,7 @@ struct StrokeStyle {
 
 // Paints one frame into `area` (made square and centred). With a message,
 // the square shows the message and no strokes.
-void paintStrokeFrame(QPainter& painter, const QRectF& area, const StrokeData& data,
-                      const StrokeTimeline::Frame& frame, const QString& message = {});
+void paintStrokeFrame(QPainter& painter, const QRectF& area, const StrokeData& data, const StrokeTimeline::Frame& frame,
+                      const QString& message = {});
 
 } // namespace authoring

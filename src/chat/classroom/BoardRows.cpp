@@ -63,7 +63,7 @@ QByteArray repliesMessage(const std::vector<Reply>& replies)
     QString rows;
     for (const Reply& r : replies)
         rows += QString::number(r.subjectId) + kEndId + field(r.heading) + kEndHeading + field(r.message) + kEndMessage
-              + QString::number(r.id) + kEndReply;
+                + QString::number(r.id) + kEndReply;
     if (!replies.empty())
         rows += QString(kEndId) + kEndHeading + kEndMessage + kEndReply;
     return protocol::build(protocol::MessageId::MsgArray2, rows);

@@ -13,7 +13,7 @@ namespace chat::classroom {
 // heading and message; the replies message also the reply's own id, with
 // `subjectId` in its first column.
 struct BoardRow {
-    QString first;   // subject: its id; reply: the id of its subject
+    QString first; // subject: its id; reply: the id of its subject
     QString heading;
     QString message;
     QString replyId; // replies only

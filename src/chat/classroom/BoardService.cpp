@@ -53,8 +53,8 @@ void BoardService::reply(int socket, const QString& argument)
         return;
     }
     QString error;
-    if (m_store.addReply(*subject, argument.mid(first + 1, second - first - 1), argument.mid(second + 1),
-                        m_today(), &error))
+    if (m_store.addReply(*subject, argument.mid(first + 1, second - first - 1), argument.mid(second + 1), m_today(),
+                         &error))
         stored();
     else
         refused(socket, error);

@@ -43,8 +43,7 @@ public:
     // The teacher's "New Subject" and "Reply"; false and error when nothing
     // was stored.
     bool postSubject(const QString& heading, const QString& message, QString* error = nullptr);
-    bool postReply(qint64 subjectId, const QString& heading, const QString& message,
-                   QString* error = nullptr);
+    bool postReply(qint64 subjectId, const QString& heading, const QString& message, QString* error = nullptr);
 
     bool hasPendingHeading(int socket) const { return m_pending.count(socket) > 0; }
 

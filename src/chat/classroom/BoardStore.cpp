@@ -46,30 +46,29 @@ std::optional<QString> BoardStore::storedText(const QString& code, QString* erro
     return text;
 }
 
-std::optional<qint64> BoardStore::addSubject(const QString& heading, const QString& message, QDate day,
-                                             QString* error)
+std::optional<qint64> BoardStore::addSubject(const QString& heading, const QString& message, QDate day, QString* error)
 {
     const auto h = storedText(heading, error);
     const auto m = h ? storedText(message, error) : std::nullopt;
     if (!m)
         return std::nullopt;
     QSqlQuery q = m_db->run(QStringLiteral("INSERT INTO subjects (heading, message, \"date\") VALUES (?, ?, ?)"),
-                           {*h, *m, day.toString(storedDateFormat())}, error);
+                            {*h, *m, day.toString(storedDateFormat())}, error);
     if (!q.isActive())
         return std::nullopt;
     return q.lastInsertId().toLongLong();
 }
 
-std::optional<qint64> BoardStore::addReply(qint64 subjectId, const QString& heading, const QString& message,
-                                           QDate day, QString* error)
+std::optional<qint64> BoardStore::addReply(qint64 subjectId, const QString& heading, const QString& message, QDate day,
+                                           QString* error)
 {
     const auto h = storedText(heading, error);
     const auto m = h ? storedText(message, error) : std::nullopt;
     if (!m)
         return std::nullopt;
-    QSqlQuery q = m_db->run(
-        QStringLiteral("INSERT INTO reply (subjectid, heading, message, \"date\") VALUES (?, ?, ?, ?)"),
-        {subjectId, *h, *m, day.toString(storedDateFormat())}, error);
+    QSqlQuery q =
+        m_db->run(QStringLiteral("INSERT INTO reply (subjectid, heading, message, \"date\") VALUES (?, ?, ?, ?)"),
+                  {subjectId, *h, *m, day.toString(storedDateFormat())}, error);
     if (!q.isActive())
         return std::nullopt;
     return q.lastInsertId().toLongLong();
@@ -80,19 +79,17 @@ std::vector<Subject> BoardStore::subjects() const
     std::vector<Subject> out;
     QSqlQuery q = m_db->run(QStringLiteral("SELECT ID, heading, message, \"date\" FROM subjects ORDER BY ID"));
     while (q.isActive() && q.next())
-        out.push_back({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(),
-                       q.value(3).toString()});
+        out.push_back({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString()});
     return out;
 }
 
 std::vector<Reply> BoardStore::replies() const
 {
     std::vector<Reply> out;
-    QSqlQuery q = m_db->run(
-        QStringLiteral("SELECT ID, subjectid, heading, message, \"date\" FROM reply ORDER BY ID"));
+    QSqlQuery q = m_db->run(QStringLiteral("SELECT ID, subjectid, heading, message, \"date\" FROM reply ORDER BY ID"));
     while (q.isActive() && q.next())
-        out.push_back({q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toString(),
-                       q.value(3).toString(), q.value(4).toString()});
+        out.push_back({q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toString(), q.value(3).toString(),
+                       q.value(4).toString()});
     return out;
 }
 

@@ -46,8 +46,8 @@ public:
 
     std::optional<qint64> addSubject(const QString& heading, const QString& message, QDate day,
                                      QString* error = nullptr);
-    std::optional<qint64> addReply(qint64 subjectId, const QString& heading, const QString& message,
-                                   QDate day, QString* error = nullptr);
+    std::optional<qint64> addReply(qint64 subjectId, const QString& heading, const QString& message, QDate day,
+                                   QString* error = nullptr);
 
     std::vector<Subject> subjects() const;
     std::vector<Reply> replies() const;

@@ -39,7 +39,8 @@ Classroom::Classroom(std::unique_ptr<StudentStore> students, std::unique_ptr<Boa
     server.dispatcher().setBoardHandler(&m_board);
     server.dispatcher().setAnswerHandler(&m_engine);
     QObject::connect(&server, &server::ChatServer::studentGone, &m_board, [this](int k) { studentLeft(k); });
-    QObject::connect(&m_board, &BoardService::postRefused, &m_board, [&view](const QString& text) { view.teacherNote(text); });
+    QObject::connect(&m_board, &BoardService::postRefused, &m_board,
+                     [&view](const QString& text) { view.teacherNote(text); });
 }
 
 Classroom::~Classroom()

@@ -29,8 +29,8 @@ public:
     // Opens "students.mdb", "MsgBoard.mdb" and "vivovarivedovi.mdb" of the
     // program folder (creating missing ones); nullptr and error when one
     // cannot be opened.
-    static std::unique_ptr<Classroom> open(const QDir& programFolder, server::ChatServer& server,
-                                           TestView& view, QString* error = nullptr);
+    static std::unique_ptr<Classroom> open(const QDir& programFolder, server::ChatServer& server, TestView& view,
+                                           QString* error = nullptr);
     ~Classroom();
 
     // The window's ServerView::resetStudent calls this: the student on

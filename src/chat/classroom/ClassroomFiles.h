@@ -6,10 +6,19 @@
 // has always used (SQLite files, whatever the extension says).
 namespace chat::classroom {
 
-inline QString studentsFile() { return QStringLiteral("students.mdb"); }
-inline QString boardFile() { return QStringLiteral("MsgBoard.mdb"); }
+inline QString studentsFile()
+{
+    return QStringLiteral("students.mdb");
+}
+inline QString boardFile()
+{
+    return QStringLiteral("MsgBoard.mdb");
+}
 
 // Dates in the classroom's tables are stored as this text.
-inline QString storedDateFormat() { return QStringLiteral("yyyy-MM-dd"); }
+inline QString storedDateFormat()
+{
+    return QStringLiteral("yyyy-MM-dd");
+}
 
 } // namespace chat::classroom

@@ -51,9 +51,8 @@ bool ListStore::checkList(const QString& name, QString* error) const
 
 bool ListStore::createList(const QString& name, QString* error)
 {
-    const QString statement = isAcceptedName(name) && !m_db->hasTable(name)
-                                  ? dictionary::listTableStatement(name)
-                                  : QString();
+    const QString statement =
+        isAcceptedName(name) && !m_db->hasTable(name) ? dictionary::listTableStatement(name) : QString();
     if (statement.isEmpty() || !m_db->run(statement).isActive()) {
         setError(error, refusedNameText());
         return false;
@@ -84,17 +83,17 @@ bool ListStore::removeRow(const QString& list, qint64 id, QString* error)
 {
     if (!checkList(list, error))
         return false;
-    return m_db->run(QStringLiteral("DELETE FROM ") + platform::Database::quoteTable(list)
-                        + QStringLiteral(" WHERE ID = ?"),
-                    {id}, error)
+    return m_db
+        ->run(QStringLiteral("DELETE FROM ") + platform::Database::quoteTable(list) + QStringLiteral(" WHERE ID = ?"),
+              {id}, error)
         .isActive();
 }
 
 QSqlQuery ListStore::selectAll(const QString& list, QString* error) const
 {
     return m_db->run(QStringLiteral("SELECT * FROM ") + platform::Database::quoteTable(list)
-                        + QStringLiteral(" ORDER BY rowid"),
-                    {}, error);
+                         + QStringLiteral(" ORDER BY rowid"),
+                     {}, error);
 }
 
 std::optional<TableView> ListStore::table(const QString& name, QString* error) const
@@ -127,8 +126,7 @@ std::optional<std::vector<ListRow>> ListStore::rows(const QString& list, QString
         return std::nullopt;
     std::vector<ListRow> out;
     while (q.next())
-        out.push_back({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(),
-                       q.value(3).toString()});
+        out.push_back({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString()});
     return out;
 }
 

@@ -24,8 +24,8 @@ class TestView;
 // saved.
 class LoginService : public server::LoginHandler {
 public:
-    LoginService(StudentStore& store, TestPanel& panel, server::StudentTransport& transport,
-                 const Roster& roster, TestView& view);
+    LoginService(StudentStore& store, TestPanel& panel, server::StudentTransport& transport, const Roster& roster,
+                 TestView& view);
 
     void studentId(int socket, const QString& argument) override;
     void newStudentId(int socket, const QString& argument) override;

@@ -9,10 +9,7 @@ namespace chat::classroom {
 class ServerRoster : public Roster {
 public:
     explicit ServerRoster(server::ChatServer& server) : m_server(server) {}
-    QString nickOf(int socket) const override
-    {
-        return m_server.dispatcher().nickOf(socket);
-    }
+    QString nickOf(int socket) const override { return m_server.dispatcher().nickOf(socket); }
     QString teacherNick() const override { return m_server.users().entry(0); }
 
 private:

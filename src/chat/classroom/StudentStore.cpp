@@ -73,8 +73,7 @@ std::optional<Student> StudentStore::findById(qint64 id) const
 
 std::optional<Student> StudentStore::findByNickname(const QString& nickname) const
 {
-    QSqlQuery q = m_db->run(kStudentColumns + QStringLiteral("WHERE nickname = ? ORDER BY id LIMIT 1"),
-                           {nickname});
+    QSqlQuery q = m_db->run(kStudentColumns + QStringLiteral("WHERE nickname = ? ORDER BY id LIMIT 1"), {nickname});
     if (q.isActive() && q.next())
         return studentFrom(q);
     return std::nullopt;
@@ -87,9 +86,9 @@ std::optional<qint64> StudentStore::addStudent(const Student& s, QString* error)
         setError(error, QStringLiteral("A name, nickname, country or class is too long."));
         return std::nullopt;
     }
-    QSqlQuery q = m_db->run(
-        QStringLiteral("INSERT INTO students (name, nickname, country, \"class\") VALUES (?, ?, ?, ?)"),
-        {s.name, s.nickname, s.country, s.className}, error);
+    QSqlQuery q =
+        m_db->run(QStringLiteral("INSERT INTO students (name, nickname, country, \"class\") VALUES (?, ?, ?, ?)"),
+                  {s.name, s.nickname, s.country, s.className}, error);
     if (!q.isActive())
         return std::nullopt;
     const QVariant id = q.lastInsertId();
@@ -113,11 +112,11 @@ bool StudentStore::addResults(const std::vector<ResultRow>& rows, QString* error
             setError(error, QStringLiteral("The test name is too long."));
             return false;
         }
-        QSqlQuery q = m_db->run(QStringLiteral("INSERT INTO results (id, test, total, wrong, \"right\", "
-                                              "\"date\", test_type) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                               {r.id, r.test, r.wrong + r.right, r.wrong, r.right,
-                                r.date.toString(storedDateFormat()), r.testType},
-                               error);
+        QSqlQuery q = m_db->run(
+            QStringLiteral("INSERT INTO results (id, test, total, wrong, \"right\", "
+                           "\"date\", test_type) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+            {r.id, r.test, r.wrong + r.right, r.wrong, r.right, r.date.toString(storedDateFormat()), r.testType},
+            error);
         if (!q.isActive()) {
             handle.rollback();
             return false;
@@ -131,8 +130,7 @@ bool StudentStore::addResults(const std::vector<ResultRow>& rows, QString* error
     return true;
 }
 
-std::optional<std::vector<ReportRow>> StudentStore::report(ReportBy by, const QString& value,
-                                                           QString* error) const
+std::optional<std::vector<ReportRow>> StudentStore::report(ReportBy by, const QString& value, QString* error) const
 {
     QVariant bound = value;
     if (by == ReportBy::Id) {
@@ -148,9 +146,8 @@ std::optional<std::vector<ReportRow>> StudentStore::report(ReportBy by, const QS
         return std::nullopt;
     std::vector<ReportRow> rows;
     while (q.next())
-        rows.push_back({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
-                        q.value(3).toString(), q.value(4).toLongLong(), q.value(5).toString(),
-                        q.value(6).toInt(), q.value(7).toInt()});
+        rows.push_back({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
+                        q.value(4).toLongLong(), q.value(5).toString(), q.value(6).toInt(), q.value(7).toInt()});
     return rows;
 }
 

@@ -69,8 +69,7 @@ public:
 
     // The report of one test, id, nickname or name. An id that is not a
     // whole number is an error, not an empty report.
-    std::optional<std::vector<ReportRow>> report(ReportBy by, const QString& value,
-                                                 QString* error = nullptr) const;
+    std::optional<std::vector<ReportRow>> report(ReportBy by, const QString& value, QString* error = nullptr) const;
 
     // The distinct values the viewer's lists offer, in order.
     QStringList testNames() const;

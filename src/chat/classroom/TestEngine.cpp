@@ -36,9 +36,8 @@ QByteArray timerTime(int seconds, bool lowerCase)
 
 } // namespace
 
-TestEngine::TestEngine(TestPanel& panel, ListStore& lists, StudentStore& students,
-                       server::StudentTransport& transport, const Roster& roster, TestView& view,
-                       QObject* parent)
+TestEngine::TestEngine(TestPanel& panel, ListStore& lists, StudentStore& students, server::StudentTransport& transport,
+                       const Roster& roster, TestView& view, QObject* parent)
     : QObject(parent)
     , m_panel(panel)
     , m_lists(lists)
@@ -164,9 +163,9 @@ void TestEngine::sendQuestion()
             break;
         case QuestionType::Characters:
             first = timerTime(n, true);
-            second = p::build(MessageId::Question,
-                              p::spokenBy(nick, QStringLiteral("What is the Chinese character for: '") + m_translation
-                                                    + QStringLiteral("' in Chinese")));
+            second =
+                p::build(MessageId::Question, p::spokenBy(nick, QStringLiteral("What is the Chinese character for: '")
+                                                                    + m_translation + QStringLiteral("' in Chinese")));
             break;
         case QuestionType::Translation:
             first = p::build(MessageId::QuestionTranslation,
@@ -191,11 +190,11 @@ void TestEngine::sendQuestion()
                               p::spokenBy(nick, QStringLiteral("What is the Chinese character for: ")));
             break;
         case QuestionType::Pinyin:
-            first = p::build(MessageId::QuestionPinyinSound, p::spokenBy(nick, QStringLiteral("What is the pinyin for: ")));
+            first =
+                p::build(MessageId::QuestionPinyinSound, p::spokenBy(nick, QStringLiteral("What is the pinyin for: ")));
             second = timerTime(n, false);
             break;
-        case QuestionType::Translation:
-            return; // only the type went out; the word is still spoken
+        case QuestionType::Translation: return; // only the type went out; the word is still spoken
         }
     }
     for (int k = 0; k < m_transport.socketCount(); ++k) {
@@ -235,7 +234,8 @@ void TestEngine::step()
         endTest();
         return;
     }
-    const QByteArray timeUp = p::build(MessageId::Time, p::spokenBy(m_roster.teacherNick(), QStringLiteral("The time is up!")));
+    const QByteArray timeUp =
+        p::build(MessageId::Time, p::spokenBy(m_roster.teacherNick(), QStringLiteral("The time is up!")));
     for (int k = 0; k < m_transport.socketCount(); ++k) {
         if (isStudent(k))
             m_transport.send(k, timeUp);
@@ -262,8 +262,8 @@ void TestEngine::step()
 
 void TestEngine::endTest()
 {
-    const QByteArray over =
-        p::build(MessageId::Time2, p::spokenBy(m_roster.teacherNick(), QStringLiteral("That was all, the test is over!")));
+    const QByteArray over = p::build(
+        MessageId::Time2, p::spokenBy(m_roster.teacherNick(), QStringLiteral("That was all, the test is over!")));
     for (int k = 0; k < m_transport.socketCount(); ++k) {
         if (isStudent(k))
             m_transport.send(k, over);
@@ -324,8 +324,8 @@ void TestEngine::sendManualQuestion()
         return;
     const QByteArray type = p::build(MessageId::TestNr, QString::number(int(QuestionType::Characters)));
     const QByteArray question = p::build(
-        MessageId::Question,
-        p::spokenBy(m_roster.teacherNick(), QStringLiteral("How to write: ") + m_translation + QStringLiteral(" in Chinese")));
+        MessageId::Question, p::spokenBy(m_roster.teacherNick(), QStringLiteral("How to write: ") + m_translation
+                                                                     + QStringLiteral(" in Chinese")));
     const QByteArray time = timerTime(limitSeconds(), false);
     for (int k = 0; k < m_transport.socketCount(); ++k) {
         if (isStudent(k)) {
@@ -356,12 +356,8 @@ void TestEngine::answer(int socket, Kind kind, const QString& answer)
         right = scoring::chineseMatches(answer, m_testWord);
         break;
     }
-    case Kind::Pinyin:
-        right = scoring::pinyinMatches(answer, m_pinyin);
-        break;
-    case Kind::Translation:
-        right = scoring::translationMatches(answer, m_translation);
-        break;
+    case Kind::Pinyin: right = scoring::pinyinMatches(answer, m_pinyin); break;
+    case Kind::Translation: right = scoring::translationMatches(answer, m_translation); break;
     }
     int points = 0;
     m_panel.update(socket, [&](StudentSlot& s) {

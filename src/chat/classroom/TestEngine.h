@@ -28,10 +28,10 @@ enum class QuestionType { Pinyin = 0, Characters = 1, Translation = 2 };
 // The settings of the " Test" tab as the window holds them.
 struct TestSettings {
     bool random = false;
-    bool sound = false;                      // "Send Sound" rather than "Send Text"
-    QString seconds = QStringLiteral("20");  // "Max time in seconds to complete a question"
+    bool sound = false;                     // "Send Sound" rather than "Send Text"
+    QString seconds = QStringLiteral("20"); // "Max time in seconds to complete a question"
     QuestionType type = QuestionType::Characters;
-    bool automatic = true;                   // "AutomaticTest" rather than "Manuel Test"
+    bool automatic = true; // "AutomaticTest" rather than "Manuel Test"
 };
 
 // The server's test engine: asks the rows of the current list one by one,

@@ -10,12 +10,12 @@ class TestView;
 
 // One student row of the test panel; row k belongs to socket k.
 struct StudentSlot {
-    QString name;          // the logged-in student's nickname
-    QString id;            // the logged-in student's id
-    QString answer;        // the decoded Chinese answer
-    bool open = false;     // takes one answer to the open question
-    int points = 0;        // right answers
-    int pointsWrong = 0;   // wrong answers
+    QString name;        // the logged-in student's nickname
+    QString id;          // the logged-in student's id
+    QString answer;      // the decoded Chinese answer
+    bool open = false;   // takes one answer to the open question
+    int points = 0;      // right answers
+    int pointsWrong = 0; // wrong answers
     bool correctShown = false;
     bool wrongShown = false;
 };

@@ -118,8 +118,8 @@ void ChatClient::connectToServer()
     if (m_nickname.isEmpty() || m_remoteHost.trimmed().isEmpty()) {
         setPhase(Phase::Idle);
         m_view.reportError(QStringLiteral("Unable to complete"),
-                          m_nickname.isEmpty() ? QStringLiteral("You need to type in a nickname first!")
-                                              : QStringLiteral("You need to type in remotehost first!"));
+                           m_nickname.isEmpty() ? QStringLiteral("You need to type in a nickname first!")
+                                                : QStringLiteral("You need to type in remotehost first!"));
         return;
     }
     m_joined = false;
@@ -328,12 +328,14 @@ bool ChatClient::sendChineseChat(const QString& code, const QString& shown)
 
 bool ChatClient::sendPinyinChat(const QString& code, const QString& shown)
 {
-    return sendLine(p::pinyinMessage(m_nickname, code), Pane::Pinyin, m_nickname + QStringLiteral(" :") + shown + kCrLf);
+    return sendLine(p::pinyinMessage(m_nickname, code), Pane::Pinyin,
+                    m_nickname + QStringLiteral(" :") + shown + kCrLf);
 }
 
 bool ChatClient::sendMultiChat(const QString& code, const QString& shown)
 {
-    return sendLine(p::multiChatMessage(m_nickname, code), Pane::Multi, m_nickname + QStringLiteral(": ") + shown + kCrLf);
+    return sendLine(p::multiChatMessage(m_nickname, code), Pane::Multi,
+                    m_nickname + QStringLiteral(": ") + shown + kCrLf);
 }
 
 bool ChatClient::sendDraw(int x1, int y1, int x2, int y2)

@@ -18,12 +18,12 @@ namespace chat::client {
 
 struct ClientOptions {
     quint16 serverPort = 2400;
-    int connectTimeoutMs = 10000;             // connecting gives up after this
-    int closeTimeoutMs = 3000;                // a close that does not finish is cut off
-    int stateIntervalMs = 100;                // the state label's refresh
-    int quietMs = 40;                         // until an unterminated last message counts as whole
-    qsizetype messageLimit = 64 * 1024;       // a longer message is passed over
-    qsizetype boardLimit = 16 * 1024 * 1024;  // the same for the board's rows
+    int connectTimeoutMs = 10000;            // connecting gives up after this
+    int closeTimeoutMs = 3000;               // a close that does not finish is cut off
+    int stateIntervalMs = 100;               // the state label's refresh
+    int quietMs = 40;                        // until an unterminated last message counts as whole
+    qsizetype messageLimit = 64 * 1024;      // a longer message is passed over
+    qsizetype boardLimit = 16 * 1024 * 1024; // the same for the board's rows
     PeerLinkOptions peer;
 };
 
@@ -99,8 +99,7 @@ public:
 
     // The classroom's messages.
     bool sendStudentId(const QString& id);
-    bool sendNewStudent(const QString& id, const QString& name, const QString& country,
-                        const QString& className);
+    bool sendNewStudent(const QString& id, const QString& name, const QString& country, const QString& className);
     // kind: TestsvarPinyin, TestsvarChinese (a CodeString) or TestsvarTranslation.
     bool sendAnswer(protocol::MessageId kind, const QString& answer);
     bool sendBoardSubject(const QString& heading, const QString& message);
@@ -140,8 +139,8 @@ private:
     QString m_nickname;
     QString m_remoteHost;
     QString m_requested;
-    QString m_joinNick;        // the nickname the connection announced
-    QString m_accepted;        // the nickname the server last accepted
+    QString m_joinNick; // the nickname the connection announced
+    QString m_accepted; // the nickname the server last accepted
     bool m_joined = false;
     QString m_peerAddress;
     std::optional<QString> m_askedAbout; // the user whose address was asked for last

@@ -14,13 +14,12 @@ namespace {
 using platform::OleColor;
 
 // Column names are this file's own; the window reads and writes by position.
-const char* const kCreate =
-    "CREATE TABLE Settings ("
-    " chinesefont TEXT, chinesesize REAL, chinesebold BOOLEAN, chineseunderline BOOLEAN,"
-    " otherfont TEXT, othersize REAL, otherbold BOOLEAN, otherunderline BOOLEAN,"
-    " backcolor INTEGER, textcolor INTEGER, remotehost TEXT, nickname TEXT, spare TEXT,"
-    " characterset INTEGER, labelbackcolor INTEGER, labeltextcolor INTEGER, studentid TEXT,"
-    " allowpeerlink BOOLEAN DEFAULT 0)";
+const char* const kCreate = "CREATE TABLE Settings ("
+                            " chinesefont TEXT, chinesesize REAL, chinesebold BOOLEAN, chineseunderline BOOLEAN,"
+                            " otherfont TEXT, othersize REAL, otherbold BOOLEAN, otherunderline BOOLEAN,"
+                            " backcolor INTEGER, textcolor INTEGER, remotehost TEXT, nickname TEXT, spare TEXT,"
+                            " characterset INTEGER, labelbackcolor INTEGER, labeltextcolor INTEGER, studentid TEXT,"
+                            " allowpeerlink BOOLEAN DEFAULT 0)";
 const char* const kAddPeerLink = "ALTER TABLE Settings ADD COLUMN allowpeerlink BOOLEAN DEFAULT 0";
 
 platform::Schema schema()
@@ -41,8 +40,8 @@ platform::Schema schema()
              QStringLiteral("INSERT INTO Settings VALUES (%1)").arg(values.join(QStringLiteral(", ")))}};
 }
 
-bool writeFields(platform::Database& db, const ClientSettings::Record& record, const QList<ClientSettings::Field>& fields,
-           QString* error)
+bool writeFields(platform::Database& db, const ClientSettings::Record& record,
+                 const QList<ClientSettings::Field>& fields, QString* error)
 {
     QSqlDatabase handle = db.handle();
     if (!handle.transaction()) {
@@ -63,7 +62,9 @@ bool writeFields(platform::Database& db, const ClientSettings::Record& record, c
         names = db.columnNames(ClientSettings::tableName());
     }
     QSqlQuery count = db.run(QStringLiteral("SELECT count(*) FROM Settings"));
-    if (!count.next() || (count.value(0).toInt() == 0 && !db.run(QStringLiteral("INSERT INTO Settings DEFAULT VALUES"), {}, error).isActive()))
+    if (!count.next()
+        || (count.value(0).toInt() == 0
+            && !db.run(QStringLiteral("INSERT INTO Settings DEFAULT VALUES"), {}, error).isActive()))
         return fail();
 
     QStringList sets;
@@ -114,8 +115,8 @@ ClientSettings::Record ClientSettings::defaults()
     r[OtherFontSize] = 10.0;
     r[OtherBold] = 0;
     r[OtherUnderline] = 0;
-    r[BackColor] = OleColor(0x80000001u).stored();      // the desktop
-    r[TextColor] = OleColor(0x80000005u).stored();      // the window background
+    r[BackColor] = OleColor(0x80000001u).stored(); // the desktop
+    r[TextColor] = OleColor(0x80000005u).stored(); // the window background
     r[RemoteHost] = QStringLiteral("127.0.0.1");
     r[Nickname] = QStringLiteral("Anna");
     r[CharacterSet] = 0;

@@ -17,15 +17,24 @@ namespace chat::client {
 class ClientSettings {
 public:
     enum Field {
-        ChineseFontName = 0, ChineseFontSize, ChineseBold, ChineseUnderline,
-        OtherFontName, OtherFontSize, OtherBold, OtherUnderline,
-        BackColor, TextColor,      // every box of the window
-        RemoteHost, Nickname,
+        ChineseFontName = 0,
+        ChineseFontSize,
+        ChineseBold,
+        ChineseUnderline,
+        OtherFontName,
+        OtherFontSize,
+        OtherBold,
+        OtherUnderline,
+        BackColor,
+        TextColor, // every box of the window
+        RemoteHost,
+        Nickname,
         Unused12,
-        CharacterSet,              // 0 simplified, anything else traditional
-        LabelBackColor, LabelTextColor, // the four Chinese label strips
+        CharacterSet, // 0 simplified, anything else traditional
+        LabelBackColor,
+        LabelTextColor, // the four Chinese label strips
         StudentId,
-        AllowPeerLink,             // Yes/No, No unless the student allows it
+        AllowPeerLink, // Yes/No, No unless the student allows it
         FieldCount
     };
 
@@ -52,8 +61,7 @@ public:
     // peer link field gains it; a missing file, table or record is made
     // anew; a file that is no database is kept aside under ".damaged" and
     // replaced.
-    static bool save(const QString& folder, const Record& record, const QList<Field>& fields,
-                     QString* error = nullptr);
+    static bool save(const QString& folder, const Record& record, const QList<Field>& fields, QString* error = nullptr);
 
     // A stored Yes/No counts as set only when it is a non-zero number or
     // the text "true".

@@ -68,11 +68,7 @@ const CommandParser::Row CommandParser::kRows[] = {
     {M::PinyinToStudents, true, &CommandParser::codeLine},
 };
 
-CommandParser::CommandParser(ClientView& view, ConnectionEvents& events)
-    : m_view(view)
-    , m_events(events)
-{
-}
+CommandParser::CommandParser(ClientView& view, ConnectionEvents& events) : m_view(view), m_events(events) {}
 
 bool CommandParser::isColorValue(qint64 value)
 {
@@ -97,8 +93,7 @@ bool CommandParser::dispatch(const p::Message& message, const Origin& origin)
             return true;
         argument = message.text.mid(kBoardWordLength);
     }
-    const auto row = std::find_if(std::begin(kRows), std::end(kRows),
-                                  [&](const Row& r) { return r.id == shape->id; });
+    const auto row = std::find_if(std::begin(kRows), std::end(kRows), [&](const Row& r) { return r.id == shape->id; });
     if (row == std::end(kRows) || (origin.peer && !row->fromPeer))
         return true;
     return (this->*row->act)(shape->id, p::cleanArgument(*shape, QString::fromUtf8(argument)), origin);

@@ -66,8 +66,8 @@ void PeerLink::acceptPending()
 {
     while (QTcpSocket* socket = m_listener.nextPendingConnection()) {
         const QString from = addressText(socket->peerAddress());
-        const char* refusal = !m_allowed                                 ? "the peer link is off"
-                              : !m_named.contains(from)                 ? "the server never named that address"
+        const char* refusal = !m_allowed                               ? "the peer link is off"
+                              : !m_named.contains(from)                ? "the server never named that address"
                               : linksFrom(from) >= kMaxLinksPerAddress ? "too many links from that address"
                                                                        : nullptr;
         if (refusal) {

@@ -61,8 +61,14 @@ std::optional<T> roundTo(double value)
 }
 } // namespace
 
-std::optional<qint16> roundToInt16(double value) { return roundTo<qint16>(value); }
-std::optional<qint32> roundToInt32(double value) { return roundTo<qint32>(value); }
+std::optional<qint16> roundToInt16(double value)
+{
+    return roundTo<qint16>(value);
+}
+std::optional<qint32> roundToInt32(double value)
+{
+    return roundTo<qint32>(value);
+}
 
 std::optional<qint64> wholeNumber(QStringView text)
 {

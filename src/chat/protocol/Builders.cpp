@@ -22,14 +22,9 @@ QByteArray build(MessageId id, QStringView argument)
         out.append(';');
     out.append(cleanArgument(s, argument).toUtf8());
     switch (s.terminator) {
-    case Terminator::None:
-        break;
-    case Terminator::Cr:
-        out.append('\r');
-        break;
-    case Terminator::CrLf:
-        out.append("\r\n");
-        break;
+    case Terminator::None: break;
+    case Terminator::Cr: out.append('\r'); break;
+    case Terminator::CrLf: out.append("\r\n"); break;
     }
     return out;
 }
@@ -39,8 +34,14 @@ QString spokenBy(QStringView nick, QStringView text)
     return nick.toString() + QStringLiteral(" :") + text.toString();
 }
 
-QByteArray nickMessage(QStringView nick) { return build(MessageId::Nick, nick); }
-QByteArray ipMessage(QStringView address) { return build(MessageId::Ip, address); }
+QByteArray nickMessage(QStringView nick)
+{
+    return build(MessageId::Nick, nick);
+}
+QByteArray ipMessage(QStringView address)
+{
+    return build(MessageId::Ip, address);
+}
 
 QByteArray chatMessage(QStringView nick, QStringView text)
 {
@@ -72,22 +73,19 @@ QByteArray drawMessage(MessageId id, int x1, int y1, int x2, int y2)
     return build(id, QStringLiteral("%1:%2:%3:%4").arg(x1).arg(y1).arg(x2).arg(y2));
 }
 
-QByteArray newStudentIdMessage(QStringView id, QStringView name, QStringView country,
-                               QStringView className)
+QByteArray newStudentIdMessage(QStringView id, QStringView name, QStringView country, QStringView className)
 {
     const QChar stx(2);
     return build(MessageId::NewStudentId, withoutControls(id) + stx + withoutControls(name) + stx
-                                              + withoutControls(country) + stx
-                                              + withoutControls(className));
+                                              + withoutControls(country) + stx + withoutControls(className));
 }
 
 QByteArray valtSubjectMessage(QStringView subjectId, QStringView heading, QStringView message)
 {
     const QChar enq(5);
     const QString code(QStringLiteral("\x02\x03"));
-    return build(MessageId::ValtSubject, withoutControls(subjectId) + enq
-                                             + cleanArgument(code, heading) + enq
-                                             + cleanArgument(code, message));
+    return build(MessageId::ValtSubject,
+                 withoutControls(subjectId) + enq + cleanArgument(code, heading) + enq + cleanArgument(code, message));
 }
 
 QByteArray userListMessage(const QStringList& entries)
@@ -110,8 +108,8 @@ QByteArray joinMessage(QStringView nick)
 
 QByteArray chnickNoticeMessage(QStringView oldNick, QStringView newNick)
 {
-    return build(MessageId::ChNickNotice, oldNick.toString() + QStringLiteral(" Is now known as ")
-                                              + newNick.toString() + QStringLiteral("..."));
+    return build(MessageId::ChNickNotice,
+                 oldNick.toString() + QStringLiteral(" Is now known as ") + newNick.toString() + QStringLiteral("..."));
 }
 
 QByteArray teacherChinaChatMessage(QStringView teacherNick, QStringView code)

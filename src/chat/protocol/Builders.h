@@ -26,13 +26,12 @@ QByteArray pinyinMessage(QStringView nick, QStringView code);
 QByteArray multiChatMessage(QStringView nick, QStringView code);
 QByteArray whoUserMessage(int position);
 QByteArray drawMessage(MessageId id, int x1, int y1, int x2, int y2); // Draw or TeacherDraw
-QByteArray newStudentIdMessage(QStringView id, QStringView name, QStringView country,
-                               QStringView className);
+QByteArray newStudentIdMessage(QStringView id, QStringView name, QStringView country, QStringView className);
 QByteArray valtSubjectMessage(QStringView subjectId, QStringView heading, QStringView message);
 
 // Teacher to students.
 QByteArray userListMessage(const QStringList& entries); // the whole list
-QByteArray userEntryMessage(QStringView entry);          // one entry
+QByteArray userEntryMessage(QStringView entry);         // one entry
 QByteArray joinMessage(QStringView nick);
 QByteArray chnickNoticeMessage(QStringView oldNick, QStringView newNick);
 QByteArray teacherChinaChatMessage(QStringView teacherNick, QStringView code);

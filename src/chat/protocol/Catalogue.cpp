@@ -13,8 +13,8 @@ using L = Lead;
 using T = Terminator;
 using M = MessageId;
 
-constexpr const char* kCode = "\x02\x03";          // CodeString items
-constexpr const char* kCodeWord = "\x02\x03\x05";  // ENQ, then the asked word's CodeString
+constexpr const char* kCode = "\x02\x03";         // CodeString items
+constexpr const char* kCodeWord = "\x02\x03\x05"; // ENQ, then the asked word's CodeString
 constexpr const char* kNone = "";
 
 constexpr std::array<MessageShape, static_cast<int>(M::Count_)> kCatalogue{{

@@ -15,18 +15,64 @@ enum class Direction { ToServer, ToClient };
 
 enum class MessageId {
     // student to teacher
-    Nick, Ip, MsgBoardFyll, Chat, Closed, ChNick, Relist, WhoUser, ChinaChat, Pinyin,
-    MultiChat, Draw, Width, Clear, Color, StudentId, NewStudentId, TestsvarPinyin,
-    TestsvarChinese, TestsvarTranslation, MsgBoardHeading, MsgBoardMessage, ValtSubject,
+    Nick,
+    Ip,
+    MsgBoardFyll,
+    Chat,
+    Closed,
+    ChNick,
+    Relist,
+    WhoUser,
+    ChinaChat,
+    Pinyin,
+    MultiChat,
+    Draw,
+    Width,
+    Clear,
+    Color,
+    StudentId,
+    NewStudentId,
+    TestsvarPinyin,
+    TestsvarChinese,
+    TestsvarTranslation,
+    MsgBoardHeading,
+    MsgBoardMessage,
+    ValtSubject,
     ClientNoNick,
     // teacher to students, in answer to a student
-    NoNick, TeacherNickNotice, ClearList, User, ChatToStudents, ChNickNotice, NameIP,
-    PinyinToStudents, ChinaChatRelay, MultiChatRelay, Green, WrongId, YourId, WrongId2,
-    MsgArray1, MsgArray2, Question,
+    NoNick,
+    TeacherNickNotice,
+    ClearList,
+    User,
+    ChatToStudents,
+    ChNickNotice,
+    NameIP,
+    PinyinToStudents,
+    ChinaChatRelay,
+    MultiChatRelay,
+    Green,
+    WrongId,
+    YourId,
+    WrongId2,
+    MsgArray1,
+    MsgArray2,
+    Question,
     // teacher to students, from the teacher's own controls and the test engine
-    TeacherChinaChat, TeacherMultiChat, TeacherChNick, TeacherDraw, TeacherWidth,
-    TeacherClear, TeacherColor, TestNr, TimerTime, QuestionPinyin, QuestionTranslation,
-    QuestionCharacterSound, QuestionPinyinSound, Time, Time2,
+    TeacherChinaChat,
+    TeacherMultiChat,
+    TeacherChNick,
+    TeacherDraw,
+    TeacherWidth,
+    TeacherClear,
+    TeacherColor,
+    TestNr,
+    TimerTime,
+    QuestionPinyin,
+    QuestionTranslation,
+    QuestionCharacterSound,
+    QuestionPinyinSound,
+    Time,
+    Time2,
     Count_
 };
 
@@ -34,12 +80,12 @@ struct MessageShape {
     MessageId id;
     Direction direction;
     Lead lead;
-    const char* word;      // as the sender writes it
-    bool separator;        // ";" after the word
+    const char* word; // as the sender writes it
+    bool separator;   // ";" after the word
     bool hasArgument;
     Terminator terminator;
-    bool relayed;          // the server passes it on to other students
-    const char* controls;  // control characters the argument's format places
+    bool relayed;         // the server passes it on to other students
+    const char* controls; // control characters the argument's format places
 };
 
 const MessageShape& shapeOf(MessageId id);

@@ -87,8 +87,7 @@ QString tecken(QStringView text)
         const QChar c = text[i];
         if (i == firstColon)
             appendValue(out, text.first(i));
-        if (c == u':' && !(i + 1 < n && text[i + 1] == code::kLetterMark)
-            && !startsWithAt(text, i + 1, u"&h")) {
+        if (c == u':' && !(i + 1 < n && text[i + 1] == code::kLetterMark) && !startsWithAt(text, i + 1, u"&h")) {
             const qsizetype limit = std::min(i + 8, n - 1);
             qsizetype next = -1;
             for (qsizetype j = i + 1; j <= limit; ++j)

@@ -96,7 +96,8 @@ bool Framer::feed(QByteArrayView bytes, QList<Message>& out)
     qsizetype from = m_scanned;
     bool undecided = false;
     for (;;) {
-        if (const qsizetype bare = bareMessageLength(QByteArrayView(m_buffer.constData() + consumed, m_buffer.size() - consumed))) {
+        if (const qsizetype bare =
+                bareMessageLength(QByteArrayView(m_buffer.constData() + consumed, m_buffer.size() - consumed))) {
             out.append(split(m_buffer.mid(consumed, bare)));
             consumed += bare;
             from = consumed;
@@ -106,14 +107,27 @@ bool Framer::feed(QByteArrayView bytes, QList<Message>& out)
         undecided = false;
         for (qsizetype i = std::max(from, consumed); i < m_buffer.size(); ++i) {
             const char c = m_buffer[i];
-            if (c == kCr) { end = i; break; }
+            if (c == kCr) {
+                end = i;
+                break;
+            }
             if (i == consumed)
                 continue;
-            if (c == kSoh) { end = i; break; }
+            if (c == kSoh) {
+                end = i;
+                break;
+            }
             if (c == kDc1) {
                 const int u = dc1StartsUserList(m_buffer, i);
-                if (u == 1) { end = i; break; }
-                if (u < 0) { undecided = true; from = i; break; }
+                if (u == 1) {
+                    end = i;
+                    break;
+                }
+                if (u < 0) {
+                    undecided = true;
+                    from = i;
+                    break;
+                }
             }
         }
         if (end < 0) {

@@ -15,8 +15,7 @@ const QString kIdleCaption = QStringLiteral("Set me up as server");
 const QString kListeningCaption = QStringLiteral("Close connections");
 } // namespace
 
-ChatServer::ChatServer(ServerView& view, const QString& teacherNick, ChatServerOptions options,
-                       QObject* parent)
+ChatServer::ChatServer(ServerView& view, const QString& teacherNick, ChatServerOptions options, QObject* parent)
     : QObject(parent)
     , m_view(view)
     , m_options(options)
@@ -78,8 +77,8 @@ void ChatServer::acceptPending()
     while (QTcpSocket* socket = m_listener.nextPendingConnection()) {
         if (studentCount() >= m_options.maxStudents) {
             qCWarning(lcChatServer).nospace()
-                << "Refused a connection from " << StudentConnection::plainAddress(socket->peerAddress())
-                << ": all " << m_options.maxStudents << " places are taken";
+                << "Refused a connection from " << StudentConnection::plainAddress(socket->peerAddress()) << ": all "
+                << m_options.maxStudents << " places are taken";
             socket->abort();
             socket->deleteLater();
             continue;
@@ -149,8 +148,8 @@ void ChatServer::reap()
 {
     for (std::size_t k = 0; k < m_slots.size(); ++k)
         if (m_slots[k] && !m_slots[k]->isConnected()) {
-            qCInfo(lcChatServer).nospace() << "Freed the place of " << m_slots[k]->peerAddress()
-                                           << ": its connection is no longer open";
+            qCInfo(lcChatServer).nospace()
+                << "Freed the place of " << m_slots[k]->peerAddress() << ": its connection is no longer open";
             connectionGone(m_slots[k]);
         }
 }
@@ -167,8 +166,7 @@ bool ChatServer::send(int socket, const QByteArray& message)
 
 QString ChatServer::peerAddress(int socket) const
 {
-    return socket >= 0 && socket < socketCount() && m_slots[socket] ? m_slots[socket]->peerAddress()
-                                                                   : QString();
+    return socket >= 0 && socket < socketCount() && m_slots[socket] ? m_slots[socket]->peerAddress() : QString();
 }
 
 StudentConnection* ChatServer::takeSlot(int socket)

@@ -18,13 +18,13 @@ class StudentConnection;
 
 struct ChatServerOptions {
     QHostAddress address = QHostAddress::Any;
-    quint16 port = 2400;                 // 0 picks a free port (tests)
-    int maxStudents = 54;                // places: one per row of the test panel
-    qsizetype bufferLimit = 64 * 1024;   // per message and per connection
+    quint16 port = 2400;                     // 0 picks a free port (tests)
+    int maxStudents = 54;                    // places: one per row of the test panel
+    qsizetype bufferLimit = 64 * 1024;       // per message and per connection
     qsizetype outputLimit = 4 * 1024 * 1024; // unsent bytes per student
-    int quietMs = 40;                    // until an unterminated last message counts as whole
-    int reaperMs = 5000;                 // pass that frees sockets whose connection is gone
-    int joinDeadlineMs = 30000;          // a connection that has not joined by then is closed
+    int quietMs = 40;                        // until an unterminated last message counts as whole
+    int reaperMs = 5000;                     // pass that frees sockets whose connection is gone
+    int joinDeadlineMs = 30000;              // a connection that has not joined by then is closed
 };
 
 // The teacher's chat server without its window: the listening socket, one
@@ -40,8 +40,7 @@ struct ChatServerOptions {
 class ChatServer : public QObject, public StudentTransport {
     Q_OBJECT
 public:
-    ChatServer(ServerView& view, const QString& teacherNick, ChatServerOptions options = {},
-               QObject* parent = nullptr);
+    ChatServer(ServerView& view, const QString& teacherNick, ChatServerOptions options = {}, QObject* parent = nullptr);
     ~ChatServer() override;
 
     // The server button: listens when its caption is "Set me up as server",

@@ -75,25 +75,28 @@ void Dispatcher::dispatch(int k, const p::Message& message)
     const QString argument = p::cleanArgument(*shape, raw);
 
     switch (shape->id) {
-    case MessageId::Nick:
-        join(k, raw);
-        return;
+    case MessageId::Nick: join(k, raw); return;
     case MessageId::Ip:
         // The address that counts is the one the connection comes from; the
         // join has stored it already.
         if (isJoined(k))
             m_users.setAddress(UserList::entryOfSocket(k), m_transport.peerAddress(k));
         return;
-    default:
-        break;
+    default: break;
     }
     if (!isJoined(k))
         return;
 
     switch (shape->id) {
     case MessageId::WhoUser: whoUser(k, argument); break;
-    case MessageId::StudentId: if (m_login) m_login->studentId(k, argument); break;
-    case MessageId::NewStudentId: if (m_login) m_login->newStudentId(k, argument); break;
+    case MessageId::StudentId:
+        if (m_login)
+            m_login->studentId(k, argument);
+        break;
+    case MessageId::NewStudentId:
+        if (m_login)
+            m_login->newStudentId(k, argument);
+        break;
     case MessageId::Relist: sendEntriesTo(k); break;
     case MessageId::ChNick: rename(k, raw); break;
     case MessageId::ChinaChat:
@@ -105,21 +108,35 @@ void Dispatcher::dispatch(int k, const p::Message& message)
     case MessageId::Width: width(k, argument); break;
     case MessageId::Clear: m_view.clearStudentDrawing(k); break;
     case MessageId::Color: color(k, argument); break;
-    case MessageId::MsgBoardHeading: if (m_board) m_board->heading(k, argument); break;
-    case MessageId::MsgBoardMessage: if (m_board) m_board->message(k, argument); break;
-    case MessageId::ValtSubject: if (m_board) m_board->reply(k, argument); break;
-    case MessageId::MsgBoardFyll: if (m_board) m_board->fill(k); break;
+    case MessageId::MsgBoardHeading:
+        if (m_board)
+            m_board->heading(k, argument);
+        break;
+    case MessageId::MsgBoardMessage:
+        if (m_board)
+            m_board->message(k, argument);
+        break;
+    case MessageId::ValtSubject:
+        if (m_board)
+            m_board->reply(k, argument);
+        break;
+    case MessageId::MsgBoardFyll:
+        if (m_board)
+            m_board->fill(k);
+        break;
     case MessageId::TestsvarChinese:
-        if (m_answers) m_answers->answer(k, AnswerHandler::Kind::Chinese, argument);
+        if (m_answers)
+            m_answers->answer(k, AnswerHandler::Kind::Chinese, argument);
         break;
     case MessageId::TestsvarPinyin:
-        if (m_answers) m_answers->answer(k, AnswerHandler::Kind::Pinyin, argument);
+        if (m_answers)
+            m_answers->answer(k, AnswerHandler::Kind::Pinyin, argument);
         break;
     case MessageId::TestsvarTranslation:
-        if (m_answers) m_answers->answer(k, AnswerHandler::Kind::Translation, argument);
+        if (m_answers)
+            m_answers->answer(k, AnswerHandler::Kind::Translation, argument);
         break;
-    default:
-        break; // the client's own "nonick" has no meaning here
+    default: break; // the client's own "nonick" has no meaning here
     }
 }
 
@@ -161,8 +178,8 @@ QString Dispatcher::nickRefusal(const QString& nick, int ownEntry) const
 
 void Dispatcher::refuseJoin(int k, const QString& nick, const QString& why)
 {
-    qCWarning(lcChatServer).nospace() << "Refused the nickname " << nick << " from "
-                                      << m_transport.peerAddress(k) << ": " << qUtf8Printable(why);
+    qCWarning(lcChatServer).nospace() << "Refused the nickname " << nick << " from " << m_transport.peerAddress(k)
+                                      << ": " << qUtf8Printable(why);
     m_transport.send(k, p::build(MessageId::NoNick));
     // A refused joiner gets no second try on the same connection.
     m_transport.closeAfterSending(k);
@@ -201,15 +218,14 @@ void Dispatcher::rename(int k, const QString& typed)
     const int entry = UserList::entryOfSocket(k);
     const QString nick = NickRules::tidy(typed);
     if (const QString why = nickRefusal(nick, entry); !why.isEmpty()) {
-        qCInfo(lcChatServer).nospace() << "Refused the new nickname " << nick << " of "
-                                       << m_transport.peerAddress(k) << ": " << qUtf8Printable(why);
+        qCInfo(lcChatServer).nospace() << "Refused the new nickname " << nick << " of " << m_transport.peerAddress(k)
+                                       << ": " << qUtf8Printable(why);
         m_view.appendToPane(Pane::Chat, QStringLiteral("Nick Colission Detected.") + kCrLf);
         m_transport.send(k, p::build(MessageId::NoNick));
         return;
     }
     const QString old = m_users.entry(entry);
-    m_view.appendToPane(Pane::Chat, old + QStringLiteral(" is now known as ") + nick
-                                       + QStringLiteral("...") + kCrLf);
+    m_view.appendToPane(Pane::Chat, old + QStringLiteral(" is now known as ") + nick + QStringLiteral("...") + kCrLf);
     m_users.setEntry(entry, nick);
     m_view.setStudentName(k, nick);
     m_view.showUserList(m_users.entries());
@@ -281,8 +297,7 @@ void Dispatcher::relayLine(int k, const p::MessageShape& shape, const QString& a
         m_view.appendToPane(Pane::Pinyin, p::AppendPinyinLine(line));
         relay = MessageId::PinyinToStudents;
         break;
-    default:
-        return;
+    default: return;
     }
     sendToJoined(p::build(relay, line), k);
 }

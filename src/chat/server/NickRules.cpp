@@ -10,7 +10,10 @@ namespace chat::server {
 
 namespace {
 
-const UChar* icuText(const QString& s) { return reinterpret_cast<const UChar*>(s.utf16()); }
+const UChar* icuText(const QString& s)
+{
+    return reinterpret_cast<const UChar*>(s.utf16());
+}
 
 // Runs an ICU function that writes UTF-16 into a buffer, growing the buffer
 // once when it was too small. An empty result means ICU failed.

@@ -42,8 +42,10 @@ public:
     virtual void clearTeacherPads() {}
     // One pen segment of socket k: full size in the box of all students'
     // drawings, half size in the student's mini box; coordinates in twips.
-    virtual void drawStudentLine(int /*socket*/, const QLineF& /*full*/, const Pen& /*fullPen*/,
-                                 const QLineF& /*mini*/, const Pen& /*miniPen*/) {}
+    virtual void drawStudentLine(int /*socket*/, const QLineF& /*full*/, const Pen& /*fullPen*/, const QLineF& /*mini*/,
+                                 const Pen& /*miniPen*/)
+    {
+    }
     // Socket k cleared its drawing: the box of all drawings and its mini box.
     virtual void clearStudentDrawing(int /*socket*/) {}
     // The status label and the server button's caption.

@@ -13,9 +13,9 @@ namespace chat::server {
 
 // What one student's connection may hold.
 struct ConnectionLimits {
-    qsizetype input = 64 * 1024;         // one message, or the buffered tail
-    qsizetype output = 4 * 1024 * 1024;  // bytes queued for a student not reading
-    int quietMs = 40;                    // until an unterminated last message counts as whole
+    qsizetype input = 64 * 1024;        // one message, or the buffered tail
+    qsizetype output = 4 * 1024 * 1024; // bytes queued for a student not reading
+    int quietMs = 40;                   // until an unterminated last message counts as whole
 };
 
 // One student's socket with its receive buffer. It hands over whole
@@ -60,8 +60,8 @@ signals:
     void messageReceived(const chat::protocol::Message& message);
     // The peer closed (broken false) or the connection broke; why in words.
     void gone(bool broken, const QString& why);
-    void overflow();               // more than the input limit without an end
-    void backlogged();             // more than the output limit left unsent
+    void overflow();   // more than the input limit without an end
+    void backlogged(); // more than the output limit left unsent
 
 private:
     // Ends reading and every signal; false when that was done already.

@@ -16,8 +16,8 @@ const QString Hyperlink::kDefaultAddress = QStringLiteral("https://duckduckgo.co
 
 namespace {
 
-constexpr quint32 kDefaultHoverColor = 0x000000FFu;        // red
-constexpr quint32 kStoredForeColorDefault = 0x00404040u;   // dark grey
+constexpr quint32 kDefaultHoverColor = 0x000000FFu;      // red
+constexpr quint32 kStoredForeColorDefault = 0x00404040u; // dark grey
 constexpr quint32 kButtonFace = platform::OleColor::kButtonFace;
 const QString kDefaultCaption = QStringLiteral("Tessavo");
 
@@ -57,7 +57,10 @@ QString trimSpaces(const QString& text)
 } // namespace
 
 Hyperlink::Hyperlink(QWidget* parent)
-    : QWidget(parent), m_label(new LinkLabel(this)), m_hoverTimer(new QTimer(this)), m_opener(std::make_shared<DesktopLinkOpener>())
+    : QWidget(parent)
+    , m_label(new LinkLabel(this))
+    , m_hoverTimer(new QTimer(this))
+    , m_opener(std::make_shared<DesktopLinkOpener>())
 {
     setFocusPolicy(Qt::NoFocus);
     m_hoverTimer->setObjectName(QStringLiteral("myTimer"));
@@ -89,11 +92,17 @@ Hyperlink::Hyperlink(QWidget* parent)
 
 Hyperlink::~Hyperlink() = default;
 
-void Hyperlink::setLinkOpener(std::shared_ptr<LinkOpener> opener) { m_opener = std::move(opener); }
+void Hyperlink::setLinkOpener(std::shared_ptr<LinkOpener> opener)
+{
+    m_opener = std::move(opener);
+}
 
 // ---- properties ------------------------------------------------------------
 
-bool Hyperlink::Enabled() const { return m_label->isEnabled(); }
+bool Hyperlink::Enabled() const
+{
+    return m_label->isEnabled();
+}
 
 void Hyperlink::letEnabled(bool value)
 {
@@ -101,7 +110,10 @@ void Hyperlink::letEnabled(bool value)
     emit propertyChanged(QStringLiteral("Enabled"));
 }
 
-QFont Hyperlink::Font() const { return m_label->font(); }
+QFont Hyperlink::Font() const
+{
+    return m_label->font();
+}
 
 void Hyperlink::letFont(const QFont& value)
 {
@@ -117,7 +129,10 @@ void Hyperlink::letHyperLink(const QString& value)
     emit propertyChanged(QStringLiteral("HyperLink"));
 }
 
-QString Hyperlink::Caption() const { return m_label->text(); }
+QString Hyperlink::Caption() const
+{
+    return m_label->text();
+}
 
 void Hyperlink::letCaption(const QString& value)
 {

@@ -4,7 +4,10 @@
 
 namespace controls::hyperlink {
 
-bool DesktopLinkOpener::open(const QUrl& address) { return QDesktopServices::openUrl(address); }
+bool DesktopLinkOpener::open(const QUrl& address)
+{
+    return QDesktopServices::openUrl(address);
+}
 
 std::optional<QUrl> openableAddress(const QString& target)
 {

@@ -130,7 +130,10 @@ void PropertyBag::write(const QString& key, const QVariant& value, const QVarian
         m_entries.append({key, value});
 }
 
-bool PropertyBag::contains(const QString& key) const { return indexOf(key) >= 0; }
+bool PropertyBag::contains(const QString& key) const
+{
+    return indexOf(key) >= 0;
+}
 
 QStringList PropertyBag::keys() const
 {

@@ -65,12 +65,12 @@ int slotsThatFit(int room, int size)
 } // namespace
 
 Thumbnail::Thumbnail(QWidget* parent)
-    : QWidget(parent),
-      m_background(new ClickArea(this)),
-      m_scroll(new QScrollBar(Qt::Vertical, this)),
-      m_progress(new QProgressBar(this)),
-      m_frame(new QGroupBox(QStringLiteral("Thumbs"), this)),
-      m_placeholder(makePlaceholder())
+    : QWidget(parent)
+    , m_background(new ClickArea(this))
+    , m_scroll(new QScrollBar(Qt::Vertical, this))
+    , m_progress(new QProgressBar(this))
+    , m_frame(new QGroupBox(QStringLiteral("Thumbs"), this))
+    , m_placeholder(makePlaceholder())
 {
     m_background->setObjectName(QStringLiteral("picboxBG"));
     m_background->lower();
@@ -105,7 +105,10 @@ Thumbnail::Thumbnail(QWidget* parent)
     layoutParts();
 }
 
-Thumbnail::~Thumbnail() { setBusyPointer(false); }
+Thumbnail::~Thumbnail()
+{
+    setBusyPointer(false);
+}
 
 // ---- units and layout ------------------------------------------------------
 
@@ -171,8 +174,7 @@ bool Thumbnail::placeThumb(int index, int slot)
         m_templateTwips = rect.size();
 
     m_largeThumbs = rect.width() >= kLargeThumbWidth;
-    m_surfaceTwips = QSize(std::max(0, rect.width() - 100),
-                           std::max(0, rect.height() - (m_largeThumbs ? 300 : 100)));
+    m_surfaceTwips = QSize(std::max(0, rect.width() - 100), std::max(0, rect.height() - (m_largeThumbs ? 300 : 100)));
 
     const int cols = slotsThatFit(m_frameRect.width(), rect.width());
     const int rows = slotsThatFit(m_frameRect.height(), rect.height());
@@ -213,7 +215,10 @@ void Thumbnail::showThumbPage(int first)
     }
 }
 
-void Thumbnail::onScrolled(int value) { showThumbPage(value); }
+void Thumbnail::onScrolled(int value)
+{
+    showThumbPage(value);
+}
 
 // ---- making thumbs ---------------------------------------------------------
 
@@ -337,8 +342,9 @@ Status Thumbnail::loadAllThumbs()
             QImageReader reader(path);
             picture = reader.read();
             if (picture.isNull())
-                return fail(Status::failure(ErrorCode::InvalidPicture,
-                                            QStringLiteral("Invalid picture: %1 (%2)").arg(path, reader.errorString())));
+                return fail(
+                    Status::failure(ErrorCode::InvalidPicture,
+                                    QStringLiteral("Invalid picture: %1 (%2)").arg(path, reader.errorString())));
         }
         if (Status added = addThumb(entries[i], picture); !added)
             return fail(added);
@@ -529,7 +535,10 @@ Result<bool> Thumbnail::FitToCols(int nCols)
     return true;
 }
 
-void Thumbnail::Refresh() { m_files.refresh(); }
+void Thumbnail::Refresh()
+{
+    m_files.refresh();
+}
 
 ThumbButton* Thumbnail::thumb(int index) const
 {
@@ -558,7 +567,10 @@ Result<QString> Thumbnail::GetPicFileName(int nIndex) const
     return m_buttons[nIndex]->tag();
 }
 
-Status Thumbnail::SelectThumb(int nIndex) { return letCurrentThumbIndex(nIndex); }
+Status Thumbnail::SelectThumb(int nIndex)
+{
+    return letCurrentThumbIndex(nIndex);
+}
 
 Status Thumbnail::DeleteThumb(int nIndex)
 {
@@ -578,7 +590,10 @@ Status Thumbnail::DeleteThumb(int nIndex)
     return Status::success();
 }
 
-Status Thumbnail::DeleteCurrentThumb() { return DeleteThumb(m_currentThumbIndex); }
+Status Thumbnail::DeleteCurrentThumb()
+{
+    return DeleteThumb(m_currentThumbIndex);
+}
 
 // ---- persistence -----------------------------------------------------------
 
@@ -641,8 +656,7 @@ Status Thumbnail::readProperties(const PropertyBag& bag)
     QString folder;
     QString pattern;
     Status s;
-    (s = readKey(bag, "BackColor", 0, toInt32, m_backColor))
-        && (s = readKey(bag, "ForeColor", 0, toInt32, m_foreColor))
+    (s = readKey(bag, "BackColor", 0, toInt32, m_backColor)) && (s = readKey(bag, "ForeColor", 0, toInt32, m_foreColor))
         && (s = readKey(bag, "Enabled", false, toBoolean, m_enabled))
         && (s = readKey(bag, "Font", ambient, toFont, m_font))
         && (s = readKey(bag, "BackStyle", 0, toInt16, m_backStyle))
@@ -653,8 +667,7 @@ Status Thumbnail::readProperties(const PropertyBag& bag)
     // A folder that has gone since it was stored leaves the list empty; the
     // remaining keys are still read.
     m_files.setFolderAsStored(folder);
-    (s = readKey(bag, "ThumbXSize", 500, toInt32, m_thumbX))
-        && (s = readKey(bag, "ThumbYSize", 500, toInt32, m_thumbY))
+    (s = readKey(bag, "ThumbXSize", 500, toInt32, m_thumbX)) && (s = readKey(bag, "ThumbYSize", 500, toInt32, m_thumbY))
         && (s = readKey(bag, "PictureFilter", kStoredFilterDefault, toText, pattern));
     if (!s)
         return s;

@@ -98,9 +98,21 @@ public:
     int thumbCount() const { return int(m_buttons.size()) - 1; }
     ThumbButton* thumb(int index) const;
     QRect thumbGeometry(int index) const; // twips
-    QRect gridArea() const { layoutParts(); return m_frameRect; }
-    QRect scrollBarArea() const { layoutParts(); return m_scrollRect; }
-    QRect progressBarArea() const { layoutParts(); return m_progressRect; }
+    QRect gridArea() const
+    {
+        layoutParts();
+        return m_frameRect;
+    }
+    QRect scrollBarArea() const
+    {
+        layoutParts();
+        return m_scrollRect;
+    }
+    QRect progressBarArea() const
+    {
+        layoutParts();
+        return m_progressRect;
+    }
     int GetColsFit() const;
     int GetRowsFit() const;
     bool isLoading() const { return m_loading; }
@@ -152,7 +164,7 @@ private:
     QList<ThumbButton*> m_buttons; // element 0 is the hidden template
     QList<QRect> m_thumbRects;     // twips, parallel to m_buttons
     QImage m_placeholder;
-    QImage m_surface;              // the thumb surface, one pixel per 15 twips at 96 dpi
+    QImage m_surface; // the thumb surface, one pixel per 15 twips at 96 dpi
     QSize m_surfaceTwips;
 
     mutable QSize m_laidOutSize;

@@ -2,8 +2,8 @@
 
 #include <QColor>
 #include <QWidget>
-#include <optional>
 #include <memory>
+#include <optional>
 
 class QTextEdit;
 

@@ -50,9 +50,10 @@ FrmInfo::FrmInfo(platform::AppContext& context) : windows::CharacterCardWindow(c
         double top;
         double height;
     } lines[CharacterCard::kLineCount] = {
-        {"Translation", 1320, 255},  {"Pinyin", 1680, 255},     {"Radical Nr", 2040, 255},
-        {"Strokes(trad) exl. radical", 2400, 615},               {"Korean", 3360, 255},
-        {"Japanese on", 3720, 255},  {"Japanese kun", 4080, 255}, {"Cantonese", 4440, 255},
+        {"Translation", 1320, 255},  {"Pinyin", 1680, 255},
+        {"Radical Nr", 2040, 255},   {"Strokes(trad) exl. radical", 2400, 615},
+        {"Korean", 3360, 255},       {"Japanese on", 3720, 255},
+        {"Japanese kun", 4080, 255}, {"Cantonese", 4440, 255},
         {"Tang", 4800, 255},         {"Strokes(trad)", 3000, 255},
     };
     for (int n = 0; n < CharacterCard::kLineCount; ++n) {
@@ -120,8 +121,8 @@ bool FrmInfo::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::MouseButtonRelease) {
         auto* label = qobject_cast<QLabel*>(watched);
         const auto* mouse = static_cast<QMouseEvent*>(event);
-        if (label && mouse->button() == Qt::LeftButton && label->rect().contains(mouse->position().toPoint()) &&
-            label->property("entry").isValid()) {
+        if (label && mouse->button() == Qt::LeftButton && label->rect().contains(mouse->position().toPoint())
+            && label->property("entry").isValid()) {
             ShowCharacterInfo(label->property("entry").toInt());
             return true;
         }

@@ -9,7 +9,9 @@
 
 class QLabel;
 
-namespace widgets { class BorderlessSkin; }
+namespace widgets {
+class BorderlessSkin;
+}
 
 namespace dictionary {
 
@@ -31,7 +33,7 @@ public:
     QLabel* lblCaption;
     QLabel* imgClose;
     QLabel* Label2;
-    std::vector<QLabel*> Label1; // one per shown character
+    std::vector<QLabel*> Label1;                            // one per shown character
     std::array<QLabel*, CharacterCard::kLineCount> Label10; // captions
     std::array<QLabel*, CharacterCard::kLineCount> LblTxt;  // values
 

@@ -59,8 +59,9 @@ RadicalsTab::RadicalsTab(QWidget* parent) : QWidget(parent)
     caption(QStringLiteral("Strokes"), 120, 600);
     caption(QStringLiteral("Meaning"), 1680, 240);
     caption(QStringLiteral("Pinyin"), 1680, 600);
-    const struct { double left, top, width; } values[4] = {
-        {840, 240, 735}, {840, 600, 735}, {2400, 240, 3255}, {2520, 600, 3135}};
+    const struct {
+        double left, top, width;
+    } values[4] = {{840, 240, 735}, {840, 600, 735}, {2400, 240, 3255}, {2520, 600, 3135}};
     for (int i = 0; i < 4; ++i) {
         LblRad[i] = new QLabel(info);
         LblRad[i]->setObjectName(QStringLiteral("LblRad%1").arg(i));

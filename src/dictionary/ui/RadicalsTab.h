@@ -8,7 +8,9 @@ class QLabel;
 class QLineEdit;
 class QRadioButton;
 
-namespace platform { class Database; }
+namespace platform {
+class Database;
+}
 
 namespace dictionary {
 
@@ -34,7 +36,7 @@ public:
     RadicalChartView* radikal;
     ComponentFormsView* Image1;
     QLineEdit* Txtradical;
-    QLineEdit* TxtRadSound; // the character a click speaks (hidden)
+    QLineEdit* TxtRadSound;               // the character a click speaks (hidden)
     std::array<QRadioButton*, 2> Option2; // "Traditional", "Simplified"
     std::array<QLabel*, 4> LblRad;        // number, strokes, meaning, pinyin
 

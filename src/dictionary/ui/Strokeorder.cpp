@@ -108,23 +108,23 @@ void Strokeorder::showPage(const QString& page, const QString& character)
     lblCharacter->setText(character);
     const QString subject = character.isEmpty() ? QStringLiteral("this character") : character;
     if (page.trimmed().isEmpty()) {
-        Browser->showMessage(QStringLiteral("There is no stroke-order animation for %1 in the character database.")
-                                 .arg(subject));
+        Browser->showMessage(
+            QStringLiteral("There is no stroke-order animation for %1 in the character database.").arg(subject));
         return;
     }
     QString error;
-    const auto data = authoring::AnimationPage::read(page, &error);
-    if (!data) {
+    const auto strokes = authoring::AnimationPage::read(page, &error);
+    if (!strokes) {
         Browser->showMessage(QStringLiteral("The stroke-order animation stored for %1 is damaged and cannot be "
                                             "played.\n\n%2")
                                  .arg(subject, error));
         return;
     }
-    if (data->isEmpty()) {
+    if (strokes->isEmpty()) {
         Browser->showMessage(QStringLiteral("The stroke-order animation stored for %1 has no strokes.").arg(subject));
         return;
     }
-    Browser->setStrokeData(*data);
+    Browser->setStrokeData(*strokes);
 }
 
 } // namespace dictionary

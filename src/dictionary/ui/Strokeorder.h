@@ -4,9 +4,13 @@
 
 class QLabel;
 
-namespace authoring { class StrokePlayer; }
+namespace authoring {
+class StrokePlayer;
+}
 
-namespace widgets { class BorderlessSkin; }
+namespace widgets {
+class BorderlessSkin;
+}
 
 namespace dictionary {
 

@@ -59,7 +59,7 @@ uint32_t reportOutput(int produced, uint32_t* outputBytes)
 extern "C" {
 
 __attribute__((visibility("default"))) uint32_t beInitStream(const BeConfig* config, uint32_t* samplesPerChunk,
-                                                            uint32_t* outputBufferSize, BeStream* stream)
+                                                             uint32_t* outputBufferSize, BeStream* stream)
 {
     if (!config || !samplesPerChunk || !outputBufferSize || !stream)
         return BE_ERR_INVALID_FORMAT_PARAMETERS;
@@ -106,9 +106,8 @@ __attribute__((visibility("default"))) uint32_t beInitStream(const BeConfig* con
     return BE_ERR_SUCCESSFUL;
 }
 
-__attribute__((visibility("default"))) uint32_t beEncodeChunk(BeStream stream, uint32_t sampleCount,
-                                                             const int16_t* samples, uint8_t* output,
-                                                             uint32_t* outputBytes)
+__attribute__((visibility("default"))) uint32_t
+beEncodeChunk(BeStream stream, uint32_t sampleCount, const int16_t* samples, uint8_t* output, uint32_t* outputBytes)
 {
     Stream s;
     if (!findStream(stream, s))
@@ -130,8 +129,7 @@ __attribute__((visibility("default"))) uint32_t beEncodeChunk(BeStream stream, u
     return reportOutput(produced, outputBytes);
 }
 
-__attribute__((visibility("default"))) uint32_t beDeinitStream(BeStream stream, uint8_t* output,
-                                                              uint32_t* outputBytes)
+__attribute__((visibility("default"))) uint32_t beDeinitStream(BeStream stream, uint8_t* output, uint32_t* outputBytes)
 {
     Stream s;
     if (!findStream(stream, s))

@@ -10,7 +10,8 @@ namespace input {
 
 PinyinBox::PinyinBox(QLineEdit* box, QLabel* line, PinyinBoxPolicy policy, PinyinInputMethod::Io io,
                      CharacterIndex& index)
-    : QObject(box), m_box(box)
+    : QObject(box)
+    , m_box(box)
 {
     io.setBox = [box](const QString& text) { box->setText(text); };
     io.setLine = [line](const QString& text) { line->setText(text); };

@@ -15,8 +15,7 @@ namespace input {
 class PinyinBox : public QObject {
     Q_OBJECT
 public:
-    PinyinBox(QLineEdit* box, QLabel* line, PinyinBoxPolicy policy, PinyinInputMethod::Io io,
-              CharacterIndex& index);
+    PinyinBox(QLineEdit* box, QLabel* line, PinyinBoxPolicy policy, PinyinInputMethod::Io io, CharacterIndex& index);
 
     PinyinInputMethod& engine() { return *m_engine; }
 

@@ -30,7 +30,7 @@ struct CharState {
 
 struct ParaState {
     Qt::Alignment align = Qt::AlignLeft;
-    int leftIndent = 0;  // twips
+    int leftIndent = 0; // twips
     int rightIndent = 0;
     int firstIndent = 0;
     int spaceBefore = 0;
@@ -53,12 +53,57 @@ struct Font {
 bool isSkippedDestination(const QByteArray& word)
 {
     static const QList<QByteArray> words = {
-        "stylesheet", "info", "pict", "object", "header", "headerl", "headerr", "headerf", "footer", "footerl",
-        "footerr", "footerf", "footnote", "fldinst", "themedata", "colorschememapping", "latentstyles",
-        "datastore", "xmlnstbl", "listtable", "listoverridetable", "rsidtbl", "generator", "filetbl", "revtbl",
-        "bkmkstart", "bkmkend", "nonshppict", "author", "operator", "title", "subject", "keywords", "comment",
-        "doccomm", "company", "pgdsctbl", "template", "userprops", "annotation", "atnid", "atnauthor",
-        "private", "mmathPr", "panose", "falt", "fontemb", "fontfile", "blipuid", "sp", "shpinst",
+        "stylesheet",
+        "info",
+        "pict",
+        "object",
+        "header",
+        "headerl",
+        "headerr",
+        "headerf",
+        "footer",
+        "footerl",
+        "footerr",
+        "footerf",
+        "footnote",
+        "fldinst",
+        "themedata",
+        "colorschememapping",
+        "latentstyles",
+        "datastore",
+        "xmlnstbl",
+        "listtable",
+        "listoverridetable",
+        "rsidtbl",
+        "generator",
+        "filetbl",
+        "revtbl",
+        "bkmkstart",
+        "bkmkend",
+        "nonshppict",
+        "author",
+        "operator",
+        "title",
+        "subject",
+        "keywords",
+        "comment",
+        "doccomm",
+        "company",
+        "pgdsctbl",
+        "template",
+        "userprops",
+        "annotation",
+        "atnid",
+        "atnauthor",
+        "private",
+        "mmathPr",
+        "panose",
+        "falt",
+        "fontemb",
+        "fontfile",
+        "blipuid",
+        "sp",
+        "shpinst",
     };
     return words.contains(word);
 }
@@ -192,25 +237,16 @@ private:
                 rawByte(static_cast<char>(value), true);
             return;
         }
-        case '\\': case '{': case '}':
-            rawByte(c);
-            return;
-        case '~':
-            text(QString(QChar(0x00A0)));
-            return;
-        case '_':
-            text(QString(QChar(0x2011)));
-            return;
-        case '-':
-            return; // optional hyphen
-        case '\r': case '\n':
-            paragraph();
-            return;
-        case '\t':
-            text(QStringLiteral("\t"));
-            return;
-        default:
-            return;
+        case '\\':
+        case '{':
+        case '}': rawByte(c); return;
+        case '~': text(QString(QChar(0x00A0))); return;
+        case '_': text(QString(QChar(0x2011))); return;
+        case '-': return; // optional hyphen
+        case '\r':
+        case '\n': paragraph(); return;
+        case '\t': text(QStringLiteral("\t")); return;
+        default: return;
         }
     }
 
@@ -219,15 +255,31 @@ private:
         if (m_overflow > 0)
             return;
         // Destinations first: they decide what the group's text is.
-        if (w == "fonttbl") { flushText(); state().destination = Destination::FontTable; return; }
-        if (w == "colortbl") { flushText(); state().destination = Destination::ColorTable; m_colorOpen = false; return; }
-        if (isSkippedDestination(w)) { flushText(); state().destination = Destination::Skip; return; }
+        if (w == "fonttbl") {
+            flushText();
+            state().destination = Destination::FontTable;
+            return;
+        }
+        if (w == "colortbl") {
+            flushText();
+            state().destination = Destination::ColorTable;
+            m_colorOpen = false;
+            return;
+        }
+        if (isSkippedDestination(w)) {
+            flushText();
+            state().destination = Destination::Skip;
+            return;
+        }
         if (w == "bin") {
             // Binary data: skipped by its length, whatever it holds.
             m_pos = qMin(m_data.size(), m_pos + qMax(0, p));
             return;
         }
-        if (w == "uc") { state().unicodeSkip = qBound(0, p, 10); return; }
+        if (w == "uc") {
+            state().unicodeSkip = qBound(0, p, 10);
+            return;
+        }
         if (w == "u") {
             m_pendingSkip = 0;
             unicodeChar(p);
@@ -253,52 +305,146 @@ private:
         if (g.destination == Destination::Skip)
             return;
 
-        if (w == "ansicpg") { m_docCodePage = p; return; }
+        if (w == "ansicpg") {
+            m_docCodePage = p;
+            return;
+        }
         if (w == "deff") {
             m_defaultFont = p;
             if (g.chars.font < 0)
                 g.chars.font = p;
             return;
         }
-        if (w == "par" || w == "sect" || w == "page" || w == "row") { paragraph(); return; }
-        if (w == "line") { text(QString(QChar(QChar::LineSeparator))); return; }
-        if (w == "tab" || w == "cell") { text(QStringLiteral("\t")); return; }
-        if (w == "emdash") { text(QString(QChar(0x2014))); return; }
-        if (w == "endash") { text(QString(QChar(0x2013))); return; }
-        if (w == "bullet") { text(QString(QChar(0x2022))); return; }
-        if (w == "lquote") { text(QString(QChar(0x2018))); return; }
-        if (w == "rquote") { text(QString(QChar(0x2019))); return; }
-        if (w == "ldblquote") { text(QString(QChar(0x201C))); return; }
-        if (w == "rdblquote") { text(QString(QChar(0x201D))); return; }
-        if (w == "emspace" || w == "enspace" || w == "qmspace") { text(QStringLiteral(" ")); return; }
+        if (w == "par" || w == "sect" || w == "page" || w == "row") {
+            paragraph();
+            return;
+        }
+        if (w == "line") {
+            text(QString(QChar(QChar::LineSeparator)));
+            return;
+        }
+        if (w == "tab" || w == "cell") {
+            text(QStringLiteral("\t"));
+            return;
+        }
+        if (w == "emdash") {
+            text(QString(QChar(0x2014)));
+            return;
+        }
+        if (w == "endash") {
+            text(QString(QChar(0x2013)));
+            return;
+        }
+        if (w == "bullet") {
+            text(QString(QChar(0x2022)));
+            return;
+        }
+        if (w == "lquote") {
+            text(QString(QChar(0x2018)));
+            return;
+        }
+        if (w == "rquote") {
+            text(QString(QChar(0x2019)));
+            return;
+        }
+        if (w == "ldblquote") {
+            text(QString(QChar(0x201C)));
+            return;
+        }
+        if (w == "rdblquote") {
+            text(QString(QChar(0x201D)));
+            return;
+        }
+        if (w == "emspace" || w == "enspace" || w == "qmspace") {
+            text(QStringLiteral(" "));
+            return;
+        }
 
         CharState& ch = g.chars;
         const bool on = !hasParam || p != 0;
-        if (w == "plain") { setChars(CharState{.font = m_defaultFont}); return; }
-        if (w == "b") { setChars([&](CharState& s) { s.bold = on; }); return; }
-        if (w == "i") { setChars([&](CharState& s) { s.italic = on; }); return; }
-        if (w == "ul") { setChars([&](CharState& s) { s.underline = on; }); return; }
-        if (w == "ulnone") { setChars([&](CharState& s) { s.underline = false; }); return; }
-        if (w == "strike") { setChars([&](CharState& s) { s.strike = on; }); return; }
-        if (w == "fs") { setChars([&](CharState& s) { s.halfPoints = hasParam && p > 0 ? qMin(p, 3276) : 24; }); return; }
-        if (w == "cf") { setChars([&](CharState& s) { s.color = qMax(0, p); }); return; }
-        if (w == "f") { setChars([&](CharState& s) { s.font = p; }); return; }
+        if (w == "plain") {
+            setChars(CharState{.font = m_defaultFont});
+            return;
+        }
+        if (w == "b") {
+            setChars([&](CharState& s) { s.bold = on; });
+            return;
+        }
+        if (w == "i") {
+            setChars([&](CharState& s) { s.italic = on; });
+            return;
+        }
+        if (w == "ul") {
+            setChars([&](CharState& s) { s.underline = on; });
+            return;
+        }
+        if (w == "ulnone") {
+            setChars([&](CharState& s) { s.underline = false; });
+            return;
+        }
+        if (w == "strike") {
+            setChars([&](CharState& s) { s.strike = on; });
+            return;
+        }
+        if (w == "fs") {
+            setChars([&](CharState& s) { s.halfPoints = hasParam && p > 0 ? qMin(p, 3276) : 24; });
+            return;
+        }
+        if (w == "cf") {
+            setChars([&](CharState& s) { s.color = qMax(0, p); });
+            return;
+        }
+        if (w == "f") {
+            setChars([&](CharState& s) { s.font = p; });
+            return;
+        }
         Q_UNUSED(ch);
 
         ParaState& para = g.para;
-        if (w == "pard") { para = ParaState{}; return; }
-        if (w == "ql") { para.align = Qt::AlignLeft; return; }
-        if (w == "qc") { para.align = Qt::AlignHCenter; return; }
-        if (w == "qr") { para.align = Qt::AlignRight; return; }
-        if (w == "qj") { para.align = Qt::AlignJustify; return; }
-        if (w == "li") { para.leftIndent = p; return; }
-        if (w == "ri") { para.rightIndent = p; return; }
-        if (w == "fi") { para.firstIndent = p; return; }
-        if (w == "sb") { para.spaceBefore = p; return; }
-        if (w == "sa") { para.spaceAfter = p; return; }
+        if (w == "pard") {
+            para = ParaState{};
+            return;
+        }
+        if (w == "ql") {
+            para.align = Qt::AlignLeft;
+            return;
+        }
+        if (w == "qc") {
+            para.align = Qt::AlignHCenter;
+            return;
+        }
+        if (w == "qr") {
+            para.align = Qt::AlignRight;
+            return;
+        }
+        if (w == "qj") {
+            para.align = Qt::AlignJustify;
+            return;
+        }
+        if (w == "li") {
+            para.leftIndent = p;
+            return;
+        }
+        if (w == "ri") {
+            para.rightIndent = p;
+            return;
+        }
+        if (w == "fi") {
+            para.firstIndent = p;
+            return;
+        }
+        if (w == "sb") {
+            para.spaceBefore = p;
+            return;
+        }
+        if (w == "sa") {
+            para.spaceAfter = p;
+            return;
+        }
     }
 
-    template <class Change> void setChars(Change change)
+    template <class Change>
+    void setChars(Change change)
     {
         CharState next = state().chars;
         change(next);
@@ -332,7 +478,8 @@ private:
         font.name = QString::fromLatin1(m_fontName).trimmed();
         if (font.name.endsWith(QLatin1Char(';')))
             font.name.chop(1);
-        font.codePage = m_fontCodePage > 0 ? m_fontCodePage : (m_fontCharset >= 0 ? codePageForCharset(m_fontCharset) : 0);
+        font.codePage =
+            m_fontCodePage > 0 ? m_fontCodePage : (m_fontCharset >= 0 ? codePageForCharset(m_fontCharset) : 0);
         m_fonts.insert(m_fontEntry, font);
         m_fontEntry = -1;
         m_fontName.clear();
@@ -343,9 +490,16 @@ private:
     void colorTableWord(const QByteArray& w, int p)
     {
         const int v = qBound(0, p, 255);
-        if (w == "red") { m_color.setRed(v); m_colorOpen = true; }
-        else if (w == "green") { m_color.setGreen(v); m_colorOpen = true; }
-        else if (w == "blue") { m_color.setBlue(v); m_colorOpen = true; }
+        if (w == "red") {
+            m_color.setRed(v);
+            m_colorOpen = true;
+        } else if (w == "green") {
+            m_color.setGreen(v);
+            m_colorOpen = true;
+        } else if (w == "blue") {
+            m_color.setBlue(v);
+            m_colorOpen = true;
+        }
     }
 
     void rawByte(char c, bool escaped = false)
@@ -497,8 +651,8 @@ bool RtfReader::read(const QByteArray& data, QTextDocument* document, QString* e
     if (!document)
         return false;
     qsizetype start = 0;
-    while (start < data.size() && (data.at(start) == ' ' || data.at(start) == '\r' || data.at(start) == '\n'
-                                   || data.at(start) == '\t'))
+    while (start < data.size()
+           && (data.at(start) == ' ' || data.at(start) == '\r' || data.at(start) == '\n' || data.at(start) == '\t'))
         ++start;
     if (data.mid(start, 5) != "{\\rtf") {
         if (error)

@@ -24,7 +24,8 @@ std::unique_ptr<SpeechEngine> createEspeakEngine()
 }
 
 EspeakEngine::EspeakEngine(AudioOutputFactory outputFactory, QObject* parent)
-    : SpeechEngine(parent), m_outputFactory(outputFactory ? std::move(outputFactory) : defaultOutputFactory())
+    : SpeechEngine(parent)
+    , m_outputFactory(outputFactory ? std::move(outputFactory) : defaultOutputFactory())
 {
     qRegisterMetaType<std::shared_ptr<Utterance>>("std::shared_ptr<platform::speech::Utterance>");
 }

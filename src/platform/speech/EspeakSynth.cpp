@@ -134,7 +134,8 @@ bool EspeakSynth::initialize(QString* error)
         if (status != ENS_OK) {
             char message[512] = {};
             espeak_ng_GetStatusCodeMessage(status, message, sizeof message);
-            m_initError = QStringLiteral("The speech synthesiser could not be started: %1").arg(QString::fromUtf8(message));
+            m_initError =
+                QStringLiteral("The speech synthesiser could not be started: %1").arg(QString::fromUtf8(message));
             if (context)
                 espeak_ng_ClearErrorContext(&context);
         } else {

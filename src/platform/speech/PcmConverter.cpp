@@ -5,10 +5,7 @@
 
 namespace platform::speech {
 
-PcmConverter::PcmConverter(int inputRate, const PcmFormat& output)
-    : m_out(output), m_inRate(inputRate)
-{
-}
+PcmConverter::PcmConverter(int inputRate, const PcmFormat& output) : m_out(output), m_inRate(inputRate) {}
 
 void PcmConverter::append(QByteArray& out, int sample) const
 {

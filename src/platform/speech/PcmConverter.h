@@ -24,7 +24,7 @@ private:
     qint64 m_inRate;
     qint64 m_outIndex = 0; // output samples made so far
     qint64 m_inBase = 0;   // input samples taken before the current chunk
-    qint16 m_last = 0;    // last input sample of the previous chunk
+    qint16 m_last = 0;     // last input sample of the previous chunk
 };
 
 // Reads PCM of the given format back into 16-bit mono samples (channels are

@@ -17,16 +17,15 @@ void WindowRegistry::add(std::type_index type, Window* window)
 
 void WindowRegistry::unload(Window* window)
 {
-    auto it = std::find_if(m_entries.begin(), m_entries.end(),
-                           [window](const Entry& e) { return e.window == window; });
+    auto it = std::find_if(m_entries.begin(), m_entries.end(), [window](const Entry& e) { return e.window == window; });
     if (it == m_entries.end() || it->unloading)
         return;
     it->unloading = true;
     window->onQueryUnload();
     window->onUnload();
     window->hide();
-    m_entries.erase(std::find_if(m_entries.begin(), m_entries.end(),
-                                 [window](const Entry& e) { return e.window == window; }));
+    m_entries.erase(
+        std::find_if(m_entries.begin(), m_entries.end(), [window](const Entry& e) { return e.window == window; }));
     window->deleteLater();
     if (m_entries.empty())
         emit allUnloaded();

@@ -25,7 +25,8 @@ public:
     explicit WindowRegistry(AppContext& context) : m_context(context) {}
     ~WindowRegistry() override;
 
-    template <class T> T& get()
+    template <class T>
+    T& get()
     {
         if (T* existing = find<T>())
             return *existing;
@@ -45,13 +46,15 @@ public:
     }
 
     // Makes `Impl` the class that stands behind the interface `T`.
-    template <class T, class Impl> void registerWindow()
+    template <class T, class Impl>
+    void registerWindow()
     {
         static_assert(std::is_base_of_v<T, Impl>);
         m_factories[std::type_index(typeid(T))] = [](AppContext& context) -> Window* { return new Impl(context); };
     }
 
-    template <class T> T* find() const
+    template <class T>
+    T* find() const
     {
         for (const Entry& e : m_entries)
             if (e.type == std::type_index(typeid(T)) && e.window && !e.unloading)
@@ -59,8 +62,13 @@ public:
         return nullptr;
     }
 
-    template <class T> bool isLoaded() const { return find<T>() != nullptr; }
-    template <class T> void unload()
+    template <class T>
+    bool isLoaded() const
+    {
+        return find<T>() != nullptr;
+    }
+    template <class T>
+    void unload()
     {
         if (T* window = find<T>())
             unload(window);

@@ -11,7 +11,7 @@ class QPlainTextEdit;
 namespace input {
 class CharacterIndex;
 class PinyinBox;
-}
+} // namespace input
 
 namespace shell {
 

@@ -1,11 +1,11 @@
 #include "shell/ui/DictionaryTab.h"
 
+#include "dictionary/OptionToggles.h"
+#include "dictionary/StudyList.h"
 #include "platform/OleColor.h"
 #include "platform/ui/TwipsLayout.h"
 #include "shell/Globals.h"
 #include "widgets/FocusIfShown.h"
-#include "dictionary/OptionToggles.h"
-#include "dictionary/StudyList.h"
 
 #include <QApplication>
 #include <QFocusEvent>

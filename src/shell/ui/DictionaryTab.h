@@ -11,7 +11,9 @@
 #include <functional>
 #include <optional>
 
-namespace platform { class Database; }
+namespace platform {
+class Database;
+}
 
 class QFrame;
 class QLabel;
@@ -56,13 +58,13 @@ public:
     struct Hooks {
         std::function<dictionary::SearchOptions()> options;
         std::function<dictionary::SearchSources()> sources;
-        std::function<void()> speak;                          // "Listen again"
-        std::function<void(const QString&)> recordMissingWord; // a word that was not found
-        std::function<void(const QString&)> showStrokes;       // a "Strokes" button, with its code
-        std::function<void()> openAutoTranslator;              // the picture button "Auto Translator"
+        std::function<void()> speak;                                      // "Listen again"
+        std::function<void(const QString&)> recordMissingWord;            // a word that was not found
+        std::function<void(const QString&)> showStrokes;                  // a "Strokes" button, with its code
+        std::function<void()> openAutoTranslator;                         // the picture button "Auto Translator"
         std::function<void(const dictionary::SearchOptions&)> setOptions; // a toggle button's new options
-        std::function<const platform::Database*()> studyList;  // the study-list file, or none
-        std::function<void(const QStringList& found)> showCharacterCard; // "Character info", with the found characters
+        std::function<const platform::Database*()> studyList;             // the study-list file, or none
+        std::function<void(const QStringList& found)> showCharacterCard;  // "Character info", with the found characters
     };
     void setHooks(Hooks hooks) { m_hooks = std::move(hooks); }
 

@@ -73,10 +73,9 @@ void FrmWeb::navigate(const QString& address)
     }
     if (platform::isExternalLink(url)) {
         const bool opened = platform::openExternalLink(url);
-        brwWebBrowser->setPlainText(opened ? QStringLiteral("This page has opened in your web browser:\n%1")
-                                                 .arg(url.toDisplayString())
-                                           : QStringLiteral("Your web browser could not be started for:\n%1")
-                                                 .arg(url.toDisplayString()));
+        brwWebBrowser->setPlainText(
+            opened ? QStringLiteral("This page has opened in your web browser:\n%1").arg(url.toDisplayString())
+                   : QStringLiteral("Your web browser could not be started for:\n%1").arg(url.toDisplayString()));
         return;
     }
     brwWebBrowser->setPlainText(address.isEmpty() ? QString()

@@ -5,11 +5,11 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/TwipsLayout.h"
 #include "platform/ui/WindowRegistry.h"
-#include "widgets/ColorSpectrum.h"
 #include "shell/Globals.h"
 #include "shell/ui/FrmWeb.h"
 #include "shell/ui/SplashWindows.h"
 #include "widgets/ColorApply.h"
+#include "widgets/ColorSpectrum.h"
 #include "widgets/ColorSwatch.h"
 #include "widgets/SpeechPanel.h"
 #include "windows/AnimationDownloadWindow.h"
@@ -34,7 +34,8 @@ namespace shell {
 
 namespace {
 
-template <class T> T* make(QWidget* parent, const char* name, const QString& text = QString())
+template <class T>
+T* make(QWidget* parent, const char* name, const QString& text = QString())
 {
     T* widget = nullptr;
     if constexpr (std::is_constructible_v<T, QString, QWidget*>)
@@ -157,7 +158,8 @@ void SettingsTab::buildFrames()
     TxtWesternFontName->setText(design.fields[MainSettings::WesternFontName].toString());
     TxtwesternSize->setText(design.fields[MainSettings::WesternFontSize].toString());
 
-    FrameCharacters = frame(this, "FrameCharacters", QStringLiteral("Chinese characters settings"), 240, 5835, 7215, 840);
+    FrameCharacters =
+        frame(this, "FrameCharacters", QStringLiteral("Chinese characters settings"), 240, 5835, 7215, 840);
     Check1 = make<QCheckBox>(FrameCharacters, "Check1", QStringLiteral("Simplified characters"));
     platform::place(Check1, 120, 330, 2100, 285);
     Check1->setChecked(true);
@@ -218,8 +220,7 @@ void SettingsTab::connectControls()
 {
     platform::WindowRegistry* windows = m_context.windows;
     // Launchers.
-    connect(Command32, &QPushButton::clicked, this,
-            [this] { showWebWindow(m_context, externalDictionaryAddress()); });
+    connect(Command32, &QPushButton::clicked, this, [this] { showWebWindow(m_context, externalDictionaryAddress()); });
     connect(Command1, &QPushButton::clicked, this, [windows] { windows->get<windows::MissingWordsWindow>().show(); });
     connect(Command10, &QPushButton::clicked, this, [windows] { windows->get<windows::ListViewerWindow>().show(); });
     connect(Command13, &QPushButton::clicked, this, [windows] { windows->get<windows::StrokeEditorWindow>().show(); });
@@ -504,8 +505,8 @@ void SettingsTab::openChatWindow(bool server)
     input::characterIndex().LoadSimplifiedTables();
     input::characterIndex().LoadSimplifiedCodeTexts();
     globals().currentTestTable = QStringLiteral("List1");
-    SplashWindow& splash = server ? static_cast<SplashWindow&>(m_context.windows->get<frmSupserver>())
-                                  : m_context.windows->get<frmSup>();
+    SplashWindow& splash =
+        server ? static_cast<SplashWindow&>(m_context.windows->get<frmSupserver>()) : m_context.windows->get<frmSup>();
     splash.show();
     splash.repaint();
 }

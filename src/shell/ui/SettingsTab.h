@@ -17,12 +17,14 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
-namespace platform { struct AppContext; }
+namespace platform {
+struct AppContext;
+}
 
 namespace widgets {
 class ColorSwatch;
 class SpeechPanel;
-}
+} // namespace widgets
 
 namespace shell {
 
@@ -37,10 +39,10 @@ public:
 
     // The boxes of the window that the two font rows reach.
     struct FontTargets {
-        QWidget* chineseText = nullptr;     // name, size, bold and italic of the Chinese row
-        std::vector<QWidget*> chineseCells; // the Chinese name only
-        QWidget* westernText = nullptr;     // name and size of the Western row
-        QWidget* westernBold = nullptr;     // bold of the Western row
+        QWidget* chineseText = nullptr;                        // name, size, bold and italic of the Chinese row
+        std::vector<QWidget*> chineseCells;                    // the Chinese name only
+        QWidget* westernText = nullptr;                        // name and size of the Western row
+        QWidget* westernBold = nullptr;                        // bold of the Western row
         std::function<void(const QString&)> chineseTileFamily; // the Chinese name, from the dialog only
     };
     void setFontTargets(FontTargets targets) { m_fonts = std::move(targets); }
@@ -72,7 +74,7 @@ public:
     widgets::ColorSwatch* Shape1; // background colour
     widgets::ColorSwatch* Shape2; // text colour
     std::array<QRadioButton*, 2> Radiocolor;
-    QLabel* Picture1;    // the colour spectrum
+    QLabel* Picture1; // the colour spectrum
     QPushButton* Command3;
 
     // "Fonts"
@@ -93,9 +95,9 @@ public:
 
     // "Chinese characters settings"
     QGroupBox* FrameCharacters;
-    QCheckBox* Check1; // "Simplified characters"
-    QCheckBox* Check2; // "View all results"
-    QCheckBox* Check3; // "Exact spelling"
+    QCheckBox* Check1;                    // "Simplified characters"
+    QCheckBox* Check2;                    // "View all results"
+    QCheckBox* Check3;                    // "Exact spelling"
     std::array<QRadioButton*, 2> Option1; // "Radicals", "No radicals"
 
     // "XML settings"

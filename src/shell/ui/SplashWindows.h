@@ -13,12 +13,12 @@ class SplashWindow : public platform::Window {
     Q_OBJECT
 public:
     struct Design {
-        QString title;                 // lblSup
-        QString subtitle;              // Label1 (empty: none)
-        QString byline;                // lblBy
+        QString title;    // lblSup
+        QString subtitle; // Label1 (empty: none)
+        QString byline;   // lblBy
         double titleLeft, titleTop, titleWidth;
         double subtitleLeft, subtitleWidth;
-        int waitMs;                    // tmrShow
+        int waitMs; // tmrShow
     };
 
     SplashWindow(platform::AppContext& context, const Design& design);

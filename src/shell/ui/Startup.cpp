@@ -1,12 +1,12 @@
 #include "shell/ui/Startup.h"
 
 #include "chat/client/ui/frmMain2.h"
+#include "dictionary/ui/FrmInfo.h"
 #include "input/CharacterIndex.h"
 #include "platform/speech/EspeakEngine.h"
 #include "platform/ui/WindowRegistry.h"
 #include "shell/ui/FrmHelp.h"
 #include "shell/ui/SplashWindows.h"
-#include "dictionary/ui/FrmInfo.h"
 #include "shell/ui/placeholders/PendingTools.h"
 #include "shell/ui/placeholders/PendingWindows.h"
 

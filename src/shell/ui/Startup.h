@@ -2,7 +2,9 @@
 
 #include "platform/ui/AppContext.h"
 
-namespace platform { class WindowRegistry; }
+namespace platform {
+class WindowRegistry;
+}
 
 namespace shell {
 

@@ -46,7 +46,8 @@ QPushButton* highlightButton(QWidget* parent, const char* name, const QString& t
 } // namespace
 
 ThumbFontWindow::ThumbFontWindow(platform::AppContext& context, ThumbSettings::Set set, const QString& exitCaption)
-    : platform::Window(context), m_set(set)
+    : platform::Window(context)
+    , m_set(set)
 {
     setWindowTitle(QStringLiteral("Thumb font"));
     auto* layout = new QVBoxLayout(this);

@@ -8,7 +8,9 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-namespace widgets { class ColorSwatch; }
+namespace widgets {
+class ColorSwatch;
+}
 
 namespace shell {
 

@@ -1,15 +1,15 @@
 #include "shell/ui/omvandling.h"
 
+#include "dictionary/ui/AutoLookupTab.h"
+#include "dictionary/ui/RadicalsTab.h"
 #include "input/CharacterIndex.h"
 #include "platform/Database.h"
+#include "platform/QtClipboardBackend.h"
 #include "platform/ui/AppContext.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/TrayIcon.h"
 #include "platform/ui/TwipsLayout.h"
 #include "platform/ui/WindowRegistry.h"
-#include "dictionary/ui/AutoLookupTab.h"
-#include "dictionary/ui/RadicalsTab.h"
-#include "input/CharacterIndex.h"
 #include "shell/Globals.h"
 #include "shell/MainSettings.h"
 #include "shell/ui/AppIcon.h"
@@ -18,7 +18,6 @@
 #include "shell/ui/FrmWeb.h"
 #include "shell/ui/HelpTab.h"
 #include "shell/ui/SettingsTab.h"
-#include "platform/QtClipboardBackend.h"
 #include "translator/ui/TranslatorTab.h"
 #include "widgets/ColorApply.h"
 #include "widgets/ColorSwatch.h"
@@ -30,8 +29,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QLineEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -60,8 +59,8 @@ omvandling::omvandling(platform::AppContext& context) : platform::Window(context
 {
     setObjectName(QStringLiteral("omvandling"));
     setWindowTitle(QStringLiteral("Free Velmora from Quorvath"));
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                   Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                   | Qt::WindowCloseButtonHint);
     setFixedSize(platform::twipsToPixels(this, 10710), platform::twipsToPixels(this, 8325));
     setWindowIcon(velmoraIcon());
     // The layout's places are made for a small dialog font.
@@ -209,8 +208,7 @@ void omvandling::connectDictionaryTab()
     connect(settings->AutoSpeak, &QCheckBox::toggled, dictionaryTab, &DictionaryTab::showVoiceFace);
 }
 
-void omvandling::showColors(const std::optional<QColor>& back, const std::optional<QColor>& fore,
-                            bool alsoOwnColoured)
+void omvandling::showColors(const std::optional<QColor>& back, const std::optional<QColor>& fore, bool alsoOwnColoured)
 {
     widgets::colorControls(this, back, fore);
     if (!alsoOwnColoured)
@@ -264,7 +262,8 @@ void omvandling::onLoad()
     }
     translatorTab->setSimplified(settingsTab->Check1->isChecked());
     translatorTab->setListTable(globals().currentTestTable);
-    translatorTab->attach(*settingsTab->FrameVoice->voice(), WordDbConnection.get(), CharDbConnection.get(), Data1.get());
+    translatorTab->attach(*settingsTab->FrameVoice->voice(), WordDbConnection.get(), CharDbConnection.get(),
+                          Data1.get());
     translatorTab->setChineseFamily(settingsTab->TxtChineseFontName->text());
     translatorTab->setColors(settingsTab->backColor(), settingsTab->textColor());
     QCoreApplication::processEvents();
@@ -283,8 +282,8 @@ void omvandling::startFailure(const QString& description)
     m_startFailed = true;
     const QString crlf = QStringLiteral("\r\n");
     context().dialogs->message(this, QStringLiteral("ZIVEve"),
-                               QStringLiteral("Error in initialization: ") + crlf + crlf + description + crlf + crlf +
-                                   QStringLiteral("Shutting down."));
+                               QStringLiteral("Error in initialization: ") + crlf + crlf + description + crlf + crlf
+                                   + QStringLiteral("Shutting down."));
     settingsTab->FrameVoice->release();
     if (context().terminate)
         context().terminate(1);

@@ -9,9 +9,17 @@
 class QPushButton;
 class QTabWidget;
 
-namespace platform { class Database; class TrayIcon; }
-namespace dictionary { class AutoLookupTab; class RadicalsTab; }
-namespace translator { class TranslatorTab; }
+namespace platform {
+class Database;
+class TrayIcon;
+} // namespace platform
+namespace dictionary {
+class AutoLookupTab;
+class RadicalsTab;
+} // namespace dictionary
+namespace translator {
+class TranslatorTab;
+}
 
 namespace shell {
 

@@ -123,11 +123,9 @@ void omvandling::layOutTileArea()
     // The area's place counts from the window's top, above the tab strip.
     const QPoint origin = translatorTab->mapFrom(this, QPoint(0, 0));
     auto px = [dpi](double t) { return platform::Twips::toPixelsRounded(t, dpi); };
-    outer->setGeometry(origin.x() + px(layout.left), origin.y() + px(layout.top), px(layout.width),
-                       px(layout.height));
+    outer->setGeometry(origin.x() + px(layout.left), origin.y() + px(layout.top), px(layout.width), px(layout.height));
     if (layout.barVisible) {
-        bar->setGeometry(origin.x() + px(layout.barLeft), origin.y() + px(layout.top), bar->width(),
-                         px(layout.height));
+        bar->setGeometry(origin.x() + px(layout.barLeft), origin.y() + px(layout.top), bar->width(), px(layout.height));
         bar->show();
     } else {
         bar->hide();

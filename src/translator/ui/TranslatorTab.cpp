@@ -45,7 +45,8 @@ double twipsOf(const QWidget* widget, int pixels)
 } // namespace
 
 TranslatorTab::TranslatorTab(std::unique_ptr<platform::ClipboardBackend> clipboard, QWidget* parent)
-    : QWidget(parent), m_clipboard(std::make_unique<platform::Clipboard>(std::move(clipboard)))
+    : QWidget(parent)
+    , m_clipboard(std::make_unique<platform::Clipboard>(std::move(clipboard)))
 {
     OuterPict = new QFrame(this);
     OuterPict->setObjectName(QStringLiteral("OuterPict"));

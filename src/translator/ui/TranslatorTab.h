@@ -35,8 +35,8 @@ public:
 
     // The voice and the databases the readings use; until then the buttons
     // do nothing. The word finder's index is built here from `words`.
-    void attach(platform::SpeechEngine& voice, const platform::Database* words,
-                const platform::Database* characters, const platform::Database* lists);
+    void attach(platform::SpeechEngine& voice, const platform::Database* words, const platform::Database* characters,
+                const platform::Database* lists);
     PageTranslator* translator() const { return m_translator.get(); }
 
     void setSimplified(bool simplified);

@@ -55,7 +55,7 @@ inline void check(bool holds, const char* what)
 
 // Targets that need nothing set up before the first input use this one.
 #define VELMORA_FUZZ_DEFAULT_INITIALIZE                                                                                \
-    extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)                                                      \
+    extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)                                                       \
     {                                                                                                                  \
         fuzz::useSuiteRunWhenStartedAlone(argc, argv);                                                                 \
         return 0;                                                                                                      \

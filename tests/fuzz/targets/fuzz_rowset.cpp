@@ -44,7 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     error.clear();
     const std::optional<Recordset> rows = XML2Vnt(text, &error);
     if (!rows) {
-        fuzz::check(error.startsWith(QLatin1String("The answer is not a rowset: ")), "a rowset was refused without a reason");
+        fuzz::check(error.startsWith(QLatin1String("The answer is not a rowset: ")),
+                    "a rowset was refused without a reason");
         return 0;
     }
     fuzz::check(rows->columnCount() <= kMaxColumns, "a rowset over the column cap was read");

@@ -10,7 +10,10 @@ namespace chat::client {
 namespace code = protocol::code;
 
 ToneBox::ToneBox(QLineEdit* box, QString* buffer, std::function<void(bool)> onEnter)
-    : QObject(box), m_box(box), m_buffer(buffer), m_onEnter(std::move(onEnter))
+    : QObject(box)
+    , m_box(box)
+    , m_buffer(buffer)
+    , m_onEnter(std::move(onEnter))
 {
     // Pasting, dragging or composing text in would leave items the buffer
     // never had.
@@ -46,10 +49,8 @@ bool ToneBox::eventFilter(QObject* watched, QEvent* event)
     case Qt::Key_Home:
     case Qt::Key_End:
     case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-        return false;
-    default:
-        break;
+    case Qt::Key_Backtab: return false;
+    default: break;
     }
     const QString typed = key->text();
     const bool control = key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);

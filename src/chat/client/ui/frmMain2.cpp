@@ -17,8 +17,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QKeyEvent>
 #include <QHostInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -75,7 +75,8 @@ OleColor stored(const QVariant& value, std::uint32_t fallback)
 frmMain2::frmMain2(platform::AppContext& context) : frmMain2(context, ClientOptions{}) {}
 
 frmMain2::frmMain2(platform::AppContext& context, ClientOptions options)
-    : windows::ChatClientWindow(context), m_record(ClientSettings::defaults())
+    : windows::ChatClientWindow(context)
+    , m_record(ClientSettings::defaults())
 {
     build();
     m_client = std::make_unique<ChatClient>(*this, std::move(options));
@@ -283,9 +284,7 @@ void frmMain2::save(const QList<ClientSettings::Field>& fields)
 void frmMain2::appendToPane(Pane pane, const QString& text)
 {
     switch (pane) {
-    case Pane::Chat:
-        appendAtEnd(txtChat, text);
-        break;
+    case Pane::Chat: appendAtEnd(txtChat, text); break;
     case Pane::Chinese:
         appendAtEnd(txtChinaChat, text);
         TextBox2->setFocus();
@@ -458,8 +457,8 @@ void frmMain2::chooseFont(bool chinese)
 
 void frmMain2::setLabelStrips(const QColor& back, const QColor& fore, bool setBack, bool setFore)
 {
-    for (QWidget* strip : {static_cast<QWidget*>(Label5), static_cast<QWidget*>(Label7),
-                           static_cast<QWidget*>(Label3), static_cast<QWidget*>(headingLabel)}) {
+    for (QWidget* strip : {static_cast<QWidget*>(Label5), static_cast<QWidget*>(Label7), static_cast<QWidget*>(Label3),
+                           static_cast<QWidget*>(headingLabel)}) {
         if (setBack)
             widgets::setBackColor(strip, back);
         if (setFore)

@@ -55,7 +55,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 public:
-
     ChatClient& client() { return *m_client; }
 
     // ClientView

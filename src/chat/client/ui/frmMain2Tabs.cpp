@@ -3,8 +3,8 @@
 
 #include "controls/hyperlink/Hyperlink.h"
 #include "platform/ui/TwipsLayout.h"
-#include "widgets/ColorSpectrum.h"
 #include "widgets/ColorPalette.h"
+#include "widgets/ColorSpectrum.h"
 #include "widgets/ColorSwatch.h"
 #include "widgets/DrawingPad.h"
 #include "widgets/FontRow.h"
@@ -326,7 +326,8 @@ QWidget* frmMain2::buildSettingsTab()
 
     auto* links = make<QGroupBox>(tab, "FrameLinks", QStringLiteral("Sources"));
     auto* l = new QVBoxLayout(links);
-    auto* invite = new QLabel(QStringLiteral("Click a name to visit the sources of the dictionary and the characters:"), links);
+    auto* invite =
+        new QLabel(QStringLiteral("Click a name to visit the sources of the dictionary and the characters:"), links);
     invite->setWordWrap(true);
     l->addWidget(invite);
     auto link = [&](const char* name, const QString& caption, const QString& address) {
@@ -338,7 +339,8 @@ QWidget* frmMain2::buildSettingsTab()
         l->addWidget(h);
     };
     link("HyperLink1", QStringLiteral("CC-CEDICT"), QStringLiteral("https://cc-cedict.org/"));
-    link("HyperLink2", QStringLiteral("Unicode Han Database"), QStringLiteral("https://www.unicode.org/charts/unihan.html"));
+    link("HyperLink2", QStringLiteral("Unicode Han Database"),
+         QStringLiteral("https://www.unicode.org/charts/unihan.html"));
     grid->addWidget(links, 3, 1);
     grid->setColumnStretch(0, 3);
     grid->setColumnStretch(1, 2);

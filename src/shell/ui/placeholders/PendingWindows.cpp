@@ -3,8 +3,8 @@
 #include "platform/ui/AppContext.h"
 #include "platform/ui/WindowRegistry.h"
 #include "shell/Globals.h"
-#include "webservice/MissingWordsFile.h"
 #include "shell/ui/SplashWindows.h"
+#include "webservice/MissingWordsFile.h"
 
 #include <QLabel>
 #include <QListWidget>
