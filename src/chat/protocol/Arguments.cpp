@@ -1,6 +1,7 @@
 #include "chat/protocol/Arguments.h"
 
 #include "chat/protocol/Catalogue.h"
+#include "platform/LeadingNumber.h"
 
 #include <cmath>
 #include <limits>
@@ -24,28 +25,7 @@ QString GetPiece(QStringView text, QStringView delimiter, int n)
 
 double leadingNumber(QStringView text)
 {
-    qsizetype i = 0;
-    while (i < text.size() && (text[i] == u' ' || text[i] == u'\t'))
-        ++i;
-    const qsizetype start = i;
-    if (i < text.size() && (text[i] == u'-' || text[i] == u'+'))
-        ++i;
-    const qsizetype digitsFrom = i;
-    while (i < text.size() && text[i].isDigit() && text[i].unicode() < 128)
-        ++i;
-    bool any = i > digitsFrom;
-    if (i < text.size() && text[i] == u'.') {
-        qsizetype j = i + 1;
-        while (j < text.size() && text[j].unicode() >= '0' && text[j].unicode() <= '9')
-            ++j;
-        any = any || j > i + 1;
-        i = j;
-    }
-    if (!any)
-        return 0;
-    bool ok = false;
-    const double v = text.mid(start, i - start).toString().toDouble(&ok);
-    return ok ? v : 0;
+    return platform::leadingNumber(text);
 }
 
 namespace {
