@@ -1,8 +1,10 @@
 #pragma once
 
-// What the character-table tests share: readable QString failures and the
-// written-down fixture files (one record a line, fields split by blanks).
+// What the character-table tests share: readable QString failures, the
+// written-down fixture files (one record a line, fields split by blanks), and
+// a character's two bytes in a legacy character set.
 
+#include <QChar>
 #include <QFile>
 #include <QList>
 #include <QString>
@@ -10,7 +12,29 @@
 #include <QTextStream>
 #include <gtest/gtest.h>
 
+#include <iconv.h>
+#include <optional>
 #include <ostream>
+#include <utility>
+
+// The two bytes of one character in a double-byte character set ("GB2312",
+// "BIG5") through glibc iconv, or nothing when the set lacks the character.
+inline std::optional<std::pair<unsigned char, unsigned char>> doubleByteOf(const char* charset, QChar c)
+{
+    iconv_t cd = iconv_open(charset, "UTF-16LE");
+    if (cd == iconv_t(-1))
+        return std::nullopt;
+    char16_t in = c.unicode();
+    char out[8];
+    char* inp = reinterpret_cast<char*>(&in);
+    char* outp = out;
+    size_t inLeft = 2, outLeft = sizeof out;
+    const bool converted = iconv(cd, &inp, &inLeft, &outp, &outLeft) != size_t(-1) && outp - out == 2;
+    iconv_close(cd);
+    if (!converted)
+        return std::nullopt;
+    return std::make_pair(static_cast<unsigned char>(out[0]), static_cast<unsigned char>(out[1]));
+}
 
 // Readable failure messages.
 inline void PrintTo(const QString& s, std::ostream* os)

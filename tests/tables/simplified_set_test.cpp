@@ -22,20 +22,10 @@ using input::CharacterIndex;
 
 namespace {
 
-// GB2312 bytes of one character through glibc iconv, or nothing when the
-// character is not in GB2312.
+// GB2312 bytes of one character, or nothing when it is not in GB2312.
 std::optional<std::pair<unsigned char, unsigned char>> gb2312(QChar c)
 {
-    static iconv_t cd = iconv_open("GB2312", "UTF-16LE");
-    char16_t in = c.unicode();
-    char out[8];
-    char* inp = reinterpret_cast<char*>(&in);
-    char* outp = out;
-    size_t inLeft = 2, outLeft = sizeof out;
-    iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    if (iconv(cd, &inp, &inLeft, &outp, &outLeft) == size_t(-1) || outp - out != 2)
-        return std::nullopt;
-    return std::make_pair(static_cast<unsigned char>(out[0]), static_cast<unsigned char>(out[1]));
+    return doubleByteOf("GB2312", c);
 }
 
 bool isHanzi(QChar c)

@@ -24,20 +24,13 @@ namespace {
 
 constexpr int kLastRow = 13700;
 
-// Big5 code of one character through glibc iconv, or nothing when the
-// character is not in Big5.
+// Big5 code of one character, or nothing when it is not in Big5.
 std::optional<int> big5(QChar c)
 {
-    static iconv_t cd = iconv_open("BIG5", "UTF-16LE");
-    char16_t in = c.unicode();
-    char out[8];
-    char* inp = reinterpret_cast<char*>(&in);
-    char* outp = out;
-    size_t inLeft = 2, outLeft = sizeof out;
-    iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    if (iconv(cd, &inp, &inLeft, &outp, &outLeft) == size_t(-1) || outp - out != 2)
+    const auto bytes = doubleByteOf("BIG5", c);
+    if (!bytes)
         return std::nullopt;
-    return (static_cast<unsigned char>(out[0]) << 8) | static_cast<unsigned char>(out[1]);
+    return (bytes->first << 8) | bytes->second;
 }
 
 // 1 or 2 for Big5's frequently and less frequently used hanzi, 0 otherwise.
