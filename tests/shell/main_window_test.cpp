@@ -4,8 +4,8 @@
 #include "shell/MainSettings.h"
 #include "shell/ui/SettingsTab.h"
 #include "shell/ui/omvandling.h"
-#include "shell/ui/placeholders/PendingWindows.h"
 #include "support/ProgramFixture.h"
+#include "translator/ui/frmkina.h"
 #include "webservice/MissingWordsFile.h"
 #include "widgets/SpeechPanel.h"
 
@@ -40,9 +40,9 @@ private:
 
 int translatorsMade = 0;
 
-class CountingTranslator : public shell::PendingAutoTranslator {
+class CountingTranslator : public translator::frmkina {
 public:
-    explicit CountingTranslator(platform::AppContext& context) : PendingAutoTranslator(context) { ++translatorsMade; }
+    explicit CountingTranslator(platform::AppContext& context) : frmkina(context) { ++translatorsMade; }
 };
 
 struct Fixture : testsupport::ProgramFixture {
