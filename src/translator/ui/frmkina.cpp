@@ -19,6 +19,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
@@ -27,6 +28,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QScrollBar>
+#include <algorithm>
 
 namespace translator {
 
@@ -58,6 +60,25 @@ void setTextColor(QLabel* label, const QColor& color)
     QPalette p = label->palette();
     p.setColor(QPalette::WindowText, color);
     label->setPalette(p);
+}
+
+// The strip's widths were made for a small 8-point face; the desktop's
+// face may be wider, so the captions share the largest size at which each
+// fits its label.
+void fitCaptions(const std::array<QLabel*, 7>& labels)
+{
+    QFont f = labels.front()->font();
+    for (double size = 8; size >= 5; size -= 0.5) {
+        f.setPointSizeF(size);
+        const QFontMetrics metrics(f);
+        if (std::all_of(labels.begin(), labels.end(), [&](const QLabel* label) {
+                return metrics.horizontalAdvance(label->text()) <= label->width()
+                       && metrics.height() <= label->height();
+            }))
+            break;
+    }
+    for (QLabel* label : labels)
+        label->setFont(f);
 }
 
 QLineEdit* lineBox(const char* name, QWidget* parent)
@@ -120,6 +141,7 @@ frmkina::frmkina(platform::AppContext& context) : windows::AutoTranslatorWindow(
     CmdStartManual = captionLabel("CmdStartManual", QStringLiteral("Start manual"), this, 7560, 1095);
     BtnForward = captionLabel("BtnForward", QStringLiteral("     --->"), this, 8640, 735);
     Label2 = captionLabel("Label2", QStringLiteral("Save entry"), this, 9360, 1215);
+    fitCaptions(captionLabels());
     for (QLabel* label : captionLabels())
         label->installEventFilter(this);
 
