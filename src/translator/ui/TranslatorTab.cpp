@@ -5,6 +5,7 @@
 #include "platform/Database.h"
 #include "platform/ui/TwipsLayout.h"
 #include "translator/WordIndex.h"
+#include "translator/ui/PageLines.h"
 #include "translator/ui/TilePageView.h"
 #include "translator/ui/TileScroll.h"
 
@@ -28,14 +29,6 @@ QPushButton* button(const QString& caption, const char* name, QWidget* parent)
     return b;
 }
 
-QLineEdit* line(const char* name, QWidget* parent)
-{
-    auto* box = new QLineEdit(parent);
-    box->setObjectName(QLatin1String(name));
-    box->setReadOnly(true);
-    return box;
-}
-
 } // namespace
 
 TranslatorTab::TranslatorTab(std::unique_ptr<platform::ClipboardBackend> clipboard, QWidget* parent)
@@ -56,9 +49,9 @@ TranslatorTab::TranslatorTab(std::unique_ptr<platform::ClipboardBackend> clipboa
     OuterPict->installEventFilter(this);
 
     m_controls = new QWidget(this);
-    Txtpinyin = line("Txtpinyin", m_controls);
+    Txtpinyin = makePageLine("Txtpinyin", m_controls);
     Txtpinyin->setPlaceholderText(QStringLiteral("pinyin"));
-    TxtTranslPage = line("TxtTranslPage", m_controls);
+    TxtTranslPage = makePageLine("TxtTranslPage", m_controls);
     TxtTranslPage->setPlaceholderText(QStringLiteral("translation"));
     BtnSpeakStop = button(QStringLiteral("Stop"), "BtnSpeakStop", m_controls);
     BtnBackward = button(QStringLiteral("<---"), "BtnBackward", m_controls);
@@ -190,10 +183,7 @@ void TranslatorTab::paste()
 
 void TranslatorTab::showLines()
 {
-    Txtpinyin->setText(m_translator->pinyinLine());
-    Txtpinyin->setCursorPosition(0);
-    TxtTranslPage->setText(m_translator->translationLine());
-    TxtTranslPage->setCursorPosition(0);
+    showPageLines(*m_translator, Txtpinyin, TxtTranslPage);
 }
 
 void TranslatorTab::scrollToTile(int index)

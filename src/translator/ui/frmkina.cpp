@@ -12,6 +12,7 @@
 #include "translator/PageTranslator.h"
 #include "translator/TileLayout.h"
 #include "translator/WordIndex.h"
+#include "translator/ui/PageLines.h"
 #include "translator/ui/TilePageView.h"
 #include "translator/ui/TileScroll.h"
 #include "widgets/SpeechPanel.h"
@@ -81,14 +82,6 @@ void fitCaptions(const std::array<QLabel*, 7>& labels)
         label->setFont(f);
 }
 
-QLineEdit* lineBox(const char* name, QWidget* parent)
-{
-    auto* box = new QLineEdit(parent);
-    box->setObjectName(QLatin1String(name));
-    box->setReadOnly(true);
-    return box;
-}
-
 } // namespace
 
 frmkina::frmkina(platform::AppContext& context) : windows::AutoTranslatorWindow(context)
@@ -123,14 +116,14 @@ frmkina::frmkina(platform::AppContext& context) : windows::AutoTranslatorWindow(
     VBar->hide();
     followScrollBar(VBar, OuterPict, innerpict);
 
-    Txtpinyin = lineBox("Txtpinyin", this);
+    Txtpinyin = makePageLine("Txtpinyin", this);
     platform::place(Txtpinyin, 0, 600, 4335, 405);
     Txtpinyin->setMouseTracking(true);
     Txtpinyin->installEventFilter(this);
-    TxtTranslPage = lineBox("TxtTranslPage", this);
+    TxtTranslPage = makePageLine("TxtTranslPage", this);
     platform::place(TxtTranslPage, 4320, 615, 6290, 400);
     connect(TxtTranslPage, &QLineEdit::textChanged, this, &frmkina::ResetHoverColors);
-    TextBox100 = lineBox("TextBox100", this);
+    TextBox100 = makePageLine("TextBox100", this);
     TextBox100->hide();
 
     CmdBuild = captionLabel("CmdBuild", QStringLiteral("Paste page"), this, 0, 1095);
@@ -369,10 +362,7 @@ void frmkina::saveEntry()
 
 void frmkina::showLines()
 {
-    Txtpinyin->setText(m_translator->pinyinLine());
-    Txtpinyin->setCursorPosition(0);
-    TxtTranslPage->setText(m_translator->translationLine());
-    TxtTranslPage->setCursorPosition(0);
+    showPageLines(*m_translator, Txtpinyin, TxtTranslPage);
 }
 
 // --- speaking state ---
