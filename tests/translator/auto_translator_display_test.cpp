@@ -6,10 +6,13 @@
 #include "translator/PageTranslator.h"
 #include "translator/ui/TilePageView.h"
 
+#include <QClipboard>
 #include <QDir>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -42,6 +45,20 @@ TEST(AutoTranslatorDisplayTest, ReadsWhatAnotherProgramCopies)
     const QString shots = QStringLiteral(VELMORA_BUILD_TREE "/tests/screenshots");
     QDir().mkpath(shots);
     EXPECT_TRUE(w.grab().save(QDir(shots).filePath(QStringLiteral("auto-translator.png"))));
+
+    // A page of three rows shows its bar; the label under the mouse is red.
+    QString rows;
+    for (int i = 0; i < 3 * w.innerpict->tilesPerRow(); ++i)
+        rows += QStringLiteral("大");
+    w.setClipboardPoll(false);
+    QGuiApplication::clipboard()->setText(rows);
+    ASSERT_TRUE(program.clipboard.current().has_value());
+    QTest::mouseClick(w.CmdBuild, Qt::LeftButton);
+    EXPECT_EQ(w.translator()->page().size(), rows.size());
+    EXPECT_TRUE(w.VBar->isVisible());
+    QTest::mouseMove(w.CmdSpeakAll, QPoint(10, 5));
+    QTest::qWait(200);
+    EXPECT_TRUE(w.grab().save(QDir(shots).filePath(QStringLiteral("auto-translator-three-rows.png"))));
 
     owner.write("quit\n");
     owner.closeWriteChannel();
