@@ -3,25 +3,32 @@
 // characters per second), one reading step's look-up with its meanings, and
 // a full page of 32,767 characters pasted until the model is ready to paint,
 // and the same page pasted on the "Translator" tab until its first screen is
-// painted.
+// painted; the auto translator from a copied text to its first word spoken.
 // The text is the file VELMORA_TRANSLATOR_TEXT names, else the Chinese runs
 // of Debian's manpages-zh; without either the text benchmarks are skipped.
 // The folder is VELMORA_PROGRAM_DIR from the environment, else the build's own.
 #include "dictionary/DictionaryFiles.h"
+#include "platform/Clipboard.h"
 #include "platform/ClipboardContent.h"
 #include "platform/Database.h"
 #include "platform/SpeechEngine.h"
+#include "platform/ui/AppContext.h"
+#include "platform/ui/WindowRegistry.h"
 #include "support/FakeClipboardBackend.h"
+#include "support/RecordingDialogs.h"
 #include "translator/PageTranslator.h"
 #include "translator/WordIndex.h"
 #include "translator/WordLookup.h"
 #include "translator/ui/TilePageView.h"
 #include "translator/ui/TranslatorTab.h"
+#include "translator/ui/frmkina.h"
+#include "windows/MainWindowServices.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFrame>
+#include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
 #include <algorithm>
@@ -233,5 +240,51 @@ void PasteToFirstPaintedPage(benchmark::State& state)
     state.counters["tiles"] = double(tab.translator()->page().size());
 }
 BENCHMARK(PasteToFirstPaintedPage)->Unit(benchmark::kMillisecond);
+
+// The main window as the auto translator reads it: the full dictionaries.
+class MainWindow : public platform::Window, public windows::MainWindowServices {
+public:
+    using platform::Window::Window;
+    const platform::Database* wordDictionary() const override { return ::data().words.get(); }
+    const platform::Database* characterDatabase() const override { return ::data().characters.get(); }
+    bool simplifiedCharacters() const override { return true; }
+    int speechRate() const override { return 0; }
+    void selectVoice(const QString&) override {}
+    void setCurrentListTable(const QString&) override {}
+};
+
+// The auto translator's work for one copied text of N characters: the paste
+// (with the clipboard emptied) and the first word looked up, marked and
+// handed to the voice. The poll's own wait (at most 200 ms) comes on top;
+// the window's first text also builds its word index (BuildIndex).
+void AutoTranslatorCopyToFirstWord(benchmark::State& state)
+{
+    if (!ready(state))
+        return;
+    testsupport::RecordingDialogs dialogs;
+    auto* backend = new testsupport::FakeClipboardBackend;
+    platform::Clipboard clipboard{std::unique_ptr<platform::ClipboardBackend>(backend)};
+    platform::AppContext context{platform::ProgramFolder(programFolder()),      &dialogs, nullptr,
+                                 [] { return std::make_unique<QuietVoice>(); }, nullptr,  &clipboard};
+    platform::WindowRegistry windows(context);
+    context.windows = &windows;
+    windows.registerWindow<windows::AutoTranslatorWindow, frmkina>();
+    windows.get<MainWindow>();
+    auto& window = static_cast<frmkina&>(windows.get<windows::AutoTranslatorWindow>());
+    window.setClipboardPoll(false);
+    const QString text = data().text.left(state.range(0));
+    backend->copy(text);
+    window.CmdBuild_Click(); // the index is built once, outside the measure
+    for (auto _ : state) {
+        backend->copy(text);
+        window.CmdBuild_Click();
+        window.CmdStartManual_Click();
+        benchmark::DoNotOptimize(window.Txtpinyin->text());
+        window.translator()->stop();
+    }
+    state.counters["tiles"] = double(window.translator()->page().size());
+    windows.unloadAll();
+}
+BENCHMARK(AutoTranslatorCopyToFirstWord)->Arg(500)->Arg(TilePage::kMaxTiles)->Unit(benchmark::kMillisecond);
 
 } // namespace

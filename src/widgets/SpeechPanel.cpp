@@ -195,6 +195,13 @@ bool SpeechPanel::isPreferredVoice(const platform::SpeechVoice& voice)
     return voice.description == kPreferredVoice || voice.language == QLatin1String("cmn");
 }
 
+QString SpeechPanel::startFailureText(const QString& description)
+{
+    const QString crlf = QStringLiteral("\r\n");
+    return QStringLiteral("Error in initialization: ") + crlf + crlf + description + crlf + crlf
+           + QStringLiteral("Shutting down.");
+}
+
 bool SpeechPanel::start(QString* error)
 {
     const bool main = m_variant == Variant::MainWindow;

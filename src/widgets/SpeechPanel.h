@@ -71,6 +71,9 @@ public:
     // Whether an installed voice is the one the program prefers at start:
     // the Mandarin voice, which stands for "Microsoft Simplified Chinese".
     static bool isPreferredVoice(const platform::SpeechVoice& voice);
+    // The box a window shows when its voice cannot be started, before the program ends.
+    static QString startFailureTitle() { return QStringLiteral("ZIVEve"); }
+    static QString startFailureText(const QString& description);
 
     QComboBox* VoiceCB = nullptr;
     QComboBox* FormatCB = nullptr;

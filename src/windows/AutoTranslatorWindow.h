@@ -13,6 +13,7 @@ public:
     virtual void CleanUp() = 0;
     // Switches its clipboard poll (Timer1) on or off.
     virtual void setClipboardPoll(bool enabled) = 0;
+    virtual bool clipboardPoll() const = 0;
 };
 
 } // namespace windows

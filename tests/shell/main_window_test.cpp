@@ -4,12 +4,14 @@
 #include "shell/MainSettings.h"
 #include "shell/ui/SettingsTab.h"
 #include "shell/ui/omvandling.h"
-#include "shell/ui/placeholders/PendingWindows.h"
+#include "support/FakeSpeechEngine.h"
 #include "support/ProgramFixture.h"
+#include "translator/ui/frmkina.h"
 #include "webservice/MissingWordsFile.h"
 #include "widgets/SpeechPanel.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -40,9 +42,9 @@ private:
 
 int translatorsMade = 0;
 
-class CountingTranslator : public shell::PendingAutoTranslator {
+class CountingTranslator : public translator::frmkina {
 public:
-    explicit CountingTranslator(platform::AppContext& context) : PendingAutoTranslator(context) { ++translatorsMade; }
+    explicit CountingTranslator(platform::AppContext& context) : frmkina(context) { ++translatorsMade; }
 };
 
 struct Fixture : testsupport::ProgramFixture {
@@ -94,6 +96,11 @@ TEST(MainWindowTest, SettingsRoundTripThroughLoadAndClose)
     EXPECT_EQ(s->FrameVoice->RateSldr->value(), 7);
     EXPECT_TRUE(s->FrameVoice->chkSpFlagNLPSpeakPunc->isChecked());
     EXPECT_FALSE(s->Check4->isChecked());
+    // The stored unchecked box reached the auto translator: loaded, unseen, its poll off.
+    auto* translator = f.windows.find<windows::AutoTranslatorWindow>();
+    ASSERT_NE(translator, nullptr);
+    EXPECT_FALSE(translator->isVisible());
+    EXPECT_FALSE(translator->clipboardPoll());
 
     s->Text2->setText("new.host");
     s->Check1->setChecked(false);
@@ -142,4 +149,38 @@ TEST(MainWindowTest, AVoiceThatCannotStartEndsTheProgramWithoutSaving)
     w.settingsTab->FrameVoice->RateSldr->setValue(-9);
     f.windows.unloadAll();
     EXPECT_EQ(f.column("rate").toInt(), 3);
+}
+
+TEST(MainWindowTest, TheAutoTranslatorReadsTheMainWindowsDictionariesRateAndVoiceList)
+{
+    std::vector<testsupport::FakeSpeechEngine*> voices; // the main window's first, then the translator's
+    testsupport::ProgramFixture f([&voices] {
+        auto voice = std::make_unique<testsupport::FakeSpeechEngine>();
+        voice->installed = {{"English", "en", "en"}, {"Mandarin", "cmn", "cmn"}};
+        voices.push_back(voice.get());
+        return std::unique_ptr<platform::SpeechEngine>(std::move(voice));
+    });
+    f.copyFromProgramFolder({"kinesiskBIG5kod.mdb", "Zozazad.era"});
+    omvandling& w = f.windows.get<omvandling>();
+    w.settingsTab->FrameVoice->RateSldr->setValue(4);
+    shell::globals().currentTestTable = "List7";
+
+    auto& kina = static_cast<translator::frmkina&>(f.windows.get<windows::AutoTranslatorWindow>());
+    ASSERT_EQ(voices.size(), 2u);
+    EXPECT_EQ(kina.voice(), voices[1]);
+    EXPECT_EQ(voices[1]->rateValue, 4);
+    EXPECT_EQ(voices[1]->current, 1);
+    EXPECT_EQ(shell::globals().currentTestTable, "List1");
+
+    // A voice change of the translator's voice moves the main window's.
+    emit voices[1]->voiceChange(1, "English");
+    EXPECT_EQ(w.settingsTab->FrameVoice->VoiceCB->currentIndex(), 0);
+    EXPECT_EQ(voices[0]->current, 0);
+
+    // Its page and look-ups come from the main window's dictionaries.
+    f.clipboardBackend->copy(QStringLiteral("中文"));
+    kina.CmdBuild_Click();
+    kina.CmdStartManual_Click();
+    EXPECT_FALSE(kina.Txtpinyin->text().isEmpty());
+    EXPECT_EQ(voices[1]->spoken.last().text, "中文");
 }

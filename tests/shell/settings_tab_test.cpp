@@ -153,7 +153,7 @@ TEST(SwitchesTest, TheTwoClipboardPollsExcludeEachOther)
     EXPECT_FALSE(s->Check4->isChecked());
     EXPECT_TRUE(w.autoLookupTab->isPollOn());
     EXPECT_EQ(w.autoLookupTab->poll()->interval(), std::chrono::milliseconds(50));
-    auto* translator = dynamic_cast<shell::PendingAutoTranslator*>(f.windows.find<windows::AutoTranslatorWindow>());
+    auto* translator = f.windows.find<windows::AutoTranslatorWindow>();
     ASSERT_NE(translator, nullptr); // reached, so loaded, but not shown
     EXPECT_FALSE(translator->isVisible());
     EXPECT_FALSE(translator->clipboardPoll());

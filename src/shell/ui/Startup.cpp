@@ -9,12 +9,13 @@
 #include "shell/ui/SplashWindows.h"
 #include "shell/ui/placeholders/PendingTools.h"
 #include "shell/ui/placeholders/PendingWindows.h"
+#include "translator/ui/frmkina.h"
 
 namespace shell {
 
 void registerWindows(platform::WindowRegistry& windows)
 {
-    windows.registerWindow<windows::AutoTranslatorWindow, PendingAutoTranslator>();
+    windows.registerWindow<windows::AutoTranslatorWindow, translator::frmkina>();
     windows.registerWindow<windows::MissingWordsWindow, PendingMissingWords>();
     windows.registerWindow<windows::ChatClientWindow, chat::client::frmMain2>();
     windows.registerWindow<windows::ChatServerWindow, PendingChatServer>();

@@ -29,11 +29,13 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QSlider>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -222,6 +224,34 @@ void omvandling::ApplyColors()
     showColors(settingsTab->backColor(), settingsTab->textColor(), true);
 }
 
+bool omvandling::simplifiedCharacters() const
+{
+    return settingsTab->Check1->isChecked();
+}
+
+int omvandling::speechRate() const
+{
+    return settingsTab->FrameVoice->RateSldr->value();
+}
+
+void omvandling::selectVoice(const QString& description)
+{
+    // Exactly, case counts; the first of equal entries.
+    QComboBox* list = settingsTab->FrameVoice->VoiceCB;
+    for (int i = 0; i < list->count(); ++i) {
+        if (list->itemText(i) == description) {
+            list->setCurrentIndex(i);
+            return;
+        }
+    }
+}
+
+void omvandling::setCurrentListTable(const QString& table)
+{
+    globals().currentTestTable = table;
+    translatorTab->setListTable(table);
+}
+
 void omvandling::onLoad()
 {
     const QString folder = context().folder.path();
@@ -280,10 +310,8 @@ void omvandling::onLoad()
 void omvandling::startFailure(const QString& description)
 {
     m_startFailed = true;
-    const QString crlf = QStringLiteral("\r\n");
-    context().dialogs->message(this, QStringLiteral("ZIVEve"),
-                               QStringLiteral("Error in initialization: ") + crlf + crlf + description + crlf + crlf
-                                   + QStringLiteral("Shutting down."));
+    context().dialogs->message(this, widgets::SpeechPanel::startFailureTitle(),
+                               widgets::SpeechPanel::startFailureText(description));
     settingsTab->FrameVoice->release();
     if (context().terminate)
         context().terminate(1);

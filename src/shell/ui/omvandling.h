@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ui/Window.h"
+#include "windows/MainWindowServices.h"
 
 #include <QColor>
 #include <memory>
@@ -32,11 +33,19 @@ class SettingsTab;
 // connections, and the program's start and end. The window assembles its
 // tabs and passes each what it needs of the others; each tab runs its own
 // controls.
-class omvandling : public platform::Window {
+class omvandling : public platform::Window, public windows::MainWindowServices {
     Q_OBJECT
 public:
     explicit omvandling(platform::AppContext& context);
     ~omvandling() override;
+
+    // What the auto translator reads of this window.
+    const platform::Database* wordDictionary() const override { return WordDbConnection.get(); }
+    const platform::Database* characterDatabase() const override { return CharDbConnection.get(); }
+    bool simplifiedCharacters() const override;
+    int speechRate() const override;
+    void selectVoice(const QString& description) override;
+    void setCurrentListTable(const QString& table) override;
 
     void onLoad() override;
     void onQueryUnload() override;

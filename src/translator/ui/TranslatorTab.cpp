@@ -3,11 +3,11 @@
 #include "platform/Clipboard.h"
 #include "platform/ClipboardBackend.h"
 #include "platform/Database.h"
-#include "platform/Twips.h"
 #include "platform/ui/TwipsLayout.h"
-#include "translator/TileLayout.h"
 #include "translator/WordIndex.h"
+#include "translator/ui/PageLines.h"
 #include "translator/ui/TilePageView.h"
+#include "translator/ui/TileScroll.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -29,19 +29,6 @@ QPushButton* button(const QString& caption, const char* name, QWidget* parent)
     return b;
 }
 
-QLineEdit* line(const char* name, QWidget* parent)
-{
-    auto* box = new QLineEdit(parent);
-    box->setObjectName(QLatin1String(name));
-    box->setReadOnly(true);
-    return box;
-}
-
-double twipsOf(const QWidget* widget, int pixels)
-{
-    return platform::Twips::fromPixels(pixels, widget->logicalDpiY());
-}
-
 } // namespace
 
 TranslatorTab::TranslatorTab(std::unique_ptr<platform::ClipboardBackend> clipboard, QWidget* parent)
@@ -58,16 +45,13 @@ TranslatorTab::TranslatorTab(std::unique_ptr<platform::ClipboardBackend> clipboa
     VBar->setObjectName(QStringLiteral("VBar"));
     VBar->resize(platform::twipsToPixels(this, 255), VBar->height());
     VBar->hide();
-    // The bar's value is the page's top in twips: 0 down to a negative end.
-    connect(VBar, &QScrollBar::valueChanged, innerpict, [this](int value) {
-        innerpict->move(innerpict->x(), OuterPict->frameWidth() + platform::twipsToPixels(this, value));
-    });
+    followScrollBar(VBar, OuterPict, innerpict);
     OuterPict->installEventFilter(this);
 
     m_controls = new QWidget(this);
-    Txtpinyin = line("Txtpinyin", m_controls);
+    Txtpinyin = makePageLine("Txtpinyin", m_controls);
     Txtpinyin->setPlaceholderText(QStringLiteral("pinyin"));
-    TxtTranslPage = line("TxtTranslPage", m_controls);
+    TxtTranslPage = makePageLine("TxtTranslPage", m_controls);
     TxtTranslPage->setPlaceholderText(QStringLiteral("translation"));
     BtnSpeakStop = button(QStringLiteral("Stop"), "BtnSpeakStop", m_controls);
     BtnBackward = button(QStringLiteral("<---"), "BtnBackward", m_controls);
@@ -199,38 +183,19 @@ void TranslatorTab::paste()
 
 void TranslatorTab::showLines()
 {
-    Txtpinyin->setText(m_translator->pinyinLine());
-    Txtpinyin->setCursorPosition(0);
-    TxtTranslPage->setText(m_translator->translationLine());
-    TxtTranslPage->setCursorPosition(0);
+    showPageLines(*m_translator, Txtpinyin, TxtTranslPage);
 }
 
 void TranslatorTab::scrollToTile(int index)
 {
-    const int row = index <= 0 ? 0 : index / innerpict->tilesPerRow();
-    const qint64 top = -qint64(row) * TileLayout::kTileTwips;
-    VBar->setValue(int(std::clamp<qint64>(top, VBar->minimum(), VBar->maximum())));
+    translator::scrollToTile(VBar, innerpict, index);
 }
 
 void TranslatorTab::SetTileScrollRange()
 {
-    const int frame = OuterPict->frameWidth();
-    const qint64 frameTwips = qRound64(twipsOf(this, OuterPict->height() - 2 * frame));
-    const qint64 pageTwips = qRound64(twipsOf(this, innerpict->height()));
-    const ScrollRange range = scrollRangeFor(frameTwips, pageTwips);
-    // Twips of a full page stay far inside the bar's 32-bit numbers.
-    const int last = int(range.maximum);
-    VBar->setRange(std::min(0, last), std::max(0, last));
-    // The value runs from 0 down to a negative end: draw the bar the other way round.
-    VBar->setInvertedAppearance(last < 0);
-    VBar->setInvertedControls(last < 0);
-    VBar->setPageStep(int(range.largeStep));
-    VBar->setSingleStep(std::max<int>(1, int(range.smallStep)));
-    if (!m_areaPlacedByHost) {
-        const bool needed = last < 0;
-        if (needed != VBar->isVisibleTo(this))
-            placeArea();
-    }
+    const bool needed = setScrollRange(VBar, OuterPict, innerpict);
+    if (!m_areaPlacedByHost && needed != VBar->isVisibleTo(this))
+        placeArea();
 }
 
 void TranslatorTab::resizeEvent(QResizeEvent* event)

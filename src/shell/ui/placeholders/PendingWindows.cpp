@@ -2,13 +2,11 @@
 
 #include "platform/ui/AppContext.h"
 #include "platform/ui/WindowRegistry.h"
-#include "shell/Globals.h"
 #include "shell/ui/SplashWindows.h"
 #include "webservice/MissingWordsFile.h"
 
 #include <QLabel>
 #include <QListWidget>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace shell {
@@ -22,35 +20,6 @@ void describePendingWindow(platform::Window* window, const QString& caption, con
     label->setAlignment(Qt::AlignCenter);
     layout->addWidget(label);
     window->resize(420, 160);
-}
-
-PendingAutoTranslator::PendingAutoTranslator(platform::AppContext& context) : windows::AutoTranslatorWindow(context)
-{
-    describePendingWindow(this, QStringLiteral("Chinese Auto Translator"),
-                          QStringLiteral("The auto translator will read Chinese text copied to the clipboard "
-                                         "aloud, word by word, with pinyin and translation."));
-    Timer1 = new QTimer(this);
-    Timer1->setInterval(200);
-    Timer1->start();
-    shell::globals().currentTestTable = QStringLiteral("List1");
-}
-
-void PendingAutoTranslator::CleanUp()
-{
-    setWindowFlag(Qt::WindowStaysOnTopHint, false);
-}
-
-void PendingAutoTranslator::setClipboardPoll(bool enabled)
-{
-    if (enabled)
-        Timer1->start();
-    else
-        Timer1->stop();
-}
-
-bool PendingAutoTranslator::clipboardPoll() const
-{
-    return Timer1->isActive();
 }
 
 PendingMissingWords::PendingMissingWords(platform::AppContext& context) : windows::MissingWordsWindow(context)

@@ -1,0 +1,480 @@
+#include "translator/ui/frmkina.h"
+
+#include "dictionary/DictionaryFiles.h"
+#include "platform/Clipboard.h"
+#include "platform/ClipboardConsumer.h"
+#include "platform/Database.h"
+#include "platform/SpeechEngine.h"
+#include "platform/ui/AppContext.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/TwipsLayout.h"
+#include "platform/ui/WindowRegistry.h"
+#include "translator/PageTranslator.h"
+#include "translator/TileLayout.h"
+#include "translator/WordIndex.h"
+#include "translator/ui/PageLines.h"
+#include "translator/ui/TilePageView.h"
+#include "translator/ui/TileScroll.h"
+#include "widgets/SpeechPanel.h"
+#include "windows/MainWindowServices.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QFontMetrics>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QScreen>
+#include <QScrollBar>
+#include <algorithm>
+
+namespace translator {
+
+namespace {
+
+const QColor kNavy(0x00, 0x00, 0x80);
+
+// Below this the frame's one row needs no bar: the page may be two rows
+// high before the bar shows.
+constexpr int kBarSlackTwips = 650;
+
+QLabel* captionLabel(const char* name, const QString& caption, QWidget* parent, double left, double width)
+{
+    auto* label = new QLabel(caption, parent);
+    label->setObjectName(QLatin1String(name));
+    label->setAutoFillBackground(true);
+    QPalette p = label->palette();
+    p.setColor(QPalette::Window, kNavy);
+    // Until the first hover the captions keep the desktop's highlight-text colour.
+    p.setColor(QPalette::WindowText, QGuiApplication::palette().color(QPalette::HighlightedText));
+    label->setPalette(p);
+    label->setMouseTracking(true);
+    platform::place(label, left, 1005, width, 255);
+    return label;
+}
+
+void setTextColor(QLabel* label, const QColor& color)
+{
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, color);
+    label->setPalette(p);
+}
+
+// The strip's widths were made for a small 8-point face; the desktop's
+// face may be wider, so the captions share the largest size at which each
+// fits its label.
+void fitCaptions(const std::array<QLabel*, 7>& labels)
+{
+    QFont f = labels.front()->font();
+    for (double size = 8; size >= 5; size -= 0.5) {
+        f.setPointSizeF(size);
+        const QFontMetrics metrics(f);
+        if (std::all_of(labels.begin(), labels.end(), [&](const QLabel* label) {
+                return metrics.horizontalAdvance(label->text()) <= label->width()
+                       && metrics.height() <= label->height();
+            }))
+            break;
+    }
+    for (QLabel* label : labels)
+        label->setFont(f);
+}
+
+} // namespace
+
+frmkina::frmkina(platform::AppContext& context) : windows::AutoTranslatorWindow(context)
+{
+    setObjectName(QStringLiteral("frmkina"));
+    setWindowTitle(caption());
+    // Fixed single border with a minimise box, above every other window.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
+    setFixedSize(platform::twipsToPixels(this, 10560), platform::twipsToPixels(this, 1230));
+    setAutoFillBackground(true);
+    QPalette back = palette();
+    back.setColor(QPalette::Window, kNavy);
+    setPalette(back);
+
+    OuterPict = new QFrame(this);
+    OuterPict->setObjectName(QStringLiteral("OuterPict"));
+    OuterPict->setFrameShape(QFrame::NoFrame);
+    OuterPict->setAutoFillBackground(true);
+    OuterPict->setPalette(back);
+    OuterPict->installEventFilter(this);
+    innerpict = new TilePageView(OuterPict);
+    innerpict->setObjectName(QStringLiteral("innerpict"));
+    innerpict->setColors(kNavy, Qt::white);
+    innerpict->setChineseFamily(QStringLiteral("MS Song"));
+    innerpict->setMouseTracking(true);
+    innerpict->installEventFilter(this);
+    innerpict->setPage(nullptr);
+    VBar = new QScrollBar(Qt::Vertical, this);
+    VBar->setObjectName(QStringLiteral("VBar"));
+    VBar->resize(platform::twipsToPixels(this, 255), VBar->height());
+    VBar->hide();
+    followScrollBar(VBar, OuterPict, innerpict);
+
+    Txtpinyin = makePageLine("Txtpinyin", this);
+    platform::place(Txtpinyin, 0, 600, 4335, 405);
+    Txtpinyin->setMouseTracking(true);
+    Txtpinyin->installEventFilter(this);
+    TxtTranslPage = makePageLine("TxtTranslPage", this);
+    platform::place(TxtTranslPage, 4320, 615, 6290, 400);
+    connect(TxtTranslPage, &QLineEdit::textChanged, this, &frmkina::ResetHoverColors);
+    TextBox100 = makePageLine("TextBox100", this);
+    TextBox100->hide();
+
+    CmdBuild = captionLabel("CmdBuild", QStringLiteral("Paste page"), this, 0, 1095);
+    CmdSpeakTrans =
+        captionLabel("CmdSpeakTrans", QStringLiteral("Speak with translation, automatic"), this, 1080, 2895);
+    CmdSpeakAll = captionLabel("CmdSpeakAll", QStringLiteral("Speak all -no translation, automatic"), this, 3960, 2775);
+    BtnSpeakStop = captionLabel("BtnSpeakStop", QStringLiteral("Stop"), this, 6720, 855);
+    CmdStartManual = captionLabel("CmdStartManual", QStringLiteral("Start manual"), this, 7560, 1095);
+    BtnForward = captionLabel("BtnForward", QStringLiteral("     --->"), this, 8640, 735);
+    Label2 = captionLabel("Label2", QStringLiteral("Save entry"), this, 9360, 1215);
+    fitCaptions(captionLabels());
+    for (QLabel* label : captionLabels())
+        label->installEventFilter(this);
+
+    connect(innerpict, &TilePageView::tileClicked, this, [this](int index) {
+        if (m_translator)
+            m_translator->clickTile(index);
+    });
+}
+
+frmkina::~frmkina()
+{
+    // The view reads the translator's page; let it go first.
+    innerpict->setPage(nullptr);
+}
+
+std::array<QLabel*, 7> frmkina::captionLabels() const
+{
+    return {CmdBuild, CmdSpeakTrans, CmdSpeakAll, BtnSpeakStop, Label2, CmdStartManual, BtnForward};
+}
+
+windows::MainWindowServices* frmkina::mainWindow() const
+{
+    if (!context().windows)
+        return nullptr;
+    for (platform::Window* window : context().windows->loaded())
+        if (auto* services = dynamic_cast<windows::MainWindowServices*>(window))
+            return services;
+    return nullptr;
+}
+
+void frmkina::onLoad()
+{
+    // Every opening makes "List1" the current list for the whole program.
+    const QString table = dictionary::defaultListTable();
+    if (windows::MainWindowServices* main = mainWindow())
+        main->setCurrentListTable(table);
+    Data1 = platform::Database::open(context().folder.file(dictionary::studyListFile()), nullptr);
+    Form_Resize();
+
+    QString error;
+    if (!startVoice(&error)) {
+        startFailure(error);
+        return;
+    }
+    if (context().clipboard) {
+        m_poll = std::make_unique<platform::ClipboardConsumer>(*context().clipboard,
+                                                               std::chrono::milliseconds(kPollMilliseconds));
+        connect(m_poll.get(), &platform::ClipboardConsumer::textArrived, this, &frmkina::Timer1_Timer);
+    }
+    updatePoll();
+}
+
+bool frmkina::startVoice(QString* error)
+{
+    m_voice = context().speechFactory ? context().speechFactory() : nullptr;
+    if (!m_voice) {
+        *error = QStringLiteral("No speech engine is available.");
+        return false;
+    }
+    if (!m_voice->initialize(error)) {
+        if (error->isEmpty())
+            *error = QStringLiteral("The speech engine could not be started.");
+        return false;
+    }
+    // The main window's rate as it is now; later changes do not reach this voice.
+    if (windows::MainWindowServices* main = mainWindow())
+        m_voice->setRate(main->speechRate());
+    SetSpeakState(false, false);
+    // The preferred voice; the last match wins, none keeps the engine's default.
+    const QList<platform::SpeechVoice> voices = m_voice->voices();
+    for (int i = 0; i < voices.size(); ++i)
+        if (widgets::SpeechPanel::isPreferredVoice(voices.at(i)))
+            m_voice->setVoice(i);
+    connect(m_voice.get(), &platform::SpeechEngine::startStream, this, [this] { SetSpeakState(true, m_paused); });
+    connect(m_voice.get(), &platform::SpeechEngine::endStream, this, [this] {
+        SelectSpokenText(0, 0);
+        SetSpeakState(false, m_paused);
+    });
+    connect(m_voice.get(), &platform::SpeechEngine::voiceChange, this,
+            [this](int, const QString& description) { Voice_VoiceChange(description); });
+    return true;
+}
+
+void frmkina::startFailure(const QString& description)
+{
+    context().dialogs->message(this, widgets::SpeechPanel::startFailureTitle(),
+                               widgets::SpeechPanel::startFailureText(description));
+    m_voice.reset();
+    if (context().terminate)
+        context().terminate(1);
+}
+
+void frmkina::onUnload()
+{
+    m_poll.reset();
+    innerpict->setPage(nullptr);
+    m_translator.reset();
+    m_voice.reset();
+}
+
+PageTranslator* frmkina::ensureTranslator()
+{
+    if (!m_voice)
+        return nullptr;
+    windows::MainWindowServices* main = mainWindow();
+    const platform::Database* words = main ? main->wordDictionary() : nullptr;
+    const platform::Database* characters = main ? main->characterDatabase() : nullptr;
+    // Made anew only between steps, when the main window has opened (or
+    // replaced) its dictionaries since.
+    const bool stale = words != m_words || characters != m_characters;
+    if (m_translator && (!stale || m_translator->isBusy())) {
+        m_translator->setSimplified(!main || main->simplifiedCharacters());
+        return m_translator.get();
+    }
+    innerpict->setPage(nullptr);
+    m_translator.reset();
+    m_words = words;
+    m_characters = characters;
+    m_index = std::make_unique<WordIndex>(words ? WordIndex::build(*words) : WordIndex());
+    m_translator = std::make_unique<PageTranslator>(TranslatorVariant::autoTranslator(), *m_voice,
+                                                    TranslatorData{m_index.get(), words, characters, Data1.get()});
+    m_translator->setListTable(dictionary::defaultListTable());
+    m_translator->setSimplified(!main || main->simplifiedCharacters());
+    PageTranslator* t = m_translator.get();
+    innerpict->setPage(&t->page());
+    connect(t, &PageTranslator::pageChanged, this, [this] {
+        innerpict->pageChanged();
+        Form_Resize();
+    });
+    connect(t, &PageTranslator::marksChanged, innerpict, &TilePageView::marksChanged);
+    connect(t, &PageTranslator::linesChanged, this, &frmkina::showLines);
+    connect(t, &PageTranslator::scrollToTile, this, [this](int index) { scrollToTile(VBar, innerpict, index); });
+    connect(t, &PageTranslator::busyChanged, this, &frmkina::updatePoll);
+    connect(t, &PageTranslator::speakingChanged, this, [this](bool speaking) { SetSpeakState(speaking, m_paused); });
+    return t;
+}
+
+// --- the clipboard poll ---
+
+bool frmkina::takesClipboardTexts() const
+{
+    // Unseen or minimised, a copied text waits on the clipboard; so does one
+    // that comes while a paste or a spoken step is under way.
+    return m_pollOn && m_voice && isVisible() && !isMinimized() && !m_pasting
+           && !(m_translator && m_translator->isBusy());
+}
+
+void frmkina::updatePoll()
+{
+    if (m_poll)
+        m_poll->setEnabled(takesClipboardTexts());
+}
+
+void frmkina::setClipboardPoll(bool enabled)
+{
+    m_pollOn = enabled;
+    updatePoll();
+}
+
+void frmkina::Timer1_Timer()
+{
+    if (!takesClipboardTexts())
+        return;
+    CmdBuild_Click();
+    // Pending events run once; one of them may close the window.
+    const QPointer<frmkina> alive(this);
+    QCoreApplication::processEvents();
+    if (alive)
+        CmdStartManual_Click();
+}
+
+void frmkina::CmdBuild_Click()
+{
+    PageTranslator* t = ensureTranslator();
+    if (!t || m_pasting)
+        return;
+    m_pasting = true;
+    updatePoll();
+    setWindowTitle(caption());
+    const auto* content = context().clipboard ? &context().clipboard->current() : nullptr;
+    t->paste(content && *content ? (*content)->rtf : QByteArray());
+    // Pasted once: the next copy is the next page. A secret is never emptied.
+    if (context().clipboard)
+        context().clipboard->empty();
+    m_pasting = false;
+    updatePoll();
+}
+
+void frmkina::CmdStartManual_Click()
+{
+    if (PageTranslator* t = ensureTranslator())
+        t->start();
+}
+
+void frmkina::captionClicked(QLabel* label)
+{
+    if (label == CmdBuild)
+        return CmdBuild_Click();
+    if (label == CmdStartManual)
+        return CmdStartManual_Click();
+    if (label == Label2)
+        return saveEntry();
+    PageTranslator* t = ensureTranslator();
+    if (!t)
+        return;
+    if (label == CmdSpeakTrans)
+        t->speakWithTranslation();
+    else if (label == CmdSpeakAll)
+        t->speakAll();
+    else if (label == BtnSpeakStop)
+        t->stop();
+    else if (label == BtnForward)
+        t->forward();
+}
+
+void frmkina::saveEntry()
+{
+    PageTranslator* t = ensureTranslator();
+    if (!t)
+        return;
+    // No message box here; only a failure is told, on the caption.
+    const SaveResult result = t->save();
+    setWindowTitle(result.message.isEmpty() ? caption() : caption() + QStringLiteral(" - ") + result.message);
+}
+
+void frmkina::showLines()
+{
+    showPageLines(*m_translator, Txtpinyin, TxtTranslPage);
+}
+
+// --- speaking state ---
+
+void frmkina::SetSpeakState(bool speaking, bool paused)
+{
+    m_speaking = speaking;
+    m_paused = paused;
+}
+
+void frmkina::SelectSpokenText(qint32 start, qint32 length)
+{
+    TextBox100->setSelection(start, length);
+}
+
+void frmkina::Voice_VoiceChange(const QString& description)
+{
+    if (windows::MainWindowServices* main = mainWindow())
+        main->selectVoice(description);
+}
+
+// --- layout ---
+
+void frmkina::Form_Resize()
+{
+    if (isMinimized())
+        return;
+    const int tile = platform::twipsToPixels(this, TileLayout::kTileTwips);
+    int width = this->width();
+    const bool needed = innerpict->height() - platform::twipsToPixels(this, kBarSlackTwips) > tile;
+    if (needed)
+        width -= VBar->width();
+    OuterPict->setGeometry(0, 0, width, tile);
+    if (needed)
+        VBar->setGeometry(width, 0, VBar->width(), tile);
+    VBar->setVisible(needed);
+    SetTileScrollRange();
+}
+
+void frmkina::SetTileScrollRange()
+{
+    setScrollRange(VBar, OuterPict, innerpict);
+}
+
+void frmkina::CleanUp()
+{
+    // Changing the flag hides a shown window; it stays where it was.
+    const bool shown = isVisible();
+    setWindowFlag(Qt::WindowStaysOnTopHint, false);
+    if (shown)
+        show();
+}
+
+// --- hover colours and events ---
+
+void frmkina::ResetHoverColors()
+{
+    for (QLabel* label : captionLabels())
+        setTextColor(label, Qt::white);
+}
+
+bool frmkina::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (watched == OuterPict) {
+        if (type == QEvent::Resize)
+            innerpict->setPageWidth(OuterPict->width());
+        else if (type == QEvent::MouseButtonRelease)
+            ResetHoverColors();
+    } else if (watched == innerpict || watched == Txtpinyin) {
+        if (type == QEvent::MouseMove)
+            ResetHoverColors();
+    } else if (auto* label = qobject_cast<QLabel*>(watched)) {
+        if (type == QEvent::MouseMove || type == QEvent::Enter) {
+            ResetHoverColors();
+            setTextColor(label, Qt::red);
+        } else if (type == QEvent::MouseButtonPress) {
+            return true; // the release on the label is its click
+        } else if (type == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton
+                   && label->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint())) {
+            captionClicked(label);
+            return true;
+        }
+    }
+    return windows::AutoTranslatorWindow::eventFilter(watched, event);
+}
+
+void frmkina::showEvent(QShowEvent* event)
+{
+    windows::AutoTranslatorWindow::showEvent(event);
+    // Centred on the screen when first shown.
+    if (!m_placed) {
+        m_placed = true;
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+            move(screen->availableGeometry().center() - rect().center());
+    }
+    updatePoll();
+}
+
+void frmkina::hideEvent(QHideEvent* event)
+{
+    windows::AutoTranslatorWindow::hideEvent(event);
+    updatePoll();
+}
+
+void frmkina::changeEvent(QEvent* event)
+{
+    windows::AutoTranslatorWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange) {
+        Form_Resize();
+        updatePoll();
+    }
+}
+
+} // namespace translator

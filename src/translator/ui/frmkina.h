@@ -1,0 +1,116 @@
+#pragma once
+
+#include "windows/AutoTranslatorWindow.h"
+
+#include <QString>
+#include <array>
+#include <memory>
+
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QScrollBar;
+
+namespace platform {
+class ClipboardConsumer;
+class Database;
+class SpeechEngine;
+} // namespace platform
+namespace windows {
+class MainWindowServices;
+}
+
+namespace translator {
+
+class PageTranslator;
+class TilePageView;
+class WordIndex;
+
+// The auto translator (frmkina): a thin always-on-top strip with its own page
+// translator and voice. While its clipboard poll is on and it is shown and
+// not minimised, every text copied anywhere is pasted as a page of tiles,
+// and the first word is looked up, marked and spoken. Its buttons are caption
+// labels that turn red under the mouse.
+class frmkina : public windows::AutoTranslatorWindow {
+    Q_OBJECT
+public:
+    static constexpr int kPollMilliseconds = 200;
+
+    explicit frmkina(platform::AppContext& context);
+    ~frmkina() override;
+
+    void onLoad() override;
+    void onUnload() override;
+
+    void CleanUp() override;
+    void setClipboardPoll(bool enabled) override;
+    bool clipboardPoll() const override { return m_pollOn; }
+
+    static QString caption() { return QStringLiteral("Chinese Auto Translator"); }
+
+    // Nothing until the voice has started (and none after it failed).
+    PageTranslator* translator() const { return m_translator.get(); }
+    platform::SpeechEngine* voice() const { return m_voice.get(); }
+    // Whether copied texts are taken now.
+    bool takesClipboardTexts() const;
+    bool isSpeaking() const { return m_speaking; } // Speaking
+    bool isPaused() const { return m_paused; }     // Paused
+
+    // Paste page: the clipboard's text as the page, then the clipboard emptied.
+    void CmdBuild_Click();
+    void CmdStartManual_Click();
+    void Form_Resize();
+    void SetTileScrollRange();
+
+    QFrame* OuterPict; // NOLINT(readability-identifier-naming): the control keeps its design name
+    TilePageView* innerpict;
+    QScrollBar* VBar;         // NOLINT(readability-identifier-naming)
+    QLineEdit* Txtpinyin;     // NOLINT(readability-identifier-naming)
+    QLineEdit* TxtTranslPage; // NOLINT(readability-identifier-naming)
+    QLineEdit* TextBox100;    // NOLINT(readability-identifier-naming): hidden, holds the spoken selection
+    QLabel* CmdBuild;         // NOLINT(readability-identifier-naming)
+    QLabel* CmdSpeakTrans;    // NOLINT(readability-identifier-naming)
+    QLabel* CmdSpeakAll;      // NOLINT(readability-identifier-naming)
+    QLabel* BtnSpeakStop;     // NOLINT(readability-identifier-naming)
+    QLabel* CmdStartManual;   // NOLINT(readability-identifier-naming)
+    QLabel* BtnForward;       // NOLINT(readability-identifier-naming)
+    QLabel* Label2;           // NOLINT(readability-identifier-naming): "Save entry"
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    windows::MainWindowServices* mainWindow() const;
+    bool startVoice(QString* error);
+    void startFailure(const QString& description);
+    // The translator over the main window's dictionaries as they are now.
+    PageTranslator* ensureTranslator();
+    void Timer1_Timer();
+    void captionClicked(QLabel* label);
+    void saveEntry();
+    void showLines();
+    void ResetHoverColors();
+    void SetSpeakState(bool speaking, bool paused);
+    void SelectSpokenText(qint32 start, qint32 length);
+    void Voice_VoiceChange(const QString& description);
+    void updatePoll();
+    std::array<QLabel*, 7> captionLabels() const;
+
+    std::unique_ptr<platform::Database> Data1; // NOLINT(readability-identifier-naming): the study lists
+    std::unique_ptr<platform::SpeechEngine> m_voice;
+    std::unique_ptr<WordIndex> m_index;
+    std::unique_ptr<PageTranslator> m_translator;
+    const platform::Database* m_words = nullptr;
+    const platform::Database* m_characters = nullptr;
+    std::unique_ptr<platform::ClipboardConsumer> m_poll;
+    bool m_pollOn = true;
+    bool m_pasting = false;
+    bool m_speaking = false;
+    bool m_paused = false;
+    bool m_placed = false;
+};
+
+} // namespace translator

@@ -1,0 +1,66 @@
+// The auto translator on a real X display: a second program offers text on
+// the desktop's clipboard and the window reads it. The picture is kept for a
+// person to look at.
+#include "AutoTranslatorFixture.h"
+#include "platform/QtClipboardBackend.h"
+#include "translator/PageTranslator.h"
+#include "translator/ui/TilePageView.h"
+
+#include <QClipboard>
+#include <QDir>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+TEST(AutoTranslatorDisplayTest, ReadsWhatAnotherProgramCopies)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "needs an X display shared with another program";
+    autotranslatorfixture::Program program(std::make_unique<platform::QtClipboardBackend>());
+    translator::frmkina& w = program.window();
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+
+    QSignalSpy lines(w.TxtTranslPage, &QLineEdit::textChanged);
+    QProcess owner;
+    owner.start(QStringLiteral(VELMORA_CLIPBOARD_OWNER), {QStringLiteral("中文大人好一二三四五六七八九十中国")});
+    ASSERT_TRUE(owner.waitForStarted(5000));
+    ASSERT_TRUE(owner.waitForReadyRead(10000));
+    EXPECT_EQ(owner.readLine().trimmed(), "ready");
+
+    ASSERT_TRUE(lines.wait(10000));
+    const translator::PageTranslator* t = w.translator();
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->page().size(), 17);
+    EXPECT_EQ(translatorfixture::marked(t->page()), "中文");
+    EXPECT_EQ(w.Txtpinyin->text(), "Zhong1 wen2");
+    ASSERT_FALSE(program.voice->spoken.isEmpty());
+    EXPECT_EQ(program.voice->spoken.last().text, "中文");
+    QTest::qWait(200);
+    const QString shots = QStringLiteral(VELMORA_BUILD_TREE "/tests/screenshots");
+    QDir().mkpath(shots);
+    EXPECT_TRUE(w.grab().save(QDir(shots).filePath(QStringLiteral("auto-translator.png"))));
+
+    // A page of three rows shows its bar; the label under the mouse is red.
+    QString rows;
+    for (int i = 0; i < 3 * w.innerpict->tilesPerRow(); ++i)
+        rows += QStringLiteral("大");
+    w.setClipboardPoll(false);
+    QGuiApplication::clipboard()->setText(rows);
+    ASSERT_TRUE(program.clipboard.current().has_value());
+    QTest::mouseClick(w.CmdBuild, Qt::LeftButton);
+    EXPECT_EQ(w.translator()->page().size(), rows.size());
+    EXPECT_TRUE(w.VBar->isVisible());
+    QTest::mouseMove(w.CmdSpeakAll, QPoint(10, 5));
+    QTest::qWait(200);
+    EXPECT_TRUE(w.grab().save(QDir(shots).filePath(QStringLiteral("auto-translator-three-rows.png"))));
+
+    owner.write("quit\n");
+    owner.closeWriteChannel();
+    EXPECT_TRUE(owner.waitForFinished(5000));
+}
