@@ -4,10 +4,8 @@
 #include "platform/ui/WindowRegistry.h"
 #include "shell/Globals.h"
 #include "shell/ui/SplashWindows.h"
-#include "webservice/MissingWordsFile.h"
 
 #include <QLabel>
-#include <QListWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -51,39 +49,6 @@ void PendingAutoTranslator::setClipboardPoll(bool enabled)
 bool PendingAutoTranslator::clipboardPoll() const
 {
     return Timer1->isActive();
-}
-
-PendingMissingWords::PendingMissingWords(platform::AppContext& context) : windows::MissingWordsWindow(context)
-{
-    auto* layout = new QVBoxLayout(this);
-    auto* label = new QLabel(QStringLiteral("Words the dictionary could not find. Uploading them and "
-                                            "downloading new words will be possible from here."),
-                             this);
-    label->setWordWrap(true);
-    layout->addWidget(label);
-    List1 = new QListWidget(this);
-    layout->addWidget(List1);
-    resize(420, 320);
-}
-
-void PendingMissingWords::onLoad()
-{
-    setWindowTitle(QString::number(FyllLista()));
-}
-
-void PendingMissingWords::Adda(const QString& word)
-{
-    webservice::MissingWordsFile::append(context().folder.path(), word);
-}
-
-int PendingMissingWords::FyllLista()
-{
-    List1->clear();
-    QStringList words;
-    if (!webservice::MissingWordsFile::read(context().folder.path(), &words))
-        return -1;
-    List1->addItems(words);
-    return List1->count();
 }
 
 PendingChatServer::PendingChatServer(platform::AppContext& context) : windows::ChatServerWindow(context)

@@ -2,10 +2,8 @@
 
 #include "windows/AutoTranslatorWindow.h"
 #include "windows/ChatServerWindow.h"
-#include "windows/MissingWordsWindow.h"
 
 class QLabel;
-class QListWidget;
 class QTimer;
 
 // Stand-ins for windows whose own work has not landed yet: each shows its
@@ -25,18 +23,6 @@ public:
 
 private:
     QTimer* Timer1; // NOLINT(readability-identifier-naming): the control keeps its design name
-};
-
-class PendingMissingWords : public windows::MissingWordsWindow {
-    Q_OBJECT
-public:
-    explicit PendingMissingWords(platform::AppContext& context);
-    void onLoad() override;
-    void Adda(const QString& word) override;
-    int FyllLista() override;
-
-private:
-    QListWidget* List1; // NOLINT(readability-identifier-naming): the control keeps its design name
 };
 
 class PendingChatServer : public windows::ChatServerWindow {
