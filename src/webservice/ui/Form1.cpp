@@ -58,6 +58,15 @@ Form1::Form1(platform::AppContext& context) : windows::BulkAnimationUploadWindow
     Command4 = named(new QPushButton(QStringLiteral("Update"), this), "Command4", 600, 6960, 1215, 495);
     Browser = named(new authoring::StrokePlayer(this), "Browser", 2880, 120, 7095, 6375);
 
+    // The narrow buttons keep their designed sizes; a smaller face and no
+    // padding keep their captions readable.
+    for (QPushButton* b : findChildren<QPushButton*>(Qt::FindDirectChildrenOnly)) {
+        QFont small = b->font();
+        small.setPointSizeF(small.pointSizeF() * 0.8);
+        b->setFont(small);
+        b->setStyleSheet(QStringLiteral("QPushButton { padding: 0px; }"));
+    }
+
     connect(Command1, &QPushButton::clicked, this, &Form1::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &Form1::Command2_Click);
     connect(Command7, &QPushButton::clicked, this, &Form1::Command7_Click);

@@ -63,7 +63,8 @@ Form2::Form2(platform::AppContext& context) : windows::NewWordEntryWindow(contex
     platform::place(Txtenter, 120, 3000, 3495, 480);
     Label1 =
         centredLabel(QStringLiteral("Label1"), QStringLiteral("Translation ( with ; between each translation )"), this);
-    platform::place(Label1, 3840, 1080, 3975, 255);
+    // Two lines' height upward from the designed one, so the caption is not clipped.
+    platform::place(Label1, 3840, 840, 3975, 495);
     Text1 = named(new QLineEdit(this), "Text1");
     platform::place(Text1, 3840, 1320, 3975, 375);
     Label2 = centredLabel(QStringLiteral("Label2"),
