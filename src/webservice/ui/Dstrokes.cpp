@@ -44,22 +44,18 @@ Dstrokes::Dstrokes(platform::AppContext& context) : windows::AnimationDownloadWi
     QFont large = list2->font();
     large.setPointSizeF(large.pointSizeF() * 1.5);
     list2->setFont(large);
-    Label4 = new QLabel(QStringLiteral("To download those animations, press the button.  It might take a while. There "
-                                       "wil be a text saying\"downloaded\" when you are done."),
-                        Frame4);
-    Label4->setObjectName(QStringLiteral("Label4"));
-    Label4->setWordWrap(true);
-    Command2 = new QPushButton(QStringLiteral("Download"), Frame4);
-    Command2->setObjectName(QStringLiteral("Command2"));
+    Label4 = wrappedLabel(QStringLiteral("Label4"),
+                          QStringLiteral("To download those animations, press the button.  It might take a while. "
+                                         "There wil be a text saying\"downloaded\" when you are done."),
+                          Frame4);
+    Command2 = namedButton(QStringLiteral("Command2"), QStringLiteral("Download"), Frame4);
     Command2->setEnabled(false);
-    Label3 = new QLabel(QStringLiteral("This button connects to the Quorvath web service, from which new stroke "
-                                       "animations can be downloaded. Make sure your internet connection is up before "
-                                       "you click."),
-                        Frame4);
-    Label3->setObjectName(QStringLiteral("Label3"));
-    Label3->setWordWrap(true);
-    Command4 = new QPushButton(QStringLiteral("Connect to server"), Frame4);
-    Command4->setObjectName(QStringLiteral("Command4"));
+    Label3 = wrappedLabel(QStringLiteral("Label3"),
+                          QStringLiteral("This button connects to the Quorvath web service, from which new stroke "
+                                         "animations can be downloaded. Make sure your internet connection is up "
+                                         "before you click."),
+                          Frame4);
+    Command4 = namedButton(QStringLiteral("Command4"), QStringLiteral("Connect to server"), Frame4);
     frame->addWidget(list2, 1);
     frame->addWidget(Label4);
     frame->addWidget(Command2);

@@ -6,8 +6,10 @@
 #include "platform/ui/WindowRegistry.h"
 
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QScreen>
 
 namespace webservice {
@@ -40,6 +42,21 @@ QString serviceHostOf(const platform::Window* window)
 {
     const auto& host = window->context().serviceHost;
     return host ? host() : QString();
+}
+
+QLabel* wrappedLabel(const QString& name, const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setWordWrap(true);
+    return label;
+}
+
+QPushButton* namedButton(const QString& name, const QString& text, QWidget* parent)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(name);
+    return b;
 }
 
 void tell(platform::Window* window, const QString& text)

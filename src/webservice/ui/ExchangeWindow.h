@@ -2,7 +2,10 @@
 
 #include <QString>
 
+class QLabel;
 class QMenuBar;
+class QPushButton;
+class QWidget;
 
 namespace platform {
 class Window;
@@ -16,6 +19,9 @@ namespace webservice {
 QMenuBar* addFileExitMenu(platform::Window* window);
 void centreOnScreen(platform::Window* window);
 QString serviceHostOf(const platform::Window* window);
+// A word-wrapped label and a button, named for tests and screenshots.
+QLabel* wrappedLabel(const QString& name, const QString& text, QWidget* parent);
+QPushButton* namedButton(const QString& name, const QString& text, QWidget* parent);
 // A box of the program's title and an OK button.
 void tell(platform::Window* window, const QString& text);
 

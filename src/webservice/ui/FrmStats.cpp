@@ -24,14 +24,12 @@ FrmStats::FrmStats(platform::AppContext& context) : windows::ContributionStatsWi
     auto* frame = new QVBoxLayout(Frame4);
     list2 = new QListWidget(Frame4);
     list2->setObjectName(QStringLiteral("list2"));
-    Label3 = new QLabel(QStringLiteral("This button connects to the Quorvath web service to fetch the statistics of "
-                                       "the stroke animation project. Make sure your internet connection is up "
-                                       "first."),
-                        Frame4);
-    Label3->setObjectName(QStringLiteral("Label3"));
-    Label3->setWordWrap(true);
-    Command4 = new QPushButton(QStringLiteral("Connect to server"), Frame4);
-    Command4->setObjectName(QStringLiteral("Command4"));
+    Label3 = wrappedLabel(QStringLiteral("Label3"),
+                          QStringLiteral("This button connects to the Quorvath web service to fetch the statistics of "
+                                         "the stroke animation project. Make sure your internet connection is up "
+                                         "first."),
+                          Frame4);
+    Command4 = namedButton(QStringLiteral("Command4"), QStringLiteral("Connect to server"), Frame4);
     frame->addWidget(list2, 1);
     frame->addWidget(Label3);
     frame->addWidget(Command4);

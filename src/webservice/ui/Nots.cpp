@@ -20,25 +20,6 @@
 
 namespace webservice {
 
-namespace {
-
-QLabel* wrappedLabel(const QString& name, const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->setWordWrap(true);
-    return label;
-}
-
-QPushButton* button(const QString& name, const QString& text, QWidget* parent)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    return b;
-}
-
-} // namespace
-
 Nots::Nots(platform::AppContext& context) : windows::MissingWordsWindow(context)
 {
     setObjectName(QStringLiteral("Nots"));
@@ -58,13 +39,13 @@ Nots::Nots(platform::AppContext& context) : windows::MissingWordsWindow(context)
     Label1 =
         wrappedLabel(QStringLiteral("Label1"),
                      QStringLiteral("To erase an entry click on the word and then click the button\"Erase\""), Frame1);
-    Command3 = button(QStringLiteral("Command3"), QStringLiteral("Erase"), Frame1);
+    Command3 = namedButton(QStringLiteral("Command3"), QStringLiteral("Erase"), Frame1);
     Label2 = wrappedLabel(QStringLiteral("Label2"),
                           QStringLiteral("To send the words to us you can click the button to the right. This will "
                                          "send the missing words to us. Note, you need to be connected to internet "
                                          "to be able to do this!"),
                           Frame1);
-    Command1 = button(QStringLiteral("Command1"), QStringLiteral("Send"), Frame1);
+    Command1 = namedButton(QStringLiteral("Command1"), QStringLiteral("Send"), Frame1);
     left->addWidget(List1, 1);
     left->addWidget(Label1);
     left->addWidget(Command3);
@@ -80,13 +61,13 @@ Nots::Nots(platform::AppContext& context) : windows::MissingWordsWindow(context)
     list2->setObjectName(QStringLiteral("list2"));
     Label4 =
         wrappedLabel(QStringLiteral("Label4"), QStringLiteral("To download those words, press the button. "), Frame4);
-    Command2 = button(QStringLiteral("Command2"), QStringLiteral("Download"), Frame4);
+    Command2 = namedButton(QStringLiteral("Command2"), QStringLiteral("Download"), Frame4);
     Label3 = wrappedLabel(QStringLiteral("Label3"),
                           QStringLiteral("This button connects to the Quorvath web service, from which new words "
                                          "can be downloaded. Make sure your internet connection is up before you "
                                          "click."),
                           Frame4);
-    Command4 = button(QStringLiteral("Command4"), QStringLiteral("Connect to server"), Frame4);
+    Command4 = namedButton(QStringLiteral("Command4"), QStringLiteral("Connect to server"), Frame4);
     right->addWidget(list2, 1);
     right->addWidget(Label4);
     right->addWidget(Command2);
