@@ -8,6 +8,7 @@
 #include "authoring/ui/StrokePlayer.h"
 #include "dictionary/Schemas.h"
 #include "dictionary/WordDictionary.h"
+#include "dictionary/ui/Strokeorder.h"
 #include "input/CharacterIndex.h"
 #include "platform/Database.h"
 #include "platform/ui/AppContext.h"
@@ -215,6 +216,12 @@ private slots:
         QVERIFY(!QGuiApplication::overrideCursor());
         d.show();
         saveShot(d, "dstrokes-downloaded.png");
+
+        // The stroke-order viewer plays what came down.
+        m_windows->registerWindow<windows::StrokeOrderViewerWindow, dictionary::Strokeorder>();
+        auto& viewer = static_cast<dictionary::Strokeorder&>(m_windows->get<windows::StrokeOrderViewerWindow>());
+        viewer.Writehtml("&H4E00");
+        QCOMPARE(viewer.Browser->strokeData().text(), authoring::AnimationPage::read(kPage)->text());
 
         m_dialogs->boxes.clear();
         d.Command4->click();
