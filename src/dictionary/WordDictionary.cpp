@@ -4,7 +4,9 @@
 
 namespace dictionary {
 
-QString containingPattern(const QString& text)
+namespace {
+
+QString escapedForLike(const QString& text)
 {
     QString escaped;
     escaped.reserve(text.size() + 2);
@@ -13,7 +15,19 @@ QString containingPattern(const QString& text)
             escaped += QLatin1Char('\\');
         escaped += c;
     }
-    return QLatin1Char('%') + escaped + QLatin1Char('%');
+    return escaped;
+}
+
+} // namespace
+
+QString containingPattern(const QString& text)
+{
+    return QLatin1Char('%') + escapedForLike(text) + QLatin1Char('%');
+}
+
+QString endingPattern(const QString& text)
+{
+    return QLatin1Char('%') + escapedForLike(text);
 }
 
 std::vector<WordRow> WordDictionary::words(const QString& sql, const QString& value, QString* error, qint64 limit,
@@ -70,6 +84,15 @@ std::vector<WordMeaning> WordDictionary::meaningsOfWord(const QString& codes, QS
     while (query.next())
         rows.push_back({query.value(0).toString(), query.value(1).toString()});
     return rows;
+}
+
+std::optional<bool> WordDictionary::hasTranslationEndingWith(const QString& text, QString* error) const
+{
+    QSqlQuery query = m_db.run(QStringLiteral("SELECT 1 FROM transl WHERE transls LIKE ? ESCAPE '\\' LIMIT 1"),
+                               {endingPattern(text)}, error);
+    if (!query.isActive())
+        return std::nullopt;
+    return query.next();
 }
 
 std::vector<WordTranslation> WordDictionary::translationsContaining(const QString& text, QString* error) const

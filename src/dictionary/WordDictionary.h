@@ -62,6 +62,10 @@ public:
     // Meanings that contain the text, with the word they belong to.
     std::vector<WordTranslation> translationsContaining(const QString& text, QString* error = nullptr) const;
 
+    // Whether some meaning ends with the text, without regard to case ("to
+    // eat" ends with "eat", "eaten" does not); nothing when the look-up failed.
+    std::optional<bool> hasTranslationEndingWith(const QString& text, QString* error = nullptr) const;
+
     // Adds a word and its meanings in one transaction; returns the id the
     // database gave it, or nothing (and no row) when the write failed.
     std::optional<qint64> addWord(const QString& chinese, const QString& pinyin, const QStringList& translations,
@@ -87,5 +91,7 @@ private:
 // The pattern of a "containing" match: the text between two "%", with the
 // pattern characters of the text escaped by "\".
 QString containingPattern(const QString& text);
+// The same with "%" only in front: the text at the end.
+QString endingPattern(const QString& text);
 
 } // namespace dictionary

@@ -145,6 +145,12 @@ void PinyinInputMethod::choose(QChar key, qsizetype at)
         removeTypedCharacter(at);
         return;
     }
+    if (m_io.choice) {
+        setLine(QString());
+        writeBox(QString());
+        m_io.choice(m_page.PageFirst + offset);
+        return;
+    }
     appendToTarget(chosen, true);
     setLine(QString());
     writeBox(QString());

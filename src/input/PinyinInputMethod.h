@@ -30,6 +30,10 @@ public:
         std::function<void()> hideWindow;              // Ctrl+Space once traditional is loaded
         std::function<void()> focusBox;                // Enter gives the box the focus back
         QString* codeBuffer = nullptr;                 // where code items go (none: the main editor)
+        // When set, a choice only empties the box and the candidate line and
+        // hands this the chosen row of the character table; the window then
+        // appends what it wants in place of the character and its code item.
+        std::function<void(int row)> choice;
     };
 
     PinyinInputMethod(PinyinBoxPolicy policy, Io io, CharacterIndex& index);

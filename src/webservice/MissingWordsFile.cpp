@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSaveFile>
 
 namespace webservice {
 
@@ -33,6 +34,20 @@ bool MissingWordsFile::read(const QString& folder, QStringList* words, QString* 
     }
     *words = parse(QString::fromUtf8(file.readAll()));
     return true;
+}
+
+bool MissingWordsFile::write(const QString& folder, const QStringList& words, QString* error)
+{
+    QSaveFile file(QDir(folder).filePath(fileName()));
+    if (file.open(QIODevice::WriteOnly)) {
+        for (const QString& word : words)
+            file.write('"' + word.toUtf8() + "\"\r\n");
+        if (file.commit())
+            return true;
+    }
+    if (error)
+        *error = file.errorString();
+    return false;
 }
 
 QStringList MissingWordsFile::parse(const QString& text)

@@ -18,6 +18,10 @@ public:
     // when the file does not exist; false only when it cannot be read.
     static bool read(const QString& folder, QStringList* words, QString* error = nullptr);
 
+    // Replaces the file with these words, one record each; written whole
+    // beside it and moved into place, so a failed write keeps the old file.
+    static bool write(const QString& folder, const QStringList& words, QString* error = nullptr);
+
     // The records of a file's text: fields are separated by commas or line
     // ends, and a field in double quotes runs to its closing quote.
     static QStringList parse(const QString& text);

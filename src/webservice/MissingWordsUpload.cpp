@@ -3,32 +3,7 @@
 #include "webservice/MissingWordsFile.h"
 #include "webservice/RemoteQuery.h"
 
-#include <QDir>
-#include <QSaveFile>
-
 namespace webservice {
-
-namespace {
-
-// The file rewritten whole beside itself and moved into place, so a failed
-// write leaves the old file as it was.
-bool rewrite(const QString& folder, const QStringList& words, QString* error)
-{
-    QSaveFile file(QDir(folder).filePath(webservice::MissingWordsFile::fileName()));
-    if (!file.open(QIODevice::WriteOnly)) {
-        *error = file.errorString();
-        return false;
-    }
-    for (const QString& word : words)
-        file.write('"' + word.toUtf8() + "\"\r\n");
-    if (!file.commit()) {
-        *error = file.errorString();
-        return false;
-    }
-    return true;
-}
-
-} // namespace
 
 MissingWordsSent MissingWordsUpload::send(SOAPSender& sender, const QString& serviceHost, const QString& folder)
 {
@@ -77,7 +52,7 @@ MissingWordsSent MissingWordsUpload::send(SOAPSender& sender, const QString& ser
     }
     for (const QString& word : result.sent)
         now.removeOne(word);
-    if (!rewrite(folder, now, &error)) {
+    if (!webservice::MissingWordsFile::write(folder, now, &error)) {
         result.error = QStringLiteral("The sent words could not be taken out of the list: ") + error;
         result.ok = false;
         return result;

@@ -16,6 +16,11 @@ public:
     // Reloads the list from the file; the number of words, or -1 when the
     // file cannot be read.
     virtual int FyllLista() = 0;
+
+signals:
+    // The list changed by the window's own hand ("Send", "Erase"): the
+    // main window shows the new count.
+    void missingCountChanged(int count);
 };
 
 } // namespace windows

@@ -68,6 +68,23 @@ TEST_F(WordLookups, PinyinSearchTranslationsAndWordKeys)
     EXPECT_EQ(words.translationsContaining("RIVER"), (std::vector<WordTranslation>{{1, "river"}}));
 }
 
+TEST_F(WordLookups, TranslationEndingWithAWord)
+{
+    const WordDictionary words(*m_db);
+    const struct {
+        const char* text;
+        bool found;
+    } cases[] = {
+        {"water", true},                                          // "water water" ends with it
+        {"WATER", true},                                          // without regard to case
+        {"wat", false},                                           // only a beginning
+        {"% Chinese_ish", true}, {"_ish", true}, {"%ish", false}, // "%" is a plain character
+        {"river x", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(words.hasTranslationEndingWith(c.text), std::optional<bool>(c.found)) << c.text;
+}
+
 TEST_F(WordLookups, AddedWordKeepsAnIdBeyondSixteenBits)
 {
     // Ids above 32767 are where a 16-bit id would fetch another word's meanings.

@@ -4,6 +4,7 @@
 
 #include <QKeySequence>
 #include <gtest/gtest.h>
+#include <vector>
 
 using input::PinyinBoxPolicy;
 using input::PinyinInputMethod;
@@ -342,4 +343,32 @@ TEST(PinyinInputMethodTest, TheServerBoxesTakeTheLastCharacterAsTyped)
     box.type("2");
     EXPECT_EQ(box.engine->boxText(), "d2e");
     EXPECT_EQ(box.target, "");
+}
+
+TEST(PinyinInputMethodTest, AChoiceHookReplacesWhatAChoiceAppends)
+{
+    struct Case {
+        const char* keys;
+        int row; // -1: no choice reached the hook
+    };
+    for (const Case& c : {Case{"de ", 982}, Case{"de3", 984}, Case{"de>1", 992}, Case{"de9x", 990}, Case{"de", -1}}) {
+        Box box(PinyinBoxPolicy::mainEditor(), true);
+        std::vector<int> chosen;
+        PinyinInputMethod::Io io;
+        io.target = [&box] { return box.target; };
+        io.setTarget = [&box](const QString& t) { box.target = t; };
+        io.setLine = [&box](const QString& t) { box.line = t; };
+        io.codeBuffer = &box.buffer;
+        io.choice = [&chosen, &box](int row) {
+            // The box and the line are already empty when the hook runs.
+            EXPECT_EQ(box.engine->boxText(), "");
+            EXPECT_EQ(box.line, "");
+            chosen.push_back(row);
+        };
+        box.engine = std::make_unique<PinyinInputMethod>(PinyinBoxPolicy::mainEditor(), io, box.index);
+        box.type(c.keys);
+        EXPECT_EQ(chosen, c.row < 0 ? std::vector<int>{} : std::vector<int>{c.row}) << c.keys;
+        EXPECT_EQ(box.target, "") << c.keys;
+        EXPECT_EQ(box.buffer, "") << c.keys;
+    }
 }

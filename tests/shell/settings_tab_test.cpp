@@ -18,6 +18,7 @@
 #include "windows/AutoTranslatorWindow.h"
 #include "windows/ListViewerWindow.h"
 #include "windows/MissingWordsWindow.h"
+#include "windows/NewWordEntryWindow.h"
 #include "windows/StrokeEditorWindow.h"
 
 #include <QCheckBox>
@@ -177,7 +178,15 @@ TEST(LaunchersTest, EachButtonOpensItsWindowOnce)
     const auto shown = [&](auto* window) { return window && window->isVisible(); };
 
     QTest::mouseClick(s->Command1, Qt::LeftButton);
-    EXPECT_TRUE(shown(f.windows.find<windows::MissingWordsWindow>()));
+    auto* missing = f.windows.find<windows::MissingWordsWindow>();
+    EXPECT_TRUE(shown(missing));
+    // What the missing-words window changes by its own hand shows in the count.
+    emit missing->missingCountChanged(7);
+    EXPECT_EQ(s->LblNr->text(), "7");
+    // "Add new words" is built but kept hidden; its click opens the new-word entry window.
+    EXPECT_FALSE(s->Command31->isVisibleTo(s));
+    s->Command31->click();
+    EXPECT_TRUE(shown(f.windows.find<windows::NewWordEntryWindow>()));
     QTest::mouseClick(s->Command10, Qt::LeftButton);
     EXPECT_TRUE(shown(f.windows.find<windows::ListViewerWindow>()));
     QTest::mouseClick(s->Command13, Qt::LeftButton);

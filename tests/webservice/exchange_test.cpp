@@ -1,3 +1,4 @@
+#include "ExchangeFixtures.h"
 #include "FakeHttpServer.h"
 #include "service/ServiceLoopback.h"
 
@@ -21,23 +22,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+using namespace exchangetest;
 using namespace webservice;
 
 namespace {
-
-const QString kPage = authoring::AnimationPage::wrap(QStringLiteral("#1PR:19,40;170,38;#3PO:95,12;96,230;"));
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-qint64 count(const platform::Database& db, const QString& sql)
-{
-    QSqlQuery q = db.run(sql);
-    return q.next() ? q.value(0).toLongLong() : -1;
-}
 
 } // namespace
 

@@ -3,6 +3,8 @@
 #include "platform/ProgramFolder.h"
 #include "platform/SpeechEngine.h"
 
+#include <QString>
+
 #include <functional>
 
 // What every window is given: where the data lives, how it talks to the
@@ -23,6 +25,9 @@ struct AppContext {
     // The program's one clipboard watcher, shared by every window that
     // reads copied text; none where nothing may watch the clipboard.
     Clipboard* clipboard = nullptr;
+    // The exchange service's host as the user set it now ("host" or
+    // "host:port"); none where no service is configured.
+    std::function<QString()> serviceHost = {};
 };
 
 } // namespace platform

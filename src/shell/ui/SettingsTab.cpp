@@ -16,6 +16,7 @@
 #include "windows/AutoTranslatorWindow.h"
 #include "windows/ListViewerWindow.h"
 #include "windows/MissingWordsWindow.h"
+#include "windows/NewWordEntryWindow.h"
 #include "windows/StrokeEditorWindow.h"
 
 #include <QCheckBox>
@@ -211,6 +212,9 @@ void SettingsTab::buildFrames()
     launcher(Command25, "Command25", QStringLiteral("Chat Server"), 5280);
     launcher(Command26, "Command26", QStringLiteral("Chat Client"), 5640);
 
+    Command31 = make<QPushButton>(this, "Command31", QStringLiteral("Add new words"));
+    platform::place(Command31, 7680, 6360, 2775, 375);
+    Command31->setVisible(false);
     Command32 = make<QPushButton>(this, "Command32", QStringLiteral("Online dictionary"));
     Command32->setToolTip(externalDictionaryAddress());
     platform::place(Command32, 7680, 6840, 2775, 495);
@@ -221,7 +225,13 @@ void SettingsTab::connectControls()
     platform::WindowRegistry* windows = m_context.windows;
     // Launchers.
     connect(Command32, &QPushButton::clicked, this, [this] { showWebWindow(m_context, externalDictionaryAddress()); });
-    connect(Command1, &QPushButton::clicked, this, [windows] { windows->get<windows::MissingWordsWindow>().show(); });
+    connect(Command1, &QPushButton::clicked, this, [this, windows] {
+        auto& missing = windows->get<windows::MissingWordsWindow>();
+        connect(&missing, &windows::MissingWordsWindow::missingCountChanged, this, &SettingsTab::showMissingCount,
+                Qt::UniqueConnection);
+        missing.show();
+    });
+    connect(Command31, &QPushButton::clicked, this, [windows] { windows->get<windows::NewWordEntryWindow>().show(); });
     connect(Command10, &QPushButton::clicked, this, [windows] { windows->get<windows::ListViewerWindow>().show(); });
     connect(Command13, &QPushButton::clicked, this, [windows] { windows->get<windows::StrokeEditorWindow>().show(); });
     connect(Command15, &QPushButton::clicked, this,

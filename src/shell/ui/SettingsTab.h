@@ -120,6 +120,7 @@ public:
     QPushButton* Command26;
 
     // The link to an external dictionary web site.
+    QPushButton* Command31; // "Add new words": kept hidden, as designed
     QPushButton* Command32;
     static QString externalDictionaryAddress();
 

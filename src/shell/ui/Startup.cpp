@@ -5,23 +5,32 @@
 #include "input/CharacterIndex.h"
 #include "platform/speech/EspeakEngine.h"
 #include "platform/ui/WindowRegistry.h"
+#include "shell/Globals.h"
 #include "shell/ui/FrmHelp.h"
 #include "shell/ui/SplashWindows.h"
 #include "shell/ui/placeholders/PendingTools.h"
 #include "shell/ui/placeholders/PendingWindows.h"
 #include "translator/ui/frmkina.h"
+#include "webservice/ui/Dstrokes.h"
+#include "webservice/ui/Form1.h"
+#include "webservice/ui/Form2.h"
+#include "webservice/ui/FrmStats.h"
+#include "webservice/ui/Nots.h"
 
 namespace shell {
 
 void registerWindows(platform::WindowRegistry& windows)
 {
     windows.registerWindow<windows::AutoTranslatorWindow, translator::frmkina>();
-    windows.registerWindow<windows::MissingWordsWindow, PendingMissingWords>();
+    windows.registerWindow<windows::MissingWordsWindow, webservice::Nots>();
     windows.registerWindow<windows::ChatClientWindow, chat::client::frmMain2>();
     windows.registerWindow<windows::ChatServerWindow, PendingChatServer>();
     windows.registerWindow<windows::ListViewerWindow, PendingListViewer>();
     windows.registerWindow<windows::StrokeEditorWindow, PendingStrokeEditor>();
-    windows.registerWindow<windows::AnimationDownloadWindow, PendingAnimationDownload>();
+    windows.registerWindow<windows::AnimationDownloadWindow, webservice::Dstrokes>();
+    windows.registerWindow<windows::ContributionStatsWindow, webservice::FrmStats>();
+    windows.registerWindow<windows::NewWordEntryWindow, webservice::Form2>();
+    windows.registerWindow<windows::BulkAnimationUploadWindow, webservice::Form1>();
     windows.registerWindow<windows::StrokeOrderViewerWindow, PendingStrokeOrderViewer>();
     windows.registerWindow<windows::HelpWindow, FrmHelp>();
     windows.registerWindow<windows::CharacterCardWindow, dictionary::FrmInfo>();
@@ -34,6 +43,8 @@ platform::SpeechEngineFactory defaultSpeechFactory()
 
 void Main(platform::AppContext& context)
 {
+    if (!context.serviceHost)
+        context.serviceHost = [] { return globals().serviceHost; };
     input::characterIndex().LoadSimplifiedTables();
     context.windows->get<frmStart>();
 }

@@ -18,14 +18,6 @@ PendingStrokeEditor::PendingStrokeEditor(platform::AppContext& context) : window
                                          "the animation and upload it."));
 }
 
-PendingAnimationDownload::PendingAnimationDownload(platform::AppContext& context)
-    : windows::AnimationDownloadWindow(context)
-{
-    describePendingWindow(this, QStringLiteral("Download stroke order animations"),
-                          QStringLiteral("This window will list the stroke order animations that others have "
-                                         "contributed and download them into the character database."));
-}
-
 PendingStrokeOrderViewer::PendingStrokeOrderViewer(platform::AppContext& context)
     : windows::StrokeOrderViewerWindow(context)
 {

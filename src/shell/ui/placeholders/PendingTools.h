@@ -1,6 +1,5 @@
 #pragma once
 
-#include "windows/AnimationDownloadWindow.h"
 #include "windows/ListViewerWindow.h"
 #include "windows/StrokeEditorWindow.h"
 #include "windows/StrokeOrderViewerWindow.h"
@@ -19,12 +18,6 @@ class PendingStrokeEditor : public windows::StrokeEditorWindow {
     Q_OBJECT
 public:
     explicit PendingStrokeEditor(platform::AppContext& context);
-};
-
-class PendingAnimationDownload : public windows::AnimationDownloadWindow {
-    Q_OBJECT
-public:
-    explicit PendingAnimationDownload(platform::AppContext& context);
 };
 
 class PendingStrokeOrderViewer : public windows::StrokeOrderViewerWindow {

@@ -3,10 +3,8 @@
 #include "platform/ui/AppContext.h"
 #include "platform/ui/WindowRegistry.h"
 #include "shell/ui/SplashWindows.h"
-#include "webservice/MissingWordsFile.h"
 
 #include <QLabel>
-#include <QListWidget>
 #include <QVBoxLayout>
 
 namespace shell {
@@ -20,39 +18,6 @@ void describePendingWindow(platform::Window* window, const QString& caption, con
     label->setAlignment(Qt::AlignCenter);
     layout->addWidget(label);
     window->resize(420, 160);
-}
-
-PendingMissingWords::PendingMissingWords(platform::AppContext& context) : windows::MissingWordsWindow(context)
-{
-    auto* layout = new QVBoxLayout(this);
-    auto* label = new QLabel(QStringLiteral("Words the dictionary could not find. Uploading them and "
-                                            "downloading new words will be possible from here."),
-                             this);
-    label->setWordWrap(true);
-    layout->addWidget(label);
-    List1 = new QListWidget(this);
-    layout->addWidget(List1);
-    resize(420, 320);
-}
-
-void PendingMissingWords::onLoad()
-{
-    setWindowTitle(QString::number(FyllLista()));
-}
-
-void PendingMissingWords::Adda(const QString& word)
-{
-    webservice::MissingWordsFile::append(context().folder.path(), word);
-}
-
-int PendingMissingWords::FyllLista()
-{
-    List1->clear();
-    QStringList words;
-    if (!webservice::MissingWordsFile::read(context().folder.path(), &words))
-        return -1;
-    List1->addItems(words);
-    return List1->count();
 }
 
 PendingChatServer::PendingChatServer(platform::AppContext& context) : windows::ChatServerWindow(context)
