@@ -18,6 +18,7 @@ class PendingStrokeEditor : public windows::StrokeEditorWindow {
     Q_OBJECT
 public:
     explicit PendingStrokeEditor(platform::AppContext& context);
+    void takeCharacter(const windows::HandedCharacter&) override {}
 };
 
 class PendingStrokeOrderViewer : public windows::StrokeOrderViewerWindow {
