@@ -86,11 +86,4 @@ int PendingMissingWords::FyllLista()
     return List1->count();
 }
 
-PendingChatServer::PendingChatServer(platform::AppContext& context) : windows::ChatServerWindow(context)
-{
-    describePendingWindow(this, QStringLiteral("Brushtalk Server"),
-                          QStringLiteral("The chat server will let a teacher run a classroom drawing chat: "
-                                         "accept students, relay chat and drawings, and run timed tests."));
-}
-
 } // namespace shell

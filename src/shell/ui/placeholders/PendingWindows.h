@@ -1,7 +1,6 @@
 #pragma once
 
 #include "windows/AutoTranslatorWindow.h"
-#include "windows/ChatServerWindow.h"
 #include "windows/MissingWordsWindow.h"
 
 class QLabel;
@@ -37,12 +36,6 @@ public:
 
 private:
     QListWidget* List1; // NOLINT(readability-identifier-naming): the control keeps its design name
-};
-
-class PendingChatServer : public windows::ChatServerWindow {
-    Q_OBJECT
-public:
-    explicit PendingChatServer(platform::AppContext& context);
 };
 
 } // namespace shell
