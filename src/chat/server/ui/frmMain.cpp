@@ -164,11 +164,13 @@ void frmMain::wire()
 
     auto* clock = new QTimer(this);
     clock->setInterval(1000);
-    connect(clock, &QTimer::timeout, this, [this] {
+    const auto showNow = [this] {
         const QDateTime now = QDateTime::currentDateTime();
         StatusBar1[5]->setText(QLocale().toString(now.date(), QLocale::ShortFormat));
         StatusBar1[6]->setText(QLocale().toString(now.time(), QLocale::ShortFormat));
-    });
+    };
+    connect(clock, &QTimer::timeout, this, showNow);
+    showNow();
     clock->start();
 }
 

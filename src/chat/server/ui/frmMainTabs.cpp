@@ -185,6 +185,8 @@ QWidget* frmMain::buildServerTab()
     Shape3 = named<widgets::ColorSwatch>(ServerSideSettings, "Shape3");
     Shape3->setFixedSize(platform::twipsToPixels(this, 150), platform::twipsToPixels(this, 150));
     cmdClear = named<QPushButton>(ServerSideSettings, "cmdClear", QStringLiteral("Clear drawing"));
+    cmdServer = named<QPushButton>(ServerSideSettings, "cmdServer", QStringLiteral("Set me up as server"));
+    lblST = named<QLabel>(ServerSideSettings, "lblST", QStringLiteral("Idle"));
     form->addWidget(new QLabel(QStringLiteral("Click to choose pen color"), ServerSideSettings), 2, 0, 1, 3);
     form->addWidget(pCol, 3, 0, 1, 2);
     form->addWidget(Slider1, 3, 2, Qt::AlignHCenter);
@@ -211,16 +213,17 @@ QWidget* frmMain::buildServerTab()
     ChooseSend[1] = named<QRadioButton>(tab, "ChooseSend1", QStringLiteral("Send to specifik student"));
     ChooseSend[0]->setChecked(true);
     Lblusers = named<QLabel>(tab, "Lblusers", QStringLiteral("Sending to user: everyone"));
-    cmdServer = named<QPushButton>(tab, "cmdServer", QStringLiteral("Set me up as server"));
-    lblST = named<QLabel>(tab, "lblST", QStringLiteral("Idle"));
     lblST->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    auto* states = new QHBoxLayout;
-    states->addWidget(ChooseSend[0]);
-    states->addWidget(ChooseSend[1]);
-    states->addWidget(Lblusers, 1);
-    states->addWidget(cmdServer);
-    states->addWidget(lblST, 1);
-    grid->addLayout(states, 2, 0, 1, 3);
+    auto* recipients = new QHBoxLayout;
+    recipients->addWidget(ChooseSend[0]);
+    recipients->addWidget(ChooseSend[1]);
+    recipients->addWidget(Lblusers, 1);
+    grid->addLayout(recipients, 2, 0, 1, 2);
+    lblST->setWordWrap(true);
+    lblST->setMinimumHeight(lblST->fontMetrics().lineSpacing() * 2 + 6);
+    form->addWidget(cmdServer, 6, 0, 1, 3);
+    form->addWidget(lblST, 7, 0, 1, 3);
+    form->setRowStretch(8, 1);
     grid->setRowStretch(1, 1);
     return tab;
 }
@@ -320,7 +323,7 @@ QWidget* frmMain::buildSettingsTab()
     ChineseFontRow = named<widgets::FontRow>(tab, "FrameChineseFont", QStringLiteral("Chinese Font Settings"));
     OtherFontRow = named<widgets::FontRow>(tab, "FrameOtherFont", QStringLiteral("Other Font Settings"));
     grid->addWidget(ChineseFontRow, 0, 0);
-    grid->addWidget(OtherFontRow, 1, 0);
+    grid->addWidget(OtherFontRow, 0, 1);
 
     auto* colors = named<QGroupBox>(tab, "FrameColors", QStringLiteral("Colors"));
     auto* c = new QGridLayout(colors);
@@ -340,7 +343,7 @@ QWidget* frmMain::buildSettingsTab()
     Command3 = named<QPushButton>(colors, "Command3", QStringLiteral("Reset colors"));
     c->addWidget(Picture1, 0, 2, 3, 1, Qt::AlignCenter);
     c->addWidget(Command3, 3, 2);
-    grid->addWidget(colors, 2, 0);
+    grid->addWidget(colors, 1, 0);
 
     auto* characters = named<QGroupBox>(tab, "FrameCharacters", QStringLiteral("Chinese characters"));
     auto* ch = new QVBoxLayout(characters);
@@ -349,11 +352,13 @@ QWidget* frmMain::buildSettingsTab()
     ChineseChar->setChecked(true);
     ch->addWidget(ChineseChar);
     ch->addWidget(Option1);
-    grid->addWidget(characters, 3, 0);
+    grid->addWidget(characters, 1, 1);
 
     m_speech = new widgets::SpeechPanel(widgets::SpeechPanel::Variant::ChatServer, context().speechFactory, tab);
     m_speech->setObjectName(QStringLiteral("SpeechPanel"));
-    grid->addWidget(m_speech, 0, 1, 3, 1);
+    // Its controls stand where the design puts them, in twips.
+    m_speech->setMinimumSize(platform::twipsToPixels(this, 7400), platform::twipsToPixels(this, 1950));
+    grid->addWidget(m_speech, 2, 0, 1, 2);
 
     auto* links = named<QGroupBox>(tab, "FrameLinks", QStringLiteral("Sources"));
     auto* l = new QVBoxLayout(links);
@@ -372,9 +377,8 @@ QWidget* frmMain::buildSettingsTab()
     link("HyperLink1", QStringLiteral("CC-CEDICT"), QStringLiteral("https://cc-cedict.org/"));
     link("HyperLink2", QStringLiteral("Unicode Han Database"),
          QStringLiteral("https://www.unicode.org/charts/unihan.html"));
-    grid->addWidget(links, 3, 1);
-    grid->setColumnStretch(0, 3);
-    grid->setColumnStretch(1, 2);
+    grid->addWidget(links, 3, 0, 1, 2);
+    grid->setRowStretch(4, 1);
     return tab;
 }
 
