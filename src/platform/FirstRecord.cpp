@@ -45,7 +45,7 @@ std::optional<QVariantList> read(const QString& path, const Schema& fresh, const
 }
 
 bool write(const QString& path, const Schema& fresh, const QString& createTable, const QString& table,
-           const QList<int>& positions, const QVariantList& values, QString* error)
+           const QList<int>& positions, const QVariantList& values, QString* error, const Upgrade& upgrade)
 {
     if (!Database::isSafeTableName(table) || positions.size() != values.size())
         return false;
@@ -64,6 +64,8 @@ bool write(const QString& path, const Schema& fresh, const QString& createTable,
     };
     const QString quoted = Database::quoteTable(table);
     if (!db->hasTable(table) && !db->run(createTable, {}, error).isActive())
+        return fail();
+    if (upgrade && !upgrade(*db, error))
         return fail();
     const QStringList names = db->columnNames(table);
     QSqlQuery count = db->run(QStringLiteral("SELECT count(*) FROM %1").arg(quoted));

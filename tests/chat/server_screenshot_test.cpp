@@ -2,6 +2,7 @@
 // joined, a Chinese exchange and drawings both ways, saved for a person to
 // look at, with a check that the window shows what a teacher expects.
 #include "ClientWindowSupport.h"
+#include "PadTestSupport.h"
 #include "ServerWindowSupport.h"
 
 #include "widgets/DrawingPad.h"
@@ -20,24 +21,6 @@
 using namespace chattest;
 
 namespace {
-
-void stroke(widgets::DrawingPad* pad, const QList<QPoint>& points)
-{
-    auto send = [pad](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
-        QMouseEvent e(type, at, pad->mapToGlobal(at), button, held, Qt::NoModifier);
-        QApplication::sendEvent(pad, &e);
-    };
-    send(QEvent::MouseButtonPress, points.first(), Qt::LeftButton, Qt::LeftButton);
-    for (const QPoint& p : points.mid(1))
-        send(QEvent::MouseMove, p, Qt::NoButton, Qt::LeftButton);
-    send(QEvent::MouseButtonRelease, points.last(), Qt::LeftButton, Qt::NoButton);
-}
-
-void choose(QLineEdit* box, const char* syllable)
-{
-    QTest::keyClicks(box, syllable);
-    QTest::keyClick(box, Qt::Key_1);
-}
 
 QImage shot(QWidget* window, QTabWidget* tabs, int tab)
 {
@@ -67,13 +50,13 @@ TEST(ServerScreenshot, ThreeStudentsAChineseExchangeAndDrawings)
     ASSERT_TRUE(waitUntil([&] { return cy.window->otherLines >= 5; }));
 
     // A Chinese exchange: a student's line, then the teacher's answer.
-    choose(ann.window->TextBox2, "ni");
-    choose(ann.window->TextBox2, "hao");
+    chooseFirst(ann.window->TextBox2, "ni");
+    chooseFirst(ann.window->TextBox2, "hao");
     const QString annLine = ann.window->TextBox3->text();
     ann.window->Command8->click();
     ASSERT_TRUE(waitUntil([&] { return t.txtChinaChat->toPlainText().contains(annLine); }));
-    choose(t.TextBox2, "xie");
-    choose(t.TextBox2, "xie");
+    chooseFirst(t.TextBox2, "xie");
+    chooseFirst(t.TextBox2, "xie");
     const QString teacherLine = t.TextBox3->text();
     QTest::keyClick(t.TextBox2, Qt::Key_Return);
     ASSERT_TRUE(waitUntil([&] { return bo.window->txtChinaChat->toPlainText().contains(teacherLine); }));

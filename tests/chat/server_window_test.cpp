@@ -1,6 +1,7 @@
 // The teacher's chat window over loopback with scripted students: its load,
 // every sender and the recipient rule, drawing both ways, the mini boxes,
 // rename, fonts and colours with the stored record, and a port in use.
+#include "PadTestSupport.h"
 #include "ServerWindowSupport.h"
 
 #include "chat/server/ServerSettings.h"
@@ -30,29 +31,6 @@ using chat::server::ServerSettings;
 using F = chat::server::ServerSettings::Field;
 
 namespace {
-
-QString s(const char16_t* t)
-{
-    return QString::fromUtf16(t);
-}
-
-void mouse(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButtons held)
-{
-    QMouseEvent e(type, at, w->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held,
-                  Qt::NoModifier);
-    QApplication::sendEvent(w, &e);
-}
-
-int inkOf(const widgets::DrawingPad* pad)
-{
-    const QImage& image = pad->image();
-    const QRgb back = image.pixel(image.width() - 1, image.height() - 1);
-    int ink = 0;
-    for (int y = 0; y < image.height(); y += 2)
-        for (int x = 0; x < image.width(); x += 2)
-            ink += image.pixel(x, y) != back;
-    return ink;
-}
 
 class ServerWindow : public ::testing::Test {
 protected:
@@ -206,7 +184,7 @@ TEST_F(ServerWindow, EverySenderFollowsTheRecipientRule)
          },
          "\x01pinyin;Teacher :\x03m:\x03"
          "a:&H306:\r\n",
-         [](auto& w) { return w.Txtpinyin->toPlainText(); }, s(u"Teacher :ma\u0306\n")},
+         [](auto& w) { return w.Txtpinyin->toPlainText(); }, utf16(u"Teacher :ma\u0306\n")},
         {"multi",
          [](auto& w) {
              QTest::keyClicks(w.Text4, "ok");
@@ -217,12 +195,12 @@ TEST_F(ServerWindow, EverySenderFollowsTheRecipientRule)
         {"chinese",
          [](auto& w) {
              w.chinaChatCode() = "20320:";
-             w.TextBox3->setText(s(u"\u4f60"));
+             w.TextBox3->setText(utf16(u"\u4f60"));
              w.SendChat->click();
          },
          "\x01"
          "chinachat;Teacher:20320:\r",
-         [](auto& w) { return w.txtChinaChat->toPlainText(); }, s(u"Teacher:\u4f60\n")},
+         [](auto& w) { return w.txtChinaChat->toPlainText(); }, utf16(u"Teacher:\u4f60\n")},
     };
     struct Choice {
         const char* name;
@@ -280,7 +258,7 @@ TEST_F(ServerWindow, TheChineseBoxComposesAndEnterSendsAndBackspaceTakesWholeIte
 
     // A student's Chinese line shows decoded in the teacher's pane.
     student(0).send(chat::protocol::chinaChatMessage(u"Ann", u"22909:"));
-    EXPECT_TRUE(waitUntil([&] { return w().txtChinaChat->toPlainText().contains(s(u"Ann :\u597d")); }));
+    EXPECT_TRUE(waitUntil([&] { return w().txtChinaChat->toPlainText().contains(utf16(u"Ann :\u597d")); }));
 }
 
 TEST_F(ServerWindow, RenameIsRefusedForANameInTheListAndToldToEveryoneOtherwise)
@@ -289,7 +267,8 @@ TEST_F(ServerWindow, RenameIsRefusedForANameInTheListAndToldToEveryoneOtherwise)
         QString typed;
         bool done;
     };
-    const Case cases[]{{"ann", false}, {s(u"\uff21nn"), false}, {"Te;acher", false}, {"  ", false}, {"Laoshi", true}};
+    const Case cases[]{
+        {"ann", false}, {utf16(u"\uff21nn"), false}, {"Te;acher", false}, {"  ", false}, {"Laoshi", true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed.toStdString());
         w().txtNick->setText(c.typed);
@@ -319,9 +298,9 @@ TEST_F(ServerWindow, TeacherStrokesFollowTheRuleWhileColourWidthAndClearGoToAll)
     expectOnly("\x01width;4\r", {0, 1, 2});
 
     auto* pad = w().picME;
-    mouse(pad, QEvent::MouseButtonPress, {15, 15}, Qt::LeftButton);
-    mouse(pad, QEvent::MouseMove, {45, 30}, Qt::LeftButton);
-    mouse(pad, QEvent::MouseButtonRelease, {45, 30}, Qt::NoButton);
+    mouseOn(pad, QEvent::MouseButtonPress, {15, 15}, Qt::LeftButton);
+    mouseOn(pad, QEvent::MouseMove, {45, 30}, Qt::LeftButton);
+    mouseOn(pad, QEvent::MouseButtonRelease, {45, 30}, Qt::NoButton);
     EXPECT_GT(inkOf(pad), 0);
     EXPECT_EQ(pad->penWidth(), 4);
     const QPointF at = pad->toPixels({1, 1}); // pixels per twip
@@ -374,7 +353,7 @@ TEST_F(ServerWindow, StudentsDrawingShowsFullSizeAndInTheirMiniBoxWhichTheTeache
     EXPECT_EQ(inkOf(w().picOther), 0);
 
     // Clicking mini box 5 and then a user names the box, whatever the choice.
-    mouse(w().StudentPicMini[5], QEvent::MouseButtonPress, {5, 5}, Qt::LeftButton);
+    mouseOn(w().StudentPicMini[5], QEvent::MouseButtonPress, {5, 5}, Qt::LeftButton);
     EXPECT_EQ(w().selectedMiniBox(), 5);
     emit w().lstUsers->itemClicked(w().lstUsers->item(1));
     EXPECT_EQ(w().LblStudent[5]->text(), "Ann");

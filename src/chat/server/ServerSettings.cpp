@@ -71,25 +71,12 @@ ServerSettings::Record ServerSettings::defaults()
 
 std::optional<ServerSettings::Record> ServerSettings::load(const QString& folder, QString* error)
 {
-    const platform::Schema fresh = schema();
-    const auto values = platform::first_record::read(pathIn(folder), fresh, kTable, FieldCount, error);
-    if (!values)
-        return std::nullopt;
-    Record record;
-    for (int i = 0; i < FieldCount; ++i)
-        record[i] = values->at(i);
-    return record;
+    return platform::first_record::readRecord<FieldCount>(pathIn(folder), schema(), kTable, error);
 }
 
 bool ServerSettings::save(const QString& folder, const Record& record, const QList<Field>& fields, QString* error)
 {
-    QList<int> positions;
-    QVariantList values;
-    for (Field f : fields) {
-        positions << f;
-        values << record.at(f);
-    }
-    return platform::first_record::write(pathIn(folder), schema(), kCreate, kTable, positions, values, error);
+    return platform::first_record::writeFields(pathIn(folder), schema(), kCreate, kTable, record, fields, error);
 }
 
 bool ServerSettings::isTraditional(const QVariant& value)

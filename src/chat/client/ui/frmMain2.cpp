@@ -8,6 +8,7 @@
 #include "platform/ui/AppContext.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/TwipsLayout.h"
+#include "widgets/ChatWindowParts.h"
 #include "widgets/ColorApply.h"
 #include "widgets/ColorPalette.h"
 #include "widgets/ColorSwatch.h"
@@ -22,11 +23,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QNetworkInterface>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScrollBar>
 #include <QSlider>
 #include <QTabWidget>
 #include <QTextEdit>
@@ -37,31 +36,6 @@ using platform::OleColor;
 using F = ClientSettings::Field;
 
 namespace {
-
-// Pane lines carry CR LF or CR alone; the panes break lines on LF.
-QString paneText(QString text)
-{
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(u'\r', u'\n');
-    return text;
-}
-
-template <typename Edit>
-void appendAtEnd(Edit* pane, const QString& text)
-{
-    pane->moveCursor(QTextCursor::End);
-    pane->insertPlainText(paneText(text));
-    pane->moveCursor(QTextCursor::End);
-    pane->verticalScrollBar()->setValue(pane->verticalScrollBar()->maximum());
-}
-
-QString ipAddress()
-{
-    for (const QHostAddress& a : QNetworkInterface::allAddresses())
-        if (a.protocol() == QAbstractSocket::IPv4Protocol && !a.isLoopback())
-            return a.toString();
-    return QStringLiteral("127.0.0.1");
-}
 
 OleColor stored(const QVariant& value, std::uint32_t fallback)
 {
@@ -215,7 +189,7 @@ void frmMain2::onLoad()
 {
     lblST->setText(QStringLiteral("Idle"));
     StatusBar1[2]->setText(QHostInfo::localHostName());
-    StatusBar1[3]->setText(ipAddress());
+    StatusBar1[3]->setText(widgets::localIpAddress());
 
     QString error;
     if (auto record = ClientSettings::load(context().folder.path(), &error))
@@ -284,17 +258,17 @@ void frmMain2::save(const QList<ClientSettings::Field>& fields)
 void frmMain2::appendToPane(Pane pane, const QString& text)
 {
     switch (pane) {
-    case Pane::Chat: appendAtEnd(txtChat, text); break;
+    case Pane::Chat: widgets::appendToPane(txtChat, text); break;
     case Pane::Chinese:
-        appendAtEnd(txtChinaChat, text);
+        widgets::appendToPane(txtChinaChat, text);
         TextBox2->setFocus();
         break;
     case Pane::Pinyin:
-        appendAtEnd(Txtpinyin, text);
+        widgets::appendToPane(Txtpinyin, text);
         Text2->setFocus();
         break;
     case Pane::Multi:
-        appendAtEnd(TextBox7, text);
+        widgets::appendToPane(TextBox7, text);
         TextBox7->setFocus();
         break;
     }
@@ -506,14 +480,7 @@ void frmMain2::resetColors()
 
 void frmMain2::setCharacterSet(bool traditional)
 {
-    auto& index = input::characterIndex();
-    if (traditional) {
-        index.LoadTraditionalTables();
-        index.LoadTraditionalCodeTexts();
-    } else {
-        index.LoadSimplifiedTables();
-        index.LoadSimplifiedCodeTexts();
-    }
+    input::characterIndex().loadWithCodeTexts(traditional);
 }
 
 void frmMain2::setPeerLink(bool on)

@@ -9,6 +9,7 @@
 #include "platform/ui/AppContext.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/TwipsLayout.h"
+#include "widgets/ChatWindowParts.h"
 #include "widgets/ColorApply.h"
 #include "widgets/ColorPalette.h"
 #include "widgets/ColorSwatch.h"
@@ -24,11 +25,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
-#include <QNetworkInterface>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScrollBar>
 #include <QSlider>
 #include <QTabWidget>
 #include <QTextEdit>
@@ -37,35 +36,6 @@
 namespace chat::server {
 
 using platform::OleColor;
-
-namespace {
-
-// Pane lines carry CR LF or CR alone; the panes break lines on LF.
-QString paneText(QString text)
-{
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(u'\r', u'\n');
-    return text;
-}
-
-template <typename Edit>
-void appendAtEnd(Edit* pane, const QString& text)
-{
-    pane->moveCursor(QTextCursor::End);
-    pane->insertPlainText(paneText(text));
-    pane->moveCursor(QTextCursor::End);
-    pane->verticalScrollBar()->setValue(pane->verticalScrollBar()->maximum());
-}
-
-QString ipAddress()
-{
-    for (const QHostAddress& a : QNetworkInterface::allAddresses())
-        if (a.protocol() == QAbstractSocket::IPv4Protocol && !a.isLoopback())
-            return a.toString();
-    return QStringLiteral("127.0.0.1");
-}
-
-} // namespace
 
 frmMain::frmMain(platform::AppContext& context) : frmMain(context, ChatServerOptions{}) {}
 
@@ -222,7 +192,7 @@ void frmMain::onLoad()
     setWindowTitle(QStringLiteral("Brushtalk v2.0 - Running on ") + QHostInfo::localHostName());
     lblST->setText(QStringLiteral("Idle"));
     StatusBar1[2]->setText(QHostInfo::localHostName());
-    StatusBar1[3]->setText(QStringLiteral("IP: ") + ipAddress());
+    StatusBar1[3]->setText(QStringLiteral("IP: ") + widgets::localIpAddress());
     setTestTable(QStringLiteral("List1"));
 
     QString error;
@@ -274,7 +244,7 @@ void frmMain::onLoad()
 
     // The teacher is entry 0 before any student can connect.
     m_server->setTeacherNick(txtNick->text());
-    m_server->setTeacherAddress(ipAddress());
+    m_server->setTeacherAddress(widgets::localIpAddress());
     showUserList(m_server->users().entries());
     startServer();
 }
@@ -345,17 +315,17 @@ void frmMain::addOtherFontBox(QWidget* box)
 void frmMain::appendToPane(Pane pane, const QString& text)
 {
     switch (pane) {
-    case Pane::Chat: appendAtEnd(txtChat, text); break;
+    case Pane::Chat: widgets::appendToPane(txtChat, text); break;
     case Pane::Chinese:
-        appendAtEnd(txtChinaChat, text);
+        widgets::appendToPane(txtChinaChat, text);
         TextBox2->setFocus();
         break;
     case Pane::Pinyin:
-        appendAtEnd(Txtpinyin, text);
+        widgets::appendToPane(Txtpinyin, text);
         Text2->setFocus();
         break;
     case Pane::Multi:
-        appendAtEnd(TextBox7, text);
+        widgets::appendToPane(TextBox7, text);
         TextBox7->setFocus();
         break;
     }
@@ -441,7 +411,7 @@ void frmMain::sendChatLine()
 
 void frmMain::SendChat_Click()
 {
-    appendAtEnd(txtChinaChat, m_teacher->chineseChat(txtNick->text(), m_chinaChatCode, TextBox3->text()));
+    widgets::appendToPane(txtChinaChat, m_teacher->chineseChat(txtNick->text(), m_chinaChatCode, TextBox3->text()));
     m_chinaChatCode.clear();
     TextBox3->clear();
     TextBox2->setFocus();
@@ -449,7 +419,7 @@ void frmMain::SendChat_Click()
 
 void frmMain::Command6_Click()
 {
-    appendAtEnd(Txtpinyin, m_teacher->pinyinChat(txtNick->text(), m_pinyinChatCode, Text2->text()));
+    widgets::appendToPane(Txtpinyin, m_teacher->pinyinChat(txtNick->text(), m_pinyinChatCode, Text2->text()));
     Text2->clear();
     m_pinyinChatCode.clear();
     Text2->setFocus();
@@ -457,7 +427,7 @@ void frmMain::Command6_Click()
 
 void frmMain::Command10_Click()
 {
-    appendAtEnd(TextBox7, m_teacher->multiChat(txtNick->text(), m_multiChatCode, TextBox8->text()));
+    widgets::appendToPane(TextBox7, m_teacher->multiChat(txtNick->text(), m_multiChatCode, TextBox8->text()));
     TextBox8->clear();
     m_multiChatCode.clear();
     TextBox6->setFocus();

@@ -109,14 +109,7 @@ void frmMain::resetColors()
 
 void frmMain::setCharacterSet(bool traditional)
 {
-    auto& index = input::characterIndex();
-    if (traditional) {
-        index.LoadTraditionalTables();
-        index.LoadTraditionalCodeTexts();
-    } else {
-        index.LoadSimplifiedTables();
-        index.LoadSimplifiedCodeTexts();
-    }
+    input::characterIndex().loadWithCodeTexts(traditional);
 }
 
 } // namespace chat::server
