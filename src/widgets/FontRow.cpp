@@ -1,5 +1,8 @@
 #include "widgets/FontRow.h"
 
+#include "platform/Database.h"
+#include "platform/ui/Dialogs.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -47,6 +50,28 @@ QString FontRow::shownName() const
 QString FontRow::shownSize() const
 {
     return m_size->text();
+}
+
+QFont FontRow::storedFont(QFont base, const QVariant& name, const QVariant& size, const QVariant& bold,
+                          const QVariant& underline)
+{
+    base.setFamily(name.toString());
+    if (const double points = size.toDouble(); points > 0)
+        base.setPointSizeF(points);
+    base.setBold(platform::Database::isYes(bold));
+    base.setUnderline(platform::Database::isYes(underline));
+    base.setItalic(false);
+    return base;
+}
+
+std::optional<QFont> FontRow::askFont(platform::Dialogs* dialogs, QWidget* parent, QFont dialogState,
+                                      const QFont& shown)
+{
+    if (!dialogs)
+        return std::nullopt;
+    dialogState.setFamily(shown.family());
+    dialogState.setPointSizeF(shown.pointSizeF());
+    return dialogs->chooseFont(parent, dialogState);
 }
 
 } // namespace widgets

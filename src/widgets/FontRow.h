@@ -2,9 +2,16 @@
 
 #include <QFont>
 #include <QGroupBox>
+#include <QVariant>
+
+#include <optional>
 
 class QLineEdit;
 class QPushButton;
+
+namespace platform {
+class Dialogs;
+}
 
 namespace widgets {
 
@@ -22,6 +29,15 @@ public:
 
     // A size as the read-out shows it: 30 as "30", 13.5 as "13.5".
     static QString sizeText(double points);
+
+    // A font as a settings record keeps it: name, size in points (none or
+    // 0 keeps the base's), bold and underline as Yes/No; never italic.
+    static QFont storedFont(QFont base, const QVariant& name, const QVariant& size, const QVariant& bold,
+                            const QVariant& underline);
+    // "Change font": the dialog keeps its last state but starts from the
+    // name and size the boxes show; nothing when cancelled or no dialogs.
+    static std::optional<QFont> askFont(platform::Dialogs* dialogs, QWidget* parent, QFont dialogState,
+                                        const QFont& shown);
 
 signals:
     void changeRequested();

@@ -62,18 +62,12 @@ frmMain2::~frmMain2() = default;
 void frmMain2::wire()
 {
     auto& index = input::characterIndex();
-    input::PinyinInputMethod::Io chinese;
-    chinese.target = [this] { return TextBox3->text(); };
-    chinese.setTarget = [this](const QString& t) { TextBox3->setText(t); };
+    auto chinese = input::PinyinBox::lineTarget(TextBox3, &m_chineseCode);
     chinese.send = [this] { Command8_Click(); };
-    chinese.codeBuffer = &m_chineseCode;
     m_chineseInput = new input::PinyinBox(TextBox2, Label5, input::PinyinBoxPolicy::clientChat(), chinese, index);
 
-    input::PinyinInputMethod::Io multi;
-    multi.target = [this] { return TextBox8->text(); };
-    multi.setTarget = [this](const QString& t) { TextBox8->setText(t); };
+    auto multi = input::PinyinBox::lineTarget(TextBox8, &m_multiCode);
     multi.send = [this] { Command5_Click(); };
-    multi.codeBuffer = &m_multiCode;
     m_multiInput = new input::PinyinBox(TextBox6, Label7, input::PinyinBoxPolicy::clientMultiChat(), multi, index);
 
     new ToneBox(Text2, &m_pinyinCode, [this](bool) { Command9_Click(); });
@@ -200,14 +194,7 @@ void frmMain2::onLoad()
     auto field = [&](F f) { return m_record[f].isNull() ? design[f] : m_record[f]; };
 
     auto fontOf = [&](F name, F size, F bold, F underline) {
-        QFont f = m_dialogFont;
-        f.setFamily(field(name).toString());
-        const double points = field(size).toDouble();
-        if (points > 0)
-            f.setPointSizeF(points);
-        f.setBold(ClientSettings::isYes(field(bold)));
-        f.setUnderline(ClientSettings::isYes(field(underline)));
-        return f;
+        return widgets::FontRow::storedFont(m_dialogFont, field(name), field(size), field(bold), field(underline));
     };
     m_dialogFont = fontOf(F::ChineseFontName, F::ChineseFontSize, F::ChineseBold, F::ChineseUnderline);
     ChineseFont();
@@ -410,13 +397,8 @@ void frmMain2::OcxColors()
 
 void frmMain2::chooseFont(bool chinese)
 {
-    if (!context().dialogs)
-        return;
-    QFont initial = m_dialogFont;
-    const QFont& current = chinese ? txtChinaChat->font() : TxtMe->font();
-    initial.setFamily(current.family());
-    initial.setPointSizeF(current.pointSizeF());
-    const auto chosen = context().dialogs->chooseFont(this, initial);
+    const auto chosen = widgets::FontRow::askFont(context().dialogs, this, m_dialogFont,
+                                                  chinese ? txtChinaChat->font() : TxtMe->font());
     if (!chosen)
         return;
     m_dialogFont = *chosen;

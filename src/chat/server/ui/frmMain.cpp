@@ -14,6 +14,7 @@
 #include "widgets/ColorPalette.h"
 #include "widgets/ColorSwatch.h"
 #include "widgets/DrawingPad.h"
+#include "widgets/FontRow.h"
 #include "widgets/SpeechPanel.h"
 #include "windows/HelpWindow.h"
 
@@ -58,19 +59,13 @@ frmMain::~frmMain() = default;
 void frmMain::wire()
 {
     auto& index = input::characterIndex();
-    input::PinyinInputMethod::Io chinese;
-    chinese.target = [this] { return TextBox3->text(); };
-    chinese.setTarget = [this](const QString& t) { TextBox3->setText(t); };
+    auto chinese = input::PinyinBox::lineTarget(TextBox3, &m_chinaChatCode);
     chinese.send = [this] { SendChat_Click(); };
     chinese.hideWindow = [this] { hide(); };
-    chinese.codeBuffer = &m_chinaChatCode;
     m_chineseInput = new input::PinyinBox(TextBox2, Label5, input::PinyinBoxPolicy::serverChat(), chinese, index);
 
-    input::PinyinInputMethod::Io multi;
-    multi.target = [this] { return TextBox8->text(); };
-    multi.setTarget = [this](const QString& t) { TextBox8->setText(t); };
+    auto multi = input::PinyinBox::lineTarget(TextBox8, &m_multiChatCode);
     multi.hideWindow = [this] { hide(); };
-    multi.codeBuffer = &m_multiChatCode;
     m_multiInput = new input::PinyinBox(TextBox6, Label19, input::PinyinBoxPolicy::serverMultiChat(), multi, index);
 
     // Enter in the pinyin chat box does not send.
@@ -204,15 +199,7 @@ void frmMain::onLoad()
     using F = ServerSettings::Field;
     auto field = [&](F f) { return m_record[f].isNull() ? design[f] : m_record[f]; };
     auto fontOf = [&](F name, F size, F bold, F underline) {
-        QFont f = m_dialogFont;
-        f.setFamily(field(name).toString());
-        const double points = field(size).toDouble();
-        if (points > 0)
-            f.setPointSizeF(points);
-        f.setBold(field(bold).toDouble() != 0);
-        f.setUnderline(field(underline).toDouble() != 0);
-        f.setItalic(false);
-        return f;
+        return widgets::FontRow::storedFont(m_dialogFont, field(name), field(size), field(bold), field(underline));
     };
     m_dialogFont = fontOf(F::ChineseFontName, F::ChineseFontSize, F::ChineseBold, F::ChineseUnderline);
     ChineseFont();

@@ -62,13 +62,8 @@ void frmMain::OcxColors()
 
 void frmMain::chooseFont(bool chinese)
 {
-    if (!context().dialogs)
-        return;
-    QFont initial = m_dialogFont;
-    const QFont& current = chinese ? txtChinaChat->font() : TxtMe->font();
-    initial.setFamily(current.family());
-    initial.setPointSizeF(current.pointSizeF());
-    const auto chosen = context().dialogs->chooseFont(this, initial);
+    const auto chosen = widgets::FontRow::askFont(context().dialogs, this, m_dialogFont,
+                                                  chinese ? txtChinaChat->font() : TxtMe->font());
     if (!chosen)
         return;
     m_dialogFont = *chosen;
