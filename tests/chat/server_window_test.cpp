@@ -103,6 +103,14 @@ TEST(ServerWindowLoad, OpensWithItsTabsPanelsAndTheTeacherListening)
     EXPECT_TRUE(w.ChineseChar->isChecked());
     EXPECT_TRUE(t.dialogs.boxes.isEmpty());
 
+    // The classroom's test panel and board pages plug into their tabs.
+    auto* panel = new QLabel(QStringLiteral("test panel"));
+    w.installTestPanel(panel);
+    EXPECT_EQ(panel->parentWidget(), w.TestPage);
+    auto* compose = new QLabel(QStringLiteral("compose"));
+    w.installBoardPage(1, compose);
+    EXPECT_EQ(compose->parentWidget(), w.MsgTab->widget(1));
+
     // The server button stops and starts listening again.
     w.cmdServer->click();
     EXPECT_EQ(w.cmdServer->text(), "Set me up as server");

@@ -142,6 +142,7 @@ void frmMain::wire()
 void frmMain::wireDrawing()
 {
     picME->installEventFilter(this);
+    txtWidth->installEventFilter(this);
     connect(picME, &widgets::DrawingPad::strokePiece, this, [this](int x1, int y1, int x2, int y2) {
         if (std::exchange(m_strokeStarts, false))
             m_teacher->strokeStart(txtWidth->text(), x1, y1);
@@ -167,6 +168,10 @@ void frmMain::wireDrawing()
 
 bool frmMain::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == txtWidth && (event->type() == QEvent::FocusIn || event->type() == QEvent::MouseButtonRelease)) {
+        // A click or the focus selects the whole width, ready to be typed over.
+        QTimer::singleShot(0, txtWidth, &QLineEdit::selectAll);
+    }
     if (event->type() == QEvent::MouseButtonPress) {
         if (watched == picME) {
             // A stroke takes the width box's pen first; a width the pad
