@@ -3,6 +3,7 @@
 #include "platform/Database.h"
 #include "platform/ui/Dialogs.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -29,6 +30,14 @@ FontRow::FontRow(const QString& caption, QWidget* parent)
     row->addWidget(m_size);
     row->addWidget(m_change);
     connect(m_change, &QPushButton::clicked, this, &FontRow::changeRequested);
+    m_size->installEventFilter(this);
+}
+
+bool FontRow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_size && event->type() == QEvent::MouseButtonRelease)
+        emit sizeClicked();
+    return QGroupBox::eventFilter(watched, event);
 }
 
 QString FontRow::sizeText(double points)

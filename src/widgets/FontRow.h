@@ -39,8 +39,16 @@ public:
     static std::optional<QFont> askFont(platform::Dialogs* dialogs, QWidget* parent, QFont dialogState,
                                         const QFont& shown);
 
+    // The size read-out, for a click on it.
+    QLineEdit* sizeBox() const { return m_size; }
+
 signals:
     void changeRequested();
+    // A click on the size read-out.
+    void sizeClicked();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QLineEdit* m_name;

@@ -402,9 +402,21 @@ TEST(ServerWindowSettings, FontsAndColoursApplyToTheirBoxesAndAreStoredAtOnce)
         EXPECT_EQ(w.lstUsers->font().pointSize(), 13);
         EXPECT_EQ(w.OtherFontRow->shownSize(), "13");
 
-        // A cancelled dialog changes nothing.
+        // A click on the Chinese size read-out changes no box and no field;
+        // the dialog keeps the choice for the next "Change font".
+        QFont italic(QStringLiteral("DejaVu Serif"), 40);
+        italic.setItalic(true);
+        t.dialogs.fontAnswer = italic;
+        QTest::mouseClick(w.ChineseFontRow->sizeBox(), Qt::LeftButton);
+        EXPECT_EQ(w.TxtMe->font().pointSize(), 13);
+        EXPECT_EQ(w.txtChinaChat->font().pointSize(), 24);
+        EXPECT_EQ(ServerSettings::load(folder.path()).value()[F::ChineseFontSize].toDouble(), 24);
         t.dialogs.fontAnswer.reset();
         w.OtherFontRow->findChild<QPushButton*>()->click();
+        EXPECT_TRUE(t.dialogs.fontAsked.italic());
+        EXPECT_EQ(t.dialogs.fontAsked.pointSize(), 13); // name and size come from the boxes
+
+        // A cancelled dialog changes nothing.
         EXPECT_EQ(w.TxtMe->font().pointSize(), 13);
 
         const QColor green(0, 128, 0);

@@ -29,6 +29,14 @@ void frmMain::wireSettings()
 {
     connect(ChineseFontRow, &widgets::FontRow::changeRequested, this, [this] { chooseFont(true); });
     connect(OtherFontRow, &widgets::FontRow::changeRequested, this, [this] { chooseFont(false); });
+    // A click on the Chinese size opens the dialog as it stands; the choice
+    // is kept by the dialog only, for the next "Change font".
+    connect(ChineseFontRow, &widgets::FontRow::sizeClicked, this, [this] {
+        if (!context().dialogs)
+            return;
+        if (const auto chosen = context().dialogs->chooseFont(this, m_dialogFont))
+            m_dialogFont = *chosen;
+    });
     connect(Picture1, &widgets::ColorPalette::picked, this, &frmMain::pickColor);
     connect(Command3, &QPushButton::clicked, this, &frmMain::resetColors);
     connect(ChineseChar, &QRadioButton::toggled, this, [this](bool on) {
