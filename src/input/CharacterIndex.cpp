@@ -23,6 +23,17 @@ void CharacterIndex::LoadSimplifiedCodeTexts()
     m_codeTextsLoaded = true;
 }
 
+void CharacterIndex::loadWithCodeTexts(bool traditional)
+{
+    if (traditional) {
+        LoadTraditionalTables();
+        LoadTraditionalCodeTexts();
+    } else {
+        LoadSimplifiedTables();
+        LoadSimplifiedCodeTexts();
+    }
+}
+
 void CharacterIndex::LoadTraditionalCodeTexts()
 {
     m_traditionalLoaded = true;

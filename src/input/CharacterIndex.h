@@ -53,6 +53,9 @@ public:
     // Sets TraditionalLoaded and makes CodeTextTable available, loading the
     // traditional character tables when no set is loaded yet.
     void LoadTraditionalCodeTexts();
+    // A chat window's character set option: one set's tables with its code
+    // texts, so both tables hold the same set at the same indexes.
+    void loadWithCodeTexts(bool traditional);
 
     // The run of rows of all syllables that begin with the typed text (a
     // case-sensitive prefix test on UTF-16 code units). Syllable is always

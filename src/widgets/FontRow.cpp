@@ -1,5 +1,9 @@
 #include "widgets/FontRow.h"
 
+#include "platform/Database.h"
+#include "platform/ui/Dialogs.h"
+
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,6 +30,14 @@ FontRow::FontRow(const QString& caption, QWidget* parent)
     row->addWidget(m_size);
     row->addWidget(m_change);
     connect(m_change, &QPushButton::clicked, this, &FontRow::changeRequested);
+    m_size->installEventFilter(this);
+}
+
+bool FontRow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_size && event->type() == QEvent::MouseButtonRelease)
+        emit sizeClicked();
+    return QGroupBox::eventFilter(watched, event);
 }
 
 QString FontRow::sizeText(double points)
@@ -47,6 +59,28 @@ QString FontRow::shownName() const
 QString FontRow::shownSize() const
 {
     return m_size->text();
+}
+
+QFont FontRow::storedFont(QFont base, const QVariant& name, const QVariant& size, const QVariant& bold,
+                          const QVariant& underline)
+{
+    base.setFamily(name.toString());
+    if (const double points = size.toDouble(); points > 0)
+        base.setPointSizeF(points);
+    base.setBold(platform::Database::isYes(bold));
+    base.setUnderline(platform::Database::isYes(underline));
+    base.setItalic(false);
+    return base;
+}
+
+std::optional<QFont> FontRow::askFont(platform::Dialogs* dialogs, QWidget* parent, QFont dialogState,
+                                      const QFont& shown)
+{
+    if (!dialogs)
+        return std::nullopt;
+    dialogState.setFamily(shown.family());
+    dialogState.setPointSizeF(shown.pointSizeF());
+    return dialogs->chooseFont(parent, dialogState);
 }
 
 } // namespace widgets

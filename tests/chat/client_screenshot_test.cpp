@@ -2,6 +2,7 @@
 // each with a drawing and Chinese chat lines, saved as one picture for a
 // person to look at, with a check that both show what a user expects.
 #include "ClientWindowSupport.h"
+#include "PadTestSupport.h"
 
 #include "chat/protocol/Builders.h"
 #include "platform/SocketStateText.h"
@@ -21,25 +22,6 @@
 using namespace chattest;
 
 namespace {
-
-void stroke(widgets::DrawingPad* pad, const QList<QPoint>& points)
-{
-    auto send = [pad](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
-        QMouseEvent e(type, at, pad->mapToGlobal(at), button, held, Qt::NoModifier);
-        QApplication::sendEvent(pad, &e);
-    };
-    send(QEvent::MouseButtonPress, points.first(), Qt::LeftButton, Qt::LeftButton);
-    for (const QPoint& p : points.mid(1))
-        send(QEvent::MouseMove, p, Qt::NoButton, Qt::LeftButton);
-    send(QEvent::MouseButtonRelease, points.last(), Qt::LeftButton, Qt::NoButton);
-}
-
-// Types a syllable and picks the first candidate into the Chinese chat box.
-void choose(QLineEdit* box, const char* syllable)
-{
-    QTest::keyClicks(box, syllable);
-    QTest::keyClick(box, Qt::Key_1);
-}
 
 QImage sideBySide(const QImage& left, const QImage& right)
 {
@@ -76,12 +58,12 @@ TEST(ClientScreenshot, TwoConnectedWindowsWithDrawingsAndChineseLines)
     a.Command10->click();
     ASSERT_TRUE(waitUntil([&] { return b.txtChat->toPlainText().contains("Hello from Ann"); }));
 
-    choose(a.TextBox2, "ni");
-    choose(a.TextBox2, "hao");
+    chooseFirst(a.TextBox2, "ni");
+    chooseFirst(a.TextBox2, "hao");
     const QString annLine = a.TextBox3->text();
     a.Command8->click();
-    choose(b.TextBox2, "xie");
-    choose(b.TextBox2, "xie");
+    chooseFirst(b.TextBox2, "xie");
+    chooseFirst(b.TextBox2, "xie");
     const QString boLine = b.TextBox3->text();
     b.Command8->click();
     ASSERT_TRUE(waitUntil([&] {

@@ -2,6 +2,7 @@
 // two windows chatting in every kind, drawing, and the window's own keys,
 // settings, fonts and colours.
 #include "ClientWindowSupport.h"
+#include "PadTestSupport.h"
 
 #include "chat/client/ClientSettings.h"
 #include "chat/protocol/Builders.h"
@@ -25,30 +26,6 @@ using chat::client::ClientSettings;
 using F = chat::client::ClientSettings::Field;
 
 namespace {
-
-QString s(const char16_t* t)
-{
-    return QString::fromUtf16(t);
-}
-
-void press(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButtons held)
-{
-    QMouseEvent e(type, at, w->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held,
-                  Qt::NoModifier);
-    QApplication::sendEvent(w, &e);
-}
-
-// Pixels of a pad that differ from its background.
-int inkOf(const widgets::DrawingPad* pad)
-{
-    const QImage& image = pad->image();
-    const QRgb back = image.pixel(image.width() - 1, image.height() - 1);
-    int ink = 0;
-    for (int y = 0; y < image.height(); y += 2)
-        for (int x = 0; x < image.width(); x += 2)
-            ink += image.pixel(x, y) != back;
-    return ink;
-}
 
 class ClientWindow : public ::testing::Test {
 protected:
@@ -87,9 +64,9 @@ TEST_F(ClientWindow, TwoStudentsChatInEveryKind)
 
     // Pinyin chat: the digit 3 is the breve.
     QTest::keyClicks(b.Text2, "ni3");
-    EXPECT_EQ(b.Text2->text(), s(u"ni\u0306"));
+    EXPECT_EQ(b.Text2->text(), utf16(u"ni\u0306"));
     QTest::keyClick(b.Text2, Qt::Key_Return);
-    EXPECT_TRUE(waitUntil([&] { return a.Txtpinyin->toPlainText().contains(s(u"Bo :ni\u0306")); }));
+    EXPECT_TRUE(waitUntil([&] { return a.Txtpinyin->toPlainText().contains(utf16(u"Bo :ni\u0306")); }));
     EXPECT_TRUE(b.Text2->text().isEmpty());
     EXPECT_TRUE(b.pinyinCode().isEmpty());
 
@@ -98,9 +75,9 @@ TEST_F(ClientWindow, TwoStudentsChatInEveryKind)
     QTest::keyClick(a.TextBox9, Qt::Key_Return);
     QTest::keyClicks(a.Text4, "ok");
     QTest::keyClick(a.Text4, Qt::Key_Return);
-    EXPECT_EQ(a.TextBox8->text(), s(u" ma\u0306 ok"));
+    EXPECT_EQ(a.TextBox8->text(), utf16(u" ma\u0306 ok"));
     QTest::keyClick(a.Text4, Qt::Key_Return, Qt::ShiftModifier);
-    EXPECT_TRUE(waitUntil([&] { return b.TextBox7->toPlainText().contains(s(u"Ann :ma\u0306 ok")); }));
+    EXPECT_TRUE(waitUntil([&] { return b.TextBox7->toPlainText().contains(utf16(u"Ann :ma\u0306 ok")); }));
     EXPECT_TRUE(a.TextBox8->text().isEmpty());
     EXPECT_TRUE(a.multiCode().isEmpty());
 
@@ -121,10 +98,10 @@ TEST_F(ClientWindow, DrawingGoesToTheTeacherAndTheTeachersDrawingToEveryStudent)
     a.txtWidth->setText("abc"); // no width: nothing changes
     EXPECT_EQ(pad->penWidth(), 8);
 
-    press(pad, QEvent::MouseButtonPress, {20, 20}, Qt::LeftButton);
-    press(pad, QEvent::MouseMove, {60, 40}, Qt::LeftButton);
-    press(pad, QEvent::MouseButtonRelease, {60, 40}, Qt::NoButton);
-    press(pad, QEvent::MouseMove, {90, 90}, Qt::NoButton); // after the release: no stroke
+    mouseOn(pad, QEvent::MouseButtonPress, {20, 20}, Qt::LeftButton);
+    mouseOn(pad, QEvent::MouseMove, {60, 40}, Qt::LeftButton);
+    mouseOn(pad, QEvent::MouseButtonRelease, {60, 40}, Qt::NoButton);
+    mouseOn(pad, QEvent::MouseMove, {90, 90}, Qt::NoButton); // after the release: no stroke
     EXPECT_GT(inkOf(pad), 0);
     EXPECT_TRUE(waitUntil([&] { return m_teacher.view.lines.size() >= 2; }));
     ASSERT_EQ(m_teacher.view.lines.size(), 2u);
@@ -152,11 +129,11 @@ TEST_F(ClientWindow, OfflineSendKeepsBoxAndBufferAndBackspaceTakesWholeItems)
     QTest::keyClicks(a.Text2, "ni3");
     QTest::keyClick(a.Text2, Qt::Key_Backspace);
     EXPECT_EQ(a.Text2->text(), "ni");
-    EXPECT_EQ(a.pinyinCode(), s(u"\x03n:\x03i:"));
+    EXPECT_EQ(a.pinyinCode(), utf16(u"\x03n:\x03i:"));
 
     a.Command9->click();
     EXPECT_EQ(a.Text2->text(), "ni");
-    EXPECT_EQ(a.pinyinCode(), s(u"\x03n:\x03i:"));
+    EXPECT_EQ(a.pinyinCode(), utf16(u"\x03n:\x03i:"));
     EXPECT_TRUE(a.Txtpinyin->toPlainText().isEmpty()); // no echo of what was not sent
     EXPECT_FALSE(a.StatusBar1[0]->text().isEmpty());
 
@@ -168,8 +145,8 @@ TEST_F(ClientWindow, OfflineSendKeepsBoxAndBufferAndBackspaceTakesWholeItems)
     // Multi chat: Backspace in the pinyin box takes a tone item whole.
     QTest::keyClicks(a.TextBox9, "a4");
     QTest::keyClick(a.TextBox9, Qt::Key_Backspace);
-    EXPECT_EQ(a.multiCode(), s(u"\x03"
-                               u"a:"));
+    EXPECT_EQ(a.multiCode(), utf16(u"\x03"
+                                   u"a:"));
     QTest::keyClick(a.TextBox9, Qt::Key_Backspace);
     QTest::keyClick(a.TextBox9, Qt::Key_Backspace); // on an empty box: nothing
     EXPECT_TRUE(a.multiCode().isEmpty());

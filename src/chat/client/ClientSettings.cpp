@@ -1,11 +1,10 @@
 #include "chat/client/ClientSettings.h"
 
 #include "platform/Database.h"
+#include "platform/FirstRecord.h"
 #include "platform/OleColor.h"
 
 #include <QDir>
-#include <QSqlQuery>
-#include <QSqlRecord>
 
 namespace chat::client {
 
@@ -24,64 +23,23 @@ const char* const kAddPeerLink = "ALTER TABLE Settings ADD COLUMN allowpeerlink 
 
 platform::Schema schema()
 {
-    // The first record holds the design values; every value bound below is
-    // a constant of this file.
+    // The first record holds the design values, constants of this file.
     const ClientSettings::Record d = ClientSettings::defaults();
-    QStringList values;
-    for (const QVariant& v : d) {
-        if (v.isNull())
-            values << QStringLiteral("NULL");
-        else if (v.typeId() == QMetaType::QString)
-            values << QLatin1Char('\'') + v.toString() + QLatin1Char('\'');
-        else
-            values << v.toString();
-    }
-    return {{QString::fromLatin1(kCreate),
-             QStringLiteral("INSERT INTO Settings VALUES (%1)").arg(values.join(QStringLiteral(", ")))}};
+    return platform::first_record::schema(QString::fromLatin1(kCreate), ClientSettings::tableName(),
+                                          QVariantList(d.begin(), d.end()));
 }
 
-bool writeFields(platform::Database& db, const ClientSettings::Record& record,
-                 const QList<ClientSettings::Field>& fields, QString* error)
+// A file from before the peer link gains its field.
+bool addPeerLink(platform::Database& db, QString* error)
 {
-    QSqlDatabase handle = db.handle();
-    if (!handle.transaction()) {
-        if (error)
-            *error = QStringLiteral("the settings file is busy");
-        return false;
-    }
-    const auto fail = [&] {
-        handle.rollback();
-        return false;
-    };
-    if (!db.hasTable(ClientSettings::tableName()) && !db.run(QString::fromLatin1(kCreate), {}, error).isActive())
-        return fail();
-    QStringList names = db.columnNames(ClientSettings::tableName());
-    if (names.size() == ClientSettings::AllowPeerLink) {
-        if (!db.run(QString::fromLatin1(kAddPeerLink), {}, error).isActive())
-            return fail();
-        names = db.columnNames(ClientSettings::tableName());
-    }
-    QSqlQuery count = db.run(QStringLiteral("SELECT count(*) FROM Settings"));
-    if (!count.next()
-        || (count.value(0).toInt() == 0
-            && !db.run(QStringLiteral("INSERT INTO Settings DEFAULT VALUES"), {}, error).isActive()))
-        return fail();
+    if (db.columnNames(ClientSettings::tableName()).size() != ClientSettings::AllowPeerLink)
+        return true;
+    return db.run(QString::fromLatin1(kAddPeerLink), {}, error).isActive();
+}
 
-    QStringList sets;
-    QVariantList values;
-    for (ClientSettings::Field f : fields) {
-        if (f >= names.size())
-            continue; // a file with fewer fields keeps what it has
-        sets << platform::Database::quoteColumn(names.at(f)) + QStringLiteral(" = ?");
-        values << record.at(f);
-    }
-    if (!sets.isEmpty()) {
-        const QString sql = QStringLiteral("UPDATE Settings SET %1 WHERE rowid = (SELECT min(rowid) FROM Settings)")
-                                .arg(sets.join(QStringLiteral(", ")));
-        if (!db.run(sql, values, error).isActive())
-            return fail();
-    }
-    return handle.commit();
+QString pathIn(const QString& folder)
+{
+    return QDir(folder).filePath(ClientSettings::fileName());
 }
 
 } // namespace
@@ -129,33 +87,13 @@ ClientSettings::Record ClientSettings::defaults()
 
 std::optional<ClientSettings::Record> ClientSettings::load(const QString& folder, QString* error)
 {
-    const platform::Schema fresh = schema();
-    auto db = platform::Database::open(QDir(folder).filePath(fileName()), &fresh, error);
-    if (!db)
-        return std::nullopt;
-    QSqlQuery query = db->run(QStringLiteral("SELECT * FROM Settings ORDER BY rowid LIMIT 1"), {}, error);
-    if (!query.isActive())
-        return std::nullopt;
-    if (!query.next()) {
-        if (error)
-            *error = QStringLiteral("the settings table holds no record");
-        return std::nullopt;
-    }
-    Record record;
-    const int stored = query.record().count();
-    for (int i = 0; i < FieldCount && i < stored; ++i)
-        record[i] = query.value(i);
-    return record;
+    return platform::first_record::readRecord<FieldCount>(pathIn(folder), schema(), tableName(), error);
 }
 
 bool ClientSettings::save(const QString& folder, const Record& record, const QList<Field>& fields, QString* error)
 {
-    const QString path = QDir(folder).filePath(fileName());
-    const platform::Schema fresh = schema();
-    auto db = platform::Database::openOrReplace(path, fresh, error);
-    if (!db)
-        return false;
-    return writeFields(*db, record, fields, error);
+    return platform::first_record::writeFields(pathIn(folder), schema(), QString::fromLatin1(kCreate), tableName(),
+                                               record, fields, error, addPeerLink);
 }
 
 bool ClientSettings::isYes(const QVariant& value)

@@ -38,13 +38,18 @@ ChatServer::~ChatServer()
         }
 }
 
-void ChatServer::pressServerButton()
+bool ChatServer::pressServerButton()
 {
     m_dispatcher.resetAnnouncedNick();
+    m_listenError.clear();
     if (m_caption == kIdleCaption) {
         m_listener.close();
-        if (!m_listener.listen(m_options.address, m_options.port))
-            return;
+        if (!m_listener.listen(m_options.address, m_options.port)) {
+            m_listenError = m_listener.errorString();
+            qCWarning(lcChatServer).nospace()
+                << "Cannot listen on port " << m_options.port << ": " << qUtf8Printable(m_listenError);
+            return false;
+        }
         m_view.setStatus(QStringLiteral("Listening for Connections..."));
         m_caption = kListeningCaption;
     } else {
@@ -53,6 +58,7 @@ void ChatServer::pressServerButton()
         m_view.setStatus(QStringLiteral("Idle"));
     }
     m_view.setServerCaption(m_caption);
+    return true;
 }
 
 int ChatServer::studentCount() const

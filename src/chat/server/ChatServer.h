@@ -45,8 +45,10 @@ public:
 
     // The server button: listens when its caption is "Set me up as server",
     // otherwise stops listening (connected students stay). A port that
-    // cannot be taken leaves caption and status as they were.
-    void pressServerButton();
+    // cannot be taken leaves caption and status as they were and returns
+    // false; listenError() then says why.
+    bool pressServerButton();
+    QString listenError() const { return m_listenError; }
     QString serverCaption() const { return m_caption; }
     bool isListening() const { return m_listener.isListening(); }
     quint16 serverPort() const { return m_listener.serverPort(); }
@@ -95,6 +97,7 @@ private:
     QTcpServer m_listener;
     QTimer m_reaper;
     QString m_caption;
+    QString m_listenError;
     std::vector<StudentConnection*> m_slots; // nullptr: free
 };
 

@@ -35,4 +35,13 @@ bool PinyinBox::eventFilter(QObject* watched, QEvent* event)
     return QObject::eventFilter(watched, event);
 }
 
+PinyinInputMethod::Io PinyinBox::lineTarget(QLineEdit* target, QString* codeBuffer)
+{
+    PinyinInputMethod::Io io;
+    io.target = [target] { return target->text(); };
+    io.setTarget = [target](const QString& t) { target->setText(t); };
+    io.codeBuffer = codeBuffer;
+    return io;
+}
+
 } // namespace input

@@ -19,6 +19,10 @@ public:
 
     PinyinInputMethod& engine() { return *m_engine; }
 
+    // The Io of a box whose chosen characters go to a line edit and whose
+    // code items go to a buffer; the window adds what Enter and Ctrl+Space do.
+    static PinyinInputMethod::Io lineTarget(QLineEdit* target, QString* codeBuffer);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

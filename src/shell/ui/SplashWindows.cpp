@@ -4,6 +4,7 @@
 #include "platform/ui/AppContext.h"
 #include "platform/ui/TwipsLayout.h"
 #include "platform/ui/WindowRegistry.h"
+#include "shell/Globals.h"
 #include "shell/SplashGeometry.h"
 #include "shell/ui/omvandling.h"
 #include "windows/ChatClientWindow.h"
@@ -218,7 +219,9 @@ frmSupserver::frmSupserver(platform::AppContext& context)
 
 void frmSupserver::handOver()
 {
-    context().windows->get<windows::ChatServerWindow>().show();
+    auto& server = context().windows->get<windows::ChatServerWindow>();
+    server.setTestTable(globals().currentTestTable);
+    server.show();
     context().windows->unload(this);
 }
 

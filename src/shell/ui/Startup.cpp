@@ -1,6 +1,7 @@
 #include "shell/ui/Startup.h"
 
 #include "chat/client/ui/frmMain2.h"
+#include "chat/server/ui/frmMain.h"
 #include "dictionary/ui/FrmInfo.h"
 #include "input/CharacterIndex.h"
 #include "platform/speech/EspeakEngine.h"
@@ -24,7 +25,7 @@ void registerWindows(platform::WindowRegistry& windows)
     windows.registerWindow<windows::AutoTranslatorWindow, translator::frmkina>();
     windows.registerWindow<windows::MissingWordsWindow, webservice::Nots>();
     windows.registerWindow<windows::ChatClientWindow, chat::client::frmMain2>();
-    windows.registerWindow<windows::ChatServerWindow, PendingChatServer>();
+    windows.registerWindow<windows::ChatServerWindow, chat::server::frmMain>();
     windows.registerWindow<windows::ListViewerWindow, PendingListViewer>();
     windows.registerWindow<windows::StrokeEditorWindow, PendingStrokeEditor>();
     windows.registerWindow<windows::AnimationDownloadWindow, webservice::Dstrokes>();

@@ -8,6 +8,7 @@
 #include "platform/ui/AppContext.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/TwipsLayout.h"
+#include "widgets/ChatWindowParts.h"
 #include "widgets/ColorApply.h"
 #include "widgets/ColorPalette.h"
 #include "widgets/ColorSwatch.h"
@@ -22,11 +23,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QNetworkInterface>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScrollBar>
 #include <QSlider>
 #include <QTabWidget>
 #include <QTextEdit>
@@ -37,31 +36,6 @@ using platform::OleColor;
 using F = ClientSettings::Field;
 
 namespace {
-
-// Pane lines carry CR LF or CR alone; the panes break lines on LF.
-QString paneText(QString text)
-{
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(u'\r', u'\n');
-    return text;
-}
-
-template <typename Edit>
-void appendAtEnd(Edit* pane, const QString& text)
-{
-    pane->moveCursor(QTextCursor::End);
-    pane->insertPlainText(paneText(text));
-    pane->moveCursor(QTextCursor::End);
-    pane->verticalScrollBar()->setValue(pane->verticalScrollBar()->maximum());
-}
-
-QString ipAddress()
-{
-    for (const QHostAddress& a : QNetworkInterface::allAddresses())
-        if (a.protocol() == QAbstractSocket::IPv4Protocol && !a.isLoopback())
-            return a.toString();
-    return QStringLiteral("127.0.0.1");
-}
 
 OleColor stored(const QVariant& value, std::uint32_t fallback)
 {
@@ -88,18 +62,12 @@ frmMain2::~frmMain2() = default;
 void frmMain2::wire()
 {
     auto& index = input::characterIndex();
-    input::PinyinInputMethod::Io chinese;
-    chinese.target = [this] { return TextBox3->text(); };
-    chinese.setTarget = [this](const QString& t) { TextBox3->setText(t); };
+    auto chinese = input::PinyinBox::lineTarget(TextBox3, &m_chineseCode);
     chinese.send = [this] { Command8_Click(); };
-    chinese.codeBuffer = &m_chineseCode;
     m_chineseInput = new input::PinyinBox(TextBox2, Label5, input::PinyinBoxPolicy::clientChat(), chinese, index);
 
-    input::PinyinInputMethod::Io multi;
-    multi.target = [this] { return TextBox8->text(); };
-    multi.setTarget = [this](const QString& t) { TextBox8->setText(t); };
+    auto multi = input::PinyinBox::lineTarget(TextBox8, &m_multiCode);
     multi.send = [this] { Command5_Click(); };
-    multi.codeBuffer = &m_multiCode;
     m_multiInput = new input::PinyinBox(TextBox6, Label7, input::PinyinBoxPolicy::clientMultiChat(), multi, index);
 
     new ToneBox(Text2, &m_pinyinCode, [this](bool) { Command9_Click(); });
@@ -215,7 +183,7 @@ void frmMain2::onLoad()
 {
     lblST->setText(QStringLiteral("Idle"));
     StatusBar1[2]->setText(QHostInfo::localHostName());
-    StatusBar1[3]->setText(ipAddress());
+    StatusBar1[3]->setText(widgets::localIpAddress());
 
     QString error;
     if (auto record = ClientSettings::load(context().folder.path(), &error))
@@ -226,14 +194,7 @@ void frmMain2::onLoad()
     auto field = [&](F f) { return m_record[f].isNull() ? design[f] : m_record[f]; };
 
     auto fontOf = [&](F name, F size, F bold, F underline) {
-        QFont f = m_dialogFont;
-        f.setFamily(field(name).toString());
-        const double points = field(size).toDouble();
-        if (points > 0)
-            f.setPointSizeF(points);
-        f.setBold(ClientSettings::isYes(field(bold)));
-        f.setUnderline(ClientSettings::isYes(field(underline)));
-        return f;
+        return widgets::FontRow::storedFont(m_dialogFont, field(name), field(size), field(bold), field(underline));
     };
     m_dialogFont = fontOf(F::ChineseFontName, F::ChineseFontSize, F::ChineseBold, F::ChineseUnderline);
     ChineseFont();
@@ -284,17 +245,17 @@ void frmMain2::save(const QList<ClientSettings::Field>& fields)
 void frmMain2::appendToPane(Pane pane, const QString& text)
 {
     switch (pane) {
-    case Pane::Chat: appendAtEnd(txtChat, text); break;
+    case Pane::Chat: widgets::appendToPane(txtChat, text); break;
     case Pane::Chinese:
-        appendAtEnd(txtChinaChat, text);
+        widgets::appendToPane(txtChinaChat, text);
         TextBox2->setFocus();
         break;
     case Pane::Pinyin:
-        appendAtEnd(Txtpinyin, text);
+        widgets::appendToPane(Txtpinyin, text);
         Text2->setFocus();
         break;
     case Pane::Multi:
-        appendAtEnd(TextBox7, text);
+        widgets::appendToPane(TextBox7, text);
         TextBox7->setFocus();
         break;
     }
@@ -436,13 +397,8 @@ void frmMain2::OcxColors()
 
 void frmMain2::chooseFont(bool chinese)
 {
-    if (!context().dialogs)
-        return;
-    QFont initial = m_dialogFont;
-    const QFont& current = chinese ? txtChinaChat->font() : TxtMe->font();
-    initial.setFamily(current.family());
-    initial.setPointSizeF(current.pointSizeF());
-    const auto chosen = context().dialogs->chooseFont(this, initial);
+    const auto chosen = widgets::FontRow::askFont(context().dialogs, this, m_dialogFont,
+                                                  chinese ? txtChinaChat->font() : TxtMe->font());
     if (!chosen)
         return;
     m_dialogFont = *chosen;
@@ -506,14 +462,7 @@ void frmMain2::resetColors()
 
 void frmMain2::setCharacterSet(bool traditional)
 {
-    auto& index = input::characterIndex();
-    if (traditional) {
-        index.LoadTraditionalTables();
-        index.LoadTraditionalCodeTexts();
-    } else {
-        index.LoadSimplifiedTables();
-        index.LoadSimplifiedCodeTexts();
-    }
+    input::characterIndex().loadWithCodeTexts(traditional);
 }
 
 void frmMain2::setPeerLink(bool on)

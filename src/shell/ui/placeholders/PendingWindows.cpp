@@ -1,8 +1,6 @@
 #include "shell/ui/placeholders/PendingWindows.h"
 
-#include "platform/ui/AppContext.h"
-#include "platform/ui/WindowRegistry.h"
-#include "shell/ui/SplashWindows.h"
+#include "platform/ui/Window.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -18,13 +16,6 @@ void describePendingWindow(platform::Window* window, const QString& caption, con
     label->setAlignment(Qt::AlignCenter);
     layout->addWidget(label);
     window->resize(420, 160);
-}
-
-PendingChatServer::PendingChatServer(platform::AppContext& context) : windows::ChatServerWindow(context)
-{
-    describePendingWindow(this, QStringLiteral("Brushtalk Server"),
-                          QStringLiteral("The chat server will let a teacher run a classroom drawing chat: "
-                                         "accept students, relay chat and drawings, and run timed tests."));
 }
 
 } // namespace shell

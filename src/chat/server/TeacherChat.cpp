@@ -1,0 +1,117 @@
+#include "chat/server/TeacherChat.h"
+
+#include "chat/protocol/Arguments.h"
+#include "chat/protocol/Builders.h"
+#include "chat/server/ChatServer.h"
+#include "chat/server/Log.h"
+#include "chat/server/NickRules.h"
+
+namespace chat::server {
+
+using protocol::MessageId;
+namespace p = protocol;
+
+namespace {
+const QString kCrLf = QStringLiteral("\r\n");
+}
+
+TeacherChat::TeacherChat(ChatServer& server) : m_server(server) {}
+
+int TeacherChat::chosenSocket() const
+{
+    return m_chosenEntry && *m_chosenEntry > 0 ? *m_chosenEntry - 1 : -1;
+}
+
+void TeacherChat::byRule(const QByteArray& message)
+{
+    if (sendsToAll()) {
+        m_server.sendToEvery(message);
+        return;
+    }
+    const int k = chosenSocket();
+    if (k >= 0 && m_server.dispatcher().isJoined(k))
+        m_server.send(k, message);
+}
+
+QString TeacherChat::chatLine(const QString& nick, const QString& line)
+{
+    byRule(p::build(MessageId::ChatToStudents, p::spokenBy(nick, line)));
+    return nick + QStringLiteral(" :") + line + kCrLf;
+}
+
+QString TeacherChat::chineseChat(const QString& nick, const QString& code, const QString& shown)
+{
+    byRule(p::teacherChinaChatMessage(nick, code));
+    return nick + u':' + shown + u'\r';
+}
+
+QString TeacherChat::pinyinChat(const QString& nick, const QString& code, const QString& shown)
+{
+    byRule(p::build(MessageId::PinyinToStudents, p::spokenBy(nick, code)));
+    return nick + QStringLiteral(" :") + shown + kCrLf;
+}
+
+QString TeacherChat::multiChat(const QString& nick, const QString& code, const QString& shown)
+{
+    byRule(p::build(MessageId::TeacherMultiChat, p::spokenBy(nick, code)));
+    return nick + QStringLiteral(": ") + shown + kCrLf;
+}
+
+TeacherChat::Rename TeacherChat::rename(const QString& typed)
+{
+    Rename r;
+    r.nick = NickRules::tidy(typed);
+    if (const NickRules::Fault fault = NickRules::fault(r.nick); fault != NickRules::Fault::None) {
+        qCInfo(lcChatServer).nospace() << "Refused the teacher's new nickname " << r.nick << ": "
+                                       << NickRules::describe(fault);
+        return r;
+    }
+    if (const int taken = m_server.users().find(r.nick, 0); taken >= 0) {
+        qCInfo(lcChatServer).nospace() << "Refused the teacher's new nickname " << r.nick << ": it could pass for "
+                                       << m_server.users().entry(taken);
+        return r;
+    }
+    m_server.setTeacherNick(r.nick);
+    m_server.sendToEvery(p::build(MessageId::TeacherChNick, r.nick));
+    r.paneLine = m_previousNick + QStringLiteral(": Is now know as ") + r.nick + QStringLiteral("....") + kCrLf;
+    m_previousNick = r.nick;
+    r.done = true;
+    return r;
+}
+
+std::optional<int> TeacherChat::penWidthOf(const QString& text)
+{
+    const double n = p::leadingNumber(text);
+    const auto w = n > 0 ? p::roundToInt16(n) : std::nullopt;
+    if (!w || *w < 1)
+        return std::nullopt;
+    return std::min<int>(*w, kMaxPenWidth);
+}
+
+void TeacherChat::strokeStart(const QString& widthText, int x, int y)
+{
+    byRule(p::build(MessageId::TeacherWidth, widthText));
+    byRule(p::drawMessage(MessageId::TeacherDraw, x, y, x, y));
+}
+
+void TeacherChat::strokePiece(int x1, int y1, int x2, int y2)
+{
+    byRule(p::drawMessage(MessageId::TeacherDraw, x1, y1, x2, y2));
+}
+
+void TeacherChat::penWidth(const QString& text)
+{
+    m_server.sendToEvery(p::build(MessageId::TeacherWidth, text));
+}
+
+void TeacherChat::penColor(qint32 color)
+{
+    m_server.sendToEvery(p::build(MessageId::TeacherColor, QString::number(color)));
+}
+
+void TeacherChat::clearPad()
+{
+    m_server.sendToEvery(p::build(MessageId::TeacherClear));
+}
+
+} // namespace chat::server

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+namespace chat::server {
+
+class ChatServer;
+
+// The teacher's own side of the chat: the lines, renames and pen strokes the
+// teacher sends from the server window, and the pane lines the window shows
+// for them. Only joined students with an open connection are written to;
+// a closed socket is passed over and never stops the others, and the local
+// effects always happen.
+//
+// Recipient rule: to everyone, or, while one student is chosen, to the
+// student of that user-list entry only (entry k + 1 is socket k); with the
+// teacher's own entry or no entry chosen, nobody. Chat lines of every kind
+// and pen strokes follow the rule, so a line meant for one student never
+// reaches the others; pen colour, typed width and "clear" go to everyone.
+class TeacherChat {
+public:
+    static constexpr int kMaxPenWidth = 20;
+
+    explicit TeacherChat(ChatServer& server);
+
+    void sendToAll() { m_chosenEntry.reset(); }
+    // entry: the chosen user-list entry, -1 for none.
+    void sendToEntry(int entry) { m_chosenEntry = entry; }
+    bool sendsToAll() const { return !m_chosenEntry; }
+    // The socket a chosen entry names, -1 for nobody (the rule sends to all).
+    int chosenSocket() const;
+
+    // Each sends its message and returns the teacher's own pane line (with
+    // its line end). `shown` is the composed text the pane shows.
+    QString chatLine(const QString& nick, const QString& line);
+    QString chineseChat(const QString& nick, const QString& code, const QString& shown);
+    QString pinyinChat(const QString& nick, const QString& code, const QString& shown);
+    QString multiChat(const QString& nick, const QString& code, const QString& shown);
+
+    // The nickname the next rename line names as the old one.
+    const QString& previousNick() const { return m_previousNick; }
+    void setPreviousNick(const QString& nick) { m_previousNick = nick; }
+
+    struct Rename {
+        bool done = false;
+        QString nick;     // tidied
+        QString paneLine; // the line for the teacher's plain pane
+    };
+    // The teacher takes a new name: refused, with the students' rules, when
+    // it is unfit or could pass for a name in the list. Done: entry 0 holds
+    // it and every student is told.
+    Rename rename(const QString& typed);
+
+    // Pen width of a width text: its leading number, rounded; none when
+    // below 1. Above kMaxPenWidth the box is set back to that.
+    static std::optional<int> penWidthOf(const QString& text);
+
+    // Drawing: a press sends the width text and the press point twice, a
+    // move its piece, both by the recipient rule; coordinates in twips.
+    void strokeStart(const QString& widthText, int x, int y);
+    void strokePiece(int x1, int y1, int x2, int y2);
+    // The typed width, the picked colour (stored colour number) and the
+    // cleared pad, to everyone.
+    void penWidth(const QString& text);
+    void penColor(qint32 color);
+    void clearPad();
+
+private:
+    void byRule(const QByteArray& message);
+
+    ChatServer& m_server;
+    std::optional<int> m_chosenEntry;
+    QString m_previousNick;
+};
+
+} // namespace chat::server

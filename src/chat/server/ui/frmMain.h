@@ -1,0 +1,219 @@
+#pragma once
+
+#include "chat/server/ChatServer.h"
+#include "chat/server/ServerSettings.h"
+#include "chat/server/ServerView.h"
+#include "chat/server/TeacherChat.h"
+#include "windows/ChatServerWindow.h"
+
+#include <QFont>
+#include <QList>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QSlider;
+class QTabWidget;
+class QTextEdit;
+
+namespace input {
+class PinyinBox;
+}
+namespace widgets {
+class ColorPalette;
+class ColorSwatch;
+class DrawingPad;
+class FontRow;
+class SpeechPanel;
+} // namespace widgets
+
+namespace chat::server {
+
+// The teacher's chat window: shows what the server engine reports and
+// passes the teacher's sends, strokes, fonts and colours to it. One compose
+// buffer per compose box; the Chinese chat's (ChinaChatCode) is shared with
+// the test word's box of the classroom tab.
+//
+// The classroom work plugs in without changing this window: the " Test" tab
+// and the two pages of MsgTab take one widget each (installTestPanel,
+// installBoardPage), its boxes join the font lists (addChineseFontBox,
+// addOtherFontBox; the colour sweep finds every box of the window by
+// itself), and studentLeft is told when a student's place is emptied.
+class frmMain : public windows::ChatServerWindow, public ServerView {
+    Q_OBJECT
+public:
+    static constexpr int kMiniBoxes = 16;
+
+    explicit frmMain(platform::AppContext& context);
+    frmMain(platform::AppContext& context, ChatServerOptions options);
+    ~frmMain() override;
+
+    void onLoad() override;
+    void onQueryUnload() override;
+    void setTestTable(const QString& table) override;
+
+    ChatServer& server() { return *m_server; }
+    TeacherChat& teacher() { return *m_teacher; }
+
+    // ---- hooks of the classroom work
+    void installTestPanel(QWidget* panel);
+    // page 0 "Chinese Message Board", page 1 "Write new Message / Reply to message"
+    void installBoardPage(int page, QWidget* content);
+    // Joins a box to the end of a font list and gives it the list's font.
+    void addChineseFontBox(QWidget* box);
+    void addOtherFontBox(QWidget* box);
+    // Runs when the student on socket k has left and its row is emptied.
+    std::function<void(int socket)> studentLeft;
+    QString& chinaChatCode() { return m_chinaChatCode; }
+    widgets::SpeechPanel* speechPanel() const { return m_speech; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+public:
+    // ServerView
+    void appendToPane(Pane pane, const QString& text) override;
+    void showUserList(const QStringList& entries) override;
+    void setStudentName(int socket, const QString& name) override;
+    void resetStudent(int socket) override;
+    void restoreTeacherNick() override;
+    void clearTeacherPads() override;
+    void drawStudentLine(int socket, const QLineF& full, const Pen& fullPen, const QLineF& mini,
+                         const Pen& miniPen) override;
+    void clearStudentDrawing(int socket) override;
+    void setStatus(const QString& text) override;
+    void setServerCaption(const QString& caption) override;
+
+    // Fonts and colours.
+    void ChineseFont();
+    void NormalFont();
+    void OcxColors();
+
+    // The sends, as their buttons and keys run them.
+    void sendChatLine();
+    void SendChat_Click();
+    void Command6_Click();
+    void Command10_Click();
+    void renameTeacher();
+
+    const QString& pinyinChatCode() const { return m_pinyinChatCode; }
+    const QString& multiChatCode() const { return m_multiChatCode; }
+    int selectedMiniBox() const { return m_selectedMiniBox; }
+    const ServerSettings::Record& settingsRecord() const { return m_record; }
+
+    // Controls, named as the window's design names them.
+    QTabWidget* SSTab1;
+    std::array<QLabel*, 7> StatusBar1{};
+    QLabel* Lbldb;
+    // " Server "
+    QPlainTextEdit* txtChat;
+    QComboBox* TxtMe;
+    QPushButton* Command8;
+    std::array<QRadioButton*, 2> ChooseSend{};
+    QLabel* Lblusers;
+    QPushButton* cmdServer;
+    QLabel* lblST;
+    widgets::DrawingPad* picME;
+    widgets::DrawingPad* picOther;
+    QGroupBox* ServerSideSettings;
+    QLineEdit* txtNick;
+    QPushButton* Command1;
+    QPushButton* Command18;
+    widgets::ColorPalette* pCol;
+    QLineEdit* txtWidth;
+    QSlider* Slider1;
+    widgets::ColorSwatch* Shape3;
+    QPushButton* cmdClear;
+    // " Calligraphy"
+    QListWidget* lstUsers;
+    std::array<widgets::DrawingPad*, kMiniBoxes> StudentPicMini{};
+    std::array<QLabel*, kMiniBoxes> LblStudent{};
+    // "Chat in Chinese"
+    QLabel* Label5;
+    QTextEdit* txtChinaChat;
+    QLineEdit* TextBox2;
+    QLineEdit* TextBox3;
+    QPushButton* SendChat;
+    QPushButton* Command14;
+    QPushButton* Command13;
+    // " Chat in Pinyin"
+    QTextEdit* Txtpinyin;
+    QLineEdit* Text2;
+    QPushButton* Command6;
+    QPushButton* Command12;
+    QPushButton* Command11;
+    // " Test" and "Msg board": pages the classroom work fills
+    QWidget* TestPage;
+    QTabWidget* MsgTab;
+    // "Multi chatt"
+    QLabel* Label19;
+    QTextEdit* TextBox7;
+    QLineEdit* TextBox6;
+    QLineEdit* TextBox9;
+    QLineEdit* Text4;
+    QLineEdit* TextBox8;
+    QPushButton* Command10;
+    QPushButton* Command20;
+    QPushButton* Command19;
+    // "Settings"
+    widgets::FontRow* ChineseFontRow;
+    widgets::FontRow* OtherFontRow;
+    widgets::ColorSwatch* Shape1;
+    widgets::ColorSwatch* Shape2;
+    std::array<QRadioButton*, 2> Radiocolor{};
+    widgets::ColorPalette* Picture1;
+    QPushButton* Command3;
+    QRadioButton* ChineseChar;
+    QRadioButton* Option1;
+
+private:
+    void build();
+    QWidget* buildServerTab();
+    QWidget* buildCalligraphyTab();
+    QWidget* buildChineseTab();
+    QWidget* buildPinyinTab();
+    QWidget* buildMultiTab();
+    QWidget* buildSettingsTab();
+    void buildStatusBar();
+    void wire();
+    void wireDrawing();
+    void wireSettings();
+
+    void startServer();
+    void chooseRecipients();
+    void userClicked(int entry);
+    void setPenWidthText(const QString& text);
+    void chooseFont(bool chinese);
+    void pickColor(const QColor& color);
+    void resetColors();
+    void setCharacterSet(bool traditional);
+    void save(const QList<ServerSettings::Field>& fields);
+    void showSettingsError(const QString& error);
+
+    std::unique_ptr<ChatServer> m_server;
+    std::unique_ptr<TeacherChat> m_teacher;
+    ServerSettings::Record m_record;
+    QFont m_dialogFont; // the font dialog's state, shared by both "Change font"
+    QString m_chinaChatCode;
+    QString m_pinyinChatCode;
+    QString m_multiChatCode;
+    int m_selectedMiniBox = 0;
+    QString m_nickTag;           // the nickname as last confirmed (txtNick's Tag)
+    bool m_strokeStarts = false; // the next piece of picME is a press
+    QList<QWidget*> m_chineseBoxes;
+    QList<QWidget*> m_otherBoxes;
+    input::PinyinBox* m_chineseInput = nullptr;
+    input::PinyinBox* m_multiInput = nullptr;
+    widgets::SpeechPanel* m_speech = nullptr;
+};
+
+} // namespace chat::server

@@ -1,0 +1,93 @@
+#pragma once
+
+// The teacher's chat window on loopback, in a program folder of its own:
+// it wakes the waits of ChatTestSupport.h whenever it shows something.
+#include "ChatTestSupport.h"
+
+#include "chat/protocol/Builders.h"
+#include "chat/server/ui/frmMain.h"
+#include "platform/ui/AppContext.h"
+#include "platform/ui/WindowRegistry.h"
+#include "support/RecordingDialogs.h"
+#include "windows/HelpWindow.h"
+
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace chattest {
+
+class PokingServerWindow : public chat::server::frmMain {
+public:
+    using frmMain::frmMain;
+    void appendToPane(chat::server::Pane pane, const QString& text) override
+    {
+        frmMain::appendToPane(pane, text);
+        Probe::instance().poke();
+    }
+    void showUserList(const QStringList& entries) override
+    {
+        frmMain::showUserList(entries);
+        Probe::instance().poke();
+    }
+    void drawStudentLine(int socket, const QLineF& full, const chat::server::Pen& fullPen, const QLineF& mini,
+                         const chat::server::Pen& miniPen) override
+    {
+        frmMain::drawStudentLine(socket, full, fullPen, mini, miniPen);
+        ++studentLines;
+        Probe::instance().poke();
+    }
+    void clearStudentDrawing(int socket) override
+    {
+        frmMain::clearStudentDrawing(socket);
+        Probe::instance().poke();
+    }
+    int studentLines = 0;
+};
+
+class RecordingServerHelp : public windows::HelpWindow {
+public:
+    using windows::HelpWindow::HelpWindow;
+    void showFile(const QString& path) override { shown << path; }
+    QStringList shown;
+};
+
+// The teacher's machine: its program folder, dialogs and window, listening
+// on 127.0.0.1 (a free port unless one is given).
+struct TeacherMachine {
+    explicit TeacherMachine(quint16 port = 0, const QString& folder = {})
+        : context{platform::ProgramFolder(folder.isEmpty() ? dir.path() : folder), &dialogs, nullptr, {}, {}}
+        , registry(context)
+    {
+        context.windows = &registry;
+        registry.registerWindow<windows::HelpWindow, RecordingServerHelp>();
+        chat::server::ChatServerOptions options;
+        options.address = QHostAddress::LocalHost;
+        options.port = port;
+        window = std::make_unique<PokingServerWindow>(context, options);
+        window->onLoad();
+    }
+    ~TeacherMachine()
+    {
+        window.reset();
+        registry.unloadAll();
+    }
+    quint16 port() const { return window->server().serverPort(); }
+
+    QTemporaryDir dir;
+    testsupport::RecordingDialogs dialogs;
+    platform::AppContext context;
+    platform::WindowRegistry registry;
+    std::unique_ptr<PokingServerWindow> window;
+};
+
+// A scripted student that has joined under its nickname.
+struct ScriptedStudent {
+    ScriptedStudent(quint16 port, const QString& nick) : client(port)
+    {
+        client.send(chat::protocol::nickMessage(nick));
+    }
+    Client client;
+};
+
+} // namespace chattest

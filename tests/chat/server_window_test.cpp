@@ -1,0 +1,486 @@
+// The teacher's chat window over loopback with scripted students: its load,
+// every sender and the recipient rule, drawing both ways, the mini boxes,
+// rename, fonts and colours with the stored record, and a port in use.
+#include "PadTestSupport.h"
+#include "ServerWindowSupport.h"
+
+#include "chat/server/ServerSettings.h"
+#include "widgets/ColorPalette.h"
+#include "widgets/ColorSwatch.h"
+#include "widgets/DrawingPad.h"
+#include "widgets/FontRow.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QTabWidget>
+#include <QTcpServer>
+#include <QTest>
+#include <QTextEdit>
+
+#include <gtest/gtest.h>
+
+using namespace chattest;
+using chat::server::ServerSettings;
+using F = chat::server::ServerSettings::Field;
+
+namespace {
+
+class ServerWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (const char* nick : {"Ann", "Bo", "Cy"}) {
+            m_students.push_back(std::make_unique<ScriptedStudent>(m_teacher.port(), QString::fromLatin1(nick)));
+            ASSERT_TRUE(waitUntil([&] { return w().lstUsers->count() == int(m_students.size()) + 1; }));
+        }
+        for (auto& st : m_students)
+            ASSERT_TRUE(st->client.waitForText("Cy"));
+        forget();
+    }
+    chat::server::frmMain& w() { return *m_teacher.window; }
+    Client& student(int k) { return m_students[k]->client; }
+    void forget()
+    {
+        for (auto& st : m_students)
+            st->client.take();
+    }
+    // Waits until every student in `reached` holds `text`, then lets the
+    // others' sockets drain and checks they did not get it.
+    void expectOnly(const QByteArray& text, std::initializer_list<int> reached)
+    {
+        for (int k : reached)
+            EXPECT_TRUE(student(k).waitForText(text)) << "student " << k << " lacks " << text.toStdString();
+        // A marker to all after it: once it arrives, anything earlier has too.
+        m_teacher.window->server().sendToEvery("\x01marker;x\r\n");
+        for (int k = 0; k < 3; ++k) {
+            ASSERT_TRUE(student(k).waitForText("marker"));
+            const bool wanted = std::find(reached.begin(), reached.end(), k) != reached.end();
+            EXPECT_EQ(student(k).received.contains(text), wanted) << "student " << k << ": " << text.toStdString();
+        }
+        forget();
+    }
+    void chooseStudent(int entry)
+    {
+        w().ChooseSend[1]->setChecked(true);
+        w().lstUsers->setCurrentRow(entry);
+        emit w().lstUsers->itemClicked(w().lstUsers->item(entry));
+    }
+
+    TeacherMachine m_teacher;
+    std::vector<std::unique_ptr<ScriptedStudent>> m_students;
+};
+
+TEST(ServerWindowLoad, OpensWithItsTabsPanelsAndTheTeacherListening)
+{
+    TeacherMachine t;
+    auto& w = *t.window;
+    const QStringList captions{" Server ", " Calligraphy", "Chat in Chinese", " Chat in Pinyin",
+                               " Test",    "Msg board",    "Multi chatt",     "Settings"};
+    QStringList shown;
+    for (int i = 0; i < w.SSTab1->count(); ++i)
+        shown << w.SSTab1->tabText(i);
+    EXPECT_EQ(shown, captions);
+    EXPECT_EQ(w.SSTab1->currentIndex(), 0);
+    EXPECT_EQ(w.MsgTab->count(), 2);
+    EXPECT_TRUE(w.windowTitle().startsWith("Brushtalk v2.0 - Running on "));
+    EXPECT_EQ(w.StatusBar1.size(), 7u);
+    EXPECT_TRUE(w.StatusBar1[3]->text().startsWith("IP: "));
+    EXPECT_EQ(w.Lbldb->text(), "Test file = List1");
+    EXPECT_TRUE(w.server().isListening());
+    EXPECT_EQ(w.cmdServer->text(), "Close connections");
+    EXPECT_EQ(w.lblST->text(), "Listening for Connections...");
+    EXPECT_EQ(w.lstUsers->count(), 1);
+    EXPECT_EQ(w.lstUsers->item(0)->text(), "Teacher");
+    EXPECT_EQ(w.Lblusers->text(), "Sending to user: everyone");
+    EXPECT_TRUE(w.ChooseSend[0]->isChecked());
+    EXPECT_TRUE(w.ChineseChar->isChecked());
+    EXPECT_TRUE(t.dialogs.boxes.isEmpty());
+
+    // The classroom's test panel and board pages plug into their tabs.
+    auto* panel = new QLabel(QStringLiteral("test panel"));
+    w.installTestPanel(panel);
+    EXPECT_EQ(panel->parentWidget(), w.TestPage);
+    auto* compose = new QLabel(QStringLiteral("compose"));
+    w.installBoardPage(1, compose);
+    EXPECT_EQ(compose->parentWidget(), w.MsgTab->widget(1));
+
+    // The server button stops and starts listening again.
+    w.cmdServer->click();
+    EXPECT_EQ(w.cmdServer->text(), "Set me up as server");
+    EXPECT_EQ(w.lblST->text(), "Idle");
+    w.cmdServer->click();
+    EXPECT_TRUE(w.server().isListening());
+}
+
+TEST(ServerWindowLoad, StoredNicknameAndCharacterSetComeBackAfterAClose)
+{
+    QTemporaryDir folder;
+    {
+        TeacherMachine t(0, folder.path());
+        t.window->txtNick->setText("Laoshi"); // not confirmed with Enter: stored all the same
+        t.window->Option1->setChecked(true);
+        t.window->onQueryUnload();
+    }
+    const auto record = ServerSettings::load(folder.path());
+    ASSERT_TRUE(record);
+    EXPECT_EQ((*record)[F::Nickname].toString(), "Laoshi");
+    EXPECT_EQ((*record)[F::CharacterSet].toInt(), 1);
+
+    TeacherMachine again(0, folder.path());
+    auto& w = *again.window;
+    EXPECT_EQ(w.txtNick->text(), "Laoshi");
+    EXPECT_EQ(w.lstUsers->item(0)->text(), "Laoshi");
+    EXPECT_EQ(w.teacher().previousNick(), "Laoshi");
+    EXPECT_TRUE(w.Option1->isChecked());
+    EXPECT_TRUE(w.server().dispatcher().announcedNick().isEmpty());
+    w.ChineseChar->setChecked(true); // back to the simplified set for the other tests
+}
+
+TEST(ServerWindowLoad, ThePortInUseIsReportedAndTheButtonTriesAgain)
+{
+    QTcpServer blocker;
+    ASSERT_TRUE(blocker.listen(QHostAddress::LocalHost, 0));
+    TeacherMachine t(blocker.serverPort());
+    auto& w = *t.window;
+    EXPECT_FALSE(w.server().isListening());
+    ASSERT_EQ(t.dialogs.boxes.size(), 1);
+    EXPECT_TRUE(t.dialogs.boxes[0].text.contains("cannot listen for students"));
+    EXPECT_TRUE(t.dialogs.boxes[0].text.contains("Set me up as server"));
+    EXPECT_EQ(w.cmdServer->text(), "Set me up as server");
+    EXPECT_EQ(w.lblST->text(), "Idle");
+
+    // The window stays usable: the teacher chats locally, and once the port
+    // is free the button listens.
+    w.TxtMe->setEditText("still here");
+    emit w.TxtMe->lineEdit()->returnPressed();
+    EXPECT_TRUE(w.txtChat->toPlainText().contains("Teacher :still here"));
+    blocker.close();
+    w.cmdServer->click();
+    EXPECT_TRUE(w.server().isListening());
+    EXPECT_EQ(t.dialogs.boxes.size(), 1);
+}
+
+TEST_F(ServerWindow, EverySenderFollowsTheRecipientRule)
+{
+    struct Case {
+        const char* name;
+        std::function<void(chat::server::frmMain&)> send;
+        QByteArray wire;
+        std::function<QString(chat::server::frmMain&)> pane;
+        QString echo;
+    };
+    const std::vector<Case> cases{
+        {"chat",
+         [](auto& w) {
+             w.TxtMe->setEditText("hi all");
+             emit w.TxtMe->lineEdit()->returnPressed();
+         },
+         "\x01"
+         "chat;Teacher :hi all\r\n",
+         [](auto& w) { return w.txtChat->toPlainText(); }, "Teacher :hi all\n"},
+        {"pinyin",
+         [](auto& w) {
+             QTest::keyClicks(w.Text2, "ma3");
+             w.Command6->click();
+         },
+         "\x01pinyin;Teacher :\x03m:\x03"
+         "a:&H306:\r\n",
+         [](auto& w) { return w.Txtpinyin->toPlainText(); }, utf16(u"Teacher :ma\u0306\n")},
+        {"multi",
+         [](auto& w) {
+             QTest::keyClicks(w.Text4, "ok");
+             QTest::keyClick(w.Text4, Qt::Key_Return);
+             w.Command10->click();
+         },
+         "\x01multichat;Teacher : \x02ok:\r\n", [](auto& w) { return w.TextBox7->toPlainText(); }, "Teacher:  ok\n"},
+        {"chinese",
+         [](auto& w) {
+             w.chinaChatCode() = "20320:";
+             w.TextBox3->setText(utf16(u"\u4f60"));
+             w.SendChat->click();
+         },
+         "\x01"
+         "chinachat;Teacher:20320:\r",
+         [](auto& w) { return w.txtChinaChat->toPlainText(); }, utf16(u"Teacher:\u4f60\n")},
+    };
+    struct Choice {
+        const char* name;
+        int entry; // -1: send to all
+        std::initializer_list<int> reached;
+    };
+    const Choice choices[]{{"all", -1, {0, 1, 2}}, {"entry 2", 2, {1}}, {"the teacher's own entry", 0, {}}};
+    for (const Choice& choice : choices) {
+        if (choice.entry < 0)
+            w().ChooseSend[0]->setChecked(true);
+        else
+            chooseStudent(choice.entry);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " to " + choice.name);
+            c.send(w());
+            expectOnly(c.wire, choice.reached);
+            EXPECT_TRUE(c.pane(w()).endsWith(c.echo)) << c.pane(w()).toStdString();
+        }
+    }
+    EXPECT_TRUE(w().pinyinChatCode().isEmpty());
+    EXPECT_TRUE(w().multiChatCode().isEmpty());
+    EXPECT_TRUE(w().chinaChatCode().isEmpty());
+    EXPECT_EQ(w().TxtMe->count(), 3); // the history keeps every line sent
+
+    // "/clear" empties the pane and sends nothing; "/Clear" is a line.
+    w().ChooseSend[0]->setChecked(true);
+    w().TxtMe->setEditText("/clear");
+    emit w().TxtMe->lineEdit()->returnPressed();
+    EXPECT_TRUE(w().txtChat->toPlainText().isEmpty());
+    w().TxtMe->setEditText("/Clear");
+    emit w().TxtMe->lineEdit()->returnPressed();
+    expectOnly("\x01"
+               "chat;Teacher :/Clear\r\n",
+               {0, 1, 2});
+}
+
+TEST_F(ServerWindow, TheChineseBoxComposesAndEnterSendsAndBackspaceTakesWholeItems)
+{
+    QTest::keyClicks(w().TextBox2, "ni");
+    QTest::keyClick(w().TextBox2, Qt::Key_1);
+    QTest::keyClicks(w().TextBox2, "hao");
+    QTest::keyClick(w().TextBox2, Qt::Key_1);
+    ASSERT_EQ(w().TextBox3->text().size(), 2);
+    const QString first = w().TextBox3->text().left(1);
+    QTest::keyClick(w().TextBox2, Qt::Key_Backspace); // the empty box: the last item goes
+    EXPECT_EQ(w().TextBox3->text(), first);
+    EXPECT_EQ(w().chinaChatCode(), QString::number(qint16(first[0].unicode())) + ":");
+    EXPECT_TRUE(w().TextBox3->isReadOnly());
+
+    QTest::keyClick(w().TextBox2, Qt::Key_Return);
+    expectOnly("chinachat;Teacher:" + w().chinaChatCode().toUtf8(), {0, 1, 2});
+    EXPECT_TRUE(waitUntil([&] { return w().txtChinaChat->toPlainText().endsWith("Teacher:" + first + "\n"); }));
+    EXPECT_TRUE(w().TextBox3->text().isEmpty());
+    EXPECT_TRUE(w().chinaChatCode().isEmpty());
+
+    // A student's Chinese line shows decoded in the teacher's pane.
+    student(0).send(chat::protocol::chinaChatMessage(u"Ann", u"22909:"));
+    EXPECT_TRUE(waitUntil([&] { return w().txtChinaChat->toPlainText().contains(utf16(u"Ann :\u597d")); }));
+}
+
+TEST_F(ServerWindow, RenameIsRefusedForANameInTheListAndToldToEveryoneOtherwise)
+{
+    struct Case {
+        QString typed;
+        bool done;
+    };
+    const Case cases[]{
+        {"ann", false}, {utf16(u"\uff21nn"), false}, {"Te;acher", false}, {"  ", false}, {"Laoshi", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        w().txtNick->setText(c.typed);
+        emit w().txtNick->returnPressed();
+        if (c.done) {
+            expectOnly("\x01"
+                       "chnick;Laoshi\r",
+                       {0, 1, 2});
+            EXPECT_TRUE(w().txtChat->toPlainText().endsWith("Teacher: Is now know as Laoshi....\n"));
+            EXPECT_EQ(w().lstUsers->item(0)->text(), "Laoshi");
+            EXPECT_EQ(w().teacher().previousNick(), "Laoshi");
+        } else {
+            expectOnly("chnick", {});
+            EXPECT_TRUE(w().txtChat->toPlainText().endsWith("Nick Colission Detected.\n"));
+            EXPECT_EQ(w().txtNick->text(), "Teacher");
+            EXPECT_EQ(w().lstUsers->item(0)->text(), "Teacher");
+        }
+    }
+}
+
+TEST_F(ServerWindow, TeacherStrokesFollowTheRuleWhileColourWidthAndClearGoToAll)
+{
+    chooseStudent(3); // Cy on socket 2
+    EXPECT_EQ(w().SSTab1->currentIndex(), 1);
+    EXPECT_EQ(w().Lblusers->text(), "Sending to user: Cy");
+    w().txtWidth->setText("4");
+    expectOnly("\x01width;4\r", {0, 1, 2});
+
+    auto* pad = w().picME;
+    mouseOn(pad, QEvent::MouseButtonPress, {15, 15}, Qt::LeftButton);
+    mouseOn(pad, QEvent::MouseMove, {45, 30}, Qt::LeftButton);
+    mouseOn(pad, QEvent::MouseButtonRelease, {45, 30}, Qt::NoButton);
+    EXPECT_GT(inkOf(pad), 0);
+    EXPECT_EQ(pad->penWidth(), 4);
+    const QPointF at = pad->toPixels({1, 1}); // pixels per twip
+    const int x = qRound(15 / at.x()), y = qRound(15 / at.y());
+    const QByteArray dot = QStringLiteral("\x01"
+                                          "draw;%1:%2:%1:%2\r")
+                               .arg(x)
+                               .arg(y)
+                               .toUtf8();
+    EXPECT_TRUE(student(2).waitForText(dot));
+    expectOnly("\x01width;4\r\x01"
+               "draw;",
+               {2});
+
+    const QColor red(255, 0, 0);
+    emit w().pCol->picked(red);
+    expectOnly("\x01"
+               "color;255\r\n",
+               {0, 1, 2});
+    EXPECT_EQ(pad->penColor(), red);
+    w().cmdClear->click();
+    expectOnly("\x01"
+               "clear;\r",
+               {0, 1, 2});
+    EXPECT_EQ(inkOf(pad), 0);
+
+    // Typing 25 caps the width at 20; 0 changes and sends nothing.
+    w().txtWidth->setText("25");
+    EXPECT_EQ(w().txtWidth->text(), "20");
+    EXPECT_EQ(w().Slider1->value(), 20);
+    expectOnly("\x01width;20\r", {0, 1, 2});
+    w().txtWidth->setText("0");
+    expectOnly("width", {});
+    EXPECT_EQ(w().Slider1->value(), 20);
+}
+
+TEST_F(ServerWindow, StudentsDrawingShowsFullSizeAndInTheirMiniBoxWhichTheTeacherLabels)
+{
+    student(1).send("\x01"
+                    "draw;300:300:1800:1500\r");
+    EXPECT_TRUE(waitUntil([&] { return m_teacher.window->studentLines == 1; }));
+    EXPECT_GT(inkOf(w().picOther), 0);
+    EXPECT_GT(inkOf(w().StudentPicMini[1]), 0);
+    EXPECT_EQ(inkOf(w().StudentPicMini[0]), 0);
+    EXPECT_EQ(w().LblStudent[1]->text(), "Bo");
+
+    student(1).send("\x01"
+                    "clear;\r");
+    EXPECT_TRUE(waitUntil([&] { return inkOf(w().StudentPicMini[1]) == 0; }));
+    EXPECT_EQ(inkOf(w().picOther), 0);
+
+    // Clicking mini box 5 and then a user names the box, whatever the choice.
+    mouseOn(w().StudentPicMini[5], QEvent::MouseButtonPress, {5, 5}, Qt::LeftButton);
+    EXPECT_EQ(w().selectedMiniBox(), 5);
+    emit w().lstUsers->itemClicked(w().lstUsers->item(1));
+    EXPECT_EQ(w().LblStudent[5]->text(), "Ann");
+    EXPECT_EQ(w().Lblusers->text(), "Sending to user: everyone");
+
+    // A student who leaves empties its label and box and tells the classroom.
+    int left = -1;
+    w().studentLeft = [&](int k) { left = k; };
+    student(0).send("\x01"
+                    "closed;");
+    EXPECT_TRUE(waitUntil([&] { return left == 0; }));
+    EXPECT_TRUE(w().LblStudent[0]->text().isEmpty());
+    EXPECT_EQ(w().lstUsers->item(1)->text(), "");
+}
+
+TEST(ServerWindowSettings, FontsAndColoursApplyToTheirBoxesAndAreStoredAtOnce)
+{
+    QTemporaryDir folder;
+    {
+        TeacherMachine t(0, folder.path());
+        auto& w = *t.window;
+        QFont chinese(QStringLiteral("WenQuanYi Micro Hei"), 24);
+        chinese.setBold(true);
+        t.dialogs.fontAnswer = chinese;
+        w.ChineseFontRow->findChild<QPushButton*>()->click();
+        EXPECT_EQ(w.txtChinaChat->font().pointSize(), 24);
+        EXPECT_EQ(w.TextBox9->font().pointSize(), 24);
+        EXPECT_NE(w.txtChat->font().pointSize(), 24);
+
+        // A box of the classroom joins a list and takes its font.
+        auto* later = new QLineEdit(w.TestPage);
+        w.addChineseFontBox(later);
+        EXPECT_EQ(later->font().pointSize(), 24);
+
+        t.dialogs.fontAnswer = QFont(QStringLiteral("DejaVu Sans"), 13);
+        w.OtherFontRow->findChild<QPushButton*>()->click();
+        EXPECT_EQ(w.TxtMe->font().pointSize(), 13);
+        EXPECT_EQ(w.lstUsers->font().pointSize(), 13);
+        EXPECT_EQ(w.OtherFontRow->shownSize(), "13");
+
+        // A click on the Chinese size read-out changes no box and no field;
+        // the dialog keeps the choice for the next "Change font".
+        QFont italic(QStringLiteral("DejaVu Serif"), 40);
+        italic.setItalic(true);
+        t.dialogs.fontAnswer = italic;
+        QTest::mouseClick(w.ChineseFontRow->sizeBox(), Qt::LeftButton);
+        EXPECT_EQ(w.TxtMe->font().pointSize(), 13);
+        EXPECT_EQ(w.txtChinaChat->font().pointSize(), 24);
+        EXPECT_EQ(ServerSettings::load(folder.path()).value()[F::ChineseFontSize].toDouble(), 24);
+        t.dialogs.fontAnswer.reset();
+        w.OtherFontRow->findChild<QPushButton*>()->click();
+        EXPECT_TRUE(t.dialogs.fontAsked.italic());
+        EXPECT_EQ(t.dialogs.fontAsked.pointSize(), 13); // name and size come from the boxes
+
+        // A cancelled dialog changes nothing.
+        EXPECT_EQ(w.TxtMe->font().pointSize(), 13);
+
+        const QColor green(0, 128, 0);
+        w.Radiocolor[1]->setChecked(true);
+        emit w.Picture1->picked(green);
+        EXPECT_EQ(w.txtChinaChat->palette().color(QPalette::Text), green);
+        EXPECT_EQ(later->palette().color(QPalette::Text), green);
+        EXPECT_EQ(w.Shape2->fillColor(), platform::OleColor::fromQColor(green));
+
+        const auto record = ServerSettings::load(folder.path());
+        ASSERT_TRUE(record);
+        EXPECT_EQ((*record)[F::ChineseFontSize].toDouble(), 24);
+        EXPECT_TRUE((*record)[F::ChineseBold].toBool());
+        EXPECT_EQ((*record)[F::OtherFontSize].toDouble(), 13);
+        EXPECT_EQ((*record)[F::TextColor].toLongLong(), platform::OleColor::fromQColor(green).stored());
+        EXPECT_EQ((*record)[F::BackColor], ServerSettings::defaults()[F::BackColor]); // only its own field
+
+        // A new background wipes the pads.
+        w.picME->drawLine({100, 100, 1000, 1000}, 5, Qt::black);
+        w.StudentPicMini[3]->drawLine({100, 100, 1000, 1000}, 5, Qt::black);
+        w.Radiocolor[0]->setChecked(true);
+        emit w.Picture1->picked(QColor(255, 255, 200));
+        EXPECT_EQ(inkOf(w.picME), 0);
+        EXPECT_EQ(inkOf(w.StudentPicMini[3]), 0);
+    }
+    TeacherMachine again(0, folder.path());
+    EXPECT_EQ(again.window->txtChinaChat->font().pointSize(), 24);
+    EXPECT_TRUE(again.window->txtChinaChat->font().bold());
+    EXPECT_EQ(again.window->OtherFontRow->shownSize(), "13");
+    EXPECT_EQ(again.window->Shape2->fillColor(), platform::OleColor::fromQColor(QColor(0, 128, 0)));
+
+    again.window->Command3->click(); // "Reset colors"
+    const auto reset = ServerSettings::load(folder.path());
+    EXPECT_EQ((*reset)[F::BackColor].toLongLong(), platform::OleColor(0x80000001u).stored());
+    EXPECT_EQ((*reset)[F::TextColor].toLongLong(), platform::OleColor(0x80000005u).stored());
+}
+
+TEST(ServerWindowSettings, TheCharacterSetFieldChoosesTheSet)
+{
+    struct Case {
+        QVariant stored;
+        bool traditional;
+    };
+    const Case cases[]{{0, false}, {1, true}, {2, true}, {QVariant(), true}, {"abc", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored.toString().toStdString());
+        EXPECT_EQ(ServerSettings::isTraditional(c.stored), c.traditional);
+    }
+}
+
+TEST(ServerWindowSettings, ASettingsFileThatIsNoDatabaseIsReplacedOnTheNextSave)
+{
+    QTemporaryDir folder;
+    QFile bad(QDir(folder.path()).filePath(ServerSettings::fileName()));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("not a database");
+    bad.close();
+    TeacherMachine t(0, folder.path());
+    EXPECT_EQ(t.window->txtNick->text(), "Teacher");
+    EXPECT_TRUE(t.window->server().isListening());
+    t.window->onQueryUnload();
+    const auto record = ServerSettings::load(folder.path());
+    ASSERT_TRUE(record);
+    EXPECT_EQ((*record)[F::Nickname].toString(), "Teacher");
+}
+
+} // namespace
