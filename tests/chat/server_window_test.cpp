@@ -9,7 +9,9 @@
 #include "widgets/ColorSwatch.h"
 #include "widgets/DrawingPad.h"
 #include "widgets/FontRow.h"
+#include "widgets/SpeechPanel.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -102,6 +104,9 @@ TEST(ServerWindowLoad, OpensWithItsTabsPanelsAndTheTeacherListening)
     EXPECT_TRUE(w.ChooseSend[0]->isChecked());
     EXPECT_TRUE(w.ChineseChar->isChecked());
     EXPECT_TRUE(t.dialogs.boxes.isEmpty());
+    // The voice is set up by the time the load returns.
+    EXPECT_EQ(w.speechPanel()->speakFlags(), widgets::SpeechPanel::kStartFlags);
+    EXPECT_TRUE(w.speechPanel()->chkSpFlagPurgeBeforeSpeak->isChecked());
 
     // The classroom's test panel and board pages plug into their tabs.
     auto* panel = new QLabel(QStringLiteral("test panel"));
