@@ -5,6 +5,7 @@
 #include "ServerWindowSupport.h"
 
 #include "chat/server/ServerSettings.h"
+#include "support/CaptionChecks.h"
 #include "widgets/ColorPalette.h"
 #include "widgets/ColorSwatch.h"
 #include "widgets/DrawingPad.h"
@@ -486,6 +487,16 @@ TEST(ServerWindowSettings, ASettingsFileThatIsNoDatabaseIsReplacedOnTheNextSave)
     const auto record = ServerSettings::load(folder.path());
     ASSERT_TRUE(record);
     EXPECT_EQ((*record)[F::Nickname].toString(), "Teacher");
+}
+
+TEST(ServerWindowSettings, TheSettingsTabShowsItsCaptionsWhole)
+{
+    TeacherMachine t;
+    auto& w = *t.window;
+    w.show();
+    w.SSTab1->setCurrentIndex(7);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(testsupport::cutOffControls(&w).join(QLatin1Char(10)).toStdString(), "");
 }
 
 } // namespace
