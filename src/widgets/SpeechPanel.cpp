@@ -112,39 +112,42 @@ void SpeechPanel::buildMainWindowFrame()
 
 void SpeechPanel::buildChatServerFrame()
 {
+    // The captions beside the lists and sliders get the room their words
+    // take, so the controls stand a little further right than in the main
+    // window's panel.
     VoiceCB = dropDownList("VoiceCB", this);
     platform::place(VoiceCB, 120, 300, 3300, 315);
 
     FormatCB = dropDownList("FormatCB", this);
-    platform::place(FormatCB, 4560, 300, 2520, 315);
-    label(QStringLiteral("Quality"), this, 3600, 330, 900);
+    platform::place(FormatCB, 5100, 300, 2520, 315);
+    label(QStringLiteral("Quality"), this, 3600, 330, 1440);
 
     RateSldr = slider("RateSldr", -10, 10, QString(), this);
-    platform::place(RateSldr, 1200, 720, 2220, 285);
-    label(QStringLiteral("Voice speed"), this, 120, 720, 1050);
+    platform::place(RateSldr, 1620, 720, 1800, 285);
+    label(QStringLiteral("Voice speed"), this, 120, 720, 1440);
 
     AudioOutputCB = dropDownList("AudioOutputCB", this);
-    platform::place(AudioOutputCB, 4560, 690, 2520, 315);
-    label(QStringLiteral("Audio Output"), this, 3600, 720, 950);
+    platform::place(AudioOutputCB, 5100, 690, 2520, 315);
+    label(QStringLiteral("Audio Output"), this, 3600, 720, 1440);
 
     VolumeSldr = slider("VolumeSldr", 0, 100, QString(), this);
     VolumeSldr->setValue(100);
-    platform::place(VolumeSldr, 1200, 1080, 2220, 285);
-    label(QStringLiteral("Volume"), this, 120, 1080, 1050);
+    platform::place(VolumeSldr, 1620, 1080, 1800, 285);
+    label(QStringLiteral("Volume"), this, 120, 1080, 1440);
 
     chkSpFlagAync = checkBox("chkSpFlagAync", QStringLiteral("FlagsAsync"), this);
     platform::place(chkSpFlagAync, 120, 1440, 1600, 285);
     chkSpFlagPurgeBeforeSpeak = checkBox("chkSpFlagPurgeBeforeSpeak", QStringLiteral("PurgeBeforeSpeak"), this);
-    platform::place(chkSpFlagPurgeBeforeSpeak, 1800, 1440, 1850, 285);
+    platform::place(chkSpFlagPurgeBeforeSpeak, 1800, 1440, 2400, 285);
 
     auto* speak = new QPushButton(QStringLiteral("Speak"), this);
     speak->setObjectName(QStringLiteral("Speakbtn"));
-    platform::place(speak, 3720, 1410, 1200, 375);
+    platform::place(speak, 4320, 1410, 1200, 375);
     setSpeakButton(speak);
 
     StopBtn = new QPushButton(QStringLiteral("Stopp"), this);
     StopBtn->setObjectName(QStringLiteral("Stopbtn"));
-    platform::place(StopBtn, 5040, 1410, 1200, 375);
+    platform::place(StopBtn, 5640, 1410, 1200, 375);
 }
 
 void SpeechPanel::connectControls()

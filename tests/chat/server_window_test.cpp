@@ -5,11 +5,14 @@
 #include "ServerWindowSupport.h"
 
 #include "chat/server/ServerSettings.h"
+#include "support/CaptionChecks.h"
 #include "widgets/ColorPalette.h"
 #include "widgets/ColorSwatch.h"
 #include "widgets/DrawingPad.h"
 #include "widgets/FontRow.h"
+#include "widgets/SpeechPanel.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -102,6 +105,9 @@ TEST(ServerWindowLoad, OpensWithItsTabsPanelsAndTheTeacherListening)
     EXPECT_TRUE(w.ChooseSend[0]->isChecked());
     EXPECT_TRUE(w.ChineseChar->isChecked());
     EXPECT_TRUE(t.dialogs.boxes.isEmpty());
+    // The voice is set up by the time the load returns.
+    EXPECT_EQ(w.speechPanel()->speakFlags(), widgets::SpeechPanel::kStartFlags);
+    EXPECT_TRUE(w.speechPanel()->chkSpFlagPurgeBeforeSpeak->isChecked());
 
     // The classroom's test panel and board pages plug into their tabs.
     auto* panel = new QLabel(QStringLiteral("test panel"));
@@ -481,6 +487,16 @@ TEST(ServerWindowSettings, ASettingsFileThatIsNoDatabaseIsReplacedOnTheNextSave)
     const auto record = ServerSettings::load(folder.path());
     ASSERT_TRUE(record);
     EXPECT_EQ((*record)[F::Nickname].toString(), "Teacher");
+}
+
+TEST(ServerWindowSettings, TheSettingsTabShowsItsCaptionsWhole)
+{
+    TeacherMachine t;
+    auto& w = *t.window;
+    w.show();
+    w.SSTab1->setCurrentIndex(7);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(testsupport::cutOffControls(&w).join(QLatin1Char(10)).toStdString(), "");
 }
 
 } // namespace

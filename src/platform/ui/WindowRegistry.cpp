@@ -1,5 +1,7 @@
 #include "platform/ui/WindowRegistry.h"
 
+#include <QTimer>
+
 #include <algorithm>
 
 namespace platform {
@@ -24,6 +26,11 @@ void WindowRegistry::unload(Window* window)
     window->onQueryUnload();
     window->onUnload();
     window->hide();
+    // The window is only deleted once an event loop comes round, and until
+    // then its timers would still run its handlers. A nested event loop inside
+    // such a handler (a load, a modal box) then deletes the window under it.
+    for (QTimer* timer : window->findChildren<QTimer*>())
+        timer->stop();
     m_entries.erase(
         std::find_if(m_entries.begin(), m_entries.end(), [window](const Entry& e) { return e.window == window; }));
     window->deleteLater();

@@ -74,7 +74,8 @@ public:
             unload(window);
     }
 
-    // QueryUnload, Unload, then the window is gone. Unloading a window that
+    // QueryUnload, Unload, then the window is gone: its timers stop at once,
+    // the window itself is deleted by the event loop. Unloading a window that
     // is already being unloaded does nothing.
     void unload(Window* window);
     // Every loaded window, last loaded first.

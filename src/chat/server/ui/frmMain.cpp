@@ -229,10 +229,7 @@ void frmMain::onLoad()
     SSTab1->setCurrentIndex(0);
     MsgTab->setCurrentIndex(0);
 
-    // The voice starts once the load is over: finding the sound devices may
-    // run the event loop, and the splash that loads this window is still
-    // inside its own handler then.
-    QTimer::singleShot(0, m_speech, [speech = m_speech] { speech->start(nullptr); });
+    m_speech->start(nullptr);
 
     // The teacher is entry 0 before any student can connect.
     m_server->setTeacherNick(txtNick->text());

@@ -315,7 +315,7 @@ QWidget* frmMain::buildSettingsTab()
     m_speech = new widgets::SpeechPanel(widgets::SpeechPanel::Variant::ChatServer, context().speechFactory, tab);
     m_speech->setObjectName(QStringLiteral("SpeechPanel"));
     // Its controls stand where the design puts them, in twips.
-    m_speech->setMinimumSize(platform::twipsToPixels(this, 7400), platform::twipsToPixels(this, 1950));
+    m_speech->setMinimumSize(platform::twipsToPixels(this, 7740), platform::twipsToPixels(this, 1950));
     grid->addWidget(m_speech, 2, 0, 1, 2);
 
     auto* links = widgets::sourcesFrame(tab);
