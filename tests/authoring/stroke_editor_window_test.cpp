@@ -70,13 +70,22 @@ struct Program : testsupport::ProgramFixture {
     }
 };
 
-// Presses on the pad at pad pixels, as a contributor tracing a stroke.
+// Presses on the pad, as a contributor tracing a stroke: a press on each
+// point, dragging ink on to the next.
 void trace(Frmstrokes& e, int direction, const QList<QPoint>& presses)
 {
     e.Option1[size_t(direction)]->click();
     e.Command3->click();
-    for (const QPoint& p : presses)
-        QTest::mouseClick(e.PicMe, Qt::LeftButton, {}, p);
+    for (qsizetype i = 0; i < presses.size(); ++i) {
+        QTest::mousePress(e.PicMe, Qt::LeftButton, {}, presses[i]);
+        if (i + 1 < presses.size()) {
+            // Straight to the pad: a move through the window would carry the window's offset.
+            const QPointF to = presses[i + 1];
+            QMouseEvent move(QEvent::MouseMove, to, e.PicMe->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, {});
+            QCoreApplication::sendEvent(e.PicMe, &move);
+        }
+        QTest::mouseRelease(e.PicMe, Qt::LeftButton, {}, i + 1 < presses.size() ? presses[i + 1] : presses[i]);
+    }
     e.Command4->click();
     e.Command10->click();
 }
@@ -133,19 +142,21 @@ private slots:
 
         const int scale = e.PicMe->logicalDpiX() / 96;
         auto at = [&](int x, int y) { return QPoint(x * qMax(scale, 1), y * qMax(scale, 1)); };
-        trace(e, 1, {at(64, 230), at(400, 226)});
-        QCOMPARE(e.editor().draft().strokeData(), QStringLiteral("#1PR:40,144;250,141;"));
+        trace(e, 1, {at(90, 214), at(395, 214)});
+        QCOMPARE(e.editor().draft().strokeData(), QStringLiteral("#1PR:56,134;247,134;"));
+        saveShot(e, "stroke-editor-traced.png");
         e.Command2->click();
         QVERIFY(e.browser->isVisible());
         QCOMPARE(e.browser->strokeData().text(), e.editor().draft().strokeData());
         QVERIFY(e.Command5->isEnabled());
-        saveShot(e, "stroke-editor-traced.png");
+        e.browser->seek(e.browser->duration());
+        saveShot(e, "stroke-editor-playing.png");
 
         e.Command5->click();
         QCOMPARE(a.boxes(), QStringList{"Your animations have ben delivered"});
         QVERIFY(!e.Command5->isEnabled());
         QCOMPARE(e.editor().draft().strokeData(), QString());
-        const QString page = AnimationPage::wrap(QStringLiteral("#1PR:40,144;250,141;"));
+        const QString page = AnimationPage::wrap(QStringLiteral("#1PR:56,134;247,134;"));
         QCOMPARE(central(*m_service, "SELECT strokes FROM chinese WHERE nummer = 19968"), page);
         QCOMPARE(central(*m_service, "SELECT madeby FROM chinese WHERE nummer = 19968"), QStringLiteral("O'Neil"));
 
@@ -162,7 +173,7 @@ private slots:
         QCOMPARE(download.list2->item(0)->text(), QStringLiteral("Downloaded"));
         auto& viewer = static_cast<dictionary::Strokeorder&>(b.windows.get<windows::StrokeOrderViewerWindow>());
         viewer.Writehtml("&H4E00");
-        QCOMPARE(viewer.Browser->strokeData().text(), QStringLiteral("#1PR:40,144;250,141;"));
+        QCOMPARE(viewer.Browser->strokeData().text(), QStringLiteral("#1PR:56,134;247,134;"));
 
         // The editor's name goes back to the settings when it closes.
         e.Text1->setText(QStringLiteral("Anna"));
