@@ -20,6 +20,7 @@
 #include "webservice/SOAPSender.h"
 #include "webservice/ui/Dstrokes.h"
 #include "windows/CaptureFontName.h"
+#include "windows/ContributionStatsWindow.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -311,6 +312,16 @@ private slots:
     {
         Program a(m_service->host());
         Frmstrokes& e = a.editor();
+        // The other helpers open from their buttons and the File menu.
+        e.Command11->click();
+        e.Command12->click();
+        e.Command13->click();
+        e.findChild<QAction*>(QStringLiteral("mnuStatistics"))->trigger();
+        QVERIFY(a.windows.find<windows::CharacterFinderWindow>()->isVisible());
+        QVERIFY(a.windows.find<windows::StudyListAnimationsWindow>()->isVisible());
+        QVERIFY(a.windows.find<windows::TraditionalAnimationsWindow>()->isVisible());
+        QVERIFY(a.windows.find<windows::ContributionStatsWindow>()->isVisible());
+
         e.Command8->click();
         e.Command8->click();
         auto* chart = a.windows.find<windows::StrokeOrderChartWindow>();
