@@ -22,6 +22,7 @@
 #include "windows/CaptureFontName.h"
 #include "windows/ContributionStatsWindow.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -341,5 +342,14 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestStrokeEditorWindow)
+// Headless unless the caller chose a platform, also when run outside CTest.
+int main(int argc, char** argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    TestStrokeEditorWindow test;
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "stroke_editor_window_test.moc"
