@@ -77,18 +77,24 @@ void StrokeEditor::acceptStroke()
     m_draft.setStrokeData(m_strokeText);
 }
 
+void StrokeEditor::rewriteHeader(const std::function<void()>& rewrite)
+{
+    if (!m_headerEditing)
+        return;
+    m_controls.testStrokeReturns = false;
+    showPad();
+    rewrite();
+    // The text box shows the correction, so "Accept stroke" keeps it.
+    m_strokeText = m_draft.strokeData();
+}
+
 void StrokeEditor::chooseDirection(int option)
 {
     const char tag = directionTag(option);
     if (tag == '\0')
         return;
     m_direction = tag;
-    if (!m_headerEditing)
-        return;
-    m_controls.testStrokeReturns = false;
-    showPad();
-    m_draft.setLastDirection(tag);
-    m_strokeText = m_draft.strokeData();
+    rewriteHeader([this, tag] { m_draft.setLastDirection(tag); });
 }
 
 void StrokeEditor::chooseFlow(char flow)
@@ -96,12 +102,7 @@ void StrokeEditor::chooseFlow(char flow)
     if (flow == m_flow || (flow != kPauseFlow && flow != kCombinedFlow))
         return;
     m_flow = flow;
-    if (!m_headerEditing)
-        return;
-    m_controls.testStrokeReturns = false;
-    showPad();
-    m_draft.switchLastFlow();
-    m_strokeText = m_draft.strokeData();
+    rewriteHeader([this] { m_draft.switchLastFlow(); });
 }
 
 void StrokeEditor::choosePart(char part)
@@ -109,12 +110,7 @@ void StrokeEditor::choosePart(char part)
     if (part == m_part || (part != kRadicalPart && part != kNonRadicalPart))
         return;
     m_part = part;
-    if (!m_headerEditing)
-        return;
-    m_controls.testStrokeReturns = false;
-    showPad();
-    m_draft.switchLastPart();
-    m_strokeText = m_draft.strokeData();
+    rewriteHeader([this] { m_draft.switchLastPart(); });
 }
 
 bool StrokeEditor::testStroke()

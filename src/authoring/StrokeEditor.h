@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 // The stroke editor's rules without its window: which buttons are on after
@@ -76,6 +77,7 @@ public:
 
 private:
     void showPad();
+    void rewriteHeader(const std::function<void()>& rewrite);
 
     EditorControls m_controls;
     StrokeDraft m_draft;

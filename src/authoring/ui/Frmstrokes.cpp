@@ -129,22 +129,16 @@ Frmstrokes::Frmstrokes(platform::AppContext& context) : windows::StrokeEditorWin
         box->addWidget((*pair)[1]);
         (*pair)[0]->setChecked(true);
     }
-    connect(Option3[0], &QRadioButton::clicked, this, [this] {
-        m_editor.chooseFlow(kPauseFlow);
-        showState();
-    });
-    connect(Option3[1], &QRadioButton::clicked, this, [this] {
-        m_editor.chooseFlow(kCombinedFlow);
-        showState();
-    });
-    connect(Option2[0], &QRadioButton::clicked, this, [this] {
-        m_editor.choosePart(kRadicalPart);
-        showState();
-    });
-    connect(Option2[1], &QRadioButton::clicked, this, [this] {
-        m_editor.choosePart(kNonRadicalPart);
-        showState();
-    });
+    for (auto [o, flow] : {std::pair{Option3[0], kPauseFlow}, std::pair{Option3[1], kCombinedFlow}})
+        connect(o, &QRadioButton::clicked, this, [this, flow] {
+            m_editor.chooseFlow(flow);
+            showState();
+        });
+    for (auto [o, part] : {std::pair{Option2[0], kRadicalPart}, std::pair{Option2[1], kNonRadicalPart}})
+        connect(o, &QRadioButton::clicked, this, [this, part] {
+            m_editor.choosePart(part);
+            showState();
+        });
 
     Image1 = buildLegend();
     auto* middle = new QVBoxLayout;
