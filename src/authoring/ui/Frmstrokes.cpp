@@ -129,13 +129,13 @@ Frmstrokes::Frmstrokes(platform::AppContext& context) : windows::StrokeEditorWin
         box->addWidget((*pair)[1]);
         (*pair)[0]->setChecked(true);
     }
-    for (auto [o, flow] : {std::pair{Option3[0], kPauseFlow}, std::pair{Option3[1], kCombinedFlow}})
-        connect(o, &QRadioButton::clicked, this, [this, flow] {
+    for (const auto& [o, letter] : {std::pair{Option3[0], kPauseFlow}, std::pair{Option3[1], kCombinedFlow}})
+        connect(o, &QRadioButton::clicked, this, [this, flow = letter] {
             m_editor.chooseFlow(flow);
             showState();
         });
-    for (auto [o, part] : {std::pair{Option2[0], kRadicalPart}, std::pair{Option2[1], kNonRadicalPart}})
-        connect(o, &QRadioButton::clicked, this, [this, part] {
+    for (const auto& [o, letter] : {std::pair{Option2[0], kRadicalPart}, std::pair{Option2[1], kNonRadicalPart}})
+        connect(o, &QRadioButton::clicked, this, [this, part = letter] {
             m_editor.choosePart(part);
             showState();
         });
