@@ -27,8 +27,10 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QThread>
 #include <QtTest>
@@ -122,9 +124,36 @@ private slots:
     }
     void cleanup() { m_service.reset(); }
 
+    void reservedTracedUploadedAndPlayedElsewhere_data()
+    {
+        QTest::addColumn<bool>("ownProcess");
+        QTest::newRow("service in this process") << false;
+        QTest::newRow("velmora-service program") << true;
+    }
     void reservedTracedUploadedAndPlayedElsewhere()
     {
-        Program a(m_service->host());
+        QFETCH(bool, ownProcess);
+        QString host = m_service->host();
+        // The service program over the same database file.
+        QProcess program;
+        if (ownProcess) {
+            program.start(QStringLiteral(VELMORA_BUILD_TREE "/bin/velmora-service"),
+                          {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--database"),
+                           m_service->dir.filePath(QStringLiteral("central.db"))});
+            QVERIFY(program.waitForStarted(5000));
+            QSignalSpy ready(&program, &QProcess::readyReadStandardOutput);
+            QVERIFY(ready.wait(10000));
+            const QString line = QString::fromUtf8(program.readAllStandardOutput()).trimmed();
+            QVERIFY2(line.startsWith(QLatin1String("velmora-service listening on 127.0.0.1:")), qPrintable(line));
+            host = line.section(QLatin1Char(' '), -1);
+        }
+        auto stop = qScopeGuard([&program] {
+            if (program.state() != QProcess::NotRunning) {
+                program.terminate();
+                program.waitForFinished(5000);
+            }
+        });
+        Program a(host);
         QVERIFY(shell::MainSettings::writeText(a.dir.path(), "nickname", "O'Neil"));
         Frmstrokes& e = a.editor();
         QCOMPARE(e.Text1->text(), QStringLiteral("O'Neil"));
@@ -163,7 +192,7 @@ private slots:
         QCOMPARE(central(*m_service, "SELECT madeby FROM chinese WHERE nummer = 19968"), QStringLiteral("O'Neil"));
 
         // Another program downloads the animation and plays it.
-        Program b(m_service->host());
+        Program b(host);
         const platform::Schema characters = dictionary::characterDatabaseSchema();
         auto c = platform::Database::open(b.dir.filePath("Zozazad.era"), &characters);
         QVERIFY(c
