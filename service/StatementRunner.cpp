@@ -1,5 +1,6 @@
 #include "StatementRunner.h"
 
+#include "webservice/ServiceProtocol.h"
 #include "webservice/ServiceStatements.h"
 
 #include <QDateTime>
@@ -20,10 +21,13 @@ using webservice::Shape;
 // T text, N number, D a date and time compared or stored as text, X a value
 // the service does not take (it stamps the time with its own clock, so a
 // contributor whose clock runs behind is still offered to everyone).
+// A change marked `mustChange` that finds no row answers a fault, so the
+// sender learns that another contributor came first.
 struct Translation {
     Shape shape;
     const char* sql;
     const char* binds;
+    bool mustChange = false;
 };
 
 #define VELMORA_NOW "strftime('%Y-%m-%d %H:%M:%S', 'now', 'localtime')"
@@ -53,9 +57,13 @@ constexpr std::array<Translation, 21> kTranslations{{
      "SELECT * FROM chinese, transl, pinyin WHERE chinese.summa > 0 AND chinese.taken IS NULL AND "
      "chinese.chineseid = pinyin.chineseid AND transl.chineseid = chinese.chineseid ORDER BY chinese.summa LIMIT 1",
      ""},
-    {Shape::CharacterReserve, "UPDATE chinese SET taken = ? WHERE chineseid = ?", "TN"},
+    // Only a free character is reserved, and only a character without an
+    // animation takes one: two contributors never get or overwrite the same.
+    {Shape::CharacterReserve, "UPDATE chinese SET taken = ? WHERE chineseid = ? AND taken IS NULL", "TN", true},
     {Shape::AnimationUpload,
-     "UPDATE chinese SET taken = ?, madeby = ?, uploaded = " VELMORA_NOW ", strokes = ? WHERE nummer = ?", "TTXTN"},
+     "UPDATE chinese SET taken = ?, madeby = ?, uploaded = " VELMORA_NOW
+     ", strokes = ? WHERE nummer = ? AND (strokes IS NULL OR strokes = '')",
+     "TTXTN", true},
     {Shape::CharacterByNumber, "SELECT * FROM chinese WHERE nummer = ?", "N"},
     {Shape::CharacterInfo,
      "SELECT * FROM chinese, transl, pinyin WHERE chinese.chineseid = pinyin.chineseid AND "
@@ -278,6 +286,10 @@ RunResult StatementRunner::run(const QString& statement) const
     QSqlQuery query = database->run(QString::fromLatin1(sql), binds, &error);
     if (!query.isActive()) {
         result.error = QStringLiteral("The database could not run the statement: ") + error;
+        return result;
+    }
+    if (shape->translation->mustChange && query.numRowsAffected() < 1) {
+        result.error = QString::fromLatin1(webservice::protocol::kNoRowChanged);
         return result;
     }
     if (query.isSelect() || query.record().count() > 0) {

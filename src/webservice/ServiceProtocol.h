@@ -16,6 +16,9 @@ inline constexpr char kParameter[] = "select_sql";
 inline constexpr char kResponse[] = "GetDataResponse";
 inline constexpr char kResult[] = "GetDataResult";
 inline constexpr char kContentType[] = "text/xml;charset=utf-8";
+// The fault text of a change that found no row it may change: a character
+// someone else reserved or animated first.
+inline constexpr char kNoRowChanged[] = "no row changed";
 
 inline constexpr char kSoapNamespace[] = "http://schemas.xmlsoap.org/soap/envelope/";
 inline constexpr char kXsiNamespace[] = "http://www.w3.org/2001/XMLSchema-instance";

@@ -142,6 +142,10 @@ private slots:
         QCOMPARE(free.text(0, u"kinesisktradikal"), QStringLiteral("1.0"));
 
         QVERIFY(change(Shape::CharacterReserve, {QStringLiteral("2024-05-01"), qint64(2)}));
+        // A character already reserved is not reserved again: the sender hears so.
+        const QueryAnswer again = ask(Shape::CharacterReserve, {QStringLiteral("2024-05-02"), qint64(2)});
+        QVERIFY2(!again.ok && again.error.endsWith(QLatin1String("no row changed")), qPrintable(again.error));
+        QCOMPARE(rows(Shape::CharacterRow, {qint64(19968)}).text(0, u"taken"), QStringLiteral("2024-05-01"));
         QCOMPARE(rows(Shape::FreeCharacter).value(0, u"nummer"), QVariant(qlonglong(-27073))); // 二 has no reading
 
         const QString page =
@@ -150,6 +154,11 @@ private slots:
         const QString before = QDateTime::currentDateTime().addSecs(-1).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
         QVERIFY(change(Shape::AnimationUpload, {QStringLiteral("2024-05-01"), QStringLiteral("O'Neil"),
                                                 QStringLiteral("2024-05-01 10:11:12"), page, qint64(-27073)}));
+        // A second animation for the same character is refused and changes nothing.
+        const QueryAnswer second = ask(Shape::AnimationUpload, {QStringLiteral("2024-05-02"), QStringLiteral("Late"),
+                                                                QStringLiteral("2024-05-02 10:11:12"),
+                                                                QStringLiteral("other page"), qint64(-27073)});
+        QVERIFY2(!second.ok && second.error.endsWith(QLatin1String("no row changed")), qPrintable(second.error));
         const Recordset done = rows(Shape::CharacterByNumber, {qint64(-27073)});
         QCOMPARE(done.text(0, u"strokes"), page);
         QCOMPARE(done.text(0, u"madeby"), QStringLiteral("O'Neil"));

@@ -1,5 +1,7 @@
 #include "shell/ui/Startup.h"
 
+#include "authoring/ui/Frmstrokes.h"
+#include "authoring/ui/Strokeorderchart.h"
 #include "chat/client/ui/frmMain2.h"
 #include "chat/server/ui/frmMain.h"
 #include "dictionary/ui/FrmInfo.h"
@@ -27,7 +29,8 @@ void registerWindows(platform::WindowRegistry& windows)
     windows.registerWindow<windows::ChatClientWindow, chat::client::frmMain2>();
     windows.registerWindow<windows::ChatServerWindow, chat::server::frmMain>();
     windows.registerWindow<windows::ListViewerWindow, PendingListViewer>();
-    windows.registerWindow<windows::StrokeEditorWindow, PendingStrokeEditor>();
+    windows.registerWindow<windows::StrokeEditorWindow, authoring::Frmstrokes>();
+    windows.registerWindow<windows::StrokeOrderChartWindow, authoring::Strokeorderchart>();
     windows.registerWindow<windows::AnimationDownloadWindow, webservice::Dstrokes>();
     windows.registerWindow<windows::ContributionStatsWindow, webservice::FrmStats>();
     windows.registerWindow<windows::NewWordEntryWindow, webservice::Form2>();

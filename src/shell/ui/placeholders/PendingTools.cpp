@@ -11,13 +11,6 @@ PendingListViewer::PendingListViewer(platform::AppContext& context) : windows::L
                                          "list the tests use, and edit its rows."));
 }
 
-PendingStrokeEditor::PendingStrokeEditor(platform::AppContext& context) : windows::StrokeEditorWindow(context)
-{
-    describePendingWindow(this, QStringLiteral("Stroke Animations"),
-                          QStringLiteral("The stroke editor will let you trace the strokes of a character, test "
-                                         "the animation and upload it."));
-}
-
 PendingStrokeOrderViewer::PendingStrokeOrderViewer(platform::AppContext& context)
     : windows::StrokeOrderViewerWindow(context)
 {

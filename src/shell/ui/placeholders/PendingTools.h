@@ -1,7 +1,6 @@
 #pragma once
 
 #include "windows/ListViewerWindow.h"
-#include "windows/StrokeEditorWindow.h"
 #include "windows/StrokeOrderViewerWindow.h"
 
 // Stand-ins for the tool windows of the "Other" frame whose own work has not
@@ -12,13 +11,6 @@ class PendingListViewer : public windows::ListViewerWindow {
     Q_OBJECT
 public:
     explicit PendingListViewer(platform::AppContext& context);
-};
-
-class PendingStrokeEditor : public windows::StrokeEditorWindow {
-    Q_OBJECT
-public:
-    explicit PendingStrokeEditor(platform::AppContext& context);
-    void takeCharacter(const windows::HandedCharacter&) override {}
 };
 
 class PendingStrokeOrderViewer : public windows::StrokeOrderViewerWindow {

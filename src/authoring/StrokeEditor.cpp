@@ -1,0 +1,160 @@
+#include "authoring/StrokeEditor.h"
+
+#include "authoring/StrokeData.h"
+
+#include <array>
+
+namespace authoring {
+
+char StrokeEditor::directionTag(int option)
+{
+    // Option 0 is the right-falling stroke, the others follow the legend's codes.
+    static constexpr std::array<char, kDirectionOptions> kTags{
+        DirectionCode::kSouthEast, DirectionCode::kEast,      DirectionCode::kSouthEast, DirectionCode::kSouth,
+        DirectionCode::kSouthWest, DirectionCode::kNorthEast, DirectionCode::kNorthWest};
+    return option >= 0 && option < kDirectionOptions ? kTags[size_t(option)] : '\0';
+}
+
+void StrokeEditor::showPad()
+{
+    m_controls.playerShown = false;
+}
+
+void StrokeEditor::beginDownload()
+{
+    m_key.clear();
+    m_draft.clear();
+    m_strokeText.clear();
+    m_controls.testStrokeReturns = false;
+    showPad();
+}
+
+void StrokeEditor::takeCharacter(const QString& key)
+{
+    m_key = key;
+    m_controls.startStroke = true;
+}
+
+StrokeEditor::StartResult StrokeEditor::startStroke()
+{
+    m_headerEditing = true;
+    m_controls.testStrokeReturns = false;
+    showPad();
+    if (!m_direction)
+        return StartResult::NoDirection;
+    m_controls.testStroke = false;
+    m_controls.download = false;
+    m_controls.startStroke = false;
+    m_controls.upload = false;
+    m_controls.options = false;
+    m_controls.pad = true;
+    m_controls.endStroke = true;
+    m_draft.openStroke(*m_direction, m_flow, m_part);
+    return StartResult::Started;
+}
+
+void StrokeEditor::endStroke(const QStringList& points)
+{
+    m_draft.closeStroke(points);
+    m_controls.testStroke = true;
+    m_controls.download = true;
+    m_controls.testCharacter = true;
+    m_controls.options = true;
+    m_controls.pad = false;
+    m_controls.startStroke = false;
+    m_controls.endStroke = false;
+    m_controls.acceptRed = true;
+    m_strokeText = m_draft.strokeData();
+}
+
+void StrokeEditor::acceptStroke()
+{
+    m_headerEditing = false;
+    m_controls.testStrokeReturns = false;
+    showPad();
+    m_controls.startStroke = true;
+    m_controls.acceptRed = false;
+    m_draft.setStrokeData(m_strokeText);
+}
+
+void StrokeEditor::rewriteHeader(const std::function<void()>& rewrite)
+{
+    if (!m_headerEditing)
+        return;
+    m_controls.testStrokeReturns = false;
+    showPad();
+    rewrite();
+    // The text box shows the correction, so "Accept stroke" keeps it.
+    m_strokeText = m_draft.strokeData();
+}
+
+void StrokeEditor::chooseDirection(int option)
+{
+    const char tag = directionTag(option);
+    if (tag == '\0')
+        return;
+    m_direction = tag;
+    rewriteHeader([this, tag] { m_draft.setLastDirection(tag); });
+}
+
+void StrokeEditor::chooseFlow(char flow)
+{
+    if (flow == m_flow || (flow != kPauseFlow && flow != kCombinedFlow))
+        return;
+    m_flow = flow;
+    rewriteHeader([this] { m_draft.switchLastFlow(); });
+}
+
+void StrokeEditor::choosePart(char part)
+{
+    if (part == m_part || (part != kRadicalPart && part != kNonRadicalPart))
+        return;
+    m_part = part;
+    rewriteHeader([this] { m_draft.switchLastPart(); });
+}
+
+bool StrokeEditor::testStroke()
+{
+    m_controls.testStrokeReturns = !m_controls.testStrokeReturns;
+    m_controls.playerShown = m_controls.testStrokeReturns;
+    return m_controls.playerShown;
+}
+
+void StrokeEditor::testCharacter()
+{
+    m_controls.playerShown = true;
+    // Nothing can be delivered without the key of a loaded character.
+    m_controls.upload = !m_key.isEmpty();
+    m_controls.startStroke = false;
+    m_controls.testStroke = false;
+}
+
+void StrokeEditor::clearThisStroke()
+{
+    m_draft.removeCurrentStroke();
+    m_controls.endStroke = false;
+    m_controls.startStroke = true;
+    m_controls.pad = false;
+    m_controls.options = true;
+    m_controls.acceptRed = false;
+}
+
+void StrokeEditor::clearAll()
+{
+    showPad();
+    m_draft.setStrokeData(QString());
+    m_strokeText.clear();
+    m_controls.acceptRed = false;
+}
+
+void StrokeEditor::uploaded()
+{
+    showPad();
+    m_draft.setStrokeData(QString());
+    m_controls.upload = false;
+    m_key.clear();
+    m_strokeText.clear();
+    m_controls.acceptRed = false;
+}
+
+} // namespace authoring

@@ -1,0 +1,568 @@
+#include "authoring/ui/Frmstrokes.h"
+
+#include "authoring/AnimationPage.h"
+#include "authoring/Log.h"
+#include "authoring/PageFile.h"
+#include "authoring/StrokeData.h"
+#include "authoring/ui/DrawingPad.h"
+#include "authoring/ui/StrokeLegend.h"
+#include "authoring/ui/StrokePlayer.h"
+#include "platform/ui/AppContext.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/TwipsLayout.h"
+#include "platform/ui/WindowRegistry.h"
+#include "webservice/AnimationDownload.h"
+#include "webservice/Bookkeeping.h"
+#include "webservice/CharacterReservation.h"
+#include "webservice/SOAPSender.h"
+#include "widgets/TileBackground.h"
+#include "windows/CaptureFontName.h"
+#include "windows/CharacterCaptureWindow.h"
+#include "windows/CharacterFinderWindow.h"
+#include "windows/ContributionStatsWindow.h"
+#include "windows/HelpWindow.h"
+#include "windows/StrokeOrderChartWindow.h"
+#include "windows/StudyListAnimationsWindow.h"
+#include "windows/TraditionalAnimationsWindow.h"
+
+#include <QButtonGroup>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace authoring {
+
+namespace {
+
+const QString kTitle = QStringLiteral("ZIVEve");
+const QString kCaptureFile = QStringLiteral("inkorg/0.bmp");
+const QString kLightGreen = QStringLiteral("background-color: rgb(192, 255, 192);");
+const QString kRed = QStringLiteral("background-color: rgb(255, 0, 0);");
+const QString kFirstDialogFont = QStringLiteral("STSong Std Acro Light");
+
+QPushButton* button(const QString& name, const QString& text, QWidget* parent, bool green = false)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(name);
+    if (green)
+        b->setStyleSheet(kLightGreen);
+    return b;
+}
+
+QRadioButton* option(const QString& name, const QString& text, QWidget* parent)
+{
+    auto* o = new QRadioButton(text, parent);
+    o->setObjectName(name);
+    return o;
+}
+
+template <class T>
+void showWindow(platform::AppContext& context)
+{
+    T& window = context.windows->get<T>();
+    window.show();
+    window.raise();
+    window.activateWindow();
+}
+
+} // namespace
+
+Frmstrokes::Frmstrokes(platform::AppContext& context) : windows::StrokeEditorWindow(context)
+{
+    setObjectName(QStringLiteral("Frmstrokes"));
+    setWindowTitle(QStringLiteral("Stroke Animations"));
+    Image15 = new QLabel(this);
+    Image15->setObjectName(QStringLiteral("Image15"));
+    Image15->hide();
+
+    // The pad and the player share one place; one of them shows.
+    auto* place = new QWidget(this);
+    auto* placeGrid = new QGridLayout(place);
+    placeGrid->setContentsMargins(0, 0, 0, 0);
+    PicMe = new DrawingPad(place);
+    const int side = platform::twipsToPixels(this, 7000);
+    PicMe->setFixedSize(side, side);
+    browser = new StrokePlayer(place);
+    browser->setObjectName(QStringLiteral("browser"));
+    browser->setFixedSize(side, side);
+    browser->hide();
+    placeGrid->addWidget(PicMe, 0, 0);
+    placeGrid->addWidget(browser, 0, 0);
+    Label6 = new QLabel(this);
+    Label6->setObjectName(QStringLiteral("Label6"));
+    QFont readout = Label6->font();
+    readout.setPointSize(18);
+    Label6->setFont(readout);
+    auto* left = new QVBoxLayout;
+    left->addWidget(place);
+    left->addWidget(Label6);
+    left->addStretch();
+
+    ListBox1 = new QListWidget(this);
+    ListBox1->setObjectName(QStringLiteral("ListBox1"));
+    PicMe->setPointList(ListBox1);
+    connect(PicMe, &DrawingPad::readoutChanged, Label6, &QLabel::setText);
+
+    Frame3 = new QGroupBox(QStringLiteral("Flow type"), this);
+    Frame3->setObjectName(QStringLiteral("Frame3"));
+    Option3 = {option(QStringLiteral("Option3_0"), QStringLiteral("Pause"), Frame3),
+               option(QStringLiteral("Option3_1"), QStringLiteral("Combined"), Frame3)};
+    Frame2 = new QGroupBox(QStringLiteral("Radical"), this);
+    Frame2->setObjectName(QStringLiteral("Frame2"));
+    Option2 = {option(QStringLiteral("Option2_0"), QStringLiteral("Radical"), Frame2),
+               option(QStringLiteral("Option2_1"), QStringLiteral("Non Radical"), Frame2)};
+    for (auto [frame, pair] : {std::pair{Frame3, &Option3}, std::pair{Frame2, &Option2}}) {
+        auto* box = new QVBoxLayout(frame);
+        box->addWidget((*pair)[0]);
+        box->addWidget((*pair)[1]);
+        (*pair)[0]->setChecked(true);
+    }
+    for (const auto& [o, letter] : {std::pair{Option3[0], kPauseFlow}, std::pair{Option3[1], kCombinedFlow}})
+        connect(o, &QRadioButton::clicked, this, [this, flow = letter] {
+            m_editor.chooseFlow(flow);
+            showState();
+        });
+    for (const auto& [o, letter] : {std::pair{Option2[0], kRadicalPart}, std::pair{Option2[1], kNonRadicalPart}})
+        connect(o, &QRadioButton::clicked, this, [this, part = letter] {
+            m_editor.choosePart(part);
+            showState();
+        });
+
+    Image1 = buildLegend();
+    auto* middle = new QVBoxLayout;
+    middle->addWidget(Image1);
+    auto* frames = new QHBoxLayout;
+    frames->addWidget(Frame3);
+    frames->addWidget(Frame2);
+    middle->addLayout(frames);
+    middle->addWidget(ListBox1, 1);
+
+    Command1 = button(QStringLiteral("Command1"), QStringLiteral("Download Character"), this, true);
+    Command11 = button(QStringLiteral("Command11"), QStringLiteral("Find Character"), this, true);
+    Command12 =
+        button(QStringLiteral("Command12"), QStringLiteral("Missing characters from your studylist"), this, true);
+    Command13 = button(QStringLiteral("Command13"), QStringLiteral("Traditional Characters"), this, true);
+    Command3 = button(QStringLiteral("Command3"), QStringLiteral("Start stroke"), this);
+    Command4 = button(QStringLiteral("Command4"), QStringLiteral("End stroke "), this);
+    Command10 = button(QStringLiteral("Command10"), QStringLiteral("Accept stroke"), this);
+    Command9 = button(QStringLiteral("Command9"), QStringLiteral("Test stroke"), this);
+    Command2 = button(QStringLiteral("Command2"), QStringLiteral("Test Character"), this);
+    Command5 = button(QStringLiteral("Command5"), QStringLiteral("Upload Character"), this);
+    Command7 = button(QStringLiteral("Command7"), QStringLiteral("Clear this stroke"), this);
+    Command6 = button(QStringLiteral("Command6"), QStringLiteral("Clear all"), this);
+    Command8 = button(QStringLiteral("Command8"), QStringLiteral("Strokeorder chart"), this);
+
+    Label1 = new QLabel(QStringLiteral("Translation ="), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label2 = new QLabel(QStringLiteral("Pinyin ="), this);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    for (QLabel* label : {Label1, Label2}) {
+        QFont f = label->font();
+        f.setPointSize(12);
+        label->setFont(f);
+        label->setStyleSheet(QStringLiteral("color: rgb(255, 0, 0);"));
+        label->setWordWrap(true);
+    }
+    Label3 = new QLabel(QStringLiteral("Radical traditional"), this);
+    Label3->setObjectName(QStringLiteral("Label3"));
+    Label4 = new QLabel(QStringLiteral("Radical simplified"), this);
+    Label4->setObjectName(QStringLiteral("Label4"));
+    Radicals = {new QLineEdit(this), new QLineEdit(this)};
+    for (int i = 0; i < 2; ++i) {
+        Radicals[size_t(i)]->setObjectName(QStringLiteral("Radicals_%1").arg(i));
+        QFont f = Radicals[size_t(i)]->font();
+        f.setPointSize(16);
+        Radicals[size_t(i)]->setFont(f);
+    }
+    Text2 = new QPlainTextEdit(this);
+    Text2->setObjectName(QStringLiteral("Text2"));
+    Text2->setFixedHeight(platform::twipsToPixels(this, 1200));
+    Label5 = new QLabel(QStringLiteral("Your name (If you want recognition for your work)"), this);
+    Label5->setObjectName(QStringLiteral("Label5"));
+    Label5->setWordWrap(true);
+    Text1 = new QLineEdit(this);
+    Text1->setObjectName(QStringLiteral("Text1"));
+
+    auto* right = new QVBoxLayout;
+    for (QPushButton* b : {Command1, Command11, Command12, Command13})
+        right->addWidget(b);
+    auto* strokes = new QGridLayout;
+    strokes->addWidget(Command3, 0, 0);
+    strokes->addWidget(Command4, 0, 1);
+    strokes->addWidget(Command10, 1, 0);
+    strokes->addWidget(Command9, 1, 1);
+    strokes->addWidget(Command7, 2, 0);
+    strokes->addWidget(Command6, 2, 1);
+    strokes->addWidget(Command2, 3, 0);
+    strokes->addWidget(Command5, 3, 1);
+    right->addLayout(strokes);
+    right->addWidget(Command8);
+    right->addWidget(Label1);
+    right->addWidget(Label2);
+    auto* radicals = new QGridLayout;
+    radicals->addWidget(Label3, 0, 0);
+    radicals->addWidget(Label4, 0, 1);
+    radicals->addWidget(Radicals[0], 1, 0);
+    radicals->addWidget(Radicals[1], 1, 1);
+    right->addLayout(radicals);
+    right->addWidget(Text2);
+    right->addWidget(Label5);
+    right->addWidget(Text1);
+    right->addStretch();
+
+    auto* layout = new QHBoxLayout(this);
+    layout->addLayout(left);
+    layout->addLayout(middle);
+    layout->addLayout(right, 1);
+    buildMenus();
+    resize(platform::twipsToPixels(this, 12450), platform::twipsToPixels(this, 8880));
+
+    connect(Command1, &QPushButton::clicked, this, &Frmstrokes::Command1_Click);
+    connect(Command3, &QPushButton::clicked, this, &Frmstrokes::Command3_Click);
+    connect(Command4, &QPushButton::clicked, this, &Frmstrokes::Command4_Click);
+    connect(Command10, &QPushButton::clicked, this, &Frmstrokes::Command10_Click);
+    connect(Command9, &QPushButton::clicked, this, &Frmstrokes::Command9_Click);
+    connect(Command2, &QPushButton::clicked, this, &Frmstrokes::Command2_Click);
+    connect(Command5, &QPushButton::clicked, this, &Frmstrokes::Command5_Click);
+    connect(Command7, &QPushButton::clicked, this, &Frmstrokes::Command7_Click);
+    connect(Command6, &QPushButton::clicked, this, &Frmstrokes::Command6_Click);
+    connect(Command8, &QPushButton::clicked, this,
+            [this] { showWindow<windows::StrokeOrderChartWindow>(this->context()); });
+    connect(Command11, &QPushButton::clicked, this,
+            [this] { showWindow<windows::CharacterFinderWindow>(this->context()); });
+    connect(Command12, &QPushButton::clicked, this,
+            [this] { showWindow<windows::StudyListAnimationsWindow>(this->context()); });
+    connect(Command13, &QPushButton::clicked, this,
+            [this] { showWindow<windows::TraditionalAnimationsWindow>(this->context()); });
+    connect(Text2, &QPlainTextEdit::textChanged, this, [this] { m_editor.setStrokeText(Text2->toPlainText()); });
+    showState();
+}
+
+Frmstrokes::~Frmstrokes() = default;
+
+QWidget* Frmstrokes::buildLegend()
+{
+    auto* legend = new QGroupBox(this);
+    legend->setObjectName(QStringLiteral("Image1"));
+    legend->setStyleSheet(QStringLiteral("QGroupBox { background: white; }"));
+    auto* grid = new QGridLayout(legend);
+    grid->setVerticalSpacing(2);
+    int column = 1;
+    for (const char* head : {"Stroke", "Direction", "Name"}) {
+        auto* label = new QLabel(QString::fromLatin1(head), legend);
+        QFont bold = label->font();
+        bold.setBold(true);
+        label->setFont(bold);
+        grid->addWidget(label, 0, column++);
+    }
+    auto* group = new QButtonGroup(this);
+    const int sample = platform::twipsToPixels(this, 400);
+    for (int row = 0; row < StrokeEditor::kDirectionOptions; ++row) {
+        const int index = kLegendOptions[row];
+        QRadioButton* o = option(QStringLiteral("Option1_%1").arg(index), QString(), legend);
+        Option1[size_t(index)] = o;
+        group->addButton(o, index);
+        auto* picture = new QLabel(legend);
+        picture->setPixmap(strokeSample(row, sample));
+        auto* arrow = new QLabel(QString::fromUtf8(kLegendRows[row].arrow), legend);
+        QFont large = arrow->font();
+        large.setPointSize(14);
+        arrow->setFont(large);
+        auto* name = new QLabel(QString::fromUtf8(kLegendRows[row].name), legend);
+        grid->addWidget(o, row + 1, 0);
+        grid->addWidget(picture, row + 1, 1);
+        grid->addWidget(arrow, row + 1, 2, Qt::AlignCenter);
+        grid->addWidget(name, row + 1, 3);
+        connect(o, &QRadioButton::clicked, this, [this, index] {
+            m_editor.chooseDirection(index);
+            showState();
+        });
+    }
+    return legend;
+}
+
+void Frmstrokes::buildMenus()
+{
+    auto* menu = new QMenuBar(this);
+    QMenu* file = menu->addMenu(QStringLiteral("File"));
+    file->setObjectName(QStringLiteral("mnuFile"));
+    QAction* statistics = file->addAction(QStringLiteral("Statistics"));
+    statistics->setObjectName(QStringLiteral("mnuStatistics"));
+    connect(statistics, &QAction::triggered, this,
+            [this] { showWindow<windows::ContributionStatsWindow>(this->context()); });
+    QAction* exit = file->addAction(QStringLiteral("Exit"));
+    exit->setObjectName(QStringLiteral("mnuExit"));
+    connect(exit, &QAction::triggered, this, [this] {
+        if (platform::WindowRegistry* registry = this->context().windows)
+            registry->unload(this);
+        else
+            close();
+    });
+    QMenu* font = menu->addMenu(QStringLiteral("Font"));
+    font->setObjectName(QStringLiteral("mnuFontMenu"));
+    QAction* chooseFont = font->addAction(QStringLiteral("Font"));
+    chooseFont->setObjectName(QStringLiteral("mnuFont"));
+    connect(chooseFont, &QAction::triggered, this, &Frmstrokes::mnuFont_Click);
+    QMenu* help = menu->addMenu(QStringLiteral("Help"));
+    help->setObjectName(QStringLiteral("mnuHelpMenu"));
+    QAction* showHelp = help->addAction(QStringLiteral("Help"));
+    showHelp->setObjectName(QStringLiteral("mnuHelp"));
+    connect(showHelp, &QAction::triggered, this,
+            [this] { windows::ShowHelpWindow(this->context(), QStringLiteral("\\strokes.rtf")); });
+    layout()->setMenuBar(menu);
+}
+
+void Frmstrokes::onLoad()
+{
+    m_sender = std::make_unique<webservice::SOAPSender>();
+    m_fontDialogName = kFirstDialogFont;
+    PicMe->clearInk();
+    QString error;
+    const std::optional<QString> nickname =
+        webservice::Bookkeeping::readText(context().folder.path(), QStringLiteral("nickname"), &error);
+    if (!nickname)
+        qCWarning(lcAuthoring) << "the contributor's name could not be read:" << error;
+    Text1->setText(nickname.value_or(QString()));
+    if (const QScreen* screen = this->screen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+void Frmstrokes::onUnload()
+{
+    QString error;
+    if (!webservice::Bookkeeping::writeText(context().folder.path(), QStringLiteral("nickname"), Text1->text(), &error))
+        qCWarning(lcAuthoring) << "the contributor's name could not be saved:" << error;
+    m_sender.reset();
+}
+
+void Frmstrokes::resizeEvent(QResizeEvent* event)
+{
+    windows::StrokeEditorWindow::resizeEvent(event);
+    widgets::TileFormBackground(this, Image15, context().folder.path());
+}
+
+QString Frmstrokes::serviceHost() const
+{
+    const auto& host = context().serviceHost;
+    return host ? host() : QString();
+}
+
+void Frmstrokes::tell(const QString& text)
+{
+    if (platform::Dialogs* dialogs = context().dialogs)
+        dialogs->message(this, kTitle, text);
+}
+
+void Frmstrokes::showState()
+{
+    const EditorControls& c = m_editor.controls();
+    Command1->setEnabled(c.download);
+    Command3->setEnabled(c.startStroke);
+    Command4->setEnabled(c.endStroke);
+    Command9->setEnabled(c.testStroke);
+    Command9->setText(c.testStrokeReturns ? QStringLiteral("Return") : QStringLiteral("Test stroke"));
+    Command2->setEnabled(c.testCharacter);
+    Command5->setEnabled(c.upload);
+    Command10->setStyleSheet(c.acceptRed ? kRed : QString());
+    for (QGroupBox* frame : {Frame2, Frame3})
+        frame->setEnabled(c.options);
+    for (QRadioButton* o : Option1)
+        o->setEnabled(c.options);
+    PicMe->setEnabled(c.pad);
+    PicMe->setVisible(!c.playerShown);
+    browser->setVisible(c.playerShown);
+    if (!c.playerShown)
+        browser->stop();
+    if (Text2->toPlainText() != m_editor.strokeText())
+        Text2->setPlainText(m_editor.strokeText());
+}
+
+void Frmstrokes::showCharacterInfo(const QString& translation, const QString& pinyin)
+{
+    Label1->setText(QStringLiteral("Translation =") + translation);
+    Label2->setText(QStringLiteral("Pinyin =") + pinyin);
+}
+
+void Frmstrokes::loadCapturedPicture()
+{
+    const QString path = QDir(context().folder.path()).filePath(kCaptureFile);
+    QPixmap picture;
+    if (QFile::exists(path) && !picture.load(path))
+        qCWarning(lcAuthoring) << "the captured picture could not be read:" << path;
+    PicMe->setPicture(picture);
+}
+
+void Frmstrokes::playPageFile()
+{
+    QString error;
+    if (!writePageFile(context().folder.path(), m_editor.draft().page(), &error)) {
+        browser->showMessage(QStringLiteral("The strokes could not be written to \"strokes.html\": ") + error);
+        return;
+    }
+    QCoreApplication::processEvents();
+    const std::optional<QString> page = readPageFile(context().folder.path(), &error);
+    const std::optional<StrokeData> strokes = page ? AnimationPage::read(*page, &error) : std::nullopt;
+    if (!strokes) {
+        browser->showMessage(QStringLiteral("These strokes cannot be played: ") + error);
+        return;
+    }
+    browser->setStrokeData(*strokes);
+    browser->replay();
+}
+
+void Frmstrokes::takeCharacter(const windows::HandedCharacter& character)
+{
+    loadCapturedPicture();
+    m_editor.takeCharacter(character.key);
+    if (character.translation)
+        Label1->setText(QStringLiteral("Translation =") + *character.translation);
+    if (character.pinyin)
+        Label2->setText(QStringLiteral("Pinyin =") + *character.pinyin);
+    if (character.traditionalRadical)
+        Radicals[0]->setText(*character.traditionalRadical);
+    if (character.simplifiedRadical)
+        Radicals[1]->setText(*character.simplifiedRadical);
+    showState();
+}
+
+void Frmstrokes::Command1_Click()
+{
+    m_sender = std::make_unique<webservice::SOAPSender>();
+    const webservice::ReservedCharacter reserved =
+        webservice::CharacterReservation::reserveNext(*m_sender, serviceHost(), QDate::currentDate());
+    // Traced strokes stay until a new character is really there.
+    if (!reserved.ok) {
+        tell(reserved.noneFree ? QStringLiteral("Every character has been taken: there is no free character left "
+                                                "on the service.")
+                               : QStringLiteral("No character could be reserved: ") + reserved.error);
+        return;
+    }
+    m_editor.beginDownload();
+    PicMe->clearInk();
+    ListBox1->clear();
+    QFile::remove(QDir(context().folder.path()).filePath(kCaptureFile));
+    showCharacterInfo(reserved.translation, reserved.pinyin);
+    const QChar character = webservice::AnimationDownload::character(reserved.nummer);
+    if (!context().windows->get<windows::CharacterCaptureWindow>().captureCharacter(QString(character)
+                                                                                    + QLatin1Char(' ')))
+        qCWarning(lcAuthoring) << "the picture of the character could not be made";
+    m_editor.takeCharacter(QString::number(reserved.nummer));
+    loadCapturedPicture();
+    if (const auto shapes = webservice::CharacterReservation::radicalShapes(reserved.radical)) {
+        Radicals[0]->setText(shapes->traditional);
+        Radicals[1]->setText(shapes->simplified);
+    }
+    showState();
+    if (reserved.takenMeanwhile > 0)
+        tell(QStringLiteral("The character offered first was taken by another contributor meanwhile, so you have "
+                            "the next free one: %1")
+                 .arg(character));
+}
+
+void Frmstrokes::Command3_Click()
+{
+    if (m_editor.startStroke() == StrokeEditor::StartResult::NoDirection) {
+        showState();
+        tell(QStringLiteral("You need to choose a stroke direction first"));
+        return;
+    }
+    ListBox1->clear();
+    showState();
+}
+
+void Frmstrokes::Command4_Click()
+{
+    QStringList points;
+    for (int i = 0; i < ListBox1->count(); ++i)
+        points << ListBox1->item(i)->text();
+    m_editor.endStroke(points);
+    ListBox1->clear();
+    showState();
+}
+
+void Frmstrokes::Command10_Click()
+{
+    m_editor.acceptStroke();
+    showState();
+}
+
+void Frmstrokes::Command9_Click()
+{
+    const bool play = m_editor.testStroke();
+    showState();
+    if (play)
+        playPageFile();
+}
+
+void Frmstrokes::Command2_Click()
+{
+    m_editor.testCharacter();
+    showState();
+    playPageFile();
+}
+
+void Frmstrokes::Command5_Click()
+{
+    bool numeric = false;
+    const qint64 nummer = m_editor.characterKey().toLongLong(&numeric);
+    if (!numeric) {
+        tell(QStringLiteral("There is no character to upload: download or choose one first."));
+        return;
+    }
+    const webservice::AnimationDelivery delivered = webservice::CharacterReservation::deliver(
+        *m_sender, serviceHost(), nummer, Text1->text(), m_editor.draft().strokeData(), QDateTime::currentDateTime());
+    if (delivered.alreadyAnimated) {
+        tell(QStringLiteral("Another contributor has already delivered this character, so your animation was not "
+                            "sent. Your strokes are kept."));
+        return;
+    }
+    if (!delivered.ok) {
+        tell(QStringLiteral(" Something went wrong and your animations is not send. Try again") + QStringLiteral("\r\n")
+             + delivered.error);
+        return;
+    }
+    tell(QStringLiteral("Your animations have ben delivered"));
+    ListBox1->clear();
+    PicMe->clearInk();
+    m_editor.uploaded();
+    showState();
+}
+
+void Frmstrokes::Command7_Click()
+{
+    ListBox1->clear();
+    m_editor.clearThisStroke();
+    PicMe->clearInk();
+    showState();
+}
+
+void Frmstrokes::Command6_Click()
+{
+    ListBox1->clear();
+    m_editor.clearAll();
+    PicMe->clearInk();
+    showState();
+}
+
+void Frmstrokes::mnuFont_Click()
+{
+    if (platform::Dialogs* dialogs = context().dialogs) {
+        if (const std::optional<QFont> chosen = dialogs->chooseFont(this, QFont(m_fontDialogName)))
+            m_fontDialogName = chosen->family();
+    }
+    windows::CaptureFontName() = m_fontDialogName;
+}
+
+} // namespace authoring
