@@ -1,6 +1,9 @@
 #include "service/ServiceLoopback.h"
+#include "support/PinyinChoice.h"
 #include "support/RecordingDialogs.h"
 #include "support/RecordingStrokeEditor.h"
+#include "support/ServiceWindows.h"
+#include "support/WindowShots.h"
 
 #include "authoring/CaptureFont.h"
 #include "authoring/ui/FindCharacter.h"
@@ -28,21 +31,11 @@
 using authoring::FindCharacter;
 using authoring::Strokeorderlist2;
 using authoring::Strokeorderlist3;
+using testsupport::choiceKey;
+using testsupport::savePicture;
+using testsupport::saveShot;
 
 namespace {
-
-void savePicture(const QImage& picture, const char* name)
-{
-    const QString folder =
-        qEnvironmentVariable("VELMORA_SHOTS", QStringLiteral(VELMORA_BUILD_TREE "/tests/screenshots"));
-    QDir().mkpath(folder);
-    picture.save(QDir(folder).filePath(QLatin1String(name)));
-}
-
-void saveShot(QWidget& window, const char* name)
-{
-    savePicture(window.grab().toImage(), name);
-}
 
 // The address of the link whose text is `character` on the shown page.
 QUrl linkTo(const QTextBrowser* browser, const QString& character)
@@ -54,18 +47,6 @@ QUrl linkTo(const QTextBrowser* browser, const QString& character)
                 return browser->source().resolved(QUrl(fragment.charFormat().anchorHref()));
         }
     return {};
-}
-
-// The key that chooses `character` on the first candidate page of `syllable`.
-QString choiceKey(const QString& syllable, const QString& character)
-{
-    input::CharacterIndex& index = input::characterIndex();
-    const auto range = index.FindSyllableRange(syllable);
-    const int first = int(range.FirstIndex);
-    for (int i = first; i >= 0 && i <= int(range.LastIndex) && i - first < 10; ++i)
-        if (index.CharTable(i) == character)
-            return QString::number((i - first + 1) % 10);
-    return QStringLiteral("<not on the first page>");
 }
 
 // Share of the picture's pixels that are dark: the drawn character.
@@ -80,30 +61,14 @@ double inkShare(const QImage& picture)
 
 } // namespace
 
-class TestStrokeLists : public QObject {
+class TestStrokeLists : public QObject, private testsupport::ServiceWindows {
     Q_OBJECT
 private:
-    std::unique_ptr<servicetest::Loopback> m_service;
-    std::unique_ptr<QTemporaryDir> m_folder;
-    std::unique_ptr<testsupport::RecordingDialogs> m_dialogs;
-    std::unique_ptr<platform::AppContext> m_context;
-    std::unique_ptr<platform::WindowRegistry> m_windows;
-    QString m_host;
-
-    QString folder() const { return m_folder->path(); }
-    void central(const QString& sql) { QVERIFY2(m_service->db->run(sql).isActive(), qPrintable(sql)); }
     void local(const QString& file, const QString& sql)
     {
         auto db = platform::Database::open(m_folder->filePath(file), nullptr);
         QVERIFY(db);
         QVERIFY2(db->run(sql).isActive(), qPrintable(sql));
-    }
-    QStringList boxes() const
-    {
-        QStringList texts;
-        for (const auto& b : m_dialogs->boxes)
-            texts << b.text;
-        return texts;
     }
     testsupport::RecordingStrokeEditor& editor()
     {
@@ -115,10 +80,7 @@ private:
 private slots:
     void init()
     {
-        m_service = std::make_unique<servicetest::Loopback>();
-        QVERIFY(m_service->ok());
-        m_host = m_service->host();
-        m_folder = std::make_unique<QTemporaryDir>();
+        QVERIFY(startServiceWindows());
         const platform::Schema characters = dictionary::characterDatabaseSchema();
         const platform::Schema lists = dictionary::studyListSchema();
         QVERIFY(platform::Database::open(m_folder->filePath("Zozazad.era"), &characters));
@@ -137,12 +99,6 @@ private slots:
         central("INSERT INTO pinyin (chineseid, pinyin) VALUES (1, 'zhong1')");
 
         authoring::setCaptureFontName({});
-        m_dialogs = std::make_unique<testsupport::RecordingDialogs>();
-        m_context = std::make_unique<platform::AppContext>(
-            platform::AppContext{platform::ProgramFolder(folder()), m_dialogs.get(), nullptr, {}, nullptr});
-        m_context->serviceHost = [this] { return m_host; };
-        m_windows = std::make_unique<platform::WindowRegistry>(*m_context);
-        m_context->windows = m_windows.get();
         m_windows->registerWindow<windows::StrokeEditorWindow, testsupport::RecordingStrokeEditor>();
         m_windows->registerWindow<windows::CharacterCaptureWindow, authoring::createanimation>();
         m_windows->registerWindow<windows::StudyListAnimationsWindow, Strokeorderlist2>();
@@ -150,14 +106,7 @@ private slots:
         m_windows->registerWindow<windows::CharacterFinderWindow, FindCharacter>();
         editor();
     }
-    void cleanup()
-    {
-        m_windows->unloadAll();
-        m_windows.reset();
-        m_context.reset();
-        m_folder.reset();
-        m_service.reset();
-    }
+    void cleanup() { stopServiceWindows(); }
 
     void aStudyListPageListsEscapedAndHandsOverAFreeCharacter()
     {
