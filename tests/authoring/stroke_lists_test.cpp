@@ -1,4 +1,5 @@
 #include "service/ServiceLoopback.h"
+#include "support/CaptionChecks.h"
 #include "support/PinyinChoice.h"
 #include "support/RecordingDialogs.h"
 #include "support/RecordingStrokeEditor.h"
@@ -126,6 +127,7 @@ private slots:
         QVERIFY2(browser->toPlainText().contains(QStringLiteral("一|<i>yi</i>|it's \"one\"")),
                  qPrintable(browser->toPlainText()));
         saveShot(list, "strokeorderlist2.png");
+        QCOMPARE(testsupport::cutOffControls(&list), QStringList{});
 
         // A delivered character is refused and the window stays on its page.
         browser->setSource(linkTo(browser, QStringLiteral("一")));
@@ -196,8 +198,20 @@ private slots:
         QCOMPARE(pages(), (QStringList{"26360.html", "7.html", "List1.html"})); // nothing deleted first
         QVERIFY(list.view->Browser->toPlainText().contains(QStringLiteral("書")));
 
+        // A finder with typed pinyin is emptied by the pick, and not shown.
+        input::characterIndex().LoadSimplifiedTables();
+        input::characterIndex().LoadSimplifiedCodeTexts();
+        auto& finder = static_cast<FindCharacter&>(m_windows->get<windows::CharacterFinderWindow>());
+        QTest::keyClicks(finder.TextBox2, "shu");
+        QVERIFY(!finder.Label2->text().isEmpty());
+
         list.view->Browser->setSource(linkTo(list.view->Browser, QStringLiteral("書")));
         QCOMPARE(boxes(), QStringList{});
+        QCOMPARE(finder.TextBox2->text(), QString());
+        QCOMPARE(finder.Label2->text(), QString());
+        QVERIFY(!finder.isVisible());
+        QTest::keyClicks(finder.TextBox2, "zhong"); // and types afresh
+        QVERIFY(finder.Label2->text().contains(QStringLiteral("中")));
         QCOMPARE(editor().taken.size(), 1);
         const windows::HandedCharacter& handed = editor().taken.front();
         QCOMPARE(handed.key, QStringLiteral("26360"));
@@ -221,6 +235,7 @@ private slots:
         QTest::keyClicks(finder.TextBox2, "zhong");
         QVERIFY(finder.Label2->text().contains(QStringLiteral("中")));
         saveShot(finder, "findcharacter.png");
+        QCOMPARE(testsupport::cutOffControls(&finder).join('\n'), QString());
         const QString digit = choiceKey("zhong", QStringLiteral("中"));
 
         QTest::keyClicks(finder.TextBox2, digit);
@@ -261,6 +276,19 @@ private slots:
         QCOMPARE(finder.TextBox3->toPlainText(), QStringLiteral("中"));
         QTest::keyClick(finder.TextBox2, Qt::Key_Return);
         QCOMPARE(finder.TextBox3->toPlainText(), QStringLiteral("\n")); // the box shows CR LF as one break
+    }
+
+    void theFinderSwitchesTheSetForEveryPinyinBox()
+    {
+        input::CharacterIndex& index = input::characterIndex();
+        index.LoadSimplifiedTables();
+        index.LoadSimplifiedCodeTexts();
+        auto& finder = static_cast<FindCharacter&>(m_windows->get<windows::CharacterFinderWindow>());
+        finder.Option2[1]->click();
+        QCOMPARE(choiceKey("shu", QStringLiteral("書")).size(), 1);
+        QVERIFY(index.CodeTextTable(int(index.FindSyllableRange(u"shu").FirstIndex)).toInt() != 0);
+        finder.Option2[0]->click();
+        QCOMPARE(choiceKey("shu", QStringLiteral("书")).size(), 1);
     }
 
     void aCaptureDrawsTheCharacterInTheChosenFont()

@@ -62,7 +62,8 @@ FindCharacter::FindCharacter(platform::AppContext& context)
     for (int i = 0; i < 2; ++i) {
         Option2[i]->setObjectName(QStringLiteral("Option2_%1").arg(i));
         Option2[i]->setAutoFillBackground(true);
-        platform::place(Option2[i], 0, 2280 + 240 * i, 1695, 255);
+        // The first option ends where the second begins rather than a pixel under it.
+        platform::place(Option2[i], 0, 2280 + 240 * i, 1695, i == 0 ? 240 : 255);
         connect(Option2[i], &QRadioButton::clicked, this, &FindCharacter::Option2_Click);
     }
     Option2[0]->setChecked(true);
