@@ -19,6 +19,7 @@
 #include "platform/ui/TwipsLayout.h"
 #include "platform/ui/WindowRegistry.h"
 
+#include <QAction>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -173,6 +174,17 @@ private slots:
         QVERIFY(editor().taken.isEmpty());
         QVERIFY(m_windows->isLoaded<windows::StudyListAnimationsWindow>());
         QVERIFY(!QFile::exists(m_folder->filePath("inkorg/0.bmp")));
+
+        // A page name that is no character number is not asked about.
+        list.view->Browser->setSource(QUrl::fromLocalFile(m_folder->filePath("Start.html")));
+        QCOMPARE(m_dialogs->boxes.size(), 2);
+        QVERIFY(m_dialogs->boxes.last().text.contains("not a character"));
+
+        // "Return" closes the window, and its pages go with it.
+        QCOMPARE(pages(), (QStringList{"20013.html", "List1.html"}));
+        list.findChild<QAction*>("Return")->trigger();
+        QVERIFY(!m_windows->isLoaded<windows::StudyListAnimationsWindow>());
+        QCOMPARE(pages(), QStringList{});
     }
 
     void aMissingStudyListIsReportedOnce()
