@@ -9,10 +9,12 @@
 #include "platform/ui/WindowRegistry.h"
 
 #include <QFont>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QScreen>
 
 namespace authoring {
 
@@ -56,6 +58,8 @@ void createanimation::onLoad()
 bool createanimation::captureCharacter(const QString& text)
 {
     TextBox1->setText(text);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
     show();
     return cmdCaptureActive_Click();
 }
