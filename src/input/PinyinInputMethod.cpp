@@ -151,6 +151,13 @@ void PinyinInputMethod::choose(QChar key, qsizetype at)
         m_io.choice(m_page.PageFirst + offset);
         return;
     }
+    if (m_io.offer) {
+        if (!m_io.offer(m_page.PageFirst + offset))
+            return;
+        setLine(QString());
+        writeBox(QString());
+        return;
+    }
     appendToTarget(chosen, true);
     setLine(QString());
     writeBox(QString());

@@ -34,6 +34,10 @@ public:
         // hands this the chosen row of the character table; the window then
         // appends what it wants in place of the character and its code item.
         std::function<void(int row)> choice;
+        // When set (and `choice` is not), a choice is offered to this first:
+        // the box and the candidate line are emptied only when it takes the
+        // row, and stay as they are, typed digit included, when it refuses.
+        std::function<bool(int row)> offer;
     };
 
     PinyinInputMethod(PinyinBoxPolicy policy, Io io, CharacterIndex& index);

@@ -28,6 +28,7 @@ public:
     virtual void selectVoice(const QString& description) = 0;
     // CurrentTestTable, for the whole program.
     virtual void setCurrentListTable(const QString& table) = 0;
+    virtual QString currentListTable() const { return QStringLiteral("List1"); }
 };
 
 } // namespace windows

@@ -8,6 +8,7 @@
 #include "support/ProgramFixture.h"
 
 #include "authoring/AnimationPage.h"
+#include "authoring/CaptureFont.h"
 #include "authoring/ui/DrawingPad.h"
 #include "authoring/ui/Frmstrokes.h"
 #include "authoring/ui/StrokePlayer.h"
@@ -19,7 +20,6 @@
 #include "webservice/CharacterReservation.h"
 #include "webservice/SOAPSender.h"
 #include "webservice/ui/Dstrokes.h"
-#include "windows/CaptureFontName.h"
 #include "windows/ContributionStatsWindow.h"
 
 #include <QApplication>
@@ -332,10 +332,10 @@ private slots:
 
         a.dialogs.fontAnswer = std::nullopt;
         e.mnuFont_Click();
-        QCOMPARE(windows::CaptureFontName(), QStringLiteral("STSong Std Acro Light"));
+        QCOMPARE(authoring::captureFontName(), QStringLiteral("STSong Std Acro Light"));
         a.dialogs.fontAnswer = QFont(QStringLiteral("WenQuanYi Micro Hei"));
         e.mnuFont_Click();
-        QCOMPARE(windows::CaptureFontName(), QStringLiteral("WenQuanYi Micro Hei"));
+        QCOMPARE(authoring::captureFontName(), QStringLiteral("WenQuanYi Micro Hei"));
     }
 
     void chartOpensOnceAndClosesOnlyOnTheLeftButton()

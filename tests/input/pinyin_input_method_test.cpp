@@ -372,3 +372,31 @@ TEST(PinyinInputMethodTest, AChoiceHookReplacesWhatAChoiceAppends)
         EXPECT_EQ(box.buffer, "") << c.keys;
     }
 }
+
+TEST(PinyinInputMethodTest, AnOfferHookKeepsTheBoxWhenItRefuses)
+{
+    for (const bool takes : {false, true}) {
+        Box box(PinyinBoxPolicy::mainEditor(), true);
+        std::vector<int> offered;
+        PinyinInputMethod::Io io;
+        io.target = [&box] { return box.target; };
+        io.setTarget = [&box](const QString& t) { box.target = t; };
+        io.setLine = [&box](const QString& t) { box.line = t; };
+        io.codeBuffer = &box.buffer;
+        io.offer = [&offered, takes](int row) {
+            offered.push_back(row);
+            return takes;
+        };
+        box.engine = std::make_unique<PinyinInputMethod>(PinyinBoxPolicy::mainEditor(), io, box.index);
+        box.type("de3");
+        const QString line = box.line;
+        EXPECT_EQ(offered, std::vector<int>{984}) << takes;
+        EXPECT_EQ(box.engine->boxText(), takes ? "" : "de3") << takes;
+        EXPECT_EQ(box.line.isEmpty(), takes) << takes;
+        EXPECT_EQ(box.target, "") << takes;
+        if (!takes) {
+            box.type("9"); // the next digit chooses again from the same page
+            EXPECT_EQ(offered, (std::vector<int>{984, 990}));
+        }
+    }
+}

@@ -1,7 +1,10 @@
 #include "ExchangeFixtures.h"
 #include "FakeHttpServer.h"
 #include "service/ServiceLoopback.h"
+#include "support/PinyinChoice.h"
 #include "support/RecordingDialogs.h"
+#include "support/ServiceWindows.h"
+#include "support/WindowShots.h"
 
 #include "authoring/AnimationPage.h"
 #include "authoring/PageFile.h"
@@ -31,6 +34,8 @@
 
 using namespace exchangetest;
 using namespace webservice;
+using testsupport::choiceKey;
+using testsupport::saveShot;
 
 namespace {
 
@@ -42,60 +47,21 @@ QStringList items(const QListWidget* list)
     return out;
 }
 
-// The key that chooses `character` on the first candidate page of `syllable`.
-QString choiceKey(const QString& syllable, const QString& character)
-{
-    input::CharacterIndex& index = input::characterIndex();
-    const auto range = index.FindSyllableRange(syllable);
-    const int first = int(range.FirstIndex);
-    for (int i = first; i >= 0 && i <= int(range.LastIndex) && i - first < 10; ++i)
-        if (index.CharTable(i) == character)
-            return QString::number((i - first + 1) % 10);
-    return QStringLiteral("<not on the first page>");
-}
-
-void saveShot(QWidget& window, const char* name)
-{
-    const QString folder =
-        qEnvironmentVariable("VELMORA_SHOTS", QStringLiteral(VELMORA_BUILD_TREE "/tests/screenshots"));
-    QDir().mkpath(folder);
-    window.grab().save(QDir(folder).filePath(QLatin1String(name)));
-}
-
 } // namespace
 
-class TestExchangeWindows : public QObject {
+class TestExchangeWindows : public QObject, private testsupport::ServiceWindows {
     Q_OBJECT
 private:
-    std::unique_ptr<servicetest::Loopback> m_service;
-    std::unique_ptr<QTemporaryDir> m_folder;
-    std::unique_ptr<testsupport::RecordingDialogs> m_dialogs;
-    std::unique_ptr<platform::AppContext> m_context;
-    std::unique_ptr<platform::WindowRegistry> m_windows;
-    QString m_host;
-
-    QString folder() const { return m_folder->path(); }
-    void central(const QString& sql) { QVERIFY2(m_service->db->run(sql).isActive(), qPrintable(sql)); }
     QString setting(const QString& name) { return shell::MainSettings::readText(folder(), name).value_or("<unread>"); }
     std::unique_ptr<platform::Database> local(const QString& name)
     {
         return platform::Database::open(m_folder->filePath(name), nullptr);
     }
-    QStringList boxes() const
-    {
-        QStringList texts;
-        for (const auto& b : m_dialogs->boxes)
-            texts << b.text;
-        return texts;
-    }
 
 private slots:
     void init()
     {
-        m_service = std::make_unique<servicetest::Loopback>();
-        QVERIFY(m_service->ok());
-        m_host = m_service->host();
-        m_folder = std::make_unique<QTemporaryDir>();
+        QVERIFY(startServiceWindows());
         const platform::Schema words = dictionary::wordDictionarySchema();
         const platform::Schema characters = dictionary::characterDatabaseSchema();
         auto w = platform::Database::open(m_folder->filePath("kinesiskBIG5kod.mdb"), &words);
@@ -113,26 +79,13 @@ private slots:
         QVERIFY(shell::MainSettings::writeText(folder(), "lastpost", "2000-01-01 00:00:00"));
         QVERIFY(shell::MainSettings::writeText(folder(), "lastpost2", "2000-01-02 00:00:00"));
 
-        m_dialogs = std::make_unique<testsupport::RecordingDialogs>();
-        m_context = std::make_unique<platform::AppContext>(
-            platform::AppContext{platform::ProgramFolder(folder()), m_dialogs.get(), nullptr, {}, nullptr});
-        m_context->serviceHost = [this] { return m_host; };
-        m_windows = std::make_unique<platform::WindowRegistry>(*m_context);
-        m_context->windows = m_windows.get();
         m_windows->registerWindow<windows::MissingWordsWindow, Nots>();
         m_windows->registerWindow<windows::AnimationDownloadWindow, Dstrokes>();
         m_windows->registerWindow<windows::ContributionStatsWindow, FrmStats>();
         m_windows->registerWindow<windows::NewWordEntryWindow, Form2>();
         m_windows->registerWindow<windows::BulkAnimationUploadWindow, Form1>();
     }
-    void cleanup()
-    {
-        m_windows->unloadAll();
-        m_windows.reset();
-        m_context.reset();
-        m_folder.reset();
-        m_service.reset();
-    }
+    void cleanup() { stopServiceWindows(); }
 
     void missingWordsAreListedErasedAndSent()
     {

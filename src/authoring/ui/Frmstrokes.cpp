@@ -1,6 +1,7 @@
 #include "authoring/ui/Frmstrokes.h"
 
 #include "authoring/AnimationPage.h"
+#include "authoring/CaptureFont.h"
 #include "authoring/Log.h"
 #include "authoring/PageFile.h"
 #include "authoring/StrokeData.h"
@@ -16,7 +17,6 @@
 #include "webservice/CharacterReservation.h"
 #include "webservice/SOAPSender.h"
 #include "widgets/TileBackground.h"
-#include "windows/CaptureFontName.h"
 #include "windows/CharacterCaptureWindow.h"
 #include "windows/CharacterFinderWindow.h"
 #include "windows/ContributionStatsWindow.h"
@@ -562,7 +562,7 @@ void Frmstrokes::mnuFont_Click()
         if (const std::optional<QFont> chosen = dialogs->chooseFont(this, QFont(m_fontDialogName)))
             m_fontDialogName = chosen->family();
     }
-    windows::CaptureFontName() = m_fontDialogName;
+    authoring::setCaptureFontName(m_fontDialogName);
 }
 
 } // namespace authoring

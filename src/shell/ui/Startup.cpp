@@ -2,6 +2,10 @@
 
 #include "authoring/ui/Frmstrokes.h"
 #include "authoring/ui/Strokeorderchart.h"
+#include "authoring/ui/FindCharacter.h"
+#include "authoring/ui/Strokeorderlist2.h"
+#include "authoring/ui/Strokeorderlist3.h"
+#include "authoring/ui/createanimation.h"
 #include "chat/client/ui/frmMain2.h"
 #include "chat/server/ui/frmMain.h"
 #include "dictionary/ui/FrmInfo.h"
@@ -38,6 +42,10 @@ void registerWindows(platform::WindowRegistry& windows)
     windows.registerWindow<windows::StrokeOrderViewerWindow, PendingStrokeOrderViewer>();
     windows.registerWindow<windows::HelpWindow, FrmHelp>();
     windows.registerWindow<windows::CharacterCardWindow, dictionary::FrmInfo>();
+    windows.registerWindow<windows::CharacterCaptureWindow, authoring::createanimation>();
+    windows.registerWindow<windows::StudyListAnimationsWindow, authoring::Strokeorderlist2>();
+    windows.registerWindow<windows::TraditionalAnimationsWindow, authoring::Strokeorderlist3>();
+    windows.registerWindow<windows::CharacterFinderWindow, authoring::FindCharacter>();
 }
 
 platform::SpeechEngineFactory defaultSpeechFactory()

@@ -252,6 +252,11 @@ void omvandling::setCurrentListTable(const QString& table)
     translatorTab->setListTable(table);
 }
 
+QString omvandling::currentListTable() const
+{
+    return globals().currentTestTable;
+}
+
 void omvandling::onLoad()
 {
     const QString folder = context().folder.path();

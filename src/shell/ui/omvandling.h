@@ -46,6 +46,7 @@ public:
     int speechRate() const override;
     void selectVoice(const QString& description) override;
     void setCurrentListTable(const QString& table) override;
+    QString currentListTable() const override;
 
     void onLoad() override;
     void onQueryUnload() override;

@@ -1,0 +1,167 @@
+#include "authoring/ui/MissingAnimationListView.h"
+
+#include "authoring/PagePick.h"
+#include "authoring/ui/HandOver.h"
+#include "dictionary/DictionaryFiles.h"
+#include "platform/Database.h"
+#include "platform/ui/AppContext.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/TwipsLayout.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/WindowRegistry.h"
+#include "widgets/TileBackground.h"
+#include "windows/MainWindowServices.h"
+
+#include <QAction>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QTextBrowser>
+#include <QVBoxLayout>
+
+namespace authoring {
+
+namespace {
+
+QPushButton* yellowButton(QWidget* parent, const char* name, const QString& text)
+{
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(QLatin1String(name));
+    // &H00C0FFFF&: light yellow.
+    QPalette palette = button->palette();
+    palette.setColor(QPalette::Button, QColor(0xFF, 0xFF, 0xC0));
+    palette.setColor(QPalette::ButtonText, Qt::black);
+    button->setPalette(palette);
+    button->setAutoFillBackground(true);
+    return button;
+}
+
+} // namespace
+
+MissingAnimationListView::MissingAnimationListView(platform::Window& window, ListKind kind)
+    : QObject(&window)
+    , m_window(window)
+    , m_kind(kind)
+    , m_service([&window] { return window.context().serviceHost ? window.context().serviceHost() : QString(); })
+{
+    window.setWindowTitle(QStringLiteral("Stroke Order List"));
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* menu = new QMenuBar(&window);
+    QMenu* file = menu->addMenu(QStringLiteral("File"));
+    file->setObjectName(QStringLiteral("file"));
+    QAction* back = file->addAction(QStringLiteral("Return"));
+    back->setObjectName(QStringLiteral("Return"));
+    connect(back, &QAction::triggered, this, [this] { m_window.context().windows->unload(&m_window); });
+    layout->setMenuBar(menu);
+    client = new QWidget(&window);
+    layout->addWidget(client);
+
+    Image15 = new QLabel(client);
+    Image15->setObjectName(QStringLiteral("Image15"));
+    platform::place(Image15, 4080, 3960, 1215, 495);
+    Command2 = yellowButton(client, "Command2", QStringLiteral("Back"));
+    platform::place(Command2, 3960, 0, 1215, 495);
+    Browser = new QTextBrowser(client);
+    Browser->setObjectName(QStringLiteral("Browser"));
+    // Local pages only: a link to anything else is not followed.
+    Browser->setOpenExternalLinks(false);
+    platform::place(Browser, 240, 600, 8895, 7215);
+    Command1 = yellowButton(client, "Command1", QStringLiteral("Create file"));
+    platform::place(Command1, 240, 7920, 8895, 495);
+    client->setFixedSize(platform::twipsToPixels(client, 9405), platform::twipsToPixels(client, 8460));
+    window.adjustSize();
+
+    connect(Command1, &QPushButton::clicked, this, &MissingAnimationListView::Command1_Click);
+    connect(Command2, &QPushButton::clicked, this, &MissingAnimationListView::Command2_Click);
+    connect(Browser, &QTextBrowser::sourceChanged, this, &MissingAnimationListView::Browser_NavigateComplete2);
+}
+
+QString MissingAnimationListView::folder() const
+{
+    return m_window.context().folder.path();
+}
+
+QString MissingAnimationListView::listTable() const
+{
+    if (m_window.context().windows)
+        for (platform::Window* window : m_window.context().windows->loaded())
+            if (auto* main = dynamic_cast<windows::MainWindowServices*>(window))
+                return main->currentListTable();
+    return dictionary::defaultListTable();
+}
+
+void MissingAnimationListView::tell(const QString& text)
+{
+    if (platform::Dialogs* dialogs = m_window.context().dialogs)
+        dialogs->message(&m_window, QStringLiteral("ZIVEve"), text);
+}
+
+void MissingAnimationListView::load()
+{
+    m_service.restart();
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        m_window.move(screen->availableGeometry().center() - m_window.rect().center());
+    Browser->setSource(QUrl::fromLocalFile(m_window.context().folder.file(QStringLiteral("start.html"))));
+    widgets::TileFormBackground(client, Image15, folder());
+}
+
+void MissingAnimationListView::unload()
+{
+    MissingAnimationList::deletePages(folder());
+}
+
+void MissingAnimationListView::Command1_Click()
+{
+    const QString table = listTable();
+    ListScan scan;
+    if (m_kind == ListKind::StudyList) {
+        MissingAnimationList::deletePages(folder());
+        const auto lists =
+            platform::Database::open(m_window.context().folder.file(dictionary::studyListFile()), nullptr);
+        const auto characters =
+            platform::Database::open(m_window.context().folder.file(dictionary::characterDatabaseFile()), nullptr);
+        scan = MissingAnimationList::studyList(lists.get(), characters.get(), table);
+    } else {
+        const auto characters =
+            platform::Database::open(m_window.context().folder.file(dictionary::characterDatabaseFile()), nullptr);
+        scan = MissingAnimationList::traditionalForms(characters.get());
+    }
+    if (!scan.error.isEmpty()) {
+        tell(scan.error);
+        return;
+    }
+    const ListPageWrite page = MissingAnimationList::write(m_kind, folder(), table, scan.listed);
+    if (!page.ok) {
+        tell(QStringLiteral("The list page could not be written: ") + page.error);
+        return;
+    }
+    const QUrl address = QUrl::fromLocalFile(page.path);
+    if (Browser->source() == address)
+        Browser->reload(); // the same address again would not read the new page
+    else
+        Browser->setSource(address);
+    m_window.setWindowTitle(QString::number(scan.listed.size()));
+}
+
+void MissingAnimationListView::Command2_Click()
+{
+    Browser->backward();
+}
+
+void MissingAnimationListView::Browser_NavigateComplete2(const QUrl& address)
+{
+    if (address.isEmpty())
+        return;
+    const std::optional<QString> key = pickedKey(address, listTable());
+    if (!key)
+        return;
+    m_window.setWindowTitle(*key);
+    if (handOverCharacter(m_window, m_service, *key) && m_window.context().windows)
+        m_window.context().windows->unload(&m_window);
+}
+
+} // namespace authoring

@@ -1,0 +1,97 @@
+#include "authoring/ui/createanimation.h"
+
+#include "authoring/CaptureFont.h"
+#include "authoring/Log.h"
+#include "authoring/WorkFolder.h"
+#include "platform/ui/AppContext.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/TwipsLayout.h"
+#include "platform/ui/WindowRegistry.h"
+
+#include <QFont>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QScreen>
+
+namespace authoring {
+
+namespace {
+
+// Fonts that hold the CJK glyphs, tried after the named one, so a missing
+// font never gives empty boxes.
+const QStringList kFallbackFonts{QStringLiteral("AR PL UMing CN"), QStringLiteral("HanaMinA"),
+                                 QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Serif CJK SC")};
+
+} // namespace
+
+createanimation::createanimation(platform::AppContext& context) : windows::CharacterCaptureWindow(context)
+{
+    setObjectName(QStringLiteral("createanimation"));
+    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Base);
+    TextBox1 = new QLabel(this);
+    TextBox1->setObjectName(QStringLiteral("TextBox1"));
+    TextBox1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    TextBox1->setForegroundRole(QPalette::Text);
+    platform::place(TextBox1, 0, 0, 7000, 7000);
+    cmdCaptureActive = new QPushButton(QStringLiteral("Screen capture"), this);
+    cmdCaptureActive->setObjectName(QStringLiteral("cmdCaptureActive"));
+    cmdCaptureActive->hide();
+    setFixedSize(platform::twipsToPixels(this, 7005), platform::twipsToPixels(this, 6990));
+    connect(cmdCaptureActive, &QPushButton::clicked, this, [this] { cmdCaptureActive_Click(); });
+}
+
+void createanimation::onLoad()
+{
+    QFont font;
+    const QString named = captureFontName();
+    font.setFamilies(QStringList{named.isEmpty() ? designedFontName() : named} + kFallbackFonts);
+    font.setPixelSize(platform::twipsToPixels(this, 6405));
+    font.setWeight(QFont::Light);
+    TextBox1->setFont(font);
+}
+
+bool createanimation::captureCharacter(const QString& text)
+{
+    TextBox1->setText(text);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    show();
+    return cmdCaptureActive_Click();
+}
+
+bool createanimation::cmdCaptureActive_Click(QString* error)
+{
+    if (m_busy != 0) {
+        if (context().dialogs)
+            context().dialogs->message(this, QStringLiteral("ZIVEve"),
+                                       QStringLiteral("Wait for prior operation to finish"));
+        return false;
+    }
+    m_busy = -1;
+    const QImage picture = grab().toImage();
+    m_busy = 0;
+
+    bool saved = false;
+    QString why;
+    if (const std::optional<QString> folder = ensureWorkFolder(context().folder.path(), &why)) {
+        QSaveFile file(captureFilePath(context().folder.path()));
+        saved = file.open(QIODevice::WriteOnly) && picture.save(&file, "BMP") && file.commit();
+        if (!saved)
+            why = file.errorString();
+    }
+    if (!saved) {
+        qCWarning(lcAuthoring) << "capture not written:" << why;
+        if (error)
+            *error = why;
+    }
+    if (context().windows)
+        context().windows->unload(this);
+    return saved;
+}
+
+} // namespace authoring
