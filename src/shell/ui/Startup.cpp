@@ -1,8 +1,8 @@
 #include "shell/ui/Startup.h"
 
+#include "authoring/ui/FindCharacter.h"
 #include "authoring/ui/Frmstrokes.h"
 #include "authoring/ui/Strokeorderchart.h"
-#include "authoring/ui/FindCharacter.h"
 #include "authoring/ui/Strokeorderlist2.h"
 #include "authoring/ui/Strokeorderlist3.h"
 #include "authoring/ui/createanimation.h"
