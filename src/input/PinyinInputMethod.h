@@ -34,6 +34,12 @@ public:
         // hands this the chosen row of the character table; the window then
         // appends what it wants in place of the character and its code item.
         std::function<void(int row)> choice;
+        // When set, what the box composes goes here in place of target and
+        // codeBuffer (the text shown and its code items), and Backspace on an
+        // empty box asks takeBack to remove the last addition, so an owner
+        // that keeps items whole decides what one Backspace removes.
+        std::function<void(const QString& shown, const QString& code)> compose;
+        std::function<void()> takeBack;
     };
 
     PinyinInputMethod(PinyinBoxPolicy policy, Io io, CharacterIndex& index);
