@@ -15,6 +15,7 @@ namespace {
 
 const QString kNi = code::codeItem(u'\u4F60');
 const QString kHao = code::codeItem(u'\u597D');
+const QString kBlank = code::letterItem(u' ');
 
 // Keys of a draft: "C<char>" a chosen character, "P<text>" typed into the
 // pinyin box, "p" Enter there, "E<word>" an English word, "b" Backspace in
@@ -47,12 +48,12 @@ TEST(BoardDraft, DisplayAndCodeStayInStep)
     } cases[] = {
         {"a chosen character", {"C你", "C好"}, "你好", "", kNi + kHao},
         {"pinyin waits in its box", {"Pma3"}, "", "ma\u0306", ma3},
-        {"Enter shows it after a blank", {"C你", "Pma3", "p"}, "你 ma\u0306", "", kNi + ma3},
+        {"Enter shows it after a blank", {"C你", "Pma3", "p"}, "你 ma\u0306", "", kNi + kBlank + ma3},
         {"a character chosen while pinyin waits",
          {"Pma", "C你", "p"},
          "你 ma",
          "",
-         kNi + code::letterItem(u'm') + code::letterItem(u'a')},
+         kNi + kBlank + code::letterItem(u'm') + code::letterItem(u'a')},
         {"an English word has no blank before its mark",
          {"EHello; World"},
          " Hello; World",
@@ -71,8 +72,9 @@ TEST(BoardDraft, DisplayAndCodeStayInStep)
          {"Pma3", "p", "B"},
          " ma",
          "",
-         code::letterItem(u'm') + code::letterItem(u'a')},
-        {"Enter on an empty pinyin box gives a blank only", {"p"}, " ", "", ""},
+         kBlank + code::letterItem(u'm') + code::letterItem(u'a')},
+        {"... and its first letter with the blank before it", {"Pma", "p", "B", "B"}, "", "", ""},
+        {"Enter on an empty pinyin box gives a blank", {"p"}, " ", "", kBlank},
     };
     for (const Case& c : cases) {
         BoardDraft d;

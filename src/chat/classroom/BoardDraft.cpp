@@ -40,13 +40,13 @@ bool BoardDraft::typePinyin(QChar typed)
 
 void BoardDraft::showPinyin()
 {
+    // The blank travels as a letter item, so the post reads as it was shown.
     if (m_waiting.empty()) {
-        // An empty pinyin box still gives its blank, which no item carries.
-        if (fits(1))
-            add(QStringLiteral(" "), QString());
+        add(QStringLiteral(" "), code::letterItem(u' '));
         return;
     }
     m_waiting.front().shown.prepend(u' ');
+    m_waiting.front().code.prepend(code::letterItem(u' '));
     for (Item& i : m_waiting) {
         m_length += i.shown.size();
         m_shown.push_back(std::move(i));

@@ -23,6 +23,7 @@ public:
     // mark and tone item, anything else its letter item.
     bool typePinyin(QChar typed);
     // Enter in the pinyin box: a blank and the waiting text join the display.
+    // The blank goes with the first waiting item, so one Backspace removes both.
     void showPinyin();
     // Enter in the English box: the word item, shown as a blank and the word.
     bool addWord(const QString& word);
