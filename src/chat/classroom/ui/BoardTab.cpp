@@ -2,6 +2,10 @@
 
 #include "chat/protocol/CodeStringDecoders.h"
 #include "input/ui/PinyinBox.h"
+#include "platform/ui/AppContext.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Window.h"
+#include "widgets/AppendOnlyBox.h"
 #include "widgets/ChatWindowParts.h"
 
 #include <QGridLayout>
@@ -17,32 +21,17 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
+#include <array>
+#include <utility>
+
 namespace chat::classroom {
 
 using widgets::named;
 
-namespace {
-
-// An input box that only ever adds at its end: no pasting, dragging or
-// composing text in, which the code could not follow.
-void appendOnly(QLineEdit* box)
-{
-    box->setContextMenuPolicy(Qt::NoContextMenu);
-    box->setDragEnabled(false);
-    box->setAcceptDrops(false);
-    box->setAttribute(Qt::WA_InputMethodEnabled, false);
-}
-
-bool isEnter(const QKeyEvent& key)
-{
-    return key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
-}
-
-} // namespace
-
-BoardTab::BoardTab(QTabWidget* msgTab, const char* refreshName, Hooks hooks, input::CharacterIndex& index,
-                   QObject* parent)
-    : QObject(parent)
+BoardTab::BoardTab(platform::Window& window, QTabWidget* msgTab, const char* refreshName, Hooks hooks,
+                   input::CharacterIndex& index)
+    : QObject(&window)
+    , m_window(window)
     , m_msgTab(msgTab)
     , m_hooks(std::move(hooks))
 {
@@ -100,43 +89,42 @@ void BoardTab::buildComposing()
     headingLabel->setTextFormat(Qt::PlainText);
     v->addWidget(headingLabel);
 
-    // The three input boxes of a part in a row under its display box.
-    auto inputs = [](QGroupBox* frame, QLineEdit* chinese, QLineEdit* pinyin, QLineEdit* english) {
+    // A part's frame: its display box over its Chinese, pinyin and English boxes.
+    using Box = std::pair<QLineEdit**, const char*>;
+    auto part = [this](const char* name, const QString& caption, QWidget* display, std::array<Box, 3> boxes) {
+        static const QString captions[] = {QStringLiteral("Chinese"), QStringLiteral("Pinyin"),
+                                           QStringLiteral("English")};
+        auto* frame = named<QGroupBox>(m_composing, name, caption);
+        auto* column = new QVBoxLayout(frame);
+        column->addWidget(display, 1);
         auto* row = new QHBoxLayout;
-        row->addWidget(widgets::captionedAbove(frame, QStringLiteral("Chinese"), chinese), 1, Qt::AlignBottom);
-        row->addWidget(widgets::captionedAbove(frame, QStringLiteral("Pinyin"), pinyin), 1, Qt::AlignBottom);
-        row->addWidget(widgets::captionedAbove(frame, QStringLiteral("English"), english), 1, Qt::AlignBottom);
-        return row;
+        for (std::size_t i = 0; i < boxes.size(); ++i) {
+            *boxes[i].first = named<QLineEdit>(frame, boxes[i].second);
+            row->addWidget(widgets::captionedAbove(frame, captions[i], *boxes[i].first), 1, Qt::AlignBottom);
+        }
+        column->addLayout(row);
+        return std::pair{frame, column};
     };
 
-    auto* heading = named<QGroupBox>(m_composing, "Frame1a", QStringLiteral("Heading"));
-    auto* h = new QVBoxLayout(heading);
-    TxtHeading = named<QLineEdit>(heading, "TxtHeading");
-    txtHeadingChinese = named<QLineEdit>(heading, "txtHeadingChinese");
-    TxtHeadingPinyin = named<QLineEdit>(heading, "TxtHeadingPinyin");
-    TxtHeadingText = named<QLineEdit>(heading, "TxtHeadingText");
-    h->addWidget(TxtHeading);
-    h->addLayout(inputs(heading, txtHeadingChinese, TxtHeadingPinyin, TxtHeadingText));
-    v->addWidget(heading);
-
-    auto* message = named<QGroupBox>(m_composing, "Frame2a", QStringLiteral("Message"));
-    auto* m = new QVBoxLayout(message);
-    TxtMessage = named<QPlainTextEdit>(message, "TxtMessage");
-    TxtChineseMessage = named<QLineEdit>(message, "TxtChineseMessage");
-    TxtMsgPinyin = named<QLineEdit>(message, "TxtMsgPinyin");
-    TxtMsgEng = named<QLineEdit>(message, "TxtMsgEng");
+    TxtHeading = named<QLineEdit>(m_composing, "TxtHeading");
+    v->addWidget(part("Frame1a", QStringLiteral("Heading"), TxtHeading,
+                      {Box{&txtHeadingChinese, "txtHeadingChinese"}, Box{&TxtHeadingPinyin, "TxtHeadingPinyin"},
+                       Box{&TxtHeadingText, "TxtHeadingText"}})
+                     .first);
+    TxtMessage = named<QPlainTextEdit>(m_composing, "TxtMessage");
+    const auto [message, column] = part("Frame2a", QStringLiteral("Message"), TxtMessage,
+                                        {Box{&TxtChineseMessage, "TxtChineseMessage"},
+                                         Box{&TxtMsgPinyin, "TxtMsgPinyin"}, Box{&TxtMsgEng, "TxtMsgEng"}});
     CmdSubject = named<QPushButton>(message, "CmdSubject", QStringLiteral("New Subject"));
     CmdReply = named<QPushButton>(message, "CmdReply", QStringLiteral("Reply"));
-    m->addWidget(TxtMessage, 1);
-    m->addLayout(inputs(message, TxtChineseMessage, TxtMsgPinyin, TxtMsgEng));
-    m->addLayout(widgets::buttonRow(nullptr, {CmdSubject, CmdReply}));
+    column->addLayout(widgets::buttonRow(nullptr, {CmdSubject, CmdReply}));
     v->addWidget(message, 1);
 
     // The display boxes mirror the code; only the input boxes add to them.
     TxtHeading->setReadOnly(true);
     TxtMessage->setReadOnly(true);
     for (QLineEdit* box : {TxtHeadingPinyin, TxtMsgPinyin}) {
-        appendOnly(box);
+        widgets::makeAppendOnly(box);
         box->setMaxLength(BoardDraft::kMaxCharacters);
     }
     for (QLineEdit* box : {txtHeadingChinese, TxtChineseMessage, TxtHeadingText, TxtMsgEng})
@@ -154,10 +142,7 @@ input::PinyinBox* BoardTab::chineseBox(QLineEdit* box, BoardDraft& draft, input:
         draft.eraseLast();
         showDrafts();
     };
-    io.hideWindow = [this] {
-        if (m_hooks.hideWindow)
-            m_hooks.hideWindow();
-    };
+    io.hideWindow = [this] { m_window.hide(); };
     return new input::PinyinBox(box, headingLabel, input::PinyinBoxPolicy::board(), std::move(io), index);
 }
 
@@ -182,24 +167,12 @@ bool BoardTab::eventFilter(QObject* watched, QEvent* event)
 // moves the pinyin into the display box.
 bool BoardTab::pinyinKey(BoardDraft& draft, QLineEdit* box, const QKeyEvent& key)
 {
-    switch (key.key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter: draft.showPinyin(); break;
-    case Qt::Key_Backspace: draft.erasePinyin(); break;
-    case Qt::Key_Left:
-    case Qt::Key_Right:
-    case Qt::Key_Home:
-    case Qt::Key_End:
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab: return false;
-    default: {
-        const QString typed = key.text();
-        const bool control = key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-        if (typed.size() != 1 || !typed[0].isPrint() || control)
-            return true;
-        draft.typePinyin(typed[0]);
-        break;
-    }
+    switch (widgets::appendKeyOf(key)) {
+    case widgets::AppendKey::Enter: draft.showPinyin(); break;
+    case widgets::AppendKey::Backspace: draft.erasePinyin(); break;
+    case widgets::AppendKey::Caret: return false;
+    case widgets::AppendKey::Other: return true;
+    case widgets::AppendKey::Typed: draft.typePinyin(key.text()[0]); break;
     }
     showDrafts();
     box->setCursorPosition(int(box->text().size()));
@@ -209,7 +182,7 @@ bool BoardTab::pinyinKey(BoardDraft& draft, QLineEdit* box, const QKeyEvent& key
 // An English box: Enter adds its word to the part.
 bool BoardTab::englishKey(BoardDraft& draft, QLineEdit* box, const QKeyEvent& key)
 {
-    if (!isEnter(key))
+    if (widgets::appendKeyOf(key) != widgets::AppendKey::Enter)
         return false;
     if (draft.addWord(box->text()))
         box->clear();
@@ -261,8 +234,7 @@ void BoardTab::Replymsg_Click()
     const QString key = row >= 0 && row < int(m_entries.size()) ? m_entries[std::size_t(row)].key : QString();
     const auto started = m_compose.startReply(key);
     if (started != BoardCompose::ReplyStart::Started) {
-        if (m_hooks.tell)
-            m_hooks.tell(BoardCompose::refusal(started));
+        tell(BoardCompose::refusal(started));
         return;
     }
     openCompose();
@@ -282,16 +254,20 @@ void BoardTab::post(bool reply)
 {
     if (!(reply ? m_compose.canPostReply() : m_compose.canPostSubject()))
         return;
-    const auto& send = reply ? m_hooks.postReply : m_hooks.postSubject;
     QString error;
-    if (!send || !send(m_compose, &error)) {
-        if (m_hooks.tell)
-            m_hooks.tell(error);
+    if (!m_hooks.post || !m_hooks.post(m_compose, reply, &error)) {
+        tell(error);
         return;
     }
     m_compose.posted();
     emptyInputs();
     showDrafts();
+}
+
+void BoardTab::tell(const QString& text)
+{
+    if (m_window.context().dialogs)
+        m_window.context().dialogs->message(&m_window, QStringLiteral("Brushtalk"), text);
 }
 
 void BoardTab::showEntries(std::vector<BoardEntry> entries)

@@ -18,6 +18,9 @@ class QTabWidget;
 class QTextEdit;
 class QWidget;
 
+namespace platform {
+class Window;
+}
 namespace input {
 class CharacterIndex;
 class PinyinBox;
@@ -35,23 +38,19 @@ class BoardTab : public QObject {
 public:
     struct Hooks {
         std::function<void()> refresh;
-        // "New Subject" and "Reply": true when the post went out; otherwise
-        // the error is shown and the post stays in the compose boxes.
-        std::function<bool(const BoardCompose&, QString* error)> postSubject;
-        std::function<bool(const BoardCompose&, QString* error)> postReply;
-        // A message box for a refusal or a post that did not go out.
-        std::function<void(const QString& text)> tell;
-        // Ctrl+Space once the traditional set is loaded.
-        std::function<void()> hideWindow;
+        // "New Subject" (reply false) and "Reply": true when the post went
+        // out; otherwise the error is shown and the post stays in the boxes.
+        std::function<bool(const BoardCompose&, bool reply, QString* error)> post;
         // Enter in the heading's English box moves on to the message's
         // Chinese box (the student's window).
         bool headingEnterMovesFocus = false;
     };
 
     // msgTab is the tab control the two pages go on (the window adds them);
-    // refreshName is the design name of the refresh button.
-    BoardTab(QTabWidget* msgTab, const char* refreshName, Hooks hooks, input::CharacterIndex& index,
-             QObject* parent = nullptr);
+    // refreshName is the design name of the refresh button. Refusals are
+    // told through the window's dialogs; Ctrl+Space may hide the window.
+    BoardTab(platform::Window& window, QTabWidget* msgTab, const char* refreshName, Hooks hooks,
+             input::CharacterIndex& index);
 
     QWidget* readingPage() const { return m_reading; }
     QWidget* composePage() const { return m_composing; }
@@ -99,11 +98,13 @@ private:
     bool pinyinKey(BoardDraft& draft, QLineEdit* box, const QKeyEvent& key);
     bool englishKey(BoardDraft& draft, QLineEdit* box, const QKeyEvent& key);
     void post(bool reply);
+    void tell(const QString& text);
     void emptyInputs();
     void showDrafts();
     void openCompose();
     void showChosen();
 
+    platform::Window& m_window;
     QTabWidget* m_msgTab;
     Hooks m_hooks;
     QWidget* m_reading = nullptr;

@@ -3,8 +3,6 @@
 
 #include "chat/classroom/ui/BoardTab.h"
 #include "input/CharacterIndex.h"
-#include "platform/ui/AppContext.h"
-#include "platform/ui/Dialogs.h"
 #include "platform/ui/TwipsLayout.h"
 #include "widgets/ChatWindowParts.h"
 #include "widgets/ColorPalette.h"
@@ -244,19 +242,11 @@ QWidget* frmMain2::buildBoardTab()
     v->addWidget(MsgTab);
     classroom::BoardTab::Hooks hooks;
     hooks.refresh = [this] { m_client->requestBoard(); };
-    hooks.postSubject = [this](const classroom::BoardCompose& post, QString* error) {
-        return postToBoard(post, false, error);
+    hooks.post = [this](const classroom::BoardCompose& post, bool reply, QString* error) {
+        return postToBoard(post, reply, error);
     };
-    hooks.postReply = [this](const classroom::BoardCompose& post, QString* error) {
-        return postToBoard(post, true, error);
-    };
-    hooks.tell = [this](const QString& text) {
-        if (context().dialogs)
-            context().dialogs->message(this, QStringLiteral("Brushtalk"), text);
-    };
-    hooks.hideWindow = [this] { hide(); };
     hooks.headingEnterMovesFocus = true;
-    m_board = new classroom::BoardTab(MsgTab, "Command7", std::move(hooks), input::characterIndex(), this);
+    m_board = new classroom::BoardTab(*this, MsgTab, "Command7", std::move(hooks), input::characterIndex());
     MsgTab->addTab(m_board->readingPage(), QStringLiteral("Chinese Message Board"));
     MsgTab->addTab(m_board->composePage(), QStringLiteral("Write new Message / Reply to message"));
     headingLabel = m_board->headingLabel;

@@ -9,7 +9,6 @@
 #include "chat/classroom/ui/BoardTab.h"
 #include "input/CharacterIndex.h"
 #include "platform/ui/AppContext.h"
-#include "platform/ui/Dialogs.h"
 
 #include <QDir>
 #include <QLabel>
@@ -25,18 +24,10 @@ void frmMain::buildBoard()
             m_boardService->reload();
         ReadTables();
     };
-    hooks.postSubject = [this](const classroom::BoardCompose& post, QString* error) {
-        return postToBoard(post, false, error);
+    hooks.post = [this](const classroom::BoardCompose& post, bool reply, QString* error) {
+        return postToBoard(post, reply, error);
     };
-    hooks.postReply = [this](const classroom::BoardCompose& post, QString* error) {
-        return postToBoard(post, true, error);
-    };
-    hooks.tell = [this](const QString& text) {
-        if (context().dialogs)
-            context().dialogs->message(this, QStringLiteral("Brushtalk"), text);
-    };
-    hooks.hideWindow = [this] { hide(); };
-    m_board = new classroom::BoardTab(MsgTab, "Command5", std::move(hooks), input::characterIndex(), this);
+    m_board = new classroom::BoardTab(*this, MsgTab, "Command5", std::move(hooks), input::characterIndex());
     installBoardPage(0, m_board->readingPage());
     installBoardPage(1, m_board->composePage());
     for (QWidget* box : m_board->chineseBoxes())
