@@ -305,4 +305,9 @@ QList<QWidget*> BoardTab::chineseBoxes() const
             TxtMsgPinyin};
 }
 
+QList<QWidget*> BoardTab::otherBoxes() const
+{
+    return {TxtHeadingText, TxtMsgEng};
+}
+
 } // namespace chat::classroom

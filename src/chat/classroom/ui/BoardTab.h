@@ -69,6 +69,8 @@ public:
     // Boxes that show Chinese or tone-marked pinyin and take the window's
     // Chinese font.
     QList<QWidget*> chineseBoxes() const;
+    // The English boxes, in the window's other font.
+    QList<QWidget*> otherBoxes() const;
 
     // Controls, named as the window's design names them.
     QListWidget* Lista;

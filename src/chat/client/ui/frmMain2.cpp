@@ -402,7 +402,7 @@ QList<QWidget*> frmMain2::chineseFontBoxes() const
 
 QList<QWidget*> frmMain2::otherFontBoxes() const
 {
-    return {txtChat, TxtMe, TextBox2, TextBox6, Text4, lstUsers};
+    return QList<QWidget*>{txtChat, TxtMe, TextBox2, TextBox6, Text4, lstUsers} + m_board->otherBoxes();
 }
 
 void frmMain2::ChineseFont()

@@ -32,6 +32,8 @@ void frmMain::buildBoard()
     installBoardPage(1, m_board->composePage());
     for (QWidget* box : m_board->chineseBoxes())
         addChineseFontBox(box);
+    for (QWidget* box : m_board->otherBoxes())
+        addOtherFontBox(box);
 }
 
 void frmMain::openBoard()
