@@ -34,7 +34,8 @@ struct PinyinBoxPolicy {
     {
         return {TypedAt::Caret, Enter::SendOnShiftOnEmpty, Backspace::LastItem, true};
     }
-    static PinyinBoxPolicy clientBoard() { return {TypedAt::Caret, Enter::Nothing, Backspace::LastItem, true}; }
+    // The message board's Chinese boxes, on both chat windows.
+    static PinyinBoxPolicy board() { return {TypedAt::Caret, Enter::Nothing, Backspace::LastItem, true}; }
     static PinyinBoxPolicy serverChat()
     {
         return {TypedAt::End, Enter::SendAlways, Backspace::LastItemAtMostOne, true};

@@ -146,13 +146,7 @@ void PinyinInputMethod::choose(QChar key, qsizetype at)
         return;
     }
     if (m_io.choice) {
-        setLine(QString());
-        writeBox(QString());
-        m_io.choice(m_page.PageFirst + offset);
-        return;
-    }
-    if (m_io.offer) {
-        if (!m_io.offer(m_page.PageFirst + offset))
+        if (!m_io.choice(m_page.PageFirst + offset))
             return;
         setLine(QString());
         writeBox(QString());
@@ -165,6 +159,13 @@ void PinyinInputMethod::choose(QChar key, qsizetype at)
 
 void PinyinInputMethod::appendToTarget(const QString& text, bool withCodeItem)
 {
+    if (m_io.compose) {
+        QString codes;
+        for (QChar c : text)
+            codes += withCodeItem ? codeItemOf(c) : QString();
+        m_io.compose(text, codes);
+        return;
+    }
     if (m_io.setTarget)
         m_io.setTarget((m_io.target ? m_io.target() : QString()) + text);
     if (withCodeItem && m_io.codeBuffer)
@@ -174,6 +175,10 @@ void PinyinInputMethod::appendToTarget(const QString& text, bool withCodeItem)
 
 void PinyinInputMethod::removeLastComposed()
 {
+    if (m_io.takeBack) {
+        m_io.takeBack();
+        return;
+    }
     const QString target = m_io.target ? m_io.target() : QString();
     QString* buffer = m_io.codeBuffer;
     const bool emptiesBoth =

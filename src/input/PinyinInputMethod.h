@@ -30,14 +30,18 @@ public:
         std::function<void()> hideWindow;              // Ctrl+Space once traditional is loaded
         std::function<void()> focusBox;                // Enter gives the box the focus back
         QString* codeBuffer = nullptr;                 // where code items go (none: the main editor)
-        // When set, a choice only empties the box and the candidate line and
-        // hands this the chosen row of the character table; the window then
-        // appends what it wants in place of the character and its code item.
-        std::function<void(int row)> choice;
-        // When set (and `choice` is not), a choice is offered to this first:
-        // the box and the candidate line are emptied only when it takes the
-        // row, and stay as they are, typed digit included, when it refuses.
-        std::function<bool(int row)> offer;
+        // When set, a chosen row of the character table goes here in place of
+        // the character and its code item, so the window appends what it
+        // wants. The box and the candidate line are emptied only when it takes
+        // the row (returns true), and stay as they are, typed digit included,
+        // when it refuses.
+        std::function<bool(int row)> choice;
+        // When set, what the box composes goes here in place of target and
+        // codeBuffer (the text shown and its code items), and Backspace on an
+        // empty box asks takeBack to remove the last addition, so an owner
+        // that keeps items whole decides what one Backspace removes.
+        std::function<void(const QString& shown, const QString& code)> compose;
+        std::function<void()> takeBack;
     };
 
     PinyinInputMethod(PinyinBoxPolicy policy, Io io, CharacterIndex& index);

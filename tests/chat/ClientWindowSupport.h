@@ -45,6 +45,11 @@ public:
         frmMain2::setConnectButton(caption, enabled);
         Probe::instance().poke();
     }
+    void boardRows(chat::protocol::MessageId id, const QString& rows) override
+    {
+        frmMain2::boardRows(id, rows);
+        Probe::instance().poke();
+    }
     int otherLines = 0;
 };
 

@@ -3,6 +3,7 @@
 #include "platform/KeyMap.h"
 
 #include <QKeySequence>
+#include <QStringList>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -297,7 +298,7 @@ TEST(PinyinInputMethodTest, EachBoxHasItsOwnEnterAndBackspaceRule)
     server.type("{BS}{BS}{BS}"); // empty target: the buffer empties whatever it held
     EXPECT_EQ(server.buffer, "");
 
-    Box board(PinyinBoxPolicy::clientBoard(), true);
+    Box board(PinyinBoxPolicy::board(), true);
     board.type("{ENTER}");
     EXPECT_EQ(board.sends, 0);
     EXPECT_EQ(board.target, "");
@@ -313,7 +314,7 @@ TEST(PinyinInputMethodTest, BackspaceOnTheLastLetterClearsTheLineInEveryBox)
         {"client test", PinyinBoxPolicy::clientTest()},
         {"client chat", PinyinBoxPolicy::clientChat()},
         {"client multi", PinyinBoxPolicy::clientMultiChat()},
-        {"client board", PinyinBoxPolicy::clientBoard()},
+        {"board", PinyinBoxPolicy::board()},
         {"server chat", PinyinBoxPolicy::serverChat()},
         {"server multi", PinyinBoxPolicy::serverMultiChat()},
         {"server word", PinyinBoxPolicy::serverTestWord()},
@@ -345,6 +346,31 @@ TEST(PinyinInputMethodTest, TheServerBoxesTakeTheLastCharacterAsTyped)
     EXPECT_EQ(box.target, "");
 }
 
+TEST(PinyinInputMethodTest, AComposeHookTakesWhatTheBoxAddsAndDecidesWhatBackspaceRemoves)
+{
+    Box box(PinyinBoxPolicy::board(), true);
+    QStringList shown, codes;
+    int takeBacks = 0;
+    PinyinInputMethod::Io io;
+    io.target = [&box] { return box.target; };
+    io.setTarget = [&box](const QString& t) { box.target = t; };
+    io.setLine = [&box](const QString& t) { box.line = t; };
+    io.codeBuffer = &box.buffer;
+    io.compose = [&](const QString& s, const QString& c) {
+        shown << s;
+        codes << c;
+    };
+    io.takeBack = [&] { ++takeBacks; };
+    box.engine = std::make_unique<PinyinInputMethod>(PinyinBoxPolicy::board(), io, box.index);
+    box.type("de2,");
+    EXPECT_EQ(shown, QStringList({box.row(983), QString(QChar(0xFF0C))}));
+    EXPECT_EQ(codes, QStringList({item(box.row(983)), item(QString(QChar(0xFF0C)))}));
+    box.type("n{BS}{BS}"); // the letter goes by the box's own editing; then the hook
+    EXPECT_EQ(takeBacks, 1);
+    EXPECT_EQ(box.target, "");
+    EXPECT_EQ(box.buffer, "");
+}
+
 TEST(PinyinInputMethodTest, AChoiceHookReplacesWhatAChoiceAppends)
 {
     struct Case {
@@ -359,11 +385,9 @@ TEST(PinyinInputMethodTest, AChoiceHookReplacesWhatAChoiceAppends)
         io.setTarget = [&box](const QString& t) { box.target = t; };
         io.setLine = [&box](const QString& t) { box.line = t; };
         io.codeBuffer = &box.buffer;
-        io.choice = [&chosen, &box](int row) {
-            // The box and the line are already empty when the hook runs.
-            EXPECT_EQ(box.engine->boxText(), "");
-            EXPECT_EQ(box.line, "");
+        io.choice = [&chosen](int row) {
             chosen.push_back(row);
+            return true;
         };
         box.engine = std::make_unique<PinyinInputMethod>(PinyinBoxPolicy::mainEditor(), io, box.index);
         box.type(c.keys);
@@ -373,7 +397,7 @@ TEST(PinyinInputMethodTest, AChoiceHookReplacesWhatAChoiceAppends)
     }
 }
 
-TEST(PinyinInputMethodTest, AnOfferHookKeepsTheBoxWhenItRefuses)
+TEST(PinyinInputMethodTest, AChoiceHookKeepsTheBoxWhenItRefuses)
 {
     for (const bool takes : {false, true}) {
         Box box(PinyinBoxPolicy::mainEditor(), true);
@@ -383,7 +407,7 @@ TEST(PinyinInputMethodTest, AnOfferHookKeepsTheBoxWhenItRefuses)
         io.setTarget = [&box](const QString& t) { box.target = t; };
         io.setLine = [&box](const QString& t) { box.line = t; };
         io.codeBuffer = &box.buffer;
-        io.offer = [&offered, takes](int row) {
+        io.choice = [&offered, takes](int row) {
             offered.push_back(row);
             return takes;
         };

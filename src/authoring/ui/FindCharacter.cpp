@@ -80,7 +80,7 @@ void FindCharacter::makeInput()
     io.target = [this] { return TextBox3->toPlainText(); };
     io.setTarget = [this](const QString& text) { TextBox3->setPlainText(text); };
     io.hideWindow = [this] { hide(); };
-    io.offer = [this](int row) { return offer(row); };
+    io.choice = [this](int row) { return offer(row); };
     m_input = new input::PinyinBox(TextBox2, Label2, policy, std::move(io), input::characterIndex());
     // Installed after the input method's filter, so it sees the keys first.
     TextBox2->removeEventFilter(this);

@@ -22,28 +22,33 @@ QString field(const QString& text)
     return protocol::cleanArgument(u"\x02\x03", text);
 }
 
-std::vector<BoardRow> parse(const QString& whole, const QString& word, int fields)
+std::vector<BoardRow> rowsOf(QStringView rows, int fields)
 {
-    std::vector<BoardRow> rows;
-    if (!whole.startsWith(word, Qt::CaseInsensitive))
-        return rows;
+    std::vector<BoardRow> out;
     const QChar ends[] = {kEndId, kEndHeading, kEndMessage, kEndReply};
     QString parts[4];
     int field = 0;
-    qsizetype start = word.size();
-    for (qsizetype i = start; i < whole.size(); ++i) {
-        if (whole[i] != ends[field])
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        if (rows[i] != ends[field])
             continue;
-        parts[field] = whole.mid(start, i - start);
+        parts[field] = rows.mid(start, i - start).toString();
         start = i + 1;
         if (++field < fields)
             continue;
         BoardRow row{parts[0], parts[1], parts[2], fields == 4 ? parts[3] : QString()};
         if (!(row.first.isEmpty() && row.heading.isEmpty() && row.message.isEmpty() && row.replyId.isEmpty()))
-            rows.push_back(std::move(row));
+            out.push_back(std::move(row));
         field = 0;
     }
-    return rows;
+    return out;
+}
+
+std::vector<BoardRow> parse(const QString& whole, const QString& word, int fields)
+{
+    if (!whole.startsWith(word, Qt::CaseInsensitive))
+        return {};
+    return rowsOf(QStringView(whole).mid(word.size()), fields);
 }
 
 } // namespace
@@ -77,6 +82,16 @@ std::vector<BoardRow> parseSubjects(const QString& wholeMessage)
 std::vector<BoardRow> parseReplies(const QString& wholeMessage)
 {
     return parse(wholeMessage, kRepliesWord, 4);
+}
+
+std::vector<BoardRow> subjectRowsOf(const QString& rows)
+{
+    return rowsOf(rows, 3);
+}
+
+std::vector<BoardRow> replyRowsOf(const QString& rows)
+{
+    return rowsOf(rows, 4);
 }
 
 } // namespace chat::classroom

@@ -33,5 +33,8 @@ QByteArray repliesMessage(const std::vector<Reply>& replies);
 // unfinished tail are left out.
 std::vector<BoardRow> parseSubjects(const QString& wholeMessage);
 std::vector<BoardRow> parseReplies(const QString& wholeMessage);
+// The same from the rows alone, the text after the ten-character word.
+std::vector<BoardRow> subjectRowsOf(const QString& rows);
+std::vector<BoardRow> replyRowsOf(const QString& rows);
 
 } // namespace chat::classroom

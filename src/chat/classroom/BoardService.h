@@ -47,6 +47,11 @@ public:
 
     bool hasPendingHeading(int socket) const { return m_pending.count(socket) > 0; }
 
+    // The next request reads the board from the store again, so rows
+    // another program added are sent too.
+    void reload() { m_built = false; }
+    const BoardStore& store() const { return m_store; }
+
 signals:
     // A post was stored: the board lists are to be rebuilt.
     void boardChanged();

@@ -95,7 +95,7 @@ Form2::Form2(platform::AppContext& context) : windows::NewWordEntryWindow(contex
                                         input::PinyinBoxPolicy::Backspace::Nothing, true};
     input::PinyinInputMethod::Io io;
     io.hideWindow = [this] { hide(); };
-    io.choice = [this](int row) { choose(row); };
+    io.choice = [this](int row) { return choose(row); };
     m_input = new input::PinyinBox(Txtenter, KinaLabel, policy, std::move(io), input::characterIndex());
     // Installed after the input method's own filter, so it sees Backspace first.
     Txtenter->installEventFilter(this);
@@ -132,7 +132,7 @@ bool Form2::eventFilter(QObject* watched, QEvent* event)
     return windows::NewWordEntryWindow::eventFilter(watched, event);
 }
 
-void Form2::choose(int row)
+bool Form2::choose(int row)
 {
     const QString codeText = input::characterIndex().CodeTextTable(row);
     bool numberOk = false;
@@ -145,10 +145,11 @@ void Form2::choose(int row)
     const std::optional<char16_t> unit = dictionary::unitOfCode(code);
     if (!unit || code.size() != 6) {
         KinaLabel->setText(QStringLiteral("This character is not in the character database."));
-        return;
+        return false;
     }
     TextBox3->setText(TextBox3->text() + code);
     TextBox1->setText(TextBox1->text() + QChar(*unit));
+    return true;
 }
 
 void Form2::fetch(qint64 afterId)

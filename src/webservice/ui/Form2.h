@@ -60,7 +60,7 @@ protected:
 private:
     void fetch(qint64 afterId);
     // A candidate chosen on the line: its traditional form when it has one.
-    void choose(int row);
+    bool choose(int row);
 
     std::unique_ptr<SOAPSender> m_sender;
     std::unique_ptr<platform::Database> m_characters;

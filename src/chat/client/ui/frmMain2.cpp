@@ -1,5 +1,6 @@
 #include "chat/client/ui/frmMain2.h"
 
+#include "chat/classroom/ui/BoardTab.h"
 #include "chat/client/ui/ToneBox.h"
 #include "chat/protocol/CodeItems.h"
 #include "input/CharacterIndex.h"
@@ -54,6 +55,7 @@ frmMain2::frmMain2(platform::AppContext& context, ClientOptions options)
 {
     build();
     m_client = std::make_unique<ChatClient>(*this, std::move(options));
+    m_client->parser().setBoardHandler(this);
     wire();
 }
 
@@ -219,6 +221,7 @@ void frmMain2::onLoad()
     chkPeerLink->setChecked(ClientSettings::isYes(m_record[F::AllowPeerLink]));
     OcxColors();
     SSTab1->setCurrentIndex(0);
+    MsgTab->setCurrentIndex(0);
 }
 
 void frmMain2::onQueryUnload()
@@ -364,16 +367,42 @@ void frmMain2::setPenWidthText(const QString& text)
     m_client->sendPenWidth(text);
 }
 
+// ---- the message board
+
+void frmMain2::boardRows(protocol::MessageId id, const QString& rows)
+{
+    if (id == protocol::MessageId::MsgArray1) {
+        m_received.takeSubjects(rows);
+        return;
+    }
+    m_received.takeReplies(rows);
+    m_board->showEntries(m_received.entries());
+}
+
+bool frmMain2::postToBoard(const classroom::BoardCompose& post, bool reply, QString* error)
+{
+    const bool sent = m_client->isConnected()
+                      && (reply ? m_client->sendBoardReply(QString::number(post.replySubjectId()), post.heading.code(),
+                                                           post.message.code())
+                                : m_client->sendBoardSubject(post.heading.code(), post.message.code()));
+    if (!sent)
+        *error = QStringLiteral("The post was not sent: you are not connected to the teacher. It is kept; connect "
+                                "and press \"%1\" again.")
+                     .arg(reply ? QStringLiteral("Reply") : QStringLiteral("New Subject"));
+    return sent;
+}
+
 // ---- fonts, colours, character set, peer link
 
 QList<QWidget*> frmMain2::chineseFontBoxes() const
 {
-    return {txtChinaChat, TextBox3, TextBox7, TextBox8, TextBox9, Txtpinyin, Text2, Label5, Label7};
+    return QList<QWidget*>{txtChinaChat, TextBox3, TextBox7, TextBox8, TextBox9, Txtpinyin, Text2, Label5, Label7}
+           + m_board->chineseBoxes();
 }
 
 QList<QWidget*> frmMain2::otherFontBoxes() const
 {
-    return {txtChat, TxtMe, TextBox2, TextBox6, Text4, lstUsers};
+    return QList<QWidget*>{txtChat, TxtMe, TextBox2, TextBox6, Text4, lstUsers} + m_board->otherBoxes();
 }
 
 void frmMain2::ChineseFont()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "chat/classroom/ReceivedBoard.h"
+#include "chat/client/BoardHandler.h"
 #include "chat/client/ChatClient.h"
 #include "chat/client/ClientSettings.h"
 #include "chat/client/ClientView.h"
@@ -24,6 +26,10 @@ class QSlider;
 class QTabWidget;
 class QTextEdit;
 
+namespace chat::classroom {
+class BoardCompose;
+class BoardTab;
+} // namespace chat::classroom
 namespace input {
 class PinyinBox;
 }
@@ -41,7 +47,7 @@ class ToneBox;
 // The student's chat window: shows what the client engine reports and
 // passes the student's clicks and keys to it. One compose buffer per
 // compose box (the Chinese chat's, the pinyin chat's and the multi chat's).
-class frmMain2 : public windows::ChatClientWindow, public ClientView {
+class frmMain2 : public windows::ChatClientWindow, public ClientView, public BoardHandler {
     Q_OBJECT
 public:
     explicit frmMain2(platform::AppContext& context);
@@ -69,6 +75,9 @@ public:
     void showNickname(const QString& nick) override;
     void focusNickname() override;
     void reportError(const QString& title, const QString& text) override;
+
+    // BoardHandler: the board as the teacher sent it.
+    void boardRows(protocol::MessageId id, const QString& rows) override;
 
     // Public operations of the fonts and colours.
     void ChineseFont();
@@ -127,10 +136,13 @@ public:
     QPushButton* Command5;
     QPushButton* Command15;
     QPushButton* Command16;
-    // "Test" and "Msg board": their strips until their work lands
+    // "Test": its strip until its work lands
     QLabel* Label3;
-    QLabel* headingLabel;
     QLineEdit* TxtStudentId;
+    // "Msg board"
+    QTabWidget* MsgTab;
+    classroom::BoardTab* board() const { return m_board; }
+    QLabel* headingLabel;
     // "Pinyin chat"
     QTextEdit* Txtpinyin;
     QLineEdit* Text2;
@@ -161,6 +173,8 @@ private:
     QWidget* buildPinyinTab();
     QWidget* buildSettingsTab();
     QWidget* buildStripTab(QLabel*& strip, const char* name);
+    QWidget* buildBoardTab();
+    bool postToBoard(const classroom::BoardCompose& post, bool reply, QString* error);
     void wire();
 
     void chooseFont(bool chinese);
@@ -182,6 +196,8 @@ private:
     QString m_multiCode;
     input::PinyinBox* m_chineseInput = nullptr;
     input::PinyinBox* m_multiInput = nullptr;
+    classroom::BoardTab* m_board = nullptr;
+    classroom::ReceivedBoard m_received;
 };
 
 } // namespace chat::client

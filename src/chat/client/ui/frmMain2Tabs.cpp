@@ -1,6 +1,8 @@
 // The window's controls, tab by tab.
 #include "chat/client/ui/frmMain2.h"
 
+#include "chat/classroom/ui/BoardTab.h"
+#include "input/CharacterIndex.h"
 #include "platform/ui/TwipsLayout.h"
 #include "widgets/ChatWindowParts.h"
 #include "widgets/ColorPalette.h"
@@ -62,7 +64,7 @@ void frmMain2::build()
     SSTab1->addTab(buildMultiTab(), QStringLiteral("Multi chat"));
     SSTab1->addTab(buildStripTab(Label3, "Label3"), QStringLiteral("Test"));
     SSTab1->addTab(buildPinyinTab(), QStringLiteral("Pinyin chat"));
-    SSTab1->addTab(buildStripTab(headingLabel, "headingLabel"), QStringLiteral("Msg board"));
+    SSTab1->addTab(buildBoardTab(), QStringLiteral("Msg board"));
     SSTab1->addTab(buildSettingsTab(), QStringLiteral("Settings"));
 
     // The student id belongs to the test tab; it is kept here until that tab exists.
@@ -229,6 +231,25 @@ QWidget* frmMain2::buildStripTab(QLabel*& label, const char* name)
     label = strip(tab, name);
     v->addWidget(label);
     v->addStretch(1);
+    return tab;
+}
+
+QWidget* frmMain2::buildBoardTab()
+{
+    auto* tab = new QWidget;
+    auto* v = new QVBoxLayout(tab);
+    MsgTab = named<QTabWidget>(tab, "MsgTab");
+    v->addWidget(MsgTab);
+    classroom::BoardTab::Hooks hooks;
+    hooks.refresh = [this] { m_client->requestBoard(); };
+    hooks.post = [this](const classroom::BoardCompose& post, bool reply, QString* error) {
+        return postToBoard(post, reply, error);
+    };
+    hooks.headingEnterMovesFocus = true;
+    m_board = new classroom::BoardTab(*this, MsgTab, "Command7", std::move(hooks), input::characterIndex());
+    MsgTab->addTab(m_board->readingPage(), QStringLiteral("Chinese Message Board"));
+    MsgTab->addTab(m_board->composePage(), QStringLiteral("Write new Message / Reply to message"));
+    headingLabel = m_board->headingLabel;
     return tab;
 }
 

@@ -1,5 +1,8 @@
 #include "chat/server/ui/frmMain.h"
 
+#include "chat/classroom/BoardService.h"
+#include "chat/classroom/BoardStore.h"
+#include "chat/classroom/ServerRoster.h"
 #include "chat/client/ui/ToneBox.h"
 #include "chat/protocol/Arguments.h"
 #include "chat/protocol/CodeItems.h"
@@ -49,12 +52,17 @@ frmMain::frmMain(platform::AppContext& context, ChatServerOptions options)
     m_teacher = std::make_unique<TeacherChat>(*m_server);
     m_chineseBoxes = {txtChinaChat, TextBox3, TextBox7, TextBox8, TextBox9, Txtpinyin, Text2, Label5, Label19};
     m_otherBoxes = {txtChat, TxtMe, TextBox2, TextBox6, Text4, lstUsers};
+    buildBoard();
     wire();
     wireDrawing();
     wireSettings();
 }
 
-frmMain::~frmMain() = default;
+frmMain::~frmMain()
+{
+    // The board's service goes before the server whose dispatcher calls it.
+    m_server->dispatcher().setBoardHandler(nullptr);
+}
 
 void frmMain::wire()
 {
@@ -228,6 +236,7 @@ void frmMain::onLoad()
     OcxColors();
     SSTab1->setCurrentIndex(0);
     MsgTab->setCurrentIndex(0);
+    openBoard();
 
     m_speech->start(nullptr);
 

@@ -25,6 +25,13 @@ class QSlider;
 class QTabWidget;
 class QTextEdit;
 
+namespace chat::classroom {
+class BoardCompose;
+class BoardService;
+class BoardStore;
+class BoardTab;
+class ServerRoster;
+} // namespace chat::classroom
 namespace input {
 class PinyinBox;
 }
@@ -74,6 +81,14 @@ public:
     // Runs when the student on socket k has left and its row is emptied.
     std::function<void(int socket)> studentLeft;
     QString& chinaChatCode() { return m_chinaChatCode; }
+
+    // The message board on MsgTab: its pages and the service that stores
+    // the posts and answers the students' requests (none when
+    // "MsgBoard.mdb" could not be opened).
+    classroom::BoardTab* board() const { return m_board; }
+    classroom::BoardService* boardService() const { return m_boardService.get(); }
+    // Lists the board as stored ("Refresh Message Board").
+    void ReadTables();
     widgets::SpeechPanel* speechPanel() const { return m_speech; }
 
 protected:
@@ -187,6 +202,9 @@ private:
     void wire();
     void wireDrawing();
     void wireSettings();
+    void buildBoard();
+    void openBoard();
+    bool postToBoard(const classroom::BoardCompose& post, bool reply, QString* error);
 
     void startServer();
     void chooseRecipients();
@@ -214,6 +232,10 @@ private:
     input::PinyinBox* m_chineseInput = nullptr;
     input::PinyinBox* m_multiInput = nullptr;
     widgets::SpeechPanel* m_speech = nullptr;
+    classroom::BoardTab* m_board = nullptr;
+    std::unique_ptr<classroom::BoardStore> m_boardStore;
+    std::unique_ptr<classroom::ServerRoster> m_roster;
+    std::unique_ptr<classroom::BoardService> m_boardService;
 };
 
 } // namespace chat::server

@@ -1,0 +1,61 @@
+#include "chat/classroom/BoardListing.h"
+
+#include "chat/protocol/CodeStringDecoders.h"
+
+#include <QHash>
+
+namespace chat::classroom {
+
+namespace {
+
+// What the "Re." word of a reply's heading decodes to; the list shows
+// "Re: " in its place.
+const QString kReplyWord = QStringLiteral(" Re.");
+
+QString replyLine(const QString& heading)
+{
+    QString text = protocol::tecken(heading);
+    if (text.startsWith(kReplyWord))
+        text.remove(0, kReplyWord.size());
+    return QStringLiteral("   -Re: ") + text;
+}
+
+} // namespace
+
+std::vector<BoardEntry> boardEntries(const std::vector<BoardRow>& subjects, const std::vector<BoardRow>& replies)
+{
+    QHash<QString, std::vector<const BoardRow*>> bySubject;
+    for (const BoardRow& r : replies)
+        bySubject[r.first].push_back(&r);
+    std::vector<BoardEntry> out;
+    out.reserve(subjects.size() + replies.size());
+    for (auto s = subjects.rbegin(); s != subjects.rend(); ++s) {
+        out.push_back({protocol::tecken(s->heading), u'M' + s->first, s->message});
+        const auto it = bySubject.constFind(s->first);
+        if (it == bySubject.cend())
+            continue;
+        for (const BoardRow* r : *it)
+            out.push_back({replyLine(r->heading), u'S' + r->replyId, r->message});
+    }
+    return out;
+}
+
+std::vector<BoardRow> subjectRows(const std::vector<Subject>& subjects)
+{
+    std::vector<BoardRow> rows;
+    rows.reserve(subjects.size());
+    for (const Subject& s : subjects)
+        rows.push_back({QString::number(s.id), s.heading, s.message, {}});
+    return rows;
+}
+
+std::vector<BoardRow> replyRows(const std::vector<Reply>& replies)
+{
+    std::vector<BoardRow> rows;
+    rows.reserve(replies.size());
+    for (const Reply& r : replies)
+        rows.push_back({QString::number(r.subjectId), r.heading, r.message, QString::number(r.id)});
+    return rows;
+}
+
+} // namespace chat::classroom

@@ -1,0 +1,75 @@
+// The "Msg board" tab: the board's pages on MsgTab and the store behind them.
+#include "chat/server/ui/frmMain.h"
+
+#include "chat/classroom/BoardListing.h"
+#include "chat/classroom/BoardService.h"
+#include "chat/classroom/BoardStore.h"
+#include "chat/classroom/ClassroomFiles.h"
+#include "chat/classroom/ServerRoster.h"
+#include "chat/classroom/ui/BoardTab.h"
+#include "input/CharacterIndex.h"
+#include "platform/ui/AppContext.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QTabWidget>
+
+namespace chat::server {
+
+void frmMain::buildBoard()
+{
+    classroom::BoardTab::Hooks hooks;
+    hooks.refresh = [this] {
+        if (m_boardService)
+            m_boardService->reload();
+        ReadTables();
+    };
+    hooks.post = [this](const classroom::BoardCompose& post, bool reply, QString* error) {
+        return postToBoard(post, reply, error);
+    };
+    m_board = new classroom::BoardTab(*this, MsgTab, "Command5", std::move(hooks), input::characterIndex());
+    installBoardPage(0, m_board->readingPage());
+    installBoardPage(1, m_board->composePage());
+    for (QWidget* box : m_board->chineseBoxes())
+        addChineseFontBox(box);
+    for (QWidget* box : m_board->otherBoxes())
+        addOtherFontBox(box);
+}
+
+void frmMain::openBoard()
+{
+    QString error;
+    m_boardStore = classroom::BoardStore::open(QDir(context().folder.path()).filePath(classroom::boardFile()), &error);
+    if (!m_boardStore) {
+        StatusBar1[4]->setText(QStringLiteral("Message board: ") + error);
+        return;
+    }
+    m_roster = std::make_unique<classroom::ServerRoster>(*m_server);
+    m_boardService = std::make_unique<classroom::BoardService>(*m_boardStore, *m_server, *m_roster);
+    m_server->dispatcher().setBoardHandler(m_boardService.get());
+    connect(m_server.get(), &ChatServer::studentGone, m_boardService.get(),
+            [service = m_boardService.get()](int socket) { service->forget(socket); });
+    connect(m_boardService.get(), &classroom::BoardService::boardChanged, this, &frmMain::ReadTables);
+    connect(m_boardService.get(), &classroom::BoardService::postRefused, StatusBar1[4], &QLabel::setText);
+    ReadTables();
+}
+
+void frmMain::ReadTables()
+{
+    if (!m_boardStore)
+        return;
+    m_board->showEntries(classroom::boardEntries(classroom::subjectRows(m_boardStore->subjects()),
+                                                 classroom::replyRows(m_boardStore->replies())));
+}
+
+bool frmMain::postToBoard(const classroom::BoardCompose& post, bool reply, QString* error)
+{
+    if (!m_boardService) {
+        *error = QStringLiteral("The message board could not be opened; the post was not stored. It is kept.");
+        return false;
+    }
+    return reply ? m_boardService->postReply(post.replySubjectId(), post.heading.code(), post.message.code(), error)
+                 : m_boardService->postSubject(post.heading.code(), post.message.code(), error);
+}
+
+} // namespace chat::server

@@ -1,0 +1,233 @@
+// The message board on the teacher's window and on the students' windows
+// over loopback: posting and replying from all three at once, the compose
+// keys of both windows, a post that cannot go out, a board of 2,000 posts
+// and posts that outlive the server window.
+#include "BoardTestSupport.h"
+#include "ClientWindowSupport.h"
+#include "ServerWindowSupport.h"
+
+#include "chat/classroom/BoardService.h"
+#include "chat/classroom/BoardStore.h"
+#include "chat/classroom/ClassroomFiles.h"
+#include "chat/protocol/CodeItems.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QTextEdit>
+
+#include <gtest/gtest.h>
+
+using namespace chattest;
+using chat::classroom::BoardService;
+using chat::classroom::BoardStore;
+using chat::classroom::BoardTab;
+namespace code = chat::protocol::code;
+
+namespace {
+
+// The teacher's window, woken up whenever a post is stored.
+struct BoardTeacher : TeacherMachine {
+    explicit BoardTeacher(const QString& folder = {}) : TeacherMachine(0, folder)
+    {
+        if (BoardService* service = window->boardService())
+            QObject::connect(service, &BoardService::boardChanged, &Probe::instance(), &Probe::poke);
+    }
+    BoardTab& board() { return *window->board(); }
+    const BoardStore& store() { return window->boardService()->store(); }
+};
+
+TEST(BoardWindows, TwoStudentsAndTheTeacherPostAndReplyAtTheSameTime)
+{
+    BoardTeacher teacher;
+    BoardTab& t = teacher.board();
+    t.NewMsg->click();
+    writeAndPost(t, "Welcome", "ni");
+    ASSERT_EQ(boardLines(t).size(), 1);
+    EXPECT_TRUE(boardLines(t)[0].startsWith(" Welcome"));
+
+    StudentMachine ann{teacher.port()}, bo{teacher.port()};
+    ASSERT_TRUE(ann.join("Ann"));
+    ASSERT_TRUE(bo.join("Bo"));
+    BoardTab& a = *ann.window->board();
+    BoardTab& b = *bo.window->board();
+    // Joining asks for the board.
+    ASSERT_TRUE(waitUntil([&] { return boardLines(a).size() == 1 && boardLines(b).size() == 1; }));
+
+    // Everyone writes a subject and a reply to "Welcome" before any of it
+    // has reached the server.
+    for (BoardTab* board : {&a, &b, &t}) {
+        const QString who = board == &a ? "Ann" : board == &b ? "Bo" : "Teacher";
+        board->NewMsg->click();
+        writeAndPost(*board, who + "Subject", "hao");
+        ASSERT_TRUE(choose(*board, "Welcome"));
+        board->Replymsg->click();
+        writeAndPost(*board, who + "Reply", "xie");
+    }
+    ASSERT_TRUE(
+        waitUntil([&] { return teacher.store().subjects().size() == 4 && teacher.store().replies().size() == 3; }));
+
+    for (BoardTab* board : {&a, &b})
+        board->RefreshButton->click();
+    ASSERT_TRUE(waitUntil([&] { return boardLines(a).size() == 7 && boardLines(b).size() == 7; }));
+    const QStringList onTeacher = boardLines(t);
+    EXPECT_EQ(boardLines(a), onTeacher);
+    EXPECT_EQ(boardLines(b), onTeacher);
+    for (const QString who : {"Ann", "Bo", "Teacher"}) {
+        EXPECT_EQ(onTeacher.filter(who + "Subject").size(), 1) << who.toStdString();
+        EXPECT_EQ(onTeacher.filter("   -Re:  " + who + "Reply").size(), 1) << who.toStdString();
+    }
+    // The replies follow "Welcome", the oldest subject, at the end of the list.
+    EXPECT_TRUE(onTeacher[3].startsWith(" Welcome"));
+
+    // Choosing a reply shows its own message, not its subject's.
+    ASSERT_TRUE(choose(a, "AnnReply"));
+    ASSERT_TRUE(choose(t, "AnnReply"));
+    EXPECT_EQ(a.TxtMsg->toPlainText().size(), 1);
+    EXPECT_EQ(a.TxtMsg->toPlainText(), t.TxtMsg->toPlainText());
+    ASSERT_TRUE(choose(t, "Welcome"));
+    EXPECT_NE(a.TxtMsg->toPlainText(), t.TxtMsg->toPlainText());
+}
+
+// Both windows' compose boxes follow the same keys, but Enter in the
+// student's heading English box moves on to the message's Chinese box.
+TEST(BoardWindows, TheComposeBoxesOfBothWindowsKeepDisplayAndCodeInStep)
+{
+    BoardTeacher teacher;
+    StudentMachine ann{teacher.port()};
+    ann.window->onLoad();
+    struct Side {
+        const char* name;
+        QWidget* window;
+        BoardTab* board;
+        testsupport::RecordingDialogs* dialogs;
+        bool enterMovesFocus;
+    } sides[] = {
+        {"teacher", teacher.window.get(), &teacher.board(), &teacher.dialogs, false},
+        {"student", ann.window.get(), ann.window->board(), &ann.dialogs, true},
+    };
+    for (const Side& side : sides) {
+        BoardTab& b = *side.board;
+        side.window->show();
+        side.window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(side.window)) << side.name;
+
+        // Nothing can be posted before "New" or "Reply"; a reply needs a subject.
+        EXPECT_FALSE(b.CmdSubject->isEnabled() || b.CmdReply->isEnabled()) << side.name;
+        b.Replymsg->click();
+        ASSERT_EQ(side.dialogs->boxes.size(), 1) << side.name;
+        EXPECT_EQ(side.dialogs->boxes[0].text, "Choose a subject in the list to reply to.");
+
+        b.NewMsg->click();
+        QTest::keyClicks(b.txtHeadingChinese, "ni");
+        EXPECT_FALSE(b.headingLabel->text().isEmpty()) << side.name;
+        QTest::keyClick(b.txtHeadingChinese, Qt::Key_1);
+        const QString ni = b.TxtHeading->text();
+        ASSERT_EQ(ni.size(), 1) << side.name;
+        QTest::keyClicks(b.TxtHeadingPinyin, "ma3");
+        EXPECT_EQ(b.TxtHeadingPinyin->text(), "ma\u0306") << side.name;
+        QTest::keyClick(b.TxtHeadingPinyin, Qt::Key_Return);
+        b.TxtHeadingText->setFocus();
+        QTest::keyClicks(b.TxtHeadingText, "Hi");
+        QTest::keyClick(b.TxtHeadingText, Qt::Key_Return);
+        EXPECT_EQ(b.TxtHeading->text(), ni + " ma\u0306 Hi") << side.name;
+        EXPECT_EQ(b.compose().heading.code(), code::codeItem(ni[0].unicode()) + code::letterItem(u' ')
+                                                  + code::letterItem(u'm') + code::letterItem(u'a')
+                                                  + code::toneItem(u'3') + code::wordItem(u"Hi", false))
+            << side.name;
+        EXPECT_EQ(b.TxtChineseMessage->hasFocus(), side.enterMovesFocus) << side.name;
+
+        // Backspace in the empty Chinese box takes the whole last item; in
+        // an empty pinyin box nothing.
+        QTest::keyClick(b.txtHeadingChinese, Qt::Key_Backspace);
+        QTest::keyClick(b.TxtHeadingPinyin, Qt::Key_Backspace);
+        EXPECT_EQ(b.TxtHeading->text(), ni + " ma\u0306") << side.name;
+        EXPECT_FALSE(b.compose().heading.code().contains(u'\x02')) << side.name;
+
+        // A heading and a message enable "New Subject" only.
+        EXPECT_FALSE(b.CmdSubject->isEnabled()) << side.name;
+        QTest::keyClicks(b.TxtMsgEng, "text");
+        QTest::keyClick(b.TxtMsgEng, Qt::Key_Return);
+        EXPECT_EQ(b.TxtMessage->toPlainText(), " text") << side.name;
+        EXPECT_TRUE(b.CmdSubject->isEnabled()) << side.name;
+        EXPECT_FALSE(b.CmdReply->isEnabled()) << side.name;
+        EXPECT_TRUE(b.TxtHeading->isReadOnly() && b.TxtMessage->isReadOnly()) << side.name;
+
+        // "New" again starts over: boxes and code together.
+        b.NewMsg->click();
+        EXPECT_EQ(b.TxtHeading->text() + b.TxtMessage->toPlainText(), "") << side.name;
+        EXPECT_EQ(b.compose().heading.code() + b.compose().message.code(), "") << side.name;
+        side.window->hide();
+    }
+}
+
+TEST(BoardWindows, APostThatCannotGoOutIsKeptAndTheStudentTold)
+{
+    BoardTeacher teacher;
+    StudentMachine ann{teacher.port()};
+    ann.window->onLoad(); // never connected
+    BoardTab& b = *ann.window->board();
+    b.NewMsg->click();
+    writeAndPost(b, "Lost", "ni");
+    ASSERT_EQ(ann.dialogs.boxes.size(), 1);
+    EXPECT_TRUE(ann.dialogs.boxes[0].text.contains("not sent"));
+    EXPECT_EQ(b.TxtHeading->text(), " Lost");
+    EXPECT_TRUE(b.CmdSubject->isEnabled());
+
+    // Once connected, the same post goes out.
+    ASSERT_TRUE(ann.join("Ann"));
+    b.CmdSubject->click();
+    ASSERT_TRUE(waitUntil([&] { return teacher.store().subjects().size() == 1; }));
+    EXPECT_EQ(boardLines(teacher.board()).value(0), " Lost");
+    EXPECT_EQ(b.TxtHeading->text(), "");
+}
+
+TEST(BoardWindows, ABoardOfTwoThousandPostsReachesAStudentWholeAndIsListed)
+{
+    constexpr int kPosts = 2000;
+    QTemporaryDir folder;
+    {
+        auto store = BoardStore::open(QDir(folder.path()).filePath(chat::classroom::boardFile()));
+        ASSERT_TRUE(store);
+        const QDate day(2024, 5, 17);
+        for (int i = 0; i < kPosts / 2; ++i) {
+            const auto id =
+                store->addSubject(code::wordItem(QStringLiteral("Post%1;").arg(i), false) + code::codeItem(u'\u4F60'),
+                                  code::wordItem(u"Body", false), day);
+            ASSERT_TRUE(id);
+            ASSERT_TRUE(store->addReply(*id, "\x02Re.:" + code::wordItem(QString::number(i), false), "r", day));
+        }
+    }
+    BoardTeacher teacher(folder.path());
+    ASSERT_EQ(boardLines(teacher.board()).size(), kPosts);
+    StudentMachine ann{teacher.port()};
+    ASSERT_TRUE(ann.join("Ann"));
+    BoardTab& a = *ann.window->board();
+    ASSERT_TRUE(waitUntil([&] { return a.Lista->count() > 0; }, 20000));
+    // Listed at once, all of it, as the teacher lists it.
+    EXPECT_EQ(boardLines(a), boardLines(teacher.board()));
+    EXPECT_EQ(boardLines(a).first(), " Post999;\u4F60");
+    EXPECT_EQ(boardLines(a).last(), "   -Re:  0");
+}
+
+TEST(BoardWindows, TheTeachersPostsOutliveTheWindow)
+{
+    QTemporaryDir folder;
+    {
+        BoardTeacher teacher(folder.path());
+        BoardTab& t = teacher.board();
+        t.NewMsg->click();
+        writeAndPost(t, "Kept", "ni");
+        ASSERT_TRUE(choose(t, "Kept"));
+        t.Replymsg->click();
+        EXPECT_EQ(t.TxtHeading->text(), "Re: ");
+        writeAndPost(t, "Also", "hao");
+        ASSERT_EQ(boardLines(t).size(), 2);
+    }
+    BoardTeacher again(folder.path());
+    EXPECT_EQ(boardLines(again.board()), QStringList({" Kept", "   -Re:  Also"}));
+}
+
+} // namespace
