@@ -1,6 +1,5 @@
 // Velmora: a desktop toolkit for people who learn or teach Chinese.
 
-#include "dictionary/ui/Strokeorder.h"
 #include "platform/Clipboard.h"
 #include "platform/ProgramFolder.h"
 #include "platform/QtClipboardBackend.h"
@@ -30,7 +29,6 @@ int main(int argc, char* argv[])
     QObject::connect(&windows, &platform::WindowRegistry::allUnloaded, &app, [] { QCoreApplication::quit(); });
 
     shell::registerWindows(windows);
-    windows.registerWindow<windows::StrokeOrderViewerWindow, dictionary::Strokeorder>();
     shell::Main(context);
     return QApplication::exec();
 }

@@ -9,6 +9,7 @@
 #include "chat/client/ui/frmMain2.h"
 #include "chat/server/ui/frmMain.h"
 #include "dictionary/ui/FrmInfo.h"
+#include "dictionary/ui/Strokeorder.h"
 #include "input/CharacterIndex.h"
 #include "platform/speech/EspeakEngine.h"
 #include "platform/ui/WindowRegistry.h"
@@ -39,7 +40,7 @@ void registerWindows(platform::WindowRegistry& windows)
     windows.registerWindow<windows::ContributionStatsWindow, webservice::FrmStats>();
     windows.registerWindow<windows::NewWordEntryWindow, webservice::Form2>();
     windows.registerWindow<windows::BulkAnimationUploadWindow, webservice::Form1>();
-    windows.registerWindow<windows::StrokeOrderViewerWindow, PendingStrokeOrderViewer>();
+    windows.registerWindow<windows::StrokeOrderViewerWindow, dictionary::Strokeorder>();
     windows.registerWindow<windows::HelpWindow, FrmHelp>();
     windows.registerWindow<windows::CharacterCardWindow, dictionary::FrmInfo>();
     windows.registerWindow<windows::CharacterCaptureWindow, authoring::createanimation>();

@@ -11,11 +11,4 @@ PendingListViewer::PendingListViewer(platform::AppContext& context) : windows::L
                                          "list the tests use, and edit its rows."));
 }
 
-PendingStrokeOrderViewer::PendingStrokeOrderViewer(platform::AppContext& context)
-    : windows::StrokeOrderViewerWindow(context)
-{
-    describePendingWindow(this, QStringLiteral("Strokes"),
-                          QStringLiteral("The stroke-order viewer will play the stroke order of the character."));
-}
-
 } // namespace shell
