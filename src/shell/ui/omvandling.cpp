@@ -42,21 +42,6 @@
 
 namespace shell {
 
-namespace {
-
-QWidget* pendingTab(const QString& text)
-{
-    auto* page = new QWidget;
-    auto* layout = new QVBoxLayout(page);
-    auto* label = new QLabel(text, page);
-    label->setWordWrap(true);
-    label->setAlignment(Qt::AlignCenter);
-    layout->addWidget(label);
-    return page;
-}
-
-} // namespace
-
 omvandling::omvandling(platform::AppContext& context) : platform::Window(context)
 {
     setObjectName(QStringLiteral("omvandling"));
