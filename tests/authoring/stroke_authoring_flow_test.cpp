@@ -87,6 +87,25 @@ private:
         QVERIFY(!m_app->windows.isLoaded<windows::CharacterCaptureWindow>());
     }
 
+    // One stroke traced left to right, the character tested and uploaded;
+    // the stroke data that went up.
+    QString traceAndUpload()
+    {
+        Frmstrokes& e = editor();
+        e.Option1[1]->click();
+        e.Command3->click();
+        for (const QPoint& at : {QPoint(40, 200), QPoint(400, 200)})
+            QTest::mouseClick(e.PicMe, Qt::LeftButton, {}, at);
+        e.Command4->click();
+        e.Command10->click();
+        e.Command2->click();
+        const QString traced = e.editor().draft().strokeData();
+        if (!traced.startsWith(QLatin1String("#1PR:")) || !e.Command5->isEnabled())
+            return QStringLiteral("<not traced: %1>").arg(traced);
+        e.Command5->click();
+        return traced;
+    }
+
 private slots:
     void init()
     {
@@ -182,22 +201,23 @@ private slots:
 
         e.Command1->click();
         QCOMPARE(e.editor().characterKey(), QStringLiteral("19968"));
-        e.Option1[1]->click();
-        e.Command3->click();
-        for (const QPoint& at : {QPoint(40, 200), QPoint(400, 200)})
-            QTest::mouseClick(e.PicMe, Qt::LeftButton, {}, at);
-        e.Command4->click();
-        e.Command10->click();
-        e.Command2->click();
-        QVERIFY(e.Command5->isEnabled());
-        const QString traced = e.editor().draft().strokeData();
-        QVERIFY2(traced.startsWith(QLatin1String("#1PR:")), qPrintable(traced));
-
-        e.Command5->click();
+        const QString traced = traceAndUpload();
         QCOMPARE(boxes(), QStringList{"Your animations have ben delivered"});
         QCOMPARE(central("SELECT strokes FROM chinese WHERE nummer = 19968"), authoring::AnimationPage::wrap(traced));
         QVERIFY(!e.Command5->isEnabled());
         QCOMPARE(e.windowTitle(), QStringLiteral("Stroke Animations"));
+
+        // The finder offers 人 too, which the service has no row for: the
+        // upload is refused without blaming another contributor.
+        e.Command11->click();
+        auto& finder = static_cast<authoring::FindCharacter&>(m_app->windows.get<windows::CharacterFinderWindow>());
+        QTest::keyClicks(finder.TextBox2, QStringLiteral("ren") + testsupport::choiceKey("ren", "人"));
+        QCOMPARE(e.editor().characterKey(), QStringLiteral("20154"));
+        const QString kept = traceAndUpload();
+        QCOMPARE(boxes().value(1), QStringLiteral("The service does not know this character, so your animation was "
+                                                  "not sent. Your strokes are kept."));
+        QCOMPARE(e.editor().draft().strokeData(), kept);
+        QVERIFY(e.Command5->isEnabled());
     }
 };
 

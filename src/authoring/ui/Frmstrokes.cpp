@@ -2,6 +2,7 @@
 
 #include "authoring/AnimationPage.h"
 #include "authoring/CaptureFont.h"
+#include "authoring/CharacterService.h"
 #include "authoring/Log.h"
 #include "authoring/PageFile.h"
 #include "authoring/StrokeData.h"
@@ -531,8 +532,14 @@ void Frmstrokes::Command5_Click()
     const webservice::AnimationDelivery delivered = webservice::CharacterReservation::deliver(
         *m_sender, serviceHost(), nummer, Text1->text(), m_editor.draft().strokeData(), QDateTime::currentDateTime());
     if (delivered.alreadyAnimated) {
-        tell(QStringLiteral("Another contributor has already delivered this character, so your animation was not "
-                            "sent. Your strokes are kept."));
+        // The finder offers any character, also one the service has no row
+        // for; its update changes no row either, and nobody else is to blame.
+        CharacterService service([this] { return serviceHost(); });
+        tell(service.check(nummer).state == CharacterState::Free
+                 ? QStringLiteral("The service does not know this character, so your animation was not sent. Your "
+                                  "strokes are kept.")
+                 : QStringLiteral("Another contributor has already delivered this character, so your animation was "
+                                  "not sent. Your strokes are kept."));
         return;
     }
     if (!delivered.ok) {
