@@ -120,15 +120,10 @@ private slots:
                  "INSERT INTO pinyin VALUES (1, 'yi1'), (2, 'zhong1'), (3, 'hao3')",
              })
             QVERIFY2(m_central->db->run(QString::fromLatin1(sql)).isActive(), sql);
-        m_program.start(QStringLiteral(VELMORA_BUILD_TREE "/bin/velmora-service"),
-                        {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--database"),
-                         m_central->dir.filePath(QStringLiteral("central.db"))});
-        QVERIFY(m_program.waitForStarted(5000));
-        QSignalSpy ready(&m_program, &QProcess::readyReadStandardOutput);
-        QVERIFY(ready.wait(10000));
-        const QString line = QString::fromUtf8(m_program.readAllStandardOutput()).trimmed();
-        QVERIFY2(line.startsWith(QLatin1String("velmora-service listening on 127.0.0.1:")), qPrintable(line));
-        m_host = line.section(QLatin1Char(' '), -1);
+        QString said;
+        m_host = servicetest::startServiceProgram(m_program, QStringLiteral(VELMORA_BUILD_TREE "/bin/velmora-service"),
+                                                  m_central->dir.filePath(QStringLiteral("central.db")), &said);
+        QVERIFY2(!m_host.isEmpty(), qPrintable(said));
 
         // A program as it starts: the shipped databases, the simplified set
         // loaded (and no code texts), nothing in "inkorg".
