@@ -137,15 +137,10 @@ private slots:
         // The service program over the same database file.
         QProcess program;
         if (ownProcess) {
-            program.start(QStringLiteral(VELMORA_BUILD_TREE "/bin/velmora-service"),
-                          {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--database"),
-                           m_service->dir.filePath(QStringLiteral("central.db"))});
-            QVERIFY(program.waitForStarted(5000));
-            QSignalSpy ready(&program, &QProcess::readyReadStandardOutput);
-            QVERIFY(ready.wait(10000));
-            const QString line = QString::fromUtf8(program.readAllStandardOutput()).trimmed();
-            QVERIFY2(line.startsWith(QLatin1String("velmora-service listening on 127.0.0.1:")), qPrintable(line));
-            host = line.section(QLatin1Char(' '), -1);
+            QString said;
+            host = servicetest::startServiceProgram(program, QStringLiteral(VELMORA_BUILD_TREE "/bin/velmora-service"),
+                                                    m_service->dir.filePath(QStringLiteral("central.db")), &said);
+            QVERIFY2(!host.isEmpty(), qPrintable(said));
         }
         auto stop = qScopeGuard([&program] {
             if (program.state() != QProcess::NotRunning) {

@@ -1,5 +1,6 @@
 #include "service/ServiceLoopback.h"
 #include "support/CaptionChecks.h"
+#include "support/PageLinks.h"
 #include "support/PinyinChoice.h"
 #include "support/RecordingDialogs.h"
 #include "support/RecordingStrokeEditor.h"
@@ -26,7 +27,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QTextBlock>
 #include <QTextBrowser>
 #include <QtTest>
 
@@ -34,22 +34,11 @@ using authoring::FindCharacter;
 using authoring::Strokeorderlist2;
 using authoring::Strokeorderlist3;
 using testsupport::choiceKey;
+using testsupport::linkTo;
 using testsupport::savePicture;
 using testsupport::saveShot;
 
 namespace {
-
-// The address of the link whose text is `character` on the shown page.
-QUrl linkTo(const QTextBrowser* browser, const QString& character)
-{
-    for (QTextBlock block = browser->document()->begin(); block.isValid(); block = block.next())
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QTextFragment fragment = it.fragment();
-            if (fragment.charFormat().isAnchor() && fragment.text() == character)
-                return browser->source().resolved(QUrl(fragment.charFormat().anchorHref()));
-        }
-    return {};
-}
 
 // Share of the picture's pixels that are dark: the drawn character.
 double inkShare(const QImage& picture)

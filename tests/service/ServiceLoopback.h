@@ -5,6 +5,7 @@
 #include "HttpServer.h"
 
 #include <QByteArray>
+#include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -40,6 +41,23 @@ struct Loopback {
     quint16 port() const { return server->port(); }
     QString host() const { return QStringLiteral("127.0.0.1:%1").arg(server->port()); }
 };
+
+// Starts the service program `executable` over `database` on a free loopback
+// port: the host it listens on ("127.0.0.1:port"), or empty, with what it
+// said in `said`, when it did not come up.
+inline QString startServiceProgram(QProcess& program, const QString& executable, const QString& database,
+                                   QString* said = nullptr)
+{
+    program.start(executable, {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--database"), database});
+    if (!program.waitForStarted(5000) || !program.waitForReadyRead(10000))
+        return {};
+    const QString line = QString::fromUtf8(program.readAllStandardOutput()).trimmed();
+    if (said)
+        *said = line;
+    return line.startsWith(QLatin1String("velmora-service listening on 127.0.0.1:"))
+               ? line.section(QLatin1Char(' '), -1)
+               : QString();
+}
 
 // A SOAP envelope with one GetData part per statement.
 inline QByteArray envelope(const QStringList& statements)

@@ -324,15 +324,10 @@ private slots:
     {
         cleanup();
         QProcess program;
-        program.start(programFolder() + QStringLiteral("/velmora-service"),
-                      {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--database"),
-                       m_dir.filePath("program.db")});
-        QVERIFY(program.waitForStarted(5000));
-        QSignalSpy ready(&program, &QProcess::readyReadStandardOutput);
-        QVERIFY(ready.wait(5000));
-        const QString line = QString::fromUtf8(program.readAllStandardOutput()).trimmed();
-        QVERIFY2(line.startsWith(QLatin1String("velmora-service listening on 127.0.0.1:")), qPrintable(line));
-        m_host = line.section(QLatin1Char(' '), -1);
+        QString said;
+        m_host = servicetest::startServiceProgram(program, programFolder() + QStringLiteral("/velmora-service"),
+                                                  m_dir.filePath("program.db"), &said);
+        QVERIFY2(!m_host.isEmpty(), qPrintable(said));
         QCOMPARE(rows(Shape::AnimationTotal).text(0, 0), QStringLiteral("0"));
         program.terminate();
         QVERIFY(program.waitForFinished(5000));

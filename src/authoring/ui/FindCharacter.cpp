@@ -2,6 +2,7 @@
 
 #include "authoring/ui/HandOver.h"
 #include "input/CharacterIndex.h"
+#include "input/CodeText.h"
 #include "input/ui/PinyinBox.h"
 #include "platform/KeyMap.h"
 #include "platform/ui/AppContext.h"
@@ -138,8 +139,10 @@ bool FindCharacter::eventFilter(QObject* watched, QEvent* event)
 bool FindCharacter::offer(int row)
 {
     const input::CharacterIndex& index = input::characterIndex();
-    const QString key = index.CodeTextTable(row);
     const QString character = index.CharTable(row);
+    // The key is the character's own code text: the program starts with the
+    // tables loaded but not their code texts, which CodeTextTable needs.
+    const QString key = character.size() == 1 ? input::codeTextOf(character.front().unicode()) : QString();
     if (!handOverCharacter(*this, m_service, key))
         return false;
     TextBox3->setPlainText(TextBox3->toPlainText() + character);

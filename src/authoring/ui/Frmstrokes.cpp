@@ -2,6 +2,7 @@
 
 #include "authoring/AnimationPage.h"
 #include "authoring/CaptureFont.h"
+#include "authoring/CharacterService.h"
 #include "authoring/Log.h"
 #include "authoring/PageFile.h"
 #include "authoring/StrokeData.h"
@@ -32,6 +33,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -47,6 +49,7 @@ namespace authoring {
 namespace {
 
 const QString kTitle = QStringLiteral("ZIVEve");
+const QString kCaption = QStringLiteral("Stroke Animations");
 const QString kCaptureFile = QStringLiteral("inkorg/0.bmp");
 const QString kLightGreen = QStringLiteral("background-color: rgb(192, 255, 192);");
 const QString kRed = QStringLiteral("background-color: rgb(255, 0, 0);");
@@ -82,7 +85,7 @@ void showWindow(platform::AppContext& context)
 Frmstrokes::Frmstrokes(platform::AppContext& context) : windows::StrokeEditorWindow(context)
 {
     setObjectName(QStringLiteral("Frmstrokes"));
-    setWindowTitle(QStringLiteral("Stroke Animations"));
+    setWindowTitle(kCaption);
     Image15 = new QLabel(this);
     Image15->setObjectName(QStringLiteral("Image15"));
     Image15->hide();
@@ -398,10 +401,12 @@ void Frmstrokes::showCharacterInfo(const QString& translation, const QString& pi
 void Frmstrokes::loadCapturedPicture()
 {
     const QString path = QDir(context().folder.path()).filePath(kCaptureFile);
-    QPixmap picture;
+    // Read as an image: QPixmap::load caches by name, size and second, and
+    // two captures within one second would give the earlier character.
+    QImage picture;
     if (QFile::exists(path) && !picture.load(path))
         qCWarning(lcAuthoring) << "the captured picture could not be read:" << path;
-    PicMe->setPicture(picture);
+    PicMe->setPicture(QPixmap::fromImage(picture));
 }
 
 void Frmstrokes::playPageFile()
@@ -426,6 +431,7 @@ void Frmstrokes::takeCharacter(const windows::HandedCharacter& character)
 {
     loadCapturedPicture();
     m_editor.takeCharacter(character.key);
+    setWindowTitle(character.key);
     if (character.translation)
         Label1->setText(QStringLiteral("Translation =") + *character.translation);
     if (character.pinyin)
@@ -459,6 +465,8 @@ void Frmstrokes::Command1_Click()
                                                                                     + QLatin1Char(' ')))
         qCWarning(lcAuthoring) << "the picture of the character could not be made";
     m_editor.takeCharacter(QString::number(reserved.nummer));
+    // The caption names the character held, whichever way it came.
+    setWindowTitle(m_editor.characterKey());
     loadCapturedPicture();
     if (const auto shapes = webservice::CharacterReservation::radicalShapes(reserved.radical)) {
         Radicals[0]->setText(shapes->traditional);
@@ -524,8 +532,14 @@ void Frmstrokes::Command5_Click()
     const webservice::AnimationDelivery delivered = webservice::CharacterReservation::deliver(
         *m_sender, serviceHost(), nummer, Text1->text(), m_editor.draft().strokeData(), QDateTime::currentDateTime());
     if (delivered.alreadyAnimated) {
-        tell(QStringLiteral("Another contributor has already delivered this character, so your animation was not "
-                            "sent. Your strokes are kept."));
+        // The finder offers any character, also one the service has no row
+        // for; its update changes no row either, and nobody else is to blame.
+        CharacterService service([this] { return serviceHost(); });
+        tell(service.check(nummer).state == CharacterState::Free
+                 ? QStringLiteral("The service does not know this character, so your animation was not sent. Your "
+                                  "strokes are kept.")
+                 : QStringLiteral("Another contributor has already delivered this character, so your animation was "
+                                  "not sent. Your strokes are kept."));
         return;
     }
     if (!delivered.ok) {
@@ -537,6 +551,7 @@ void Frmstrokes::Command5_Click()
     ListBox1->clear();
     PicMe->clearInk();
     m_editor.uploaded();
+    setWindowTitle(kCaption);
     showState();
 }
 
