@@ -8,6 +8,7 @@
 #include "platform/ui/TwipsLayout.h"
 #include "platform/ui/WindowRegistry.h"
 
+#include <QFile>
 #include <QFont>
 #include <QGuiApplication>
 #include <QImage>
@@ -86,6 +87,9 @@ bool createanimation::cmdCaptureActive_Click(QString* error)
     }
     if (!saved) {
         qCWarning(lcAuthoring) << "capture not written:" << why;
+        // An older capture left in place would put another character under
+        // the contributor's pen.
+        QFile::remove(captureFilePath(context().folder.path()));
         if (error)
             *error = why;
     }
