@@ -1,6 +1,7 @@
 // The teacher's " Test" tab on loopback with scripted students: whole
 // automatic tests of each question kind run from the tab's buttons, students
 // leave in the middle, late answers are not counted, and the rows are stored.
+#include "PadTestSupport.h"
 #include "TestTabSupport.h"
 
 #include "chat/classroom/AnswerScoring.h"
@@ -210,6 +211,30 @@ TEST_F(TestTabLoopback, AnswersAfterTheEndAndTheLeaversRowAreNotCounted)
                            rows.value(3).toString()}
                    .join(u' ');
     EXPECT_EQ(got, QStringList({"Ann 0 0 0", "Cy 0 0 0"}));
+}
+
+// The test word's pinyin box fills the question's characters and the Chinese
+// chat buffer; the manual question goes out with its type first and is
+// scored against what the teacher entered.
+TEST_F(TestTabLoopback, AManualQuestionTakesTheTeachersWord)
+{
+    Client& ann = *m_students[0];
+    chattest::chooseFirst(tab().TextBox4, "ni");
+    const QString word = tab().TxtTestWord->text();
+    ASSERT_EQ(word.size(), 1);
+    EXPECT_EQ(window().classroom()->engine().testWord(), word);
+    EXPECT_EQ(window().chinaChatCode(), QString::number(qint16(word.at(0).unicode())) + u':');
+
+    QTest::keyClicks(tab().TextBox1, "you");
+    EXPECT_EQ(tab().TextBox1->text(), "YOU");
+    tab().Tests[0]->click(); // "Manuel Test"
+    tab().TestSend->click();
+    ASSERT_TRUE(ann.waitForText("\x01TimerTime;20\r\n"));
+    const QByteArray got = ann.take();
+    EXPECT_LT(got.indexOf("\x01testnr;1"), got.indexOf("\x01question;Teacher :How to write: YOU in Chinese\r\n"));
+
+    ann.send(build(MessageId::TestsvarChinese, window().chinaChatCode()));
+    ASSERT_TRUE(ann.waitForText("That was correct, you now have: 1 points"));
 }
 
 } // namespace
