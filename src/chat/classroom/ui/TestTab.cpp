@@ -45,6 +45,28 @@ QPixmap mark(bool right)
     return p;
 }
 
+void pass(const std::function<void(const QString&)>& hook, const QString& text)
+{
+    if (hook)
+        hook(text);
+}
+
+// Two option buttons of one group, laid out by the group's layout; the
+// design name gets the index ("Tests_0").
+std::array<QRadioButton*, 2> optionPair(QWidget* group, const char* name, const QString& first, const QString& second,
+                                        int checked)
+{
+    std::array<QRadioButton*, 2> pair{};
+    const QString captions[] = {first, second};
+    for (int i = 0; i < 2; ++i) {
+        pair[std::size_t(i)] =
+            named<QRadioButton>(group, QStringLiteral("%1_%2").arg(QLatin1String(name)).arg(i), captions[i]);
+        group->layout()->addWidget(pair[std::size_t(i)]);
+    }
+    pair[std::size_t(checked)]->setChecked(true);
+    return pair;
+}
+
 QLabel* caption(QWidget* parent, const QString& text)
 {
     auto* l = new QLabel(text, parent);
@@ -88,15 +110,9 @@ QWidget* TestTab::buildSettings()
     auto* box = named<QGroupBox>(this, "FrameTest", QStringLiteral("Test"));
     auto* g = new QGridLayout(box);
     Check1 = named<QCheckBox>(box, "Check1", QStringLiteral("Random"));
-    Option3[0] = named<QRadioButton>(box, "Option3_0", QStringLiteral("Send Text"));
-    Option3[1] = named<QRadioButton>(box, "Option3_1", QStringLiteral("Send Sound"));
-    Option3[0]->setChecked(true);
-    auto* send = new QHBoxLayout;
-    send->addWidget(Option3[0]);
-    send->addWidget(Option3[1]);
     auto* sendKind = new QWidget(box); // its own group, apart from the question types
-    sendKind->setLayout(send);
-    send->setContentsMargins(0, 0, 0, 0);
+    (new QHBoxLayout(sendKind))->setContentsMargins(0, 0, 0, 0);
+    Option3 = optionPair(sendKind, "Option3", QStringLiteral("Send Text"), QStringLiteral("Send Sound"), 0);
     g->addWidget(Check1, 0, 0);
     g->addWidget(sendKind, 0, 1, 1, 2);
 
@@ -118,22 +134,12 @@ QWidget* TestTab::buildSettings()
     g->addWidget(types, 2, 0, 1, 3);
 
     auto* kinds = new QWidget(box);
-    auto* k = new QVBoxLayout(kinds);
-    k->setContentsMargins(0, 0, 0, 0);
-    Tests[0] = named<QRadioButton>(kinds, "Tests_0", QStringLiteral("Manuel Test"));
-    Tests[1] = named<QRadioButton>(kinds, "Tests_1", QStringLiteral("AutomaticTest"));
-    Tests[1]->setChecked(true);
-    k->addWidget(Tests[0]);
-    k->addWidget(Tests[1]);
+    (new QVBoxLayout(kinds))->setContentsMargins(0, 0, 0, 0);
+    Tests = optionPair(kinds, "Tests", QStringLiteral("Manuel Test"), QStringLiteral("AutomaticTest"), 1);
 
     FrameSendTo = named<QGroupBox>(box, "FrameSendTo", QStringLiteral("Send to:"));
-    auto* s = new QVBoxLayout(FrameSendTo);
-    s->setContentsMargins(6, 2, 6, 2);
-    Sendto[0] = named<QRadioButton>(FrameSendTo, "Sendto_0", QStringLiteral("All"));
-    Sendto[1] = named<QRadioButton>(FrameSendTo, "Sendto_1", QStringLiteral("Selected students"));
-    Sendto[0]->setChecked(true);
-    s->addWidget(Sendto[0]);
-    s->addWidget(Sendto[1]);
+    (new QVBoxLayout(FrameSendTo))->setContentsMargins(6, 2, 6, 2);
+    Sendto = optionPair(FrameSendTo, "Sendto", QStringLiteral("All"), QStringLiteral("Selected students"), 0);
     auto* modes = new QHBoxLayout;
     modes->addWidget(kinds);
     modes->addWidget(FrameSendTo);
@@ -236,30 +242,24 @@ void TestTab::wire()
         connect(b, &QRadioButton::toggled, this, settingsChanged);
     connect(Tests[1], &QRadioButton::toggled, this, settingsChanged);
 
-    connect(Command9, &QPushButton::clicked, this, [this] {
-        if (m_engine)
-            m_engine->startTest();
-    });
-    connect(Command21, &QPushButton::clicked, this, [this] {
-        if (m_engine)
-            m_engine->next();
-    });
-    connect(Command2, &QPushButton::clicked, this, [this] {
-        if (m_engine)
-            m_engine->clear();
-    });
-    connect(TestSend, &QPushButton::clicked, this, [this] {
-        if (m_engine)
-            m_engine->sendManualQuestion();
-    });
-    connect(Command4, &QPushButton::clicked, this, [this] {
-        if (m_hooks.openListViewer)
-            m_hooks.openListViewer();
-    });
-    connect(Command7, &QPushButton::clicked, this, [this] {
-        if (m_hooks.openRecords)
-            m_hooks.openRecords();
-    });
+    // The engine's buttons do nothing until the classroom is attached.
+    const std::pair<QPushButton*, void (TestEngine::*)()> engineButtons[] = {
+        {Command9, &TestEngine::startTest},
+        {Command21, &TestEngine::next},
+        {Command2, &TestEngine::clear},
+        {TestSend, &TestEngine::sendManualQuestion}};
+    for (const auto& [button, action] : engineButtons)
+        connect(button, &QPushButton::clicked, this, [this, action = action] {
+            if (m_engine)
+                (m_engine->*action)();
+        });
+    const std::pair<QPushButton*, std::function<void()>*> viewerButtons[] = {{Command4, &m_hooks.openListViewer},
+                                                                             {Command7, &m_hooks.openRecords}};
+    for (const auto& [button, hook] : viewerButtons)
+        connect(button, &QPushButton::clicked, this, [hook = hook] {
+            if (*hook)
+                (*hook)();
+        });
 
     connect(TxtTestWord, &QLineEdit::textEdited, this, [this](const QString& text) {
         if (m_engine)
@@ -363,26 +363,22 @@ void TestTab::questionChanged()
 
 void TestTab::showSeconds(const QString& text)
 {
-    if (m_hooks.showSeconds)
-        m_hooks.showSeconds(text);
+    pass(m_hooks.showSeconds, text);
 }
 
 void TestTab::speak(const QString& word)
 {
-    if (m_hooks.speak)
-        m_hooks.speak(word);
+    pass(m_hooks.speak, word);
 }
 
 void TestTab::showMessage(const QString& text)
 {
-    if (m_hooks.showMessage)
-        m_hooks.showMessage(text);
+    pass(m_hooks.showMessage, text);
 }
 
 void TestTab::teacherNote(const QString& text)
 {
-    if (m_hooks.teacherNote)
-        m_hooks.teacherNote(text);
+    pass(m_hooks.teacherNote, text);
 }
 
 } // namespace chat::classroom
