@@ -142,8 +142,10 @@ void TestEngine::startTest()
 
 void TestEngine::sendQuestion()
 {
-    if (m_settings.random)
+    if (m_settings.random) {
         m_settings.type = QuestionType(QRandomGenerator::global()->bounded(3));
+        m_view.questionChanged(); // the panel shows the drawn type
+    }
     m_speechTimer.stop(); // a new question ends the reading of the last one
     const int t = int(m_settings.type);
     sendToStudents(p::build(MessageId::TestNr, QString::number(t)));

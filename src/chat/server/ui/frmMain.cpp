@@ -2,6 +2,7 @@
 
 #include "chat/classroom/BoardService.h"
 #include "chat/classroom/BoardStore.h"
+#include "chat/classroom/Classroom.h"
 #include "chat/classroom/ServerRoster.h"
 #include "chat/client/ui/ToneBox.h"
 #include "chat/protocol/Arguments.h"
@@ -53,6 +54,7 @@ frmMain::frmMain(platform::AppContext& context, ChatServerOptions options)
     m_chineseBoxes = {txtChinaChat, TextBox3, TextBox7, TextBox8, TextBox9, Txtpinyin, Text2, Label5, Label19};
     m_otherBoxes = {txtChat, TxtMe, TextBox2, TextBox6, Text4, lstUsers};
     buildBoard();
+    buildTests();
     wire();
     wireDrawing();
     wireSettings();
@@ -236,6 +238,7 @@ void frmMain::onLoad()
     OcxColors();
     SSTab1->setCurrentIndex(0);
     MsgTab->setCurrentIndex(0);
+    openClassroom();
     openBoard();
 
     m_speech->start(nullptr);
@@ -257,7 +260,10 @@ void frmMain::onQueryUnload()
 
 void frmMain::setTestTable(const QString& table)
 {
+    m_testTable = table;
     Lbldb->setText(QStringLiteral("Test file = ") + table);
+    if (m_classroom)
+        m_classroom->engine().setListTable(table);
 }
 
 void frmMain::startServer()

@@ -30,7 +30,9 @@ class BoardCompose;
 class BoardService;
 class BoardStore;
 class BoardTab;
+class Classroom;
 class ServerRoster;
+class TestTab;
 } // namespace chat::classroom
 namespace input {
 class PinyinBox;
@@ -86,7 +88,11 @@ public:
     // the posts and answers the students' requests (none when
     // "MsgBoard.mdb" could not be opened).
     classroom::BoardTab* board() const { return m_board; }
-    classroom::BoardService* boardService() const { return m_boardService.get(); }
+    classroom::BoardService* boardService() const { return m_boardService; }
+    // The classroom's tests, students and lists (none when one of its
+    // files could not be opened) and the " Test" tab that shows them.
+    classroom::Classroom* classroom() const { return m_classroom.get(); }
+    classroom::TestTab* testTab() const { return m_testTab; }
     // Lists the board as stored ("Refresh Message Board").
     void ReadTables();
     widgets::SpeechPanel* speechPanel() const { return m_speech; }
@@ -204,6 +210,8 @@ private:
     void wireSettings();
     void buildBoard();
     void openBoard();
+    void buildTests();
+    void openClassroom();
     bool postToBoard(const classroom::BoardCompose& post, bool reply, QString* error);
 
     void startServer();
@@ -233,9 +241,17 @@ private:
     input::PinyinBox* m_multiInput = nullptr;
     widgets::SpeechPanel* m_speech = nullptr;
     classroom::BoardTab* m_board = nullptr;
-    std::unique_ptr<classroom::BoardStore> m_boardStore;
+    classroom::TestTab* m_testTab = nullptr;
+    QString m_testTable;
+    // The board is the classroom's; only when the classroom cannot open is
+    // it opened on its own, so one board service ever answers the students.
+    std::unique_ptr<classroom::BoardStore> m_ownBoardStore;
     std::unique_ptr<classroom::ServerRoster> m_roster;
-    std::unique_ptr<classroom::BoardService> m_boardService;
+    std::unique_ptr<classroom::BoardService> m_ownBoardService;
+    classroom::BoardStore* m_boardStore = nullptr;
+    classroom::BoardService* m_boardService = nullptr;
+    // Last, so it goes first: it unhooks itself from the server's dispatcher.
+    std::unique_ptr<classroom::Classroom> m_classroom;
 };
 
 } // namespace chat::server

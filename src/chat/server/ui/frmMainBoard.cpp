@@ -4,6 +4,7 @@
 #include "chat/classroom/BoardListing.h"
 #include "chat/classroom/BoardService.h"
 #include "chat/classroom/BoardStore.h"
+#include "chat/classroom/Classroom.h"
 #include "chat/classroom/ClassroomFiles.h"
 #include "chat/classroom/ServerRoster.h"
 #include "chat/classroom/ui/BoardTab.h"
@@ -38,19 +39,29 @@ void frmMain::buildBoard()
 
 void frmMain::openBoard()
 {
-    QString error;
-    m_boardStore = classroom::BoardStore::open(QDir(context().folder.path()).filePath(classroom::boardFile()), &error);
-    if (!m_boardStore) {
-        StatusBar1[4]->setText(QStringLiteral("Message board: ") + error);
-        return;
+    if (m_classroom) {
+        // The classroom already answers the students' board requests and
+        // forgets those who leave.
+        m_boardStore = &m_classroom->boardStore();
+        m_boardService = &m_classroom->board();
+    } else {
+        QString error;
+        m_ownBoardStore =
+            classroom::BoardStore::open(QDir(context().folder.path()).filePath(classroom::boardFile()), &error);
+        if (!m_ownBoardStore) {
+            StatusBar1[4]->setText(QStringLiteral("Message board: ") + error);
+            return;
+        }
+        m_roster = std::make_unique<classroom::ServerRoster>(*m_server);
+        m_ownBoardService = std::make_unique<classroom::BoardService>(*m_ownBoardStore, *m_server, *m_roster);
+        m_server->dispatcher().setBoardHandler(m_ownBoardService.get());
+        connect(m_server.get(), &ChatServer::studentGone, m_ownBoardService.get(),
+                [service = m_ownBoardService.get()](int socket) { service->forget(socket); });
+        m_boardStore = m_ownBoardStore.get();
+        m_boardService = m_ownBoardService.get();
     }
-    m_roster = std::make_unique<classroom::ServerRoster>(*m_server);
-    m_boardService = std::make_unique<classroom::BoardService>(*m_boardStore, *m_server, *m_roster);
-    m_server->dispatcher().setBoardHandler(m_boardService.get());
-    connect(m_server.get(), &ChatServer::studentGone, m_boardService.get(),
-            [service = m_boardService.get()](int socket) { service->forget(socket); });
-    connect(m_boardService.get(), &classroom::BoardService::boardChanged, this, &frmMain::ReadTables);
-    connect(m_boardService.get(), &classroom::BoardService::postRefused, StatusBar1[4], &QLabel::setText);
+    connect(m_boardService, &classroom::BoardService::boardChanged, this, &frmMain::ReadTables);
+    connect(m_boardService, &classroom::BoardService::postRefused, StatusBar1[4], &QLabel::setText);
     ReadTables();
 }
 

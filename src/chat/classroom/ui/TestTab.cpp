@@ -1,0 +1,384 @@
+#include "chat/classroom/ui/TestTab.h"
+
+#include "chat/classroom/TestEngine.h"
+#include "chat/classroom/TestPanel.h"
+#include "input/ui/PinyinBox.h"
+#include "widgets/ChatWindowParts.h"
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <utility>
+
+namespace chat::classroom {
+
+using widgets::named;
+
+namespace {
+
+// The marks shown after a student's last answer: a green tick, a red cross.
+QPixmap mark(bool right)
+{
+    constexpr int kSide = 16;
+    QPixmap p(kSide, kSide);
+    p.fill(Qt::transparent);
+    QPainter g(&p);
+    g.setRenderHint(QPainter::Antialiasing);
+    g.setPen(QPen(right ? QColor(0, 150, 0) : QColor(200, 0, 0), 3, Qt::SolidLine, Qt::RoundCap));
+    if (right) {
+        g.drawLine(QPointF(3, 8), QPointF(7, 12));
+        g.drawLine(QPointF(7, 12), QPointF(13, 3));
+    } else {
+        g.drawLine(QPointF(3, 3), QPointF(13, 13));
+        g.drawLine(QPointF(13, 3), QPointF(3, 13));
+    }
+    return p;
+}
+
+void pass(const std::function<void(const QString&)>& hook, const QString& text)
+{
+    if (hook)
+        hook(text);
+}
+
+// Two option buttons of one group, laid out by the group's layout; the
+// design name gets the index ("Tests_0").
+std::array<QRadioButton*, 2> optionPair(QWidget* group, const char* name, const QString& first, const QString& second,
+                                        int checked)
+{
+    std::array<QRadioButton*, 2> pair{};
+    const QString captions[] = {first, second};
+    for (int i = 0; i < 2; ++i) {
+        pair[std::size_t(i)] =
+            named<QRadioButton>(group, QStringLiteral("%1_%2").arg(QLatin1String(name)).arg(i), captions[i]);
+        group->layout()->addWidget(pair[std::size_t(i)]);
+    }
+    pair[std::size_t(checked)]->setChecked(true);
+    return pair;
+}
+
+QLabel* caption(QWidget* parent, const QString& text)
+{
+    auto* l = new QLabel(text, parent);
+    l->setWordWrap(true);
+    return l;
+}
+
+} // namespace
+
+TestTab::TestTab(Hooks hooks, QString* codeBuffer, input::CharacterIndex& index, QWidget* parent)
+    : QWidget(parent)
+    , m_hooks(std::move(hooks))
+{
+    setObjectName(QStringLiteral("TestTab"));
+    auto* outer = new QHBoxLayout(this);
+    outer->setContentsMargins(4, 4, 4, 4);
+    auto* left = new QVBoxLayout;
+    left->addWidget(buildSettings());
+    left->addWidget(buildQuestion());
+    left->addStretch(1);
+    outer->addLayout(left);
+    outer->addWidget(buildRows(), 1);
+
+    // The test word's pinyin box: its characters go to the question, its
+    // code items to the Chinese chat buffer.
+    input::PinyinInputMethod::Io io;
+    io.target = [this] { return TxtTestWord->text(); };
+    io.setTarget = [this](const QString& text) {
+        if (m_engine)
+            m_engine->setTestWord(text);
+        else
+            TxtTestWord->setText(text);
+    };
+    io.codeBuffer = codeBuffer;
+    m_wordInput = new input::PinyinBox(TextBox4, Label15, input::PinyinBoxPolicy::serverTestWord(), io, index);
+    wire();
+}
+
+QWidget* TestTab::buildSettings()
+{
+    auto* box = named<QGroupBox>(this, "FrameTest", QStringLiteral("Test"));
+    auto* g = new QGridLayout(box);
+    Check1 = named<QCheckBox>(box, "Check1", QStringLiteral("Random"));
+    auto* sendKind = new QWidget(box); // its own group, apart from the question types
+    (new QHBoxLayout(sendKind))->setContentsMargins(0, 0, 0, 0);
+    Option3 = optionPair(sendKind, "Option3", QStringLiteral("Send Text"), QStringLiteral("Send Sound"), 0);
+    g->addWidget(Check1, 0, 0);
+    g->addWidget(sendKind, 0, 1, 1, 2);
+
+    Text14 = named<QLineEdit>(box, "Text14", QStringLiteral("20"));
+    Text14->setMaximumWidth(48);
+    g->addWidget(caption(box, QStringLiteral("Max time in seconds to complete a question")), 1, 0, 1, 2);
+    g->addWidget(Text14, 1, 2);
+
+    auto* types = new QWidget(box);
+    auto* t = new QHBoxLayout(types);
+    t->setContentsMargins(0, 0, 0, 0);
+    const QString typeCaptions[] = {QStringLiteral("Pinyin / tone"), QStringLiteral("Characters"),
+                                    QStringLiteral("Translation")};
+    for (int i = 0; i < 3; ++i) {
+        Option2[i] = named<QRadioButton>(types, QStringLiteral("Option2_%1").arg(i), typeCaptions[i]);
+        t->addWidget(Option2[i]);
+    }
+    Option2[1]->setChecked(true);
+    g->addWidget(types, 2, 0, 1, 3);
+
+    auto* kinds = new QWidget(box);
+    (new QVBoxLayout(kinds))->setContentsMargins(0, 0, 0, 0);
+    Tests = optionPair(kinds, "Tests", QStringLiteral("Manuel Test"), QStringLiteral("AutomaticTest"), 1);
+
+    FrameSendTo = named<QGroupBox>(box, "FrameSendTo", QStringLiteral("Send to:"));
+    (new QVBoxLayout(FrameSendTo))->setContentsMargins(6, 2, 6, 2);
+    Sendto = optionPair(FrameSendTo, "Sendto", QStringLiteral("All"), QStringLiteral("Selected students"), 0);
+    auto* modes = new QHBoxLayout;
+    modes->addWidget(kinds);
+    modes->addWidget(FrameSendTo);
+    g->addLayout(modes, 3, 0, 1, 3);
+
+    Command9 = named<QPushButton>(box, "Command9", QStringLiteral("Start Test"));
+    Command21 = named<QPushButton>(box, "Command21", QStringLiteral("Next"));
+    Command2 = named<QPushButton>(box, "Command2", QStringLiteral("Clear"));
+    TestSend = named<QPushButton>(box, "TestSend", QStringLiteral("Send"));
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* b : {Command9, Command21, Command2, TestSend})
+        buttons->addWidget(b);
+    g->addLayout(buttons, 4, 0, 1, 3);
+    Command4 = named<QPushButton>(box, "Command4", QStringLiteral("Create, maintain or choose a test"));
+    Command7 = named<QPushButton>(box, "Command7", QStringLiteral("Student results"));
+    g->addWidget(Command4, 5, 0, 1, 2);
+    g->addWidget(Command7, 5, 2);
+    return box;
+}
+
+QWidget* TestTab::buildQuestion()
+{
+    auto* box = new QWidget(this);
+    auto* g = new QGridLayout(box);
+    g->setContentsMargins(0, 0, 0, 0);
+    TxtTestWord = named<QLineEdit>(box, "TxtTestWord");
+    TextBox10 = named<QLineEdit>(box, "TextBox10");
+    TextBox1 = named<QLineEdit>(box, "TextBox1");
+    g->addWidget(caption(box, QStringLiteral("Correct characters:")), 0, 0);
+    g->addWidget(TxtTestWord, 0, 1);
+    g->addWidget(caption(box, QStringLiteral("Correct Pinyin:")), 1, 0);
+    g->addWidget(TextBox10, 1, 1);
+    g->addWidget(caption(box, QStringLiteral(" What is the Chinese word for:")), 2, 0);
+    g->addWidget(TextBox1, 2, 1);
+
+    FrameChinese = named<QGroupBox>(box, "FrameChinese", QStringLiteral("Enter Chinese characters"));
+    auto* c = new QHBoxLayout(FrameChinese);
+    c->setContentsMargins(6, 2, 6, 2);
+    TextBox4 = named<QLineEdit>(FrameChinese, "TextBox4");
+    TextBox4->setMaximumWidth(90);
+    Label15 = named<QLabel>(FrameChinese, "Label15");
+    c->addWidget(TextBox4);
+    c->addWidget(Label15, 1);
+    g->addWidget(FrameChinese, 3, 0, 1, 2);
+    return box;
+}
+
+QWidget* TestTab::buildRows()
+{
+    auto* scroll = named<QScrollArea>(this, "StudentRows");
+    scroll->setWidgetResizable(true);
+    auto* rows = new QWidget;
+    auto* g = new QGridLayout(rows);
+    g->setVerticalSpacing(1);
+    const QString heads[] = {QStringLiteral("Student"), QStringLiteral("Id"), QStringLiteral("Answer"),
+                             QStringLiteral("Right"), QStringLiteral("Wrong")};
+    for (int c = 0; c < 5; ++c)
+        g->addWidget(new QLabel(heads[c], rows), 0, c);
+    const QPixmap right = mark(true);
+    const QPixmap wrong = mark(false);
+    for (int i = 0; i < kRows; ++i) {
+        const int r = i + 1;
+        LblStudents[i] = named<QLabel>(rows, QStringLiteral("LblStudents_%1").arg(i));
+        LblId[i] = named<QLabel>(rows, QStringLiteral("LblId_%1").arg(i));
+        TxtStudword[i] = named<QLineEdit>(rows, QStringLiteral("TxtStudword_%1").arg(i));
+        TxtStudword[i]->setReadOnly(true);
+        Points[i] = named<QLabel>(rows, QStringLiteral("Points_%1").arg(i), QStringLiteral("0"));
+        PointsWrong[i] = named<QLabel>(rows, QStringLiteral("PointsWrong_%1").arg(i), QStringLiteral("0"));
+        Correct[i] = named<QLabel>(rows, QStringLiteral("Correct_%1").arg(i));
+        Wrong[i] = named<QLabel>(rows, QStringLiteral("Wrong_%1").arg(i));
+        Correct[i]->setPixmap(right);
+        Wrong[i]->setPixmap(wrong);
+        Correct[i]->hide();
+        Wrong[i]->hide();
+        LblStudents[i]->setMinimumWidth(90);
+        g->addWidget(LblStudents[i], r, 0);
+        g->addWidget(LblId[i], r, 1);
+        g->addWidget(TxtStudword[i], r, 2);
+        g->addWidget(Points[i], r, 3, Qt::AlignCenter);
+        g->addWidget(PointsWrong[i], r, 4, Qt::AlignCenter);
+        auto* marks = new QHBoxLayout;
+        marks->addWidget(Correct[i]);
+        marks->addWidget(Wrong[i]);
+        marks->addStretch(1);
+        g->addLayout(marks, r, 5);
+    }
+    g->setColumnStretch(2, 1);
+    g->setRowStretch(kRows + 1, 1);
+    scroll->setWidget(rows);
+    return scroll;
+}
+
+void TestTab::wire()
+{
+    const auto settingsChanged = [this] { readSettings(); };
+    connect(Check1, &QCheckBox::toggled, this, settingsChanged);
+    connect(Option3[0], &QRadioButton::toggled, this, settingsChanged);
+    connect(Text14, &QLineEdit::textChanged, this, settingsChanged);
+    for (QRadioButton* b : Option2)
+        connect(b, &QRadioButton::toggled, this, settingsChanged);
+    connect(Tests[1], &QRadioButton::toggled, this, settingsChanged);
+
+    // The engine's buttons do nothing until the classroom is attached.
+    const std::pair<QPushButton*, void (TestEngine::*)()> engineButtons[] = {
+        {Command9, &TestEngine::startTest},
+        {Command21, &TestEngine::next},
+        {Command2, &TestEngine::clear},
+        {TestSend, &TestEngine::sendManualQuestion}};
+    for (const auto& [button, action] : engineButtons)
+        connect(button, &QPushButton::clicked, this, [this, action = action] {
+            if (m_engine)
+                (m_engine->*action)();
+        });
+    const std::pair<QPushButton*, std::function<void()>*> viewerButtons[] = {{Command4, &m_hooks.openListViewer},
+                                                                             {Command7, &m_hooks.openRecords}};
+    for (const auto& [button, hook] : viewerButtons)
+        connect(button, &QPushButton::clicked, this, [hook = hook] {
+            if (*hook)
+                (*hook)();
+        });
+
+    connect(TxtTestWord, &QLineEdit::textEdited, this, [this](const QString& text) {
+        if (m_engine)
+            m_engine->setTestWord(text);
+    });
+    // What the teacher types as the question word is written in capitals;
+    // the scoring compares without case.
+    connect(TextBox1, &QLineEdit::textEdited, this, [this](const QString& text) {
+        const int caret = TextBox1->cursorPosition();
+        TextBox1->setText(text.toUpper());
+        TextBox1->setCursorPosition(caret);
+        if (m_engine)
+            m_engine->setTranslation(TextBox1->text());
+    });
+    TextBox1->installEventFilter(this);
+}
+
+bool TestTab::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == TextBox1 && event->type() == QEvent::FocusOut && m_engine)
+        m_engine->questionBoxLeft();
+    return QWidget::eventFilter(watched, event);
+}
+
+void TestTab::attach(TestEngine& engine, TestPanel& panel)
+{
+    m_engine = &engine;
+    m_panel = &panel;
+    readSettings();
+    questionChanged();
+    for (int k = 0; k < kRows; ++k)
+        slotChanged(k);
+}
+
+void TestTab::readSettings()
+{
+    if (!m_engine)
+        return;
+    TestSettings& s = m_engine->settings();
+    s.random = Check1->isChecked();
+    s.sound = !Option3[0]->isChecked();
+    s.seconds = Text14->text();
+    // The last of the three that is selected; pinyin when none is.
+    s.type = QuestionType::Pinyin;
+    for (int i = 0; i < 3; ++i)
+        if (Option2[i]->isChecked())
+            s.type = QuestionType(i);
+    s.automatic = Tests[1]->isChecked();
+}
+
+void TestTab::showType()
+{
+    QRadioButton* b = Option2[std::size_t(m_engine->settings().type)];
+    if (!b->isChecked())
+        b->setChecked(true);
+}
+
+QList<QWidget*> TestTab::chineseBoxes() const
+{
+    QList<QWidget*> boxes{TxtTestWord, Label15};
+    for (QLineEdit* box : TxtStudword)
+        boxes << box;
+    return boxes;
+}
+
+QList<QWidget*> TestTab::otherBoxes() const
+{
+    return {TextBox10, TextBox1, TextBox4};
+}
+
+void TestTab::slotChanged(int slot)
+{
+    if (!m_panel || slot < 0 || slot >= kRows)
+        return;
+    const StudentSlot& s = m_panel->at(slot);
+    const auto i = std::size_t(slot);
+    LblStudents[i]->setText(s.name);
+    LblId[i]->setText(s.id);
+    TxtStudword[i]->setText(s.answer);
+    TxtStudword[i]->setEnabled(s.open);
+    Points[i]->setText(QString::number(s.points));
+    PointsWrong[i]->setText(QString::number(s.pointsWrong));
+    Correct[i]->setVisible(s.correctShown);
+    Wrong[i]->setVisible(s.wrongShown);
+}
+
+void TestTab::questionChanged()
+{
+    if (!m_engine)
+        return;
+    // Only what changed is written, so a box being typed in keeps its caret.
+    const auto show = [](QLineEdit* box, const QString& text) {
+        if (box->text() != text)
+            box->setText(text);
+    };
+    show(TxtTestWord, m_engine->testWord());
+    show(TextBox10, m_engine->pinyin());
+    show(TextBox1, m_engine->translation());
+    showType();
+}
+
+void TestTab::showSeconds(const QString& text)
+{
+    pass(m_hooks.showSeconds, text);
+}
+
+void TestTab::speak(const QString& word)
+{
+    pass(m_hooks.speak, word);
+}
+
+void TestTab::showMessage(const QString& text)
+{
+    pass(m_hooks.showMessage, text);
+}
+
+void TestTab::teacherNote(const QString& text)
+{
+    pass(m_hooks.teacherNote, text);
+}
+
+} // namespace chat::classroom

@@ -1,0 +1,60 @@
+// The " Test" tab: the classroom's test panel and the stores behind it.
+#include "chat/server/ui/frmMain.h"
+
+#include "chat/classroom/Classroom.h"
+#include "chat/classroom/ui/TestTab.h"
+#include "input/CharacterIndex.h"
+#include "platform/ui/AppContext.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/WindowRegistry.h"
+#include "widgets/SpeechPanel.h"
+#include "windows/ListViewerWindow.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace chat::server {
+
+void frmMain::buildTests()
+{
+    classroom::TestTab::Hooks hooks;
+    hooks.showSeconds = [this](const QString& text) { StatusBar1[4]->setText(text); };
+    hooks.speak = [this](const QString& word) { m_speech->speakText(word); };
+    hooks.showMessage = [this](const QString& text) {
+        if (context().dialogs)
+            context().dialogs->message(this, QStringLiteral("Brushtalk"), text);
+    };
+    hooks.teacherNote = [this](const QString& text) { appendToPane(Pane::Chat, text + QStringLiteral("\r\n")); };
+    hooks.openListViewer = [this] {
+        if (context().windows)
+            context().windows->get<windows::ListViewerWindow>().show();
+    };
+    m_testTab = new classroom::TestTab(std::move(hooks), &m_chinaChatCode, input::characterIndex());
+    installTestPanel(m_testTab);
+    for (QWidget* box : m_testTab->chineseBoxes())
+        addChineseFontBox(box);
+    for (QWidget* box : m_testTab->otherBoxes())
+        addOtherFontBox(box);
+    // The speech panel's "Speak" reads the test word.
+    m_speech->setMarkedTextBox(m_testTab->TxtTestWord);
+}
+
+void frmMain::openClassroom()
+{
+    QString error;
+    m_classroom = classroom::Classroom::open(QDir(context().folder.path()), *m_server, *m_testTab, &error);
+    if (!m_classroom) {
+        StatusBar1[4]->setText(QStringLiteral("Tests: ") + error);
+        return;
+    }
+    if (!m_testTable.isEmpty())
+        m_classroom->engine().setListTable(m_testTable);
+    m_testTab->attach(m_classroom->engine(), m_classroom->panel());
+    studentLeft = [this](int socket) {
+        if (m_classroom)
+            m_classroom->studentLeft(socket);
+    };
+}
+
+} // namespace chat::server

@@ -1,0 +1,54 @@
+// The teacher's " Test" tab on a real X display during a test: a class of
+// six has answered the first question, some right and some wrong. Saved for
+// a person to look at.
+#include "TestTabSupport.h"
+
+#include "chat/classroom/ui/TestTab.h"
+#include "support/WindowShots.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace chat::protocol;
+
+namespace {
+
+TEST(TestTabScreenshot, AClassDuringACharactersQuestion)
+{
+    chattest::TeacherMachine teacher;
+    auto& window = *teacher.window;
+    ASSERT_TRUE(testtab::fillList(window, testtab::kWords));
+    window.classroom()->engine().setStepInterval(60 * 60 * 1000);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    std::vector<std::unique_ptr<chattest::Client>> students;
+    ASSERT_TRUE(testtab::joinAndLogIn(teacher, {"Ann", "Bo", "Cy", "Dai", "Emil", "Fang"}, students));
+
+    auto& tab = *window.testTab();
+    tab.Command9->click();
+    for (std::size_t i = 0; i < students.size(); ++i)
+        students[i]->send(build(MessageId::TestsvarChinese, i % 3 ? u"20320:22909:" : u"22823:"));
+    ASSERT_TRUE(chattest::waitUntil([&] {
+        for (auto& s : students)
+            if (!s->received.contains("That was"))
+                return false;
+        return true;
+    }));
+    window.SSTab1->setCurrentWidget(window.TestPage);
+    QApplication::processEvents();
+    testsupport::saveShot(window, "chat_server_test.png");
+
+    // The rows a teacher reads: every student named, the answers shown.
+    for (int k = 0; k < 6; ++k) {
+        EXPECT_FALSE(tab.LblStudents[std::size_t(k)]->text().isEmpty()) << k;
+        EXPECT_NE(tab.Correct[std::size_t(k)]->isVisible(), tab.Wrong[std::size_t(k)]->isVisible()) << k;
+    }
+    EXPECT_EQ(tab.TxtTestWord->text(), QString::fromUtf8("你好"));
+}
+
+} // namespace

@@ -1,0 +1,240 @@
+// The teacher's " Test" tab on loopback with scripted students: whole
+// automatic tests of each question kind run from the tab's buttons, students
+// leave in the middle, late answers are not counted, and the rows are stored.
+#include "PadTestSupport.h"
+#include "TestTabSupport.h"
+
+#include "chat/classroom/AnswerScoring.h"
+#include "chat/classroom/Classroom.h"
+#include "chat/classroom/ui/TestTab.h"
+
+#include <QDate>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSqlQuery>
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+using namespace chat::classroom;
+using namespace chat::protocol;
+using chattest::Client;
+using chattest::TeacherMachine;
+using chattest::waitUntil;
+using testtab::kWords;
+using testtab::Word;
+
+namespace {
+
+int countOf(const QByteArray& haystack, const QByteArray& needle)
+{
+    int n = 0;
+    for (qsizetype at = haystack.indexOf(needle); at >= 0; at = haystack.indexOf(needle, at + 1))
+        ++n;
+    return n;
+}
+
+// A right answer to word w, as a learner types it, for each kind.
+QByteArray rightAnswer(QuestionType type, const Word& w)
+{
+    switch (type) {
+    case QuestionType::Pinyin: return build(MessageId::TestsvarPinyin, QString::fromUtf8(w.pinyin).toUpper());
+    case QuestionType::Characters: return build(MessageId::TestsvarChinese, QString::fromUtf8(w.chinese));
+    case QuestionType::Translation: {
+        const QString meanings = QString::fromUtf8(w.translations);
+        return build(MessageId::TestsvarTranslation, meanings.section(u';', -1).section(u',', -1) + u' ');
+    }
+    }
+    return {};
+}
+
+QByteArray wrongAnswer(QuestionType type)
+{
+    switch (type) {
+    case QuestionType::Pinyin: return build(MessageId::TestsvarPinyin, u"ma");
+    case QuestionType::Characters: return build(MessageId::TestsvarChinese, u"22823:");
+    case QuestionType::Translation: return build(MessageId::TestsvarTranslation, u"horse");
+    }
+    return {};
+}
+
+class TestTabLoopback : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(testtab::fillList(window(), kWords));
+        // Stepped by "Next", not by the clock.
+        window().classroom()->engine().setStepInterval(60 * 60 * 1000);
+        ASSERT_TRUE(testtab::joinAndLogIn(m_teacher, {"Ann", "Bo", "Cy"}, m_students));
+    }
+
+    chat::server::frmMain& window() { return *m_teacher.window; }
+    TestTab& tab() { return *window().testTab(); }
+
+    int socketOf(const QString& nick)
+    {
+        for (int k = 0; k < window().server().socketCount(); ++k)
+            if (window().server().dispatcher().nickOf(k) == nick)
+                return k;
+        return -1;
+    }
+
+    bool allReceived(const std::vector<Client*>& students, const QByteArray& text)
+    {
+        return waitUntil([&] {
+            for (Client* s : students)
+                if (!s->received.contains(text))
+                    return false;
+            return true;
+        });
+    }
+
+    TeacherMachine m_teacher;
+    std::vector<std::unique_ptr<Client>> m_students;
+};
+
+TEST_F(TestTabLoopback, AWholeTestOfEachKindIsScoredOnceAndStored)
+{
+    struct Kind {
+        QuestionType type;
+        QByteArray question;
+        const char* testType;
+    };
+    const Kind kinds[] = {{QuestionType::Pinyin, "\x01questionpinyin;", "Pinyin /tone"},
+                          {QuestionType::Characters, "\x01question;Teacher :What", "Characters"},
+                          {QuestionType::Translation, "\x01questiontranslation;", "Translations"}};
+    Client& ann = *m_students[0]; // always right, twice in one write
+    Client& bo = *m_students[1];  // always wrong
+    Client& cy = *m_students[2];  // right, and leaves after the second question of the last run
+    std::vector<Client*> present{&ann, &bo, &cy};
+
+    for (const Kind& kind : kinds) {
+        SCOPED_TRACE(kind.testType);
+        tab().Option2[std::size_t(kind.type)]->click();
+        tab().Command9->click(); // "Start Test"
+        for (int q = 0; q < 5; ++q) {
+            ASSERT_TRUE(allReceived(present, kind.question)) << q;
+            for (Client* s : present)
+                s->take();
+            const Word& w = kWords[q];
+            EXPECT_EQ(tab().TxtTestWord->text(), scoring::decodeCodeItems(QString::fromUtf8(w.chinese)));
+            ann.send(rightAnswer(kind.type, w) + rightAnswer(kind.type, w));
+            bo.send(wrongAnswer(kind.type));
+            if (q < 2 || kind.type != QuestionType::Translation)
+                cy.send(rightAnswer(kind.type, w));
+            ASSERT_TRUE(allReceived(present, " points\r\n"));
+
+            if (kind.type == QuestionType::Translation && q == 1) {
+                const int k = socketOf("Cy");
+                cy.send(build(MessageId::Closed));
+                ASSERT_TRUE(waitUntil([&] { return !window().server().dispatcher().isJoined(k); }));
+                present.pop_back();
+            }
+            tab().Command21->click(); // "Next"
+            ASSERT_TRUE(allReceived(present, q < 4 ? "\x01time;" : "\x01time2;"));
+            // The second answer in Ann's write got no verdict of its own.
+            EXPECT_EQ(countOf(ann.received, " points\r\n"), 1) << q;
+            EXPECT_TRUE(ann.received.contains(QString("That was correct, you now have: %1 points").arg(q + 1).toUtf8()))
+                << q;
+            EXPECT_TRUE(bo.received.contains("That was NOT correct, you have: 0 points")) << q;
+        }
+        // The panel shows each student's points in its row.
+        const auto annRow = std::size_t(socketOf("Ann"));
+        const auto boRow = std::size_t(socketOf("Bo"));
+        EXPECT_EQ(tab().Points[annRow]->text(), "5");
+        EXPECT_EQ(tab().PointsWrong[boRow]->text(), "5");
+        EXPECT_EQ(tab().LblStudents[annRow]->text(), "Ann");
+        EXPECT_FALSE(tab().Correct[annRow]->isHidden());
+        EXPECT_FALSE(tab().Wrong[boRow]->isHidden());
+        EXPECT_FALSE(tab().TxtStudword[annRow]->isEnabled());
+    }
+
+    // One row per logged-in student per test; Cy, gone before the last
+    // test ended, has none for it.
+    QSqlQuery rows = window().classroom()->students().database().run(
+        "SELECT students.nickname, results.test_type, results.total, results.wrong, results.\"right\", results.test, "
+        "results.date FROM results JOIN students ON students.id = results.id");
+    std::map<std::pair<QString, QString>, QList<int>> got;
+    int count = 0;
+    while (rows.next()) {
+        ++count;
+        got[{rows.value(0).toString(), rows.value(1).toString()}] = {rows.value(2).toInt(), rows.value(3).toInt(),
+                                                                     rows.value(4).toInt()};
+        EXPECT_EQ(rows.value(5).toString(), "List1");
+        EXPECT_EQ(rows.value(6).toString(), QDate::currentDate().toString("yyyy-MM-dd"));
+    }
+    const std::map<std::pair<QString, QString>, QList<int>> expected{
+        {{"Ann", "Pinyin /tone"}, {5, 0, 5}}, {{"Bo", "Pinyin /tone"}, {5, 5, 0}}, {{"Cy", "Pinyin /tone"}, {5, 0, 5}},
+        {{"Ann", "Characters"}, {5, 0, 5}},   {{"Bo", "Characters"}, {5, 5, 0}},   {{"Cy", "Characters"}, {5, 0, 5}},
+        {{"Ann", "Translations"}, {5, 0, 5}}, {{"Bo", "Translations"}, {5, 5, 0}},
+    };
+    EXPECT_EQ(got, expected);
+    EXPECT_EQ(count, int(expected.size()));
+}
+
+TEST_F(TestTabLoopback, AnswersAfterTheEndAndTheLeaversRowAreNotCounted)
+{
+    Client& ann = *m_students[0];
+    Client& bo = *m_students[1];
+    tab().Option2[0]->click();
+    tab().Command9->click();
+    ASSERT_TRUE(allReceived({&ann, &bo}, "\x01questionpinyin;"));
+    const auto boRow = std::size_t(socketOf("Bo"));
+    bo.send(build(MessageId::Closed));
+    ASSERT_TRUE(waitUntil([&] { return !window().server().dispatcher().isJoined(int(boRow)); }));
+    // Bo's row is empty again: no name, no id, no points.
+    EXPECT_EQ(tab().LblStudents[boRow]->text(), "");
+    EXPECT_EQ(tab().LblId[boRow]->text(), "");
+
+    for (int q = 0; q < 5; ++q)
+        tab().Command21->click(); // every question closes unanswered
+    ASSERT_TRUE(ann.waitForText("\x01time2;"));
+    ann.take();
+    ann.send(build(MessageId::TestsvarPinyin, u"nǐ hǎo")); // after the end: too late
+    ann.send(build(MessageId::Relist));
+    ASSERT_TRUE(ann.waitForText("user;"));
+    EXPECT_FALSE(ann.received.contains(" points\r\n"));
+    const auto annRow = std::size_t(socketOf("Ann"));
+    EXPECT_EQ(tab().Points[annRow]->text(), "0");
+    EXPECT_EQ(tab().PointsWrong[annRow]->text(), "0");
+
+    // Ann and Cy get a row of noughts; Bo, gone, none.
+    QSqlQuery rows = window().classroom()->students().database().run(
+        "SELECT students.nickname, results.total, results.wrong, results.\"right\" FROM results "
+        "JOIN students ON students.id = results.id ORDER BY students.nickname");
+    QStringList got;
+    while (rows.next())
+        got << QStringList{rows.value(0).toString(), rows.value(1).toString(), rows.value(2).toString(),
+                           rows.value(3).toString()}
+                   .join(u' ');
+    EXPECT_EQ(got, QStringList({"Ann 0 0 0", "Cy 0 0 0"}));
+}
+
+// The test word's pinyin box fills the question's characters and the Chinese
+// chat buffer; the manual question goes out with its type first and is
+// scored against what the teacher entered.
+TEST_F(TestTabLoopback, AManualQuestionTakesTheTeachersWord)
+{
+    Client& ann = *m_students[0];
+    chattest::chooseFirst(tab().TextBox4, "ni");
+    const QString word = tab().TxtTestWord->text();
+    ASSERT_EQ(word.size(), 1);
+    EXPECT_EQ(window().classroom()->engine().testWord(), word);
+    EXPECT_EQ(window().chinaChatCode(), QString::number(qint16(word.at(0).unicode())) + u':');
+
+    QTest::keyClicks(tab().TextBox1, "you");
+    EXPECT_EQ(tab().TextBox1->text(), "YOU");
+    tab().Tests[0]->click(); // "Manuel Test"
+    tab().TestSend->click();
+    ASSERT_TRUE(ann.waitForText("\x01TimerTime;20\r\n"));
+    const QByteArray got = ann.take();
+    EXPECT_LT(got.indexOf("\x01testnr;1"), got.indexOf("\x01question;Teacher :How to write: YOU in Chinese\r\n"));
+
+    ann.send(build(MessageId::TestsvarChinese, window().chinaChatCode()));
+    ASSERT_TRUE(ann.waitForText("That was correct, you now have: 1 points"));
+}
+
+} // namespace
