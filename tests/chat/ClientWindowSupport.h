@@ -60,9 +60,9 @@ public:
         frmMain2::showSecondsLeft(text);
         Probe::instance().poke();
     }
-    void showLoggedIn() override
+    void showLoggedIn(bool loggedIn) override
     {
-        frmMain2::showLoggedIn();
+        frmMain2::showLoggedIn(loggedIn);
         Probe::instance().poke();
     }
     void showNewId(const QString& id) override

@@ -252,6 +252,16 @@ TEST_F(TestTab, RegistrationGivesAnIdThatLogsInLater)
     ASSERT_GE(slot, 0);
     EXPECT_EQ(m_classroom->panel().at(slot).id, id);
     EXPECT_TRUE(again.dialogs.boxes.isEmpty());
+
+    // Leaving ends the log-in on both sides; the next connection logs in afresh.
+    again.window->cmdConnect->click();
+    ASSERT_TRUE(waitUntil([&] { return again.window->cmdConnect->text() == "Connect"; }));
+    EXPECT_FALSE(again.window->test().isLoggedIn());
+    EXPECT_TRUE(again.window->Command18->styleSheet().contains("#ff0000"));
+    again.window->cmdConnect->click();
+    ASSERT_TRUE(waitUntil([&] { return again.window->client().hasJoined(); }));
+    again.window->Command18->click();
+    EXPECT_TRUE(waitUntil([&] { return again.window->test().isLoggedIn() && slotOf("Li") >= 0; }));
 }
 
 TEST_F(TestTab, RegistrationWhileNotConnectedSendsNothingAndKeepsTheWindow)

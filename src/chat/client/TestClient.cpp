@@ -62,7 +62,7 @@ void TestClient::testMessage(M id, const QString& argument)
         break;
     case M::Green:
         m_loggedIn = true;
-        m_view.showLoggedIn();
+        m_view.showLoggedIn(true);
         break;
     case M::WrongId:
         m_view.showMessage(
@@ -131,6 +131,14 @@ QString TestClient::askedWord(const QString& lead, const QString& argument)
         start = i + 1;
     }
     return text + QStringLiteral(" ?") + kCrLf;
+}
+
+void TestClient::connectionClosed()
+{
+    if (!m_loggedIn)
+        return;
+    m_loggedIn = false;
+    m_view.showLoggedIn(false);
 }
 
 void TestClient::logIn(const QString& idText)

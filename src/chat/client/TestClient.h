@@ -46,6 +46,9 @@ public:
     // The countdown's tick (tests may shorten it).
     void setTickInterval(int ms) { m_countdown.setInterval(ms); }
 
+    // The connection to the teacher ended: the teacher forgot the log-in,
+    // so the student may log in again on the next connection.
+    void connectionClosed();
     // "Connect" of the log-in frame with the id box's text.
     void logIn(const QString& idText);
     // "Create" of the registration window. The id box's text travels first,

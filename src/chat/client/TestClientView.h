@@ -21,8 +21,9 @@ public:
     virtual void enableAnswerBox(AnswerBox box) = 0;
     // Every answer box stops taking answers.
     virtual void disableAnswerBoxes() = 0;
-    // The log-in button turns green: the teacher accepted the id.
-    virtual void showLoggedIn() = 0;
+    // The log-in button is green while the teacher holds the log-in, red
+    // otherwise.
+    virtual void showLoggedIn(bool loggedIn) = 0;
     // The id the teacher gave at registration, for the id boxes.
     virtual void showNewId(const QString& id) = 0;
     // A message box.

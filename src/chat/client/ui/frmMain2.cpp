@@ -60,7 +60,10 @@ frmMain2::frmMain2(platform::AppContext& context, ClientOptions options)
     wireTest();
 }
 
-frmMain2::~frmMain2() = default;
+frmMain2::~frmMain2()
+{
+    m_client->parser().setTestHandler(nullptr);
+}
 
 void frmMain2::wire()
 {
@@ -291,6 +294,8 @@ void frmMain2::setConnectButton(const QString& caption, bool enabled)
 {
     cmdConnect->setText(caption);
     cmdConnect->setEnabled(enabled);
+    if (m_test && !m_client->isConnected())
+        m_test->connectionClosed();
 }
 
 void frmMain2::setStateText(const QString& text)

@@ -90,7 +90,7 @@ public:
     void showSecondsLeft(const QString& text) override;
     void enableAnswerBox(AnswerBox box) override;
     void disableAnswerBoxes() override;
-    void showLoggedIn() override;
+    void showLoggedIn(bool loggedIn) override;
     void showNewId(const QString& id) override;
     void showMessage(const QString& text) override;
 

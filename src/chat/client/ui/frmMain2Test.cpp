@@ -142,9 +142,10 @@ void frmMain2::disableAnswerBoxes()
     DisablaTxt();
 }
 
-void frmMain2::showLoggedIn()
+void frmMain2::showLoggedIn(bool loggedIn)
 {
-    Command18->setStyleSheet(QStringLiteral("background-color: #00ff00;"));
+    Command18->setStyleSheet(loggedIn ? QStringLiteral("background-color: #00ff00;")
+                                      : QStringLiteral("background-color: #ff0000;"));
 }
 
 void frmMain2::showNewId(const QString& id)
