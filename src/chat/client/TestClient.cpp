@@ -186,17 +186,19 @@ void TestClient::clearChinese()
 
 QString TestClient::chinesePreview() const
 {
-    QString text;
-    for (const Item& item : m_chinese)
-        text += item.shown;
-    return text;
+    return joined(&Item::shown);
 }
 
 QString TestClient::chineseCode() const
 {
+    return joined(&Item::code);
+}
+
+QString TestClient::joined(QString Item::*part) const
+{
     QString text;
     for (const Item& item : m_chinese)
-        text += item.code;
+        text += item.*part;
     return text;
 }
 

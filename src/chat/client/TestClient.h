@@ -86,6 +86,8 @@ private:
         QString code;
     };
 
+    QString joined(QString Item::*part) const;
+
     ChatClient& m_client;
     TestClientView& m_view;
     QTimer m_countdown;
