@@ -264,6 +264,40 @@ TEST_F(TestTab, RegistrationGivesAnIdThatLogsInLater)
     EXPECT_TRUE(waitUntil([&] { return again.window->test().isLoggedIn() && slotOf("Li") >= 0; }));
 }
 
+TEST_F(TestTab, TeacherTextThatDoesNotReadIsPassedOver)
+{
+    StudentMachine li{port()};
+    li.window->onLoad();
+    auto& w = *li.window;
+    EXPECT_EQ(w.test().answerMode(), 0); // pinyin until a question says otherwise
+
+    struct Case {
+        M id;
+        QString argument;
+        QString transcript; // what the transcript gains
+    };
+    const Case cases[] = {
+        // An item that is no number is skipped; the text after the last ":" too.
+        {M::QuestionPinyin,
+         QStringLiteral("Teacher :What is the pinyin spelling for: \x05"
+                        "20320:x:22909: in Chinese"),
+         "What is the pinyin for:" + kNiHao + " ?\r\n"},
+        // Without ENQ the items are read from the start.
+        {M::QuestionTranslation, QStringLiteral("22823:"), QStringLiteral("What is the translation for:大 ?\r\n")},
+        {M::YourId, QStringLiteral("12a"), QString()},
+        {M::TimerTime, QStringLiteral("soon"), QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.argument.toStdString());
+        const QString before = w.TextBox5->toPlainText();
+        w.test().testMessage(c.id, c.argument);
+        EXPECT_EQ(w.TextBox5->toPlainText().mid(before.size()), QString(c.transcript).remove(u'\r'));
+    }
+    EXPECT_TRUE(w.Text5->text().isEmpty());
+    EXPECT_TRUE(w.StatusBar1[6]->text().isEmpty());
+    EXPECT_FALSE(w.test().isCountingDown());
+}
+
 TEST_F(TestTab, RegistrationWhileNotConnectedSendsNothingAndKeepsTheWindow)
 {
     StudentMachine li{port()};
