@@ -50,6 +50,31 @@ public:
         frmMain2::boardRows(id, rows);
         Probe::instance().poke();
     }
+    void appendTranscript(const QString& text) override
+    {
+        frmMain2::appendTranscript(text);
+        Probe::instance().poke();
+    }
+    void showSecondsLeft(const QString& text) override
+    {
+        frmMain2::showSecondsLeft(text);
+        Probe::instance().poke();
+    }
+    void showLoggedIn(bool loggedIn) override
+    {
+        frmMain2::showLoggedIn(loggedIn);
+        Probe::instance().poke();
+    }
+    void showNewId(const QString& id) override
+    {
+        frmMain2::showNewId(id);
+        Probe::instance().poke();
+    }
+    void showMessage(const QString& text) override
+    {
+        frmMain2::showMessage(text);
+        Probe::instance().poke();
+    }
     int otherLines = 0;
 };
 

@@ -1,18 +1,23 @@
 // Two client windows connected to one teacher's server on a real X display,
 // each with a drawing and Chinese chat lines, saved as one picture for a
 // person to look at, with a check that both show what a user expects.
+#include "ClientTestTab.h"
 #include "ClientWindowSupport.h"
 #include "PadTestSupport.h"
 
 #include "chat/protocol/Builders.h"
 #include "platform/SocketStateText.h"
+#include "support/WindowShots.h"
 #include "widgets/DrawingPad.h"
 
 #include <QDir>
+#include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextEdit>
@@ -94,6 +99,46 @@ TEST(ClientScreenshot, TwoConnectedWindowsWithDrawingsAndChineseLines)
         EXPECT_TRUE(w->txtChinaChat->toPlainText().contains(boLine));
         EXPECT_EQ(w->lblST->text(), platform::SocketStateText(7));
     }
+}
+
+class ClientTestScreenshot : public ClassroomServer {};
+
+// The test tab while a pinyin question is open, after a characters question
+// was answered, and the registration window over the chat window.
+TEST_F(ClientTestScreenshot, TestTabDuringAQuestionAndTheRegistrationWindow)
+{
+    StudentMachine li{port()};
+    QFile::copy(QStringLiteral(VELMORA_SOURCE_TREE "/data/2.gif"), QDir(li.dir.path()).filePath("2.gif"));
+    li.window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(li.window.get()));
+    ASSERT_TRUE(li.join("Li"));
+    auto& w = *li.window;
+    w.SSTab1->setCurrentIndex(3);
+    w.test().setTickInterval(60 * 60 * 1000);
+
+    engine().startTest();
+    ASSERT_TRUE(waitUntil([&] { return w.TextBox1->isEnabled() && w.test().answerMode() == 1; }));
+    chooseFirst(w.TextBox1, "ni");
+    w.Command6->click();
+    ASSERT_TRUE(waitUntil([&] { return w.TextBox5->toPlainText().contains("points"); }));
+    engine().settings().type = chat::classroom::QuestionType::Pinyin;
+    engine().next();
+    ASSERT_TRUE(waitUntil([&] { return w.TextBox5->toPlainText().contains("What is the pinyin for:"); }));
+    QTest::keyClicks(w.Textbox11, "da4");
+    QApplication::processEvents();
+    testsupport::saveShot(w, "chat_client_test_tab.png");
+    EXPECT_EQ(w.Textbox11->text(), QStringLiteral("dà"));
+    EXPECT_FALSE(w.TextBox1->isEnabled()); // answered already
+
+    w.Command19->click();
+    auto* form = w.newStudentWindow();
+    ASSERT_TRUE(form);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+    form->Text1->setText(QStringLiteral("Li Wei"));
+    form->Text3->setText(QStringLiteral("China"));
+    QApplication::processEvents();
+    testsupport::saveShot(*form, "chat_client_new_student.png");
+    EXPECT_EQ(form->Text2->text(), "Li");
 }
 
 } // namespace

@@ -57,9 +57,13 @@ frmMain2::frmMain2(platform::AppContext& context, ClientOptions options)
     m_client = std::make_unique<ChatClient>(*this, std::move(options));
     m_client->parser().setBoardHandler(this);
     wire();
+    wireTest();
 }
 
-frmMain2::~frmMain2() = default;
+frmMain2::~frmMain2()
+{
+    m_client->parser().setTestHandler(nullptr);
+}
 
 void frmMain2::wire()
 {
@@ -171,6 +175,8 @@ void frmMain2::wire()
 bool frmMain2::eventFilter(QObject* watched, QEvent* event)
 {
     // Shift+Enter in the English box sends the multi chat.
+    if (event->type() == QEvent::KeyPress && testKey(watched, static_cast<QKeyEvent*>(event)))
+        return true;
     if (watched == Text4 && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && key->modifiers() == Qt::ShiftModifier) {
@@ -288,6 +294,8 @@ void frmMain2::setConnectButton(const QString& caption, bool enabled)
 {
     cmdConnect->setText(caption);
     cmdConnect->setEnabled(enabled);
+    if (m_test && !m_client->isConnected())
+        m_test->connectionClosed();
 }
 
 void frmMain2::setStateText(const QString& text)
@@ -396,13 +404,15 @@ bool frmMain2::postToBoard(const classroom::BoardCompose& post, bool reply, QStr
 
 QList<QWidget*> frmMain2::chineseFontBoxes() const
 {
-    return QList<QWidget*>{txtChinaChat, TextBox3, TextBox7, TextBox8, TextBox9, Txtpinyin, Text2, Label5, Label7}
+    return QList<QWidget*>{txtChinaChat, TextBox3, TextBox7, TextBox8, TextBox9, Txtpinyin,
+                           Text2,        Label5,   Label7,   Label3,   TextBox5, TextBox4}
            + m_board->chineseBoxes();
 }
 
 QList<QWidget*> frmMain2::otherFontBoxes() const
 {
-    return QList<QWidget*>{txtChat, TxtMe, TextBox2, TextBox6, Text4, lstUsers} + m_board->otherBoxes();
+    return QList<QWidget*>{txtChat, TxtMe, TextBox2, TextBox6, Text4, lstUsers, TextBox1, TextBox10}
+           + m_board->otherBoxes();
 }
 
 void frmMain2::ChineseFont()

@@ -5,10 +5,15 @@
 #include "chat/client/ChatClient.h"
 #include "chat/client/ClientSettings.h"
 #include "chat/client/ClientView.h"
+#include "chat/client/TestClient.h"
+#include "chat/client/TestClientView.h"
+#include "chat/client/ui/FrmNewStudent.h"
+#include "input/ToneMarks.h"
 #include "windows/ChatClientWindow.h"
 
 #include <QFont>
 #include <QList>
+#include <QPointer>
 
 #include <array>
 #include <memory>
@@ -16,6 +21,7 @@
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -47,7 +53,7 @@ class ToneBox;
 // The student's chat window: shows what the client engine reports and
 // passes the student's clicks and keys to it. One compose buffer per
 // compose box (the Chinese chat's, the pinyin chat's and the multi chat's).
-class frmMain2 : public windows::ChatClientWindow, public ClientView, public BoardHandler {
+class frmMain2 : public windows::ChatClientWindow, public ClientView, public BoardHandler, public TestClientView {
     Q_OBJECT
 public:
     explicit frmMain2(platform::AppContext& context);
@@ -62,6 +68,9 @@ protected:
 
 public:
     ChatClient& client() { return *m_client; }
+    TestClient& test() { return *m_test; }
+    // The registration window while it is open.
+    FrmNewStudent* newStudentWindow() const { return m_newStudent; }
 
     // ClientView
     void appendToPane(Pane pane, const QString& text) override;
@@ -76,6 +85,15 @@ public:
     void focusNickname() override;
     void reportError(const QString& title, const QString& text) override;
 
+    // TestClientView
+    void appendTranscript(const QString& text) override;
+    void showSecondsLeft(const QString& text) override;
+    void enableAnswerBox(AnswerBox box) override;
+    void disableAnswerBoxes() override;
+    void showLoggedIn(bool loggedIn) override;
+    void showNewId(const QString& id) override;
+    void showMessage(const QString& text) override;
+
     // BoardHandler: the board as the teacher sent it.
     void boardRows(protocol::MessageId id, const QString& rows) override;
 
@@ -89,6 +107,12 @@ public:
     void Command8_Click();
     void Command9_Click();
     void Command5_Click();
+    // The test tab's: log in, register, send the answer, clear the answers.
+    void Command18_Click();
+    void Command19_Click();
+    void Command6_Click();
+    void Command20_Click();
+    void DisablaTxt();
 
     // The compose buffers.
     const QString& chineseCode() const { return m_chineseCode; }
@@ -136,9 +160,21 @@ public:
     QPushButton* Command5;
     QPushButton* Command15;
     QPushButton* Command16;
-    // "Test": its strip until its work lands
+    // "Test"
     QLabel* Label3;
+    QTextEdit* TextBox5;
     QLineEdit* TxtStudentId;
+    QPushButton* Command18;
+    QPushButton* Command19;
+    QLineEdit* Text5;
+    QLineEdit* TextBox1;
+    QLineEdit* TextBox4;
+    QPushButton* Command20;
+    QLineEdit* Textbox11;
+    QPushButton* Command21;
+    QLineEdit* TextBox10;
+    QPushButton* Command24;
+    QPushButton* Command6;
     // "Msg board"
     QTabWidget* MsgTab;
     classroom::BoardTab* board() const { return m_board; }
@@ -172,7 +208,11 @@ private:
     QWidget* buildMultiTab();
     QWidget* buildPinyinTab();
     QWidget* buildSettingsTab();
-    QWidget* buildStripTab(QLabel*& strip, const char* name);
+    QWidget* buildTestTab();
+    void wireTest();
+    void showChineseAnswer();
+    // A key of the test tab's boxes; true when it is used up.
+    bool testKey(QObject* watched, QKeyEvent* key);
     QWidget* buildBoardTab();
     bool postToBoard(const classroom::BoardCompose& post, bool reply, QString* error);
     void wire();
@@ -196,6 +236,10 @@ private:
     QString m_multiCode;
     input::PinyinBox* m_chineseInput = nullptr;
     input::PinyinBox* m_multiInput = nullptr;
+    input::PinyinBox* m_answerInput = nullptr;
+    std::unique_ptr<TestClient> m_test;
+    QPointer<FrmNewStudent> m_newStudent;
+    input::ToneKeys m_toneKeys; // the pinyin answer box's tone keys
     classroom::BoardTab* m_board = nullptr;
     classroom::ReceivedBoard m_received;
 };

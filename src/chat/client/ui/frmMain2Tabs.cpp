@@ -62,14 +62,10 @@ void frmMain2::build()
     SSTab1->addTab(buildMainTab(), QStringLiteral("Main"));
     SSTab1->addTab(buildChineseTab(), QStringLiteral("Chinese chat"));
     SSTab1->addTab(buildMultiTab(), QStringLiteral("Multi chat"));
-    SSTab1->addTab(buildStripTab(Label3, "Label3"), QStringLiteral("Test"));
+    SSTab1->addTab(buildTestTab(), QStringLiteral("Test"));
     SSTab1->addTab(buildPinyinTab(), QStringLiteral("Pinyin chat"));
     SSTab1->addTab(buildBoardTab(), QStringLiteral("Msg board"));
     SSTab1->addTab(buildSettingsTab(), QStringLiteral("Settings"));
-
-    // The student id belongs to the test tab; it is kept here until that tab exists.
-    TxtStudentId = named<QLineEdit>(this, "TxtStudentId");
-    TxtStudentId->hide();
 
     auto* bar = new QWidget(this);
     bar->setObjectName(QStringLiteral("StatusBar1"));
@@ -209,6 +205,75 @@ QWidget* frmMain2::buildMultiTab()
     return tab;
 }
 
+QWidget* frmMain2::buildTestTab()
+{
+    auto* tab = new QWidget;
+    auto* grid = new QGridLayout(tab);
+    Label3 = strip(tab, "Label3");
+    TextBox5 = widgets::conversationPane(tab, "TextBox5");
+    grid->addWidget(Label3, 0, 0, 1, 2);
+    grid->addWidget(TextBox5, 1, 0);
+
+    // The red buttons turn green once the teacher accepts.
+    const QString red = QStringLiteral("background-color: #ff0000;");
+    auto* side = new QVBoxLayout;
+    auto* login = named<QGroupBox>(tab, "FrameLogin", QStringLiteral("Log in to test with your ID"));
+    auto* l = new QHBoxLayout(login);
+    TxtStudentId = named<QLineEdit>(login, "TxtStudentId");
+    Command18 = button(login, "Command18", QStringLiteral("Connect"));
+    Command18->setStyleSheet(red);
+    l->addWidget(TxtStudentId, 1);
+    l->addWidget(Command18);
+    auto* create = named<QGroupBox>(tab, "FrameCreate", QStringLiteral("Create Student ID"));
+    auto* c = new QHBoxLayout(create);
+    Command19 = button(create, "Command19", QStringLiteral("Create"));
+    Command19->setStyleSheet(red);
+    Text5 = named<QLineEdit>(create, "Text5");
+    Text5->setEnabled(false);
+    Text5->setStyleSheet(QStringLiteral("background-color: #ffffc0;"));
+    c->addWidget(Command19);
+    c->addWidget(Text5, 1);
+    auto* send = named<QGroupBox>(tab, "FrameSend", QStringLiteral("Send"));
+    auto* sv = new QVBoxLayout(send);
+    Command6 = button(send, "Command6", QStringLiteral("Send your answer"));
+    sv->addWidget(Command6);
+    side->addWidget(login);
+    side->addWidget(create);
+    side->addWidget(send);
+    side->addStretch(1);
+    grid->addLayout(side, 1, 1);
+
+    auto* chinese = named<QGroupBox>(tab, "FrameChineseAnswer", QStringLiteral("Chinese answer"));
+    auto* ch = new QGridLayout(chinese);
+    TextBox1 = named<QLineEdit>(chinese, "TextBox1");
+    TextBox4 = named<QLineEdit>(chinese, "TextBox4");
+    TextBox4->setReadOnly(true);
+    Command20 = button(chinese, "Command20", QStringLiteral("Clear input"));
+    ch->addWidget(widgets::captionedAbove(chinese, QStringLiteral("Preview"), TextBox4), 0, 0, 1, 2);
+    ch->addWidget(widgets::captionedAbove(chinese, QStringLiteral("Enter pinyin"), TextBox1), 1, 0);
+    ch->addWidget(Command20, 1, 1, Qt::AlignBottom);
+
+    auto* latin = named<QGroupBox>(tab, "FrameLatinAnswer", QStringLiteral("English and Pinyin answer"));
+    auto* la = new QGridLayout(latin);
+    Textbox11 = named<QLineEdit>(latin, "Textbox11");
+    Textbox11->setFont(QFont(QStringLiteral("Times New Roman"), 14));
+    Command21 = button(latin, "Command21", QStringLiteral("Clear input"));
+    TextBox10 = named<QLineEdit>(latin, "TextBox10");
+    Command24 = button(latin, "Command24", QStringLiteral("Clear Test"));
+    la->addWidget(widgets::captionedAbove(latin, QStringLiteral("Pinyin"), Textbox11), 0, 0);
+    la->addWidget(Command21, 0, 1, Qt::AlignBottom);
+    la->addWidget(widgets::captionedAbove(latin, QStringLiteral("English text"), TextBox10), 1, 0);
+    la->addWidget(Command24, 1, 1, Qt::AlignBottom);
+
+    auto* answers = new QHBoxLayout;
+    answers->addWidget(chinese, 1);
+    answers->addWidget(latin, 1);
+    grid->addLayout(answers, 2, 0, 1, 2);
+    grid->setRowStretch(1, 1);
+    grid->setColumnStretch(0, 1);
+    return tab;
+}
+
 QWidget* frmMain2::buildPinyinTab()
 {
     auto* tab = new QWidget;
@@ -221,16 +286,6 @@ QWidget* frmMain2::buildPinyinTab()
     v->addWidget(new QLabel(QStringLiteral("Type pinyin; the digits 1 to 4 add the tone marks."), tab));
     v->addWidget(Txtpinyin, 1);
     v->addLayout(widgets::buttonRow(Text2, {Command9, Command11, Command12}));
-    return tab;
-}
-
-QWidget* frmMain2::buildStripTab(QLabel*& label, const char* name)
-{
-    auto* tab = new QWidget;
-    auto* v = new QVBoxLayout(tab);
-    label = strip(tab, name);
-    v->addWidget(label);
-    v->addStretch(1);
     return tab;
 }
 

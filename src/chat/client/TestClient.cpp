@@ -1,0 +1,229 @@
+#include "chat/client/TestClient.h"
+
+#include "chat/client/ChatClient.h"
+#include "chat/protocol/Arguments.h"
+#include "chat/protocol/CodeItems.h"
+
+#include <limits>
+
+namespace chat::client {
+
+namespace p = protocol;
+using M = protocol::MessageId;
+
+namespace {
+const QString kCrLf = QStringLiteral("\r\n");
+constexpr QChar kEnq{u'\x05'};
+} // namespace
+
+TestClient::TestClient(ChatClient& client, TestClientView& view, QObject* parent)
+    : QObject(parent)
+    , m_client(client)
+    , m_view(view)
+{
+    m_countdown.setInterval(1000);
+    connect(&m_countdown, &QTimer::timeout, this, [this] {
+        // It runs on below zero after "time" until the next time limit.
+        if (m_seconds > std::numeric_limits<int>::min())
+            --m_seconds;
+        m_view.showSecondsLeft(QString::number(m_seconds));
+    });
+}
+
+void TestClient::append(const QString& line)
+{
+    m_view.appendTranscript(line + kCrLf);
+}
+
+void TestClient::testMessage(M id, const QString& argument)
+{
+    switch (id) {
+    case M::TestNr:
+        // The parser has checked it is 0, 1 or 2.
+        if (const auto mode = p::wholeNumber(argument.trimmed())) {
+            m_mode = int(*mode);
+            m_answered = false;
+        }
+        break;
+    case M::TimerTime: timeLimit(argument); break;
+    case M::Question:
+    case M::QuestionPinyin:
+    case M::QuestionTranslation:
+    case M::QuestionCharacterSound:
+    case M::QuestionPinyinSound: question(id, argument); break;
+    case M::Time:
+        append(argument);
+        m_countdown.start();
+        break;
+    case M::Time2:
+        append(argument);
+        m_countdown.stop();
+        m_view.showSecondsLeft(QString());
+        break;
+    case M::Green:
+        m_loggedIn = true;
+        m_view.showLoggedIn(true);
+        break;
+    case M::WrongId:
+        m_view.showMessage(
+            QStringLiteral(" your id and name do not match with the database, please enter a valid id and name"));
+        break;
+    case M::WrongId2:
+        m_view.showMessage(QStringLiteral(" You have logged in with a name that already exist in the database. "
+                                          "Please change your Nickname and retry."));
+        break;
+    case M::YourId:
+        if (p::wholeNumber(argument.trimmed()))
+            m_view.showNewId(argument.trimmed());
+        break;
+    default: break;
+    }
+}
+
+void TestClient::timeLimit(const QString& argument)
+{
+    const auto seconds = p::wholeNumber(argument.trimmed());
+    if (!seconds || *seconds < 0 || *seconds > std::numeric_limits<int>::max())
+        return;
+    m_seconds = int(*seconds);
+    m_answered = false;
+    m_view.showSecondsLeft(QString::number(m_seconds));
+    m_countdown.start();
+}
+
+void TestClient::question(M id, const QString& argument)
+{
+    AnswerBox box = AnswerBox::Chinese;
+    switch (id) {
+    case M::QuestionPinyin:
+        m_view.appendTranscript(askedWord(QStringLiteral("What is the pinyin for:"), argument));
+        box = AnswerBox::Pinyin;
+        break;
+    case M::QuestionTranslation:
+        m_view.appendTranscript(askedWord(QStringLiteral("What is the translation for:"), argument));
+        box = AnswerBox::Translation;
+        break;
+    case M::QuestionPinyinSound:
+        append(argument);
+        box = AnswerBox::Pinyin;
+        break;
+    default:
+        // The characters questions, the manual question and the verdicts.
+        append(argument);
+        break;
+    }
+    // A verdict on the answer just sent does not open the boxes again.
+    if (!m_answered)
+        m_view.enableAnswerBox(box);
+}
+
+QString TestClient::askedWord(const QString& lead, const QString& argument)
+{
+    // The items follow the first ENQ; text after the last ":" is no item.
+    const qsizetype enq = argument.indexOf(kEnq);
+    QString text = lead;
+    qsizetype start = enq < 0 ? 0 : enq + 1;
+    for (qsizetype i = start; i < argument.size(); ++i) {
+        if (argument.at(i) != u':')
+            continue;
+        if (const auto value = p::code::itemValue(QStringView(argument).mid(start, i - start)))
+            text += QChar(*value);
+        start = i + 1;
+    }
+    return text + QStringLiteral(" ?") + kCrLf;
+}
+
+void TestClient::connectionClosed()
+{
+    if (!m_loggedIn)
+        return;
+    m_loggedIn = false;
+    m_view.showLoggedIn(false);
+}
+
+void TestClient::logIn(const QString& idText)
+{
+    if (m_loggedIn)
+        return;
+    const QString id = idText.trimmed();
+    if (!p::wholeNumber(id)) {
+        m_view.showMessage(QStringLiteral("You need to enter a valid student id in the textbox"));
+        return;
+    }
+    m_client.sendStudentId(id);
+}
+
+TestClient::Registration TestClient::registerStudent(const QString& idText, const QString& name, const QString& country,
+                                                     const QString& className)
+{
+    if (name.isEmpty() || country.isEmpty() || className.isEmpty())
+        return Registration::Incomplete;
+    if (!m_client.isConnected())
+        return Registration::NotConnected;
+    m_client.sendNewStudent(idText, name, country, className);
+    return Registration::Sent;
+}
+
+void TestClient::addChinese(const QString& shown, const QString& code)
+{
+    if (shown.isEmpty() || int(m_chinese.size()) >= kMaxChineseItems)
+        return;
+    m_chinese.push_back({shown, code});
+}
+
+bool TestClient::eraseLastChinese()
+{
+    if (m_chinese.empty())
+        return false;
+    m_chinese.pop_back();
+    return true;
+}
+
+void TestClient::clearChinese()
+{
+    m_chinese.clear();
+}
+
+QString TestClient::chinesePreview() const
+{
+    return joined(&Item::shown);
+}
+
+QString TestClient::chineseCode() const
+{
+    return joined(&Item::code);
+}
+
+QString TestClient::joined(QString Item::*part) const
+{
+    QString text;
+    for (const Item& item : m_chinese)
+        text += item.*part;
+    return text;
+}
+
+bool TestClient::sendAnswer(const QString& pinyin, const QString& translation)
+{
+    if (m_answered || !m_client.isConnected())
+        return false;
+    const QString mine = m_client.nickname() + QStringLiteral(": My answer is: ");
+    switch (m_mode) {
+    case 0:
+        m_client.sendAnswer(M::TestsvarPinyin, pinyin);
+        append(mine + pinyin);
+        break;
+    case 1:
+        m_client.sendAnswer(M::TestsvarChinese, chineseCode());
+        append(mine + chinesePreview());
+        clearChinese();
+        break;
+    default:
+        m_client.sendAnswer(M::TestsvarTranslation, translation);
+        append(mine + translation);
+        break;
+    }
+    m_answered = true;
+    return true;
+}
+
+} // namespace chat::client

@@ -1,0 +1,163 @@
+// The test tab: log-in, registration, the questions and the answers.
+#include "chat/client/ui/FrmNewStudent.h"
+#include "chat/client/ui/frmMain2.h"
+
+#include "input/CharacterIndex.h"
+#include "input/ui/PinyinBox.h"
+#include "platform/ui/AppContext.h"
+#include "platform/ui/Dialogs.h"
+#include "widgets/ChatWindowParts.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTextEdit>
+
+namespace chat::client {
+
+void frmMain2::wireTest()
+{
+    m_test = std::make_unique<TestClient>(*m_client, *this);
+    m_client->parser().setTestHandler(m_test.get());
+
+    input::PinyinInputMethod::Io io;
+    io.compose = [this](const QString& shown, const QString& code) {
+        // One item per character, so Backspace takes exactly one of each.
+        const QStringList codes = code.split(u':', Qt::SkipEmptyParts);
+        for (qsizetype i = 0; i < shown.size(); ++i)
+            m_test->addChinese(shown.mid(i, 1), i < codes.size() ? codes.at(i) + u':' : QString());
+        showChineseAnswer();
+    };
+    io.send = [this] { Command6_Click(); };
+    m_answerInput =
+        new input::PinyinBox(TextBox1, Label3, input::PinyinBoxPolicy::clientTest(), io, input::characterIndex());
+    TextBox4->installEventFilter(this);
+    Textbox11->installEventFilter(this);
+
+    connect(Command18, &QPushButton::clicked, this, &frmMain2::Command18_Click);
+    connect(Command19, &QPushButton::clicked, this, &frmMain2::Command19_Click);
+    connect(Command6, &QPushButton::clicked, this, &frmMain2::Command6_Click);
+    connect(Textbox11, &QLineEdit::returnPressed, this, &frmMain2::Command6_Click);
+    connect(TextBox10, &QLineEdit::returnPressed, this, &frmMain2::Command6_Click);
+    connect(Command20, &QPushButton::clicked, this, &frmMain2::Command20_Click);
+    connect(Command21, &QPushButton::clicked, Textbox11, &QLineEdit::clear);
+    connect(Command24, &QPushButton::clicked, TextBox5, &QTextEdit::clear);
+}
+
+bool frmMain2::testKey(QObject* watched, QKeyEvent* key)
+{
+    if (watched == TextBox4 && key->key() == Qt::Key_Backspace) {
+        if (m_test->eraseLastChinese())
+            showChineseAnswer();
+        return true;
+    }
+    if (watched == Textbox11 && key->text().size() == 1) {
+        // A tone digit after a vowel marks that vowel and is not typed.
+        QString text = Textbox11->text();
+        if (m_toneKeys.keyPress(key->text().at(0), text)) {
+            Textbox11->setText(text);
+            Textbox11->end(false);
+            return true;
+        }
+    }
+    return false;
+}
+
+void frmMain2::showChineseAnswer()
+{
+    TextBox4->setText(m_test->chinesePreview());
+}
+
+void frmMain2::Command18_Click()
+{
+    m_client->setNickname(txtNick->text());
+    m_test->logIn(TxtStudentId->text());
+}
+
+void frmMain2::Command19_Click()
+{
+    if (!m_newStudent) {
+        FrmNewStudent::Hooks hooks;
+        hooks.nickname = [this] { return txtNick->text(); };
+        hooks.idText = [this] { return TxtStudentId->text(); };
+        m_newStudent = new FrmNewStudent(context(), *m_test, std::move(hooks), this);
+        m_newStudent->setAttribute(Qt::WA_DeleteOnClose);
+        m_newStudent->onLoad();
+    }
+    m_newStudent->show();
+    m_newStudent->raise();
+    m_newStudent->activateWindow();
+}
+
+void frmMain2::Command6_Click()
+{
+    m_client->setNickname(txtNick->text());
+    if (!m_test->sendAnswer(Textbox11->text(), TextBox10->text()))
+        return;
+    TextBox1->clear();
+    m_answerInput->engine().textChanged(QString(), 0);
+    showChineseAnswer();
+    TextBox10->clear();
+    Textbox11->clear();
+    DisablaTxt();
+}
+
+void frmMain2::Command20_Click()
+{
+    m_test->clearChinese();
+    showChineseAnswer();
+    TextBox1->clear();
+    m_answerInput->engine().textChanged(QString(), 0);
+}
+
+void frmMain2::DisablaTxt()
+{
+    TextBox1->setEnabled(false);
+    Textbox11->setEnabled(false);
+    TextBox10->setEnabled(false);
+}
+
+// ---- what the test client shows
+
+void frmMain2::appendTranscript(const QString& text)
+{
+    widgets::appendToPane(TextBox5, text);
+}
+
+void frmMain2::showSecondsLeft(const QString& text)
+{
+    StatusBar1[6]->setText(text);
+}
+
+void frmMain2::enableAnswerBox(AnswerBox box)
+{
+    QLineEdit* edit = box == AnswerBox::Pinyin ? Textbox11 : box == AnswerBox::Chinese ? TextBox1 : TextBox10;
+    edit->setEnabled(true);
+    edit->setFocus();
+}
+
+void frmMain2::disableAnswerBoxes()
+{
+    DisablaTxt();
+}
+
+void frmMain2::showLoggedIn(bool loggedIn)
+{
+    Command18->setStyleSheet(loggedIn ? QStringLiteral("background-color: #00ff00;")
+                                      : QStringLiteral("background-color: #ff0000;"));
+}
+
+void frmMain2::showNewId(const QString& id)
+{
+    Text5->setText(id);
+    TxtStudentId->setText(id);
+}
+
+void frmMain2::showMessage(const QString& text)
+{
+    if (context().dialogs)
+        context().dialogs->message(this, windowTitle(), text);
+}
+
+} // namespace chat::client
