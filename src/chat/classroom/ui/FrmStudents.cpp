@@ -1,0 +1,210 @@
+#include "chat/classroom/ui/FrmStudents.h"
+
+#include "chat/classroom/ClassroomFiles.h"
+#include "chat/classroom/StudentStore.h"
+#include "chat/classroom/TestReport.h"
+#include "chat/classroom/ui/TableBrowser.h"
+#include "chat/classroom/ui/ViewerParts.h"
+#include "chat/classroom/ui/rptTest.h"
+#include "platform/ui/AppContext.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/TwipsLayout.h"
+#include "widgets/TileBackground.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTreeWidget>
+
+namespace chat::classroom {
+
+namespace {
+
+QComboBox* pickList(QWidget* parent, const char* name, const QString& text, int left, int width)
+{
+    auto* combo = new QComboBox(parent);
+    combo->setObjectName(QLatin1String(name));
+    combo->setPlaceholderText(text);
+    combo->setCurrentIndex(-1);
+    platform::place(combo, left, 780, width, 315);
+    return combo;
+}
+
+QLineEdit* searchBox(QWidget* parent, const char* name, const QString& caption, int left, int labelWidth, int width)
+{
+    placedLabel(parent, QLatin1String(name) + QStringLiteral("Label"), caption, left, 1290, labelWidth, 285);
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(QLatin1String(name));
+    platform::place(box, left + labelWidth, 1260, width, 315);
+    return box;
+}
+
+QString headingOf(const ReportChoice& choice)
+{
+    switch (choice.by) {
+    case ReportBy::Test: return QStringLiteral("Test: ") + choice.value;
+    case ReportBy::Id: return QStringLiteral("ID: ") + choice.value;
+    case ReportBy::Nickname: return QStringLiteral("Nickname: ") + choice.value;
+    case ReportBy::Name: return QStringLiteral("Name: ") + choice.value;
+    }
+    return {};
+}
+
+} // namespace
+
+FrmStudents::FrmStudents(platform::AppContext& context) : windows::StudentRecordsWindow(context)
+{
+    setObjectName(QStringLiteral("FrmStudents"));
+    setWindowTitle(QStringLiteral("List Viewer"));
+    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    build();
+}
+
+FrmStudents::~FrmStudents() = default;
+
+void FrmStudents::build()
+{
+    QMenu* file = nullptr;
+    QWidget* client = viewerFrame(this, 10605, 7350, &file);
+    addCloseItem(this, file, QStringLiteral("Edit"), QStringLiteral("Edit database"));
+    addCloseItem(this, file, QStringLiteral("Exit"), QStringLiteral("Exit"));
+
+    Image15 = new QLabel(client);
+    Image15->setObjectName(QStringLiteral("Image15"));
+    Image15->hide();
+    Label3 = pathLabel(client);
+    platform::place(Label3, 120, 120, 10365, 285);
+    Label4 = placedLabel(client, QStringLiteral("Label4"),
+                         QStringLiteral("Select a table from the left hand side to view the corresponding fields and "
+                                        "records."),
+                         120, 420, 10365, 285);
+    Combo4 = pickList(client, "Combo4", QStringLiteral("Name"), 120, 2500);
+    Combo3 = pickList(client, "Combo3", QStringLiteral("Nickname"), 2740, 2300);
+    Combo2 = pickList(client, "Combo2", QStringLiteral("Id"), 5160, 1400);
+    Combo1 = pickList(client, "Combo1", QStringLiteral("Test Name:"), 6680, 3805);
+    TxtName = searchBox(client, "TxtName", QStringLiteral("Name:"), 120, 620, 1500);
+    TxtNick = searchBox(client, "TxtNick", QStringLiteral("Nickname:"), 2340, 900, 1400);
+    TxtId = searchBox(client, "TxtId", QStringLiteral("ID:"), 4760, 330, 800);
+    TxtTestName = searchBox(client, "TxtTestName", QStringLiteral("Test Name:"), 6010, 1000, 1800);
+    Command6 = new QPushButton(QStringLiteral("Report"), client);
+    Command6->setObjectName(QStringLiteral("Command6"));
+    platform::place(Command6, 8930, 1230, 1555, 375);
+    placedLabel(client, QStringLiteral("Label5"), QStringLiteral("Tables"), 120, 1740, 1200, 255);
+    placedLabel(client, QStringLiteral("Label6"), QStringLiteral("Table Contents"), 1440, 1740, 3000, 255);
+    tvwTables = new QTreeWidget(client);
+    tvwTables->setObjectName(QStringLiteral("tvwTables"));
+    platform::place(tvwTables, 0, 2040, 1335, 5295);
+    lvwFields = new QTreeWidget(client);
+    lvwFields->setObjectName(QStringLiteral("lvwFields"));
+    platform::place(lvwFields, 1320, 2040, 9270, 5295);
+    m_browser = new TableBrowser(tvwTables, lvwFields, this);
+
+    // At most one search box holds text: the one the teacher goes to.
+    for (QLineEdit* box : {TxtId, TxtName, TxtNick})
+        box->installEventFilter(this);
+    connect(TxtTestName, &QLineEdit::textChanged, this, [this] {
+        TxtId->clear();
+        TxtNick->clear();
+        TxtName->clear();
+    });
+    const auto choose = [this](QComboBox* list, ReportBy by) {
+        connect(list, &QComboBox::activated, this, [this, list, by](int index) {
+            showReport({by, list->itemText(index)});
+        });
+    };
+    choose(Combo1, ReportBy::Test);
+    choose(Combo2, ReportBy::Id);
+    choose(Combo3, ReportBy::Nickname);
+    choose(Combo4, ReportBy::Name);
+    connect(Command6, &QPushButton::clicked, this, &FrmStudents::Command6_Click);
+    connect(m_browser, &TableBrowser::rowClicked, this, [this](const QStringList& row) {
+        if (const auto choice = reportForRow(row))
+            showReport(*choice);
+    });
+}
+
+QString FrmStudents::databasePath() const
+{
+    return context().folder.file(studentsFile());
+}
+
+void FrmStudents::onLoad()
+{
+    // The viewer only reads: a missing file stays missing and shows nothing.
+    const QString path = databasePath();
+    if (QFileInfo::exists(path))
+        m_store = StudentStore::open(path);
+    ReadTables();
+    fillLists();
+    centreOnScreen(this);
+}
+
+void FrmStudents::ReadTables()
+{
+    Label3->setText(QFileInfo(databasePath()).absoluteFilePath() + QStringLiteral("/") + currentListTable(this));
+    if (!m_store) {
+        m_browser->clear();
+        return;
+    }
+    m_browser->fill(m_store->tables(), [this](const QString& table) { return m_store->table(table); });
+}
+
+void FrmStudents::fillLists()
+{
+    for (QComboBox* list : {Combo1, Combo2, Combo3, Combo4})
+        list->clear();
+    if (!m_store)
+        return;
+    Combo1->addItems(m_store->testNames());
+    Combo2->addItems(m_store->studentIds());
+    Combo3->addItems(m_store->nicknames());
+    Combo4->addItems(m_store->names());
+    for (QComboBox* list : {Combo1, Combo2, Combo3, Combo4})
+        list->setCurrentIndex(-1);
+}
+
+void FrmStudents::Command6_Click()
+{
+    if (const auto choice = reportForBoxes(TxtName->text(), TxtNick->text(), TxtId->text(), TxtTestName->text()))
+        showReport(*choice);
+}
+
+void FrmStudents::showReport(const ReportChoice& choice)
+{
+    if (!m_store)
+        return;
+    QString error;
+    auto rows = m_store->report(choice.by, choice.value, &error);
+    if (!rows) {
+        if (context().dialogs)
+            context().dialogs->message(this, windowTitle(), error);
+        return;
+    }
+    if (!m_report)
+        m_report = new rptTest(context().dialogs, this);
+    m_report->showReport(TestReport(std::move(*rows), headingOf(choice)));
+    m_report->show();
+    m_report->raise();
+}
+
+bool FrmStudents::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusIn) {
+        for (QLineEdit* box : {TxtId, TxtName, TxtNick, TxtTestName})
+            if (box != watched)
+                box->clear();
+    }
+    return windows::StudentRecordsWindow::eventFilter(watched, event);
+}
+
+void FrmStudents::resizeEvent(QResizeEvent* event)
+{
+    windows::StudentRecordsWindow::resizeEvent(event);
+    widgets::TileFormBackground(findChild<QWidget*>(QStringLiteral("client")), Image15, context().folder.path());
+}
+
+} // namespace chat::classroom

@@ -1,0 +1,191 @@
+#include "chat/classroom/ui/frmTrace.h"
+
+#include "chat/classroom/ListStore.h"
+#include "chat/classroom/ui/TableBrowser.h"
+#include "chat/classroom/ui/ViewerParts.h"
+#include "dictionary/DictionaryFiles.h"
+#include "platform/ui/AppContext.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/TwipsLayout.h"
+#include "platform/ui/WindowRegistry.h"
+#include "widgets/TileBackground.h"
+#include "windows/ChatServerWindow.h"
+
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeWidget>
+
+namespace chat::classroom {
+
+namespace {
+
+QPushButton* placedButton(QWidget* parent, const char* name, const QString& text, int left, int top, int width)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(QLatin1String(name));
+    platform::place(b, left, top, width, 375);
+    return b;
+}
+
+} // namespace
+
+frmTrace::frmTrace(platform::AppContext& context) : windows::ListViewerWindow(context)
+{
+    setObjectName(QStringLiteral("frmTrace"));
+    setWindowTitle(QStringLiteral("List Viewer"));
+    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    build();
+}
+
+frmTrace::~frmTrace() = default;
+
+void frmTrace::build()
+{
+    QMenu* file = nullptr;
+    QWidget* client = viewerFrame(this, 10605, 7170, &file);
+    addCloseItem(this, file, QStringLiteral("Exit"), QStringLiteral("Exit"));
+
+    Image15 = new QLabel(client);
+    Image15->setObjectName(QStringLiteral("Image15"));
+    Image15->hide();
+    Label3 = pathLabel(client);
+    platform::place(Label3, 120, 120, 10365, 285);
+    Label4 = placedLabel(client, QStringLiteral("Label4"),
+                         QStringLiteral("Select a table from the left hand side to view the corresponding fields and "
+                                        "records."),
+                         120, 420, 10365, 285);
+    // The name and its button on one row, the other buttons under them, so
+    // that every caption shows whole.
+    Label1 = placedLabel(client, QStringLiteral("Label1"), QStringLiteral("Name of the list"), 120, 735, 1500, 285);
+    Text1 = new QLineEdit(client);
+    Text1->setObjectName(QStringLiteral("Text1"));
+    platform::place(Text1, 1680, 705, 2400, 315);
+    Command1 = placedButton(client, "Command1", QStringLiteral("Create new List"), 4200, 675, 2000);
+    Command2 = placedButton(client, "Command2", QStringLiteral("Remove selected List"), 120, 1110, 2300);
+    Command3 = placedButton(client, "Command3", QStringLiteral("Use selected List"), 2520, 1110, 2000);
+    Command4 = placedButton(client, "Command4", QStringLiteral("Remove selected line"), 4620, 1110, 2300);
+    Command5 = placedButton(client, "Command5", QStringLiteral("Update  View"), 7020, 1110, 1600);
+    placedLabel(client, QStringLiteral("Label5"), QStringLiteral("Tables"), 120, 1530, 1200, 255);
+    placedLabel(client, QStringLiteral("Label6"), QStringLiteral("Table Contents"), 1440, 1530, 3000, 255);
+    tvwTables = new QTreeWidget(client);
+    tvwTables->setObjectName(QStringLiteral("tvwTables"));
+    platform::place(tvwTables, 0, 1800, 1335, 5295);
+    lvwFields = new QTreeWidget(client);
+    lvwFields->setObjectName(QStringLiteral("lvwFields"));
+    platform::place(lvwFields, 1320, 1800, 9255, 5295);
+    m_browser = new TableBrowser(tvwTables, lvwFields, this);
+
+    Timer1 = new QTimer(this); // NOLINT(readability-identifier-naming)
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(2000);
+
+    connect(Command1, &QPushButton::clicked, this, &frmTrace::Command1_Click);
+    connect(Command2, &QPushButton::clicked, this, &frmTrace::Command2_Click);
+    connect(Command3, &QPushButton::clicked, this, &frmTrace::Command3_Click);
+    connect(Command4, &QPushButton::clicked, this, &frmTrace::Command4_Click);
+    connect(Command5, &QPushButton::clicked, this, &frmTrace::ReadTables);
+    connect(Timer1, &QTimer::timeout, this, &frmTrace::Timer1_Timer);
+}
+
+QString frmTrace::databasePath() const
+{
+    return context().folder.file(dictionary::studyListFile());
+}
+
+void frmTrace::onLoad()
+{
+    m_current = currentListTable(this);
+    QString error;
+    m_store = ListStore::open(databasePath(), &error);
+    if (!m_store)
+        tell(error);
+    ReadTables();
+    centreOnScreen(this);
+}
+
+void frmTrace::tell(const QString& text)
+{
+    if (context().dialogs)
+        context().dialogs->message(this, QStringLiteral("ZIVEve"), text);
+}
+
+void frmTrace::ReadTables()
+{
+    Label3->setText(QFileInfo(databasePath()).absoluteFilePath() + QStringLiteral("/") + m_current);
+    if (!m_store) {
+        m_browser->clear();
+        return;
+    }
+    m_browser->fill(m_store->tables(), [this](const QString& table) { return m_store->table(table); });
+}
+
+void frmTrace::Command1_Click()
+{
+    QString error;
+    if (m_store && !m_store->createList(Text1->text(), &error))
+        tell(error);
+    // Re-read after the create, refused or not, as the list may come late.
+    m_rereads = 0;
+    Timer1->start();
+    Text1->clear();
+}
+
+void frmTrace::Timer1_Timer()
+{
+    ReadTables();
+    if (++m_rereads >= 3) {
+        Timer1->stop();
+        m_rereads = 0;
+    }
+}
+
+void frmTrace::Command2_Click()
+{
+    const QString list = m_browser->selectedTable();
+    if (!m_store || list.isEmpty())
+        return;
+    QString error;
+    if (!m_store->removeList(list, &error) && error == ListStore::modelListText()) {
+        tell(error);
+        return;
+    }
+    ReadTables();
+}
+
+void frmTrace::Command3_Click()
+{
+    // With no list there is nothing to choose.
+    const QString list = m_browser->selectedTable();
+    if (list.isEmpty())
+        return;
+    m_current = list;
+    setCurrentListTable(this, list);
+    ReadTables();
+    // An open server window takes the list at once; a closed one is left
+    // closed, and takes the current list when it is opened.
+    if (platform::WindowRegistry* registry = context().windows)
+        if (auto* server = registry->find<windows::ChatServerWindow>())
+            server->setTestTable(list);
+}
+
+void frmTrace::Command4_Click()
+{
+    const QString list = m_browser->selectedTable();
+    bool number = false;
+    const qint64 id = m_browser->selectedRow().value(0).toLongLong(&number);
+    if (m_store && number)
+        m_store->removeRow(list, id);
+    ReadTables();
+}
+
+void frmTrace::resizeEvent(QResizeEvent* event)
+{
+    windows::ListViewerWindow::resizeEvent(event);
+    widgets::TileFormBackground(findChild<QWidget*>(QStringLiteral("client")), Image15, context().folder.path());
+}
+
+} // namespace chat::classroom
