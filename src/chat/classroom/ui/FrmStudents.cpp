@@ -9,7 +9,6 @@
 #include "platform/ui/AppContext.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/TwipsLayout.h"
-#include "widgets/TileBackground.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -58,9 +57,6 @@ QString headingOf(const ReportChoice& choice)
 
 FrmStudents::FrmStudents(platform::AppContext& context) : windows::StudentRecordsWindow(context)
 {
-    setObjectName(QStringLiteral("FrmStudents"));
-    setWindowTitle(QStringLiteral("List Viewer"));
-    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     build();
 }
 
@@ -68,20 +64,16 @@ FrmStudents::~FrmStudents() = default;
 
 void FrmStudents::build()
 {
-    QMenu* file = nullptr;
-    QWidget* client = viewerFrame(this, 10605, 7350, &file);
-    addCloseItem(this, file, QStringLiteral("Edit"), QStringLiteral("Edit database"));
-    addCloseItem(this, file, QStringLiteral("Exit"), QStringLiteral("Exit"));
-
-    Image15 = new QLabel(client);
-    Image15->setObjectName(QStringLiteral("Image15"));
-    Image15->hide();
-    Label3 = pathLabel(client);
-    platform::place(Label3, 120, 120, 10365, 285);
-    Label4 = placedLabel(client, QStringLiteral("Label4"),
-                         QStringLiteral("Select a table from the left hand side to view the corresponding fields and "
-                                        "records."),
-                         120, 420, 10365, 285);
+    m_controls = buildViewer(this, QStringLiteral("FrmStudents"), 7350, 1770);
+    addCloseItem(this, m_controls.file, QStringLiteral("Edit"), QStringLiteral("Edit database"));
+    addCloseItem(this, m_controls.file, QStringLiteral("Exit"), QStringLiteral("Exit"));
+    Image15 = m_controls.image15;
+    Label3 = m_controls.label3;
+    Label4 = m_controls.label4;
+    tvwTables = m_controls.tvwTables;
+    lvwFields = m_controls.lvwFields;
+    m_browser = m_controls.browser;
+    QWidget* client = m_controls.client;
     Combo4 = pickList(client, "Combo4", QStringLiteral("Name"), 120, 2500);
     Combo3 = pickList(client, "Combo3", QStringLiteral("Nickname"), 2740, 2300);
     Combo2 = pickList(client, "Combo2", QStringLiteral("Id"), 5160, 1400);
@@ -93,15 +85,6 @@ void FrmStudents::build()
     Command6 = new QPushButton(QStringLiteral("Report"), client);
     Command6->setObjectName(QStringLiteral("Command6"));
     platform::place(Command6, 8930, 1230, 1555, 375);
-    placedLabel(client, QStringLiteral("Label5"), QStringLiteral("Tables"), 120, 1740, 1200, 255);
-    placedLabel(client, QStringLiteral("Label6"), QStringLiteral("Table Contents"), 1440, 1740, 3000, 255);
-    tvwTables = new QTreeWidget(client);
-    tvwTables->setObjectName(QStringLiteral("tvwTables"));
-    platform::place(tvwTables, 0, 2040, 1335, 5295);
-    lvwFields = new QTreeWidget(client);
-    lvwFields->setObjectName(QStringLiteral("lvwFields"));
-    platform::place(lvwFields, 1320, 2040, 9270, 5295);
-    m_browser = new TableBrowser(tvwTables, lvwFields, this);
 
     // At most one search box holds text: the one the teacher goes to.
     for (QLineEdit* box : {TxtId, TxtName, TxtNick})
@@ -204,7 +187,7 @@ bool FrmStudents::eventFilter(QObject* watched, QEvent* event)
 void FrmStudents::resizeEvent(QResizeEvent* event)
 {
     windows::StudentRecordsWindow::resizeEvent(event);
-    widgets::TileFormBackground(findChild<QWidget*>(QStringLiteral("client")), Image15, context().folder.path());
+    tileViewer(this, m_controls);
 }
 
 } // namespace chat::classroom

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "chat/classroom/ReportChoice.h"
+#include "chat/classroom/ui/ViewerParts.h"
 #include "windows/StudentRecordsWindow.h"
 
 #include <memory>
@@ -62,6 +63,7 @@ private:
     QString databasePath() const;
 
     std::unique_ptr<StudentStore> m_store;
+    ViewerControls m_controls;
     TableBrowser* m_browser = nullptr;
     rptTest* m_report = nullptr;
 };

@@ -1,15 +1,18 @@
 #include "chat/classroom/ui/ViewerParts.h"
 
+#include "chat/classroom/ui/TableBrowser.h"
 #include "platform/ui/AppContext.h"
 #include "platform/ui/TwipsLayout.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowRegistry.h"
+#include "widgets/TileBackground.h"
 #include "windows/MainWindowServices.h"
 
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenuBar>
 #include <QScreen>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace chat::classroom {
@@ -26,6 +29,40 @@ windows::MainWindowServices* mainWindowOf(const platform::Window* window)
 }
 
 } // namespace
+
+ViewerControls buildViewer(platform::Window* window, const QString& name, int heightTwips, int browserTop)
+{
+    window->setObjectName(name);
+    window->setWindowTitle(QStringLiteral("List Viewer"));
+    window->setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
+                           | Qt::WindowCloseButtonHint);
+    ViewerControls c;
+    c.client = viewerFrame(window, 10605, heightTwips, &c.file);
+    c.image15 = new QLabel(c.client);
+    c.image15->setObjectName(QStringLiteral("Image15"));
+    c.image15->hide();
+    c.label3 = pathLabel(c.client);
+    platform::place(c.label3, 120, 120, 10365, 285);
+    c.label4 = placedLabel(c.client, QStringLiteral("Label4"),
+                           QStringLiteral("Select a table from the left hand side to view the corresponding fields "
+                                          "and records."),
+                           120, 420, 10365, 285);
+    placedLabel(c.client, QStringLiteral("Label5"), QStringLiteral("Tables"), 120, browserTop, 1200, 255);
+    placedLabel(c.client, QStringLiteral("Label6"), QStringLiteral("Table Contents"), 1440, browserTop, 3000, 255);
+    c.tvwTables = new QTreeWidget(c.client);
+    c.tvwTables->setObjectName(QStringLiteral("tvwTables"));
+    platform::place(c.tvwTables, 0, browserTop + 270, 1335, 5295);
+    c.lvwFields = new QTreeWidget(c.client);
+    c.lvwFields->setObjectName(QStringLiteral("lvwFields"));
+    platform::place(c.lvwFields, 1320, browserTop + 270, 9255, 5295);
+    c.browser = new TableBrowser(c.tvwTables, c.lvwFields, window);
+    return c;
+}
+
+void tileViewer(platform::Window* window, const ViewerControls& controls)
+{
+    widgets::TileFormBackground(controls.client, controls.image15, window->context().folder.path());
+}
 
 QWidget* viewerFrame(platform::Window* window, int widthTwips, int heightTwips, QMenu** file)
 {

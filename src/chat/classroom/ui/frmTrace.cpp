@@ -8,7 +8,6 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/TwipsLayout.h"
 #include "platform/ui/WindowRegistry.h"
-#include "widgets/TileBackground.h"
 #include "windows/ChatServerWindow.h"
 
 #include <QFileInfo>
@@ -35,9 +34,6 @@ QPushButton* placedButton(QWidget* parent, const char* name, const QString& text
 
 frmTrace::frmTrace(platform::AppContext& context) : windows::ListViewerWindow(context)
 {
-    setObjectName(QStringLiteral("frmTrace"));
-    setWindowTitle(QStringLiteral("List Viewer"));
-    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     build();
 }
 
@@ -45,19 +41,15 @@ frmTrace::~frmTrace() = default;
 
 void frmTrace::build()
 {
-    QMenu* file = nullptr;
-    QWidget* client = viewerFrame(this, 10605, 7170, &file);
-    addCloseItem(this, file, QStringLiteral("Exit"), QStringLiteral("Exit"));
-
-    Image15 = new QLabel(client);
-    Image15->setObjectName(QStringLiteral("Image15"));
-    Image15->hide();
-    Label3 = pathLabel(client);
-    platform::place(Label3, 120, 120, 10365, 285);
-    Label4 = placedLabel(client, QStringLiteral("Label4"),
-                         QStringLiteral("Select a table from the left hand side to view the corresponding fields and "
-                                        "records."),
-                         120, 420, 10365, 285);
+    m_controls = buildViewer(this, QStringLiteral("frmTrace"), 7170, 1530);
+    addCloseItem(this, m_controls.file, QStringLiteral("Exit"), QStringLiteral("Exit"));
+    Image15 = m_controls.image15;
+    Label3 = m_controls.label3;
+    Label4 = m_controls.label4;
+    tvwTables = m_controls.tvwTables;
+    lvwFields = m_controls.lvwFields;
+    m_browser = m_controls.browser;
+    QWidget* client = m_controls.client;
     // The name and its button on one row, the other buttons under them, so
     // that every caption shows whole.
     Label1 = placedLabel(client, QStringLiteral("Label1"), QStringLiteral("Name of the list"), 120, 735, 1500, 285);
@@ -69,15 +61,6 @@ void frmTrace::build()
     Command3 = placedButton(client, "Command3", QStringLiteral("Use selected List"), 2520, 1110, 2000);
     Command4 = placedButton(client, "Command4", QStringLiteral("Remove selected line"), 4620, 1110, 2300);
     Command5 = placedButton(client, "Command5", QStringLiteral("Update  View"), 7020, 1110, 1600);
-    placedLabel(client, QStringLiteral("Label5"), QStringLiteral("Tables"), 120, 1530, 1200, 255);
-    placedLabel(client, QStringLiteral("Label6"), QStringLiteral("Table Contents"), 1440, 1530, 3000, 255);
-    tvwTables = new QTreeWidget(client);
-    tvwTables->setObjectName(QStringLiteral("tvwTables"));
-    platform::place(tvwTables, 0, 1800, 1335, 5295);
-    lvwFields = new QTreeWidget(client);
-    lvwFields->setObjectName(QStringLiteral("lvwFields"));
-    platform::place(lvwFields, 1320, 1800, 9255, 5295);
-    m_browser = new TableBrowser(tvwTables, lvwFields, this);
 
     Timer1 = new QTimer(this); // NOLINT(readability-identifier-naming)
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -185,7 +168,7 @@ void frmTrace::Command4_Click()
 void frmTrace::resizeEvent(QResizeEvent* event)
 {
     windows::ListViewerWindow::resizeEvent(event);
-    widgets::TileFormBackground(findChild<QWidget*>(QStringLiteral("client")), Image15, context().folder.path());
+    tileViewer(this, m_controls);
 }
 
 } // namespace chat::classroom

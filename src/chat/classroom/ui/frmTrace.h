@@ -1,5 +1,6 @@
 #pragma once
 
+#include "chat/classroom/ui/ViewerParts.h"
 #include "windows/ListViewerWindow.h"
 
 #include <memory>
@@ -60,6 +61,7 @@ private:
     void tell(const QString& text);
 
     std::unique_ptr<ListStore> m_store;
+    ViewerControls m_controls;
     TableBrowser* m_browser = nullptr;
     QString m_current;
     int m_rereads = 0;
