@@ -55,7 +55,8 @@ QString headingOf(const ReportChoice& choice)
 
 } // namespace
 
-FrmStudents::FrmStudents(platform::AppContext& context) : windows::StudentRecordsWindow(context)
+FrmStudents::FrmStudents(platform::AppContext& context)
+    : TableViewer<windows::StudentRecordsWindow>(context, QStringLiteral("FrmStudents"), 7350, 1770)
 {
     build();
 }
@@ -64,16 +65,9 @@ FrmStudents::~FrmStudents() = default;
 
 void FrmStudents::build()
 {
-    m_controls = buildViewer(this, QStringLiteral("FrmStudents"), 7350, 1770);
-    addCloseItem(this, m_controls.file, QStringLiteral("Edit"), QStringLiteral("Edit database"));
-    addCloseItem(this, m_controls.file, QStringLiteral("Exit"), QStringLiteral("Exit"));
-    Image15 = m_controls.image15;
-    Label3 = m_controls.label3;
-    Label4 = m_controls.label4;
-    tvwTables = m_controls.tvwTables;
-    lvwFields = m_controls.lvwFields;
-    m_browser = m_controls.browser;
-    QWidget* client = m_controls.client;
+    addCloseItem(this, fileMenu(), QStringLiteral("Edit"), QStringLiteral("Edit database"));
+    addCloseItem(this, fileMenu(), QStringLiteral("Exit"), QStringLiteral("Exit"));
+    QWidget* client = this->client();
     Combo4 = pickList(client, "Combo4", QStringLiteral("Name"), 120, 2500);
     Combo3 = pickList(client, "Combo3", QStringLiteral("Nickname"), 2740, 2300);
     Combo2 = pickList(client, "Combo2", QStringLiteral("Id"), 5160, 1400);
@@ -104,7 +98,7 @@ void FrmStudents::build()
     choose(Combo3, ReportBy::Nickname);
     choose(Combo4, ReportBy::Name);
     connect(Command6, &QPushButton::clicked, this, &FrmStudents::Command6_Click);
-    connect(m_browser, &TableBrowser::rowClicked, this, [this](const QStringList& row) {
+    connect(&browser(), &TableBrowser::rowClicked, this, [this](const QStringList& row) {
         if (const auto choice = reportForRow(row))
             showReport(*choice);
     });
@@ -130,10 +124,10 @@ void FrmStudents::ReadTables()
 {
     Label3->setText(QFileInfo(databasePath()).absoluteFilePath() + QStringLiteral("/") + currentListTable(this));
     if (!m_store) {
-        m_browser->clear();
+        browser().clear();
         return;
     }
-    m_browser->fill(m_store->tables(), [this](const QString& table) { return m_store->table(table); });
+    browser().fill(m_store->tables(), [this](const QString& table) { return m_store->table(table); });
 }
 
 void FrmStudents::fillLists()
@@ -181,13 +175,7 @@ bool FrmStudents::eventFilter(QObject* watched, QEvent* event)
             if (box != watched)
                 box->clear();
     }
-    return windows::StudentRecordsWindow::eventFilter(watched, event);
-}
-
-void FrmStudents::resizeEvent(QResizeEvent* event)
-{
-    windows::StudentRecordsWindow::resizeEvent(event);
-    tileViewer(this, m_controls);
+    return TableViewer<windows::StudentRecordsWindow>::eventFilter(watched, event);
 }
 
 } // namespace chat::classroom

@@ -32,7 +32,8 @@ QPushButton* placedButton(QWidget* parent, const char* name, const QString& text
 
 } // namespace
 
-frmTrace::frmTrace(platform::AppContext& context) : windows::ListViewerWindow(context)
+frmTrace::frmTrace(platform::AppContext& context)
+    : TableViewer<windows::ListViewerWindow>(context, QStringLiteral("frmTrace"), 7170, 1530)
 {
     build();
 }
@@ -41,15 +42,8 @@ frmTrace::~frmTrace() = default;
 
 void frmTrace::build()
 {
-    m_controls = buildViewer(this, QStringLiteral("frmTrace"), 7170, 1530);
-    addCloseItem(this, m_controls.file, QStringLiteral("Exit"), QStringLiteral("Exit"));
-    Image15 = m_controls.image15;
-    Label3 = m_controls.label3;
-    Label4 = m_controls.label4;
-    tvwTables = m_controls.tvwTables;
-    lvwFields = m_controls.lvwFields;
-    m_browser = m_controls.browser;
-    QWidget* client = m_controls.client;
+    addCloseItem(this, fileMenu(), QStringLiteral("Exit"), QStringLiteral("Exit"));
+    QWidget* client = this->client();
     // The name and its button on one row, the other buttons under them, so
     // that every caption shows whole.
     Label1 = placedLabel(client, QStringLiteral("Label1"), QStringLiteral("Name of the list"), 120, 735, 1500, 285);
@@ -100,10 +94,10 @@ void frmTrace::ReadTables()
 {
     Label3->setText(QFileInfo(databasePath()).absoluteFilePath() + QStringLiteral("/") + m_current);
     if (!m_store) {
-        m_browser->clear();
+        browser().clear();
         return;
     }
-    m_browser->fill(m_store->tables(), [this](const QString& table) { return m_store->table(table); });
+    browser().fill(m_store->tables(), [this](const QString& table) { return m_store->table(table); });
 }
 
 void frmTrace::Command1_Click()
@@ -128,7 +122,7 @@ void frmTrace::Timer1_Timer()
 
 void frmTrace::Command2_Click()
 {
-    const QString list = m_browser->selectedTable();
+    const QString list = browser().selectedTable();
     if (!m_store || list.isEmpty())
         return;
     QString error;
@@ -142,7 +136,7 @@ void frmTrace::Command2_Click()
 void frmTrace::Command3_Click()
 {
     // With no list there is nothing to choose.
-    const QString list = m_browser->selectedTable();
+    const QString list = browser().selectedTable();
     if (list.isEmpty())
         return;
     m_current = list;
@@ -157,18 +151,12 @@ void frmTrace::Command3_Click()
 
 void frmTrace::Command4_Click()
 {
-    const QString list = m_browser->selectedTable();
+    const QString list = browser().selectedTable();
     bool number = false;
-    const qint64 id = m_browser->selectedRow().value(0).toLongLong(&number);
+    const qint64 id = browser().selectedRow().value(0).toLongLong(&number);
     if (m_store && number)
         m_store->removeRow(list, id);
     ReadTables();
-}
-
-void frmTrace::resizeEvent(QResizeEvent* event)
-{
-    windows::ListViewerWindow::resizeEvent(event);
-    tileViewer(this, m_controls);
 }
 
 } // namespace chat::classroom

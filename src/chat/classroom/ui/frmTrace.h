@@ -1,6 +1,6 @@
 #pragma once
 
-#include "chat/classroom/ui/ViewerParts.h"
+#include "chat/classroom/ui/TableViewer.h"
 #include "windows/ListViewerWindow.h"
 
 #include <memory>
@@ -9,17 +9,15 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTimer;
-class QTreeWidget;
 
 namespace chat::classroom {
 
 class ListStore;
-class TableBrowser;
 
 // The list viewer (frmTrace): the study and test lists of
 // "vivovarivedovi.mdb", where lists are made, removed, trimmed row by row
 // and chosen for the tests.
-class frmTrace : public windows::ListViewerWindow {
+class frmTrace : public TableViewer<windows::ListViewerWindow> {
     Q_OBJECT
 public:
     explicit frmTrace(platform::AppContext& context);
@@ -37,8 +35,6 @@ public:
     void Timer1_Timer();
 
     // NOLINTBEGIN(readability-identifier-naming): the controls keep their design names
-    QTreeWidget* tvwTables;
-    QTreeWidget* lvwFields;
     QLineEdit* Text1;
     QLabel* Label1;
     QPushButton* Command1;
@@ -47,13 +43,7 @@ public:
     QPushButton* Command4;
     QPushButton* Command5;
     QTimer* Timer1;
-    QLabel* Label3;
-    QLabel* Label4;
-    QLabel* Image15;
     // NOLINTEND(readability-identifier-naming)
-
-protected:
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void build();
@@ -61,8 +51,6 @@ private:
     void tell(const QString& text);
 
     std::unique_ptr<ListStore> m_store;
-    ViewerControls m_controls;
-    TableBrowser* m_browser = nullptr;
     QString m_current;
     int m_rereads = 0;
 };
