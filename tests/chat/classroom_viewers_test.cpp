@@ -65,7 +65,7 @@ class ListViewerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        auto store = ListStore::open(v.dir.filePath("vivovarivedovi.mdb"));
+        auto store = ListStore::open(m_v.dir.filePath("vivovarivedovi.mdb"));
         ASSERT_TRUE(store && store->createList("Verbs") && store->createList("Animals"));
         auto db = platform::Database::open(store->path(), nullptr);
         for (const char* word : {"one", "two", "three"})
@@ -73,12 +73,12 @@ protected:
                                 {QString::fromLatin1(word)})
                             .isActive());
     }
-    Viewers v;
+    Viewers m_v;
 };
 
 TEST_F(ListViewerTest, ListsEveryListAndShowsTheFirstOnesRows)
 {
-    frmTrace& w = v.lists();
+    frmTrace& w = m_v.lists();
     EXPECT_EQ(w.windowTitle(), "List Viewer");
     EXPECT_EQ(nodes(w.tvwTables), QStringList({"List1", "Verbs", "Animals"}));
     EXPECT_EQ(w.tvwTables->currentItem()->text(0), "List1");
@@ -92,23 +92,23 @@ TEST_F(ListViewerTest, ListsEveryListAndShowsTheFirstOnesRows)
 
 TEST_F(ListViewerTest, CreatingAListRereadsThreeTimesAndRefusedNamesSayWhy)
 {
-    frmTrace& w = v.lists();
+    frmTrace& w = m_v.lists();
     w.Text1->setText("Colours");
     w.Command1->click();
     EXPECT_TRUE(w.Text1->text().isEmpty());
     EXPECT_TRUE(w.Timer1->isActive());
-    EXPECT_TRUE(v.dialogs.boxes.isEmpty());
+    EXPECT_TRUE(m_v.dialogs.boxes.isEmpty());
     for (int tick = 0; tick < 3; ++tick)
         w.Timer1_Timer();
     EXPECT_FALSE(w.Timer1->isActive());
     EXPECT_EQ(nodes(w.tvwTables), QStringList({"List1", "Verbs", "Animals", "Colours"}));
 
     for (const char* refused : {"Verbs", "two words", "x\"; DROP TABLE List1; --", ""}) {
-        v.dialogs.boxes.clear();
+        m_v.dialogs.boxes.clear();
         w.Text1->setText(QString::fromUtf8(refused));
         w.Command1->click();
-        ASSERT_EQ(v.dialogs.boxes.size(), 1) << refused;
-        EXPECT_EQ(v.dialogs.boxes[0].text, ListStore::refusedNameText());
+        ASSERT_EQ(m_v.dialogs.boxes.size(), 1) << refused;
+        EXPECT_EQ(m_v.dialogs.boxes[0].text, ListStore::refusedNameText());
         EXPECT_TRUE(w.Text1->text().isEmpty());
     }
     w.ReadTables();
@@ -117,10 +117,10 @@ TEST_F(ListViewerTest, CreatingAListRereadsThreeTimesAndRefusedNamesSayWhy)
 
 TEST_F(ListViewerTest, TheModelListStaysAndOtherListsAndRowsGo)
 {
-    frmTrace& w = v.lists();
+    frmTrace& w = m_v.lists();
     w.Command2->click(); // List1 is chosen after a re-read
-    ASSERT_EQ(v.dialogs.boxes.size(), 1);
-    EXPECT_EQ(v.dialogs.boxes[0].text,
+    ASSERT_EQ(m_v.dialogs.boxes.size(), 1);
+    EXPECT_EQ(m_v.dialogs.boxes[0].text,
               QString::fromUtf8("You can\u00B4t delete this list. It is used as a model for new lists"));
 
     clickNode(w.tvwTables, "Verbs");
@@ -140,20 +140,20 @@ TEST_F(ListViewerTest, TheModelListStaysAndOtherListsAndRowsGo)
     clickNode(w.tvwTables, "Animals");
     w.Command2->click();
     EXPECT_EQ(nodes(w.tvwTables), QStringList({"List1", "Verbs"}));
-    EXPECT_EQ(v.dialogs.boxes.size(), 1);
+    EXPECT_EQ(m_v.dialogs.boxes.size(), 1);
 }
 
 TEST_F(ListViewerTest, UseSelectedListReachesAnOpenServerWindowAndNeverLoadsOne)
 {
-    frmTrace& w = v.lists();
+    frmTrace& w = m_v.lists();
     clickNode(w.tvwTables, "Verbs");
     w.Command3->click();
     EXPECT_EQ(w.currentList(), "Verbs");
     EXPECT_TRUE(w.Label3->text().endsWith("/Verbs"));
-    EXPECT_FALSE(v.registry.isLoaded<windows::ChatServerWindow>());
+    EXPECT_FALSE(m_v.registry.isLoaded<windows::ChatServerWindow>());
     EXPECT_EQ(RecordingServerWindow::made, 0);
 
-    auto& server = static_cast<RecordingServerWindow&>(v.registry.get<windows::ChatServerWindow>());
+    auto& server = static_cast<RecordingServerWindow&>(m_v.registry.get<windows::ChatServerWindow>());
     clickNode(w.tvwTables, "Animals");
     w.Command3->click();
     EXPECT_EQ(server.tables, QStringList({"Animals"}));
@@ -162,9 +162,9 @@ TEST_F(ListViewerTest, UseSelectedListReachesAnOpenServerWindowAndNeverLoadsOne)
 
 TEST_F(ListViewerTest, ExitClosesTheViewer)
 {
-    frmTrace& w = v.lists();
+    frmTrace& w = m_v.lists();
     menuItem(w, "Exit")->trigger();
-    EXPECT_FALSE(v.registry.isLoaded<windows::ListViewerWindow>());
+    EXPECT_FALSE(m_v.registry.isLoaded<windows::ListViewerWindow>());
 }
 
 // ---- records viewer
@@ -173,10 +173,10 @@ class RecordsViewerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        auto store = StudentStore::open(v.dir.filePath("students.mdb"));
+        auto store = StudentStore::open(m_v.dir.filePath("students.mdb"));
         ASSERT_TRUE(store);
         const auto anna = store->addStudent({"Anna Berg", "anna", "Sweden", "N/A"});
-        const auto evil = store->addStudent({hostile, "Robert'); DROP TABLE students;--", "SE", "7b"});
+        const auto evil = store->addStudent({m_hostile, "Robert'); DROP TABLE students;--", "SE", "7b"});
         const auto idle = store->addStudent({"Idle Student", "idle", "SE", "7b"});
         ASSERT_TRUE(anna && evil && idle);
         m_anna = *anna;
@@ -185,14 +185,14 @@ protected:
                                        {*evil, "List1", 2, 3, day, "Random"},
                                        {*anna, "Verbs", 0, 5, day, "Pinyin /tone"}}));
     }
-    const QString hostile = QStringLiteral("<b>x</b>' OR '1'='1");
+    const QString m_hostile = QStringLiteral("<b>x</b>' OR '1'='1");
     qint64 m_anna = 0;
-    Viewers v;
+    Viewers m_v;
 };
 
 TEST_F(RecordsViewerTest, ListsTablesAndTheDistinctValuesOfEachSearch)
 {
-    FrmStudents& w = v.records();
+    FrmStudents& w = m_v.records();
     EXPECT_EQ(w.windowTitle(), "List Viewer");
     EXPECT_EQ(nodes(w.tvwTables), QStringList({"students", "results"}));
     EXPECT_EQ(headers(w.lvwFields), QStringList({"name", "nickname", "country", "class", "id"}));
@@ -200,20 +200,20 @@ TEST_F(RecordsViewerTest, ListsTablesAndTheDistinctValuesOfEachSearch)
     EXPECT_EQ(items(w.Combo1), QStringList({"List1", "Verbs"})); // a test nobody took is not there
     EXPECT_EQ(items(w.Combo2).size(), 3);                        // a student without results is
     EXPECT_EQ(items(w.Combo3), QStringList({"anna", "idle", "Robert'); DROP TABLE students;--"}));
-    EXPECT_EQ(items(w.Combo4), QStringList({hostile, "Anna Berg", "Idle Student"}));
+    EXPECT_EQ(items(w.Combo4), QStringList({m_hostile, "Anna Berg", "Idle Student"}));
     EXPECT_TRUE(w.Label3->text().endsWith("students.mdb/List1"));
 }
 
 TEST_F(RecordsViewerTest, EachWayInShowsItsReport)
 {
-    FrmStudents& w = v.records();
+    FrmStudents& w = m_v.records();
     const auto reportRows = [&w]() -> std::vector<ReportRow> {
         return w.report() && w.report()->report() ? w.report()->report()->rows() : std::vector<ReportRow>{};
     };
 
-    emit w.Combo4->activated(w.Combo4->findText(hostile));
+    emit w.Combo4->activated(w.Combo4->findText(m_hostile));
     ASSERT_EQ(reportRows().size(), 1u);
-    EXPECT_EQ(reportRows()[0].name, hostile);
+    EXPECT_EQ(reportRows()[0].name, m_hostile);
     EXPECT_TRUE(w.report()->isVisible());
 
     emit w.Combo1->activated(w.Combo1->findText("List1"));
@@ -224,7 +224,7 @@ TEST_F(RecordsViewerTest, EachWayInShowsItsReport)
 
     emit w.Combo3->activated(w.Combo3->findText("idle"));
     EXPECT_TRUE(reportRows().empty()); // no results: an empty report, no message
-    EXPECT_TRUE(v.dialogs.boxes.isEmpty());
+    EXPECT_TRUE(m_v.dialogs.boxes.isEmpty());
 
     // A students row: all results of its nickname; a results row: its test.
     emit w.lvwFields->itemClicked(w.lvwFields->topLevelItem(0), 0);
@@ -238,7 +238,7 @@ TEST_F(RecordsViewerTest, EachWayInShowsItsReport)
 
 TEST_F(RecordsViewerTest, TheSearchBoxesKeepOneValueAndTheReportButtonUsesIt)
 {
-    FrmStudents& w = v.records();
+    FrmStudents& w = m_v.records();
     w.TxtName->setText("Anna Berg");
     w.TxtTestName->setText("Verbs"); // typing a test name empties the others
     EXPECT_TRUE(w.TxtName->text().isEmpty());
@@ -248,7 +248,7 @@ TEST_F(RecordsViewerTest, TheSearchBoxesKeepOneValueAndTheReportButtonUsesIt)
 
     w.TxtId->setText("1 or 1=1");
     w.Command6->click();
-    ASSERT_EQ(v.dialogs.boxes.size(), 1);
+    ASSERT_EQ(m_v.dialogs.boxes.size(), 1);
     EXPECT_EQ(w.report(), nullptr);
 
     w.TxtId->setText(QString::number(m_anna));
@@ -264,35 +264,35 @@ TEST_F(RecordsViewerTest, TheSearchBoxesKeepOneValueAndTheReportButtonUsesIt)
 
 TEST_F(RecordsViewerTest, TheReportIsSavedAsPdfAndPrintedThroughTheDialogs)
 {
-    FrmStudents& w = v.records();
+    FrmStudents& w = m_v.records();
     emit w.Combo1->activated(w.Combo1->findText("List1"));
     rptTest* report = w.report();
     ASSERT_NE(report, nullptr);
 
     report->cmdPdf->click(); // cancelled: nothing written
-    EXPECT_TRUE(QDir(v.dir.path()).entryList({"*.pdf"}).isEmpty());
+    EXPECT_TRUE(QDir(m_v.dir.path()).entryList({"*.pdf"}).isEmpty());
 
-    v.dialogs.saveAnswer = v.dir.filePath("results");
+    m_v.dialogs.saveAnswer = m_v.dir.filePath("results");
     report->cmdPdf->click();
-    QFile pdf(v.dir.filePath("results.pdf"));
+    QFile pdf(m_v.dir.filePath("results.pdf"));
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
     EXPECT_TRUE(pdf.readAll().startsWith("%PDF"));
 
-    v.dialogs.saveAnswer = v.dir.filePath("missing folder/results.pdf");
-    const int before = v.dialogs.boxes.size();
+    m_v.dialogs.saveAnswer = m_v.dir.filePath("missing folder/results.pdf");
+    const int before = m_v.dialogs.boxes.size();
     report->cmdPdf->click();
-    EXPECT_EQ(v.dialogs.boxes.size(), before + 2); // the file dialog, then why it failed
+    EXPECT_EQ(m_v.dialogs.boxes.size(), before + 2); // the file dialog, then why it failed
 
     report->cmdPrint->click();
-    EXPECT_TRUE(v.dialogs.printed.startsWith("%PDF"));
+    EXPECT_TRUE(m_v.dialogs.printed.startsWith("%PDF"));
 }
 
 TEST_F(RecordsViewerTest, ExitAndEditDatabaseCloseTheViewer)
 {
     for (const char* item : {"Exit", "Edit"}) {
-        FrmStudents& w = v.records();
+        FrmStudents& w = m_v.records();
         menuItem(w, item)->trigger();
-        EXPECT_FALSE(v.registry.isLoaded<windows::StudentRecordsWindow>()) << item;
+        EXPECT_FALSE(m_v.registry.isLoaded<windows::StudentRecordsWindow>()) << item;
     }
 }
 

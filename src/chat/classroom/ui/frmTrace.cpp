@@ -56,7 +56,7 @@ void frmTrace::build()
     Command4 = placedButton(client, "Command4", QStringLiteral("Remove selected line"), 4620, 1110, 2300);
     Command5 = placedButton(client, "Command5", QStringLiteral("Update  View"), 7020, 1110, 1600);
 
-    Timer1 = new QTimer(this); // NOLINT(readability-identifier-naming)
+    Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(2000);
 
