@@ -9,13 +9,15 @@ VELMORA_BUILD="${VELMORA_BUILD:-$VELMORA_ROOT/build}"
 # The one list of Debian packages the project needs, to build, run and test.
 VELMORA_PACKAGES=(
   build-essential cmake ninja-build pkg-config ccache
-  qt6-base-dev libqt6sql6-sqlite qt6-multimedia-dev
+  qt6-base-dev libqt6sql6-sqlite qt6-multimedia-dev libqt6printsupport6
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   libespeak-ng-dev espeak-ng-data libmp3lame-dev libicu-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev libmicrohttpd-dev
   clang libclang-rt-dev   # the fuzz targets: clang, and libFuzzer's runtime, which clang leaves out
   xvfb xauth fonts-wqy-microhei unicode-data sqlite3 lame python3 ca-certificates
   clang-format clang-tidy
+  # pdftoppm, to look at a saved results report as a picture.
+  poppler-utils
   # Fallbacks that fontconfig reaches for the characters WenQuanYi lacks:
   # Extension A and the rarer ideographs, and the newest ones (Unifont).
   fonts-hanazono fonts-unifont

@@ -12,7 +12,8 @@ class ChatServerWindow : public platform::Window {
 public:
     using platform::Window::Window;
 
-    // The list table the tests use ("Test file = " label).
+    // The list table the tests use (Data1 and the "Test file = " label);
+    // the list viewer tells an open window at once.
     virtual void setTestTable(const QString& /*table*/) {}
 };
 

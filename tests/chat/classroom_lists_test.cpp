@@ -3,6 +3,7 @@
 #include "chat/classroom/ListStore.h"
 
 #include <QCoreApplication>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -110,6 +111,46 @@ TEST_F(ListsTest, RowsAreRemovedByIdAndReadInOrder)
     // The viewer shows the fields after the first trimmed.
     const auto view = m_store->table("Verbs");
     EXPECT_EQ(view->rows[0][2], "ni3");
+}
+
+TEST_F(ListsTest, NewListsNumberTheirRowsOnAndNeverReuseAnId)
+{
+    ASSERT_TRUE(m_store->createList("Verbs"));
+    auto writer = platform::Database::open(m_store->path(), nullptr);
+    ASSERT_TRUE(writer);
+    {
+        QSqlQuery sql = writer->run("SELECT sql FROM sqlite_master WHERE name = 'Verbs'");
+        ASSERT_TRUE(sql.next());
+        EXPECT_TRUE(sql.value(0).toString().contains("ID INTEGER CONSTRAINT PrimaryKey PRIMARY KEY AUTOINCREMENT"))
+            << sql.value(0).toString().toStdString();
+    }
+
+    const QString insert = "INSERT INTO \"Verbs\" (Chinese, Pinyin, Translations) VALUES ('1:', 'a', 'b')";
+    ASSERT_TRUE(writer->run(insert).isActive());
+    ASSERT_TRUE(m_store->removeRow("Verbs", m_store->rows("Verbs")->at(0).id));
+    ASSERT_TRUE(writer->run(insert).isActive());
+    EXPECT_EQ(m_store->rows("Verbs")->at(0).id, 2);
+}
+
+TEST_F(ListsTest, TablesWithoutAPlainNameAreNeitherListedNorTouched)
+{
+    // Tables another program left in the file, under names no list may have.
+    auto writer = platform::Database::open(m_store->path(), nullptr);
+    ASSERT_TRUE(writer);
+    for (const char* name : {"\"two words\"", "\"x;DROP TABLE List1\"", "\"9lives\""})
+        ASSERT_TRUE(writer->run(QString("CREATE TABLE %1 (ID INTEGER)").arg(name)).isActive()) << name;
+    ASSERT_TRUE(m_store->createList("Verbs")); // AUTOINCREMENT adds sqlite_sequence
+    EXPECT_EQ(m_store->tables(), QStringList({"List1", "Verbs"}));
+
+    for (const char* name : {"two words", "x;DROP TABLE List1", "9lives", "sqlite_sequence"}) {
+        QString error;
+        EXPECT_FALSE(m_store->removeList(name, &error)) << name;
+        EXPECT_FALSE(m_store->table(name)) << name;
+        EXPECT_FALSE(m_store->removeRow(name, 1)) << name;
+    }
+    QSqlQuery left = writer->run("SELECT count(*) FROM sqlite_master WHERE type = 'table'");
+    ASSERT_TRUE(left.next());
+    EXPECT_EQ(left.value(0).toInt(), 6);
 }
 
 } // namespace

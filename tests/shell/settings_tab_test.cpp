@@ -205,10 +205,11 @@ TEST(LaunchersTest, EachButtonOpensItsWindowOnce)
     const int simplifiedBound = input::characterIndex().charTableUpperBound();
     input::characterIndex().LoadTraditionalTables();
     ASSERT_NE(input::characterIndex().charTableUpperBound(), simplifiedBound);
+    // The server keeps the list chosen in the list viewer.
     shell::globals().currentTestTable = "List7";
     QTest::mouseClick(s->Command25, Qt::LeftButton);
     EXPECT_TRUE(f.windows.isLoaded<shell::frmSupserver>());
-    EXPECT_EQ(shell::globals().currentTestTable, "List1");
+    EXPECT_EQ(shell::globals().currentTestTable, "List7");
     EXPECT_EQ(input::characterIndex().charTableUpperBound(), simplifiedBound);
     EXPECT_EQ(input::characterIndex().codeTextTableUpperBound(), simplifiedBound);
 

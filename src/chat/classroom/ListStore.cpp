@@ -3,9 +3,7 @@
 #include "chat/classroom/StoreError.h"
 #include "dictionary/Schemas.h"
 
-#include <QRegularExpression>
 #include <QSqlQuery>
-#include <QSqlRecord>
 
 namespace chat::classroom {
 
@@ -18,22 +16,9 @@ std::unique_ptr<ListStore> ListStore::open(const QString& path, QString* error)
     return std::unique_ptr<ListStore>(new ListStore(std::move(db)));
 }
 
-bool ListStore::isAcceptedName(const QString& name)
-{
-    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z][A-Za-z0-9_]{0,63}$"));
-    return pattern.match(name).hasMatch() && !name.startsWith(QStringLiteral("sqlite_"), Qt::CaseInsensitive);
-}
-
 QStringList ListStore::tables() const
 {
-    QStringList out;
-    QSqlQuery q = m_db->run(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY rowid"));
-    while (q.isActive() && q.next()) {
-        const QString name = q.value(0).toString();
-        if (isAcceptedName(name))
-            out << name;
-    }
-    return out;
+    return browsableTables(*m_db);
 }
 
 bool ListStore::hasList(const QString& name) const
@@ -100,20 +85,7 @@ std::optional<TableView> ListStore::table(const QString& name, QString* error) c
 {
     if (!checkList(name, error))
         return std::nullopt;
-    QSqlQuery q = selectAll(name, error);
-    if (!q.isActive())
-        return std::nullopt;
-    TableView view;
-    const QSqlRecord record = q.record();
-    for (int i = 0; i < record.count(); ++i)
-        view.columns << record.fieldName(i);
-    while (q.next()) {
-        QStringList values;
-        for (int i = 0; i < record.count(); ++i)
-            values << (i == 0 ? q.value(i).toString() : q.value(i).toString().trimmed());
-        view.rows.push_back(values);
-    }
-    return view;
+    return browseTable(*m_db, name, error);
 }
 
 std::optional<std::vector<ListRow>> ListStore::rows(const QString& list, QString* error) const

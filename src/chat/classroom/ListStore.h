@@ -1,5 +1,6 @@
 #pragma once
 
+#include "chat/classroom/TableBrowse.h"
 #include "platform/Database.h"
 
 #include <QSqlQuery>
@@ -18,13 +19,6 @@ struct ListRow {
     QString chinese; // CodeString of character codes
     QString pinyin;
     QString translations;
-};
-
-// A table as the list viewer shows it: column names and every row's values
-// as text, the values after the first trimmed.
-struct TableView {
-    QStringList columns;
-    std::vector<QStringList> rows;
 };
 
 // The list tables of "vivovarivedovi.mdb": listing, creating and removing
@@ -46,7 +40,7 @@ public:
     static std::unique_ptr<ListStore> open(const QString& path, QString* error = nullptr);
 
     // A letter, then up to 63 letters, digits or "_"; never "sqlite_...".
-    static bool isAcceptedName(const QString& name);
+    static bool isAcceptedName(const QString& name) { return isPlainTableName(name); }
 
     // The list tables in the order they were made.
     QStringList tables() const;

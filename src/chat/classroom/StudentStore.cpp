@@ -180,4 +180,14 @@ QStringList StudentStore::names() const
     return column(QStringLiteral("SELECT DISTINCT name FROM students ORDER BY name"));
 }
 
+QStringList StudentStore::tables() const
+{
+    return browsableTables(*m_db);
+}
+
+std::optional<TableView> StudentStore::table(const QString& name, QString* error) const
+{
+    return browseTable(*m_db, name, error);
+}
+
 } // namespace chat::classroom

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "chat/classroom/TableBrowse.h"
 #include "platform/Database.h"
 
 #include <QDate>
@@ -76,6 +77,10 @@ public:
     QStringList studentIds() const;
     QStringList nicknames() const;
     QStringList names() const;
+
+    // The table browser of the records viewer.
+    QStringList tables() const;
+    std::optional<TableView> table(const QString& name, QString* error = nullptr) const;
 
     const platform::Database& database() const { return *m_db; }
 

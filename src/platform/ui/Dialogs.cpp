@@ -1,8 +1,11 @@
 #include "platform/ui/Dialogs.h"
 
 #include <QColorDialog>
+#include <QFileDialog>
 #include <QFontDialog>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 
 namespace platform {
 
@@ -42,6 +45,26 @@ std::optional<QColor> QtDialogs::chooseColor(QWidget* parent, const QColor& init
     if (!color.isValid())
         return std::nullopt;
     return color;
+}
+
+std::optional<QString> QtDialogs::saveFileName(QWidget* parent, const QString& title, const QString& suggested,
+                                               const QString& filter)
+{
+    const QString path = QFileDialog::getSaveFileName(parent, title, suggested, filter);
+    if (path.isEmpty())
+        return std::nullopt;
+    return path;
+}
+
+bool QtDialogs::print(QWidget* parent, const QString& title, const PageRenderer& render)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(title);
+    QPrintDialog dialog(&printer, parent);
+    dialog.setWindowTitle(title);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    return render(printer);
 }
 
 } // namespace platform

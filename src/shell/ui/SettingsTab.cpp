@@ -514,7 +514,9 @@ void SettingsTab::openChatWindow(bool server)
     // whatever set the main window had loaded.
     input::characterIndex().LoadSimplifiedTables();
     input::characterIndex().LoadSimplifiedCodeTexts();
-    globals().currentTestTable = QStringLiteral("List1");
+    // The teacher's server keeps the list chosen in the list viewer.
+    if (!server)
+        globals().currentTestTable = QStringLiteral("List1");
     SplashWindow& splash =
         server ? static_cast<SplashWindow&>(m_context.windows->get<frmSupserver>()) : m_context.windows->get<frmSup>();
     splash.show();

@@ -6,6 +6,8 @@
 #include "authoring/ui/Strokeorderlist2.h"
 #include "authoring/ui/Strokeorderlist3.h"
 #include "authoring/ui/createanimation.h"
+#include "chat/classroom/ui/FrmStudents.h"
+#include "chat/classroom/ui/frmTrace.h"
 #include "chat/client/ui/frmMain2.h"
 #include "chat/server/ui/frmMain.h"
 #include "dictionary/ui/FrmInfo.h"
@@ -16,7 +18,6 @@
 #include "shell/Globals.h"
 #include "shell/ui/FrmHelp.h"
 #include "shell/ui/SplashWindows.h"
-#include "shell/ui/placeholders/PendingTools.h"
 #include "shell/ui/placeholders/PendingWindows.h"
 #include "translator/ui/frmkina.h"
 #include "webservice/ui/Dstrokes.h"
@@ -33,7 +34,8 @@ void registerWindows(platform::WindowRegistry& windows)
     windows.registerWindow<windows::MissingWordsWindow, webservice::Nots>();
     windows.registerWindow<windows::ChatClientWindow, chat::client::frmMain2>();
     windows.registerWindow<windows::ChatServerWindow, chat::server::frmMain>();
-    windows.registerWindow<windows::ListViewerWindow, PendingListViewer>();
+    windows.registerWindow<windows::ListViewerWindow, chat::classroom::frmTrace>();
+    windows.registerWindow<windows::StudentRecordsWindow, chat::classroom::FrmStudents>();
     windows.registerWindow<windows::StrokeEditorWindow, authoring::Frmstrokes>();
     windows.registerWindow<windows::StrokeOrderChartWindow, authoring::Strokeorderchart>();
     windows.registerWindow<windows::AnimationDownloadWindow, webservice::Dstrokes>();

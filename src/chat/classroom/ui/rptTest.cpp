@@ -1,0 +1,107 @@
+#include "chat/classroom/ui/rptTest.h"
+
+#include "platform/ui/Dialogs.h"
+
+#include <QDir>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace chat::classroom {
+
+namespace {
+
+constexpr int kPageWidthPixels = 794; // A4 at 96 dpi
+constexpr int kPageGap = 12;
+
+QPushButton* button(const QString& name, const QString& text, QWidget* parent)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(name);
+    return b;
+}
+
+} // namespace
+
+rptTest::rptTest(platform::Dialogs* dialogs, QWidget* parent) : QWidget(parent, Qt::Window), m_dialogs(dialogs)
+{
+    setObjectName(QStringLiteral("rptTest"));
+    setWindowTitle(QStringLiteral("Test results"));
+    auto* layout = new QVBoxLayout(this);
+    auto* buttons = new QHBoxLayout;
+    cmdPrint = button(QStringLiteral("cmdPrint"), QStringLiteral("Print..."), this);
+    cmdPdf = button(QStringLiteral("cmdPdf"), QStringLiteral("Save as PDF..."), this);
+    cmdClose = button(QStringLiteral("cmdClose"), QStringLiteral("Close"), this);
+    buttons->addWidget(cmdPrint);
+    buttons->addWidget(cmdPdf);
+    buttons->addStretch(1);
+    buttons->addWidget(cmdClose);
+    layout->addLayout(buttons);
+    Pages = new QScrollArea(this);
+    Pages->setObjectName(QStringLiteral("Pages"));
+    Pages->setBackgroundRole(QPalette::Dark);
+    Pages->setAlignment(Qt::AlignHCenter);
+    PageImages = new QLabel;
+    PageImages->setObjectName(QStringLiteral("PageImages"));
+    Pages->setWidget(PageImages);
+    layout->addWidget(Pages, 1);
+    resize(kPageWidthPixels + 60, 760);
+    connect(cmdPrint, &QPushButton::clicked, this, &rptTest::Print_Click);
+    connect(cmdPdf, &QPushButton::clicked, this, &rptTest::SavePdf_Click);
+    connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
+}
+
+rptTest::~rptTest() = default;
+
+void rptTest::showReport(TestReport report)
+{
+    m_report = std::make_unique<TestReport>(std::move(report));
+    const int pages = m_report->pageCount();
+    const int pageHeight = kPageWidthPixels * TestReport::kPageHeight / TestReport::kPageWidth;
+    QPixmap all(kPageWidthPixels, pages * (pageHeight + kPageGap) - kPageGap);
+    all.fill(palette().color(QPalette::Dark));
+    {
+        QPainter painter(&all);
+        for (int page = 0; page < pages; ++page)
+            painter.drawImage(0, page * (pageHeight + kPageGap), m_report->pageImage(page, kPageWidthPixels));
+    }
+    PageImages->setPixmap(all);
+    PageImages->resize(all.size());
+}
+
+void rptTest::tell(const QString& text)
+{
+    if (m_dialogs)
+        m_dialogs->message(this, windowTitle(), text);
+}
+
+void rptTest::Print_Click()
+{
+    if (!m_report || !m_dialogs)
+        return;
+    const TestReport& report = *m_report;
+    m_dialogs->print(this, windowTitle(), [&report](QPagedPaintDevice& device) { return report.render(device); });
+}
+
+void rptTest::SavePdf_Click()
+{
+    if (!m_report || !m_dialogs)
+        return;
+    const std::optional<QString> path =
+        m_dialogs->saveFileName(this, QStringLiteral("Save the report as PDF"), QStringLiteral("report.pdf"),
+                                QStringLiteral("PDF files (*.pdf)"));
+    if (!path)
+        return;
+    QString file = *path;
+    if (!file.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
+        file += QStringLiteral(".pdf");
+    QString error;
+    if (!m_report->writePdf(file, &error))
+        tell(error);
+}
+
+} // namespace chat::classroom

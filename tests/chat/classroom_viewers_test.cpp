@@ -1,0 +1,311 @@
+// The list viewer and the student records viewer on a program folder of
+// their own: what they list, the lists made and removed, the chosen list
+// reaching an open server window only, and the report with its PDF and
+// print going through the dialogs.
+#include "ViewerTestSupport.h"
+
+#include "chat/classroom/ListStore.h"
+#include "chat/classroom/StudentStore.h"
+#include "chat/classroom/ui/rptTest.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFocusEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+using namespace chat::classroom;
+using viewertest::nodes;
+using viewertest::RecordingServerWindow;
+using viewertest::Viewers;
+
+namespace {
+
+QStringList headers(const QTreeWidget* view)
+{
+    QStringList out;
+    for (int i = 0; i < view->columnCount(); ++i)
+        out << view->headerItem()->text(i);
+    return out;
+}
+
+QStringList items(const QComboBox* list)
+{
+    QStringList out;
+    for (int i = 0; i < list->count(); ++i)
+        out << list->itemText(i);
+    return out;
+}
+
+void clickNode(QTreeWidget* tree, const QString& text)
+{
+    const auto found = tree->findItems(text, Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1) << text.toStdString();
+    tree->setCurrentItem(found.first());
+    emit tree->itemClicked(found.first(), 0);
+}
+
+QAction* menuItem(QWidget& window, const char* name)
+{
+    return window.findChild<QAction*>(QLatin1String(name));
+}
+
+// ---- list viewer
+
+class ListViewerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        auto store = ListStore::open(m_v.dir.filePath("vivovarivedovi.mdb"));
+        ASSERT_TRUE(store && store->createList("Verbs") && store->createList("Animals"));
+        auto db = platform::Database::open(store->path(), nullptr);
+        for (const char* word : {"one", "two", "three"})
+            ASSERT_TRUE(db->run("INSERT INTO \"Verbs\" (Chinese, Pinyin, Translations) VALUES ('20320:', ' ni3 ', ?)",
+                                {QString::fromLatin1(word)})
+                            .isActive());
+    }
+    Viewers m_v;
+};
+
+TEST_F(ListViewerTest, ListsEveryListAndShowsTheFirstOnesRows)
+{
+    frmTrace& w = m_v.lists();
+    EXPECT_EQ(w.windowTitle(), "List Viewer");
+    EXPECT_EQ(nodes(w.tvwTables), QStringList({"List1", "Verbs", "Animals"}));
+    EXPECT_EQ(w.tvwTables->currentItem()->text(0), "List1");
+    EXPECT_EQ(headers(w.lvwFields), QStringList({"ID", "Chinese", "Pinyin", "Translations"}));
+    EXPECT_TRUE(w.Label3->text().endsWith("vivovarivedovi.mdb/List1")) << w.Label3->text().toStdString();
+
+    clickNode(w.tvwTables, "Verbs");
+    ASSERT_EQ(w.lvwFields->topLevelItemCount(), 3);
+    EXPECT_EQ(w.lvwFields->topLevelItem(0)->text(2), "ni3"); // shown trimmed
+}
+
+TEST_F(ListViewerTest, CreatingAListRereadsThreeTimesAndRefusedNamesSayWhy)
+{
+    frmTrace& w = m_v.lists();
+    w.Text1->setText("Colours");
+    w.Command1->click();
+    EXPECT_TRUE(w.Text1->text().isEmpty());
+    EXPECT_TRUE(w.Timer1->isActive());
+    EXPECT_TRUE(m_v.dialogs.boxes.isEmpty());
+    for (int tick = 0; tick < 3; ++tick)
+        w.Timer1_Timer();
+    EXPECT_FALSE(w.Timer1->isActive());
+    EXPECT_EQ(nodes(w.tvwTables), QStringList({"List1", "Verbs", "Animals", "Colours"}));
+
+    for (const char* refused : {"Verbs", "two words", "x\"; DROP TABLE List1; --", ""}) {
+        m_v.dialogs.boxes.clear();
+        w.Text1->setText(QString::fromUtf8(refused));
+        w.Command1->click();
+        ASSERT_EQ(m_v.dialogs.boxes.size(), 1) << refused;
+        EXPECT_EQ(m_v.dialogs.boxes[0].text, ListStore::refusedNameText());
+        EXPECT_TRUE(w.Text1->text().isEmpty());
+    }
+    w.ReadTables();
+    EXPECT_EQ(nodes(w.tvwTables), QStringList({"List1", "Verbs", "Animals", "Colours"}));
+}
+
+TEST_F(ListViewerTest, TheModelListStaysAndOtherListsAndRowsGo)
+{
+    frmTrace& w = m_v.lists();
+    w.Command2->click(); // List1 is chosen after a re-read
+    ASSERT_EQ(m_v.dialogs.boxes.size(), 1);
+    EXPECT_EQ(m_v.dialogs.boxes[0].text,
+              QString::fromUtf8("You can\u00B4t delete this list. It is used as a model for new lists"));
+
+    clickNode(w.tvwTables, "Verbs");
+    w.lvwFields->setCurrentItem(w.lvwFields->topLevelItem(1));
+    w.Command4->click();
+    EXPECT_EQ(w.tvwTables->currentItem()->text(0), "List1"); // back to the first list
+    clickNode(w.tvwTables, "Verbs");
+    ASSERT_EQ(w.lvwFields->topLevelItemCount(), 2);
+    EXPECT_EQ(w.lvwFields->topLevelItem(1)->text(3), "three");
+
+    // No row chosen: nothing is removed.
+    w.lvwFields->setCurrentItem(nullptr);
+    w.Command4->click();
+    clickNode(w.tvwTables, "Verbs");
+    EXPECT_EQ(w.lvwFields->topLevelItemCount(), 2);
+
+    clickNode(w.tvwTables, "Animals");
+    w.Command2->click();
+    EXPECT_EQ(nodes(w.tvwTables), QStringList({"List1", "Verbs"}));
+    EXPECT_EQ(m_v.dialogs.boxes.size(), 1);
+}
+
+TEST_F(ListViewerTest, UseSelectedListReachesAnOpenServerWindowAndNeverLoadsOne)
+{
+    frmTrace& w = m_v.lists();
+    clickNode(w.tvwTables, "Verbs");
+    w.Command3->click();
+    EXPECT_EQ(w.currentList(), "Verbs");
+    EXPECT_TRUE(w.Label3->text().endsWith("/Verbs"));
+    EXPECT_FALSE(m_v.registry.isLoaded<windows::ChatServerWindow>());
+    EXPECT_EQ(RecordingServerWindow::made, 0);
+
+    auto& server = static_cast<RecordingServerWindow&>(m_v.registry.get<windows::ChatServerWindow>());
+    clickNode(w.tvwTables, "Animals");
+    w.Command3->click();
+    EXPECT_EQ(server.tables, QStringList({"Animals"}));
+    EXPECT_EQ(RecordingServerWindow::made, 1);
+}
+
+TEST_F(ListViewerTest, ExitClosesTheViewer)
+{
+    frmTrace& w = m_v.lists();
+    menuItem(w, "Exit")->trigger();
+    EXPECT_FALSE(m_v.registry.isLoaded<windows::ListViewerWindow>());
+}
+
+// ---- records viewer
+
+class RecordsViewerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        auto store = StudentStore::open(m_v.dir.filePath("students.mdb"));
+        ASSERT_TRUE(store);
+        const auto anna = store->addStudent({"Anna Berg", "anna", "Sweden", "N/A"});
+        const auto evil = store->addStudent({m_hostile, "Robert'); DROP TABLE students;--", "SE", "7b"});
+        const auto idle = store->addStudent({"Idle Student", "idle", "SE", "7b"});
+        ASSERT_TRUE(anna && evil && idle);
+        m_anna = *anna;
+        const QDate day(2024, 3, 5);
+        ASSERT_TRUE(store->addResults({{*anna, "List1", 1, 4, day, "Characters"},
+                                       {*evil, "List1", 2, 3, day, "Random"},
+                                       {*anna, "Verbs", 0, 5, day, "Pinyin /tone"}}));
+    }
+    const QString m_hostile = QStringLiteral("<b>x</b>' OR '1'='1");
+    qint64 m_anna = 0;
+    Viewers m_v;
+};
+
+TEST_F(RecordsViewerTest, ListsTablesAndTheDistinctValuesOfEachSearch)
+{
+    FrmStudents& w = m_v.records();
+    EXPECT_EQ(w.windowTitle(), "List Viewer");
+    EXPECT_EQ(nodes(w.tvwTables), QStringList({"students", "results"}));
+    EXPECT_EQ(headers(w.lvwFields), QStringList({"name", "nickname", "country", "class", "id"}));
+    EXPECT_EQ(w.lvwFields->topLevelItemCount(), 3);
+    EXPECT_EQ(items(w.Combo1), QStringList({"List1", "Verbs"})); // a test nobody took is not there
+    EXPECT_EQ(items(w.Combo2).size(), 3);                        // a student without results is
+    EXPECT_EQ(items(w.Combo3), QStringList({"anna", "idle", "Robert'); DROP TABLE students;--"}));
+    EXPECT_EQ(items(w.Combo4), QStringList({m_hostile, "Anna Berg", "Idle Student"}));
+    EXPECT_TRUE(w.Label3->text().endsWith("students.mdb/List1"));
+}
+
+TEST_F(RecordsViewerTest, EachWayInShowsItsReport)
+{
+    FrmStudents& w = m_v.records();
+    const auto reportRows = [&w]() -> std::vector<ReportRow> {
+        return w.report() && w.report()->report() ? w.report()->report()->rows() : std::vector<ReportRow>{};
+    };
+
+    emit w.Combo4->activated(w.Combo4->findText(m_hostile));
+    ASSERT_EQ(reportRows().size(), 1u);
+    EXPECT_EQ(reportRows()[0].name, m_hostile);
+    EXPECT_TRUE(w.report()->isVisible());
+
+    emit w.Combo1->activated(w.Combo1->findText("List1"));
+    EXPECT_EQ(reportRows().size(), 2u);
+
+    emit w.Combo2->activated(w.Combo2->findText(QString::number(m_anna)));
+    EXPECT_EQ(reportRows().size(), 2u);
+
+    emit w.Combo3->activated(w.Combo3->findText("idle"));
+    EXPECT_TRUE(reportRows().empty()); // no results: an empty report, no message
+    EXPECT_TRUE(m_v.dialogs.boxes.isEmpty());
+
+    // A students row: all results of its nickname; a results row: its test.
+    emit w.lvwFields->itemClicked(w.lvwFields->topLevelItem(0), 0);
+    ASSERT_EQ(reportRows().size(), 2u);
+    EXPECT_EQ(reportRows()[0].nickname, "anna");
+    clickNode(w.tvwTables, "results");
+    emit w.lvwFields->itemClicked(w.lvwFields->topLevelItem(2), 0); // anna's "Verbs"
+    ASSERT_EQ(reportRows().size(), 1u);
+    EXPECT_EQ(reportRows()[0].test, "Verbs");
+}
+
+TEST_F(RecordsViewerTest, TheSearchBoxesKeepOneValueAndTheReportButtonUsesIt)
+{
+    FrmStudents& w = m_v.records();
+    w.TxtName->setText("Anna Berg");
+    w.TxtTestName->setText("Verbs"); // typing a test name empties the others
+    EXPECT_TRUE(w.TxtName->text().isEmpty());
+    QFocusEvent in(QEvent::FocusIn);
+    QCoreApplication::sendEvent(w.TxtId, &in); // going to a box empties the others
+    EXPECT_TRUE(w.TxtTestName->text().isEmpty());
+
+    w.TxtId->setText("1 or 1=1");
+    w.Command6->click();
+    ASSERT_EQ(m_v.dialogs.boxes.size(), 1);
+    EXPECT_EQ(w.report(), nullptr);
+
+    w.TxtId->setText(QString::number(m_anna));
+    w.Command6->click();
+    ASSERT_NE(w.report(), nullptr);
+    EXPECT_EQ(w.report()->report()->rows().size(), 2u);
+
+    w.TxtId->clear();
+    w.TxtNick->setText("x' OR '1'='1");
+    w.Command6->click();
+    EXPECT_TRUE(w.report()->report()->rows().empty());
+}
+
+TEST_F(RecordsViewerTest, TheReportIsSavedAsPdfAndPrintedThroughTheDialogs)
+{
+    FrmStudents& w = m_v.records();
+    emit w.Combo1->activated(w.Combo1->findText("List1"));
+    rptTest* report = w.report();
+    ASSERT_NE(report, nullptr);
+
+    report->cmdPdf->click(); // cancelled: nothing written
+    EXPECT_TRUE(QDir(m_v.dir.path()).entryList({"*.pdf"}).isEmpty());
+
+    m_v.dialogs.saveAnswer = m_v.dir.filePath("results");
+    report->cmdPdf->click();
+    QFile pdf(m_v.dir.filePath("results.pdf"));
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(pdf.readAll().startsWith("%PDF"));
+
+    m_v.dialogs.saveAnswer = m_v.dir.filePath("missing folder/results.pdf");
+    const int before = m_v.dialogs.boxes.size();
+    report->cmdPdf->click();
+    EXPECT_EQ(m_v.dialogs.boxes.size(), before + 2); // the file dialog, then why it failed
+
+    report->cmdPrint->click();
+    EXPECT_TRUE(m_v.dialogs.printed.startsWith("%PDF"));
+}
+
+TEST_F(RecordsViewerTest, ExitAndEditDatabaseCloseTheViewer)
+{
+    for (const char* item : {"Exit", "Edit"}) {
+        FrmStudents& w = m_v.records();
+        menuItem(w, item)->trigger();
+        EXPECT_FALSE(m_v.registry.isLoaded<windows::StudentRecordsWindow>()) << item;
+    }
+}
+
+TEST(RecordsViewer, AMissingFileStaysMissingAndShowsNothing)
+{
+    Viewers v;
+    FrmStudents& w = v.records();
+    EXPECT_EQ(w.tvwTables->topLevelItemCount(), 0);
+    EXPECT_EQ(w.Combo4->count(), 0);
+    w.TxtName->setText("Anna");
+    w.Command6->click();
+    EXPECT_EQ(w.report(), nullptr);
+    EXPECT_FALSE(QFile::exists(v.dir.filePath("students.mdb")));
+}
+
+} // namespace
