@@ -7,6 +7,8 @@
 #include "chat/classroom/AnswerScoring.h"
 #include "chat/classroom/Classroom.h"
 #include "chat/classroom/ui/TestTab.h"
+#include "windows/ListViewerWindow.h"
+#include "windows/StudentRecordsWindow.h"
 
 #include <QDate>
 #include <QLabel>
@@ -238,3 +240,30 @@ TEST_F(TestTabLoopback, AManualQuestionTakesTheTeachersWord)
 }
 
 } // namespace
+
+namespace {
+struct ShownListViewer : windows::ListViewerWindow {
+    using windows::ListViewerWindow::ListViewerWindow;
+};
+struct ShownRecords : windows::StudentRecordsWindow {
+    using windows::StudentRecordsWindow::StudentRecordsWindow;
+};
+} // namespace
+
+// The tab's two viewer buttons open the list viewer and the records viewer.
+TEST(TestTabViewers, TheButtonsOpenTheListAndRecordsViewers)
+{
+    TeacherMachine teacher;
+    teacher.registry.registerWindow<windows::ListViewerWindow, ShownListViewer>();
+    teacher.registry.registerWindow<windows::StudentRecordsWindow, ShownRecords>();
+    TestTab& tab = *teacher.window->testTab();
+    tab.Command4->click();
+    const auto* lists = teacher.registry.find<windows::ListViewerWindow>();
+    ASSERT_NE(lists, nullptr);
+    EXPECT_TRUE(lists->isVisible());
+    EXPECT_EQ(teacher.registry.find<windows::StudentRecordsWindow>(), nullptr);
+    tab.Command7->click();
+    const auto* records = teacher.registry.find<windows::StudentRecordsWindow>();
+    ASSERT_NE(records, nullptr);
+    EXPECT_TRUE(records->isVisible());
+}

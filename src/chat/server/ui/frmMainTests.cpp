@@ -9,6 +9,7 @@
 #include "platform/ui/WindowRegistry.h"
 #include "widgets/SpeechPanel.h"
 #include "windows/ListViewerWindow.h"
+#include "windows/StudentRecordsWindow.h"
 
 #include <QDir>
 #include <QLabel>
@@ -29,6 +30,10 @@ void frmMain::buildTests()
     hooks.openListViewer = [this] {
         if (context().windows)
             context().windows->get<windows::ListViewerWindow>().show();
+    };
+    hooks.openRecords = [this] {
+        if (context().windows)
+            context().windows->get<windows::StudentRecordsWindow>().show();
     };
     m_testTab = new classroom::TestTab(std::move(hooks), &m_chinaChatCode, input::characterIndex());
     installTestPanel(m_testTab);
