@@ -566,11 +566,16 @@ def write_cedict(path, lines):
         raise
 
 
+def present(path):
+    """An empty file holds nothing to keep: it is made again like a missing one."""
+    return os.path.exists(path) and os.path.getsize(path) > 0
+
+
 def build(out, cedict_path, unihan_dir, force=False, starting=None, log=print):
     """Makes the missing files in out; returns a dict of figures."""
     os.makedirs(out, exist_ok=True)
     wanted = [n for n in (WORD_FILE, CHARACTER_FILE, STUDY_FILE, CEDICT_FILE)
-              if force or not os.path.exists(os.path.join(out, n))]
+              if force or not present(os.path.join(out, n))]
     figures = {"made": wanted}
     if not wanted:
         return figures
@@ -607,7 +612,7 @@ def main(argv=None):
     args = parser.parse_args(argv)
     try:
         wanted = [n for n in (WORD_FILE, CHARACTER_FILE, STUDY_FILE, CEDICT_FILE)
-                  if args.force or not os.path.exists(os.path.join(args.out, n))]
+                  if args.force or not present(os.path.join(args.out, n))]
         if not wanted:
             return 0
         source = args.cedict

@@ -12,7 +12,8 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 
 missing=0
 for name in kinesiskBIG5kod.mdb Zozazad.era vivovarivedovi.mdb cedict.b5; do
-  [ -e "$program_dir/$name" ] || missing=1
+  # An empty file holds nothing to keep; it is made again.
+  [ -s "$program_dir/$name" ] || missing=1
 done
 [ "$missing" -eq 1 ] || exit 0
 
