@@ -112,9 +112,13 @@ void TestClient::question(M id, const QString& argument)
         append(argument);
         break;
     }
-    // A verdict on the answer just sent does not open the boxes again.
-    if (!m_answered)
+    // A verdict on the answer just sent does not open the boxes again. A
+    // question opens only its own box: one left open by an unanswered
+    // question would send this question's kind of answer, not what was typed.
+    if (!m_answered) {
+        m_view.disableAnswerBoxes();
         m_view.enableAnswerBox(box);
+    }
 }
 
 QString TestClient::askedWord(const QString& lead, const QString& argument)
