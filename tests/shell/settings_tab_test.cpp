@@ -11,7 +11,6 @@
 #include "shell/ui/HelpTab.h"
 #include "shell/ui/SettingsTab.h"
 #include "shell/ui/SplashWindows.h"
-#include "shell/ui/placeholders/PendingWindows.h"
 #include "widgets/ColorSpectrum.h"
 #include "widgets/ColorSwatch.h"
 #include "windows/AnimationDownloadWindow.h"

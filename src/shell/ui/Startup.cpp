@@ -18,7 +18,6 @@
 #include "shell/Globals.h"
 #include "shell/ui/FrmHelp.h"
 #include "shell/ui/SplashWindows.h"
-#include "shell/ui/placeholders/PendingWindows.h"
 #include "translator/ui/frmkina.h"
 #include "webservice/ui/Dstrokes.h"
 #include "webservice/ui/Form1.h"
