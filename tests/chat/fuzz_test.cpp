@@ -129,6 +129,54 @@ void checkConsistent(const FakeTransport& t, const Dispatcher& d, const UserList
     ASSERT_LE(users.size(), t.socketCount() + 1);
 }
 
+// One random step of the class: with action 0 or 1 a student connects
+// (while fewer than 12 are), with 2 one drops, otherwise one sends a few
+// pieces cut as its connection cuts them. seen(k, m) runs before each message
+// is dispatched, sent(k) after it.
+void classStep(
+    FakeTransport& transport, Dispatcher& dispatcher, std::mt19937& rng, int action,
+    const std::function<QByteArray()>& piece,
+    const std::function<void(int, const Message&)>& seen = [](int, const Message&) {},
+    const std::function<void(int)>& sent = [](int) {})
+{
+    auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
+    int open = 0;
+    for (int k = 0; k < transport.socketCount(); ++k)
+        open += transport.isConnected(k) ? 1 : 0;
+    if (action <= 1 && open < 12) {
+        transport.accept();
+    } else if (action == 2 && transport.socketCount() > 0) {
+        const int k = pick(transport.socketCount());
+        if (transport.isConnected(k)) {
+            transport.close(k);
+            dispatcher.connectionLost(k);
+        }
+    } else if (transport.socketCount() > 0) {
+        const int k = pick(transport.socketCount());
+        QList<Message> messages;
+        QByteArray bytes;
+        for (int i = transport.isConnected(k) ? pick(4) : -1; i >= 0; --i)
+            bytes += piece();
+        const bool fits = transport.framers[k].feed(bytes, messages);
+        if (pick(3) == 0) {
+            Message tail;
+            if (transport.framers[k].takeTail(tail))
+                messages.append(tail);
+        }
+        for (const Message& m : messages) {
+            seen(k, m);
+            dispatcher.dispatch(k, m);
+            sent(k);
+            if (!transport.isConnected(k))
+                break;
+        }
+        if (!fits && transport.isConnected(k)) {
+            transport.close(k);
+            dispatcher.connectionLost(k);
+        }
+    }
+}
+
 // The classroom's students as the dispatcher knows them.
 class DispatcherRoster : public chat::classroom::Roster {
 public:
@@ -225,40 +273,7 @@ TEST(ChatFuzz, DispatcherKeepsTheListConsistent)
 
     int mostJoined = 0;
     for (int step = 0; step < 100000; ++step) {
-        const int action = pick(20);
-        int open = 0;
-        for (int k = 0; k < transport.socketCount(); ++k)
-            open += transport.isConnected(k) ? 1 : 0;
-        if (action <= 1 && open < 12) {
-            transport.accept();
-        } else if (action == 2 && transport.socketCount() > 0) {
-            const int k = pick(transport.socketCount());
-            if (transport.isConnected(k)) {
-                transport.close(k);
-                dispatcher.connectionLost(k);
-            }
-        } else if (transport.socketCount() > 0) {
-            const int k = pick(transport.socketCount());
-            QList<Message> messages;
-            QByteArray bytes;
-            for (int i = transport.isConnected(k) ? pick(4) : -1; i >= 0; --i)
-                bytes += randomPiece(rng);
-            const bool fits = transport.framers[k].feed(bytes, messages);
-            if (pick(3) == 0) {
-                Message tail;
-                if (transport.framers[k].takeTail(tail))
-                    messages.append(tail);
-            }
-            for (const Message& m : messages) {
-                dispatcher.dispatch(k, m);
-                if (!transport.isConnected(k))
-                    break;
-            }
-            if (!fits && transport.isConnected(k)) {
-                transport.close(k);
-                dispatcher.connectionLost(k);
-            }
-        }
+        classStep(transport, dispatcher, rng, pick(20), [&] { return randomPiece(rng); });
         checkConsistent(transport, dispatcher, users);
         int nowJoined = 0;
         for (int k = 0; k < transport.socketCount(); ++k)
@@ -383,19 +398,8 @@ TEST(ChatFuzz, ClassroomTakesHostileStudents)
     auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
     for (int step = 0; step < 30000; ++step) {
         const int action = pick(40);
-        int open = 0;
-        for (int k = 0; k < transport.socketCount(); ++k)
-            open += transport.isConnected(k) ? 1 : 0;
         const std::size_t storedBefore = testView.stored.size();
-        if (action <= 1 && open < 12) {
-            transport.accept();
-        } else if (action == 2 && transport.socketCount() > 0) {
-            const int k = pick(transport.socketCount());
-            if (transport.isConnected(k)) {
-                transport.close(k);
-                dispatcher.connectionLost(k);
-            }
-        } else if (action == 3) {
+        if (action == 3) {
             if (pick(8) == 0) { // the teacher starts a test
                 engine.settings().type = QuestionType(pick(3));
                 engine.settings().seconds = QString::number(pick(4));
@@ -404,38 +408,24 @@ TEST(ChatFuzz, ClassroomTakesHostileStudents)
             } else {
                 pick(2) ? engine.next() : engine.step();
             }
-        } else if (transport.socketCount() > 0) {
-            const int k = pick(transport.socketCount());
-            QList<Message> messages;
-            QByteArray bytes;
-            for (int i = transport.isConnected(k) ? pick(4) : -1; i >= 0; --i)
-                bytes += pick(3) ? classroomPiece(rng, ids) : randomPiece(rng);
-            const bool fits = transport.framers[k].feed(bytes, messages);
-            if (pick(3) == 0) {
-                Message tail;
-                if (transport.framers[k].takeTail(tail))
-                    messages.append(tail);
-            }
-            for (const Message& m : messages) {
-                const bool joined = dispatcher.isJoined(k);
-                const auto text = BoardStore::storedText(QString::fromUtf8(m.argument));
-                if (joined && m.word == "\x01msgboardheading") {
-                    pendingHeading[k] = QString::fromUtf8(m.argument);
-                } else if (joined && m.word == "\x01msgboardmessage" && pendingHeading.count(k)) {
-                    const auto heading = BoardStore::storedText(pendingHeading[k]);
-                    pendingHeading.erase(k);
-                    if (heading && text)
-                        expectedSubjects.emplace_back(*heading, *text);
-                }
-                dispatcher.dispatch(k, m);
-                readOutbox(k);
-                if (!transport.isConnected(k))
-                    break;
-            }
-            if (!fits && transport.isConnected(k)) {
-                transport.close(k);
-                dispatcher.connectionLost(k);
-            }
+        } else {
+            classStep(
+                transport, dispatcher, rng, action,
+                [&] { return pick(3) ? classroomPiece(rng, ids) : randomPiece(rng); },
+                [&](int k, const Message& m) {
+                    if (!dispatcher.isJoined(k))
+                        return;
+                    if (m.word == "\x01msgboardheading") {
+                        pendingHeading[k] = QString::fromUtf8(m.argument);
+                    } else if (m.word == "\x01msgboardmessage" && pendingHeading.count(k)) {
+                        const auto heading = BoardStore::storedText(pendingHeading[k]);
+                        const auto text = BoardStore::storedText(QString::fromUtf8(m.argument));
+                        pendingHeading.erase(k);
+                        if (heading && text)
+                            expectedSubjects.emplace_back(*heading, *text);
+                    }
+                },
+                readOutbox);
         }
         for (int k = 0; k < transport.socketCount(); ++k)
             readOutbox(k);
