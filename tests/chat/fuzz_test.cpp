@@ -26,10 +26,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <map>
 #include <random>
-#include <set>
 
 using namespace chat::protocol;
 using namespace chat::server;
