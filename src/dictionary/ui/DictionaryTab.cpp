@@ -1,24 +1,22 @@
-#include "shell/ui/DictionaryTab.h"
+#include "dictionary/ui/DictionaryTab.h"
 
-#include "dictionary/OptionToggles.h"
+#include "dictionary/CharacterSearch.h"
 #include "dictionary/StudyList.h"
+#include "dictionary/ui/DictionaryTabControls.h"
+#include "dictionary/ui/SearchBox.h"
 #include "platform/OleColor.h"
 #include "platform/ui/TwipsLayout.h"
-#include "shell/Globals.h"
 #include "widgets/FocusIfShown.h"
+#include "widgets/SpeechPanel.h"
 
 #include <QApplication>
-#include <QFocusEvent>
 #include <QFrame>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabBar>
 
-#include <utility>
-
-namespace shell {
+namespace dictionary {
 
 namespace {
 
@@ -75,50 +73,11 @@ QString displayed(const QString& text)
     return copy.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
 
-// The characters the last search found, while its result stands: FoundCount
-// is one more than their number, and the window's load sets it to 1.
-QStringList standingFound()
-{
-    return globals().foundCharacters.mid(0, qMax(0, globals().foundCount - 1));
-}
-
 } // namespace
 
-void SearchBox::keyPressEvent(QKeyEvent* event)
+DictionaryTab::DictionaryTab(QWidget* parent) : QWidget(parent), m_ui(std::make_unique<Controls>())
 {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        emit enterPressed();
-        event->accept();
-        return;
-    }
-    // No apostrophe can be typed (a pasted one is searched for as it is).
-    if (event->text() == QLatin1String("'")) {
-        event->accept();
-        return;
-    }
-    QLineEdit::keyPressEvent(event);
-}
-
-void SearchBox::mousePressEvent(QMouseEvent* event)
-{
-    QLineEdit::mousePressEvent(event);
-    if (selectsAllOnPress)
-        selectAll();
-}
-
-void SearchBox::focusInEvent(QFocusEvent* event)
-{
-    QLineEdit::focusInEvent(event);
-    m_reason = event->reason();
-}
-
-std::optional<Qt::FocusReason> SearchBox::takeFocusReason()
-{
-    return std::exchange(m_reason, std::nullopt);
-}
-
-DictionaryTab::DictionaryTab(QWidget* parent) : QWidget(parent)
-{
+    setObjectName(QStringLiteral("dictionaryTab"));
     buildResultArea();
     buildSearchRows();
 
@@ -130,69 +89,113 @@ DictionaryTab::DictionaryTab(QWidget* parent) : QWidget(parent)
         platform::place(b, left, top, 645, 495);
         return b;
     };
-    Command14 = toggle("Command14", 120, 210, QStringLiteral("Simplified or traditional characters"));
-    Command21 = toggle("Command21", 780, 210,
-                       QStringLiteral("One result row or many. Voice function works only with one result line!"));
-    Command8 = toggle("Command8", 110, 720, QStringLiteral("Togle between wildcard search and exact match"));
+    m_ui->Command14 = toggle("Command14", 120, 210, QStringLiteral("Simplified or traditional characters"));
+    m_ui->Command21 = toggle("Command21", 780, 210,
+                             QStringLiteral("One result row or many. Voice function works only with one result line!"));
+    m_ui->Command8 = toggle("Command8", 110, 720, QStringLiteral("Togle between wildcard search and exact match"));
     QFont black(QStringLiteral("Arial Black"));
     black.setPointSize(18);
     black.setBold(true);
-    Command8->setFont(black);
-    Command20 = toggle("Command20", 770, 720, QStringLiteral("Voice on or off"));
+    m_ui->Command8->setFont(black);
+    m_ui->Command20 = toggle("Command20", 770, 720, QStringLiteral("Voice on or off"));
 
-    FrameA = new QFrame(this);
-    FrameA->setObjectName(QStringLiteral("FrameA"));
-    platform::place(FrameA, 120, 6885, 855, 1300);
-    SpeakBtn = button(FrameA, "SpeakBtn", QStringLiteral("♫"), QStringLiteral("Listen again"));
-    platform::place(SpeakBtn, 120, 210, 645, 495);
-    Command12 = button(FrameA, "Command12", QStringLiteral("存"), QStringLiteral("Save to study list"));
-    platform::place(Command12, 120, 720, 645, 495);
+    m_ui->FrameA = new QFrame(this);
+    m_ui->FrameA->setObjectName(QStringLiteral("FrameA"));
+    platform::place(m_ui->FrameA, 120, 6885, 855, 1300);
+    m_ui->SpeakBtn = button(m_ui->FrameA, "SpeakBtn", QStringLiteral("♫"), QStringLiteral("Listen again"));
+    platform::place(m_ui->SpeakBtn, 120, 210, 645, 495);
+    m_ui->Command12 = button(m_ui->FrameA, "Command12", QStringLiteral("存"), QStringLiteral("Save to study list"));
+    platform::place(m_ui->Command12, 120, 720, 645, 495);
 
-    FrameC = new QFrame(this);
-    FrameC->setObjectName(QStringLiteral("FrameC"));
-    platform::place(FrameC, 9720, 6915, 855, 1300);
-    Command29 = button(FrameC, "Command29", QStringLiteral("字"), QStringLiteral("Character info"));
-    platform::place(Command29, 120, 220, 645, 495);
+    m_ui->FrameC = new QFrame(this);
+    m_ui->FrameC->setObjectName(QStringLiteral("FrameC"));
+    platform::place(m_ui->FrameC, 9720, 6915, 855, 1300);
+    m_ui->Command29 = button(m_ui->FrameC, "Command29", QStringLiteral("字"), QStringLiteral("Character info"));
+    platform::place(m_ui->Command29, 120, 220, 645, 495);
 
-    Command27 = button(FrameC, "Command27", QStringLiteral("译"), QStringLiteral("Auto Translator"));
-    platform::place(Command27, 120, 720, 645, 495);
-    connect(Command27, &QPushButton::clicked, this, [this] {
+    m_ui->Command27 = button(m_ui->FrameC, "Command27", QStringLiteral("译"), QStringLiteral("Auto Translator"));
+    platform::place(m_ui->Command27, 120, 720, 645, 495);
+    connect(m_ui->Command27, &QPushButton::clicked, this, [this] {
         if (m_hooks.openAutoTranslator)
             m_hooks.openAutoTranslator();
     });
 
-    connect(Command12, &QPushButton::clicked, this, &DictionaryTab::Command12_Click);
-    connect(Command14, &QPushButton::clicked, this, &DictionaryTab::Command14_Click);
-    connect(Command8, &QPushButton::clicked, this, &DictionaryTab::Command8_Click);
-    connect(Command20, &QPushButton::clicked, this, &DictionaryTab::Command20_Click);
-    connect(Command21, &QPushButton::clicked, this, &DictionaryTab::Command21_Click);
-    connect(Command29, &QPushButton::clicked, this, &DictionaryTab::Command29_Click);
+    connect(m_ui->Command12, &QPushButton::clicked, this, &DictionaryTab::Command12_Click);
+    connect(m_ui->Command14, &QPushButton::clicked, this, &DictionaryTab::Command14_Click);
+    connect(m_ui->Command8, &QPushButton::clicked, this, &DictionaryTab::Command8_Click);
+    connect(m_ui->Command20, &QPushButton::clicked, this, &DictionaryTab::Command20_Click);
+    connect(m_ui->Command21, &QPushButton::clicked, this, &DictionaryTab::Command21_Click);
+    connect(m_ui->Command29, &QPushButton::clicked, this, &DictionaryTab::Command29_Click);
+}
+
+DictionaryTab::~DictionaryTab() = default;
+
+void DictionaryTab::attachVoice(widgets::SpeechPanel& panel)
+{
+    panel.setSpeakButton(m_ui->SpeakBtn);
+    panel.setMarkedTextBox(m_ui->TextBox1);
+    panel.setSpokenText([this] { return m_ui->ChineseTexttovoice->text(); });
+    connect(&panel, &widgets::SpeechPanel::streamEnded, this, &DictionaryTab::streamEnded);
+}
+
+QFont DictionaryTab::boxFont(FontBox box) const
+{
+    switch (box) {
+    case FontBox::Result: return m_ui->TextBox1->font();
+    case FontBox::Cells: return m_ui->Rad[0]->font();
+    case FontBox::English: return m_ui->Text6->font();
+    case FontBox::Pinyin: return m_ui->Text8->font();
+    }
+    return font();
+}
+
+void DictionaryTab::changeFont(FontBox box, const std::function<void(QFont&)>& change)
+{
+    auto apply = [&change](QWidget* widget) {
+        QFont f = widget->font();
+        change(f);
+        widget->setFont(f);
+    };
+    switch (box) {
+    case FontBox::Result: return apply(m_ui->TextBox1);
+    case FontBox::Cells:
+        for (QLineEdit* cell : m_ui->Rad)
+            apply(cell);
+        return;
+    case FontBox::English: return apply(m_ui->Text6);
+    case FontBox::Pinyin: return apply(m_ui->Text8);
+    }
+}
+
+QStringList DictionaryTab::foundCharacters() const
+{
+    return m_foundCharacters.mid(0, qMax(0, m_foundCount - 1));
 }
 
 void DictionaryTab::buildResultArea()
 {
-    Image3 = make<QLabel>(this, QStringLiteral("Image3"));
-    Image3->setText(QStringLiteral("词典"));
-    Image3->setAlignment(Qt::AlignCenter);
-    QFont big = Image3->font();
+    m_ui->Image3 = make<QLabel>(this, QStringLiteral("Image3"));
+    m_ui->Image3->setText(QStringLiteral("词典"));
+    m_ui->Image3->setAlignment(Qt::AlignCenter);
+    QFont big = m_ui->Image3->font();
     big.setPointSize(48);
-    Image3->setFont(big);
-    Image3->setAttribute(Qt::WA_TransparentForMouseEvents);
-    QPalette p = Image3->palette();
+    m_ui->Image3->setFont(big);
+    m_ui->Image3->setAttribute(Qt::WA_TransparentForMouseEvents);
+    QPalette p = m_ui->Image3->palette();
     p.setColor(QPalette::WindowText, QColor(0xC0, 0xC0, 0xFF));
-    Image3->setPalette(p);
-    platform::place(Image3, 2880, 1500, 5535, 1485);
+    m_ui->Image3->setPalette(p);
+    platform::place(m_ui->Image3, 2880, 1500, 5535, 1485);
 
-    TextBox1 = make<QPlainTextEdit>(this, QStringLiteral("TextBox1"));
-    TextBox1->setReadOnly(true);
+    m_ui->TextBox1 = make<QPlainTextEdit>(this, QStringLiteral("TextBox1"));
+    m_ui->TextBox1->setReadOnly(true);
     // The design's size of the Chinese font; the font settings change it.
-    QFont chinese = TextBox1->font();
+    QFont chinese = m_ui->TextBox1->font();
     chinese.setPointSize(20);
-    TextBox1->setFont(chinese);
-    TextBox1->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    platform::place(TextBox1, 45, 660, 10550, 3495);
-    connect(TextBox1, &QPlainTextEdit::textChanged, this, &DictionaryTab::resultChanged);
-    Image3->raise();
+    m_ui->TextBox1->setFont(chinese);
+    m_ui->TextBox1->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    platform::place(m_ui->TextBox1, 45, 660, 10550, 3495);
+    connect(m_ui->TextBox1, &QPlainTextEdit::textChanged, this, &DictionaryTab::resultChanged);
+    m_ui->Image3->raise();
 
     auto box = [this](const char* name, double left, double top, double width, double height) {
         auto* b = make<QLineEdit>(this, QLatin1String(name));
@@ -200,36 +203,36 @@ void DictionaryTab::buildResultArea()
         platform::place(b, left, top, width, height);
         return b;
     };
-    Text11 = box("Text11", 45, 4140, 10575, 495);
-    Text25 = box("Text25", 50, 4620, 5535, 495);
-    Text12 = box("Text12", 5640, 4620, 4980, 495);
-    ChineseTexttovoice = box("ChineseTexttovoice", 2040, 3480, 1815, 375);
-    ChineseTexttovoice->hide();
+    m_ui->Text11 = box("Text11", 45, 4140, 10575, 495);
+    m_ui->Text25 = box("Text25", 50, 4620, 5535, 495);
+    m_ui->Text12 = box("Text12", 5640, 4620, 4980, 495);
+    m_ui->ChineseTexttovoice = box("ChineseTexttovoice", 2040, 3480, 1815, 375);
+    m_ui->ChineseTexttovoice->hide();
 
-    for (int k = 0; k < dictionary::kCellCount; ++k) {
+    for (int k = 0; k < kCellCount; ++k) {
         const double left = 120 + 960 * k;
-        CmdStrokes[k] = button(this, "", QStringLiteral("Strokes"), QString());
-        CmdStrokes[k]->setObjectName(QStringLiteral("CmdStrokes%1").arg(k));
-        colour(CmdStrokes[k], palette().color(QPalette::ButtonText), kStrokesBack);
-        platform::place(CmdStrokes[k], left, 5160, 855, 255);
-        CmdStrokes[k]->hide();
-        connect(CmdStrokes[k], &QPushButton::clicked, this, [this, k] {
+        m_ui->CmdStrokes[k] = button(this, "", QStringLiteral("Strokes"), QString());
+        m_ui->CmdStrokes[k]->setObjectName(QStringLiteral("CmdStrokes_%1").arg(k));
+        colour(m_ui->CmdStrokes[k], palette().color(QPalette::ButtonText), kStrokesBack);
+        platform::place(m_ui->CmdStrokes[k], left, 5160, 855, 255);
+        m_ui->CmdStrokes[k]->hide();
+        connect(m_ui->CmdStrokes[k], &QPushButton::clicked, this, [this, k] {
             if (m_hooks.showStrokes)
-                m_hooks.showStrokes(CmdStrokes[k]->property("Tag").toString());
+                m_hooks.showStrokes(m_ui->CmdStrokes[k]->property("Tag").toString());
         });
 
-        Rad[k] = make<QLineEdit>(this, QStringLiteral("Rad%1").arg(k));
-        Rad[k]->setReadOnly(true);
-        Rad[k]->setAlignment(Qt::AlignCenter);
-        QFont cell = Rad[k]->font();
+        m_ui->Rad[k] = make<QLineEdit>(this, QStringLiteral("Rad_%1").arg(k));
+        m_ui->Rad[k]->setReadOnly(true);
+        m_ui->Rad[k]->setAlignment(Qt::AlignCenter);
+        QFont cell = m_ui->Rad[k]->font();
         cell.setPointSize(28);
-        Rad[k]->setFont(cell);
-        platform::place(Rad[k], left, 5460, 900, 900);
+        m_ui->Rad[k]->setFont(cell);
+        platform::place(m_ui->Rad[k], left, 5460, 900, 900);
 
-        radnr[k] = make<QLineEdit>(this, QStringLiteral("radnr%1").arg(k));
-        radnr[k]->setReadOnly(true);
-        colour(radnr[k], platform::OleColor::fromStored(0x80000002).toQColor(), kSearchBack);
-        platform::place(radnr[k], left, 6300, 900, 375);
+        m_ui->radnr[k] = make<QLineEdit>(this, QStringLiteral("radnr_%1").arg(k));
+        m_ui->radnr[k]->setReadOnly(true);
+        colour(m_ui->radnr[k], platform::OleColor::fromStored(0x80000002).toQColor(), kSearchBack);
+        platform::place(m_ui->radnr[k], left, 6300, 900, 375);
     }
 }
 
@@ -246,54 +249,56 @@ void DictionaryTab::buildSearchRows()
         return b;
     };
 
-    Label18 = rowCaption(this, "Label18", QStringLiteral("English"));
-    platform::place(Label18, 1080, 6780, 2175, 255);
-    Text6 = searchBox("Text6", 12, true, QStringLiteral("Search English to Chinese"));
-    platform::place(Text6, 1080, 7020, 2175, 615);
-    Command5 = button(this, "Command5", QStringLiteral("Start search"), QStringLiteral("Start the search"));
-    platform::place(Command5, 2175, 7740, 1080, 495);
-    Command2 = button(this, "Command2", QStringLiteral("Search more"),
-                      QStringLiteral("Search for more words with this meaning"));
-    platform::place(Command2, 1080, 7740, 1080, 495);
+    m_ui->Label18 = rowCaption(this, "Label18", QStringLiteral("English"));
+    platform::place(m_ui->Label18, 1080, 6780, 2175, 255);
+    m_ui->Text6 = searchBox("Text6", 12, true, QStringLiteral("Search English to Chinese"));
+    platform::place(m_ui->Text6, 1080, 7020, 2175, 615);
+    m_ui->Command5 = button(this, "Command5", QStringLiteral("Start search"), QStringLiteral("Start the search"));
+    platform::place(m_ui->Command5, 2175, 7740, 1080, 495);
+    m_ui->Command2 = button(this, "Command2", QStringLiteral("Search more"),
+                            QStringLiteral("Search for more words with this meaning"));
+    platform::place(m_ui->Command2, 1080, 7740, 1080, 495);
 
-    Label2 = rowCaption(this, "Label2", QStringLiteral("Pinyin"));
-    platform::place(Label2, 3360, 6780, 2055, 255);
-    Text8 = searchBox("Text8", 12, true, QStringLiteral("Search Pinyin to character"));
-    platform::place(Text8, 3360, 7020, 2055, 615);
-    Command4 = button(this, "Command4", QStringLiteral("Start search"), QStringLiteral("Start the search"));
-    platform::place(Command4, 4455, 7740, 1050, 495);
-    Command6 = button(this, "Command6", QStringLiteral("Search more"),
-                      QStringLiteral("Search for more words with this meaning"));
-    platform::place(Command6, 3360, 7740, 1080, 495);
+    m_ui->Label2 = rowCaption(this, "Label2", QStringLiteral("Pinyin"));
+    platform::place(m_ui->Label2, 3360, 6780, 2055, 255);
+    m_ui->Text8 = searchBox("Text8", 12, true, QStringLiteral("Search Pinyin to character"));
+    platform::place(m_ui->Text8, 3360, 7020, 2055, 615);
+    m_ui->Command4 = button(this, "Command4", QStringLiteral("Start search"), QStringLiteral("Start the search"));
+    platform::place(m_ui->Command4, 4455, 7740, 1050, 495);
+    m_ui->Command6 = button(this, "Command6", QStringLiteral("Search more"),
+                            QStringLiteral("Search for more words with this meaning"));
+    platform::place(m_ui->Command6, 3360, 7740, 1080, 495);
 
-    Label5 = rowCaption(this, "Label5", QStringLiteral("Radicals and strokes"));
-    platform::place(Label5, 5880, 6780, 1935, 255);
-    Text21 = searchBox("Text21", 9.75, false, QStringLiteral("Search radicals/strokes"));
-    Text21->selectsAllOnPress = false;
-    platform::place(Text21, 5520, 7020, 2535, 615);
-    Command9 = button(this, "Command9", QStringLiteral("Rad/strokes"),
-                      QStringLiteral("Enter radical number and additional number of strokes in the form: 2.3"));
-    platform::place(Command9, 5520, 7740, 1080, 495);
-    Command11 = button(this, "Command11", QStringLiteral("Radical"),
-                       QStringLiteral("Enter a radicalnuber and press this button for search after all characters "
-                                      "with that radicalnumber"));
-    platform::place(Command11, 6615, 7740, 720, 495);
-    Command17 = button(this, "Command17", QStringLiteral("Strokes"),
-                       QStringLiteral("Enter the total number of strokes in the character and press this button."));
-    platform::place(Command17, 7350, 7740, 705, 495);
+    m_ui->Label5 = rowCaption(this, "Label5", QStringLiteral("Radicals and strokes"));
+    platform::place(m_ui->Label5, 5880, 6780, 1935, 255);
+    m_ui->Text21 = searchBox("Text21", 9.75, false, QStringLiteral("Search radicals/strokes"));
+    m_ui->Text21->selectsAllOnPress = false;
+    platform::place(m_ui->Text21, 5520, 7020, 2535, 615);
+    m_ui->Command9 = button(this, "Command9", QStringLiteral("Rad/strokes"),
+                            QStringLiteral("Enter radical number and additional number of strokes in the form: 2.3"));
+    platform::place(m_ui->Command9, 5520, 7740, 1080, 495);
+    m_ui->Command11 =
+        button(this, "Command11", QStringLiteral("Radical"),
+               QStringLiteral("Enter a radicalnuber and press this button for search after all characters "
+                              "with that radicalnumber"));
+    platform::place(m_ui->Command11, 6615, 7740, 720, 495);
+    m_ui->Command17 =
+        button(this, "Command17", QStringLiteral("Strokes"),
+               QStringLiteral("Enter the total number of strokes in the character and press this button."));
+    platform::place(m_ui->Command17, 7350, 7740, 705, 495);
 
-    connect(Command5, &QPushButton::clicked, this, &DictionaryTab::SokaFirst);
-    connect(Text6, &SearchBox::enterPressed, this, [this] {
+    connect(m_ui->Command5, &QPushButton::clicked, this, &DictionaryTab::SokaFirst);
+    connect(m_ui->Text6, &SearchBox::enterPressed, this, [this] {
         SokaFirst();
-        Text6->selectAll();
+        m_ui->Text6->selectAll();
     });
-    connect(Command2, &QPushButton::clicked, this, &DictionaryTab::Command2_Click);
-    connect(Command4, &QPushButton::clicked, this, &DictionaryTab::SokaPinyin);
-    connect(Text8, &SearchBox::enterPressed, this, &DictionaryTab::SokaPinyin);
-    connect(Command6, &QPushButton::clicked, this, &DictionaryTab::Command6_Click);
-    connect(Command9, &QPushButton::clicked, this, &DictionaryTab::Command9_Click);
-    connect(Command11, &QPushButton::clicked, this, &DictionaryTab::Command11_Click);
-    connect(Command17, &QPushButton::clicked, this, &DictionaryTab::Command17_Click);
+    connect(m_ui->Command2, &QPushButton::clicked, this, &DictionaryTab::Command2_Click);
+    connect(m_ui->Command4, &QPushButton::clicked, this, &DictionaryTab::SokaPinyin);
+    connect(m_ui->Text8, &SearchBox::enterPressed, this, &DictionaryTab::SokaPinyin);
+    connect(m_ui->Command6, &QPushButton::clicked, this, &DictionaryTab::Command6_Click);
+    connect(m_ui->Command9, &QPushButton::clicked, this, &DictionaryTab::Command9_Click);
+    connect(m_ui->Command11, &QPushButton::clicked, this, &DictionaryTab::Command11_Click);
+    connect(m_ui->Command17, &QPushButton::clicked, this, &DictionaryTab::Command17_Click);
     // Told once the focus has settled, when the widget that lost it is known.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
         auto* box = qobject_cast<SearchBox*>(now);
@@ -313,127 +318,126 @@ void DictionaryTab::buildSearchRows()
 
 void DictionaryTab::Command12_Click()
 {
-    QStringList found = standingFound();
-    dictionary::StudyList::saveFound(found, options().simplified, Text12->text(), Text25->text(),
-                                     m_hooks.studyList ? m_hooks.studyList() : nullptr, sources().characters);
-    globals().foundCharacters.clear();
-    globals().foundCount = 0;
+    QStringList found = foundCharacters();
+    StudyList::saveFound(found, options().simplified, m_ui->Text12->text(), m_ui->Text25->text(),
+                         m_hooks.studyList ? m_hooks.studyList() : nullptr, sources().characters);
+    m_foundCharacters.clear();
+    m_foundCount = 0;
 }
 
-void DictionaryTab::toggle(dictionary::OptionToggle which)
+void DictionaryTab::toggle(OptionToggle which)
 {
     if (m_hooks.setOptions)
-        m_hooks.setOptions(dictionary::toggled(options(), which));
+        m_hooks.setOptions(toggled(options(), which));
 }
 
 void DictionaryTab::Command14_Click()
 {
-    toggle(dictionary::OptionToggle::CharacterSet);
+    toggle(OptionToggle::CharacterSet);
 }
 
 void DictionaryTab::Command8_Click()
 {
-    toggle(dictionary::OptionToggle::Matching);
+    toggle(OptionToggle::Matching);
 }
 
 void DictionaryTab::Command20_Click()
 {
-    toggle(dictionary::OptionToggle::AutoSpeak);
+    toggle(OptionToggle::AutoSpeak);
 }
 
 void DictionaryTab::Command21_Click()
 {
-    toggle(dictionary::OptionToggle::ResultRows);
+    toggle(OptionToggle::ResultRows);
 }
 
 void DictionaryTab::Command29_Click()
 {
-    if (dictionary::opensCharacterCard(Text6->text(), options()) && m_hooks.showCharacterCard)
-        m_hooks.showCharacterCard(standingFound());
+    if (opensCharacterCard(m_ui->Text6->text(), options()) && m_hooks.showCharacterCard)
+        m_hooks.showCharacterCard(foundCharacters());
 }
 
-dictionary::SearchOptions DictionaryTab::options() const
+SearchOptions DictionaryTab::options() const
 {
-    return m_hooks.options ? m_hooks.options() : dictionary::SearchOptions{};
+    return m_hooks.options ? m_hooks.options() : SearchOptions{};
 }
 
-dictionary::SearchSources DictionaryTab::sources() const
+SearchSources DictionaryTab::sources() const
 {
-    return m_hooks.sources ? m_hooks.sources() : dictionary::SearchSources{};
+    return m_hooks.sources ? m_hooks.sources() : SearchSources{};
 }
 
 void DictionaryTab::SokaFirst()
 {
-    display(m_english.search(Text6->text(), options(), sources()));
+    display(m_english.search(m_ui->Text6->text(), options(), sources()));
 }
 
 void DictionaryTab::SokaPinyin()
 {
-    display(m_pinyin.search(Text8->text(), options(), sources()));
+    display(m_pinyin.search(m_ui->Text8->text(), options(), sources()));
 }
 
 void DictionaryTab::Command2_Click()
 {
-    display(m_english.more(Text6->text(), options(), sources()));
+    display(m_english.more(m_ui->Text6->text(), options(), sources()));
 }
 
 void DictionaryTab::Command6_Click()
 {
-    display(m_pinyin.more(Text8->text(), options(), sources()));
+    display(m_pinyin.more(m_ui->Text8->text(), options(), sources()));
 }
 
 void DictionaryTab::Command9_Click()
 {
-    display(dictionary::CharacterSearch::byRadicalStrokes(Text21->text(), sources().characters));
+    display(CharacterSearch::byRadicalStrokes(m_ui->Text21->text(), sources().characters));
 }
 
 void DictionaryTab::Command11_Click()
 {
-    display(dictionary::CharacterSearch::byRadical(Text21->text(), sources().characters));
+    display(CharacterSearch::byRadical(m_ui->Text21->text(), sources().characters));
 }
 
 void DictionaryTab::Command17_Click()
 {
-    display(dictionary::CharacterSearch::byStrokeCount(Text21->text(), sources().characters));
+    display(CharacterSearch::byStrokeCount(m_ui->Text21->text(), sources().characters));
 }
 
-void DictionaryTab::display(const dictionary::SearchDisplay& shown)
+void DictionaryTab::display(const SearchDisplay& shown)
 {
     if (shown.hidePicture)
-        Image3->hide();
+        m_ui->Image3->hide();
     if (shown.clearCells)
         RensaBilder();
-    for (int k = 0; k < int(shown.cells.size()) && k < dictionary::kCellCount; ++k) {
-        const dictionary::CharacterCell& cell = shown.cells[k];
-        radnr[k]->setText(cell.radicalStrokes);
-        Rad[k]->setText(cell.radical);
+    for (int k = 0; k < int(shown.cells.size()) && k < kCellCount; ++k) {
+        const CharacterCell& cell = shown.cells[k];
+        m_ui->radnr[k]->setText(cell.radicalStrokes);
+        m_ui->Rad[k]->setText(cell.radical);
         if (!cell.strokesCode.isEmpty()) {
-            CmdStrokes[k]->setProperty("Tag", cell.strokesCode);
-            CmdStrokes[k]->show();
+            m_ui->CmdStrokes[k]->setProperty("Tag", cell.strokesCode);
+            m_ui->CmdStrokes[k]->show();
         }
     }
     if (shown.foundCharacters) {
-        QStringList found = *shown.foundCharacters;
-        globals().foundCharacters = found;
-        globals().foundCount = qint16(found.size() + 1);
+        m_foundCharacters = *shown.foundCharacters;
+        m_foundCount = qint16(m_foundCharacters.size() + 1);
     }
     if (shown.voiceText)
-        ChineseTexttovoice->setText(*shown.voiceText);
+        m_ui->ChineseTexttovoice->setText(*shown.voiceText);
     if (shown.line)
-        Text11->setText(*shown.line);
+        m_ui->Text11->setText(*shown.line);
     if (shown.tonePinyin)
-        Text12->setText(*shown.tonePinyin);
+        m_ui->Text12->setText(*shown.tonePinyin);
     if (shown.translations)
-        Text25->setText(*shown.translations);
-    if (shown.result && TextBox1->toPlainText() != displayed(*shown.result))
-        TextBox1->setPlainText(displayed(*shown.result));
-    for (QLineEdit* box : {Text11, Text12, Text25})
+        m_ui->Text25->setText(*shown.translations);
+    if (shown.result && m_ui->TextBox1->toPlainText() != displayed(*shown.result))
+        m_ui->TextBox1->setPlainText(displayed(*shown.result));
+    for (QLineEdit* box : {m_ui->Text11, m_ui->Text12, m_ui->Text25})
         box->setCursorPosition(0);
     if (shown.missingWord && m_hooks.recordMissingWord)
         m_hooks.recordMissingWord(*shown.missingWord);
     if (shown.showListFromTop) {
-        widgets::focusIfShown(TextBox1);
-        TextBox1->moveCursor(QTextCursor::Start);
+        widgets::focusIfShown(m_ui->TextBox1);
+        m_ui->TextBox1->moveCursor(QTextCursor::Start);
     }
     if (shown.speak && m_hooks.speak)
         m_hooks.speak();
@@ -441,19 +445,19 @@ void DictionaryTab::display(const dictionary::SearchDisplay& shown)
 
 void DictionaryTab::Rensa()
 {
-    TextBox1->clear();
-    Text25->clear();
-    Text11->clear();
-    Text12->clear();
-    Image3->hide();
+    m_ui->TextBox1->clear();
+    m_ui->Text25->clear();
+    m_ui->Text11->clear();
+    m_ui->Text12->clear();
+    m_ui->Image3->hide();
 }
 
 void DictionaryTab::RensaBilder()
 {
-    for (int i = 0; i < dictionary::kCellCount; ++i) {
-        CmdStrokes[i]->hide();
-        radnr[i]->clear();
-        Rad[i]->clear();
+    for (int i = 0; i < kCellCount; ++i) {
+        m_ui->CmdStrokes[i]->hide();
+        m_ui->radnr[i]->clear();
+        m_ui->Rad[i]->clear();
     }
 }
 
@@ -462,8 +466,8 @@ void DictionaryTab::resultChanged()
     // In list mode every change shows the list from its first line.
     if (!options().viewAll)
         return;
-    widgets::focusIfShown(TextBox1);
-    TextBox1->moveCursor(QTextCursor::Start);
+    widgets::focusIfShown(m_ui->TextBox1);
+    m_ui->TextBox1->moveCursor(QTextCursor::Start);
 }
 
 void DictionaryTab::searchBoxFocused(SearchBox* box)
@@ -473,48 +477,48 @@ void DictionaryTab::searchBoxFocused(SearchBox* box)
         return;
     }
     // The English box keeps its own text; the other two empty theirs too.
-    if (box != Text6)
-        Text6->clear();
-    Text8->clear();
+    if (box != m_ui->Text6)
+        m_ui->Text6->clear();
+    m_ui->Text8->clear();
     RensaBilder();
-    Text21->clear();
-    if (!TextBox1->toPlainText().isEmpty())
-        TextBox1->clear();
-    Text11->clear();
-    Text25->clear();
-    Text12->clear();
+    m_ui->Text21->clear();
+    if (!m_ui->TextBox1->toPlainText().isEmpty())
+        m_ui->TextBox1->clear();
+    m_ui->Text11->clear();
+    m_ui->Text25->clear();
+    m_ui->Text12->clear();
 }
 
 void DictionaryTab::streamEnded()
 {
-    const bool hadFocus = Text6->hasFocus();
+    const bool hadFocus = m_ui->Text6->hasFocus();
     KeepResultsOnFocus = true;
-    widgets::focusIfShown(Text6);
+    widgets::focusIfShown(m_ui->Text6);
     // The flag is for the focus coming back to the box. When the box had it
     // already, or cannot take it now, no focus event would clear it, and it
     // would keep the results of a later, unrelated visit instead.
-    if (hadFocus || !Text6->hasFocus())
+    if (hadFocus || !m_ui->Text6->hasFocus())
         KeepResultsOnFocus = false;
 }
 
 void DictionaryTab::showSimplifiedFace(bool simplified)
 {
-    Command14->setText(simplified ? QStringLiteral("简") : QStringLiteral("繁"));
+    m_ui->Command14->setText(simplified ? QStringLiteral("简") : QStringLiteral("繁"));
 }
 
 void DictionaryTab::showAllRowsFace(bool allRows)
 {
-    Command21->setText(allRows ? QStringLiteral("≡") : QStringLiteral("—"));
+    m_ui->Command21->setText(allRows ? QStringLiteral("≡") : QStringLiteral("—"));
 }
 
 void DictionaryTab::showExactFace(bool exact)
 {
-    Command8->setText(exact ? QStringLiteral("=") : QStringLiteral("~"));
+    m_ui->Command8->setText(exact ? QStringLiteral("=") : QStringLiteral("~"));
 }
 
 void DictionaryTab::showVoiceFace(bool voiceOn)
 {
-    Command20->setText(voiceOn ? QStringLiteral("♪") : QStringLiteral("✕"));
+    m_ui->Command20->setText(voiceOn ? QStringLiteral("♪") : QStringLiteral("✕"));
 }
 
-} // namespace shell
+} // namespace dictionary

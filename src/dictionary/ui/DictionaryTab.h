@@ -1,49 +1,25 @@
 #pragma once
 
-#include "dictionary/CharacterSearch.h"
 #include "dictionary/OptionToggles.h"
 #include "dictionary/SearchOptions.h"
 #include "dictionary/WordSearch.h"
 
-#include <QLineEdit>
+#include <QFont>
+#include <QStringList>
 #include <QWidget>
-#include <array>
 #include <functional>
-#include <optional>
+#include <memory>
 
 namespace platform {
 class Database;
 }
+namespace widgets {
+class SpeechPanel;
+}
 
-class QFrame;
-class QLabel;
-class QPlainTextEdit;
-class QPushButton;
+namespace dictionary {
 
-namespace shell {
-
-// A search box of the "Dictionary" tab: an apostrophe cannot be typed, Enter
-// runs its search, and in the English and pinyin boxes a press of a mouse
-// button selects the whole text.
-class SearchBox : public QLineEdit {
-    Q_OBJECT
-public:
-    using QLineEdit::QLineEdit;
-    bool selectsAllOnPress = true;
-    // Why the box gained the focus last, told once.
-    std::optional<Qt::FocusReason> takeFocusReason();
-
-signals:
-    void enterPressed();
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-
-private:
-    std::optional<Qt::FocusReason> m_reason;
-};
+class SearchBox;
 
 // The "Dictionary" tab: the English, pinyin and radical search rows, the
 // result area with its eleven character cells, and the toggle buttons whose
@@ -53,69 +29,45 @@ class DictionaryTab : public QWidget {
     Q_OBJECT
 public:
     explicit DictionaryTab(QWidget* parent = nullptr);
+    ~DictionaryTab() override;
 
     // What the searches need from the window around the tab.
     struct Hooks {
-        std::function<dictionary::SearchOptions()> options;
-        std::function<dictionary::SearchSources()> sources;
-        std::function<void()> speak;                                      // "Listen again"
-        std::function<void(const QString&)> recordMissingWord;            // a word that was not found
-        std::function<void(const QString&)> showStrokes;                  // a "Strokes" button, with its code
-        std::function<void()> openAutoTranslator;                         // the picture button "Auto Translator"
-        std::function<void(const dictionary::SearchOptions&)> setOptions; // a toggle button's new options
-        std::function<const platform::Database*()> studyList;             // the study-list file, or none
-        std::function<void(const QStringList& found)> showCharacterCard;  // "Character info", with the found characters
+        std::function<SearchOptions()> options;
+        std::function<SearchSources()> sources;
+        std::function<void()> speak;                                     // "Listen again"
+        std::function<void(const QString&)> recordMissingWord;           // a word that was not found
+        std::function<void(const QString&)> showStrokes;                 // a "Strokes" button, with its code
+        std::function<void()> openAutoTranslator;                        // the picture button "Auto Translator"
+        std::function<void(const SearchOptions&)> setOptions;            // a toggle button's new options
+        std::function<const platform::Database*()> studyList;            // the study-list file, or none
+        std::function<void(const QStringList& found)> showCharacterCard; // "Character info", with the found characters
     };
     void setHooks(Hooks hooks) { m_hooks = std::move(hooks); }
 
-    // Toggle buttons (their clicks belong to the window).
-    QPushButton* Command14; // simplified or traditional characters
-    QPushButton* Command21; // one result row or many
-    QPushButton* Command8;  // exact or wildcard match
-    QPushButton* Command20; // voice on or off
+    // The window's voice: "Listen again" is its speak button, the result box
+    // is where it marks the spoken words, and the end of a spoken stream
+    // brings the focus back to the English box.
+    void attachVoice(widgets::SpeechPanel& panel);
 
+    // The boxes the window's font settings reach: the result box, the
+    // character cells, and the English and pinyin search boxes.
+    enum class FontBox { Result, Cells, English, Pinyin };
+    QFont boxFont(FontBox box) const;
+    // Changes the font of the box (of every cell for Cells) from its own.
+    void changeFont(FontBox box, const std::function<void(QFont&)>& change);
+
+    // The toggle buttons' faces.
     void showSimplifiedFace(bool simplified);
     void showAllRowsFace(bool allRows);
     void showExactFace(bool exact);
     void showVoiceFace(bool voiceOn);
 
-    // English row.
-    QLabel* Label18;
-    SearchBox* Text6;
-    QPushButton* Command5; // "Start search"
-    QPushButton* Command2; // "Search more"
-    // Pinyin row.
-    QLabel* Label2;
-    SearchBox* Text8;
-    QPushButton* Command4;
-    QPushButton* Command6;
-    // Radical and stroke row.
-    QLabel* Label5;
-    SearchBox* Text21;
-    QPushButton* Command9;  // "Rad/strokes"
-    QPushButton* Command11; // "Radical"
-    QPushButton* Command17; // "Strokes"
-
-    // Result area.
-    QPlainTextEdit* TextBox1;
-    QLineEdit* Text11; // stored pinyin, count line or message
-    QLineEdit* Text25; // translations
-    QLineEdit* Text12; // tone-marked pinyin
-    QLineEdit* ChineseTexttovoice;
-    QLabel* Image3;
-    std::array<QPushButton*, dictionary::kCellCount> CmdStrokes;
-    std::array<QLineEdit*, dictionary::kCellCount> Rad;
-    std::array<QLineEdit*, dictionary::kCellCount> radnr;
-
-    // Frame A: the speech panel's "Listen again" and "Save to study list".
-    QFrame* FrameA;
-    QPushButton* SpeakBtn;
-    QPushButton* Command12;
-    // Frame C: "Character info" (and the window's "Auto Translator" below it).
-    QFrame* FrameC;
-    QPushButton* Command29;
-
-    QPushButton* Command27; // the picture button "Auto Translator"
+    // The characters the last search found, while its result stands (what
+    // "Save to study list" and "Character info" take); FoundCount is one
+    // more than their number, 1 before any search and 0 once saved.
+    QStringList foundCharacters() const;
+    int foundCount() const { return m_foundCount; }
 
     // Set when a spoken stream ends: the next focus on a search box keeps the results.
     bool KeepResultsOnFocus = false;
@@ -141,23 +93,27 @@ public:
     // The end of a spoken stream: keep the results and go back to the English box.
     void streamEnded();
 
-    const dictionary::WordSearch& englishSearch() const { return m_english; }
-    const dictionary::WordSearch& pinyinSearch() const { return m_pinyin; }
+    const WordSearch& englishSearch() const { return m_english; }
+    const WordSearch& pinyinSearch() const { return m_pinyin; }
 
 private:
-    void toggle(dictionary::OptionToggle which);
+    struct Controls;
+
+    void toggle(OptionToggle which);
     void buildSearchRows();
     void buildResultArea();
     void searchBoxFocused(SearchBox* box);
-    void display(const dictionary::SearchDisplay& shown);
+    void display(const SearchDisplay& shown);
     void resultChanged();
-    dictionary::SearchOptions options() const;
-    dictionary::SearchSources sources() const;
+    SearchOptions options() const;
+    SearchSources sources() const;
 
+    std::unique_ptr<Controls> m_ui;
     Hooks m_hooks;
-    dictionary::WordSearch m_english{dictionary::WordSearch::Kind::English};
-    dictionary::WordSearch m_pinyin{dictionary::WordSearch::Kind::Pinyin};
-    bool m_viewAllOnChange = false;
+    WordSearch m_english{WordSearch::Kind::English};
+    WordSearch m_pinyin{WordSearch::Kind::Pinyin};
+    QStringList m_foundCharacters;
+    int m_foundCount = 1;
 };
 
-} // namespace shell
+} // namespace dictionary
