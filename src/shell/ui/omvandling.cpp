@@ -21,7 +21,6 @@
 #include "shell/ui/omvandlingControls.h"
 #include "translator/ui/TranslatorTab.h"
 #include "widgets/ColorApply.h"
-#include "widgets/ColorSwatch.h"
 #include "widgets/SpeechPanel.h"
 #include "windows/AutoTranslatorWindow.h"
 #include "windows/CharacterCardWindow.h"
@@ -29,17 +28,10 @@
 #include "windows/StrokeOrderViewerWindow.h"
 
 #include <QApplication>
-#include <QCheckBox>
-#include <QComboBox>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QSlider>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QVBoxLayout>
 
 namespace shell {
 
