@@ -87,13 +87,14 @@ private:
     void startFailure(const QString& description);
 
     std::unique_ptr<Controls> m_ui;
-    dictionary::DictionaryTab* m_dictionaryTab;
-    dictionary::AutoLookupTab* m_autoLookupTab;
-    translator::TranslatorTab* m_translatorTab;
-    dictionary::RadicalsTab* m_radicalsTab;
-    ChineseEditorTab* m_chineseEditorTab;
-    SettingsTab* m_settingsTab;
-    HelpTab* m_helpTab;
+    // The tabs, owned by the tab strip.
+    dictionary::DictionaryTab* m_dictionaryTab = nullptr;
+    dictionary::AutoLookupTab* m_autoLookupTab = nullptr;
+    translator::TranslatorTab* m_translatorTab = nullptr;
+    dictionary::RadicalsTab* m_radicalsTab = nullptr;
+    ChineseEditorTab* m_chineseEditorTab = nullptr;
+    SettingsTab* m_settingsTab = nullptr;
+    HelpTab* m_helpTab = nullptr;
 
     // Connections kept for the whole run; empty when a file cannot be opened.
     std::unique_ptr<platform::Database> m_studyList;         // Data1
