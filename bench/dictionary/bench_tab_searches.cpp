@@ -3,18 +3,20 @@
 // until the result area is filled. The folder is VELMORA_PROGRAM_DIR from the
 // environment, else the build's own.
 #include "dictionary/DictionaryFiles.h"
+#include "dictionary/ui/DictionaryTab.h"
 #include "platform/Database.h"
-#include "shell/ui/DictionaryTab.h"
+#include "support/Controls.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstdlib>
 
-using shell::DictionaryTab;
+using dictionary::DictionaryTab;
 
 namespace {
 
@@ -35,15 +37,21 @@ struct Tab {
         hooks.sources = [] { return dictionary::SearchSources{g_words.get(), g_chars.get()}; };
         tab.setHooks(std::move(hooks));
     }
+    // The tab's controls, by their design names.
+    QLineEdit* box(const char* name) const { return testsupport::control<QLineEdit>(tab, name); }
+    QPushButton* button(const char* name) const { return testsupport::control<QPushButton>(tab, name); }
+    QPlainTextEdit* result() const { return testsupport::control<QPlainTextEdit>(tab, "TextBox1"); }
+
     DictionaryTab tab;
 };
 
-void click(benchmark::State& state, DictionaryTab& tab, QPushButton* button)
+void click(benchmark::State& state, const Tab& t, QPushButton* button)
 {
+    const QPlainTextEdit* result = t.result();
     std::size_t characters = 0;
     for (auto _ : state) {
         button->click();
-        characters = std::size_t(tab.TextBox1->toPlainText().size());
+        characters = std::size_t(result->toPlainText().size());
     }
     state.counters["shown"] = double(characters);
     if (characters == 0)
@@ -53,23 +61,23 @@ void click(benchmark::State& state, DictionaryTab& tab, QPushButton* button)
 void English(benchmark::State& s, const char* text, bool exact, bool viewAll)
 {
     Tab t(exact, viewAll);
-    t.tab.Text6->setText(text);
-    click(s, t.tab, t.tab.Command5);
+    t.box("Text6")->setText(text);
+    click(s, t, t.button("Command5"));
 }
 
 void Pinyin(benchmark::State& s, bool exact, bool viewAll)
 {
     Tab t(exact, viewAll);
-    t.tab.Text8->setText(exact ? "ni3 hao3" : "hao3");
-    click(s, t.tab, t.tab.Command4);
+    t.box("Text8")->setText(exact ? "ni3 hao3" : "hao3");
+    click(s, t, t.button("Command4"));
 }
 
 void Characters(benchmark::State& s, const char* text, int which)
 {
     Tab t(true);
-    t.tab.Text21->setText(text);
-    QPushButton* buttons[] = {t.tab.Command9, t.tab.Command11, t.tab.Command17};
-    click(s, t.tab, buttons[which]);
+    t.box("Text21")->setText(text);
+    QPushButton* buttons[] = {t.button("Command9"), t.button("Command11"), t.button("Command17")};
+    click(s, t, buttons[which]);
 }
 
 // "Search more" through a wildcard English search; the search itself is
@@ -77,14 +85,17 @@ void Characters(benchmark::State& s, const char* text, int which)
 void EnglishSearchMore(benchmark::State& state)
 {
     Tab t(false);
-    t.tab.Text6->setText("water");
+    t.box("Text6")->setText("water");
+    const QPlainTextEdit* result = t.result();
+    QPushButton* search = t.button("Command5");
+    QPushButton* more = t.button("Command2");
     for (auto _ : state) {
-        if (t.tab.englishSearch().cursor().atEnd() || t.tab.TextBox1->toPlainText().isEmpty()) {
+        if (t.tab.englishSearch().cursor().atEnd() || result->toPlainText().isEmpty()) {
             state.PauseTiming();
-            t.tab.Command5->click();
+            search->click();
             state.ResumeTiming();
         }
-        t.tab.Command2->click();
+        more->click();
     }
 }
 

@@ -1,5 +1,6 @@
 // How long the main window takes to load (its steps, without the splash's
 // fixed waits) and to close, on a prepared program folder.
+#include "shell/ui/Startup.h"
 #include "shell/ui/omvandling.h"
 #include "support/ProgramFixture.h"
 

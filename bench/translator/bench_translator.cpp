@@ -14,6 +14,7 @@
 #include "platform/SpeechEngine.h"
 #include "platform/ui/AppContext.h"
 #include "platform/ui/WindowRegistry.h"
+#include "support/Controls.h"
 #include "support/FakeClipboardBackend.h"
 #include "support/RecordingDialogs.h"
 #include "translator/PageTranslator.h"
@@ -231,11 +232,12 @@ void PasteToFirstPaintedPage(benchmark::State& state)
     tab.resize(715, 520);
     tab.attach(voice, data().words.get(), data().characters.get(), nullptr);
     tab.show();
+    auto* paste = testsupport::control<QPushButton>(tab, "CmdBuild");
+    auto* page = testsupport::control<TilePageView>(tab, "innerpict");
+    const auto* frame = testsupport::control<QFrame>(tab, "OuterPict");
     for (auto _ : state) {
-        tab.CmdBuild->click();
-        benchmark::DoNotOptimize(
-            tab.innerpict->grab(QRect(0, 0, tab.innerpict->width(), tab.OuterPict->contentsRect().height()))
-                .cacheKey());
+        paste->click();
+        benchmark::DoNotOptimize(page->grab(QRect(0, 0, page->width(), frame->contentsRect().height())).cacheKey());
     }
     state.counters["tiles"] = double(tab.translator()->page().size());
 }
@@ -275,11 +277,12 @@ void AutoTranslatorCopyToFirstWord(benchmark::State& state)
     const QString text = data().text.left(state.range(0));
     backend->copy(text);
     window.CmdBuild_Click(); // the index is built once, outside the measure
+    const auto* pinyin = testsupport::control<QLineEdit>(window, "Txtpinyin");
     for (auto _ : state) {
         backend->copy(text);
         window.CmdBuild_Click();
         window.CmdStartManual_Click();
-        benchmark::DoNotOptimize(window.Txtpinyin->text());
+        benchmark::DoNotOptimize(pinyin->text());
         window.translator()->stop();
     }
     state.counters["tiles"] = double(window.translator()->page().size());

@@ -1,5 +1,6 @@
 // Velmora: a desktop toolkit for people who learn or teach Chinese.
 
+#include "app/Windows.h"
 #include "platform/Clipboard.h"
 #include "platform/ProgramFolder.h"
 #include "platform/QtClipboardBackend.h"
@@ -28,7 +29,7 @@ int main(int argc, char* argv[])
     context.terminate = [](int code) { QCoreApplication::exit(code); };
     QObject::connect(&windows, &platform::WindowRegistry::allUnloaded, &app, [] { QCoreApplication::quit(); });
 
-    shell::registerWindows(windows);
+    app::registerWindows(windows);
     shell::Main(context);
     return QApplication::exec();
 }

@@ -6,6 +6,7 @@
 #include "platform/Big5.h"
 #include "platform/Clipboard.h"
 #include "platform/ClipboardConsumer.h"
+#include "support/Controls.h"
 #include "support/FakeClipboardBackend.h"
 
 #include <QFile>
@@ -46,7 +47,8 @@ protected:
         return true;
     }
 
-    QString box() const { return m_tab.TxtSoka->toPlainText(); }
+    QTextEdit* lookupBox() const { return testsupport::control<QTextEdit>(m_tab, "TxtSoka"); }
+    QString box() const { return lookupBox()->toPlainText(); }
 
     QTemporaryDir m_dir;
     testsupport::FakeClipboardBackend* m_backend = new testsupport::FakeClipboardBackend;
@@ -74,8 +76,8 @@ TEST_F(AutoLookupTabTest, ACopiedWordIsSearchedShownInTheTitleAndTheClipboardEmp
     EXPECT_EQ(box(), "水 [shui3] /river/\n水 [shui3] /water/\n水果 [shui3 guo3] /fruit/\n"
                      "****** Search completed ******");
     EXPECT_EQ(m_tab.windowTitle(), " SEARCH COMPLETED: 3 matching entries for  { 水 }");
-    EXPECT_EQ(m_tab.TxtSoka->textCursor().position(), 0);
-    EXPECT_FALSE(m_tab.TxtSoka->textCursor().hasSelection());
+    EXPECT_EQ(lookupBox()->textCursor().position(), 0);
+    EXPECT_FALSE(lookupBox()->textCursor().hasSelection());
 
     ASSERT_TRUE(copyAndWait("Water")); // lower-cased: the capital Water of the glosses is not found
     EXPECT_EQ(box(), "水 [shui3] /water/\n****** Search completed ******");
@@ -103,9 +105,9 @@ TEST_F(AutoLookupTabTest, TheProgressViewIsShownEveryTwoThousandLines)
         file += "x" + QByteArray::number(i) + " [x] /gloss/\r\n";
     writeDictionary(file);
     QStringList views;
-    QObject::connect(m_tab.TxtSoka, &QTextEdit::textChanged, [&] {
-        if (!m_tab.TxtSoka->toPlainText().isEmpty())
-            views << m_tab.TxtSoka->toPlainText();
+    QObject::connect(lookupBox(), &QTextEdit::textChanged, [&] {
+        if (!lookupBox()->toPlainText().isEmpty())
+            views << lookupBox()->toPlainText();
     });
     m_tab.setPollOn(true);
     ASSERT_TRUE(copyAndWait("gloss"));

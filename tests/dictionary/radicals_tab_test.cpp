@@ -7,6 +7,7 @@
 #include "dictionary/ui/ChartFont.h"
 #include "dictionary/ui/RadicalChartView.h"
 #include "dictionary/ui/RadicalsTab.h"
+#include "support/Controls.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -30,12 +31,17 @@ protected:
         m_tab.resize(800, 600);
     }
 
+    // The tab's controls, by their design names.
+    RadicalChartView* chart() const { return testsupport::control<RadicalChartView>(m_tab, "radikal"); }
+    QLineEdit* box(const char* name) const { return testsupport::control<QLineEdit>(m_tab, name); }
+    QRadioButton* simplifiedChart() const { return testsupport::control<QRadioButton>(m_tab, "Option2", 1); }
+
     void mouse(QEvent::Type type, int index, Qt::MouseButton button = Qt::NoButton)
     {
-        const QPointF at = m_tab.radikal->centreOf(index);
+        const QPointF at = chart()->centreOf(index);
         const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::MouseButtons(button) : Qt::NoButton;
-        QMouseEvent event(type, at, m_tab.radikal->mapToGlobal(at), button, held, Qt::NoModifier);
-        QCoreApplication::sendEvent(m_tab.radikal, &event);
+        QMouseEvent event(type, at, chart()->mapToGlobal(at), button, held, Qt::NoModifier);
+        QCoreApplication::sendEvent(chart(), &event);
     }
     void press(int index, Qt::MouseButton button)
     {
@@ -45,8 +51,8 @@ protected:
     QStringList labels() const
     {
         QStringList texts;
-        for (QLabel* label : m_tab.LblRad)
-            texts << label->text();
+        for (int i = 0; i < 4; ++i)
+            texts << testsupport::control<QLabel>(m_tab, "LblRad", i)->text();
         return texts;
     }
 
@@ -60,9 +66,9 @@ protected:
 TEST_F(RadicalsTabTest, EachCellOfTheDrawnChartAnswersForItsOwnRadical)
 {
     for (int index = 0; index < RadicalChart::kCellCount; ++index)
-        ASSERT_EQ(m_tab.radikal->hotSpotAt(m_tab.radikal->centreOf(index)), index) << "cell " << index;
+        ASSERT_EQ(chart()->hotSpotAt(chart()->centreOf(index)), index) << "cell " << index;
     // The text box beside radical 214 is no hot spot.
-    EXPECT_EQ(m_tab.radikal->hotSpotAt(m_tab.radikal->rect().bottomRight() - QPoint(2, 2)), -1);
+    EXPECT_EQ(chart()->hotSpotAt(chart()->rect().bottomRight() - QPoint(2, 2)), -1);
 }
 
 TEST_F(RadicalsTabTest, HoverShowsTheMeaningAndLeavingKeepsIt)
@@ -74,13 +80,13 @@ TEST_F(RadicalsTabTest, HoverShowsTheMeaningAndLeavingKeepsIt)
     for (const Case& c : {Case{0, "one"}, Case{1, "vertical stroke"}, Case{0, "one"}, Case{148, "speak, say"},
                           Case{189, "long hair"}, Case{213, "flute"}}) {
         mouse(QEvent::MouseMove, c.index);
-        EXPECT_EQ(m_tab.Txtradical->text(), c.meaning) << c.index;
+        EXPECT_EQ(box("Txtradical")->text(), c.meaning) << c.index;
     }
-    m_tab.Option2[1]->setChecked(true); // the chart changes, the meaning stays
-    EXPECT_TRUE(m_tab.radikal->isSimplified());
-    EXPECT_EQ(m_tab.Txtradical->text(), "flute");
+    simplifiedChart()->setChecked(true); // the chart changes, the meaning stays
+    EXPECT_TRUE(chart()->isSimplified());
+    EXPECT_EQ(box("Txtradical")->text(), "flute");
     mouse(QEvent::MouseMove, 148);
-    EXPECT_EQ(m_tab.Txtradical->text(), "speak, say");
+    EXPECT_EQ(box("Txtradical")->text(), "speak, say");
 }
 
 TEST_F(RadicalsTabTest, ALeftClickSpeaksTheRadicalAndEmptiesTheLabels)
@@ -92,10 +98,10 @@ TEST_F(RadicalsTabTest, ALeftClickSpeaksTheRadicalAndEmptiesTheLabels)
     press(84, Qt::LeftButton);
     EXPECT_EQ(labels(), (QStringList{"", "", "", ""}));
     EXPECT_EQ(m_spoken, QStringList{"水"});
-    EXPECT_EQ(m_tab.TxtRadSound->text(), "水");
+    EXPECT_EQ(box("TxtRadSound")->text(), "水");
 
     // The simplified chart speaks and shows the same.
-    m_tab.Option2[1]->setChecked(true);
+    simplifiedChart()->setChecked(true);
     press(11, Qt::LeftButton);
     press(19, Qt::RightButton);
     EXPECT_EQ(m_spoken, (QStringList{"水", "八"}));

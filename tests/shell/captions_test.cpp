@@ -3,6 +3,7 @@
 #include "shell/MainWindowFixture.h"
 #include "shell/ui/SplashWindows.h"
 #include "support/CaptionChecks.h"
+#include "support/Controls.h"
 
 #include <QTabWidget>
 #include <QTest>
@@ -14,11 +15,12 @@ TEST(CaptionsTest, EveryTabOfTheMainWindowShowsItsControlsWhole)
 {
     Fixture f;
     shell::omvandling& w = f.main();
-    for (int i = 0; i < w.SSTab1->count(); ++i) {
-        w.SSTab1->setCurrentIndex(i);
+    auto* tabs = testsupport::control<QTabWidget>(w, "SSTab1");
+    for (int i = 0; i < tabs->count(); ++i) {
+        tabs->setCurrentIndex(i);
         QCoreApplication::processEvents();
         EXPECT_EQ(testsupport::cutOffControls(&w).join(QLatin1Char(10)).toStdString(), "")
-            << w.SSTab1->tabText(i).toStdString();
+            << tabs->tabText(i).toStdString();
     }
 }
 

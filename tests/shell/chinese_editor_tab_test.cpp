@@ -1,5 +1,6 @@
 #include "input/CharacterIndex.h"
 #include "shell/ui/ChineseEditorTab.h"
+#include "support/Controls.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -13,34 +14,39 @@ TEST(ChineseEditorTabTest, TheThreeBoxesWriteIntoTheDocument)
     index.LoadSimplifiedTables();
     shell::ChineseEditorTab tab(index);
     tab.show();
+    auto* chinese = testsupport::control<QLineEdit>(tab, "Txtenter");
+    auto* pinyin = testsupport::control<QLineEdit>(tab, "TextBox9");
+    auto* english = testsupport::control<QLineEdit>(tab, "Text1");
+    const auto* document = testsupport::control<QPlainTextEdit>(tab, "TextBox3");
+    const auto* candidates = testsupport::control<QLabel>(tab, "KinaLabel");
 
-    QTest::keyClicks(tab.Txtenter, "de");
-    EXPECT_EQ(tab.Txtenter->text(), "de");
-    EXPECT_TRUE(tab.KinaLabel->text().startsWith(QString::fromUtf8("  1 的 2 地 ")));
-    QTest::keyClick(tab.Txtenter, Qt::Key_2);
-    EXPECT_EQ(tab.TextBox3->toPlainText(), QString::fromUtf8("地"));
-    EXPECT_EQ(tab.Txtenter->text(), "");
-    EXPECT_EQ(tab.KinaLabel->text(), "");
-    QTest::keyClick(tab.Txtenter, Qt::Key_Comma);
-    EXPECT_EQ(tab.TextBox3->toPlainText(), QString::fromUtf8("地，"));
-    EXPECT_EQ(tab.Txtenter->text(), "");
+    QTest::keyClicks(chinese, "de");
+    EXPECT_EQ(chinese->text(), "de");
+    EXPECT_TRUE(candidates->text().startsWith(QString::fromUtf8("  1 的 2 地 ")));
+    QTest::keyClick(chinese, Qt::Key_2);
+    EXPECT_EQ(document->toPlainText(), QString::fromUtf8("地"));
+    EXPECT_EQ(chinese->text(), "");
+    EXPECT_EQ(candidates->text(), "");
+    QTest::keyClick(chinese, Qt::Key_Comma);
+    EXPECT_EQ(document->toPlainText(), QString::fromUtf8("地，"));
+    EXPECT_EQ(chinese->text(), "");
 
-    QTest::keyClicks(tab.TextBox9, "ma3");
-    EXPECT_EQ(tab.TextBox9->text(), QString::fromUtf8("mă"));
-    QTest::keyClick(tab.TextBox9, Qt::Key_Return);
-    EXPECT_EQ(tab.TextBox3->toPlainText(), QString::fromUtf8("地， mă"));
-    EXPECT_EQ(tab.TextBox9->text(), "");
+    QTest::keyClicks(pinyin, "ma3");
+    EXPECT_EQ(pinyin->text(), QString::fromUtf8("mă"));
+    QTest::keyClick(pinyin, Qt::Key_Return);
+    EXPECT_EQ(document->toPlainText(), QString::fromUtf8("地， mă"));
+    EXPECT_EQ(pinyin->text(), "");
 
-    QTest::keyClicks(tab.Text1, "horse");
-    QTest::keyClick(tab.Text1, Qt::Key_Return);
-    EXPECT_EQ(tab.TextBox3->toPlainText(), QString::fromUtf8("地， mă horse"));
-    QTest::keyClick(tab.Text1, Qt::Key_Backspace);
-    EXPECT_EQ(tab.TextBox3->toPlainText(), QString::fromUtf8("地， mă hors"));
+    QTest::keyClicks(english, "horse");
+    QTest::keyClick(english, Qt::Key_Return);
+    EXPECT_EQ(document->toPlainText(), QString::fromUtf8("地， mă horse"));
+    QTest::keyClick(english, Qt::Key_Backspace);
+    EXPECT_EQ(document->toPlainText(), QString::fromUtf8("地， mă hors"));
 
     int hidden = 0;
     tab.setHideWindow([&] { ++hidden; });
-    QTest::keyClick(tab.Txtenter, Qt::Key_Space, Qt::ControlModifier);
+    QTest::keyClick(chinese, Qt::Key_Space, Qt::ControlModifier);
     EXPECT_TRUE(index.TraditionalLoaded());
-    QTest::keyClick(tab.Txtenter, Qt::Key_Space, Qt::ControlModifier);
+    QTest::keyClick(chinese, Qt::Key_Space, Qt::ControlModifier);
     EXPECT_EQ(hidden, 1);
 }

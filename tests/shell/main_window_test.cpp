@@ -2,8 +2,8 @@
 #include "platform/Database.h"
 #include "shell/Globals.h"
 #include "shell/MainSettings.h"
-#include "shell/ui/SettingsTab.h"
 #include "shell/ui/omvandling.h"
+#include "support/Controls.h"
 #include "support/FakeSpeechEngine.h"
 #include "support/ProgramFixture.h"
 #include "translator/ui/frmkina.h"
@@ -22,6 +22,7 @@
 
 using shell::MainSettings;
 using shell::omvandling;
+using testsupport::control;
 
 namespace {
 
@@ -70,14 +71,15 @@ TEST(MainWindowTest, OpensOnTheDictionaryTabOfSeven)
     Fixture f;
     omvandling& w = f.windows.get<omvandling>();
     EXPECT_EQ(w.windowTitle(), "Free Velmora from Quorvath");
+    auto* strip = control<QTabWidget>(w, "SSTab1");
     QStringList tabs;
-    for (int i = 0; i < w.SSTab1->count(); ++i)
-        tabs << w.SSTab1->tabText(i);
+    for (int i = 0; i < strip->count(); ++i)
+        tabs << strip->tabText(i);
     EXPECT_EQ(tabs, QStringList(
                         {"Dictionary", "Auto Lookup", "Translator", "Radicals", "Chinese editor", "Settings", "Help"}));
-    EXPECT_EQ(w.SSTab1->currentIndex(), 0);
+    EXPECT_EQ(strip->currentIndex(), 0);
     EXPECT_EQ(shell::globals().currentTestTable, "List1");
-    EXPECT_EQ(w.autoLookupTab->LookupDisplayMode, "pyOnly");
+    EXPECT_EQ(control<dictionary::AutoLookupTab>(w, "autoLookupTab")->LookupDisplayMode, "pyOnly");
 }
 
 TEST(MainWindowTest, SettingsRoundTripThroughLoadAndClose)
@@ -86,24 +88,25 @@ TEST(MainWindowTest, SettingsRoundTripThroughLoadAndClose)
     f.set("viewallresults = 2, showradicals = 0, exactspelling = NULL, chinesefontname = NULL, "
           "ip = '  host.example ', rate = 7, speakpunctuation = -1, autocheck = 0");
     omvandling& w = f.windows.get<omvandling>();
-    shell::SettingsTab* s = w.settingsTab;
-    EXPECT_TRUE(s->Check2->isChecked());     // 2 is True
-    EXPECT_TRUE(s->Option1[1]->isChecked()); // False brings "No radicals"
-    EXPECT_FALSE(s->Check3->isChecked());    // Null clears a Yes/No box
-    EXPECT_EQ(s->TxtChineseFontName->text(), MainSettings::defaults().fields[0].toString()); // Null text: unchanged
-    EXPECT_EQ(s->Text2->text(), "host.example");
+    auto check = [&w](const char* name) { return control<QCheckBox>(w, name); };
+    EXPECT_TRUE(check("Check2")->isChecked());                        // 2 is True
+    EXPECT_TRUE(control<QRadioButton>(w, "Option1", 1)->isChecked()); // False brings "No radicals"
+    EXPECT_FALSE(check("Check3")->isChecked());                       // Null clears a Yes/No box
+    EXPECT_EQ(control<QLineEdit>(w, "TxtChineseFontName")->text(),
+              MainSettings::defaults().fields[0].toString()); // Null text: unchanged
+    EXPECT_EQ(control<QLineEdit>(w, "Text2")->text(), "host.example");
     EXPECT_EQ(shell::globals().serviceHost, "host.example"); // the box's change handler took the trimmed text
-    EXPECT_EQ(s->FrameVoice->RateSldr->value(), 7);
-    EXPECT_TRUE(s->FrameVoice->chkSpFlagNLPSpeakPunc->isChecked());
-    EXPECT_FALSE(s->Check4->isChecked());
+    EXPECT_EQ(control<QSlider>(w, "RateSldr")->value(), 7);
+    EXPECT_TRUE(check("chkSpFlagNLPSpeakPunc")->isChecked());
+    EXPECT_FALSE(check("Check4")->isChecked());
     // The stored unchecked box reached the auto translator: loaded, unseen, its poll off.
     auto* translator = f.windows.find<windows::AutoTranslatorWindow>();
     ASSERT_NE(translator, nullptr);
     EXPECT_FALSE(translator->isVisible());
     EXPECT_FALSE(translator->clipboardPoll());
 
-    s->Text2->setText("new.host");
-    s->Check1->setChecked(false);
+    control<QLineEdit>(w, "Text2")->setText("new.host");
+    check("Check1")->setChecked(false);
     w.close();
     EXPECT_EQ(f.column("ip").toString(), "new.host");
     EXPECT_EQ(f.column("viewallresults").toInt(), -1);
@@ -127,12 +130,12 @@ TEST(MainWindowTest, ShowsTheNumberOfMissingWords)
 {
     {
         Fixture f;
-        EXPECT_EQ(f.windows.get<omvandling>().settingsTab->LblNr->text(), "0"); // no file yet
+        EXPECT_EQ(control<QLabel>(f.windows.get<omvandling>(), "LblNr")->text(), "0"); // no file yet
     }
     Fixture f;
     webservice::MissingWordsFile::append(f.dir.path(), "water");
     webservice::MissingWordsFile::append(f.dir.path(), "tea");
-    EXPECT_EQ(f.windows.get<omvandling>().settingsTab->LblNr->text(), "2");
+    EXPECT_EQ(control<QLabel>(f.windows.get<omvandling>(), "LblNr")->text(), "2");
 }
 
 TEST(MainWindowTest, AVoiceThatCannotStartEndsTheProgramWithoutSaving)
@@ -146,7 +149,7 @@ TEST(MainWindowTest, AVoiceThatCannotStartEndsTheProgramWithoutSaving)
               "Error in initialization: \r\n\r\nSpeech engine not found\r\n\r\nShutting down.");
     EXPECT_EQ(f.terminatedWith, 1);
     EXPECT_TRUE(w.startFailed());
-    w.settingsTab->FrameVoice->RateSldr->setValue(-9);
+    control<QSlider>(w, "RateSldr")->setValue(-9);
     f.windows.unloadAll();
     EXPECT_EQ(f.column("rate").toInt(), 3);
 }
@@ -162,7 +165,7 @@ TEST(MainWindowTest, TheAutoTranslatorReadsTheMainWindowsDictionariesRateAndVoic
     });
     f.copyFromProgramFolder({"kinesiskBIG5kod.mdb", "Zozazad.era"});
     omvandling& w = f.windows.get<omvandling>();
-    w.settingsTab->FrameVoice->RateSldr->setValue(4);
+    control<QSlider>(w, "RateSldr")->setValue(4);
     shell::globals().currentTestTable = "List7";
 
     auto& kina = static_cast<translator::frmkina&>(f.windows.get<windows::AutoTranslatorWindow>());
@@ -174,13 +177,13 @@ TEST(MainWindowTest, TheAutoTranslatorReadsTheMainWindowsDictionariesRateAndVoic
 
     // A voice change of the translator's voice moves the main window's.
     emit voices[1]->voiceChange(1, "English");
-    EXPECT_EQ(w.settingsTab->FrameVoice->VoiceCB->currentIndex(), 0);
+    EXPECT_EQ(control<QComboBox>(w, "VoiceCB")->currentIndex(), 0);
     EXPECT_EQ(voices[0]->current, 0);
 
     // Its page and look-ups come from the main window's dictionaries.
     f.clipboardBackend->copy(QStringLiteral("中文"));
     kina.CmdBuild_Click();
     kina.CmdStartManual_Click();
-    EXPECT_FALSE(kina.Txtpinyin->text().isEmpty());
+    EXPECT_FALSE(control<QLineEdit>(kina, "Txtpinyin")->text().isEmpty());
     EXPECT_EQ(voices[1]->spoken.last().text, "中文");
 }

@@ -3,22 +3,20 @@
 #include "dictionary/ui/AutoLookupTab.h"
 #include "dictionary/ui/RadicalChartView.h"
 #include "dictionary/ui/RadicalsTab.h"
+#include "platform/ClipboardBackend.h"
 #include "platform/ui/AppContext.h"
 #include "platform/ui/WindowRegistry.h"
-#include "shell/ui/DictionaryTab.h"
 #include "shell/ui/FrmWeb.h"
 #include "shell/ui/HelpTab.h"
-#include "shell/ui/SettingsTab.h"
 #include "shell/ui/SplashWindows.h"
 #include "shell/ui/Startup.h"
 #include "shell/ui/ThumbFontWindow.h"
 #include "shell/ui/omvandling.h"
+#include "support/Controls.h"
+#include "support/ProgramFixture.h"
 #include "support/RecordingDialogs.h"
 #include "windows/CharacterCardWindow.h"
 
-#include "platform/ClipboardBackend.h"
-#include "shell/ui/SettingsTab.h"
-#include "support/ProgramFixture.h"
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -34,6 +32,8 @@
 #include <QTextEdit>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
+
+using testsupport::control;
 
 namespace {
 
@@ -57,31 +57,35 @@ TEST(ShellScreenshotTest, SettingsAndHelpTabsAsAUserSeesThem)
     main.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
     const QString shots = testsupport::ProgramFixture::screenshotFolder();
+    auto* tabs = control<QTabWidget>(main, "SSTab1");
 
-    main.SSTab1->setCurrentIndex(5);
+    tabs->setCurrentIndex(5);
     QTest::qWait(300);
     const QImage settings = main.grab().toImage();
     settings.save(QDir(shots).filePath("settings-tab.png"));
     EXPECT_GT(distinctColours(settings), 50); // the colour spectrum alone has many
-    EXPECT_TRUE(main.settingsTab->Picture1->isVisible());
+    EXPECT_TRUE(control<QLabel>(main, "Picture1")->isVisible());
 
-    main.SSTab1->setCurrentIndex(6);
-    const auto topic = main.helpTab->HelpTree->findItems("Choose settings", Qt::MatchExactly | Qt::MatchRecursive);
+    tabs->setCurrentIndex(6);
+    auto* helpTab = control<shell::HelpTab>(main, "helpTab");
+    auto* tree = control<QTreeWidget>(helpTab, "HelpTree");
+    const auto topic = tree->findItems("Choose settings", Qt::MatchExactly | Qt::MatchRecursive);
     ASSERT_EQ(topic.size(), 1);
-    main.helpTab->HelpTree->setCurrentItem(topic.first());
-    main.helpTab->nodeClick(topic.first());
+    tree->setCurrentItem(topic.first());
+    helpTab->nodeClick(topic.first());
     QTest::qWait(300);
     const QImage help = main.grab().toImage();
     help.save(QDir(shots).filePath("help-tab.png"));
-    EXPECT_TRUE(main.helpTab->Rhelp->toPlainText().startsWith("Choose settings"));
+    EXPECT_TRUE(control<QTextEdit>(helpTab, "Rhelp")->toPlainText().startsWith("Choose settings"));
     EXPECT_GT(distinctColours(help), 10);
 
-    main.SSTab1->setCurrentIndex(0);
+    tabs->setCurrentIndex(0);
     QTest::qWait(200);
     const QImage dictionary = main.grab().toImage();
     dictionary.save(QDir(shots).filePath("dictionary-tab.png"));
-    EXPECT_TRUE(main.Command24->isVisible());
-    QTest::mouseClick(main.Command24, Qt::LeftButton);
+    auto* genealogy = control<QPushButton>(main, "Command24");
+    EXPECT_TRUE(genealogy->isVisible());
+    QTest::mouseClick(genealogy, Qt::LeftButton);
     shell::FrmWeb* web = windows.find<shell::FrmWeb>();
     ASSERT_NE(web, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(web));
@@ -117,25 +121,28 @@ TEST(ShellScreenshotTest, RadicalsAutoLookupAndTheCharacterCardAsAUserSeesThem)
     const QString shots = testsupport::ProgramFixture::screenshotFolder();
 
     // The chart, with the meaning and the info of radical 85 (water).
-    main.SSTab1->setCurrentWidget(main.radicalsTab);
-    dictionary::RadicalsTab* radicals = main.radicalsTab;
-    const QPoint water = radicals->radikal->centreOf(84);
-    QTest::mouseMove(radicals->radikal, water);
+    auto* tabs = control<QTabWidget>(main, "SSTab1");
+    auto* radicals = control<dictionary::RadicalsTab>(main, "radicalsTab");
+    tabs->setCurrentWidget(radicals);
+    auto* chart = control<dictionary::RadicalChartView>(radicals, "radikal");
+    const QPoint water = chart->centreOf(84);
+    QTest::mouseMove(chart, water);
     radicals->radikal_MouseMove(84);
-    QTest::mousePress(radicals->radikal, Qt::RightButton, {}, water);
-    QTest::mouseRelease(radicals->radikal, Qt::RightButton, {}, water);
+    QTest::mousePress(chart, Qt::RightButton, {}, water);
+    QTest::mouseRelease(chart, Qt::RightButton, {}, water);
     QTest::qWait(200);
     main.grab().toImage().save(QDir(shots).filePath("radicals-tab.png"));
-    EXPECT_EQ(radicals->Txtradical->text(), "water");
-    EXPECT_EQ(radicals->LblRad[0]->text(), "85");
-    EXPECT_FALSE(radicals->LblRad[3]->text().isEmpty());
-    radicals->Option2[1]->setChecked(true);
+    EXPECT_EQ(control<QLineEdit>(radicals, "Txtradical")->text(), "water");
+    EXPECT_EQ(control<QLabel>(*radicals, "LblRad", 0)->text(), "85");
+    EXPECT_FALSE(control<QLabel>(*radicals, "LblRad", 3)->text().isEmpty());
+    control<QRadioButton>(*radicals, "Option2", 1)->setChecked(true);
     QTest::qWait(100);
     main.grab().toImage().save(QDir(shots).filePath("radicals-tab-simplified.png"));
 
     // A word copied while the poll is on.
-    main.SSTab1->setCurrentWidget(main.autoLookupTab);
-    main.settingsTab->Check5->setChecked(true);
+    tabs->setCurrentWidget(control<dictionary::AutoLookupTab>(main, "autoLookupTab"));
+    auto* thirdPartySearch = control<QCheckBox>(main, "Check5");
+    thirdPartySearch->setChecked(true);
     QSignalSpy emptied(f.clipboardBackend, &platform::ClipboardBackend::changed);
     f.clipboardBackend->copy(QStringLiteral("水果"));
     emptied.clear();
@@ -143,16 +150,16 @@ TEST(ShellScreenshotTest, RadicalsAutoLookupAndTheCharacterCardAsAUserSeesThem)
     QTest::qWait(200);
     main.grab().toImage().save(QDir(shots).filePath("auto-lookup-tab.png"));
     EXPECT_TRUE(main.windowTitle().contains("matching entr")) << main.windowTitle().toStdString();
-    EXPECT_TRUE(main.autoLookupTab->TxtSoka->toPlainText().startsWith("水果 "))
-        << main.autoLookupTab->TxtSoka->toPlainText().left(80).toStdString();
-    main.settingsTab->Check5->setChecked(false);
+    const QTextEdit* lookup = control<QTextEdit>(main, "TxtSoka");
+    EXPECT_TRUE(lookup->toPlainText().startsWith("水果 ")) << lookup->toPlainText().left(80).toStdString();
+    thirdPartySearch->setChecked(false);
 
     // The card of a word found on the "Dictionary" tab.
-    main.SSTab1->setCurrentIndex(0);
-    main.settingsTab->Check2->setChecked(false);
-    main.dictionaryTab->Text6->setText("fruit");
-    QTest::mouseClick(main.dictionaryTab->Command5, Qt::LeftButton);
-    QTest::mouseClick(main.dictionaryTab->Command29, Qt::LeftButton);
+    tabs->setCurrentIndex(0);
+    control<QCheckBox>(main, "Check2")->setChecked(false);
+    control<QLineEdit>(main, "Text6")->setText("fruit");
+    QTest::mouseClick(control<QPushButton>(main, "Command5"), Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(main, "Command29"), Qt::LeftButton);
     auto* card = f.windows.find<windows::CharacterCardWindow>();
     ASSERT_NE(card, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(card));

@@ -5,6 +5,7 @@
 #include "shell/ui/SplashWindows.h"
 #include "shell/ui/Startup.h"
 #include "shell/ui/omvandling.h"
+#include "support/Controls.h"
 #include "support/ProgramFixture.h"
 
 #include <QDir>
@@ -30,7 +31,7 @@ TEST(StartupSmokeTest, SplashHandsOverToTheMainWindowWhichSavesOnClose)
     shell::omvandling& main = windows.get<shell::omvandling>();
     const QString shots = testsupport::ProgramFixture::screenshotFolder();
     for (int tab : {0, 5}) {
-        main.SSTab1->setCurrentIndex(tab);
+        testsupport::control<QTabWidget>(main, "SSTab1")->setCurrentIndex(tab);
         QTest::qWait(300);
         const QImage shot = main.grab().toImage();
         EXPECT_FALSE(shot.isNull());

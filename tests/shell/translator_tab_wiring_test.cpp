@@ -4,8 +4,8 @@
 // taller than the frame gets the window's scroll bar.
 #include "platform/OleColor.h"
 #include "platform/ui/WindowRegistry.h"
-#include "shell/ui/SettingsTab.h"
 #include "shell/ui/omvandling.h"
+#include "support/Controls.h"
 #include "support/ProgramFixture.h"
 #include "translator/ui/TilePageView.h"
 #include "translator/ui/TranslatorTab.h"
@@ -21,24 +21,27 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+using testsupport::control;
+
 TEST(TranslatorTabWiringTest, TheTabReadsWithTheWindowsPartsAndFollowsTheSettings)
 {
     testsupport::ProgramFixture f;
     f.copyFromProgramFolder({"kinesiskBIG5kod.mdb", "Zozazad.era", "vivovarivedovi.mdb"});
     shell::omvandling& w = f.windows.get<shell::omvandling>();
     w.show();
-    translator::TranslatorTab* tab = w.translatorTab;
+    auto* tab = control<translator::TranslatorTab>(w, "translatorTab");
     ASSERT_NE(tab->translator(), nullptr);
+    auto* page = control<translator::TilePageView>(tab, "innerpict");
+    auto button = [tab](const char* name) { return control<QPushButton>(tab, name); };
 
-    shell::SettingsTab* s = w.settingsTab;
-    s->Shape1->setFillColor(platform::OleColor::fromQColor(QColor(0, 0, 128)));
-    s->Shape2->setFillColor(platform::OleColor::fromQColor(QColor(255, 255, 0)));
-    EXPECT_EQ(tab->innerpict->backColor(), QColor(0, 0, 128));
-    EXPECT_EQ(tab->innerpict->foreColor(), QColor(255, 255, 0));
-    s->TxtChineseFontName->setText(QStringLiteral("WenQuanYi Micro Hei"));
-    EXPECT_EQ(tab->innerpict->font().family(), "WenQuanYi Micro Hei");
+    control<widgets::ColorSwatch>(w, "Shape1")->setFillColor(platform::OleColor::fromQColor(QColor(0, 0, 128)));
+    control<widgets::ColorSwatch>(w, "Shape2")->setFillColor(platform::OleColor::fromQColor(QColor(255, 255, 0)));
+    EXPECT_EQ(page->backColor(), QColor(0, 0, 128));
+    EXPECT_EQ(page->foreColor(), QColor(255, 255, 0));
+    control<QLineEdit>(w, "TxtChineseFontName")->setText(QStringLiteral("WenQuanYi Micro Hei"));
+    EXPECT_EQ(page->font().family(), "WenQuanYi Micro Hei");
 
-    tab->Command23->click();
+    button("Command23")->click();
     ASSERT_FALSE(f.dialogs.boxes.isEmpty());
     EXPECT_EQ(f.dialogs.boxes.last().text, "No characters selected, nothing saved");
 
@@ -46,20 +49,21 @@ TEST(TranslatorTabWiringTest, TheTabReadsWithTheWindowsPartsAndFollowsTheSetting
     for (int i = 0; i < 40; ++i)
         text += QStringLiteral("我们学习中文，每天读一点。");
     QGuiApplication::clipboard()->setText(text);
-    w.SSTab1->setCurrentIndex(2);
+    control<QTabWidget>(w, "SSTab1")->setCurrentIndex(2);
     ASSERT_TRUE(QTest::qWaitFor([&] {
-        tab->CmdBuild->click();
+        button("CmdBuild")->click();
         return tab->translator()->page().size() == text.size();
     }));
-    tab->CmdStartManual->click();
-    EXPECT_EQ(tab->Txtpinyin->text().isEmpty(), false);
+    button("CmdStartManual")->click();
+    EXPECT_EQ(control<QLineEdit>(tab, "Txtpinyin")->text().isEmpty(), false);
     w.Form_Resize();
-    EXPECT_TRUE(tab->VBar->isVisible());
-    EXPECT_LT(tab->VBar->minimum(), 0);
+    auto* bar = control<QScrollBar>(tab, "VBar");
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_LT(bar->minimum(), 0);
 
-    tab->BtnSpeakStop->click();
+    button("BtnSpeakStop")->click();
     tab->translator()->clickTile(0);
-    tab->Command23->click();
+    button("Command23")->click();
     EXPECT_EQ(f.dialogs.boxes.last().text, "Charater/s saved");
 
     w.grab().save(QDir(testsupport::ProgramFixture::screenshotFolder()).filePath("main-translator-tab.png"));

@@ -2,6 +2,7 @@
 #include "shell/MainWindowFixture.h"
 #include "shell/ui/FrmWeb.h"
 #include "shell/ui/SettingsTab.h"
+#include "support/Controls.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -12,13 +13,14 @@
 #include <gtest/gtest.h>
 
 using shell::omvandling;
+using testsupport::control;
 using Fixture = testsupport::MainWindowFixture;
 
 TEST(WebWindowTest, ShowsTheLocalPageAndSendsOnlyWebAndMailAddressesToTheDesktop)
 {
     Fixture f;
     omvandling& w = f.main();
-    QTest::mouseClick(w.Command24, Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(w, "Command24"), Qt::LeftButton);
     EXPECT_EQ(shell::FrmWebUrl(), f.dir.path() + "/start.html");
     shell::FrmWeb* web = f.windows.find<shell::FrmWeb>();
     ASSERT_NE(web, nullptr);
@@ -27,7 +29,7 @@ TEST(WebWindowTest, ShowsTheLocalPageAndSendsOnlyWebAndMailAddressesToTheDesktop
     EXPECT_EQ(web->lblCaption->text(), "Info");
 
     // The other button while it is open leaves the first page on screen.
-    QTest::mouseClick(w.settingsTab->Command32, Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(w, "Command32"), Qt::LeftButton);
     EXPECT_TRUE(web->brwWebBrowser->toPlainText().contains("Where Chinese characters come from"));
     EXPECT_TRUE(f.opened.isEmpty());
 
@@ -42,7 +44,7 @@ TEST(WebWindowTest, ShowsTheLocalPageAndSendsOnlyWebAndMailAddressesToTheDesktop
     QTest::mouseClick(web->imgClose, Qt::LeftButton);
     EXPECT_FALSE(f.windows.isLoaded<shell::FrmWeb>());
 
-    QTest::mouseClick(w.settingsTab->Command32, Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(w, "Command32"), Qt::LeftButton);
     ASSERT_EQ(f.opened.size(), 3);
     EXPECT_EQ(f.opened.last(), QUrl(shell::SettingsTab::externalDictionaryAddress()));
 }

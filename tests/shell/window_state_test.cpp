@@ -1,8 +1,8 @@
 // The main window going into the tray and coming back, and its resize.
 #include "platform/ui/TwipsLayout.h"
 #include "shell/MainWindowFixture.h"
+#include "support/Controls.h"
 #include "translator/ui/TilePageView.h"
-#include "translator/ui/TranslatorTab.h"
 
 #include <QFrame>
 #include <QScrollBar>
@@ -11,18 +11,20 @@
 #include <gtest/gtest.h>
 
 using shell::omvandling;
+using testsupport::control;
 using Fixture = testsupport::MainWindowFixture;
 
 TEST(TrayTest, MinimiseHidesIntoTheTrayAndTheIconBringsTheWindowBackAsItWas)
 {
     Fixture f;
     omvandling& w = f.main();
+    auto* tabs = control<QTabWidget>(w, "SSTab1");
     ASSERT_NE(f.tray, nullptr);
     EXPECT_EQ(f.tray->adds, 1);
     EXPECT_TRUE(f.tray->isShown());
-    EXPECT_EQ(w.SSTab1->currentIndex(), 0); // the first layout returns to "Dictionary"
+    EXPECT_EQ(tabs->currentIndex(), 0); // the first layout returns to "Dictionary"
 
-    w.SSTab1->setCurrentIndex(5);
+    tabs->setCurrentIndex(5);
     w.setWindowState(Qt::WindowMinimized);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !w.isVisible(); }));
     EXPECT_FALSE(w.windowState() & Qt::WindowMinimized);
@@ -31,7 +33,7 @@ TEST(TrayTest, MinimiseHidesIntoTheTrayAndTheIconBringsTheWindowBackAsItWas)
     EXPECT_FALSE(w.isVisible());
     f.tray->clickLeft();
     EXPECT_TRUE(w.isVisible());
-    EXPECT_EQ(w.SSTab1->currentIndex(), 5);
+    EXPECT_EQ(tabs->currentIndex(), 5);
     EXPECT_EQ(w.LastState, 0);
     f.tray->clickLeft(); // a double click's second release changes nothing
     EXPECT_TRUE(w.isVisible());
@@ -44,13 +46,14 @@ TEST(TrayTest, WithoutATrayTheWindowMinimisesAndComesBackOnTheTranslatorTab)
 {
     Fixture f(false);
     omvandling& w = f.main();
+    auto* tabs = control<QTabWidget>(w, "SSTab1");
     EXPECT_FALSE(f.tray->isShown());
     w.setWindowState(Qt::WindowMinimized);
     QTest::qWait(20);
     EXPECT_TRUE(w.isVisible());
     EXPECT_TRUE(w.windowState() & Qt::WindowMinimized);
     w.setWindowState(Qt::WindowNoState);
-    EXPECT_EQ(w.SSTab1->currentIndex(), 2);
+    EXPECT_EQ(tabs->currentIndex(), 2);
     EXPECT_EQ(w.LastState, 0);
 }
 
@@ -58,20 +61,23 @@ TEST(TrayTest, TheResizeLaysOutTheTileAreaAndShowsTheBarOnlyWhenThePageOutgrowsI
 {
     Fixture f;
     omvandling& w = f.main();
-    EXPECT_FALSE(w.translatorTab->VBar->isVisibleTo(&w));
-    const int areaHeight = w.translatorTab->OuterPict->height();
-    const int areaWidth = w.translatorTab->OuterPict->width();
-    w.translatorTab->innerpict->resize(w.translatorTab->innerpict->width(), areaHeight * 3);
+    auto* tabs = control<QTabWidget>(w, "SSTab1");
+    auto* area = control<QFrame>(w, "OuterPict");
+    auto* page = control<translator::TilePageView>(w, "innerpict");
+    auto* bar = control<QScrollBar>(w, "VBar");
+    EXPECT_FALSE(bar->isVisibleTo(&w));
+    const int areaHeight = area->height();
+    const int areaWidth = area->width();
+    page->resize(page->width(), areaHeight * 3);
     w.Form_Resize();
-    EXPECT_TRUE(w.translatorTab->VBar->isVisibleTo(&w));
-    EXPECT_EQ(w.translatorTab->OuterPict->width(), areaWidth - w.translatorTab->VBar->width());
+    EXPECT_TRUE(bar->isVisibleTo(&w));
+    EXPECT_EQ(area->width(), areaWidth - bar->width());
     // The bar stands at the area's width from the window's left edge, over the area's last 50 twips.
-    EXPECT_NEAR(w.translatorTab->VBar->x() + platform::twipsToPixels(&w, 50),
-                w.translatorTab->OuterPict->x() + w.translatorTab->OuterPict->width(), 1);
+    EXPECT_NEAR(bar->x() + platform::twipsToPixels(&w, 50), area->x() + area->width(), 1);
     // The bar's value is the picture's top, from 0 down to minus its overhang.
-    EXPECT_EQ(w.translatorTab->VBar->maximum(), 0);
-    EXPECT_LT(w.translatorTab->VBar->minimum(), 0);
-    w.translatorTab->VBar->setValue(w.translatorTab->VBar->minimum());
-    EXPECT_LT(w.translatorTab->innerpict->y(), -areaHeight);
-    EXPECT_EQ(w.SSTab1->currentIndex(), 2); // after the first layout the tab stays
+    EXPECT_EQ(bar->maximum(), 0);
+    EXPECT_LT(bar->minimum(), 0);
+    bar->setValue(bar->minimum());
+    EXPECT_LT(page->y(), -areaHeight);
+    EXPECT_EQ(tabs->currentIndex(), 2); // after the first layout the tab stays
 }

@@ -4,11 +4,11 @@
 // shipped help texts and pictures, the program's windows, and dialogs that
 // record instead of showing.
 
+#include "app/Windows.h"
 #include "platform/Clipboard.h"
 #include "platform/Database.h"
 #include "platform/ui/AppContext.h"
 #include "platform/ui/WindowRegistry.h"
-#include "shell/ui/Startup.h"
 #include "support/FakeClipboardBackend.h"
 #include "support/RecordingDialogs.h"
 
@@ -38,7 +38,7 @@ struct ProgramFixture {
     {
         context.windows = &windows;
         context.clipboard = &clipboard;
-        shell::registerWindows(windows);
+        app::registerWindows(windows);
         const QDir data(QStringLiteral(VELMORA_SOURCE_TREE "/data"));
         for (const QString& name : data.entryList({"*.rtf", "*.html", "*.gif"}, QDir::Files))
             QFile::copy(data.filePath(name), dir.filePath(name));

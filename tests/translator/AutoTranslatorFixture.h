@@ -10,16 +10,44 @@
 #include "platform/ui/AppContext.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowRegistry.h"
+#include "support/Controls.h"
 #include "support/FakeSpeechEngine.h"
 #include "support/RecordingDialogs.h"
+#include "translator/ui/TilePageView.h"
 #include "translator/ui/frmkina.h"
 #include "windows/AutoTranslatorWindow.h"
 #include "windows/MainWindowServices.h"
 
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollBar>
 #include <QStringList>
 #include <memory>
 
 namespace autotranslatorfixture {
+
+// The window's controls, by their design names: its caption labels, its
+// lines, and the tile page in its frame with the bar.
+inline QLabel* caption(const translator::frmkina& w, const char* name)
+{
+    return testsupport::control<QLabel>(w, name);
+}
+
+inline QLineEdit* line(const translator::frmkina& w, const char* name)
+{
+    return testsupport::control<QLineEdit>(w, name);
+}
+
+inline translator::TilePageView* page(const translator::frmkina& w)
+{
+    return testsupport::control<translator::TilePageView>(w, "innerpict");
+}
+
+inline QScrollBar* bar(const translator::frmkina& w)
+{
+    return testsupport::control<QScrollBar>(w, "VBar");
+}
 
 // The part of the main window the auto translator reads.
 class MainWindow : public platform::Window, public windows::MainWindowServices {

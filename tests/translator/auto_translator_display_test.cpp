@@ -17,6 +17,11 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+using autotranslatorfixture::bar;
+using autotranslatorfixture::caption;
+using autotranslatorfixture::line;
+using autotranslatorfixture::page;
+
 TEST(AutoTranslatorDisplayTest, ReadsWhatAnotherProgramCopies)
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
@@ -26,7 +31,7 @@ TEST(AutoTranslatorDisplayTest, ReadsWhatAnotherProgramCopies)
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
 
-    QSignalSpy lines(w.TxtTranslPage, &QLineEdit::textChanged);
+    QSignalSpy lines(line(w, "TxtTranslPage"), &QLineEdit::textChanged);
     QProcess owner;
     owner.start(QStringLiteral(VELMORA_CLIPBOARD_OWNER), {QStringLiteral("中文大人好一二三四五六七八九十中国")});
     ASSERT_TRUE(owner.waitForStarted(5000));
@@ -38,7 +43,7 @@ TEST(AutoTranslatorDisplayTest, ReadsWhatAnotherProgramCopies)
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->page().size(), 17);
     EXPECT_EQ(translatorfixture::marked(t->page()), "中文");
-    EXPECT_EQ(w.Txtpinyin->text(), "Zhong1 wen2");
+    EXPECT_EQ(line(w, "Txtpinyin")->text(), "Zhong1 wen2");
     ASSERT_FALSE(program.voice->spoken.isEmpty());
     EXPECT_EQ(program.voice->spoken.last().text, "中文");
     QTest::qWait(200);
@@ -48,15 +53,15 @@ TEST(AutoTranslatorDisplayTest, ReadsWhatAnotherProgramCopies)
 
     // A page of three rows shows its bar; the label under the mouse is red.
     QString rows;
-    for (int i = 0; i < 3 * w.innerpict->tilesPerRow(); ++i)
+    for (int i = 0; i < 3 * page(w)->tilesPerRow(); ++i)
         rows += QStringLiteral("大");
     w.setClipboardPoll(false);
     QGuiApplication::clipboard()->setText(rows);
     ASSERT_TRUE(program.clipboard.current().has_value());
-    QTest::mouseClick(w.CmdBuild, Qt::LeftButton);
+    QTest::mouseClick(caption(w, "CmdBuild"), Qt::LeftButton);
     EXPECT_EQ(w.translator()->page().size(), rows.size());
-    EXPECT_TRUE(w.VBar->isVisible());
-    QTest::mouseMove(w.CmdSpeakAll, QPoint(10, 5));
+    EXPECT_TRUE(bar(w)->isVisible());
+    QTest::mouseMove(caption(w, "CmdSpeakAll"), QPoint(10, 5));
     QTest::qWait(200);
     EXPECT_TRUE(w.grab().save(QDir(shots).filePath(QStringLiteral("auto-translator-three-rows.png"))));
 

@@ -19,6 +19,10 @@
 
 namespace {
 
+using autotranslatorfixture::bar;
+using autotranslatorfixture::caption;
+using autotranslatorfixture::line;
+using autotranslatorfixture::page;
 using autotranslatorfixture::Program;
 using translator::frmkina;
 
@@ -37,7 +41,7 @@ struct Fixture : FakeClipboard, Program {
     // Shows the window and waits until a copied text has been read into its lines.
     bool copyAndWait(frmkina& w, const QString& text)
     {
-        QSignalSpy lines(w.TxtTranslPage, &QLineEdit::textChanged);
+        QSignalSpy lines(line(w, "TxtTranslPage"), &QLineEdit::textChanged);
         backend->copy(text);
         return lines.wait(5000);
     }
@@ -67,8 +71,8 @@ TEST(AutoTranslatorTest, ACopiedTextIsPastedMarkedAndSpokenOnce)
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->page().size(), 4);
     EXPECT_EQ(translatorfixture::marked(t->page()), "中文");
-    EXPECT_EQ(w.Txtpinyin->text(), "Zhong1 wen2");
-    EXPECT_TRUE(w.TxtTranslPage->text().contains("Chinese"));
+    EXPECT_EQ(line(w, "Txtpinyin")->text(), "Zhong1 wen2");
+    EXPECT_TRUE(line(w, "TxtTranslPage")->text().contains("Chinese"));
     ASSERT_EQ(f.voice->spoken.size(), 1);
     EXPECT_EQ(f.voice->spoken[0].text, "中文");
     EXPECT_EQ(f.voice->spoken[0].flags, translator::PageTranslator::kDefaultSpeakFlags);
@@ -79,7 +83,7 @@ TEST(AutoTranslatorTest, ACopiedTextIsPastedMarkedAndSpokenOnce)
     // Once spoken, the word is unmarked and its lines stay.
     emit f.voice->endStream(f.lastStream());
     EXPECT_EQ(translatorfixture::marked(t->page()), "");
-    EXPECT_EQ(w.Txtpinyin->text(), "Zhong1 wen2");
+    EXPECT_EQ(line(w, "Txtpinyin")->text(), "Zhong1 wen2");
     EXPECT_FALSE(t->isBusy());
 
     // The same text copied again is new content and is read again.
@@ -93,7 +97,7 @@ TEST(AutoTranslatorTest, ASecretIsNeitherShownSpokenNorCleared)
     Fixture f;
     frmkina& w = f.window();
     w.show();
-    QSignalSpy lines(w.TxtTranslPage, &QLineEdit::textChanged);
+    QSignalSpy lines(line(w, "TxtTranslPage"), &QLineEdit::textChanged);
     f.backend->copy(QStringLiteral("中文"), {{platform::Clipboard::kSecretHintFormat, "secret"}});
     EXPECT_FALSE(lines.wait(kQuietMilliseconds));
     EXPECT_TRUE(f.voice->spoken.isEmpty());
@@ -122,7 +126,7 @@ TEST(AutoTranslatorTest, AnUnseenWindowLeavesTheTextWaiting)
         if (std::string(c.name) != "never shown")
             w.show();
         c.hide(w);
-        QSignalSpy lines(w.TxtTranslPage, &QLineEdit::textChanged);
+        QSignalSpy lines(line(w, "TxtTranslPage"), &QLineEdit::textChanged);
         f.backend->copy(QStringLiteral("中文"));
         EXPECT_FALSE(lines.wait(kQuietMilliseconds));
         EXPECT_TRUE(f.voice->spoken.isEmpty());
@@ -145,7 +149,7 @@ TEST(AutoTranslatorTest, ATextCopiedWhileAWordIsSpokenWaitsForTheEndOfIt)
     ASSERT_TRUE(f.copyAndWait(w, QStringLiteral("中文")));
     ASSERT_TRUE(w.translator()->isBusy());
 
-    QSignalSpy lines(w.TxtTranslPage, &QLineEdit::textChanged);
+    QSignalSpy lines(line(w, "TxtTranslPage"), &QLineEdit::textChanged);
     f.backend->copy(QStringLiteral("大人"));
     EXPECT_FALSE(lines.wait(kQuietMilliseconds));
     EXPECT_EQ(f.voice->spoken.size(), 1);
@@ -164,7 +168,7 @@ TEST(AutoTranslatorTest, ThePollSwitchIsObeyed)
     EXPECT_TRUE(w.clipboardPoll()); // on from creation
     w.setClipboardPoll(false);
     w.show();
-    QSignalSpy lines(w.TxtTranslPage, &QLineEdit::textChanged);
+    QSignalSpy lines(line(w, "TxtTranslPage"), &QLineEdit::textChanged);
     f.backend->copy(QStringLiteral("中文"));
     EXPECT_FALSE(lines.wait(kQuietMilliseconds));
     EXPECT_TRUE(f.voice->spoken.isEmpty());
@@ -180,27 +184,27 @@ TEST(AutoTranslatorTest, CaptionLabelsActAndTurnRedUnderTheMouse)
     frmkina& w = f.window();
     w.show();
     // The desktop's highlight-text colour until the first hover.
-    EXPECT_EQ(textColor(w.CmdBuild), QGuiApplication::palette().color(QPalette::HighlightedText));
+    EXPECT_EQ(textColor(caption(w, "CmdBuild")), QGuiApplication::palette().color(QPalette::HighlightedText));
 
-    hover(w.CmdBuild);
-    EXPECT_EQ(textColor(w.CmdBuild), QColor(Qt::red));
-    EXPECT_EQ(textColor(w.Label2), QColor(Qt::white));
-    hover(w.CmdSpeakAll);
-    EXPECT_EQ(textColor(w.CmdBuild), QColor(Qt::white));
-    EXPECT_EQ(textColor(w.CmdSpeakAll), QColor(Qt::red));
-    hover(w.Txtpinyin);
-    EXPECT_EQ(textColor(w.CmdSpeakAll), QColor(Qt::white));
-    hover(w.BtnForward);
-    hover(w.innerpict);
-    EXPECT_EQ(textColor(w.BtnForward), QColor(Qt::white));
+    hover(caption(w, "CmdBuild"));
+    EXPECT_EQ(textColor(caption(w, "CmdBuild")), QColor(Qt::red));
+    EXPECT_EQ(textColor(caption(w, "Label2")), QColor(Qt::white));
+    hover(caption(w, "CmdSpeakAll"));
+    EXPECT_EQ(textColor(caption(w, "CmdBuild")), QColor(Qt::white));
+    EXPECT_EQ(textColor(caption(w, "CmdSpeakAll")), QColor(Qt::red));
+    hover(line(w, "Txtpinyin"));
+    EXPECT_EQ(textColor(caption(w, "CmdSpeakAll")), QColor(Qt::white));
+    hover(caption(w, "BtnForward"));
+    hover(page(w));
+    EXPECT_EQ(textColor(caption(w, "BtnForward")), QColor(Qt::white));
 
     // A copied text read by the poll; a change of the translation line resets the colours too.
-    hover(w.Label2);
+    hover(caption(w, "Label2"));
     ASSERT_TRUE(f.copyAndWait(w, QStringLiteral("中文大人")));
-    EXPECT_EQ(textColor(w.Label2), QColor(Qt::white));
+    EXPECT_EQ(textColor(caption(w, "Label2")), QColor(Qt::white));
 
     // "Save entry" while the word is marked: a row of List1, no message.
-    QTest::mouseClick(w.Label2, Qt::LeftButton);
+    QTest::mouseClick(caption(w, "Label2"), Qt::LeftButton);
     QSqlQuery rows = f.files.lists->run(QStringLiteral("SELECT Pinyin FROM List1"));
     ASSERT_TRUE(rows.next());
     EXPECT_EQ(rows.value(0).toString(), "Zhong1 wen2");
@@ -208,22 +212,22 @@ TEST(AutoTranslatorTest, CaptionLabelsActAndTurnRedUnderTheMouse)
     EXPECT_EQ(w.windowTitle(), "Chinese Auto Translator");
 
     // Stop unmarks and keeps the lines; forward reads the next word.
-    QTest::mouseClick(w.BtnSpeakStop, Qt::LeftButton);
+    QTest::mouseClick(caption(w, "BtnSpeakStop"), Qt::LeftButton);
     EXPECT_EQ(translatorfixture::marked(w.translator()->page()), "");
-    EXPECT_EQ(w.Txtpinyin->text(), "Zhong1 wen2");
-    QTest::mouseClick(w.BtnForward, Qt::LeftButton);
+    EXPECT_EQ(line(w, "Txtpinyin")->text(), "Zhong1 wen2");
+    QTest::mouseClick(caption(w, "BtnForward"), Qt::LeftButton);
     EXPECT_EQ(f.voice->spoken.last().text, "大人");
     emit f.voice->endStream(f.lastStream());
 
     // "Start manual" reads from the first word again.
-    QTest::mouseClick(w.CmdStartManual, Qt::LeftButton);
+    QTest::mouseClick(caption(w, "CmdStartManual"), Qt::LeftButton);
     EXPECT_EQ(f.voice->spoken.last().text, "中文");
     emit f.voice->endStream(f.lastStream());
 
     // Speak all empties the lines and speaks the page.
-    QTest::mouseClick(w.CmdSpeakAll, Qt::LeftButton);
+    QTest::mouseClick(caption(w, "CmdSpeakAll"), Qt::LeftButton);
     EXPECT_EQ(f.voice->spoken.last().text, "中文大人");
-    EXPECT_EQ(w.Txtpinyin->text(), "");
+    EXPECT_EQ(line(w, "Txtpinyin")->text(), "");
 }
 
 TEST(AutoTranslatorTest, SaveEntryWithoutTheStudyListSaysSoOnTheCaption)
@@ -234,7 +238,7 @@ TEST(AutoTranslatorTest, SaveEntryWithoutTheStudyListSaysSoOnTheCaption)
     frmkina& w = f.window();
     w.show();
     ASSERT_TRUE(f.copyAndWait(w, QStringLiteral("中文")));
-    QTest::mouseClick(w.Label2, Qt::LeftButton);
+    QTest::mouseClick(caption(w, "Label2"), Qt::LeftButton);
     EXPECT_TRUE(f.dialogs.boxes.isEmpty());
     EXPECT_TRUE(w.windowTitle().startsWith("Chinese Auto Translator - Nothing saved"));
     EXPECT_TRUE(w.windowTitle().contains("vivovarivedovi.mdb"));
@@ -274,12 +278,12 @@ TEST(AutoTranslatorTest, VoiceEventsKeepTheSpeakingStateAndMoveTheMainWindowsVoi
     emit f.voice->startStream(1);
     EXPECT_TRUE(w.isSpeaking());
     EXPECT_FALSE(w.isPaused());
-    w.TextBox100->setText("abc");
-    w.TextBox100->setSelection(1, 2);
+    line(w, "TextBox100")->setText("abc");
+    line(w, "TextBox100")->setSelection(1, 2);
     emit f.voice->endStream(1);
     EXPECT_FALSE(w.isSpeaking());
     EXPECT_FALSE(w.isPaused());
-    EXPECT_EQ(w.TextBox100->selectionLength(), 0);
+    EXPECT_EQ(line(w, "TextBox100")->selectionLength(), 0);
 
     emit f.voice->voiceChange(1, "Mandarin");
     EXPECT_EQ(f.main->selectedVoice, 1); // the first of equal entries
@@ -301,10 +305,11 @@ TEST(AutoTranslatorTest, AVoiceThatCannotStartEndsTheProgramWithTheMessage)
 
     // What is left of the window does nothing, and nothing breaks.
     w.show();
-    QSignalSpy lines(w.TxtTranslPage, &QLineEdit::textChanged);
+    QSignalSpy lines(line(w, "TxtTranslPage"), &QLineEdit::textChanged);
     f.backend->copy(QStringLiteral("中文"));
     EXPECT_FALSE(lines.wait(kQuietMilliseconds));
-    for (QLabel* label : {w.CmdBuild, w.CmdStartManual, w.BtnForward, w.CmdSpeakAll, w.CmdSpeakTrans, w.Label2})
+    for (QLabel* label : {caption(w, "CmdBuild"), caption(w, "CmdStartManual"), caption(w, "BtnForward"),
+                          caption(w, "CmdSpeakAll"), caption(w, "CmdSpeakTrans"), caption(w, "Label2")})
         QTest::mouseClick(label, Qt::LeftButton);
     EXPECT_EQ(w.translator(), nullptr);
 }
@@ -331,7 +336,7 @@ TEST(AutoTranslatorTest, TheStripShowsOneRowAndItsBarFromTheThirdRowOn)
     Fixture f;
     frmkina& w = f.window();
     w.show();
-    const int perRow = w.innerpict->tilesPerRow();
+    const int perRow = page(w)->tilesPerRow();
     const struct {
         int rows;
         bool bar;
@@ -342,10 +347,10 @@ TEST(AutoTranslatorTest, TheStripShowsOneRowAndItsBarFromTheThirdRowOn)
         for (int i = 0; i < perRow * (c.rows - 1) + 1; ++i)
             text += QStringLiteral("中");
         f.backend->copy(text);
-        QTest::mouseClick(w.CmdBuild, Qt::LeftButton);
-        EXPECT_EQ(w.innerpict->pageHeight(), c.rows * w.innerpict->tilePixels());
-        EXPECT_EQ(w.VBar->isVisible(), c.bar);
-        EXPECT_EQ(w.OuterPict->height(), w.innerpict->tilePixels());
+        QTest::mouseClick(caption(w, "CmdBuild"), Qt::LeftButton);
+        EXPECT_EQ(page(w)->pageHeight(), c.rows * page(w)->tilePixels());
+        EXPECT_EQ(bar(w)->isVisible(), c.bar);
+        EXPECT_EQ(testsupport::control<QFrame>(w, "OuterPict")->height(), page(w)->tilePixels());
     }
 }
 

@@ -2,6 +2,7 @@
 // as a picture for a person to look at, with a check that the marked word is
 // drawn red among the page's other tiles.
 #include "TranslatorFixture.h"
+#include "support/Controls.h"
 #include "support/FakeClipboardBackend.h"
 #include "support/FakeSpeechEngine.h"
 #include "translator/ui/TilePageView.h"
@@ -31,10 +32,11 @@ TEST(TranslatorTabScreenshotTest, APageBeingRead)
     for (int i = 0; i < 40; ++i)
         text += QStringLiteral("中文大人好阿大一二三四五六七八九十中国");
     clipboard->copy(text);
-    tab.CmdBuild->click();
-    tab.CmdStartManual->click();
+    auto click = [&tab](const char* name) { testsupport::control<QPushButton>(tab, name)->click(); };
+    click("CmdBuild");
+    click("CmdStartManual");
     emit voice.endStream(int(voice.spoken.size()));
-    tab.BtnForward->click();
+    click("BtnForward");
     QTest::qWait(200);
 
     const QImage shot = tab.grab().toImage();
@@ -43,8 +45,9 @@ TEST(TranslatorTabScreenshotTest, APageBeingRead)
     shot.save(QDir(folder).filePath(QStringLiteral("translator-tab.png")));
 
     // The marked word (大人, tiles 2 and 3) is red; the reading whitened the others.
+    const auto* page = testsupport::control<translator::TilePageView>(tab, "innerpict");
     auto count = [&](int tile, auto test) {
-        const QRect r = tab.innerpict->tileRect(tile).translated(tab.innerpict->mapTo(&tab, QPoint(0, 0)));
+        const QRect r = page->tileRect(tile).translated(page->mapTo(&tab, QPoint(0, 0)));
         int n = 0;
         for (int y = r.top(); y <= r.bottom(); ++y)
             for (int x = r.left(); x <= r.right(); ++x)

@@ -2,11 +2,13 @@
 // own: copy, paste, read word by word, click a tile, save, and a page of the
 // largest size scrolled to its last row.
 #include "TranslatorFixture.h"
+#include "support/Controls.h"
 #include "support/FakeClipboardBackend.h"
 #include "support/FakeSpeechEngine.h"
 #include "translator/ui/TilePageView.h"
 #include "translator/ui/TranslatorTab.h"
 
+#include <QFrame>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -31,7 +33,17 @@ protected:
     }
     const translator::TilePage& page() const { return m_tab->translator()->page(); }
     void endOfSpeech() { emit m_voice.endStream(int(m_voice.spoken.size())); }
-    QPoint centreOf(int tile) const { return m_tab->innerpict->tileRect(tile).center(); }
+    QPoint centreOf(int tile) const { return view()->tileRect(tile).center(); }
+
+    // The tab's controls, by their design names.
+    template <typename T = QPushButton>
+    T* control(const char* name) const
+    {
+        return testsupport::control<T>(m_tab.get(), name);
+    }
+    translator::TilePageView* view() const { return control<translator::TilePageView>("innerpict"); }
+    QScrollBar* bar() const { return control<QScrollBar>("VBar"); }
+    QLineEdit* line(const char* name) const { return control<QLineEdit>(name); }
 
     translatorfixture::Files m_files;
     testsupport::FakeSpeechEngine m_voice;
@@ -41,10 +53,11 @@ protected:
 
 TEST_F(TranslatorTabTest, ButtonsStandUnderThePageReadingButtonsInTheirOrder)
 {
-    const std::vector<QWidget*> controls = {
-        m_tab->BtnSpeakStop,  m_tab->BtnBackward, m_tab->CmdStartManual, m_tab->BtnForward, m_tab->CmdBuild,
-        m_tab->CmdSpeakTrans, m_tab->CmdSpeakAll, m_tab->Command23,      m_tab->Txtpinyin,  m_tab->TxtTranslPage};
-    const int pageBottom = m_tab->OuterPict->geometry().bottom();
+    const std::vector<QWidget*> controls = {control("BtnSpeakStop"), control("BtnBackward"), control("CmdStartManual"),
+                                            control("BtnForward"),   control("CmdBuild"),    control("CmdSpeakTrans"),
+                                            control("CmdSpeakAll"),  control("Command23"),   line("Txtpinyin"),
+                                            line("TxtTranslPage")};
+    const int pageBottom = control<QFrame>("OuterPict")->geometry().bottom();
     for (QWidget* control : controls) {
         SCOPED_TRACE(control->objectName().toStdString());
         const QRect place(control->mapTo(m_tab.get(), QPoint(0, 0)), control->size());
@@ -60,47 +73,47 @@ TEST_F(TranslatorTabTest, ButtonsStandUnderThePageReadingButtonsInTheirOrder)
         EXPECT_EQ(controls[i]->y(), controls[0]->y());
         EXPECT_GT(controls[i]->x(), controls[i - 1]->x());
     }
-    EXPECT_EQ(m_tab->CmdSpeakAll->text(), "Speak all -no translation, automatic");
+    EXPECT_EQ(control("CmdSpeakAll")->text(), "Speak all -no translation, automatic");
 }
 
 TEST_F(TranslatorTabTest, CopiedTextIsPastedReadWordByWordAndSaved)
 {
     QSignalSpy messages(m_tab.get(), &translator::TranslatorTab::message);
-    m_tab->Command23->click();
+    control("Command23")->click();
     ASSERT_EQ(messages.size(), 1);
     EXPECT_EQ(messages.at(0).at(0).toString(), "No characters selected, nothing saved");
 
     m_clipboard->copy(QStringLiteral("中文大人好丁乙"));
-    m_tab->CmdBuild->click();
+    control("CmdBuild")->click();
     ASSERT_EQ(page().size(), 7);
-    EXPECT_EQ(m_tab->innerpict->tileAt(centreOf(6)), 6);
+    EXPECT_EQ(view()->tileAt(centreOf(6)), 6);
 
-    m_tab->CmdStartManual->click();
+    control("CmdStartManual")->click();
     EXPECT_EQ(marked(page()), "中文");
-    EXPECT_EQ(m_tab->Txtpinyin->text(), "Zhong1 wen2");
-    EXPECT_EQ(m_tab->TxtTranslPage->text(), " ,Chinese ,written Chinese");
+    EXPECT_EQ(line("Txtpinyin")->text(), "Zhong1 wen2");
+    EXPECT_EQ(line("TxtTranslPage")->text(), " ,Chinese ,written Chinese");
     EXPECT_EQ(m_voice.spoken.last().text, "中文");
     // No second step inside the wait for the voice.
-    m_tab->BtnForward->click();
+    control("BtnForward")->click();
     EXPECT_EQ(marked(page()), "中文");
     endOfSpeech();
-    m_tab->BtnForward->click();
+    control("BtnForward")->click();
     EXPECT_EQ(marked(page()), "大人");
     endOfSpeech();
 
-    m_tab->Command23->click();
+    control("Command23")->click();
     ASSERT_EQ(messages.size(), 2);
     EXPECT_EQ(messages.at(1).at(0).toString(), "Charater/s saved");
 
     // A click on a tile looks up what begins there.
-    QTest::mouseClick(m_tab->innerpict, Qt::LeftButton, {}, centreOf(4));
-    EXPECT_TRUE(m_tab->Txtpinyin->text().contains("hao3"));
+    QTest::mouseClick(view(), Qt::LeftButton, {}, centreOf(4));
+    EXPECT_TRUE(line("Txtpinyin")->text().contains("hao3"));
     EXPECT_EQ(marked(page()), "好");
     endOfSpeech();
 
-    m_tab->BtnSpeakStop->click();
+    control("BtnSpeakStop")->click();
     EXPECT_EQ(marked(page()), "");
-    EXPECT_EQ(m_tab->Txtpinyin->text(), "");
+    EXPECT_EQ(line("Txtpinyin")->text(), "");
 }
 
 TEST_F(TranslatorTabTest, AFullPageScrollsToItsLastRow)
@@ -109,37 +122,38 @@ TEST_F(TranslatorTabTest, AFullPageScrollsToItsLastRow)
     while (text.size() < translator::TilePage::kMaxTiles + 100)
         text += QStringLiteral("中文大人好");
     m_clipboard->copy(text);
-    m_tab->CmdBuild->click();
+    control("CmdBuild")->click();
     ASSERT_EQ(page().size(), translator::TilePage::kMaxTiles);
 
-    ASSERT_TRUE(m_tab->VBar->isVisible());
+    ASSERT_TRUE(bar()->isVisible());
     // Far past what a 16-bit range reaches.
-    EXPECT_LT(m_tab->VBar->minimum(), -32768);
-    m_tab->VBar->setValue(m_tab->VBar->minimum());
+    EXPECT_LT(bar()->minimum(), -32768);
+    bar()->setValue(bar()->minimum());
     const int last = translator::TilePage::kMaxTiles - 1;
-    const QRect lastTile = m_tab->innerpict->tileRect(last).translated(m_tab->innerpict->pos());
-    const QRect frame = m_tab->OuterPict->contentsRect();
+    auto* outer = control<QFrame>("OuterPict");
+    const QRect lastTile = view()->tileRect(last).translated(view()->pos());
+    const QRect frame = outer->contentsRect();
     EXPECT_TRUE(frame.intersects(lastTile));
     EXPECT_LE(lastTile.bottom(), frame.bottom() + 1);
-    EXPECT_EQ(m_tab->innerpict->tileAt(m_tab->innerpict->mapFrom(m_tab->OuterPict, lastTile.center())), last);
+    EXPECT_EQ(view()->tileAt(view()->mapFrom(outer, lastTile.center())), last);
 
     // Start brings the page back to its top.
-    m_tab->CmdStartManual->click();
-    EXPECT_EQ(m_tab->VBar->value(), 0);
+    control("CmdStartManual")->click();
+    EXPECT_EQ(bar()->value(), 0);
     EXPECT_EQ(marked(page()), "中文");
 }
 
 TEST_F(TranslatorTabTest, APasteWithNothingReadableEmptiesThePage)
 {
     m_clipboard->copy(QStringLiteral("中文"));
-    m_tab->CmdBuild->click();
+    control("CmdBuild")->click();
     ASSERT_EQ(page().size(), 2);
     for (const auto& formats : {QList<std::pair<QString, QByteArray>>{{"text/rtf", "{\\rtf1 no marker here}"}},
                                 QList<std::pair<QString, QByteArray>>{}}) {
         m_clipboard->copy(formats.isEmpty() ? QString() : QStringLiteral("x"), formats);
-        m_tab->CmdBuild->click();
+        control("CmdBuild")->click();
         EXPECT_EQ(page().size(), 0);
-        EXPECT_FALSE(m_tab->VBar->isVisible());
+        EXPECT_FALSE(bar()->isVisible());
     }
 }
 

@@ -1,6 +1,7 @@
 #include "dictionary/ui/AutoLookupTab.h"
 
 #include "dictionary/CedictSearch.h"
+#include "dictionary/ui/AutoLookupTabControls.h"
 #include "platform/Big5.h"
 #include "platform/Clipboard.h"
 #include "platform/ClipboardConsumer.h"
@@ -22,17 +23,17 @@ QString shown(const QString& text)
 
 } // namespace
 
-AutoLookupTab::AutoLookupTab(QWidget* parent) : QWidget(parent)
+AutoLookupTab::AutoLookupTab(QWidget* parent) : QWidget(parent), m_ui(std::make_unique<Controls>())
 {
     setObjectName(QStringLiteral("autoLookupTab"));
-    TxtSoka = new QTextEdit(this);
+    m_ui->TxtSoka = new QTextEdit(this);
     // A rich text box: the colour sweep passes it over; showColors colours it.
-    TxtSoka->setProperty("velmoraRichText", true);
-    TxtSoka->setObjectName(QStringLiteral("TxtSoka"));
-    TxtSoka->setAcceptRichText(false);
+    m_ui->TxtSoka->setProperty("velmoraRichText", true);
+    m_ui->TxtSoka->setObjectName(QStringLiteral("TxtSoka"));
+    m_ui->TxtSoka->setAcceptRichText(false);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
-    layout->addWidget(TxtSoka);
+    layout->addWidget(m_ui->TxtSoka);
 }
 
 AutoLookupTab::~AutoLookupTab() = default;
@@ -71,14 +72,14 @@ void AutoLookupTab::search(const QString& copied)
 {
     setTitle(CedictSearch::searchingTitle(platform::fromBig5(platform::toBig5(copied))));
     const CedictOutcome outcome = CedictSearch::run(m_file, copied, [this](const QString& view) {
-        TxtSoka->setPlainText(shown(view));
-        TxtSoka->repaint();
+        m_ui->TxtSoka->setPlainText(shown(view));
+        m_ui->TxtSoka->repaint();
     });
     SearchText = outcome.searchText;
-    TxtSoka->setPlainText(shown(outcome.box));
+    m_ui->TxtSoka->setPlainText(shown(outcome.box));
     setTitle(outcome.title);
-    TxtSoka->selectAll();
-    TxtSoka->moveCursor(QTextCursor::Start);
+    m_ui->TxtSoka->selectAll();
+    m_ui->TxtSoka->moveCursor(QTextCursor::Start);
     if (m_poll)
         m_poll->emptyClipboard();
 }
@@ -86,16 +87,16 @@ void AutoLookupTab::search(const QString& copied)
 void AutoLookupTab::startFresh()
 {
     LookupLineBreak = QStringLiteral("\r\n");
-    TxtSoka->clear();
+    m_ui->TxtSoka->clear();
     LookupDisplayMode = QStringLiteral("pyOnly");
 }
 
 void AutoLookupTab::showColors(const std::optional<QColor>& back, const std::optional<QColor>& fore)
 {
     if (back)
-        widgets::setBackColor(TxtSoka, *back);
+        widgets::setBackColor(m_ui->TxtSoka, *back);
     if (fore)
-        TxtSoka->setTextColor(*fore);
+        m_ui->TxtSoka->setTextColor(*fore);
 }
 
 } // namespace dictionary

@@ -5,8 +5,6 @@
 #include <memory>
 #include <optional>
 
-class QTextEdit;
-
 namespace platform {
 class Clipboard;
 class ClipboardConsumer;
@@ -44,7 +42,6 @@ public:
     void showColors(const std::optional<QColor>& back, const std::optional<QColor>& fore);
     platform::ClipboardConsumer* poll() const { return m_poll.get(); }
 
-    QTextEdit* TxtSoka;
     // The text of the last search, lower-cased when it was pure ASCII (Big5).
     QByteArray SearchText;
     QString LookupLineBreak;
@@ -54,8 +51,11 @@ public:
     void search(const QString& copied);
 
 private:
+    struct Controls;
+
     void setTitle(const QString& title);
 
+    std::unique_ptr<Controls> m_ui;
     std::unique_ptr<platform::ClipboardConsumer> m_poll;
     QString m_file;
 };

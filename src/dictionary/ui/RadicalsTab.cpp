@@ -5,6 +5,7 @@
 #include "dictionary/RadicalMeanings.h"
 #include "dictionary/ui/ComponentFormsView.h"
 #include "dictionary/ui/RadicalChartView.h"
+#include "dictionary/ui/RadicalsTabControls.h"
 #include "platform/ui/TwipsLayout.h"
 
 #include <QGroupBox>
@@ -14,39 +15,39 @@
 
 namespace dictionary {
 
-RadicalsTab::RadicalsTab(QWidget* parent) : QWidget(parent)
+RadicalsTab::RadicalsTab(QWidget* parent) : QWidget(parent), m_ui(std::make_unique<Controls>())
 {
     setObjectName(QStringLiteral("radicalsTab"));
 
-    radikal = new RadicalChartView(this);
+    m_ui->radikal = new RadicalChartView(this);
     const QRect area = RadicalChart::chartArea();
-    platform::place(radikal, area.left(), area.top(), area.width(), area.height());
+    platform::place(m_ui->radikal, area.left(), area.top(), area.width(), area.height());
 
-    Image1 = new ComponentFormsView(this);
-    platform::place(Image1, 8160, 600, 2325, 6885);
+    m_ui->Image1 = new ComponentFormsView(this);
+    platform::place(m_ui->Image1, 8160, 600, 2325, 6885);
 
-    Txtradical = new QLineEdit(this);
-    Txtradical->setObjectName(QStringLiteral("Txtradical"));
-    Txtradical->setReadOnly(true);
-    platform::place(Txtradical, 5595, 6000, 2325, 525);
+    m_ui->Txtradical = new QLineEdit(this);
+    m_ui->Txtradical->setObjectName(QStringLiteral("Txtradical"));
+    m_ui->Txtradical->setReadOnly(true);
+    platform::place(m_ui->Txtradical, 5595, 6000, 2325, 525);
 
-    TxtRadSound = new QLineEdit(this);
-    TxtRadSound->setObjectName(QStringLiteral("TxtRadSound"));
-    platform::place(TxtRadSound, 1440, 7080, 495, 375);
-    TxtRadSound->hide();
+    m_ui->TxtRadSound = new QLineEdit(this);
+    m_ui->TxtRadSound->setObjectName(QStringLiteral("TxtRadSound"));
+    platform::place(m_ui->TxtRadSound, 1440, 7080, 495, 375);
+    m_ui->TxtRadSound->hide();
 
     auto* type = new QGroupBox(QStringLiteral("Show type of radicals"), this);
     type->setObjectName(QStringLiteral("FrameRadicalType"));
     platform::place(type, 120, 6720, 1935, 1095);
-    Option2[0] = new QRadioButton(QStringLiteral("Traditional"), type);
-    Option2[1] = new QRadioButton(QStringLiteral("Simplified"), type);
+    m_ui->Option2[0] = new QRadioButton(QStringLiteral("Traditional"), type);
+    m_ui->Option2[1] = new QRadioButton(QStringLiteral("Simplified"), type);
     for (int i = 0; i < 2; ++i) {
-        Option2[i]->setObjectName(QStringLiteral("Option2_%1").arg(i));
-        platform::place(Option2[i], 120, 300 + 360 * i, 1695, 300);
+        m_ui->Option2[i]->setObjectName(QStringLiteral("Option2_%1").arg(i));
+        platform::place(m_ui->Option2[i], 120, 300 + 360 * i, 1695, 300);
     }
-    Option2[0]->setChecked(true);
+    m_ui->Option2[0]->setChecked(true);
     // Only the picture changes: the hot spots and the meaning shown stay.
-    connect(Option2[1], &QRadioButton::toggled, radikal, &RadicalChartView::setSimplified);
+    connect(m_ui->Option2[1], &QRadioButton::toggled, m_ui->radikal, &RadicalChartView::setSimplified);
 
     auto* info = new QGroupBox(QStringLiteral("Info"), this);
     info->setObjectName(QStringLiteral("FrameInfo"));
@@ -63,16 +64,18 @@ RadicalsTab::RadicalsTab(QWidget* parent) : QWidget(parent)
         double left, top, width;
     } values[4] = {{840, 240, 735}, {840, 600, 735}, {2400, 240, 3255}, {2520, 600, 3135}};
     for (int i = 0; i < 4; ++i) {
-        LblRad[i] = new QLabel(info);
-        LblRad[i]->setObjectName(QStringLiteral("LblRad%1").arg(i));
-        LblRad[i]->setIndent(platform::twipsToPixels(this, 60)); // apart from its caption
-        platform::place(LblRad[i], values[i].left, values[i].top, values[i].width, 255);
+        m_ui->LblRad[i] = new QLabel(info);
+        m_ui->LblRad[i]->setObjectName(QStringLiteral("LblRad_%1").arg(i));
+        m_ui->LblRad[i]->setIndent(platform::twipsToPixels(this, 60)); // apart from its caption
+        platform::place(m_ui->LblRad[i], values[i].left, values[i].top, values[i].width, 255);
     }
 
-    connect(radikal, &RadicalChartView::hovered, this, &RadicalsTab::radikal_MouseMove);
-    connect(radikal, &RadicalChartView::pressed, this, &RadicalsTab::radikal_MouseDown);
-    connect(radikal, &RadicalChartView::clicked, this, &RadicalsTab::radikal_Click);
+    connect(m_ui->radikal, &RadicalChartView::hovered, this, &RadicalsTab::radikal_MouseMove);
+    connect(m_ui->radikal, &RadicalChartView::pressed, this, &RadicalsTab::radikal_MouseDown);
+    connect(m_ui->radikal, &RadicalChartView::clicked, this, &RadicalsTab::radikal_Click);
 }
+
+RadicalsTab::~RadicalsTab() = default;
 
 const platform::Database* RadicalsTab::characters() const
 {
@@ -82,27 +85,27 @@ const platform::Database* RadicalsTab::characters() const
 void RadicalsTab::radikal_MouseMove(int index)
 {
     if (index >= 0 && index < int(RadicalMeanings.size()))
-        Txtradical->setText(QString::fromUtf8(RadicalMeanings[index]));
+        m_ui->Txtradical->setText(QString::fromUtf8(RadicalMeanings[index]));
 }
 
 void RadicalsTab::radikal_MouseDown(int index, Qt::MouseButton button)
 {
-    for (QLabel* label : LblRad)
+    for (QLabel* label : m_ui->LblRad)
         label->clear();
     if (button != Qt::RightButton)
         return;
     const RadicalInfo::Labels labels = RadicalInfo::labels(index + 1, characters());
     for (int i = 0; i < 4; ++i)
-        LblRad[i]->setText(labels[i]);
+        m_ui->LblRad[i]->setText(labels[i]);
 }
 
 void RadicalsTab::radikal_Click(int index)
 {
-    TxtRadSound->setText(RadicalInfo::spokenCharacter(index + 1, characters()));
-    if (TxtRadSound->text().isEmpty())
+    m_ui->TxtRadSound->setText(RadicalInfo::spokenCharacter(index + 1, characters()));
+    if (m_ui->TxtRadSound->text().isEmpty())
         return;
     if (m_hooks.speak)
-        m_hooks.speak(TxtRadSound->text());
+        m_hooks.speak(m_ui->TxtRadSound->text());
 }
 
 } // namespace dictionary

@@ -1,21 +1,14 @@
 #pragma once
 
 #include <QWidget>
-#include <array>
 #include <functional>
-
-class QLabel;
-class QLineEdit;
-class QRadioButton;
+#include <memory>
 
 namespace platform {
 class Database;
 }
 
 namespace dictionary {
-
-class ComponentFormsView;
-class RadicalChartView;
 
 // The "Radicals" tab: the chart of the 214 radicals, the meaning of the one
 // under the mouse in Txtradical, a click that speaks the radical, a right
@@ -26,6 +19,7 @@ class RadicalsTab : public QWidget {
     Q_OBJECT
 public:
     explicit RadicalsTab(QWidget* parent = nullptr);
+    ~RadicalsTab() override;
 
     struct Hooks {
         std::function<const platform::Database*()> characters; // the character database, or none
@@ -33,20 +27,16 @@ public:
     };
     void setHooks(Hooks hooks) { m_hooks = std::move(hooks); }
 
-    RadicalChartView* radikal;
-    ComponentFormsView* Image1;
-    QLineEdit* Txtradical;
-    QLineEdit* TxtRadSound;               // the character a click speaks (hidden)
-    std::array<QRadioButton*, 2> Option2; // "Traditional", "Simplified"
-    std::array<QLabel*, 4> LblRad;        // number, strokes, meaning, pinyin
-
     void radikal_MouseMove(int index);
     void radikal_MouseDown(int index, Qt::MouseButton button);
     void radikal_Click(int index);
 
 private:
+    struct Controls;
+
     const platform::Database* characters() const;
 
+    std::unique_ptr<Controls> m_ui;
     Hooks m_hooks;
 };
 

@@ -4,6 +4,7 @@
 #include "input/ui/PinyinBox.h"
 #include "platform/KeyMap.h"
 #include "platform/ui/TwipsLayout.h"
+#include "shell/ui/ChineseEditorTabControls.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -15,22 +16,25 @@ namespace shell {
 
 using platform::KeyMap;
 
-ChineseEditorTab::ChineseEditorTab(input::CharacterIndex& index, QWidget* parent) : QWidget(parent)
+ChineseEditorTab::ChineseEditorTab(input::CharacterIndex& index, QWidget* parent)
+    : QWidget(parent)
+    , m_ui(std::make_unique<Controls>())
 {
-    KinaLabel = new QLabel(this);
-    KinaLabel->setObjectName(QStringLiteral("KinaLabel"));
-    KinaLabel->setTextFormat(Qt::PlainText);
+    setObjectName(QStringLiteral("chineseEditorTab"));
+    m_ui->KinaLabel = new QLabel(this);
+    m_ui->KinaLabel->setObjectName(QStringLiteral("KinaLabel"));
+    m_ui->KinaLabel->setTextFormat(Qt::PlainText);
     QFont candidates(QStringLiteral("WenQuanYi Micro Hei"));
     candidates.setPointSize(16);
-    KinaLabel->setFont(candidates);
-    platform::place(KinaLabel, 120, 600, 10455, 615);
+    m_ui->KinaLabel->setFont(candidates);
+    platform::place(m_ui->KinaLabel, 120, 600, 10455, 615);
 
-    TextBox3 = new QPlainTextEdit(this);
-    TextBox3->setObjectName(QStringLiteral("TextBox3"));
+    m_ui->TextBox3 = new QPlainTextEdit(this);
+    m_ui->TextBox3->setObjectName(QStringLiteral("TextBox3"));
     QFont documentFont(QStringLiteral("WenQuanYi Micro Hei"));
     documentFont.setPointSize(14);
-    TextBox3->setFont(documentFont);
-    platform::place(TextBox3, 120, 1200, 10455, 5895);
+    m_ui->TextBox3->setFont(documentFont);
+    platform::place(m_ui->TextBox3, 120, 1200, 10455, 5895);
 
     auto box = [this](const char* name, const QString& caption, double left, double width) {
         auto* label = new QLabel(caption, this);
@@ -40,18 +44,18 @@ ChineseEditorTab::ChineseEditorTab(input::CharacterIndex& index, QWidget* parent
         platform::place(edit, left, 7440, width, 480);
         return edit;
     };
-    Txtenter = box("Txtenter", QStringLiteral("Chinese"), 120, 3495);
-    TextBox9 = box("TextBox9", QStringLiteral("Pinyin"), 3735, 3255);
-    Text1 = box("Text1", QStringLiteral("English"), 7110, 3465);
-    TextBox9->installEventFilter(this);
-    Text1->installEventFilter(this);
+    m_ui->Txtenter = box("Txtenter", QStringLiteral("Chinese"), 120, 3495);
+    m_ui->TextBox9 = box("TextBox9", QStringLiteral("Pinyin"), 3735, 3255);
+    m_ui->Text1 = box("Text1", QStringLiteral("English"), 7110, 3465);
+    m_ui->TextBox9->installEventFilter(this);
+    m_ui->Text1->installEventFilter(this);
 
     m_hide = [this] { window()->showMinimized(); };
     input::PinyinInputMethod::Io io;
     io.target = [this] { return document(); };
     io.setTarget = [this](const QString& text) { setDocument(text); };
     io.hideWindow = [this] { m_hide(); };
-    m_pinyin = new input::PinyinBox(Txtenter, KinaLabel, input::PinyinBoxPolicy::mainEditor(), io, index);
+    m_pinyin = new input::PinyinBox(m_ui->Txtenter, m_ui->KinaLabel, input::PinyinBoxPolicy::mainEditor(), io, index);
 }
 
 ChineseEditorTab::~ChineseEditorTab() = default;
@@ -63,13 +67,13 @@ void ChineseEditorTab::setHideWindow(std::function<void()> hide)
 
 QString ChineseEditorTab::document() const
 {
-    return TextBox3->toPlainText();
+    return m_ui->TextBox3->toPlainText();
 }
 
 void ChineseEditorTab::setDocument(const QString& text)
 {
-    TextBox3->setPlainText(text);
-    TextBox3->moveCursor(QTextCursor::End);
+    m_ui->TextBox3->setPlainText(text);
+    m_ui->TextBox3->moveCursor(QTextCursor::End);
 }
 
 void ChineseEditorTab::dropLastCharacter()
@@ -81,7 +85,7 @@ void ChineseEditorTab::dropLastCharacter()
 
 bool ChineseEditorTab::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() != QEvent::KeyPress || (watched != TextBox9 && watched != Text1))
+    if (event->type() != QEvent::KeyPress || (watched != m_ui->TextBox9 && watched != m_ui->Text1))
         return QWidget::eventFilter(watched, event);
     auto* edit = static_cast<QLineEdit*>(watched);
     const auto* key = static_cast<QKeyEvent*>(event);
@@ -97,7 +101,7 @@ bool ChineseEditorTab::eventFilter(QObject* watched, QEvent* event)
         return false;
     }
     // Tone digits in the pinyin box mark the text instead of being typed.
-    if (edit == TextBox9 && key->text().size() == 1) {
+    if (edit == m_ui->TextBox9 && key->text().size() == 1) {
         const QChar c = key->text().at(0);
         if (c >= u'1' && c <= u'4') {
             edit->setText(input::appendToneMark(edit->text(), c.digitValue()));

@@ -4,10 +4,6 @@
 #include <functional>
 #include <memory>
 
-class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
-
 namespace input {
 class CharacterIndex;
 class PinyinBox;
@@ -28,22 +24,19 @@ public:
     // goes out of sight (by default it is minimised).
     void setHideWindow(std::function<void()> hide);
 
-    QLabel* KinaLabel;
-    QPlainTextEdit* TextBox3; // the document
-    QLineEdit* Txtenter;      // "Chinese"
-    QLineEdit* TextBox9;      // "Pinyin"
-    QLineEdit* Text1;         // "English"
-
     input::PinyinBox* pinyinBox() const { return m_pinyin; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    struct Controls;
+
     QString document() const;
     void setDocument(const QString& text);
     void dropLastCharacter();
 
+    std::unique_ptr<Controls> m_ui;
     input::PinyinBox* m_pinyin = nullptr;
     std::function<void()> m_hide;
 };

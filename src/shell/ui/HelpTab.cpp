@@ -2,6 +2,7 @@
 
 #include "platform/ui/TwipsLayout.h"
 #include "shell/HelpTopics.h"
+#include "shell/ui/HelpTabControls.h"
 #include "shell/ui/HelpView.h"
 
 #include <QDir>
@@ -25,23 +26,26 @@ struct Group {
 
 } // namespace
 
-HelpTab::HelpTab(QWidget* parent) : QWidget(parent)
+HelpTab::HelpTab(QWidget* parent) : QWidget(parent), m_ui(std::make_unique<Controls>())
 {
-    FrameTopics = new QGroupBox(QStringLiteral("Topics"), this);
-    FrameTopics->setObjectName(QStringLiteral("FrameTopics"));
-    platform::place(FrameTopics, 120, 480, 10455, 7395);
-    HelpTree = new QTreeWidget(FrameTopics);
-    HelpTree->setObjectName(QStringLiteral("HelpTree"));
-    HelpTree->setHeaderHidden(true);
-    platform::place(HelpTree, 120, 240, 3015, 6975);
-    Rhelp = new QTextEdit(FrameTopics);
-    Rhelp->setObjectName(QStringLiteral("Rhelp"));
-    Rhelp->setReadOnly(true);
+    setObjectName(QStringLiteral("helpTab"));
+    m_ui->FrameTopics = new QGroupBox(QStringLiteral("Topics"), this);
+    m_ui->FrameTopics->setObjectName(QStringLiteral("FrameTopics"));
+    platform::place(m_ui->FrameTopics, 120, 480, 10455, 7395);
+    m_ui->HelpTree = new QTreeWidget(m_ui->FrameTopics);
+    m_ui->HelpTree->setObjectName(QStringLiteral("HelpTree"));
+    m_ui->HelpTree->setHeaderHidden(true);
+    platform::place(m_ui->HelpTree, 120, 240, 3015, 6975);
+    m_ui->Rhelp = new QTextEdit(m_ui->FrameTopics);
+    m_ui->Rhelp->setObjectName(QStringLiteral("Rhelp"));
+    m_ui->Rhelp->setReadOnly(true);
     // A rich text view keeps its own colours when the input boxes are coloured.
-    Rhelp->setProperty("velmoraRichText", true);
-    platform::place(Rhelp, 3240, 240, 7095, 6975);
-    connect(HelpTree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { nodeClick(item); });
+    m_ui->Rhelp->setProperty("velmoraRichText", true);
+    platform::place(m_ui->Rhelp, 3240, 240, 7095, 6975);
+    connect(m_ui->HelpTree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { nodeClick(item); });
 }
+
+HelpTab::~HelpTab() = default;
 
 void HelpTab::buildTree()
 {
@@ -61,8 +65,8 @@ void HelpTab::buildTree()
         item->setData(0, Qt::UserRole, key);
         return item;
     };
-    HelpTree->clear();
-    auto* root = new QTreeWidgetItem(HelpTree, {QStringLiteral("Help")});
+    m_ui->HelpTree->clear();
+    auto* root = new QTreeWidgetItem(m_ui->HelpTree, {QStringLiteral("Help")});
     root->setData(0, Qt::UserRole, QStringLiteral("f R & D"));
     root->setExpanded(true);
     for (const Group& group : groups) {
@@ -76,7 +80,7 @@ void HelpTab::buildTree()
 
 void HelpTab::showFile(const QString& path)
 {
-    showHelpFile(Rhelp, path);
+    showHelpFile(m_ui->Rhelp, path);
 }
 
 void HelpTab::nodeClick(QTreeWidgetItem* node)

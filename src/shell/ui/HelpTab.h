@@ -1,10 +1,8 @@
 #pragma once
 
 #include <QWidget>
+#include <memory>
 
-class QGroupBox;
-class QTextEdit;
-class QTreeWidget;
 class QTreeWidgetItem;
 
 namespace shell {
@@ -15,6 +13,7 @@ class HelpTab : public QWidget {
     Q_OBJECT
 public:
     explicit HelpTab(QWidget* parent = nullptr);
+    ~HelpTab() override;
 
     // The folder the help files are read from.
     void setProgramFolder(const QString& folder) { m_folder = folder; }
@@ -26,11 +25,10 @@ public:
     // A click on a node: a topic shows its file; the root and groups nothing.
     void nodeClick(QTreeWidgetItem* node);
 
-    QGroupBox* FrameTopics;
-    QTreeWidget* HelpTree;
-    QTextEdit* Rhelp;
-
 private:
+    struct Controls;
+
+    std::unique_ptr<Controls> m_ui;
     QString m_folder;
 };
 

@@ -6,25 +6,16 @@
 #include <QColor>
 #include <QFont>
 #include <QWidget>
-#include <array>
 #include <functional>
-#include <vector>
-
-class QCheckBox;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
+#include <memory>
 
 namespace platform {
 struct AppContext;
 }
 
 namespace widgets {
-class ColorSwatch;
 class SpeechPanel;
-} // namespace widgets
+}
 
 namespace shell {
 
@@ -36,13 +27,18 @@ class SettingsTab : public QWidget {
     Q_OBJECT
 public:
     explicit SettingsTab(platform::AppContext& context, QWidget* parent = nullptr);
+    ~SettingsTab() override;
 
-    // The boxes of the window that the two font rows reach.
+    // Where the two font rows reach the window's boxes: each target changes
+    // its box's font from the box's own (an empty target reaches nothing).
+    using FontChange = std::function<void(QFont&)>;
+    using FontTarget = std::function<void(const FontChange&)>;
     struct FontTargets {
-        QWidget* chineseText = nullptr;                        // name, size, bold and italic of the Chinese row
-        std::vector<QWidget*> chineseCells;                    // the Chinese name only
-        QWidget* westernText = nullptr;                        // name and size of the Western row
-        QWidget* westernBold = nullptr;                        // bold of the Western row
+        FontTarget chineseText;                                // name, size, bold and italic of the Chinese row
+        FontTarget chineseCells;                               // the Chinese name only
+        FontTarget westernText;                                // name and size of the Western row
+        std::function<QString()> westernFamily;                // where the Western font dialog opens
+        FontTarget westernBold;                                // bold of the Western row
         std::function<void(const QString&)> chineseTileFamily; // the Chinese name, from the dialog only
     };
     void setFontTargets(FontTargets targets) { m_fonts = std::move(targets); }
@@ -53,12 +49,23 @@ public:
     void showRecord(const MainSettings::Record& record);
     MainSettings::Record record() const;
 
-    // The options the dictionary searches read.
+    // The options the dictionary searches read, and the toggle buttons'
+    // new options: setting a box runs its own handler (the character set
+    // loads its tables).
     dictionary::SearchOptions searchOptions() const;
+    void setSearchOptions(const dictionary::SearchOptions& options);
     // The colour pair as it shows.
     QColor backColor() const;
     QColor textColor() const;
+    // The name in the Chinese font row.
+    QString chineseFontName() const;
     void showMissingCount(int count);
+
+    // The program's voice, which the other tabs speak through.
+    widgets::SpeechPanel& voicePanel() const;
+    int speechRate() const;
+    // Selects the voice of that description exactly (case counts; the first of equal entries).
+    void selectVoice(const QString& description);
 
     // Colours: a pick from the spectrum and "Reset colors".
     void pickColor(const QPoint& pixel);
@@ -67,67 +74,14 @@ public:
     void chooseChineseFont();
     void chooseWesternFont();
 
-    widgets::SpeechPanel* FrameVoice;
-
-    // "Colors"
-    QGroupBox* FrameColors;
-    widgets::ColorSwatch* Shape1; // background colour
-    widgets::ColorSwatch* Shape2; // text colour
-    std::array<QRadioButton*, 2> Radiocolor;
-    QLabel* Picture1; // the colour spectrum
-    QPushButton* Command3;
-
-    // "Fonts"
-    QGroupBox* FrameFonts;
-    QPushButton* Command18;
-    QLineEdit* TxtChineseFontName;
-    QLineEdit* TxtChineseSize;
-    QCheckBox* Check6;
-    QCheckBox* Check7;
-    QPushButton* Command19;
-    QLineEdit* TxtWesternFontName;
-    QLineEdit* TxtwesternSize;
-    QCheckBox* Check8;
-    QCheckBox* Check9;
-
-    // The font dialog's last font (cd1).
-    QFont cd1;
-
-    // "Chinese characters settings"
-    QGroupBox* FrameCharacters;
-    QCheckBox* Check1;                    // "Simplified characters"
-    QCheckBox* Check2;                    // "View all results"
-    QCheckBox* Check3;                    // "Exact spelling"
-    std::array<QRadioButton*, 2> Option1; // "Radicals", "No radicals"
-
-    // "XML settings"
-    QGroupBox* FrameXml;
-    QLineEdit* Text2;
-
-    // "Other"
-    QGroupBox* FrameOther;
-    QLabel* Label4;
-    QLabel* LblNr;
-    QPushButton* Command1;
-    QPushButton* Command13;
-    QPushButton* Command15;
-    QCheckBox* AutoSpeak;
-    QCheckBox* Check5;
-    QCheckBox* Check4;
-    QPushButton* Command10;
-    QPushButton* Command7;
-    QPushButton* Command25;
-    QPushButton* Command26;
-
-    // The link to an external dictionary web site.
-    QPushButton* Command31; // "Add new words": kept hidden, as designed
-    QPushButton* Command32;
     static QString externalDictionaryAddress();
 
 signals:
-    // "Simplified characters" and "Exact spelling" changed.
+    // "Simplified characters", "View all results", "Exact spelling" and "Auto Speak" changed.
     void simplifiedToggled(bool simplified);
+    void viewAllToggled(bool viewAll);
     void exactToggled(bool exact);
+    void autoSpeakToggled(bool autoSpeak);
     // "Third party conversion search": the "Auto Lookup" clipboard poll.
     void lookupPollSwitched(bool on);
     // A colour picked for every coloured control, the "Auto Lookup" box and
@@ -135,11 +89,17 @@ signals:
     void colorPicked(const QColor& color, bool background);
     // "Reset colors": the design pair for the coloured controls only.
     void colorsReset(const QColor& back, const QColor& fore);
+    // Either colour of the pair changed, by whatever hand.
+    void colorPairChanged(const QColor& back, const QColor& fore);
+    // The name in the Chinese font row changed, by whatever hand.
+    void chineseFontNameChanged(const QString& family);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    struct Controls;
+
     void buildFrames();
     void connectControls();
     void translatorPollClicked();
@@ -147,6 +107,7 @@ private:
     void openChatWindow(bool server);
 
     platform::AppContext& m_context;
+    std::unique_ptr<Controls> m_ui;
     FontTargets m_fonts;
 };
 

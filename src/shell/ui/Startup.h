@@ -2,14 +2,7 @@
 
 #include "platform/ui/AppContext.h"
 
-namespace platform {
-class WindowRegistry;
-}
-
 namespace shell {
-
-// Which classes stand behind the windows the shell opens.
-void registerWindows(platform::WindowRegistry& windows);
 
 // The voice the program speaks with.
 platform::SpeechEngineFactory defaultSpeechFactory();

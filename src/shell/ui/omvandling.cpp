@@ -1,6 +1,7 @@
 #include "shell/ui/omvandling.h"
 
 #include "dictionary/ui/AutoLookupTab.h"
+#include "dictionary/ui/DictionaryTab.h"
 #include "dictionary/ui/RadicalsTab.h"
 #include "input/CharacterIndex.h"
 #include "platform/Database.h"
@@ -14,13 +15,12 @@
 #include "shell/MainSettings.h"
 #include "shell/ui/AppIcon.h"
 #include "shell/ui/ChineseEditorTab.h"
-#include "shell/ui/DictionaryTab.h"
 #include "shell/ui/FrmWeb.h"
 #include "shell/ui/HelpTab.h"
 #include "shell/ui/SettingsTab.h"
+#include "shell/ui/omvandlingControls.h"
 #include "translator/ui/TranslatorTab.h"
 #include "widgets/ColorApply.h"
-#include "widgets/ColorSwatch.h"
 #include "widgets/SpeechPanel.h"
 #include "windows/AutoTranslatorWindow.h"
 #include "windows/CharacterCardWindow.h"
@@ -28,21 +28,14 @@
 #include "windows/StrokeOrderViewerWindow.h"
 
 #include <QApplication>
-#include <QCheckBox>
-#include <QComboBox>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QSlider>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QVBoxLayout>
 
 namespace shell {
 
-omvandling::omvandling(platform::AppContext& context) : platform::Window(context)
+omvandling::omvandling(platform::AppContext& context) : platform::Window(context), m_ui(std::make_unique<Controls>())
 {
     setObjectName(QStringLiteral("omvandling"));
     setWindowTitle(QStringLiteral("Free Velmora from Quorvath"));
@@ -55,53 +48,53 @@ omvandling::omvandling(platform::AppContext& context) : platform::Window(context
     dialogFont.setPointSizeF(8.25);
     setFont(dialogFont);
 
-    SSTab1 = new QTabWidget(this);
-    SSTab1->setObjectName(QStringLiteral("SSTab1"));
-    platform::place(SSTab1, 0, 0, 10710, 8295);
+    m_ui->SSTab1 = new QTabWidget(this);
+    m_ui->SSTab1->setObjectName(QStringLiteral("SSTab1"));
+    platform::place(m_ui->SSTab1, 0, 0, 10710, 8295);
 
-    dictionaryTab = new DictionaryTab;
-    autoLookupTab = new dictionary::AutoLookupTab;
-    autoLookupTab->setClipboard(context.clipboard);
-    translatorTab = new translator::TranslatorTab(std::make_unique<platform::QtClipboardBackend>());
+    m_dictionaryTab = new dictionary::DictionaryTab;
+    m_autoLookupTab = new dictionary::AutoLookupTab;
+    m_autoLookupTab->setClipboard(context.clipboard);
+    m_translatorTab = new translator::TranslatorTab(std::make_unique<platform::QtClipboardBackend>());
     // The window's resize lays out the tile area.
-    translatorTab->setAreaPlacedByHost(true);
-    radicalsTab = new dictionary::RadicalsTab;
-    chineseEditorTab = new ChineseEditorTab(input::characterIndex());
+    m_translatorTab->setAreaPlacedByHost(true);
+    m_radicalsTab = new dictionary::RadicalsTab;
+    m_chineseEditorTab = new ChineseEditorTab(input::characterIndex());
     // Ctrl+Space hides the window only where the tray icon can bring it back.
-    chineseEditorTab->setHideWindow([this] {
+    m_chineseEditorTab->setHideWindow([this] {
         if (m_tray && m_tray->isShown())
             hide();
         else
             showMinimized();
     });
-    settingsTab = new SettingsTab(context);
-    helpTab = new HelpTab;
-    helpTab->setProgramFolder(context.folder.path());
+    m_settingsTab = new SettingsTab(context);
+    m_helpTab = new HelpTab;
+    m_helpTab->setProgramFolder(context.folder.path());
 
-    SSTab1->addTab(dictionaryTab, QStringLiteral("Dictionary"));
-    SSTab1->addTab(autoLookupTab, QStringLiteral("Auto Lookup"));
-    SSTab1->addTab(translatorTab, QStringLiteral("Translator"));
-    SSTab1->addTab(radicalsTab, QStringLiteral("Radicals"));
-    SSTab1->addTab(chineseEditorTab, QStringLiteral("Chinese editor"));
-    SSTab1->addTab(settingsTab, QStringLiteral("Settings"));
-    SSTab1->addTab(helpTab, QStringLiteral("Help"));
-    SSTab1->setCurrentIndex(0);
+    m_ui->SSTab1->addTab(m_dictionaryTab, QStringLiteral("Dictionary"));
+    m_ui->SSTab1->addTab(m_autoLookupTab, QStringLiteral("Auto Lookup"));
+    m_ui->SSTab1->addTab(m_translatorTab, QStringLiteral("Translator"));
+    m_ui->SSTab1->addTab(m_radicalsTab, QStringLiteral("Radicals"));
+    m_ui->SSTab1->addTab(m_chineseEditorTab, QStringLiteral("Chinese editor"));
+    m_ui->SSTab1->addTab(m_settingsTab, QStringLiteral("Settings"));
+    m_ui->SSTab1->addTab(m_helpTab, QStringLiteral("Help"));
+    m_ui->SSTab1->setCurrentIndex(0);
     // Places on a tab are given from the top of the tab strip, tabs included.
-    const int stripHeight = SSTab1->tabBar()->sizeHint().height() + 2;
-    for (int i = 0; i < SSTab1->count(); ++i)
-        for (QWidget* child : SSTab1->widget(i)->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-            if (!SSTab1->widget(i)->layout())
+    const int stripHeight = m_ui->SSTab1->tabBar()->sizeHint().height() + 2;
+    for (int i = 0; i < m_ui->SSTab1->count(); ++i)
+        for (QWidget* child : m_ui->SSTab1->widget(i)->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (!m_ui->SSTab1->widget(i)->layout())
                 child->move(child->x(), child->y() - stripHeight);
 
     // The search rows fill the "Dictionary" tab, so its web link stands
     // beside the tab headings while that tab is shown.
-    Command24 = new QPushButton(QStringLiteral("Web character genealogy"), SSTab1);
-    Command24->setObjectName(QStringLiteral("Command24"));
-    Command24->setToolTip(QStringLiteral("Internet site"));
-    SSTab1->setCornerWidget(Command24, Qt::TopRightCorner);
-    connect(SSTab1, &QTabWidget::currentChanged, Command24,
-            [this](int index) { Command24->setVisible(SSTab1->widget(index) == dictionaryTab); });
-    connect(Command24, &QPushButton::clicked, this,
+    m_ui->Command24 = new QPushButton(QStringLiteral("Web character genealogy"), m_ui->SSTab1);
+    m_ui->Command24->setObjectName(QStringLiteral("Command24"));
+    m_ui->Command24->setToolTip(QStringLiteral("Internet site"));
+    m_ui->SSTab1->setCornerWidget(m_ui->Command24, Qt::TopRightCorner);
+    connect(m_ui->SSTab1, &QTabWidget::currentChanged, m_ui->Command24,
+            [this](int index) { m_ui->Command24->setVisible(m_ui->SSTab1->widget(index) == m_dictionaryTab); });
+    connect(m_ui->Command24, &QPushButton::clicked, this,
             [this] { showWebWindow(this->context(), this->context().folder.path() + QStringLiteral("/start.html")); });
 
     connectSettingsTab();
@@ -112,14 +105,14 @@ omvandling::~omvandling() = default;
 
 void omvandling::connectSettingsTab()
 {
-    SettingsTab* s = settingsTab;
+    SettingsTab* s = m_settingsTab;
     // "Simplified characters": the whole program's character set follows it.
     connect(s, &SettingsTab::simplifiedToggled, this, [this](bool simplified) {
         loadCharacterTables(simplified);
-        dictionaryTab->showSimplifiedFace(simplified);
+        m_dictionaryTab->showSimplifiedFace(simplified);
     });
-    connect(s, &SettingsTab::exactToggled, dictionaryTab, &DictionaryTab::showExactFace);
-    connect(s, &SettingsTab::lookupPollSwitched, autoLookupTab, &dictionary::AutoLookupTab::setPollOn);
+    connect(s, &SettingsTab::exactToggled, m_dictionaryTab, &dictionary::DictionaryTab::showExactFace);
+    connect(s, &SettingsTab::lookupPollSwitched, m_autoLookupTab, &dictionary::AutoLookupTab::setPollOn);
     connect(s, &SettingsTab::colorPicked, this, [this](const QColor& color, bool background) {
         if (background)
             showColors(color, std::nullopt, true);
@@ -129,37 +122,36 @@ void omvandling::connectSettingsTab()
     connect(s, &SettingsTab::colorsReset, this,
             [this](const QColor& back, const QColor& fore) { showColors(back, fore, false); });
 
+    using Box = dictionary::DictionaryTab::FontBox;
+    auto fontOf = [tab = m_dictionaryTab](Box box) {
+        return [tab, box](const SettingsTab::FontChange& change) { tab->changeFont(box, change); };
+    };
     SettingsTab::FontTargets fonts;
-    fonts.chineseText = dictionaryTab->TextBox1;
-    fonts.chineseCells.assign(dictionaryTab->Rad.begin(), dictionaryTab->Rad.end());
-    fonts.westernText = dictionaryTab->Text6;
-    fonts.westernBold = dictionaryTab->Text8;
-    fonts.chineseTileFamily = [this](const QString& family) { translatorTab->setChineseFamily(family); };
+    fonts.chineseText = fontOf(Box::Result);
+    fonts.chineseCells = fontOf(Box::Cells);
+    fonts.westernText = fontOf(Box::English);
+    fonts.westernFamily = [tab = m_dictionaryTab] { return tab->boxFont(Box::English).family(); };
+    fonts.westernBold = fontOf(Box::Pinyin);
+    fonts.chineseTileFamily = [this](const QString& family) { m_translatorTab->setChineseFamily(family); };
     s->setFontTargets(std::move(fonts));
 
     // The translator's tiles follow the colours, the Chinese font and the character set.
-    connect(s->Check1, &QCheckBox::toggled, translatorTab, &translator::TranslatorTab::setSimplified);
-    for (widgets::ColorSwatch* swatch : {s->Shape1, s->Shape2})
-        connect(swatch, &widgets::ColorSwatch::fillColorChanged, translatorTab,
-                [this] { translatorTab->setColors(settingsTab->backColor(), settingsTab->textColor()); });
-    connect(s->TxtChineseFontName, &QLineEdit::textChanged, translatorTab,
-            &translator::TranslatorTab::setChineseFamily);
-    connect(translatorTab, &translator::TranslatorTab::message, this,
+    connect(s, &SettingsTab::simplifiedToggled, m_translatorTab, &translator::TranslatorTab::setSimplified);
+    connect(s, &SettingsTab::colorPairChanged, m_translatorTab, &translator::TranslatorTab::setColors);
+    connect(s, &SettingsTab::chineseFontNameChanged, m_translatorTab, &translator::TranslatorTab::setChineseFamily);
+    connect(m_translatorTab, &translator::TranslatorTab::message, this,
             [this](const QString& text) { this->context().dialogs->message(this, QStringLiteral("ZIVEve"), text); });
 }
 
 void omvandling::connectDictionaryTab()
 {
-    SettingsTab* settings = settingsTab;
-    widgets::SpeechPanel* panel = settings->FrameVoice;
-    panel->setSpeakButton(dictionaryTab->SpeakBtn);
-    panel->setMarkedTextBox(dictionaryTab->TextBox1);
-    panel->setSpokenText([tab = dictionaryTab] { return tab->ChineseTexttovoice->text(); });
-    connect(panel, &widgets::SpeechPanel::streamEnded, dictionaryTab, &DictionaryTab::streamEnded);
+    SettingsTab* settings = m_settingsTab;
+    widgets::SpeechPanel* panel = &settings->voicePanel();
+    m_dictionaryTab->attachVoice(*panel);
 
-    DictionaryTab::Hooks hooks;
+    dictionary::DictionaryTab::Hooks hooks;
     hooks.options = [settings] { return settings->searchOptions(); };
-    hooks.sources = [this] { return dictionary::SearchSources{WordDbConnection.get(), CharDbConnection.get()}; };
+    hooks.sources = [this] { return dictionary::SearchSources{m_wordDictionary.get(), m_characterDatabase.get()}; };
     hooks.speak = [panel] { panel->SpeakBtn_Click(); };
     platform::WindowRegistry* registry = context().windows;
     hooks.recordMissingWord = [registry, settings](const QString& word) {
@@ -176,23 +168,17 @@ void omvandling::connectDictionaryTab()
         viewer.show();
     };
     hooks.openAutoTranslator = [registry] { registry->get<windows::AutoTranslatorWindow>().show(); };
-    hooks.setOptions = [settings](const dictionary::SearchOptions& o) {
-        // Setting a box runs its own handler (the character set loads its tables).
-        settings->Check1->setChecked(o.simplified);
-        settings->Check2->setChecked(o.viewAll);
-        settings->Check3->setChecked(o.exact);
-        settings->AutoSpeak->setChecked(o.autoSpeak);
-    };
-    hooks.studyList = [this] { return Data1.get(); };
+    hooks.setOptions = [settings](const dictionary::SearchOptions& o) { settings->setSearchOptions(o); };
+    hooks.studyList = [this] { return m_studyList.get(); };
     hooks.showCharacterCard = [this, registry](const QStringList& found) {
         auto& card = registry->get<windows::CharacterCardWindow>();
-        card.showWord(found, CharDbConnection.get());
+        card.showWord(found, m_characterDatabase.get());
         card.show();
         card.raise();
     };
-    dictionaryTab->setHooks(std::move(hooks));
-    connect(settings->Check2, &QCheckBox::toggled, dictionaryTab, &DictionaryTab::showAllRowsFace);
-    connect(settings->AutoSpeak, &QCheckBox::toggled, dictionaryTab, &DictionaryTab::showVoiceFace);
+    m_dictionaryTab->setHooks(std::move(hooks));
+    connect(settings, &SettingsTab::viewAllToggled, m_dictionaryTab, &dictionary::DictionaryTab::showAllRowsFace);
+    connect(settings, &SettingsTab::autoSpeakToggled, m_dictionaryTab, &dictionary::DictionaryTab::showVoiceFace);
 }
 
 void omvandling::showColors(const std::optional<QColor>& back, const std::optional<QColor>& fore, bool alsoOwnColoured)
@@ -200,41 +186,34 @@ void omvandling::showColors(const std::optional<QColor>& back, const std::option
     widgets::colorControls(this, back, fore);
     if (!alsoOwnColoured)
         return;
-    translatorTab->setColors(back.value_or(settingsTab->backColor()), fore.value_or(settingsTab->textColor()));
-    autoLookupTab->showColors(back, fore);
+    m_translatorTab->setColors(back.value_or(m_settingsTab->backColor()), fore.value_or(m_settingsTab->textColor()));
+    m_autoLookupTab->showColors(back, fore);
 }
 
 void omvandling::ApplyColors()
 {
-    showColors(settingsTab->backColor(), settingsTab->textColor(), true);
+    showColors(m_settingsTab->backColor(), m_settingsTab->textColor(), true);
 }
 
 bool omvandling::simplifiedCharacters() const
 {
-    return settingsTab->Check1->isChecked();
+    return m_settingsTab->searchOptions().simplified;
 }
 
 int omvandling::speechRate() const
 {
-    return settingsTab->FrameVoice->RateSldr->value();
+    return m_settingsTab->speechRate();
 }
 
 void omvandling::selectVoice(const QString& description)
 {
-    // Exactly, case counts; the first of equal entries.
-    QComboBox* list = settingsTab->FrameVoice->VoiceCB;
-    for (int i = 0; i < list->count(); ++i) {
-        if (list->itemText(i) == description) {
-            list->setCurrentIndex(i);
-            return;
-        }
-    }
+    m_settingsTab->selectVoice(description);
 }
 
 void omvandling::setCurrentListTable(const QString& table)
 {
     globals().currentTestTable = table;
-    translatorTab->setListTable(table);
+    m_translatorTab->setListTable(table);
 }
 
 QString omvandling::currentListTable() const
@@ -248,47 +227,46 @@ void omvandling::onLoad()
     const auto file = [this](const QString& name) { return context().folder.file(name); };
 
     globals().currentTestTable = QStringLiteral("List1");
-    helpTab->showFile(file(QStringLiteral("start.rtf")));
-    Data1 = platform::Database::open(file(QStringLiteral("vivovarivedovi.mdb")), nullptr);
-    globals().foundCount = 1;
+    m_helpTab->showFile(file(QStringLiteral("start.rtf")));
+    m_studyList = platform::Database::open(file(QStringLiteral("vivovarivedovi.mdb")), nullptr);
     if (auto record = MainSettings::load(folder))
-        settingsTab->showRecord(*record);
+        m_settingsTab->showRecord(*record);
     ApplyColors();
-    helpTab->buildTree();
+    m_helpTab->buildTree();
     QCoreApplication::processEvents();
 
-    autoLookupTab->startFresh();
+    m_autoLookupTab->startFresh();
     globals().currentTestTable = QStringLiteral("List1");
 
-    autoLookupTab->setDictionaryFile(file(QStringLiteral("cedict.b5")));
-    radicalsTab->setHooks({[this] { return CharDbConnection.get(); },
-                           [this](const QString& text) { settingsTab->FrameVoice->speakText(text); }});
-    WordDbConnection = platform::Database::open(file(QStringLiteral("kinesiskBIG5kod.mdb")), nullptr);
-    CharDbConnection = platform::Database::open(file(QStringLiteral("Zozazad.era")), nullptr);
+    m_autoLookupTab->setDictionaryFile(file(QStringLiteral("cedict.b5")));
+    m_radicalsTab->setHooks({[this] { return m_characterDatabase.get(); },
+                             [this](const QString& text) { m_settingsTab->voicePanel().speakText(text); }});
+    m_wordDictionary = platform::Database::open(file(QStringLiteral("kinesiskBIG5kod.mdb")), nullptr);
+    m_characterDatabase = platform::Database::open(file(QStringLiteral("Zozazad.era")), nullptr);
 
-    loadCharacterTables(settingsTab->searchOptions().simplified);
+    loadCharacterTables(m_settingsTab->searchOptions().simplified);
 
     AddTrayIcon();
 
     // A missing file means no missing words yet.
     const int missing = context().windows->get<windows::MissingWordsWindow>().FyllLista();
     if (missing >= 0)
-        settingsTab->showMissingCount(missing);
+        m_settingsTab->showMissingCount(missing);
 
     QString error;
-    if (!settingsTab->FrameVoice->start(&error)) {
+    if (!m_settingsTab->voicePanel().start(&error)) {
         startFailure(error);
         return;
     }
-    translatorTab->setSimplified(settingsTab->Check1->isChecked());
-    translatorTab->setListTable(globals().currentTestTable);
-    translatorTab->attach(*settingsTab->FrameVoice->voice(), WordDbConnection.get(), CharDbConnection.get(),
-                          Data1.get());
-    translatorTab->setChineseFamily(settingsTab->TxtChineseFontName->text());
-    translatorTab->setColors(settingsTab->backColor(), settingsTab->textColor());
+    m_translatorTab->setSimplified(m_settingsTab->searchOptions().simplified);
+    m_translatorTab->setListTable(globals().currentTestTable);
+    m_translatorTab->attach(*m_settingsTab->voicePanel().voice(), m_wordDictionary.get(), m_characterDatabase.get(),
+                            m_studyList.get());
+    m_translatorTab->setChineseFamily(m_settingsTab->chineseFontName());
+    m_translatorTab->setColors(m_settingsTab->backColor(), m_settingsTab->textColor());
     QCoreApplication::processEvents();
     updateToggleFaces();
-    SSTab1->setCurrentIndex(0);
+    m_ui->SSTab1->setCurrentIndex(0);
 
     // Centred on the screen when first shown.
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -302,18 +280,18 @@ void omvandling::startFailure(const QString& description)
     m_startFailed = true;
     context().dialogs->message(this, widgets::SpeechPanel::startFailureTitle(),
                                widgets::SpeechPanel::startFailureText(description));
-    settingsTab->FrameVoice->release();
+    m_settingsTab->voicePanel().release();
     if (context().terminate)
         context().terminate(1);
 }
 
 void omvandling::updateToggleFaces()
 {
-    const dictionary::SearchOptions o = settingsTab->searchOptions();
-    dictionaryTab->showSimplifiedFace(o.simplified);
-    dictionaryTab->showExactFace(o.exact);
-    dictionaryTab->showAllRowsFace(o.viewAll);
-    dictionaryTab->showVoiceFace(o.autoSpeak);
+    const dictionary::SearchOptions o = m_settingsTab->searchOptions();
+    m_dictionaryTab->showSimplifiedFace(o.simplified);
+    m_dictionaryTab->showExactFace(o.exact);
+    m_dictionaryTab->showAllRowsFace(o.viewAll);
+    m_dictionaryTab->showVoiceFace(o.autoSpeak);
 }
 
 void omvandling::loadCharacterTables(bool simplified)
@@ -328,7 +306,7 @@ void omvandling::onQueryUnload()
 {
     if (m_startFailed)
         return;
-    MainSettings::save(context().folder.path(), settingsTab->record());
+    MainSettings::save(context().folder.path(), m_settingsTab->record());
     platform::WindowRegistry* registry = context().windows;
     // Closing never loads the auto translator just to tidy it up.
     if (auto* translator = registry->find<windows::AutoTranslatorWindow>())
@@ -342,7 +320,7 @@ void omvandling::onUnload()
 {
     RemoveTrayIcon();
     context().windows->unloadAll();
-    settingsTab->FrameVoice->release();
+    m_settingsTab->voicePanel().release();
 }
 
 } // namespace shell

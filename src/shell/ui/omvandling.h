@@ -7,15 +7,13 @@
 #include <memory>
 #include <optional>
 
-class QPushButton;
-class QTabWidget;
-
 namespace platform {
 class Database;
 class TrayIcon;
 } // namespace platform
 namespace dictionary {
 class AutoLookupTab;
+class DictionaryTab;
 class RadicalsTab;
 } // namespace dictionary
 namespace translator {
@@ -25,7 +23,6 @@ class TranslatorTab;
 namespace shell {
 
 class ChineseEditorTab;
-class DictionaryTab;
 class HelpTab;
 class SettingsTab;
 
@@ -40,8 +37,10 @@ public:
     ~omvandling() override;
 
     // What the auto translator reads of this window.
-    const platform::Database* wordDictionary() const override { return WordDbConnection.get(); }
-    const platform::Database* characterDatabase() const override { return CharDbConnection.get(); }
+    const platform::Database* wordDictionary() const override { return m_wordDictionary.get(); }
+    const platform::Database* characterDatabase() const override { return m_characterDatabase.get(); }
+    // The study lists ("vivovarivedovi.mdb"), or none when it cannot be opened.
+    const platform::Database* studyList() const { return m_studyList.get(); }
     bool simplifiedCharacters() const override;
     int speechRate() const override;
     void selectVoice(const QString& description) override;
@@ -54,23 +53,6 @@ public:
 
     // True when the voice could not be started and the program is ending.
     bool startFailed() const { return m_startFailed; }
-
-    QTabWidget* SSTab1;
-    DictionaryTab* dictionaryTab;
-    dictionary::AutoLookupTab* autoLookupTab;
-    translator::TranslatorTab* translatorTab;
-    dictionary::RadicalsTab* radicalsTab;
-    ChineseEditorTab* chineseEditorTab;
-    SettingsTab* settingsTab;
-    HelpTab* helpTab;
-
-    // "Web character genealogy", beside the tab headings of the "Dictionary" tab.
-    QPushButton* Command24 = nullptr;
-
-    // Connections kept for the whole run; empty when a file cannot be opened.
-    std::unique_ptr<platform::Database> Data1;            // study lists
-    std::unique_ptr<platform::Database> WordDbConnection; // word dictionary
-    std::unique_ptr<platform::Database> CharDbConnection; // character database
 
     // Loads the simplified or the traditional character tables.
     void loadCharacterTables(bool simplified);
@@ -95,12 +77,29 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    struct Controls;
+
     void connectDictionaryTab();
     void connectSettingsTab();
     // A colour on every coloured control, and where `alsoOwnColoured`, on
     // the boxes that keep their own colours otherwise.
     void showColors(const std::optional<QColor>& back, const std::optional<QColor>& fore, bool alsoOwnColoured);
     void startFailure(const QString& description);
+
+    std::unique_ptr<Controls> m_ui;
+    // The tabs, owned by the tab strip.
+    dictionary::DictionaryTab* m_dictionaryTab = nullptr;
+    dictionary::AutoLookupTab* m_autoLookupTab = nullptr;
+    translator::TranslatorTab* m_translatorTab = nullptr;
+    dictionary::RadicalsTab* m_radicalsTab = nullptr;
+    ChineseEditorTab* m_chineseEditorTab = nullptr;
+    SettingsTab* m_settingsTab = nullptr;
+    HelpTab* m_helpTab = nullptr;
+
+    // Connections kept for the whole run; empty when a file cannot be opened.
+    std::unique_ptr<platform::Database> m_studyList;         // Data1
+    std::unique_ptr<platform::Database> m_wordDictionary;    // WordDbConnection
+    std::unique_ptr<platform::Database> m_characterDatabase; // CharDbConnection
 
     std::unique_ptr<platform::TrayIcon> m_tray;
     bool m_firstLayoutDone = false;

@@ -3,14 +3,10 @@
 #include "shell/ui/omvandling.h"
 
 #include "platform/Twips.h"
-#include "shell/TileAreaLayout.h"
-#include "translator/ui/TilePageView.h"
-#include "translator/ui/TranslatorTab.h"
-
-#include <QFrame>
-#include <QScrollBar>
-
 #include "platform/ui/TrayIcon.h"
+#include "shell/TileAreaLayout.h"
+#include "shell/ui/omvandlingControls.h"
+#include "translator/ui/TranslatorTab.h"
 
 #include <QTabWidget>
 #include <QTimer>
@@ -91,7 +87,7 @@ void omvandling::showEvent(QShowEvent* event)
 
 void omvandling::Form_Resize()
 {
-    SSTab1->setCurrentIndex(2);
+    m_ui->SSTab1->setCurrentIndex(2);
     const bool minimised = windowState() & Qt::WindowMinimized;
     if (!minimised)
         LastState = (windowState() & Qt::WindowMaximized) ? 2 : 0;
@@ -99,7 +95,7 @@ void omvandling::Form_Resize()
         return;
     layOutTileArea();
     if (!m_firstLayoutDone) {
-        SSTab1->setCurrentIndex(0);
+        m_ui->SSTab1->setCurrentIndex(0);
         m_firstLayoutDone = true;
     }
 }
@@ -107,30 +103,25 @@ void omvandling::Form_Resize()
 // Fits the translator's tile area to the window's size.
 void omvandling::layOutTileArea()
 {
-    QFrame* outer = translatorTab->OuterPict;
-    QWidget* inner = translatorTab->innerpict;
-    QScrollBar* bar = translatorTab->VBar;
+    const translator::TranslatorTab::TileAreaSize area = m_translatorTab->tileAreaSize();
     const double dpi = platform::Twips::dpiOf(this);
     auto twips = [dpi](double pixels) { return platform::Twips::fromPixels(pixels, dpi); };
     TileAreaLayout::Input in;
-    in.outerHeight = twips(outer->height());
-    in.outerScaleHeight = twips(outer->height() - 2 * outer->frameWidth());
-    in.innerHeight = twips(inner->height());
+    in.outerHeight = twips(area.frameHeight);
+    in.outerScaleHeight = twips(area.frameHeight - 2 * area.frameBorder);
+    in.innerHeight = twips(area.pageHeight);
     in.windowScaleWidth = twips(width());
     in.windowScaleHeight = twips(height());
-    in.barWidth = twips(bar->width());
+    in.barWidth = twips(area.barWidth);
     const TileAreaLayout layout = TileAreaLayout::compute(in);
     // The area's place counts from the window's top, above the tab strip.
-    const QPoint origin = translatorTab->mapFrom(this, QPoint(0, 0));
+    const QPoint origin = m_translatorTab->mapFrom(this, QPoint(0, 0));
     auto px = [dpi](double t) { return platform::Twips::toPixelsRounded(t, dpi); };
-    outer->setGeometry(origin.x() + px(layout.left), origin.y() + px(layout.top), px(layout.width), px(layout.height));
-    if (layout.barVisible) {
-        bar->setGeometry(origin.x() + px(layout.barLeft), origin.y() + px(layout.top), bar->width(), px(layout.height));
-        bar->show();
-    } else {
-        bar->hide();
-    }
-    translatorTab->SetTileScrollRange();
+    const QRect frame(origin.x() + px(layout.left), origin.y() + px(layout.top), px(layout.width), px(layout.height));
+    std::optional<QRect> bar;
+    if (layout.barVisible)
+        bar = QRect(origin.x() + px(layout.barLeft), origin.y() + px(layout.top), area.barWidth, px(layout.height));
+    m_translatorTab->placeTileArea(frame, bar);
 }
 
 } // namespace shell

@@ -8,6 +8,7 @@
 #include "translator/ui/PageLines.h"
 #include "translator/ui/TilePageView.h"
 #include "translator/ui/TileScroll.h"
+#include "translator/ui/TranslatorTabControls.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -33,51 +34,53 @@ QPushButton* button(const QString& caption, const char* name, QWidget* parent)
 
 TranslatorTab::TranslatorTab(std::unique_ptr<platform::ClipboardBackend> clipboard, QWidget* parent)
     : QWidget(parent)
+    , m_ui(std::make_unique<Controls>())
     , m_clipboard(std::make_unique<platform::Clipboard>(std::move(clipboard)))
 {
-    OuterPict = new QFrame(this);
-    OuterPict->setObjectName(QStringLiteral("OuterPict"));
-    OuterPict->setFrameShape(QFrame::Box);
-    innerpict = new TilePageView(OuterPict);
-    innerpict->setObjectName(QStringLiteral("innerpict"));
-    innerpict->move(OuterPict->frameWidth(), OuterPict->frameWidth());
-    VBar = new QScrollBar(Qt::Vertical, this);
-    VBar->setObjectName(QStringLiteral("VBar"));
-    VBar->resize(platform::twipsToPixels(this, 255), VBar->height());
-    VBar->hide();
-    followScrollBar(VBar, OuterPict, innerpict);
-    OuterPict->installEventFilter(this);
+    setObjectName(QStringLiteral("translatorTab"));
+    m_ui->OuterPict = new QFrame(this);
+    m_ui->OuterPict->setObjectName(QStringLiteral("OuterPict"));
+    m_ui->OuterPict->setFrameShape(QFrame::Box);
+    m_ui->innerpict = new TilePageView(m_ui->OuterPict);
+    m_ui->innerpict->setObjectName(QStringLiteral("innerpict"));
+    m_ui->innerpict->move(m_ui->OuterPict->frameWidth(), m_ui->OuterPict->frameWidth());
+    m_ui->VBar = new QScrollBar(Qt::Vertical, this);
+    m_ui->VBar->setObjectName(QStringLiteral("VBar"));
+    m_ui->VBar->resize(platform::twipsToPixels(this, 255), m_ui->VBar->height());
+    m_ui->VBar->hide();
+    followScrollBar(m_ui->VBar, m_ui->OuterPict, m_ui->innerpict);
+    m_ui->OuterPict->installEventFilter(this);
 
     m_controls = new QWidget(this);
-    Txtpinyin = makePageLine("Txtpinyin", m_controls);
-    Txtpinyin->setPlaceholderText(QStringLiteral("pinyin"));
-    TxtTranslPage = makePageLine("TxtTranslPage", m_controls);
-    TxtTranslPage->setPlaceholderText(QStringLiteral("translation"));
-    BtnSpeakStop = button(QStringLiteral("Stop"), "BtnSpeakStop", m_controls);
-    BtnBackward = button(QStringLiteral("<---"), "BtnBackward", m_controls);
-    BtnBackward->setToolTip(QStringLiteral("Backward"));
-    CmdStartManual = button(QStringLiteral("Start"), "CmdStartManual", m_controls);
-    BtnForward = button(QStringLiteral("--->"), "BtnForward", m_controls);
-    BtnForward->setToolTip(QStringLiteral("Forward"));
-    CmdBuild = button(QStringLiteral("Paste page"), "CmdBuild", m_controls);
-    CmdSpeakTrans = button(QStringLiteral("Speak with translation, automatic"), "CmdSpeakTrans", m_controls);
-    CmdSpeakAll = button(QStringLiteral("Speak all -no translation, automatic"), "CmdSpeakAll", m_controls);
-    Command23 = button(QStringLiteral("Save"), "Command23", m_controls);
+    m_ui->Txtpinyin = makePageLine("Txtpinyin", m_controls);
+    m_ui->Txtpinyin->setPlaceholderText(QStringLiteral("pinyin"));
+    m_ui->TxtTranslPage = makePageLine("TxtTranslPage", m_controls);
+    m_ui->TxtTranslPage->setPlaceholderText(QStringLiteral("translation"));
+    m_ui->BtnSpeakStop = button(QStringLiteral("Stop"), "BtnSpeakStop", m_controls);
+    m_ui->BtnBackward = button(QStringLiteral("<---"), "BtnBackward", m_controls);
+    m_ui->BtnBackward->setToolTip(QStringLiteral("Backward"));
+    m_ui->CmdStartManual = button(QStringLiteral("Start"), "CmdStartManual", m_controls);
+    m_ui->BtnForward = button(QStringLiteral("--->"), "BtnForward", m_controls);
+    m_ui->BtnForward->setToolTip(QStringLiteral("Forward"));
+    m_ui->CmdBuild = button(QStringLiteral("Paste page"), "CmdBuild", m_controls);
+    m_ui->CmdSpeakTrans = button(QStringLiteral("Speak with translation, automatic"), "CmdSpeakTrans", m_controls);
+    m_ui->CmdSpeakAll = button(QStringLiteral("Speak all -no translation, automatic"), "CmdSpeakAll", m_controls);
+    m_ui->Command23 = button(QStringLiteral("Save"), "Command23", m_controls);
 
     auto* lines = new QHBoxLayout;
-    lines->addWidget(Txtpinyin, 1);
-    lines->addWidget(TxtTranslPage, 2);
+    lines->addWidget(m_ui->Txtpinyin, 1);
+    lines->addWidget(m_ui->TxtTranslPage, 2);
     // Two rows of buttons: the window is too narrow for all on one.
     auto* reading = new QHBoxLayout;
-    for (QPushButton* b : {BtnSpeakStop, BtnBackward, CmdStartManual, BtnForward})
+    for (QPushButton* b : {m_ui->BtnSpeakStop, m_ui->BtnBackward, m_ui->CmdStartManual, m_ui->BtnForward})
         reading->addWidget(b);
     reading->addSpacing(12);
-    reading->addWidget(CmdBuild);
-    reading->addWidget(Command23);
+    reading->addWidget(m_ui->CmdBuild);
+    reading->addWidget(m_ui->Command23);
     reading->addStretch();
     auto* automatic = new QHBoxLayout;
-    automatic->addWidget(CmdSpeakTrans);
-    automatic->addWidget(CmdSpeakAll);
+    automatic->addWidget(m_ui->CmdSpeakTrans);
+    automatic->addWidget(m_ui->CmdSpeakAll);
     automatic->addStretch();
     auto* column = new QVBoxLayout(m_controls);
     column->setContentsMargins(0, 2, 0, 0);
@@ -86,28 +89,28 @@ TranslatorTab::TranslatorTab(std::unique_ptr<platform::ClipboardBackend> clipboa
     column->addLayout(reading);
     column->addLayout(automatic);
 
-    innerpict->setPage(nullptr);
-    connect(innerpict, &TilePageView::tileClicked, this, [this](int index) {
+    m_ui->innerpict->setPage(nullptr);
+    connect(m_ui->innerpict, &TilePageView::tileClicked, this, [this](int index) {
         if (m_translator)
             m_translator->clickTile(index);
     });
-    connect(CmdBuild, &QPushButton::clicked, this, &TranslatorTab::paste);
+    connect(m_ui->CmdBuild, &QPushButton::clicked, this, &TranslatorTab::paste);
     auto step = [this](bool (PageTranslator::*action)()) {
         return [this, action] {
             if (m_translator)
                 (m_translator.get()->*action)();
         };
     };
-    connect(CmdStartManual, &QPushButton::clicked, this, step(&PageTranslator::start));
-    connect(BtnForward, &QPushButton::clicked, this, step(&PageTranslator::forward));
-    connect(BtnBackward, &QPushButton::clicked, this, step(&PageTranslator::backward));
-    connect(CmdSpeakTrans, &QPushButton::clicked, this, step(&PageTranslator::speakWithTranslation));
-    connect(CmdSpeakAll, &QPushButton::clicked, this, step(&PageTranslator::speakAll));
-    connect(BtnSpeakStop, &QPushButton::clicked, this, [this] {
+    connect(m_ui->CmdStartManual, &QPushButton::clicked, this, step(&PageTranslator::start));
+    connect(m_ui->BtnForward, &QPushButton::clicked, this, step(&PageTranslator::forward));
+    connect(m_ui->BtnBackward, &QPushButton::clicked, this, step(&PageTranslator::backward));
+    connect(m_ui->CmdSpeakTrans, &QPushButton::clicked, this, step(&PageTranslator::speakWithTranslation));
+    connect(m_ui->CmdSpeakAll, &QPushButton::clicked, this, step(&PageTranslator::speakAll));
+    connect(m_ui->BtnSpeakStop, &QPushButton::clicked, this, [this] {
         if (m_translator)
             m_translator->stop();
     });
-    connect(Command23, &QPushButton::clicked, this, [this] {
+    connect(m_ui->Command23, &QPushButton::clicked, this, [this] {
         if (!m_translator)
             return;
         const SaveResult result = m_translator->save();
@@ -115,19 +118,19 @@ TranslatorTab::TranslatorTab(std::unique_ptr<platform::ClipboardBackend> clipboa
             emit message(result.message);
     });
     // Speak all's marking stops once its button loses the focus.
-    CmdSpeakAll->installEventFilter(this);
+    m_ui->CmdSpeakAll->installEventFilter(this);
 }
 
 TranslatorTab::~TranslatorTab()
 {
     // The view reads the translator's page; let it go first.
-    innerpict->setPage(nullptr);
+    m_ui->innerpict->setPage(nullptr);
 }
 
 void TranslatorTab::attach(platform::SpeechEngine& voice, const platform::Database* words,
                            const platform::Database* characters, const platform::Database* lists)
 {
-    innerpict->setPage(nullptr);
+    m_ui->innerpict->setPage(nullptr);
     m_translator.reset();
     m_index = std::make_unique<WordIndex>(words ? WordIndex::build(*words) : WordIndex());
     m_translator = std::make_unique<PageTranslator>(TranslatorVariant::translatorTab(), voice,
@@ -135,12 +138,12 @@ void TranslatorTab::attach(platform::SpeechEngine& voice, const platform::Databa
     m_translator->setSimplified(m_simplified);
     m_translator->setListTable(m_listTable);
     PageTranslator* t = m_translator.get();
-    innerpict->setPage(&t->page());
+    m_ui->innerpict->setPage(&t->page());
     connect(t, &PageTranslator::pageChanged, this, [this] {
-        innerpict->pageChanged();
+        m_ui->innerpict->pageChanged();
         SetTileScrollRange();
     });
-    connect(t, &PageTranslator::marksChanged, innerpict, &TilePageView::marksChanged);
+    connect(t, &PageTranslator::marksChanged, m_ui->innerpict, &TilePageView::marksChanged);
     connect(t, &PageTranslator::linesChanged, this, &TranslatorTab::showLines);
     connect(t, &PageTranslator::scrollToTile, this, &TranslatorTab::scrollToTile);
     SetTileScrollRange();
@@ -162,12 +165,12 @@ void TranslatorTab::setListTable(const QString& table)
 
 void TranslatorTab::setColors(const QColor& back, const QColor& fore)
 {
-    innerpict->setColors(back, fore);
+    m_ui->innerpict->setColors(back, fore);
 }
 
 void TranslatorTab::setChineseFamily(const QString& family)
 {
-    innerpict->setChineseFamily(family);
+    m_ui->innerpict->setChineseFamily(family);
 }
 
 void TranslatorTab::paste()
@@ -183,18 +186,35 @@ void TranslatorTab::paste()
 
 void TranslatorTab::showLines()
 {
-    showPageLines(*m_translator, Txtpinyin, TxtTranslPage);
+    showPageLines(*m_translator, m_ui->Txtpinyin, m_ui->TxtTranslPage);
 }
 
 void TranslatorTab::scrollToTile(int index)
 {
-    translator::scrollToTile(VBar, innerpict, index);
+    translator::scrollToTile(m_ui->VBar, m_ui->innerpict, index);
+}
+
+TranslatorTab::TileAreaSize TranslatorTab::tileAreaSize() const
+{
+    return {m_ui->OuterPict->height(), m_ui->OuterPict->frameWidth(), m_ui->innerpict->height(), m_ui->VBar->width()};
+}
+
+void TranslatorTab::placeTileArea(const QRect& frame, const std::optional<QRect>& bar)
+{
+    m_ui->OuterPict->setGeometry(frame);
+    if (bar) {
+        m_ui->VBar->setGeometry(*bar);
+        m_ui->VBar->show();
+    } else {
+        m_ui->VBar->hide();
+    }
+    SetTileScrollRange();
 }
 
 void TranslatorTab::SetTileScrollRange()
 {
-    const bool needed = setScrollRange(VBar, OuterPict, innerpict);
-    if (!m_areaPlacedByHost && needed != VBar->isVisibleTo(this))
+    const bool needed = setScrollRange(m_ui->VBar, m_ui->OuterPict, m_ui->innerpict);
+    if (!m_areaPlacedByHost && needed != m_ui->VBar->isVisibleTo(this))
         placeArea();
 }
 
@@ -213,30 +233,30 @@ void TranslatorTab::placeArea()
     const int below = m_controls->sizeHint().height() + margin;
     const int height = std::max(1, this->height() - 8 - below);
     int width = std::max(1, this->width() - 2 * margin);
-    const bool needed = innerpict->height() > height - 2 * OuterPict->frameWidth();
+    const bool needed = m_ui->innerpict->height() > height - 2 * m_ui->OuterPict->frameWidth();
     if (needed) {
-        width -= VBar->width();
-        VBar->setGeometry(margin + width, 8, VBar->width(), height);
+        width -= m_ui->VBar->width();
+        m_ui->VBar->setGeometry(margin + width, 8, m_ui->VBar->width(), height);
     }
-    VBar->setVisible(needed);
-    OuterPict->setGeometry(margin, 8, width, height);
+    m_ui->VBar->setVisible(needed);
+    m_ui->OuterPict->setGeometry(margin, 8, width, height);
 }
 
 void TranslatorTab::placeControls()
 {
     const int margin = platform::twipsToPixels(this, 50);
-    const int top = OuterPict->geometry().bottom() + 1;
+    const int top = m_ui->OuterPict->geometry().bottom() + 1;
     m_controls->setGeometry(margin, top, std::max(1, width() - 2 * margin), std::max(0, height() - top));
 }
 
 bool TranslatorTab::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == OuterPict && (event->type() == QEvent::Resize || event->type() == QEvent::Move)) {
-        innerpict->setPageWidth(OuterPict->width() - 2 * OuterPict->frameWidth());
+    if (watched == m_ui->OuterPict && (event->type() == QEvent::Resize || event->type() == QEvent::Move)) {
+        m_ui->innerpict->setPageWidth(m_ui->OuterPict->width() - 2 * m_ui->OuterPict->frameWidth());
         if (event->type() == QEvent::Resize)
             SetTileScrollRange();
         placeControls();
-    } else if (watched == CmdSpeakAll && event->type() == QEvent::FocusOut && m_translator) {
+    } else if (watched == m_ui->CmdSpeakAll && event->type() == QEvent::FocusOut && m_translator) {
         m_translator->leaveSpeakAllMode();
     }
     return QWidget::eventFilter(watched, event);

@@ -2,13 +2,10 @@
 
 #include "translator/PageTranslator.h"
 
+#include <QRect>
 #include <QWidget>
 #include <memory>
-
-class QFrame;
-class QLineEdit;
-class QPushButton;
-class QScrollBar;
+#include <optional>
 
 namespace platform {
 class Clipboard;
@@ -24,7 +21,6 @@ class SpeechEngine;
 // controls stand under the frame wherever it is put.
 namespace translator {
 
-class TilePageView;
 class WordIndex;
 
 class TranslatorTab : public QWidget {
@@ -45,25 +41,23 @@ public:
     void setColors(const QColor& back, const QColor& fore);
     void setChineseFamily(const QString& family);
 
-    // Set by a host whose own layout pass places OuterPict and VBar.
+    // Set by a host whose own layout pass places the tile area (the frame
+    // OuterPict and the bar VBar).
     void setAreaPlacedByHost(bool placed) { m_areaPlacedByHost = placed; }
+    // What such a host reads of the tile area, in pixels.
+    struct TileAreaSize {
+        int frameHeight = 0;
+        int frameBorder = 0; // the frame's border width, on each side
+        int pageHeight = 0;
+        int barWidth = 0;
+    };
+    TileAreaSize tileAreaSize() const;
+    // The host's placing, in the tab's coordinates: the frame, and the bar
+    // where it shows (hidden without one); the bar's range follows.
+    void placeTileArea(const QRect& frame, const std::optional<QRect>& bar);
     // The bar's range from the heights of the frame and of the page, in
     // twips, kept in 32-bit numbers so every row of a long page is reached.
     void SetTileScrollRange();
-
-    QFrame* OuterPict;
-    TilePageView* innerpict;
-    QScrollBar* VBar;
-    QPushButton* BtnSpeakStop;
-    QPushButton* BtnBackward;
-    QPushButton* CmdStartManual;
-    QPushButton* BtnForward;
-    QPushButton* CmdBuild;
-    QPushButton* CmdSpeakTrans;
-    QPushButton* CmdSpeakAll;
-    QPushButton* Command23; // "Save"
-    QLineEdit* Txtpinyin;
-    QLineEdit* TxtTranslPage;
 
 signals:
     // What "Save" says, for the host to show.
@@ -74,12 +68,15 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    struct Controls;
+
     void paste();
     void placeArea();
     void placeControls();
     void showLines();
     void scrollToTile(int index);
 
+    std::unique_ptr<Controls> m_ui;
     std::unique_ptr<platform::Clipboard> m_clipboard;
     std::unique_ptr<WordIndex> m_index;
     std::unique_ptr<PageTranslator> m_translator;

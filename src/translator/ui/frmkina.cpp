@@ -15,6 +15,7 @@
 #include "translator/ui/PageLines.h"
 #include "translator/ui/TilePageView.h"
 #include "translator/ui/TileScroll.h"
+#include "translator/ui/frmkinaControls.h"
 #include "widgets/SpeechPanel.h"
 #include "windows/MainWindowServices.h"
 
@@ -84,7 +85,9 @@ void fitCaptions(const std::array<QLabel*, 7>& labels)
 
 } // namespace
 
-frmkina::frmkina(platform::AppContext& context) : windows::AutoTranslatorWindow(context)
+frmkina::frmkina(platform::AppContext& context)
+    : windows::AutoTranslatorWindow(context)
+    , m_ui(std::make_unique<Controls>())
 {
     setObjectName(QStringLiteral("frmkina"));
     setWindowTitle(caption());
@@ -97,48 +100,49 @@ frmkina::frmkina(platform::AppContext& context) : windows::AutoTranslatorWindow(
     back.setColor(QPalette::Window, kNavy);
     setPalette(back);
 
-    OuterPict = new QFrame(this);
-    OuterPict->setObjectName(QStringLiteral("OuterPict"));
-    OuterPict->setFrameShape(QFrame::NoFrame);
-    OuterPict->setAutoFillBackground(true);
-    OuterPict->setPalette(back);
-    OuterPict->installEventFilter(this);
-    innerpict = new TilePageView(OuterPict);
-    innerpict->setObjectName(QStringLiteral("innerpict"));
-    innerpict->setColors(kNavy, Qt::white);
-    innerpict->setChineseFamily(QStringLiteral("MS Song"));
-    innerpict->setMouseTracking(true);
-    innerpict->installEventFilter(this);
-    innerpict->setPage(nullptr);
-    VBar = new QScrollBar(Qt::Vertical, this);
-    VBar->setObjectName(QStringLiteral("VBar"));
-    VBar->resize(platform::twipsToPixels(this, 255), VBar->height());
-    VBar->hide();
-    followScrollBar(VBar, OuterPict, innerpict);
+    m_ui->OuterPict = new QFrame(this);
+    m_ui->OuterPict->setObjectName(QStringLiteral("OuterPict"));
+    m_ui->OuterPict->setFrameShape(QFrame::NoFrame);
+    m_ui->OuterPict->setAutoFillBackground(true);
+    m_ui->OuterPict->setPalette(back);
+    m_ui->OuterPict->installEventFilter(this);
+    m_ui->innerpict = new TilePageView(m_ui->OuterPict);
+    m_ui->innerpict->setObjectName(QStringLiteral("innerpict"));
+    m_ui->innerpict->setColors(kNavy, Qt::white);
+    m_ui->innerpict->setChineseFamily(QStringLiteral("MS Song"));
+    m_ui->innerpict->setMouseTracking(true);
+    m_ui->innerpict->installEventFilter(this);
+    m_ui->innerpict->setPage(nullptr);
+    m_ui->VBar = new QScrollBar(Qt::Vertical, this);
+    m_ui->VBar->setObjectName(QStringLiteral("VBar"));
+    m_ui->VBar->resize(platform::twipsToPixels(this, 255), m_ui->VBar->height());
+    m_ui->VBar->hide();
+    followScrollBar(m_ui->VBar, m_ui->OuterPict, m_ui->innerpict);
 
-    Txtpinyin = makePageLine("Txtpinyin", this);
-    platform::place(Txtpinyin, 0, 600, 4335, 405);
-    Txtpinyin->setMouseTracking(true);
-    Txtpinyin->installEventFilter(this);
-    TxtTranslPage = makePageLine("TxtTranslPage", this);
-    platform::place(TxtTranslPage, 4320, 615, 6290, 400);
-    connect(TxtTranslPage, &QLineEdit::textChanged, this, &frmkina::ResetHoverColors);
-    TextBox100 = makePageLine("TextBox100", this);
-    TextBox100->hide();
+    m_ui->Txtpinyin = makePageLine("Txtpinyin", this);
+    platform::place(m_ui->Txtpinyin, 0, 600, 4335, 405);
+    m_ui->Txtpinyin->setMouseTracking(true);
+    m_ui->Txtpinyin->installEventFilter(this);
+    m_ui->TxtTranslPage = makePageLine("TxtTranslPage", this);
+    platform::place(m_ui->TxtTranslPage, 4320, 615, 6290, 400);
+    connect(m_ui->TxtTranslPage, &QLineEdit::textChanged, this, &frmkina::ResetHoverColors);
+    m_ui->TextBox100 = makePageLine("TextBox100", this);
+    m_ui->TextBox100->hide();
 
-    CmdBuild = captionLabel("CmdBuild", QStringLiteral("Paste page"), this, 0, 1095);
-    CmdSpeakTrans =
+    m_ui->CmdBuild = captionLabel("CmdBuild", QStringLiteral("Paste page"), this, 0, 1095);
+    m_ui->CmdSpeakTrans =
         captionLabel("CmdSpeakTrans", QStringLiteral("Speak with translation, automatic"), this, 1080, 2895);
-    CmdSpeakAll = captionLabel("CmdSpeakAll", QStringLiteral("Speak all -no translation, automatic"), this, 3960, 2775);
-    BtnSpeakStop = captionLabel("BtnSpeakStop", QStringLiteral("Stop"), this, 6720, 855);
-    CmdStartManual = captionLabel("CmdStartManual", QStringLiteral("Start manual"), this, 7560, 1095);
-    BtnForward = captionLabel("BtnForward", QStringLiteral("     --->"), this, 8640, 735);
-    Label2 = captionLabel("Label2", QStringLiteral("Save entry"), this, 9360, 1215);
+    m_ui->CmdSpeakAll =
+        captionLabel("CmdSpeakAll", QStringLiteral("Speak all -no translation, automatic"), this, 3960, 2775);
+    m_ui->BtnSpeakStop = captionLabel("BtnSpeakStop", QStringLiteral("Stop"), this, 6720, 855);
+    m_ui->CmdStartManual = captionLabel("CmdStartManual", QStringLiteral("Start manual"), this, 7560, 1095);
+    m_ui->BtnForward = captionLabel("BtnForward", QStringLiteral("     --->"), this, 8640, 735);
+    m_ui->Label2 = captionLabel("Label2", QStringLiteral("Save entry"), this, 9360, 1215);
     fitCaptions(captionLabels());
     for (QLabel* label : captionLabels())
         label->installEventFilter(this);
 
-    connect(innerpict, &TilePageView::tileClicked, this, [this](int index) {
+    connect(m_ui->innerpict, &TilePageView::tileClicked, this, [this](int index) {
         if (m_translator)
             m_translator->clickTile(index);
     });
@@ -147,12 +151,13 @@ frmkina::frmkina(platform::AppContext& context) : windows::AutoTranslatorWindow(
 frmkina::~frmkina()
 {
     // The view reads the translator's page; let it go first.
-    innerpict->setPage(nullptr);
+    m_ui->innerpict->setPage(nullptr);
 }
 
 std::array<QLabel*, 7> frmkina::captionLabels() const
 {
-    return {CmdBuild, CmdSpeakTrans, CmdSpeakAll, BtnSpeakStop, Label2, CmdStartManual, BtnForward};
+    return {m_ui->CmdBuild, m_ui->CmdSpeakTrans,  m_ui->CmdSpeakAll, m_ui->BtnSpeakStop,
+            m_ui->Label2,   m_ui->CmdStartManual, m_ui->BtnForward};
 }
 
 windows::MainWindowServices* frmkina::mainWindow() const
@@ -230,7 +235,7 @@ void frmkina::startFailure(const QString& description)
 void frmkina::onUnload()
 {
     m_poll.reset();
-    innerpict->setPage(nullptr);
+    m_ui->innerpict->setPage(nullptr);
     m_translator.reset();
     m_voice.reset();
 }
@@ -249,7 +254,7 @@ PageTranslator* frmkina::ensureTranslator()
         m_translator->setSimplified(!main || main->simplifiedCharacters());
         return m_translator.get();
     }
-    innerpict->setPage(nullptr);
+    m_ui->innerpict->setPage(nullptr);
     m_translator.reset();
     m_words = words;
     m_characters = characters;
@@ -259,14 +264,15 @@ PageTranslator* frmkina::ensureTranslator()
     m_translator->setListTable(dictionary::defaultListTable());
     m_translator->setSimplified(!main || main->simplifiedCharacters());
     PageTranslator* t = m_translator.get();
-    innerpict->setPage(&t->page());
+    m_ui->innerpict->setPage(&t->page());
     connect(t, &PageTranslator::pageChanged, this, [this] {
-        innerpict->pageChanged();
+        m_ui->innerpict->pageChanged();
         Form_Resize();
     });
-    connect(t, &PageTranslator::marksChanged, innerpict, &TilePageView::marksChanged);
+    connect(t, &PageTranslator::marksChanged, m_ui->innerpict, &TilePageView::marksChanged);
     connect(t, &PageTranslator::linesChanged, this, &frmkina::showLines);
-    connect(t, &PageTranslator::scrollToTile, this, [this](int index) { scrollToTile(VBar, innerpict, index); });
+    connect(t, &PageTranslator::scrollToTile, this,
+            [this](int index) { scrollToTile(m_ui->VBar, m_ui->innerpict, index); });
     connect(t, &PageTranslator::busyChanged, this, &frmkina::updatePoll);
     connect(t, &PageTranslator::speakingChanged, this, [this](bool speaking) { SetSpeakState(speaking, m_paused); });
     return t;
@@ -331,22 +337,22 @@ void frmkina::CmdStartManual_Click()
 
 void frmkina::captionClicked(QLabel* label)
 {
-    if (label == CmdBuild)
+    if (label == m_ui->CmdBuild)
         return CmdBuild_Click();
-    if (label == CmdStartManual)
+    if (label == m_ui->CmdStartManual)
         return CmdStartManual_Click();
-    if (label == Label2)
+    if (label == m_ui->Label2)
         return saveEntry();
     PageTranslator* t = ensureTranslator();
     if (!t)
         return;
-    if (label == CmdSpeakTrans)
+    if (label == m_ui->CmdSpeakTrans)
         t->speakWithTranslation();
-    else if (label == CmdSpeakAll)
+    else if (label == m_ui->CmdSpeakAll)
         t->speakAll();
-    else if (label == BtnSpeakStop)
+    else if (label == m_ui->BtnSpeakStop)
         t->stop();
-    else if (label == BtnForward)
+    else if (label == m_ui->BtnForward)
         t->forward();
 }
 
@@ -362,7 +368,7 @@ void frmkina::saveEntry()
 
 void frmkina::showLines()
 {
-    showPageLines(*m_translator, Txtpinyin, TxtTranslPage);
+    showPageLines(*m_translator, m_ui->Txtpinyin, m_ui->TxtTranslPage);
 }
 
 // --- speaking state ---
@@ -375,7 +381,7 @@ void frmkina::SetSpeakState(bool speaking, bool paused)
 
 void frmkina::SelectSpokenText(qint32 start, qint32 length)
 {
-    TextBox100->setSelection(start, length);
+    m_ui->TextBox100->setSelection(start, length);
 }
 
 void frmkina::Voice_VoiceChange(const QString& description)
@@ -392,19 +398,19 @@ void frmkina::Form_Resize()
         return;
     const int tile = platform::twipsToPixels(this, TileLayout::kTileTwips);
     int width = this->width();
-    const bool needed = innerpict->height() - platform::twipsToPixels(this, kBarSlackTwips) > tile;
+    const bool needed = m_ui->innerpict->height() - platform::twipsToPixels(this, kBarSlackTwips) > tile;
     if (needed)
-        width -= VBar->width();
-    OuterPict->setGeometry(0, 0, width, tile);
+        width -= m_ui->VBar->width();
+    m_ui->OuterPict->setGeometry(0, 0, width, tile);
     if (needed)
-        VBar->setGeometry(width, 0, VBar->width(), tile);
-    VBar->setVisible(needed);
+        m_ui->VBar->setGeometry(width, 0, m_ui->VBar->width(), tile);
+    m_ui->VBar->setVisible(needed);
     SetTileScrollRange();
 }
 
 void frmkina::SetTileScrollRange()
 {
-    setScrollRange(VBar, OuterPict, innerpict);
+    setScrollRange(m_ui->VBar, m_ui->OuterPict, m_ui->innerpict);
 }
 
 void frmkina::CleanUp()
@@ -427,12 +433,12 @@ void frmkina::ResetHoverColors()
 bool frmkina::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
-    if (watched == OuterPict) {
+    if (watched == m_ui->OuterPict) {
         if (type == QEvent::Resize)
-            innerpict->setPageWidth(OuterPict->width());
+            m_ui->innerpict->setPageWidth(m_ui->OuterPict->width());
         else if (type == QEvent::MouseButtonRelease)
             ResetHoverColors();
-    } else if (watched == innerpict || watched == Txtpinyin) {
+    } else if (watched == m_ui->innerpict || watched == m_ui->Txtpinyin) {
         if (type == QEvent::MouseMove)
             ResetHoverColors();
     } else if (auto* label = qobject_cast<QLabel*>(watched)) {

@@ -6,10 +6,7 @@
 #include <array>
 #include <memory>
 
-class QFrame;
 class QLabel;
-class QLineEdit;
-class QScrollBar;
 
 namespace platform {
 class ClipboardConsumer;
@@ -23,7 +20,6 @@ class MainWindowServices;
 namespace translator {
 
 class PageTranslator;
-class TilePageView;
 class WordIndex;
 
 // The auto translator (frmkina): a thin always-on-top strip with its own page
@@ -62,20 +58,6 @@ public:
     void Form_Resize();
     void SetTileScrollRange();
 
-    QFrame* OuterPict; // NOLINT(readability-identifier-naming): the control keeps its design name
-    TilePageView* innerpict;
-    QScrollBar* VBar;         // NOLINT(readability-identifier-naming)
-    QLineEdit* Txtpinyin;     // NOLINT(readability-identifier-naming)
-    QLineEdit* TxtTranslPage; // NOLINT(readability-identifier-naming)
-    QLineEdit* TextBox100;    // NOLINT(readability-identifier-naming): hidden, holds the spoken selection
-    QLabel* CmdBuild;         // NOLINT(readability-identifier-naming)
-    QLabel* CmdSpeakTrans;    // NOLINT(readability-identifier-naming)
-    QLabel* CmdSpeakAll;      // NOLINT(readability-identifier-naming)
-    QLabel* BtnSpeakStop;     // NOLINT(readability-identifier-naming)
-    QLabel* CmdStartManual;   // NOLINT(readability-identifier-naming)
-    QLabel* BtnForward;       // NOLINT(readability-identifier-naming)
-    QLabel* Label2;           // NOLINT(readability-identifier-naming): "Save entry"
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -83,6 +65,8 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    struct Controls;
+
     windows::MainWindowServices* mainWindow() const;
     bool startVoice(QString* error);
     void startFailure(const QString& description);
@@ -99,6 +83,7 @@ private:
     void updatePoll();
     std::array<QLabel*, 7> captionLabels() const;
 
+    std::unique_ptr<Controls> m_ui;
     std::unique_ptr<platform::Database> Data1; // NOLINT(readability-identifier-naming): the study lists
     std::unique_ptr<platform::SpeechEngine> m_voice;
     std::unique_ptr<WordIndex> m_index;

@@ -1,0 +1,49 @@
+#include "app/Windows.h"
+
+#include "authoring/ui/FindCharacter.h"
+#include "authoring/ui/Frmstrokes.h"
+#include "authoring/ui/Strokeorderchart.h"
+#include "authoring/ui/Strokeorderlist2.h"
+#include "authoring/ui/Strokeorderlist3.h"
+#include "authoring/ui/createanimation.h"
+#include "chat/classroom/ui/FrmStudents.h"
+#include "chat/classroom/ui/frmTrace.h"
+#include "chat/client/ui/frmMain2.h"
+#include "chat/server/ui/frmMain.h"
+#include "dictionary/ui/FrmInfo.h"
+#include "dictionary/ui/Strokeorder.h"
+#include "platform/ui/WindowRegistry.h"
+#include "shell/ui/FrmHelp.h"
+#include "translator/ui/frmkina.h"
+#include "webservice/ui/Dstrokes.h"
+#include "webservice/ui/Form1.h"
+#include "webservice/ui/Form2.h"
+#include "webservice/ui/FrmStats.h"
+#include "webservice/ui/Nots.h"
+
+namespace app {
+
+void registerWindows(platform::WindowRegistry& windows)
+{
+    windows.registerWindow<windows::AutoTranslatorWindow, translator::frmkina>();
+    windows.registerWindow<windows::MissingWordsWindow, webservice::Nots>();
+    windows.registerWindow<windows::ChatClientWindow, chat::client::frmMain2>();
+    windows.registerWindow<windows::ChatServerWindow, chat::server::frmMain>();
+    windows.registerWindow<windows::ListViewerWindow, chat::classroom::frmTrace>();
+    windows.registerWindow<windows::StudentRecordsWindow, chat::classroom::FrmStudents>();
+    windows.registerWindow<windows::StrokeEditorWindow, authoring::Frmstrokes>();
+    windows.registerWindow<windows::StrokeOrderChartWindow, authoring::Strokeorderchart>();
+    windows.registerWindow<windows::AnimationDownloadWindow, webservice::Dstrokes>();
+    windows.registerWindow<windows::ContributionStatsWindow, webservice::FrmStats>();
+    windows.registerWindow<windows::NewWordEntryWindow, webservice::Form2>();
+    windows.registerWindow<windows::BulkAnimationUploadWindow, webservice::Form1>();
+    windows.registerWindow<windows::StrokeOrderViewerWindow, dictionary::Strokeorder>();
+    windows.registerWindow<windows::HelpWindow, shell::FrmHelp>();
+    windows.registerWindow<windows::CharacterCardWindow, dictionary::FrmInfo>();
+    windows.registerWindow<windows::CharacterCaptureWindow, authoring::createanimation>();
+    windows.registerWindow<windows::StudyListAnimationsWindow, authoring::Strokeorderlist2>();
+    windows.registerWindow<windows::TraditionalAnimationsWindow, authoring::Strokeorderlist3>();
+    windows.registerWindow<windows::CharacterFinderWindow, authoring::FindCharacter>();
+}
+
+} // namespace app
