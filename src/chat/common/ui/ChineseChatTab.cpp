@@ -16,7 +16,7 @@ namespace chat::common {
 using widgets::named;
 
 ChineseChatTab::ChineseChatTab(const Design& design, input::CharacterIndex& index, QWidget* parent)
-    : QWidget(parent)
+    : ChatTab(parent)
     , m_ui(std::make_unique<Controls>())
     , m_strip(design.candidate == CandidateLine::StripAbove)
 {
@@ -37,55 +37,27 @@ ChineseChatTab::ChineseChatTab(const Design& design, input::CharacterIndex& inde
         v->addWidget(m_ui->Label5);
     v->addWidget(m_ui->TextBox3);
     v->addLayout(widgets::buttonRow(m_ui->TextBox2, {m_ui->send, m_ui->Command14, m_ui->Command13}));
+    setParts(m_ui->txtChinaChat, m_ui->TextBox3, m_ui->TextBox2, buttons);
 
-    auto io = input::PinyinBox::lineTarget(m_ui->TextBox3, &m_code);
+    auto io = input::PinyinBox::lineTarget(m_ui->TextBox3, &code());
     io.send = [this] { emit sendRequested(); };
     io.hideWindow = [this] { emit hideRequested(); };
     m_ui->input = new input::PinyinBox(m_ui->TextBox2, m_ui->Label5, design.policy, std::move(io), index);
 
-    connect(m_ui->send, &QPushButton::clicked, this, &ChineseChatTab::sendRequested);
     connect(m_ui->Command14, &QPushButton::clicked, this, [this] {
         clearLine();
         m_ui->TextBox2->clear();
         m_ui->input->engine().textChanged(QString(), 0);
     });
-    connect(m_ui->Command13, &QPushButton::clicked, m_ui->txtChinaChat, &QTextEdit::clear);
 }
 
 ChineseChatTab::~ChineseChatTab() = default;
-
-QString ChineseChatTab::line() const
-{
-    return m_ui->TextBox3->text();
-}
-
-void ChineseChatTab::clearLine()
-{
-    m_ui->TextBox3->clear();
-    m_code.clear();
-}
 
 void ChineseChatTab::clearInput()
 {
     m_ui->TextBox2->clear();
     m_ui->input->engine().textChanged(QString(), 0);
     m_ui->Label5->clear();
-}
-
-void ChineseChatTab::focusInput()
-{
-    m_ui->TextBox2->setFocus();
-}
-
-void ChineseChatTab::appendLine(const QString& text)
-{
-    widgets::appendToPane(m_ui->txtChinaChat, text);
-}
-
-void ChineseChatTab::showReceived(const QString& text)
-{
-    appendLine(text);
-    focusInput();
 }
 
 QList<QWidget*> ChineseChatTab::chineseBoxes() const

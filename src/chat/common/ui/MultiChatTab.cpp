@@ -20,7 +20,7 @@ namespace chat::common {
 using widgets::named;
 
 MultiChatTab::MultiChatTab(const Design& design, input::CharacterIndex& index, QWidget* parent)
-    : QWidget(parent)
+    : ChatTab(parent)
     , m_ui(std::make_unique<Controls>())
     , m_strip(design.candidate == CandidateLine::StripAbove)
     , m_shiftEnterSends(design.shiftEnterSends)
@@ -49,34 +49,33 @@ MultiChatTab::MultiChatTab(const Design& design, input::CharacterIndex& index, Q
     inputs->addWidget(widgets::captionedAbove(this, QStringLiteral("English"), m_ui->Text4), 1);
     v->addLayout(inputs);
     v->addLayout(widgets::buttonRow(nullptr, {m_ui->send, m_ui->clearInput, m_ui->clearChat}));
+    setParts(m_ui->TextBox7, m_ui->TextBox8, m_ui->TextBox6, buttons);
 
-    auto io = input::PinyinBox::lineTarget(m_ui->TextBox8, &m_code);
+    auto io = input::PinyinBox::lineTarget(m_ui->TextBox8, &code());
     io.send = [this] { emit sendRequested(); };
     io.hideWindow = [this] { emit hideRequested(); };
     m_ui->input = new input::PinyinBox(m_ui->TextBox6, m_ui->candidates, design.policy, std::move(io), index);
-    new ToneBox(m_ui->TextBox9, &m_code, [this](bool shift) {
+    new ToneBox(m_ui->TextBox9, &code(), [this](bool shift) {
         if (shift && m_shiftEnterSends)
             emit sendRequested();
         else
             moveToLine(m_ui->TextBox9);
     });
     connect(m_ui->Text4, &QLineEdit::returnPressed, this, [this] {
-        m_code += protocol::code::wordItem(m_ui->Text4->text());
+        code() += protocol::code::wordItem(m_ui->Text4->text());
         moveToLine(m_ui->Text4);
     });
     if (m_shiftEnterSends)
         m_ui->Text4->installEventFilter(this);
 
-    connect(m_ui->send, &QPushButton::clicked, this, &MultiChatTab::sendRequested);
     connect(m_ui->clearInput, &QPushButton::clicked, this, [this] {
         m_ui->TextBox8->clear();
         m_ui->TextBox6->clear();
         m_ui->input->engine().textChanged(QString(), 0);
         m_ui->TextBox9->clear();
         m_ui->Text4->clear();
-        m_code.clear();
+        code().clear();
     });
-    connect(m_ui->clearChat, &QPushButton::clicked, m_ui->TextBox7, &QTextEdit::clear);
 }
 
 MultiChatTab::~MultiChatTab() = default;
@@ -100,31 +99,10 @@ void MultiChatTab::moveToLine(QLineEdit* box)
     box->clear();
 }
 
-QString MultiChatTab::line() const
-{
-    return m_ui->TextBox8->text();
-}
-
-void MultiChatTab::clearLine()
-{
-    m_ui->TextBox8->clear();
-    m_code.clear();
-}
-
-void MultiChatTab::focusInput()
-{
-    m_ui->TextBox6->setFocus();
-}
-
-void MultiChatTab::appendLine(const QString& text)
-{
-    widgets::appendToPane(m_ui->TextBox7, text);
-}
-
 void MultiChatTab::showReceived(const QString& text)
 {
     appendLine(text);
-    m_ui->TextBox7->setFocus();
+    conversation()->setFocus();
 }
 
 QList<QWidget*> MultiChatTab::chineseBoxes() const

@@ -1,11 +1,10 @@
 #pragma once
 
+#include "chat/common/ui/ChatTab.h"
 #include "chat/common/ui/ChatTabDesign.h"
 #include "input/PinyinBoxPolicy.h"
 
 #include <QList>
-#include <QString>
-#include <QWidget>
 
 #include <memory>
 
@@ -19,10 +18,9 @@ namespace chat::common {
 
 // The multi chat tab of both chat windows: one line written from three
 // boxes, Chinese characters from a pinyin box, tone-marked pinyin and
-// English words, each adding its items to the compose buffer so the line
-// shown and the CodeString sent never part. Enter in the pinyin and English
-// boxes moves their text onto the line. The window says what sending does.
-class MultiChatTab : public QWidget {
+// English words, each adding its items to the compose buffer. Enter in the
+// pinyin and English boxes moves their text onto the line.
+class MultiChatTab : public ChatTab {
     Q_OBJECT
 public:
     struct Design {
@@ -36,17 +34,8 @@ public:
     MultiChatTab(const Design& design, input::CharacterIndex& index, QWidget* parent = nullptr);
     ~MultiChatTab() override;
 
-    // The compose buffer: the line's CodeString.
-    QString& code() { return m_code; }
-    // The line as its box shows it.
-    QString line() const;
-    // Empties the line and its buffer.
-    void clearLine();
-    void focusInput();
-    // Adds text (ending in CR LF or CR) to the conversation.
-    void appendLine(const QString& text);
     // A line that arrived: added to the conversation, which takes the focus.
-    void showReceived(const QString& text);
+    void showReceived(const QString& text) override;
 
     // The boxes that take the window's Chinese font, its other font, and
     // its label colours.
@@ -55,8 +44,6 @@ public:
     QList<QWidget*> labelStrips() const;
 
 signals:
-    // "Send", or a key the design sends with.
-    void sendRequested();
     // Ctrl+Space in the Chinese box once the traditional set is loaded.
     void hideRequested();
 
@@ -69,7 +56,6 @@ private:
 
     struct Controls;
     std::unique_ptr<Controls> m_ui;
-    QString m_code;
     bool m_strip;
     bool m_shiftEnterSends;
 };

@@ -16,7 +16,7 @@ namespace chat::common {
 using widgets::named;
 
 PinyinChatTab::PinyinChatTab(const Design& design, QWidget* parent)
-    : QWidget(parent)
+    : ChatTab(parent)
     , m_ui(std::make_unique<Controls>())
 {
     auto* v = new QVBoxLayout(this);
@@ -29,44 +29,16 @@ PinyinChatTab::PinyinChatTab(const Design& design, QWidget* parent)
     v->addWidget(new QLabel(QStringLiteral("Type pinyin; the digits 1 to 4 add the tone marks."), this));
     v->addWidget(m_ui->Txtpinyin, 1);
     v->addLayout(widgets::buttonRow(m_ui->Text2, {m_ui->send, m_ui->clearInput, m_ui->clearChat}));
+    setParts(m_ui->Txtpinyin, m_ui->Text2, m_ui->Text2, buttons);
 
-    new ToneBox(m_ui->Text2, &m_code, [this, sends = design.enterSends](bool) {
+    new ToneBox(m_ui->Text2, &code(), [this, sends = design.enterSends](bool) {
         if (sends)
             emit sendRequested();
     });
-    connect(m_ui->send, &QPushButton::clicked, this, &PinyinChatTab::sendRequested);
     connect(m_ui->clearInput, &QPushButton::clicked, this, &PinyinChatTab::clearLine);
-    connect(m_ui->clearChat, &QPushButton::clicked, m_ui->Txtpinyin, &QTextEdit::clear);
 }
 
 PinyinChatTab::~PinyinChatTab() = default;
-
-QString PinyinChatTab::line() const
-{
-    return m_ui->Text2->text();
-}
-
-void PinyinChatTab::clearLine()
-{
-    m_ui->Text2->clear();
-    m_code.clear();
-}
-
-void PinyinChatTab::focusInput()
-{
-    m_ui->Text2->setFocus();
-}
-
-void PinyinChatTab::appendLine(const QString& text)
-{
-    widgets::appendToPane(m_ui->Txtpinyin, text);
-}
-
-void PinyinChatTab::showReceived(const QString& text)
-{
-    appendLine(text);
-    focusInput();
-}
 
 QList<QWidget*> PinyinChatTab::chineseBoxes() const
 {

@@ -385,25 +385,26 @@ void frmMain::sendChatLine()
     m_ui->TxtMe->setFocus();
 }
 
+void frmMain::sendFrom(common::ChatTab& tab, TeacherSend send)
+{
+    tab.appendLine((m_teacher.get()->*send)(m_ui->txtNick->text(), tab.code(), tab.line()));
+    tab.clearLine();
+    tab.focusInput();
+}
+
 void frmMain::SendChat_Click()
 {
-    m_chinese->appendLine(m_teacher->chineseChat(m_ui->txtNick->text(), m_chinese->code(), m_chinese->line()));
-    m_chinese->clearLine();
-    m_chinese->focusInput();
+    sendFrom(*m_chinese, &TeacherChat::chineseChat);
 }
 
 void frmMain::Command6_Click()
 {
-    m_pinyin->appendLine(m_teacher->pinyinChat(m_ui->txtNick->text(), m_pinyin->code(), m_pinyin->line()));
-    m_pinyin->clearLine();
-    m_pinyin->focusInput();
+    sendFrom(*m_pinyin, &TeacherChat::pinyinChat);
 }
 
 void frmMain::Command10_Click()
 {
-    m_multi->appendLine(m_teacher->multiChat(m_ui->txtNick->text(), m_multi->code(), m_multi->line()));
-    m_multi->clearLine();
-    m_multi->focusInput();
+    sendFrom(*m_multi, &TeacherChat::multiChat);
 }
 
 void frmMain::renameTeacher()

@@ -23,6 +23,7 @@ class TestTab;
 namespace chat::common {
 class BoardCompose;
 class BoardTab;
+class ChatTab;
 class ChineseChatTab;
 class MultiChatTab;
 class PinyinChatTab;
@@ -133,6 +134,11 @@ private:
     void buildTests();
     void openClassroom();
     bool postToBoard(const common::BoardCompose& post, bool reply, QString* error);
+
+    // A chat tab's send: the line goes out by the recipient rule, the
+    // teacher's own conversation shows it, and writing starts over.
+    using TeacherSend = QString (TeacherChat::*)(const QString& nick, const QString& code, const QString& shown);
+    void sendFrom(common::ChatTab& tab, TeacherSend send);
 
     void startServer();
     void chooseRecipients();
