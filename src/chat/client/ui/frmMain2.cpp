@@ -4,10 +4,10 @@
 #include "chat/common/ui/BoardTab.h"
 #include "chat/common/ui/ChineseChatTab.h"
 #include "chat/common/ui/MultiChatTab.h"
+#include "chat/common/ui/PenSettings.h"
 #include "chat/common/ui/PinyinChatTab.h"
 #include "input/CharacterIndex.h"
 #include "platform/OleColor.h"
-#include "platform/Twips.h"
 #include "platform/ui/AppContext.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/TwipsLayout.h"
@@ -92,24 +92,16 @@ void frmMain2::wire()
 
     // The drawing pad.
     connect(m_ui->picME, &widgets::DrawingPad::strokePiece, m_client.get(), &ChatClient::sendDraw);
-    connect(m_ui->pCol, &widgets::ColorPalette::picked, this, [this](const QColor& c) {
-        m_ui->picME->setPenColor(c);
-        m_ui->Shape3->setFillColor(OleColor::fromQColor(c));
-        m_client->sendPenColor(OleColor::fromQColor(c).stored());
-    });
+    common::connectPenSettings(this, {m_ui->picME, m_ui->pCol, m_ui->txtWidth, m_ui->Slider1, m_ui->Shape3},
+                               [this](qint32 color) { m_client->sendPenColor(color); });
     connect(m_ui->txtWidth, &QLineEdit::textChanged, this, &frmMain2::setPenWidthText);
-    connect(m_ui->Slider1, &QSlider::valueChanged, this, [this](int value) {
-        m_ui->txtWidth->setText(QString::number(value));
-        const int side = platform::twipsToPixels(this, platform::Twips::fromPixels(value));
-        m_ui->Shape3->setFixedSize(side, side);
-    });
     connect(m_ui->cmdClear, &QPushButton::clicked, this, [this] {
         m_ui->picME->clear();
         m_client->sendClearOwn();
     });
     connect(m_ui->Command22, &QPushButton::clicked, m_ui->picOther, &widgets::DrawingPad::clear);
 
-    // m_ui->Settings tab.
+    // Settings tab.
     connect(m_ui->FrameChineseFont, &widgets::FontRow::changeRequested, this, [this] { chooseFont(true); });
     connect(m_ui->FrameOtherFont, &widgets::FontRow::changeRequested, this, [this] { chooseFont(false); });
     connect(m_ui->Picture1, &widgets::ColorPalette::picked, this, &frmMain2::pickColor);

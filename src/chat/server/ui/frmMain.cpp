@@ -6,12 +6,12 @@
 #include "chat/classroom/ServerRoster.h"
 #include "chat/common/ui/ChineseChatTab.h"
 #include "chat/common/ui/MultiChatTab.h"
+#include "chat/common/ui/PenSettings.h"
 #include "chat/common/ui/PinyinChatTab.h"
 #include "chat/protocol/Arguments.h"
 #include "chat/protocol/Limits.h"
 #include "chat/server/ui/frmMainControls.h"
 #include "platform/OleColor.h"
-#include "platform/Twips.h"
 #include "platform/ui/AppContext.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/TwipsLayout.h"
@@ -123,17 +123,9 @@ void frmMain::wireDrawing()
         else
             m_teacher->strokePiece(x1, y1, x2, y2);
     });
-    connect(m_ui->pCol, &widgets::ColorPalette::picked, this, [this](const QColor& c) {
-        m_ui->picME->setPenColor(c);
-        m_ui->Shape3->setFillColor(OleColor::fromQColor(c));
-        m_teacher->penColor(OleColor::fromQColor(c).stored());
-    });
+    common::connectPenSettings(this, {m_ui->picME, m_ui->pCol, m_ui->txtWidth, m_ui->Slider1, m_ui->Shape3},
+                               [this](qint32 color) { m_teacher->penColor(color); });
     connect(m_ui->txtWidth, &QLineEdit::textChanged, this, &frmMain::setPenWidthText);
-    connect(m_ui->Slider1, &QSlider::valueChanged, this, [this](int value) {
-        m_ui->txtWidth->setText(QString::number(value));
-        const int side = platform::twipsToPixels(this, platform::Twips::fromPixels(value));
-        m_ui->Shape3->setFixedSize(side, side);
-    });
     connect(m_ui->cmdClear, &QPushButton::clicked, this, [this] {
         m_ui->picME->clear();
         m_teacher->clearPad();
