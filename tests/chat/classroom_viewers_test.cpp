@@ -80,68 +80,74 @@ protected:
 TEST_F(ListViewerTest, ListsEveryListAndShowsTheFirstOnesRows)
 {
     frmTrace& w = m_v.lists();
+    auto* path = control<QLabel>(w, "Label3");
+    auto* rows = control<QTreeWidget>(w, "lvwFields");
+    auto* tables = control<QTreeWidget>(w, "tvwTables");
     EXPECT_EQ(w.windowTitle(), "List Viewer");
-    EXPECT_EQ(nodes(control<QTreeWidget>(w, "tvwTables")), QStringList({"List1", "Verbs", "Animals"}));
-    EXPECT_EQ(control<QTreeWidget>(w, "tvwTables")->currentItem()->text(0), "List1");
-    EXPECT_EQ(headers(control<QTreeWidget>(w, "lvwFields")), QStringList({"ID", "Chinese", "Pinyin", "Translations"}));
-    EXPECT_TRUE(control<QLabel>(w, "Label3")->text().endsWith("vivovarivedovi.mdb/List1"))
-        << control<QLabel>(w, "Label3")->text().toStdString();
+    EXPECT_EQ(nodes(tables), QStringList({"List1", "Verbs", "Animals"}));
+    EXPECT_EQ(tables->currentItem()->text(0), "List1");
+    EXPECT_EQ(headers(rows), QStringList({"ID", "Chinese", "Pinyin", "Translations"}));
+    EXPECT_TRUE(path->text().endsWith("vivovarivedovi.mdb/List1")) << path->text().toStdString();
 
-    clickNode(control<QTreeWidget>(w, "tvwTables"), "Verbs");
-    ASSERT_EQ(control<QTreeWidget>(w, "lvwFields")->topLevelItemCount(), 3);
-    EXPECT_EQ(control<QTreeWidget>(w, "lvwFields")->topLevelItem(0)->text(2), "ni3"); // shown trimmed
+    clickNode(tables, "Verbs");
+    ASSERT_EQ(rows->topLevelItemCount(), 3);
+    EXPECT_EQ(rows->topLevelItem(0)->text(2), "ni3"); // shown trimmed
 }
 
 TEST_F(ListViewerTest, CreatingAListRereadsThreeTimesAndRefusedNamesSayWhy)
 {
     frmTrace& w = m_v.lists();
-    control<QLineEdit>(w, "Text1")->setText("Colours");
+    auto* name = control<QLineEdit>(w, "Text1");
+    auto* tables = control<QTreeWidget>(w, "tvwTables");
+    name->setText("Colours");
     control<QPushButton>(w, "Command1")->click();
-    EXPECT_TRUE(control<QLineEdit>(w, "Text1")->text().isEmpty());
+    EXPECT_TRUE(name->text().isEmpty());
     EXPECT_TRUE(control<QTimer>(w, "Timer1")->isActive());
     EXPECT_TRUE(m_v.dialogs.boxes.isEmpty());
     for (int tick = 0; tick < 3; ++tick)
         w.Timer1_Timer();
     EXPECT_FALSE(control<QTimer>(w, "Timer1")->isActive());
-    EXPECT_EQ(nodes(control<QTreeWidget>(w, "tvwTables")), QStringList({"List1", "Verbs", "Animals", "Colours"}));
+    EXPECT_EQ(nodes(tables), QStringList({"List1", "Verbs", "Animals", "Colours"}));
 
     for (const char* refused : {"Verbs", "two words", "x\"; DROP TABLE List1; --", ""}) {
         m_v.dialogs.boxes.clear();
-        control<QLineEdit>(w, "Text1")->setText(QString::fromUtf8(refused));
+        name->setText(QString::fromUtf8(refused));
         control<QPushButton>(w, "Command1")->click();
         ASSERT_EQ(m_v.dialogs.boxes.size(), 1) << refused;
         EXPECT_EQ(m_v.dialogs.boxes[0].text, ListStore::refusedNameText());
-        EXPECT_TRUE(control<QLineEdit>(w, "Text1")->text().isEmpty());
+        EXPECT_TRUE(name->text().isEmpty());
     }
     w.ReadTables();
-    EXPECT_EQ(nodes(control<QTreeWidget>(w, "tvwTables")), QStringList({"List1", "Verbs", "Animals", "Colours"}));
+    EXPECT_EQ(nodes(tables), QStringList({"List1", "Verbs", "Animals", "Colours"}));
 }
 
 TEST_F(ListViewerTest, TheModelListStaysAndOtherListsAndRowsGo)
 {
     frmTrace& w = m_v.lists();
+    auto* rows = control<QTreeWidget>(w, "lvwFields");
+    auto* tables = control<QTreeWidget>(w, "tvwTables");
     control<QPushButton>(w, "Command2")->click(); // List1 is chosen after a re-read
     ASSERT_EQ(m_v.dialogs.boxes.size(), 1);
     EXPECT_EQ(m_v.dialogs.boxes[0].text,
               QString::fromUtf8("You can\u00B4t delete this list. It is used as a model for new lists"));
 
-    clickNode(control<QTreeWidget>(w, "tvwTables"), "Verbs");
-    control<QTreeWidget>(w, "lvwFields")->setCurrentItem(control<QTreeWidget>(w, "lvwFields")->topLevelItem(1));
+    clickNode(tables, "Verbs");
+    rows->setCurrentItem(rows->topLevelItem(1));
     control<QPushButton>(w, "Command4")->click();
-    EXPECT_EQ(control<QTreeWidget>(w, "tvwTables")->currentItem()->text(0), "List1"); // back to the first list
-    clickNode(control<QTreeWidget>(w, "tvwTables"), "Verbs");
-    ASSERT_EQ(control<QTreeWidget>(w, "lvwFields")->topLevelItemCount(), 2);
-    EXPECT_EQ(control<QTreeWidget>(w, "lvwFields")->topLevelItem(1)->text(3), "three");
+    EXPECT_EQ(tables->currentItem()->text(0), "List1"); // back to the first list
+    clickNode(tables, "Verbs");
+    ASSERT_EQ(rows->topLevelItemCount(), 2);
+    EXPECT_EQ(rows->topLevelItem(1)->text(3), "three");
 
     // No row chosen: nothing is removed.
-    control<QTreeWidget>(w, "lvwFields")->setCurrentItem(nullptr);
+    rows->setCurrentItem(nullptr);
     control<QPushButton>(w, "Command4")->click();
-    clickNode(control<QTreeWidget>(w, "tvwTables"), "Verbs");
-    EXPECT_EQ(control<QTreeWidget>(w, "lvwFields")->topLevelItemCount(), 2);
+    clickNode(tables, "Verbs");
+    EXPECT_EQ(rows->topLevelItemCount(), 2);
 
-    clickNode(control<QTreeWidget>(w, "tvwTables"), "Animals");
+    clickNode(tables, "Animals");
     control<QPushButton>(w, "Command2")->click();
-    EXPECT_EQ(nodes(control<QTreeWidget>(w, "tvwTables")), QStringList({"List1", "Verbs"}));
+    EXPECT_EQ(nodes(tables), QStringList({"List1", "Verbs"}));
     EXPECT_EQ(m_v.dialogs.boxes.size(), 1);
 }
 
@@ -195,11 +201,11 @@ protected:
 TEST_F(RecordsViewerTest, ListsTablesAndTheDistinctValuesOfEachSearch)
 {
     FrmStudents& w = m_v.records();
+    auto* rows = control<QTreeWidget>(w, "lvwFields");
     EXPECT_EQ(w.windowTitle(), "List Viewer");
     EXPECT_EQ(nodes(control<QTreeWidget>(w, "tvwTables")), QStringList({"students", "results"}));
-    EXPECT_EQ(headers(control<QTreeWidget>(w, "lvwFields")),
-              QStringList({"name", "nickname", "country", "class", "id"}));
-    EXPECT_EQ(control<QTreeWidget>(w, "lvwFields")->topLevelItemCount(), 3);
+    EXPECT_EQ(headers(rows), QStringList({"name", "nickname", "country", "class", "id"}));
+    EXPECT_EQ(rows->topLevelItemCount(), 3);
     EXPECT_EQ(items(control<QComboBox>(w, "Combo1")),
               QStringList({"List1", "Verbs"}));                  // a test nobody took is not there
     EXPECT_EQ(items(control<QComboBox>(w, "Combo2")).size(), 3); // a student without results is

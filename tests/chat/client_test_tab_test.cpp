@@ -58,6 +58,7 @@ TEST_F(TestTab, EveryKindOfQuestionIsShownWithItsCountdownAndAnsweredOnce)
     StudentMachine li{port()};
     ASSERT_TRUE(li.join("Li"));
     auto& w = *li.window;
+    auto* englishAnswer = control<QLineEdit>(w, "TextBox10");
     w.test().setTickInterval(60 * 60 * 1000); // the countdown shows its start value
 
     struct Case {
@@ -83,8 +84,7 @@ TEST_F(TestTab, EveryKindOfQuestionIsShownWithItsCountdownAndAnsweredOnce)
          "Teacher :What is the Chinese character for: 'hello; hi' in Chinese", AnswerBox::Chinese, typeCharacters,
          Kind::Chinese, "20320:22909:"},
         {"translation", QuestionType::Translation, false, "20", "What is the translation for:" + kNiHao + " ?",
-         AnswerBox::Translation, [&] { QTest::keyClicks(control<QLineEdit>(w, "TextBox10"), "Hello"); },
-         Kind::Translation, "Hello"},
+         AnswerBox::Translation, [&] { QTest::keyClicks(englishAnswer, "Hello"); }, Kind::Translation, "Hello"},
         {"spoken characters", QuestionType::Characters, true, "9", "Teacher :What is the Chinese character for: ",
          AnswerBox::Chinese, typeCharacters, Kind::Chinese, "20320:22909:"},
         {"spoken pinyin", QuestionType::Pinyin, true, "9", "Teacher :What is the pinyin for: ", AnswerBox::Pinyin,
@@ -121,7 +121,7 @@ TEST_F(TestTab, EveryKindOfQuestionIsShownWithItsCountdownAndAnsweredOnce)
         EXPECT_FALSE(boxOf(w, c.box)->isEnabled()); // the verdict does not open it again
         // A second press and Enter send nothing more.
         control<QPushButton>(w, "Command6")->click();
-        QTest::keyClick(control<QLineEdit>(w, "TextBox10"), Qt::Key_Return);
+        QTest::keyClick(englishAnswer, Qt::Key_Return);
         flush(li);
         ASSERT_EQ(m_answers.got.size(), 1u);
         EXPECT_EQ(m_answers.got[0].kind, c.kind);
@@ -135,9 +135,9 @@ TEST_F(TestTab, BackspaceInTheChineseAnswerTakesOnlyTheLastCharacter)
     StudentMachine li{port()};
     ASSERT_TRUE(li.join("Li"));
     auto& w = *li.window;
+    auto* chineseAnswer = control<QLineEdit>(w, "TextBox1");
     engine().startTest(); // a characters question
-    ASSERT_TRUE(
-        waitUntil([&] { return w.test().answerMode() == 1 && control<QLineEdit>(w, "TextBox1")->isEnabled(); }));
+    ASSERT_TRUE(waitUntil([&] { return w.test().answerMode() == 1 && chineseAnswer->isEnabled(); }));
 
     choose(w, "ni", QStringLiteral("你"));
     choose(w, "hao", QStringLiteral("好"));
@@ -147,13 +147,13 @@ TEST_F(TestTab, BackspaceInTheChineseAnswerTakesOnlyTheLastCharacter)
     EXPECT_EQ(control<QLineEdit>(w, "TextBox4")->text(), kNiHao);
     EXPECT_EQ(w.test().chineseCode(), "20320:22909:");
     // The pinyin box keeps its own Backspace: it takes letters only.
-    QTest::keyClicks(control<QLineEdit>(w, "TextBox1"), "ma");
-    QTest::keyClick(control<QLineEdit>(w, "TextBox1"), Qt::Key_Backspace);
-    EXPECT_EQ(control<QLineEdit>(w, "TextBox1")->text(), "m");
+    QTest::keyClicks(chineseAnswer, "ma");
+    QTest::keyClick(chineseAnswer, Qt::Key_Backspace);
+    EXPECT_EQ(chineseAnswer->text(), "m");
     EXPECT_EQ(control<QLineEdit>(w, "TextBox4")->text(), kNiHao);
-    QTest::keyClick(control<QLineEdit>(w, "TextBox1"), Qt::Key_Backspace);
+    QTest::keyClick(chineseAnswer, Qt::Key_Backspace);
 
-    QTest::keyClick(control<QLineEdit>(w, "TextBox1"), Qt::Key_Return); // Enter on the empty box sends
+    QTest::keyClick(chineseAnswer, Qt::Key_Return); // Enter on the empty box sends
     ASSERT_TRUE(waitUntil([&] { return !m_answers.got.empty(); }));
     EXPECT_EQ(m_answers.got[0].text, "20320:22909:");
     EXPECT_TRUE(control<QLineEdit>(w, "TextBox4")->text().isEmpty());
@@ -171,6 +171,7 @@ TEST_F(TestTab, TheCountdownRunsPastTimeUpAndStopsWhenTheTestEnds)
     StudentMachine li{port()};
     ASSERT_TRUE(li.join("Li"));
     auto& w = *li.window;
+    auto* transcript = control<QTextEdit>(w, "TextBox5");
     w.test().setTickInterval(5);
     engine().settings().seconds = QStringLiteral("2");
     engine().startTest();
@@ -179,9 +180,8 @@ TEST_F(TestTab, TheCountdownRunsPastTimeUpAndStopsWhenTheTestEnds)
     // The questions close: "time" keeps the count going, "time2" ends it.
     for (int i = 0; i < 6 && engine().isRunning(); ++i)
         engine().next();
-    ASSERT_TRUE(waitUntil(
-        [&] { return control<QTextEdit>(w, "TextBox5")->toPlainText().contains("That was all, the test is over!"); }));
-    EXPECT_TRUE(control<QTextEdit>(w, "TextBox5")->toPlainText().contains("The time is up!"));
+    ASSERT_TRUE(waitUntil([&] { return transcript->toPlainText().contains("That was all, the test is over!"); }));
+    EXPECT_TRUE(transcript->toPlainText().contains("The time is up!"));
     EXPECT_TRUE(control<QLabel>(w, "Panel7")->text().isEmpty());
     EXPECT_FALSE(w.test().isCountingDown());
 }

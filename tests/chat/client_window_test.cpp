@@ -40,25 +40,29 @@ TEST_F(ClientWindow, TwoStudentsChatInEveryKind)
     ASSERT_TRUE(m_ann.join("Ann"));
     ASSERT_TRUE(m_bo.join("Bo"));
     auto& a = *m_ann.window;
+    auto* me = control<QComboBox>(a, "TxtMe");
+    auto* english = control<QLineEdit>(a, "Text4");
+    auto* chinese = control<QLineEdit>(a, "TextBox2");
+    auto* multiPinyin = control<QLineEdit>(a, "TextBox9");
     auto& b = *m_bo.window;
     EXPECT_EQ(control<QPushButton>(a, "cmdConnect")->text(), "Close");
     EXPECT_TRUE(waitUntil(
         [&] { return control<QPlainTextEdit>(a, "txtChat")->toPlainText().contains("Bo Has joined Brushtalk"); }));
 
     // Plain chat: the own pane shows " - ", the other student the wire's " :".
-    control<QComboBox>(a, "TxtMe")->setEditText("hello");
+    me->setEditText("hello");
     control<QPushButton>(a, "Command10")->click();
     EXPECT_TRUE(waitUntil([&] { return control<QPlainTextEdit>(b, "txtChat")->toPlainText().contains("Ann :hello"); }));
     EXPECT_TRUE(control<QPlainTextEdit>(a, "txtChat")->toPlainText().contains("Ann - hello"));
-    EXPECT_TRUE(control<QComboBox>(a, "TxtMe")->currentText().isEmpty());
+    EXPECT_TRUE(me->currentText().isEmpty());
 
     // Chinese chat: a candidate chosen with its digit, then Enter on the empty box sends.
-    QTest::keyClicks(control<QLineEdit>(a, "TextBox2"), "ni");
-    QTest::keyClick(control<QLineEdit>(a, "TextBox2"), Qt::Key_1);
+    QTest::keyClicks(chinese, "ni");
+    QTest::keyClick(chinese, Qt::Key_1);
     const QString chosen = control<QLineEdit>(a, "TextBox3")->text();
     ASSERT_EQ(chosen.size(), 1);
     EXPECT_FALSE(a.chineseCode().isEmpty());
-    QTest::keyClick(control<QLineEdit>(a, "TextBox2"), Qt::Key_Return);
+    QTest::keyClick(chinese, Qt::Key_Return);
     EXPECT_TRUE(
         waitUntil([&] { return control<QTextEdit>(b, "txtChinaChat")->toPlainText().contains("Ann :" + chosen); }));
     EXPECT_TRUE(control<QTextEdit>(a, "txtChinaChat")->toPlainText().contains("Ann:" + chosen));
@@ -75,12 +79,12 @@ TEST_F(ClientWindow, TwoStudentsChatInEveryKind)
     EXPECT_TRUE(b.pinyinCode().isEmpty());
 
     // Multi chat: pinyin with Enter, an English word with Enter, Shift+Enter sends.
-    QTest::keyClicks(control<QLineEdit>(a, "TextBox9"), "ma3");
-    QTest::keyClick(control<QLineEdit>(a, "TextBox9"), Qt::Key_Return);
-    QTest::keyClicks(control<QLineEdit>(a, "Text4"), "ok");
-    QTest::keyClick(control<QLineEdit>(a, "Text4"), Qt::Key_Return);
+    QTest::keyClicks(multiPinyin, "ma3");
+    QTest::keyClick(multiPinyin, Qt::Key_Return);
+    QTest::keyClicks(english, "ok");
+    QTest::keyClick(english, Qt::Key_Return);
     EXPECT_EQ(control<QLineEdit>(a, "TextBox8")->text(), utf16(u" ma\u0306 ok"));
-    QTest::keyClick(control<QLineEdit>(a, "Text4"), Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keyClick(english, Qt::Key_Return, Qt::ShiftModifier);
     EXPECT_TRUE(waitUntil(
         [&] { return control<QTextEdit>(b, "TextBox7")->toPlainText().contains(utf16(u"Ann :ma\u0306 ok")); }));
     EXPECT_TRUE(control<QLineEdit>(a, "TextBox8")->text().isEmpty());
@@ -132,6 +136,8 @@ TEST_F(ClientWindow, OfflineSendKeepsBoxAndBufferAndBackspaceTakesWholeItems)
 {
     m_ann.window->onLoad();
     auto& a = *m_ann.window;
+    auto* me = control<QComboBox>(a, "TxtMe");
+    auto* multiPinyin = control<QLineEdit>(a, "TextBox9");
     QTest::keyClicks(control<QLineEdit>(a, "Text2"), "ni3");
     QTest::keyClick(control<QLineEdit>(a, "Text2"), Qt::Key_Backspace);
     EXPECT_EQ(control<QLineEdit>(a, "Text2")->text(), "ni");
@@ -143,22 +149,22 @@ TEST_F(ClientWindow, OfflineSendKeepsBoxAndBufferAndBackspaceTakesWholeItems)
     EXPECT_TRUE(control<QTextEdit>(a, "Txtpinyin")->toPlainText().isEmpty()); // no echo of what was not sent
     EXPECT_FALSE(control<QLabel>(a, "Panel1")->text().isEmpty());
 
-    control<QComboBox>(a, "TxtMe")->setEditText("kept");
+    me->setEditText("kept");
     control<QPushButton>(a, "Command10")->click();
-    EXPECT_EQ(control<QComboBox>(a, "TxtMe")->currentText(), "kept");
+    EXPECT_EQ(me->currentText(), "kept");
     EXPECT_TRUE(control<QPlainTextEdit>(a, "txtChat")->toPlainText().isEmpty());
 
     // Multi chat: Backspace in the pinyin box takes a tone item whole.
-    QTest::keyClicks(control<QLineEdit>(a, "TextBox9"), "a4");
-    QTest::keyClick(control<QLineEdit>(a, "TextBox9"), Qt::Key_Backspace);
+    QTest::keyClicks(multiPinyin, "a4");
+    QTest::keyClick(multiPinyin, Qt::Key_Backspace);
     EXPECT_EQ(a.multiCode(), utf16(u"\x03"
                                    u"a:"));
-    QTest::keyClick(control<QLineEdit>(a, "TextBox9"), Qt::Key_Backspace);
-    QTest::keyClick(control<QLineEdit>(a, "TextBox9"), Qt::Key_Backspace); // on an empty box: nothing
+    QTest::keyClick(multiPinyin, Qt::Key_Backspace);
+    QTest::keyClick(multiPinyin, Qt::Key_Backspace); // on an empty box: nothing
     EXPECT_TRUE(a.multiCode().isEmpty());
     // Pasting would put text in the box that the buffer never had.
-    QTest::keyClick(control<QLineEdit>(a, "TextBox9"), Qt::Key_V, Qt::ControlModifier);
-    EXPECT_TRUE(control<QLineEdit>(a, "TextBox9")->text().isEmpty());
+    QTest::keyClick(multiPinyin, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_TRUE(multiPinyin->text().isEmpty());
 }
 
 TEST_F(ClientWindow, SettingsAreReadAtLoadAndTheClosingFieldsWrittenAtClose)
@@ -196,22 +202,25 @@ TEST_F(ClientWindow, SettingsAreReadAtLoadAndTheClosingFieldsWrittenAtClose)
 TEST_F(ClientWindow, FontsAndColoursTakeEffectAndAreStoredAtOnce)
 {
     auto& a = *m_ann.window;
+    auto* chineseFont = control<widgets::FontRow>(a, "FrameChineseFont");
+    auto* chineseChat = control<QTextEdit>(a, "txtChinaChat");
+    auto* chat = control<QPlainTextEdit>(a, "txtChat");
     a.onLoad();
 
     // A cancelled dialog changes nothing.
-    const QFont before = control<QTextEdit>(a, "txtChinaChat")->font();
+    const QFont before = chineseChat->font();
     m_ann.dialogs.fontAnswer.reset();
-    control<widgets::FontRow>(a, "FrameChineseFont")->findChild<QPushButton*>()->click();
-    EXPECT_EQ(control<QTextEdit>(a, "txtChinaChat")->font(), before);
+    chineseFont->findChild<QPushButton*>()->click();
+    EXPECT_EQ(chineseChat->font(), before);
 
     QFont chosen("DejaVu Serif");
     chosen.setPointSizeF(17);
     chosen.setBold(true);
     m_ann.dialogs.fontAnswer = chosen;
-    control<widgets::FontRow>(a, "FrameChineseFont")->findChild<QPushButton*>()->click();
-    EXPECT_EQ(control<QTextEdit>(a, "txtChinaChat")->font().family(), "DejaVu Serif");
-    EXPECT_EQ(control<widgets::FontRow>(a, "FrameChineseFont")->shownSize(), "17");
-    EXPECT_NE(control<QPlainTextEdit>(a, "txtChat")->font().family(), "DejaVu Serif");
+    chineseFont->findChild<QPushButton*>()->click();
+    EXPECT_EQ(chineseChat->font().family(), "DejaVu Serif");
+    EXPECT_EQ(chineseFont->shownSize(), "17");
+    EXPECT_NE(chat->font().family(), "DejaVu Serif");
     auto saved = ClientSettings::load(m_ann.dir.path());
     ASSERT_TRUE(saved);
     EXPECT_EQ((*saved)[F::ChineseFontName].toString(), "DejaVu Serif");
@@ -219,17 +228,17 @@ TEST_F(ClientWindow, FontsAndColoursTakeEffectAndAreStoredAtOnce)
     EXPECT_TRUE(ClientSettings::isYes((*saved)[F::ChineseBold]));
 
     // A label colour reaches only the strips; a background wipes the pads.
-    const QColor chatBack = control<QPlainTextEdit>(a, "txtChat")->palette().color(QPalette::Base);
+    const QColor chatBack = chat->palette().color(QPalette::Base);
     control<QRadioButton>(a, "Radiocolor", 2)->setChecked(true);
     emit control<widgets::ColorPalette>(a, "Picture1")->picked(QColor(10, 20, 30));
     EXPECT_EQ(control<QLabel>(a, "headingLabel")->palette().color(QPalette::Window), QColor(10, 20, 30));
-    EXPECT_EQ(control<QPlainTextEdit>(a, "txtChat")->palette().color(QPalette::Base), chatBack);
+    EXPECT_EQ(chat->palette().color(QPalette::Base), chatBack);
 
     control<widgets::DrawingPad>(a, "picME")->drawLine(QLineF(100, 100, 900, 900), 5, Qt::red);
     ASSERT_GT(inkOf(control<widgets::DrawingPad>(a, "picME")), 0);
     control<QRadioButton>(a, "Radiocolor", 0)->setChecked(true);
     emit control<widgets::ColorPalette>(a, "Picture1")->picked(QColor(200, 220, 240));
-    EXPECT_EQ(control<QPlainTextEdit>(a, "txtChat")->palette().color(QPalette::Base), QColor(200, 220, 240));
+    EXPECT_EQ(chat->palette().color(QPalette::Base), QColor(200, 220, 240));
     EXPECT_EQ(inkOf(control<widgets::DrawingPad>(a, "picME")), 0);
     control<QRadioButton>(a, "Radiocolor", 1)->setChecked(true);
     emit control<widgets::ColorPalette>(a, "Picture1")->picked(QColor(0, 0, 128));

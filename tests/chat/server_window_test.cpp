@@ -86,6 +86,7 @@ TEST(ServerWindowLoad, OpensWithItsTabsPanelsAndTheTeacherListening)
 {
     TeacherMachine t;
     auto& w = *t.window;
+    auto* serverButton = control<QPushButton>(w, "cmdServer");
     const QStringList captions{" Server ", " Calligraphy", "Chat in Chinese", " Chat in Pinyin",
                                " Test",    "Msg board",    "Multi chatt",     "Settings"};
     QStringList shown;
@@ -100,7 +101,7 @@ TEST(ServerWindowLoad, OpensWithItsTabsPanelsAndTheTeacherListening)
     EXPECT_TRUE(control<QLabel>(w, "Panel4")->text().startsWith("IP: "));
     EXPECT_EQ(control<QLabel>(w, "Lbldb")->text(), "Test file = List1");
     EXPECT_TRUE(w.server().isListening());
-    EXPECT_EQ(control<QPushButton>(w, "cmdServer")->text(), "Close connections");
+    EXPECT_EQ(serverButton->text(), "Close connections");
     EXPECT_EQ(control<QLabel>(w, "lblST")->text(), "Listening for Connections...");
     EXPECT_EQ(control<QListWidget>(w, "lstUsers")->count(), 1);
     EXPECT_EQ(control<QListWidget>(w, "lstUsers")->item(0)->text(), "Teacher");
@@ -121,10 +122,10 @@ TEST(ServerWindowLoad, OpensWithItsTabsPanelsAndTheTeacherListening)
     EXPECT_EQ(compose->parentWidget(), control<QTabWidget>(w, "MsgTab")->widget(1));
 
     // The server button stops and starts listening again.
-    control<QPushButton>(w, "cmdServer")->click();
-    EXPECT_EQ(control<QPushButton>(w, "cmdServer")->text(), "Set me up as server");
+    serverButton->click();
+    EXPECT_EQ(serverButton->text(), "Set me up as server");
     EXPECT_EQ(control<QLabel>(w, "lblST")->text(), "Idle");
-    control<QPushButton>(w, "cmdServer")->click();
+    serverButton->click();
     EXPECT_TRUE(w.server().isListening());
 }
 
@@ -158,11 +159,12 @@ TEST(ServerWindowLoad, ThePortInUseIsReportedAndTheButtonTriesAgain)
     ASSERT_TRUE(blocker.listen(QHostAddress::LocalHost, 0));
     TeacherMachine t(blocker.serverPort());
     auto& w = *t.window;
+    auto* serverButton = control<QPushButton>(w, "cmdServer");
     EXPECT_FALSE(w.server().isListening());
     ASSERT_EQ(t.dialogs.boxes.size(), 1);
     EXPECT_TRUE(t.dialogs.boxes[0].text.contains("cannot listen for students"));
     EXPECT_TRUE(t.dialogs.boxes[0].text.contains("Set me up as server"));
-    EXPECT_EQ(control<QPushButton>(w, "cmdServer")->text(), "Set me up as server");
+    EXPECT_EQ(serverButton->text(), "Set me up as server");
     EXPECT_EQ(control<QLabel>(w, "lblST")->text(), "Idle");
 
     // The window stays usable: the teacher chats locally, and once the port
@@ -171,7 +173,7 @@ TEST(ServerWindowLoad, ThePortInUseIsReportedAndTheButtonTriesAgain)
     emit control<QComboBox>(w, "TxtMe")->lineEdit()->returnPressed();
     EXPECT_TRUE(control<QPlainTextEdit>(w, "txtChat")->toPlainText().contains("Teacher :still here"));
     blocker.close();
-    control<QPushButton>(w, "cmdServer")->click();
+    serverButton->click();
     EXPECT_TRUE(w.server().isListening());
     EXPECT_EQ(t.dialogs.boxes.size(), 1);
 }
@@ -188,8 +190,9 @@ TEST_F(ServerWindow, EverySenderFollowsTheRecipientRule)
     const std::vector<Case> cases{
         {"chat",
          [](auto& w) {
-             control<QComboBox>(w, "TxtMe")->setEditText("hi all");
-             emit control<QComboBox>(w, "TxtMe")->lineEdit()->returnPressed();
+             auto* me = control<QComboBox>(w, "TxtMe");
+             me->setEditText("hi all");
+             emit me->lineEdit()->returnPressed();
          },
          "\x01"
          "chat;Teacher :hi all\r\n",
@@ -257,18 +260,19 @@ TEST_F(ServerWindow, EverySenderFollowsTheRecipientRule)
 
 TEST_F(ServerWindow, TheChineseBoxComposesAndEnterSendsAndBackspaceTakesWholeItems)
 {
-    QTest::keyClicks(control<QLineEdit>(w(), "TextBox2"), "ni");
-    QTest::keyClick(control<QLineEdit>(w(), "TextBox2"), Qt::Key_1);
-    QTest::keyClicks(control<QLineEdit>(w(), "TextBox2"), "hao");
-    QTest::keyClick(control<QLineEdit>(w(), "TextBox2"), Qt::Key_1);
+    auto* pinyin = control<QLineEdit>(w(), "TextBox2");
+    QTest::keyClicks(pinyin, "ni");
+    QTest::keyClick(pinyin, Qt::Key_1);
+    QTest::keyClicks(pinyin, "hao");
+    QTest::keyClick(pinyin, Qt::Key_1);
     ASSERT_EQ(control<QLineEdit>(w(), "TextBox3")->text().size(), 2);
     const QString first = control<QLineEdit>(w(), "TextBox3")->text().left(1);
-    QTest::keyClick(control<QLineEdit>(w(), "TextBox2"), Qt::Key_Backspace); // the empty box: the last item goes
+    QTest::keyClick(pinyin, Qt::Key_Backspace); // the empty box: the last item goes
     EXPECT_EQ(control<QLineEdit>(w(), "TextBox3")->text(), first);
     EXPECT_EQ(w().chinaChatCode(), QString::number(qint16(first[0].unicode())) + ":");
     EXPECT_TRUE(control<QLineEdit>(w(), "TextBox3")->isReadOnly());
 
-    QTest::keyClick(control<QLineEdit>(w(), "TextBox2"), Qt::Key_Return);
+    QTest::keyClick(pinyin, Qt::Key_Return);
     expectOnly("chinachat;Teacher:" + w().chinaChatCode().toUtf8(), {0, 1, 2});
     EXPECT_TRUE(waitUntil(
         [&] { return control<QTextEdit>(w(), "txtChinaChat")->toPlainText().endsWith("Teacher:" + first + "\n"); }));
@@ -291,8 +295,10 @@ TEST_F(ServerWindow, RenameIsRefusedForANameInTheListAndToldToEveryoneOtherwise)
         {"ann", false}, {utf16(u"\uff21nn"), false}, {"Te;acher", false}, {"  ", false}, {"Laoshi", true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed.toStdString());
-        control<QLineEdit>(w(), "txtNick")->setText(c.typed);
-        emit control<QLineEdit>(w(), "txtNick")->returnPressed();
+        auto* nick = control<QLineEdit>(w(), "txtNick");
+        auto* users = control<QListWidget>(w(), "lstUsers");
+        nick->setText(c.typed);
+        emit nick->returnPressed();
         if (c.done) {
             expectOnly("\x01"
                        "chnick;Laoshi\r",
@@ -300,13 +306,13 @@ TEST_F(ServerWindow, RenameIsRefusedForANameInTheListAndToldToEveryoneOtherwise)
             EXPECT_TRUE(control<QPlainTextEdit>(w(), "txtChat")
                             ->toPlainText()
                             .endsWith("Teacher: Is now know as Laoshi....\n"));
-            EXPECT_EQ(control<QListWidget>(w(), "lstUsers")->item(0)->text(), "Laoshi");
+            EXPECT_EQ(users->item(0)->text(), "Laoshi");
             EXPECT_EQ(w().teacher().previousNick(), "Laoshi");
         } else {
             expectOnly("chnick", {});
             EXPECT_TRUE(control<QPlainTextEdit>(w(), "txtChat")->toPlainText().endsWith("Nick Colission Detected.\n"));
-            EXPECT_EQ(control<QLineEdit>(w(), "txtNick")->text(), "Teacher");
-            EXPECT_EQ(control<QListWidget>(w(), "lstUsers")->item(0)->text(), "Teacher");
+            EXPECT_EQ(nick->text(), "Teacher");
+            EXPECT_EQ(users->item(0)->text(), "Teacher");
         }
     }
 }
@@ -377,7 +383,8 @@ TEST_F(ServerWindow, StudentsDrawingShowsFullSizeAndInTheirMiniBoxWhichTheTeache
     // Clicking mini box 5 and then a user names the box, whatever the choice.
     mouseOn(control<widgets::DrawingPad>(w(), "StudentPicMini", 5), QEvent::MouseButtonPress, {5, 5}, Qt::LeftButton);
     EXPECT_EQ(w().selectedMiniBox(), 5);
-    emit control<QListWidget>(w(), "lstUsers")->itemClicked(control<QListWidget>(w(), "lstUsers")->item(1));
+    auto* users = control<QListWidget>(w(), "lstUsers");
+    emit users->itemClicked(users->item(1));
     EXPECT_EQ(control<QLabel>(w(), "LblStudent", 5)->text(), "Ann");
     EXPECT_EQ(control<QLabel>(w(), "Lblusers")->text(), "Sending to user: everyone");
 
@@ -388,7 +395,7 @@ TEST_F(ServerWindow, StudentsDrawingShowsFullSizeAndInTheirMiniBoxWhichTheTeache
                     "closed;");
     EXPECT_TRUE(waitUntil([&] { return left == 0; }));
     EXPECT_TRUE(control<QLabel>(w(), "LblStudent", 0)->text().isEmpty());
-    EXPECT_EQ(control<QListWidget>(w(), "lstUsers")->item(1)->text(), "");
+    EXPECT_EQ(users->item(1)->text(), "");
 }
 
 TEST(ServerWindowSettings, FontsAndColoursApplyToTheirBoxesAndAreStoredAtOnce)
@@ -397,6 +404,8 @@ TEST(ServerWindowSettings, FontsAndColoursApplyToTheirBoxesAndAreStoredAtOnce)
     {
         TeacherMachine t(0, folder.path());
         auto& w = *t.window;
+        auto* otherFont = control<widgets::FontRow>(w, "FrameOtherFont");
+        auto* me = control<QComboBox>(w, "TxtMe");
         QFont chinese(QStringLiteral("WenQuanYi Micro Hei"), 24);
         chinese.setBold(true);
         t.dialogs.fontAnswer = chinese;
@@ -411,10 +420,10 @@ TEST(ServerWindowSettings, FontsAndColoursApplyToTheirBoxesAndAreStoredAtOnce)
         EXPECT_EQ(later->font().pointSize(), 24);
 
         t.dialogs.fontAnswer = QFont(QStringLiteral("DejaVu Sans"), 13);
-        control<widgets::FontRow>(w, "FrameOtherFont")->findChild<QPushButton*>()->click();
-        EXPECT_EQ(control<QComboBox>(w, "TxtMe")->font().pointSize(), 13);
+        otherFont->findChild<QPushButton*>()->click();
+        EXPECT_EQ(me->font().pointSize(), 13);
         EXPECT_EQ(control<QListWidget>(w, "lstUsers")->font().pointSize(), 13);
-        EXPECT_EQ(control<widgets::FontRow>(w, "FrameOtherFont")->shownSize(), "13");
+        EXPECT_EQ(otherFont->shownSize(), "13");
 
         // A click on the Chinese size read-out changes no box and no field;
         // the dialog keeps the choice for the next "Change font".
@@ -422,16 +431,16 @@ TEST(ServerWindowSettings, FontsAndColoursApplyToTheirBoxesAndAreStoredAtOnce)
         italic.setItalic(true);
         t.dialogs.fontAnswer = italic;
         QTest::mouseClick(control<widgets::FontRow>(w, "FrameChineseFont")->sizeBox(), Qt::LeftButton);
-        EXPECT_EQ(control<QComboBox>(w, "TxtMe")->font().pointSize(), 13);
+        EXPECT_EQ(me->font().pointSize(), 13);
         EXPECT_EQ(control<QTextEdit>(w, "txtChinaChat")->font().pointSize(), 24);
         EXPECT_EQ(ServerSettings::load(folder.path()).value()[F::ChineseFontSize].toDouble(), 24);
         t.dialogs.fontAnswer.reset();
-        control<widgets::FontRow>(w, "FrameOtherFont")->findChild<QPushButton*>()->click();
+        otherFont->findChild<QPushButton*>()->click();
         EXPECT_TRUE(t.dialogs.fontAsked.italic());
         EXPECT_EQ(t.dialogs.fontAsked.pointSize(), 13); // name and size come from the boxes
 
         // A cancelled dialog changes nothing.
-        EXPECT_EQ(control<QComboBox>(w, "TxtMe")->font().pointSize(), 13);
+        EXPECT_EQ(me->font().pointSize(), 13);
 
         const QColor green(0, 128, 0);
         control<QRadioButton>(w, "Radiocolor", 1)->setChecked(true);
