@@ -52,14 +52,19 @@ using common::CandidateLine;
 const common::ChineseChatTab::Design kChinese{
     {{"Command8", "Send"}, {"Command14", "Clear input"}, {"Command13", "Clear chat"}},
     CandidateLine::StripAbove,
-    input::PinyinBoxPolicy::clientChat()};
+    input::PinyinBoxPolicy::clientChat(),
+};
 const common::PinyinChatTab::Design kPinyin{
-    {{"Command9", "Send"}, {"Command11", "Clear Input"}, {"Command12", "Clear chat"}}, true};
-const common::MultiChatTab::Design kMulti{{{"Command5", "Send"}, {"Command15", "Clear"}, {"Command16", "Clear chat"}},
-                                          "Label7",
-                                          CandidateLine::StripAbove,
-                                          input::PinyinBoxPolicy::clientMultiChat(),
-                                          true};
+    {{"Command9", "Send"}, {"Command11", "Clear Input"}, {"Command12", "Clear chat"}},
+    true,
+};
+const common::MultiChatTab::Design kMulti{
+    {{"Command5", "Send"}, {"Command15", "Clear"}, {"Command16", "Clear chat"}},
+    "Label7",
+    CandidateLine::StripAbove,
+    input::PinyinBoxPolicy::clientMultiChat(),
+    true,
+};
 
 } // namespace
 

@@ -44,14 +44,19 @@ using common::CandidateLine;
 const common::ChineseChatTab::Design kChinese{
     {{"SendChat", "Send to chat"}, {"Command14", "Clear input"}, {"Command13", "Clear chat"}},
     CandidateLine::LineBelow,
-    input::PinyinBoxPolicy::serverChat()};
+    input::PinyinBoxPolicy::serverChat(),
+};
 const common::PinyinChatTab::Design kPinyin{
-    {{"Command6", "Send"}, {"Command12", "Clear input"}, {"Command11", "Clear chat"}}, false};
-const common::MultiChatTab::Design kMulti{{{"Command10", "Send"}, {"Command20", "Clear"}, {"Command19", "Clear chat"}},
-                                          "Label19",
-                                          CandidateLine::LineBelow,
-                                          input::PinyinBoxPolicy::serverMultiChat(),
-                                          false};
+    {{"Command6", "Send"}, {"Command12", "Clear input"}, {"Command11", "Clear chat"}},
+    false,
+};
+const common::MultiChatTab::Design kMulti{
+    {{"Command10", "Send"}, {"Command20", "Clear"}, {"Command19", "Clear chat"}},
+    "Label19",
+    CandidateLine::LineBelow,
+    input::PinyinBoxPolicy::serverMultiChat(),
+    false,
+};
 
 } // namespace
 
