@@ -141,7 +141,6 @@ private:
     void sendFrom(common::ChatTab& tab, TeacherSend send);
 
     void startServer();
-    void chooseRecipients();
     void userClicked(int entry);
     void setPenWidthText(const QString& text);
     void chooseFont(bool chinese);
