@@ -1,16 +1,17 @@
 // A message board of 2,000 subjects and 2,000 replies: the time the server
 // takes to read its store and build the two board messages, and the time a
 // student's window takes from those messages to the list it shows.
-#include "chat/classroom/BoardListing.h"
-#include "chat/classroom/BoardRows.h"
+#include "chat/classroom/BoardPosts.h"
 #include "chat/classroom/BoardStore.h"
-#include "chat/classroom/ReceivedBoard.h"
+#include "chat/common/BoardRows.h"
+#include "chat/common/ReceivedBoard.h"
 #include "chat/protocol/CodeItems.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 using namespace chat::classroom;
+using namespace chat::common;
 namespace code = chat::protocol::code;
 
 namespace {
@@ -42,8 +43,8 @@ void BM_ServerBuildsTheBoardMessages(benchmark::State& state)
     const auto store = fullBoard(dir);
     qsizetype bytes = 0;
     for (auto _ : state) {
-        const QByteArray subjects = subjectsMessage(store->subjects());
-        const QByteArray replies = repliesMessage(store->replies());
+        const QByteArray subjects = subjectsMessage(postsOf(store->subjects()));
+        const QByteArray replies = repliesMessage(postsOf(store->replies()));
         bytes = subjects.size() + replies.size();
         benchmark::DoNotOptimize(bytes);
     }
@@ -54,8 +55,8 @@ void BM_StudentListsTheBoard(benchmark::State& state)
 {
     QTemporaryDir dir;
     const auto store = fullBoard(dir);
-    const QString subjects = QString::fromUtf8(subjectsMessage(store->subjects())).mid(kWordLength);
-    const QString replies = QString::fromUtf8(repliesMessage(store->replies())).mid(kWordLength);
+    const QString subjects = QString::fromUtf8(subjectsMessage(postsOf(store->subjects()))).mid(kWordLength);
+    const QString replies = QString::fromUtf8(repliesMessage(postsOf(store->replies()))).mid(kWordLength);
     std::size_t lines = 0;
     for (auto _ : state) {
         ReceivedBoard board;

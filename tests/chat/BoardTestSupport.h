@@ -1,10 +1,8 @@
 #pragma once
 
 // The message board of the chat windows: writing a post through its boxes
-// and reading the list as a user sees it.
+// and reading the list as a user sees it, on the window the board is on.
 #include "ChatTestSupport.h"
-
-#include "chat/classroom/ui/BoardTab.h"
 
 #include <QLineEdit>
 #include <QListWidget>
@@ -14,33 +12,36 @@
 namespace chattest {
 
 // The lines of the board's list, top to bottom.
-inline QStringList boardLines(const chat::classroom::BoardTab& board)
+inline QStringList boardLines(const QWidget& window)
 {
+    const auto* list = testsupport::control<QListWidget>(window, "Lista");
     QStringList lines;
-    for (int i = 0; i < board.Lista->count(); ++i)
-        lines << board.Lista->item(i)->text();
+    for (int i = 0; i < list->count(); ++i)
+        lines << list->item(i)->text();
     return lines;
 }
 
 // Writes a heading of one English word and a message of the first
 // candidate of a syllable, then presses the post button of the mode.
-inline void writeAndPost(chat::classroom::BoardTab& board, const QString& word, const char* syllable)
+inline void writeAndPost(QWidget& window, const QString& word, const char* syllable)
 {
-    QTest::keyClicks(board.TxtHeadingText, word);
-    QTest::keyClick(board.TxtHeadingText, Qt::Key_Return);
-    QTest::keyClicks(board.TxtChineseMessage, syllable);
-    QTest::keyClick(board.TxtChineseMessage, Qt::Key_1);
-    QPushButton* post = board.CmdSubject->isEnabled() ? board.CmdSubject : board.CmdReply;
-    post->click();
+    auto* heading = testsupport::control<QLineEdit>(window, "TxtHeadingText");
+    QTest::keyClicks(heading, word);
+    QTest::keyClick(heading, Qt::Key_Return);
+    auto* message = testsupport::control<QLineEdit>(window, "TxtChineseMessage");
+    QTest::keyClicks(message, syllable);
+    QTest::keyClick(message, Qt::Key_1);
+    auto* subject = testsupport::control<QPushButton>(window, "CmdSubject");
+    (subject->isEnabled() ? subject : testsupport::control<QPushButton>(window, "CmdReply"))->click();
 }
 
 // Chooses the list line that holds the text; false when there is none.
-inline bool choose(chat::classroom::BoardTab& board, const QString& text)
+inline bool choose(QWidget& window, const QString& text)
 {
-    const QStringList lines = boardLines(board);
+    const QStringList lines = boardLines(window);
     for (int i = 0; i < lines.size(); ++i)
         if (lines[i].contains(text)) {
-            board.Lista->setCurrentRow(i);
+            testsupport::control<QListWidget>(window, "Lista")->setCurrentRow(i);
             return true;
         }
     return false;

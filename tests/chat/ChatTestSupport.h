@@ -5,6 +5,7 @@
 // condition holds.
 #include "chat/protocol/Framer.h"
 #include "chat/server/ServerView.h"
+#include "support/Controls.h"
 
 #include <QHostAddress>
 #include <QLoggingCategory>

@@ -7,6 +7,7 @@
 
 #include "chat/classroom/Classroom.h"
 #include "chat/classroom/TestView.h"
+#include "chat/protocol/Limits.h"
 #include "chat/server/AnswerHandler.h"
 #include "platform/Database.h"
 #include "support/FakeSpeechEngine.h"
@@ -106,7 +107,7 @@ protected:
     // The panel row of the student logged in under this nickname, or -1.
     int slotOf(const QString& nick) const
     {
-        for (int k = 0; k < chat::classroom::TestPanel::kSlots; ++k)
+        for (int k = 0; k < chat::protocol::kPlaces; ++k)
             if (m_classroom->panel().at(k).name == nick)
                 return k;
         return -1;

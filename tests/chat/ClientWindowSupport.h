@@ -12,6 +12,7 @@
 #include "windows/HelpWindow.h"
 
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -85,6 +86,13 @@ public:
     QStringList shown;
 };
 
+// The id box of the test tab's "Create Student ID" frame. The registration
+// window, while it is open, holds a box of the same design name.
+inline QLineEdit* createdIdBox(const QWidget& window)
+{
+    return testsupport::control<QLineEdit>(testsupport::control<QGroupBox>(window, "FrameCreate"), "Text5");
+}
+
 // One student's machine: its program folder, dialogs and window.
 struct StudentMachine {
     explicit StudentMachine(quint16 serverPort)
@@ -109,9 +117,9 @@ struct StudentMachine {
     bool join(const QString& nick)
     {
         window->onLoad();
-        window->txtNick->setText(nick);
-        window->TxtRemoteHost->setText(QStringLiteral("127.0.0.1"));
-        window->cmdConnect->click();
+        testsupport::control<QLineEdit>(*window, "txtNick")->setText(nick);
+        testsupport::control<QLineEdit>(*window, "TxtRemoteHost")->setText(QStringLiteral("127.0.0.1"));
+        testsupport::control<QPushButton>(*window, "cmdConnect")->click();
         return waitUntil([&] { return window->client().hasJoined(); });
     }
 

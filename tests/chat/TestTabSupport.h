@@ -59,7 +59,8 @@ inline bool joinAndLogIn(chattest::TeacherMachine& teacher, std::initializer_lis
         if (!chattest::waitUntil([&] { return window.server().studentCount() == n; }))
             return false;
         students.back()->send(nickMessage(QString::fromUtf8(nick)));
-        if (!chattest::waitUntil([&] { return window.lstUsers->count() == n + 1; }))
+        if (!chattest::waitUntil(
+                [&] { return testsupport::control<QListWidget>(window, "lstUsers")->count() == n + 1; }))
             return false;
     }
     for (auto& s : students) {

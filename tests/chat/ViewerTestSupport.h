@@ -6,6 +6,7 @@
 #include "chat/classroom/ui/frmTrace.h"
 #include "platform/ui/AppContext.h"
 #include "platform/ui/WindowRegistry.h"
+#include "support/Controls.h"
 #include "support/RecordingDialogs.h"
 #include "windows/ChatServerWindow.h"
 

@@ -16,7 +16,7 @@
 #include <gtest/gtest.h>
 
 using namespace chattest;
-using chat::classroom::BoardTab;
+using testsupport::control;
 
 namespace {
 
@@ -30,18 +30,21 @@ QImage shot(QWidget* window, QTabWidget* outer, int outerTab, QTabWidget* board,
 
 // A post of Chinese characters, a pinyin syllable with its tone and an
 // English word in the heading, Chinese in the message.
-void post(BoardTab& b, std::initializer_list<const char*> heading, const char* pinyin, const QString& word,
+void post(QWidget& window, std::initializer_list<const char*> heading, const char* pinyin, const QString& word,
           std::initializer_list<const char*> message)
 {
     for (const char* syllable : heading)
-        chooseFirst(b.txtHeadingChinese, syllable);
-    QTest::keyClicks(b.TxtHeadingPinyin, pinyin);
-    QTest::keyClick(b.TxtHeadingPinyin, Qt::Key_Return);
-    QTest::keyClicks(b.TxtHeadingText, word);
-    QTest::keyClick(b.TxtHeadingText, Qt::Key_Return);
+        chooseFirst(control<QLineEdit>(window, "txtHeadingChinese"), syllable);
+    auto* pinyinBox = control<QLineEdit>(window, "TxtHeadingPinyin");
+    QTest::keyClicks(pinyinBox, pinyin);
+    QTest::keyClick(pinyinBox, Qt::Key_Return);
+    auto* english = control<QLineEdit>(window, "TxtHeadingText");
+    QTest::keyClicks(english, word);
+    QTest::keyClick(english, Qt::Key_Return);
     for (const char* syllable : message)
-        chooseFirst(b.TxtChineseMessage, syllable);
-    (b.CmdSubject->isEnabled() ? b.CmdSubject : b.CmdReply)->click();
+        chooseFirst(control<QLineEdit>(window, "TxtChineseMessage"), syllable);
+    auto* subject = control<QPushButton>(window, "CmdSubject");
+    (subject->isEnabled() ? subject : control<QPushButton>(window, "CmdReply"))->click();
 }
 
 TEST(BoardScreenshot, AStudentsBoardWithChinesePostsAndTheTeachersBoard)
@@ -56,51 +59,54 @@ TEST(BoardScreenshot, AStudentsBoardWithChinesePostsAndTheTeachersBoard)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(ann.window.get()));
     ASSERT_TRUE(ann.join("Ann"));
     ASSERT_TRUE(bo.join("Bo"));
-    BoardTab& tb = *t.board();
-    BoardTab& a = *ann.window->board();
-    BoardTab& b = *bo.window->board();
+    QWidget& a = *ann.window;
+    QWidget& b = *bo.window;
+    const auto lines = [](const QWidget& window) { return control<QListWidget>(window, "Lista")->count(); };
 
-    tb.NewMsg->click();
-    post(tb, {"ni", "hao"}, "ni3", "Welcome", {"xue", "xi"});
-    b.NewMsg->click();
+    control<QPushButton>(t, "NewMsg")->click();
+    post(t, {"ni", "hao"}, "ni3", "Welcome", {"xue", "xi"});
+    control<QPushButton>(b, "NewMsg")->click();
     post(b, {"zhong", "wen"}, "ma1", "Question", {"wen", "ti"});
-    ASSERT_TRUE(waitUntil([&] { return tb.Lista->count() == 2; }));
-    a.RefreshButton->click();
-    ASSERT_TRUE(waitUntil([&] { return a.Lista->count() == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return lines(t) == 2; }));
+    control<QPushButton>(a, "Command7")->click(); // "Refresh Message Board"
+    ASSERT_TRUE(waitUntil([&] { return lines(a) == 2; }));
     ASSERT_TRUE(choose(a, "Welcome"));
-    a.Replymsg->click();
+    control<QPushButton>(a, "Replymsg")->click();
     post(a, {"xie", "xie"}, "hao3", "Thanks", {"hao"});
-    ASSERT_TRUE(waitUntil([&] { return tb.Lista->count() == 3; }));
-    a.RefreshButton->click();
-    ASSERT_TRUE(waitUntil([&] { return a.Lista->count() == 3; }));
+    ASSERT_TRUE(waitUntil([&] { return lines(t) == 3; }));
+    control<QPushButton>(a, "Command7")->click(); // "Refresh Message Board"
+    ASSERT_TRUE(waitUntil([&] { return lines(a) == 3; }));
     ASSERT_TRUE(choose(a, "Welcome"));
-    ASSERT_TRUE(choose(tb, "Thanks"));
+    ASSERT_TRUE(choose(t, "Thanks"));
 
     // A post being written on the student's compose page.
-    a.NewMsg->click();
-    chooseFirst(a.txtHeadingChinese, "lao");
-    chooseFirst(a.txtHeadingChinese, "shi");
-    QTest::keyClicks(a.TxtHeadingPinyin, "hao3");
-    QTest::keyClick(a.TxtHeadingPinyin, Qt::Key_Return);
-    chooseFirst(a.TxtChineseMessage, "ming");
-    QTest::keyClicks(a.TxtChineseMessage, "tian");
+    control<QPushButton>(a, "NewMsg")->click();
+    chooseFirst(control<QLineEdit>(a, "txtHeadingChinese"), "lao");
+    chooseFirst(control<QLineEdit>(a, "txtHeadingChinese"), "shi");
+    QTest::keyClicks(control<QLineEdit>(a, "TxtHeadingPinyin"), "hao3");
+    QTest::keyClick(control<QLineEdit>(a, "TxtHeadingPinyin"), Qt::Key_Return);
+    chooseFirst(control<QLineEdit>(a, "TxtChineseMessage"), "ming");
+    QTest::keyClicks(control<QLineEdit>(a, "TxtChineseMessage"), "tian");
     ASSERT_TRUE(choose(a, "Welcome"));
 
     const QString shots = QStringLiteral(VELMORA_BUILD_TREE "/tests/screenshots");
     QDir().mkpath(shots);
-    auto& w = *ann.window;
-    EXPECT_TRUE(shot(&w, w.SSTab1, 5, w.MsgTab, 0).save(shots + "/board_client_list.png"));
-    EXPECT_TRUE(shot(&w, w.SSTab1, 5, w.MsgTab, 1).save(shots + "/board_client_compose.png"));
-    EXPECT_TRUE(shot(&t, t.SSTab1, t.SSTab1->indexOf(t.MsgTab->parentWidget()), t.MsgTab, 0)
+    auto* studentTabs = control<QTabWidget>(a, "SSTab1");
+    auto* studentBoard = control<QTabWidget>(a, "MsgTab");
+    EXPECT_TRUE(shot(&a, studentTabs, 5, studentBoard, 0).save(shots + "/board_client_list.png"));
+    EXPECT_TRUE(shot(&a, studentTabs, 5, studentBoard, 1).save(shots + "/board_client_compose.png"));
+    auto* teacherTabs = control<QTabWidget>(t, "SSTab1");
+    auto* teacherBoard = control<QTabWidget>(t, "MsgTab");
+    EXPECT_TRUE(shot(&t, teacherTabs, teacherTabs->indexOf(teacherBoard->parentWidget()), teacherBoard, 0)
                     .save(shots + "/board_teacher_list.png"));
 
-    const QStringList lines = boardLines(a);
-    EXPECT_EQ(lines, boardLines(tb));
-    ASSERT_EQ(lines.size(), 3);
-    EXPECT_TRUE(lines[0].endsWith(" ma\u0304 Question"));
-    EXPECT_TRUE(lines[2].startsWith("   -Re: ") && lines[2].endsWith(" hao\u0306 Thanks"));
-    EXPECT_EQ(a.TxtMsg->toPlainText().size(), 2);
-    EXPECT_FALSE(a.headingLabel->text().isEmpty());
+    const QStringList listed = boardLines(a);
+    EXPECT_EQ(listed, boardLines(t));
+    ASSERT_EQ(listed.size(), 3);
+    EXPECT_TRUE(listed[0].endsWith(" ma\u0304 Question"));
+    EXPECT_TRUE(listed[2].startsWith("   -Re: ") && listed[2].endsWith(" hao\u0306 Thanks"));
+    EXPECT_EQ(control<QTextEdit>(a, "TxtMsg")->toPlainText().size(), 2);
+    EXPECT_FALSE(control<QLabel>(a, "headingLabel")->text().isEmpty());
 }
 
 } // namespace

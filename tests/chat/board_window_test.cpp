@@ -9,6 +9,7 @@
 #include "chat/classroom/BoardService.h"
 #include "chat/classroom/BoardStore.h"
 #include "chat/classroom/ClassroomFiles.h"
+#include "chat/common/ui/BoardTab.h"
 #include "chat/protocol/CodeItems.h"
 
 #include <QApplication>
@@ -23,7 +24,8 @@
 using namespace chattest;
 using chat::classroom::BoardService;
 using chat::classroom::BoardStore;
-using chat::classroom::BoardTab;
+using chat::common::BoardTab;
+using testsupport::control;
 namespace code = chat::protocol::code;
 
 namespace {
@@ -35,15 +37,15 @@ struct BoardTeacher : TeacherMachine {
         if (BoardService* service = window->boardService())
             QObject::connect(service, &BoardService::boardChanged, &Probe::instance(), &Probe::poke);
     }
-    BoardTab& board() { return *window->board(); }
+    QWidget& board() { return *window; }
     const BoardStore& store() { return window->boardService()->store(); }
 };
 
 TEST(BoardWindows, TwoStudentsAndTheTeacherPostAndReplyAtTheSameTime)
 {
     BoardTeacher teacher;
-    BoardTab& t = teacher.board();
-    t.NewMsg->click();
+    QWidget& t = teacher.board();
+    control<QPushButton>(t, "NewMsg")->click();
     writeAndPost(t, "Welcome", "ni");
     ASSERT_EQ(boardLines(t).size(), 1);
     EXPECT_TRUE(boardLines(t)[0].startsWith(" Welcome"));
@@ -51,26 +53,26 @@ TEST(BoardWindows, TwoStudentsAndTheTeacherPostAndReplyAtTheSameTime)
     StudentMachine ann{teacher.port()}, bo{teacher.port()};
     ASSERT_TRUE(ann.join("Ann"));
     ASSERT_TRUE(bo.join("Bo"));
-    BoardTab& a = *ann.window->board();
-    BoardTab& b = *bo.window->board();
+    QWidget& a = *ann.window;
+    QWidget& b = *bo.window;
     // Joining asks for the board.
     ASSERT_TRUE(waitUntil([&] { return boardLines(a).size() == 1 && boardLines(b).size() == 1; }));
 
     // Everyone writes a subject and a reply to "Welcome" before any of it
     // has reached the server.
-    for (BoardTab* board : {&a, &b, &t}) {
+    for (QWidget* board : {&a, &b, &t}) {
         const QString who = board == &a ? "Ann" : board == &b ? "Bo" : "Teacher";
-        board->NewMsg->click();
+        control<QPushButton>(board, "NewMsg")->click();
         writeAndPost(*board, who + "Subject", "hao");
         ASSERT_TRUE(choose(*board, "Welcome"));
-        board->Replymsg->click();
+        control<QPushButton>(board, "Replymsg")->click();
         writeAndPost(*board, who + "Reply", "xie");
     }
     ASSERT_TRUE(
         waitUntil([&] { return teacher.store().subjects().size() == 4 && teacher.store().replies().size() == 3; }));
 
-    for (BoardTab* board : {&a, &b})
-        board->RefreshButton->click();
+    for (QWidget* board : {&a, &b})
+        control<QPushButton>(board, "Command7")->click(); // "Refresh Message Board"
     ASSERT_TRUE(waitUntil([&] { return boardLines(a).size() == 7 && boardLines(b).size() == 7; }));
     const QStringList onTeacher = boardLines(t);
     EXPECT_EQ(boardLines(a), onTeacher);
@@ -85,10 +87,11 @@ TEST(BoardWindows, TwoStudentsAndTheTeacherPostAndReplyAtTheSameTime)
     // Choosing a reply shows its own message, not its subject's.
     ASSERT_TRUE(choose(a, "AnnReply"));
     ASSERT_TRUE(choose(t, "AnnReply"));
-    EXPECT_EQ(a.TxtMsg->toPlainText().size(), 1);
-    EXPECT_EQ(a.TxtMsg->toPlainText(), t.TxtMsg->toPlainText());
+    const auto message = [](const QWidget& window) { return control<QTextEdit>(window, "TxtMsg")->toPlainText(); };
+    EXPECT_EQ(message(a).size(), 1);
+    EXPECT_EQ(message(a), message(t));
     ASSERT_TRUE(choose(t, "Welcome"));
-    EXPECT_NE(a.TxtMsg->toPlainText(), t.TxtMsg->toPlainText());
+    EXPECT_NE(message(a), message(t));
 }
 
 // Both windows' compose boxes follow the same keys, but Enter in the
@@ -105,59 +108,63 @@ TEST(BoardWindows, TheComposeBoxesOfBothWindowsKeepDisplayAndCodeInStep)
         testsupport::RecordingDialogs* dialogs;
         bool enterMovesFocus;
     } sides[] = {
-        {"teacher", teacher.window.get(), &teacher.board(), &teacher.dialogs, false},
+        {"teacher", teacher.window.get(), teacher.window->board(), &teacher.dialogs, false},
         {"student", ann.window.get(), ann.window->board(), &ann.dialogs, true},
     };
     for (const Side& side : sides) {
+        QWidget& w = *side.window;
         BoardTab& b = *side.board;
+        const auto box = [&w](const char* name) { return control<QLineEdit>(w, name); };
+        const auto button = [&w](const char* name) { return control<QPushButton>(w, name); };
+        auto* message = control<QPlainTextEdit>(w, "TxtMessage");
         side.window->show();
         side.window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(side.window)) << side.name;
 
         // Nothing can be posted before "New" or "Reply"; a reply needs a subject.
-        EXPECT_FALSE(b.CmdSubject->isEnabled() || b.CmdReply->isEnabled()) << side.name;
-        b.Replymsg->click();
+        EXPECT_FALSE(button("CmdSubject")->isEnabled() || button("CmdReply")->isEnabled()) << side.name;
+        button("Replymsg")->click();
         ASSERT_EQ(side.dialogs->boxes.size(), 1) << side.name;
         EXPECT_EQ(side.dialogs->boxes[0].text, "Choose a subject in the list to reply to.");
 
-        b.NewMsg->click();
-        QTest::keyClicks(b.txtHeadingChinese, "ni");
-        EXPECT_FALSE(b.headingLabel->text().isEmpty()) << side.name;
-        QTest::keyClick(b.txtHeadingChinese, Qt::Key_1);
-        const QString ni = b.TxtHeading->text();
+        button("NewMsg")->click();
+        QTest::keyClicks(box("txtHeadingChinese"), "ni");
+        EXPECT_FALSE(control<QLabel>(w, "headingLabel")->text().isEmpty()) << side.name;
+        QTest::keyClick(box("txtHeadingChinese"), Qt::Key_1);
+        const QString ni = box("TxtHeading")->text();
         ASSERT_EQ(ni.size(), 1) << side.name;
-        QTest::keyClicks(b.TxtHeadingPinyin, "ma3");
-        EXPECT_EQ(b.TxtHeadingPinyin->text(), "ma\u0306") << side.name;
-        QTest::keyClick(b.TxtHeadingPinyin, Qt::Key_Return);
-        b.TxtHeadingText->setFocus();
-        QTest::keyClicks(b.TxtHeadingText, "Hi");
-        QTest::keyClick(b.TxtHeadingText, Qt::Key_Return);
-        EXPECT_EQ(b.TxtHeading->text(), ni + " ma\u0306 Hi") << side.name;
+        QTest::keyClicks(box("TxtHeadingPinyin"), "ma3");
+        EXPECT_EQ(box("TxtHeadingPinyin")->text(), "ma\u0306") << side.name;
+        QTest::keyClick(box("TxtHeadingPinyin"), Qt::Key_Return);
+        box("TxtHeadingText")->setFocus();
+        QTest::keyClicks(box("TxtHeadingText"), "Hi");
+        QTest::keyClick(box("TxtHeadingText"), Qt::Key_Return);
+        EXPECT_EQ(box("TxtHeading")->text(), ni + " ma\u0306 Hi") << side.name;
         EXPECT_EQ(b.compose().heading.code(), code::codeItem(ni[0].unicode()) + code::letterItem(u' ')
                                                   + code::letterItem(u'm') + code::letterItem(u'a')
                                                   + code::toneItem(u'3') + code::wordItem(u"Hi", false))
             << side.name;
-        EXPECT_EQ(b.TxtChineseMessage->hasFocus(), side.enterMovesFocus) << side.name;
+        EXPECT_EQ(box("TxtChineseMessage")->hasFocus(), side.enterMovesFocus) << side.name;
 
         // Backspace in the empty Chinese box takes the whole last item; in
         // an empty pinyin box nothing.
-        QTest::keyClick(b.txtHeadingChinese, Qt::Key_Backspace);
-        QTest::keyClick(b.TxtHeadingPinyin, Qt::Key_Backspace);
-        EXPECT_EQ(b.TxtHeading->text(), ni + " ma\u0306") << side.name;
+        QTest::keyClick(box("txtHeadingChinese"), Qt::Key_Backspace);
+        QTest::keyClick(box("TxtHeadingPinyin"), Qt::Key_Backspace);
+        EXPECT_EQ(box("TxtHeading")->text(), ni + " ma\u0306") << side.name;
         EXPECT_FALSE(b.compose().heading.code().contains(u'\x02')) << side.name;
 
         // A heading and a message enable "New Subject" only.
-        EXPECT_FALSE(b.CmdSubject->isEnabled()) << side.name;
-        QTest::keyClicks(b.TxtMsgEng, "text");
-        QTest::keyClick(b.TxtMsgEng, Qt::Key_Return);
-        EXPECT_EQ(b.TxtMessage->toPlainText(), " text") << side.name;
-        EXPECT_TRUE(b.CmdSubject->isEnabled()) << side.name;
-        EXPECT_FALSE(b.CmdReply->isEnabled()) << side.name;
-        EXPECT_TRUE(b.TxtHeading->isReadOnly() && b.TxtMessage->isReadOnly()) << side.name;
+        EXPECT_FALSE(button("CmdSubject")->isEnabled()) << side.name;
+        QTest::keyClicks(box("TxtMsgEng"), "text");
+        QTest::keyClick(box("TxtMsgEng"), Qt::Key_Return);
+        EXPECT_EQ(message->toPlainText(), " text") << side.name;
+        EXPECT_TRUE(button("CmdSubject")->isEnabled()) << side.name;
+        EXPECT_FALSE(button("CmdReply")->isEnabled()) << side.name;
+        EXPECT_TRUE(box("TxtHeading")->isReadOnly() && message->isReadOnly()) << side.name;
 
         // "New" again starts over: boxes and code together.
-        b.NewMsg->click();
-        EXPECT_EQ(b.TxtHeading->text() + b.TxtMessage->toPlainText(), "") << side.name;
+        button("NewMsg")->click();
+        EXPECT_EQ(box("TxtHeading")->text() + message->toPlainText(), "") << side.name;
         EXPECT_EQ(b.compose().heading.code() + b.compose().message.code(), "") << side.name;
         side.window->hide();
     }
@@ -168,20 +175,20 @@ TEST(BoardWindows, APostThatCannotGoOutIsKeptAndTheStudentTold)
     BoardTeacher teacher;
     StudentMachine ann{teacher.port()};
     ann.window->onLoad(); // never connected
-    BoardTab& b = *ann.window->board();
-    b.NewMsg->click();
+    QWidget& b = *ann.window;
+    control<QPushButton>(b, "NewMsg")->click();
     writeAndPost(b, "Lost", "ni");
     ASSERT_EQ(ann.dialogs.boxes.size(), 1);
     EXPECT_TRUE(ann.dialogs.boxes[0].text.contains("not sent"));
-    EXPECT_EQ(b.TxtHeading->text(), " Lost");
-    EXPECT_TRUE(b.CmdSubject->isEnabled());
+    EXPECT_EQ(control<QLineEdit>(b, "TxtHeading")->text(), " Lost");
+    EXPECT_TRUE(control<QPushButton>(b, "CmdSubject")->isEnabled());
 
     // Once connected, the same post goes out.
     ASSERT_TRUE(ann.join("Ann"));
-    b.CmdSubject->click();
+    control<QPushButton>(b, "CmdSubject")->click();
     ASSERT_TRUE(waitUntil([&] { return teacher.store().subjects().size() == 1; }));
     EXPECT_EQ(boardLines(teacher.board()).value(0), " Lost");
-    EXPECT_EQ(b.TxtHeading->text(), "");
+    EXPECT_EQ(control<QLineEdit>(b, "TxtHeading")->text(), "");
 }
 
 TEST(BoardWindows, ABoardOfTwoThousandPostsReachesAStudentWholeAndIsListed)
@@ -204,8 +211,8 @@ TEST(BoardWindows, ABoardOfTwoThousandPostsReachesAStudentWholeAndIsListed)
     ASSERT_EQ(boardLines(teacher.board()).size(), kPosts);
     StudentMachine ann{teacher.port()};
     ASSERT_TRUE(ann.join("Ann"));
-    BoardTab& a = *ann.window->board();
-    ASSERT_TRUE(waitUntil([&] { return a.Lista->count() > 0; }, 20000));
+    QWidget& a = *ann.window;
+    ASSERT_TRUE(waitUntil([&] { return control<QListWidget>(a, "Lista")->count() > 0; }, 20000));
     // Listed at once, all of it, as the teacher lists it.
     EXPECT_EQ(boardLines(a), boardLines(teacher.board()));
     EXPECT_EQ(boardLines(a).first(), " Post999;\u4F60");
@@ -217,12 +224,12 @@ TEST(BoardWindows, TheTeachersPostsOutliveTheWindow)
     QTemporaryDir folder;
     {
         BoardTeacher teacher(folder.path());
-        BoardTab& t = teacher.board();
-        t.NewMsg->click();
+        QWidget& t = teacher.board();
+        control<QPushButton>(t, "NewMsg")->click();
         writeAndPost(t, "Kept", "ni");
         ASSERT_TRUE(choose(t, "Kept"));
-        t.Replymsg->click();
-        EXPECT_EQ(t.TxtHeading->text(), "Re: ");
+        control<QPushButton>(t, "Replymsg")->click();
+        EXPECT_EQ(control<QLineEdit>(t, "TxtHeading")->text(), "Re: ");
         writeAndPost(t, "Also", "hao");
         ASSERT_EQ(boardLines(t).size(), 2);
     }

@@ -2,9 +2,11 @@
 // student gets, and the storing of students' and the teacher's posts.
 #include "ClassroomTestSupport.h"
 
-#include "chat/classroom/BoardRows.h"
+#include "chat/classroom/BoardPosts.h"
 #include "chat/classroom/BoardService.h"
 #include "chat/classroom/BoardStore.h"
+#include "chat/common/BoardDraft.h"
+#include "chat/common/BoardRows.h"
 #include "chat/protocol/CodeItems.h"
 #include "chat/protocol/Framer.h"
 
@@ -14,6 +16,7 @@
 #include <gtest/gtest.h>
 
 using namespace chat::classroom;
+using namespace chat::common;
 namespace code = chat::protocol::code;
 using classroomtest::FakeRoster;
 using classroomtest::FakeTransport;
@@ -82,8 +85,9 @@ TEST_F(BoardTest, RowsTravelWithTheirClosingEmptyRow)
     ASSERT_TRUE(subject && reply);
     const QString s = QString::number(*subject);
     const QString r = QString::number(*reply);
-    EXPECT_EQ(subjectsMessage(m_store->subjects()), ("\x01msgarray1" + s + "\x0eh\x0fm\x10\x0e\x0f\x10").toUtf8());
-    EXPECT_EQ(repliesMessage(m_store->replies()),
+    EXPECT_EQ(subjectsMessage(postsOf(m_store->subjects())),
+              ("\x01msgarray1" + s + "\x0eh\x0fm\x10\x0e\x0f\x10").toUtf8());
+    EXPECT_EQ(repliesMessage(postsOf(m_store->replies())),
               ("\x01msgarray2" + s + "\x0e\x02Re.:\x0fr\x10" + r + "\x11\x0e\x0f\x10\x11").toUtf8());
 }
 
@@ -174,7 +178,7 @@ TEST_F(BoardTest, APostLongerThanAComposeBoxIsRefusedAndTheTeacherTold)
     QStringList refused;
     QObject::connect(m_service.get(), &BoardService::postRefused, [&](const QString& t) { refused << t; });
     QString full;
-    for (int i = 0; i < BoardStore::kMaxComposeCharacters; ++i)
+    for (int i = 0; i < BoardDraft::kMaxCharacters; ++i)
         full += code::codeItem(u'\u4F60');
     EXPECT_TRUE(m_service->postSubject(full, full));
 

@@ -8,6 +8,7 @@
 #include "TestTabSupport.h"
 
 #include "chat/classroom/ui/TestTab.h"
+#include "chat/protocol/Limits.h"
 #include "support/PinyinChoice.h"
 #include "support/WindowShots.h"
 
@@ -27,6 +28,7 @@
 
 using namespace chattest;
 using chat::classroom::QuestionType;
+using testsupport::control;
 
 namespace {
 
@@ -47,14 +49,15 @@ const Typed kWrong = {"ma3", "ma", QStringLiteral("马"), "horse"};
 void answer(chat::client::frmMain2& w, QuestionType type, const Typed& t)
 {
     switch (type) {
-    case QuestionType::Pinyin: QTest::keyClicks(w.Textbox11, t.pinyin); break;
+    case QuestionType::Pinyin: QTest::keyClicks(control<QLineEdit>(w, "Textbox11"), t.pinyin); break;
     case QuestionType::Characters:
-        QTest::keyClicks(w.TextBox1, t.syllable);
-        QTest::keyClicks(w.TextBox1, testsupport::choiceKey(QString::fromLatin1(t.syllable), t.character));
+        QTest::keyClicks(control<QLineEdit>(w, "TextBox1"), t.syllable);
+        QTest::keyClicks(control<QLineEdit>(w, "TextBox1"),
+                         testsupport::choiceKey(QString::fromLatin1(t.syllable), t.character));
         break;
-    case QuestionType::Translation: QTest::keyClicks(w.TextBox10, t.translation); break;
+    case QuestionType::Translation: QTest::keyClicks(control<QLineEdit>(w, "TextBox10"), t.translation); break;
     }
-    w.Command6->click();
+    control<QPushButton>(w, "Command6")->click();
 }
 
 // Each question and verdict is then read from a clean transcript.
@@ -62,7 +65,7 @@ template <std::size_t N>
 void clearTranscripts(StudentMachine* (&students)[N])
 {
     for (StudentMachine* m : students)
-        m->window->TextBox5->clear();
+        control<QTextEdit>(*m->window, "TextBox5")->clear();
 }
 
 QWidget* pageCalled(QTabWidget* tabs, const QString& caption)
@@ -81,7 +84,7 @@ protected:
     // The panel row of the student logged in under this nickname, or -1.
     int slotOf(const QString& nick)
     {
-        for (int k = 0; k < chat::classroom::TestPanel::kSlots; ++k)
+        for (int k = 0; k < chat::protocol::kPlaces; ++k)
             if (server().classroom()->panel().at(k).name == nick)
                 return k;
         return -1;
@@ -90,22 +93,22 @@ protected:
     // Registers through the registration window; returns the id shown.
     static QString registerStudent(StudentMachine& m, const char* name)
     {
-        m.window->Command19->click();
+        control<QPushButton>(*m.window, "Command19")->click();
         auto* form = m.window->newStudentWindow();
         if (!form)
             return {};
-        form->Text1->setText(QString::fromLatin1(name));
-        form->Text3->setText(QStringLiteral("Sweden"));
-        form->Command1->click();
-        if (!waitUntil([&] { return !m.window->Text5->text().isEmpty(); }))
+        control<QLineEdit>(*form, "Text1")->setText(QString::fromLatin1(name));
+        control<QLineEdit>(*form, "Text3")->setText(QStringLiteral("Sweden"));
+        control<QPushButton>(*form, "Command1")->click();
+        if (!waitUntil([&] { return !createdIdBox(*m.window)->text().isEmpty(); }))
             return {};
-        return m.window->Text5->text();
+        return createdIdBox(*m.window)->text();
     }
 
     static bool logIn(StudentMachine& m, const QString& id)
     {
-        m.window->TxtStudentId->setText(id);
-        m.window->Command18->click();
+        control<QLineEdit>(*m.window, "TxtStudentId")->setText(id);
+        control<QPushButton>(*m.window, "Command18")->click();
         return waitUntil([&] { return m.window->test().isLoggedIn(); });
     }
 
@@ -143,7 +146,7 @@ TEST_F(ClassroomJoined, RegisteredStudentsTakeTestsOfEachKindAndTheRowsAreStored
     ASSERT_TRUE(logIn(cy, cyId));
     ASSERT_TRUE(waitUntil([&] { return slotOf("Ann") >= 0 && slotOf("Bo") >= 0 && slotOf("Cy") >= 0; }));
     EXPECT_EQ(server().classroom()->panel().at(slotOf("Cy")).id, cyId);
-    EXPECT_EQ(tab().LblId[std::size_t(slotOf("Ann"))]->text(), annId);
+    EXPECT_EQ(control<QLabel>(tab(), "LblId", std::size_t(slotOf("Ann")))->text(), annId);
 
     struct Kind {
         QuestionType type;
@@ -160,9 +163,9 @@ TEST_F(ClassroomJoined, RegisteredStudentsTakeTestsOfEachKindAndTheRowsAreStored
 
     for (const Kind& kind : kinds) {
         SCOPED_TRACE(kind.testType);
-        tab().Option2[std::size_t(kind.type)]->click();
+        control<QRadioButton>(tab(), "Option2", std::size_t(kind.type))->click();
         clearTranscripts(all);
-        tab().Command9->click(); // "Start Test"
+        control<QPushButton>(tab(), "Command9")->click(); // "Start Test"
         for (std::size_t q = 0; q < std::size(kWords); ++q) {
             SCOPED_TRACE(q);
             // A characters question asks by the meaning, the others by the characters.
@@ -171,39 +174,49 @@ TEST_F(ClassroomJoined, RegisteredStudentsTakeTestsOfEachKindAndTheRowsAreStored
             for (StudentMachine* m : all) {
                 auto& w = *m->window;
                 ASSERT_TRUE(waitUntil([&] {
-                    return w.test().answerMode() == int(kind.type) && w.StatusBar1[6]->text() == kind.seconds
-                           && w.TextBox5->toPlainText().contains(asked);
-                })) << w.TextBox5->toPlainText().toStdString();
+                    return w.test().answerMode() == int(kind.type)
+                           && control<QLabel>(w, "Panel7")->text() == kind.seconds
+                           && control<QTextEdit>(w, "TextBox5")->toPlainText().contains(asked);
+                })) << control<QTextEdit>(w, "TextBox5")->toPlainText().toStdString();
             }
             answer(*ann.window, kind.type, kRight[q]);
             answer(*bo.window, kind.type, kWrong);
             for (StudentMachine* m : {&ann, &bo})
-                ASSERT_TRUE(waitUntil([&] { return m->window->TextBox5->toPlainText().contains(" points"); }));
+                ASSERT_TRUE(waitUntil(
+                    [&] { return control<QTextEdit>(*m->window, "TextBox5")->toPlainText().contains(" points"); }));
             const auto annRow = std::size_t(slotOf("Ann"));
             const auto boRow = std::size_t(slotOf("Bo"));
             const auto cyRow = std::size_t(slotOf("Cy"));
-            EXPECT_TRUE(ann.window->TextBox5->toPlainText().contains(
-                QString("That was correct, you now have: %1 points").arg(q + 1)));
-            EXPECT_TRUE(bo.window->TextBox5->toPlainText().contains("That was NOT correct, you have: 0 points"));
-            EXPECT_EQ(tab().Points[annRow]->text(), QString::number(q + 1));
-            EXPECT_EQ(tab().PointsWrong[boRow]->text(), QString::number(q + 1));
-            EXPECT_FALSE(tab().Correct[annRow]->isHidden());
-            EXPECT_FALSE(tab().Wrong[boRow]->isHidden());
-            EXPECT_TRUE(tab().Correct[cyRow]->isHidden() && tab().Wrong[cyRow]->isHidden());
+            EXPECT_TRUE(control<QTextEdit>(*ann.window, "TextBox5")
+                            ->toPlainText()
+                            .contains(QString("That was correct, you now have: %1 points").arg(q + 1)));
+            EXPECT_TRUE(control<QTextEdit>(*bo.window, "TextBox5")
+                            ->toPlainText()
+                            .contains("That was NOT correct, you have: 0 points"));
+            EXPECT_EQ(control<QLabel>(tab(), "Points", annRow)->text(), QString::number(q + 1));
+            EXPECT_EQ(control<QLabel>(tab(), "PointsWrong", boRow)->text(), QString::number(q + 1));
+            EXPECT_FALSE(control<QLabel>(tab(), "Correct", annRow)->isHidden());
+            EXPECT_FALSE(control<QLabel>(tab(), "Wrong", boRow)->isHidden());
+            EXPECT_TRUE(control<QLabel>(tab(), "Correct", cyRow)->isHidden()
+                        && control<QLabel>(tab(), "Wrong", cyRow)->isHidden());
 
             if (!shot && kind.type == QuestionType::Characters) {
                 shot = true;
-                server().SSTab1->setCurrentWidget(server().TestPage);
-                cy.window->SSTab1->setCurrentWidget(pageCalled(cy.window->SSTab1, "Test"));
+                control<QTabWidget>(server(), "SSTab1")->setCurrentWidget(control<QWidget>(server(), "TestPage"));
+                control<QTabWidget>(*cy.window, "SSTab1")
+                    ->setCurrentWidget(pageCalled(control<QTabWidget>(*cy.window, "SSTab1"), "Test"));
                 testsupport::saveShot(server(), "classroom_teacher_test.png");
                 testsupport::saveShot(*cy.window, "classroom_student_test.png");
             }
             clearTranscripts(all);
-            tab().Command21->click(); // "Next"
+            control<QPushButton>(tab(), "Command21")->click(); // "Next"
         }
         for (StudentMachine* m : all)
-            ASSERT_TRUE(waitUntil(
-                [&] { return m->window->TextBox5->toPlainText().contains("That was all, the test is over!"); }));
+            ASSERT_TRUE(waitUntil([&] {
+                return control<QTextEdit>(*m->window, "TextBox5")
+                    ->toPlainText()
+                    .contains("That was all, the test is over!");
+            }));
     }
 
     // One row per logged-in student per test; Cy answered nothing and has a
@@ -234,24 +247,25 @@ TEST_F(ClassroomJoined, RegisteredStudentsTakeTestsOfEachKindAndTheRowsAreStored
 
     // A manual characters question from the test-word box reaches every
     // student in the characters mode, even after a pinyin test.
-    tab().Option2[std::size_t(QuestionType::Pinyin)]->click();
-    tab().Command9->click();
+    control<QRadioButton>(tab(), "Option2", std::size_t(QuestionType::Pinyin))->click();
+    control<QPushButton>(tab(), "Command9")->click();
     ASSERT_TRUE(waitUntil([&] { return ann.window->test().answerMode() == int(QuestionType::Pinyin); }));
     for (std::size_t q = 0; q < std::size(kWords); ++q)
-        tab().Command21->click();
-    chooseFirst(tab().TextBox4, "da");
-    ASSERT_FALSE(tab().TxtTestWord->text().isEmpty());
-    QTest::keyClicks(tab().TextBox1, "big");
-    tab().Tests[0]->click(); // "Manuel Test"
+        control<QPushButton>(tab(), "Command21")->click();
+    chooseFirst(control<QLineEdit>(tab(), "TextBox4"), "da");
+    ASSERT_FALSE(control<QLineEdit>(tab(), "TxtTestWord")->text().isEmpty());
+    QTest::keyClicks(control<QLineEdit>(tab(), "TextBox1"), "big");
+    control<QRadioButton>(tab(), "Tests", 0)->click(); // "Manuel Test"
     clearTranscripts(all);
-    tab().TestSend->click();
+    control<QPushButton>(tab(), "TestSend")->click();
     for (StudentMachine* m : all) {
         auto& w = *m->window;
         ASSERT_TRUE(waitUntil([&] {
-            return w.test().answerMode() == int(QuestionType::Characters) && w.TextBox1->isEnabled()
-                   && w.TextBox5->toPlainText().contains("BIG");
-        })) << w.TextBox5->toPlainText().toStdString();
-        EXPECT_FALSE(w.Textbox11->isEnabled());
+            return w.test().answerMode() == int(QuestionType::Characters)
+                   && control<QLineEdit>(w, "TextBox1")->isEnabled()
+                   && control<QTextEdit>(w, "TextBox5")->toPlainText().contains("BIG");
+        })) << control<QTextEdit>(w, "TextBox5")->toPlainText().toStdString();
+        EXPECT_FALSE(control<QLineEdit>(w, "Textbox11")->isEnabled());
     }
 }
 

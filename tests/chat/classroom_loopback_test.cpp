@@ -3,8 +3,8 @@
 // same moment; students and the teacher post on the board together.
 #include "ClassroomTestSupport.h"
 
-#include "chat/classroom/BoardRows.h"
 #include "chat/classroom/Classroom.h"
+#include "chat/common/BoardRows.h"
 #include "chat/protocol/Builders.h"
 #include "chat/protocol/CodeItems.h"
 #include "chat/protocol/Framer.h"
@@ -19,6 +19,7 @@
 #include <memory>
 
 using namespace chat::classroom;
+using namespace chat::common;
 using namespace chat::protocol;
 using chat::server::ChatServer;
 using chat::server::ChatServerOptions;

@@ -5,6 +5,7 @@
 #include "chat/classroom/LoginService.h"
 #include "chat/classroom/StudentStore.h"
 #include "chat/classroom/TestPanel.h"
+#include "chat/protocol/Limits.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -135,7 +136,7 @@ TEST_F(StudentsTest, RegistrationIsRefusedForAKnownNicknameAndOnASecondTry)
 
 TEST_F(StudentsTest, AnOverlongRegistrationSendsNoIdAndTellsTheTeacher)
 {
-    m_login->newStudentId(0, registration(QString(StudentStore::kMaxName + 1, 'x'), "China", "N/A"));
+    m_login->newStudentId(0, registration(QString(chat::protocol::kMaxStudentName + 1, 'x'), "China", "N/A"));
     EXPECT_TRUE(m_transport.take(0).isEmpty());
     ASSERT_EQ(m_view.notes.size(), 1);
     EXPECT_TRUE(m_view.notes[0].contains("Anna"));

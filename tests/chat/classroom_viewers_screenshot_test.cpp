@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 using namespace chat::classroom;
+using testsupport::control;
 
 namespace {
 
@@ -55,7 +56,7 @@ TEST(ViewerScreenshots, ListViewerRecordsViewerAndReport)
     QApplication::processEvents();
     testsupport::saveShot(records, "records_viewer.png");
 
-    emit records.Combo1->activated(records.Combo1->findText("HSK_1"));
+    emit control<QComboBox>(records, "Combo1")->activated(control<QComboBox>(records, "Combo1")->findText("HSK_1"));
     rptTest* report = records.report();
     ASSERT_NE(report, nullptr);
     ASSERT_EQ(report->report()->rows().size(), 5u);
@@ -67,7 +68,7 @@ TEST(ViewerScreenshots, ListViewerRecordsViewerAndReport)
         qEnvironmentVariable("VELMORA_SHOTS", QStringLiteral(VELMORA_BUILD_TREE "/tests/screenshots"));
     QDir().mkpath(folder);
     v.dialogs.saveAnswer = QDir(folder).filePath("records_report.pdf");
-    report->cmdPdf->click();
+    control<QPushButton>(*report, "cmdPdf")->click();
     EXPECT_TRUE(QFile::exists(*v.dialogs.saveAnswer));
 }
 

@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 using namespace chat::classroom;
+using testsupport::control;
 using viewertest::nodes;
 using viewertest::RecordingServerWindow;
 using viewertest::Viewers;
@@ -79,83 +80,90 @@ protected:
 TEST_F(ListViewerTest, ListsEveryListAndShowsTheFirstOnesRows)
 {
     frmTrace& w = m_v.lists();
+    auto* path = control<QLabel>(w, "Label3");
+    auto* rows = control<QTreeWidget>(w, "lvwFields");
+    auto* tables = control<QTreeWidget>(w, "tvwTables");
     EXPECT_EQ(w.windowTitle(), "List Viewer");
-    EXPECT_EQ(nodes(w.tvwTables), QStringList({"List1", "Verbs", "Animals"}));
-    EXPECT_EQ(w.tvwTables->currentItem()->text(0), "List1");
-    EXPECT_EQ(headers(w.lvwFields), QStringList({"ID", "Chinese", "Pinyin", "Translations"}));
-    EXPECT_TRUE(w.Label3->text().endsWith("vivovarivedovi.mdb/List1")) << w.Label3->text().toStdString();
+    EXPECT_EQ(nodes(tables), QStringList({"List1", "Verbs", "Animals"}));
+    EXPECT_EQ(tables->currentItem()->text(0), "List1");
+    EXPECT_EQ(headers(rows), QStringList({"ID", "Chinese", "Pinyin", "Translations"}));
+    EXPECT_TRUE(path->text().endsWith("vivovarivedovi.mdb/List1")) << path->text().toStdString();
 
-    clickNode(w.tvwTables, "Verbs");
-    ASSERT_EQ(w.lvwFields->topLevelItemCount(), 3);
-    EXPECT_EQ(w.lvwFields->topLevelItem(0)->text(2), "ni3"); // shown trimmed
+    clickNode(tables, "Verbs");
+    ASSERT_EQ(rows->topLevelItemCount(), 3);
+    EXPECT_EQ(rows->topLevelItem(0)->text(2), "ni3"); // shown trimmed
 }
 
 TEST_F(ListViewerTest, CreatingAListRereadsThreeTimesAndRefusedNamesSayWhy)
 {
     frmTrace& w = m_v.lists();
-    w.Text1->setText("Colours");
-    w.Command1->click();
-    EXPECT_TRUE(w.Text1->text().isEmpty());
-    EXPECT_TRUE(w.Timer1->isActive());
+    auto* name = control<QLineEdit>(w, "Text1");
+    auto* tables = control<QTreeWidget>(w, "tvwTables");
+    name->setText("Colours");
+    control<QPushButton>(w, "Command1")->click();
+    EXPECT_TRUE(name->text().isEmpty());
+    EXPECT_TRUE(control<QTimer>(w, "Timer1")->isActive());
     EXPECT_TRUE(m_v.dialogs.boxes.isEmpty());
     for (int tick = 0; tick < 3; ++tick)
         w.Timer1_Timer();
-    EXPECT_FALSE(w.Timer1->isActive());
-    EXPECT_EQ(nodes(w.tvwTables), QStringList({"List1", "Verbs", "Animals", "Colours"}));
+    EXPECT_FALSE(control<QTimer>(w, "Timer1")->isActive());
+    EXPECT_EQ(nodes(tables), QStringList({"List1", "Verbs", "Animals", "Colours"}));
 
     for (const char* refused : {"Verbs", "two words", "x\"; DROP TABLE List1; --", ""}) {
         m_v.dialogs.boxes.clear();
-        w.Text1->setText(QString::fromUtf8(refused));
-        w.Command1->click();
+        name->setText(QString::fromUtf8(refused));
+        control<QPushButton>(w, "Command1")->click();
         ASSERT_EQ(m_v.dialogs.boxes.size(), 1) << refused;
         EXPECT_EQ(m_v.dialogs.boxes[0].text, ListStore::refusedNameText());
-        EXPECT_TRUE(w.Text1->text().isEmpty());
+        EXPECT_TRUE(name->text().isEmpty());
     }
     w.ReadTables();
-    EXPECT_EQ(nodes(w.tvwTables), QStringList({"List1", "Verbs", "Animals", "Colours"}));
+    EXPECT_EQ(nodes(tables), QStringList({"List1", "Verbs", "Animals", "Colours"}));
 }
 
 TEST_F(ListViewerTest, TheModelListStaysAndOtherListsAndRowsGo)
 {
     frmTrace& w = m_v.lists();
-    w.Command2->click(); // List1 is chosen after a re-read
+    auto* rows = control<QTreeWidget>(w, "lvwFields");
+    auto* tables = control<QTreeWidget>(w, "tvwTables");
+    control<QPushButton>(w, "Command2")->click(); // List1 is chosen after a re-read
     ASSERT_EQ(m_v.dialogs.boxes.size(), 1);
     EXPECT_EQ(m_v.dialogs.boxes[0].text,
               QString::fromUtf8("You can\u00B4t delete this list. It is used as a model for new lists"));
 
-    clickNode(w.tvwTables, "Verbs");
-    w.lvwFields->setCurrentItem(w.lvwFields->topLevelItem(1));
-    w.Command4->click();
-    EXPECT_EQ(w.tvwTables->currentItem()->text(0), "List1"); // back to the first list
-    clickNode(w.tvwTables, "Verbs");
-    ASSERT_EQ(w.lvwFields->topLevelItemCount(), 2);
-    EXPECT_EQ(w.lvwFields->topLevelItem(1)->text(3), "three");
+    clickNode(tables, "Verbs");
+    rows->setCurrentItem(rows->topLevelItem(1));
+    control<QPushButton>(w, "Command4")->click();
+    EXPECT_EQ(tables->currentItem()->text(0), "List1"); // back to the first list
+    clickNode(tables, "Verbs");
+    ASSERT_EQ(rows->topLevelItemCount(), 2);
+    EXPECT_EQ(rows->topLevelItem(1)->text(3), "three");
 
     // No row chosen: nothing is removed.
-    w.lvwFields->setCurrentItem(nullptr);
-    w.Command4->click();
-    clickNode(w.tvwTables, "Verbs");
-    EXPECT_EQ(w.lvwFields->topLevelItemCount(), 2);
+    rows->setCurrentItem(nullptr);
+    control<QPushButton>(w, "Command4")->click();
+    clickNode(tables, "Verbs");
+    EXPECT_EQ(rows->topLevelItemCount(), 2);
 
-    clickNode(w.tvwTables, "Animals");
-    w.Command2->click();
-    EXPECT_EQ(nodes(w.tvwTables), QStringList({"List1", "Verbs"}));
+    clickNode(tables, "Animals");
+    control<QPushButton>(w, "Command2")->click();
+    EXPECT_EQ(nodes(tables), QStringList({"List1", "Verbs"}));
     EXPECT_EQ(m_v.dialogs.boxes.size(), 1);
 }
 
 TEST_F(ListViewerTest, UseSelectedListReachesAnOpenServerWindowAndNeverLoadsOne)
 {
     frmTrace& w = m_v.lists();
-    clickNode(w.tvwTables, "Verbs");
-    w.Command3->click();
+    clickNode(control<QTreeWidget>(w, "tvwTables"), "Verbs");
+    control<QPushButton>(w, "Command3")->click();
     EXPECT_EQ(w.currentList(), "Verbs");
-    EXPECT_TRUE(w.Label3->text().endsWith("/Verbs"));
+    EXPECT_TRUE(control<QLabel>(w, "Label3")->text().endsWith("/Verbs"));
     EXPECT_FALSE(m_v.registry.isLoaded<windows::ChatServerWindow>());
     EXPECT_EQ(RecordingServerWindow::made, 0);
 
     auto& server = static_cast<RecordingServerWindow&>(m_v.registry.get<windows::ChatServerWindow>());
-    clickNode(w.tvwTables, "Animals");
-    w.Command3->click();
+    clickNode(control<QTreeWidget>(w, "tvwTables"), "Animals");
+    control<QPushButton>(w, "Command3")->click();
     EXPECT_EQ(server.tables, QStringList({"Animals"}));
     EXPECT_EQ(RecordingServerWindow::made, 1);
 }
@@ -193,15 +201,18 @@ protected:
 TEST_F(RecordsViewerTest, ListsTablesAndTheDistinctValuesOfEachSearch)
 {
     FrmStudents& w = m_v.records();
+    auto* rows = control<QTreeWidget>(w, "lvwFields");
     EXPECT_EQ(w.windowTitle(), "List Viewer");
-    EXPECT_EQ(nodes(w.tvwTables), QStringList({"students", "results"}));
-    EXPECT_EQ(headers(w.lvwFields), QStringList({"name", "nickname", "country", "class", "id"}));
-    EXPECT_EQ(w.lvwFields->topLevelItemCount(), 3);
-    EXPECT_EQ(items(w.Combo1), QStringList({"List1", "Verbs"})); // a test nobody took is not there
-    EXPECT_EQ(items(w.Combo2).size(), 3);                        // a student without results is
-    EXPECT_EQ(items(w.Combo3), QStringList({"anna", "idle", "Robert'); DROP TABLE students;--"}));
-    EXPECT_EQ(items(w.Combo4), QStringList({m_hostile, "Anna Berg", "Idle Student"}));
-    EXPECT_TRUE(w.Label3->text().endsWith("students.mdb/List1"));
+    EXPECT_EQ(nodes(control<QTreeWidget>(w, "tvwTables")), QStringList({"students", "results"}));
+    EXPECT_EQ(headers(rows), QStringList({"name", "nickname", "country", "class", "id"}));
+    EXPECT_EQ(rows->topLevelItemCount(), 3);
+    EXPECT_EQ(items(control<QComboBox>(w, "Combo1")),
+              QStringList({"List1", "Verbs"}));                  // a test nobody took is not there
+    EXPECT_EQ(items(control<QComboBox>(w, "Combo2")).size(), 3); // a student without results is
+    EXPECT_EQ(items(control<QComboBox>(w, "Combo3")),
+              QStringList({"anna", "idle", "Robert'); DROP TABLE students;--"}));
+    EXPECT_EQ(items(control<QComboBox>(w, "Combo4")), QStringList({m_hostile, "Anna Berg", "Idle Student"}));
+    EXPECT_TRUE(control<QLabel>(w, "Label3")->text().endsWith("students.mdb/List1"));
 }
 
 TEST_F(RecordsViewerTest, EachWayInShowsItsReport)
@@ -211,27 +222,28 @@ TEST_F(RecordsViewerTest, EachWayInShowsItsReport)
         return w.report() && w.report()->report() ? w.report()->report()->rows() : std::vector<ReportRow>{};
     };
 
-    emit w.Combo4->activated(w.Combo4->findText(m_hostile));
+    emit control<QComboBox>(w, "Combo4")->activated(control<QComboBox>(w, "Combo4")->findText(m_hostile));
     ASSERT_EQ(reportRows().size(), 1u);
     EXPECT_EQ(reportRows()[0].name, m_hostile);
     EXPECT_TRUE(w.report()->isVisible());
 
-    emit w.Combo1->activated(w.Combo1->findText("List1"));
+    emit control<QComboBox>(w, "Combo1")->activated(control<QComboBox>(w, "Combo1")->findText("List1"));
     EXPECT_EQ(reportRows().size(), 2u);
 
-    emit w.Combo2->activated(w.Combo2->findText(QString::number(m_anna)));
+    emit control<QComboBox>(w, "Combo2")->activated(control<QComboBox>(w, "Combo2")->findText(QString::number(m_anna)));
     EXPECT_EQ(reportRows().size(), 2u);
 
-    emit w.Combo3->activated(w.Combo3->findText("idle"));
+    emit control<QComboBox>(w, "Combo3")->activated(control<QComboBox>(w, "Combo3")->findText("idle"));
     EXPECT_TRUE(reportRows().empty()); // no results: an empty report, no message
     EXPECT_TRUE(m_v.dialogs.boxes.isEmpty());
 
     // A students row: all results of its nickname; a results row: its test.
-    emit w.lvwFields->itemClicked(w.lvwFields->topLevelItem(0), 0);
+    emit control<QTreeWidget>(w, "lvwFields")->itemClicked(control<QTreeWidget>(w, "lvwFields")->topLevelItem(0), 0);
     ASSERT_EQ(reportRows().size(), 2u);
     EXPECT_EQ(reportRows()[0].nickname, "anna");
-    clickNode(w.tvwTables, "results");
-    emit w.lvwFields->itemClicked(w.lvwFields->topLevelItem(2), 0); // anna's "Verbs"
+    clickNode(control<QTreeWidget>(w, "tvwTables"), "results");
+    emit control<QTreeWidget>(w, "lvwFields")
+        ->itemClicked(control<QTreeWidget>(w, "lvwFields")->topLevelItem(2), 0); // anna's "Verbs"
     ASSERT_EQ(reportRows().size(), 1u);
     EXPECT_EQ(reportRows()[0].test, "Verbs");
 }
@@ -239,51 +251,51 @@ TEST_F(RecordsViewerTest, EachWayInShowsItsReport)
 TEST_F(RecordsViewerTest, TheSearchBoxesKeepOneValueAndTheReportButtonUsesIt)
 {
     FrmStudents& w = m_v.records();
-    w.TxtName->setText("Anna Berg");
-    w.TxtTestName->setText("Verbs"); // typing a test name empties the others
-    EXPECT_TRUE(w.TxtName->text().isEmpty());
+    control<QLineEdit>(w, "TxtName")->setText("Anna Berg");
+    control<QLineEdit>(w, "TxtTestName")->setText("Verbs"); // typing a test name empties the others
+    EXPECT_TRUE(control<QLineEdit>(w, "TxtName")->text().isEmpty());
     QFocusEvent in(QEvent::FocusIn);
-    QCoreApplication::sendEvent(w.TxtId, &in); // going to a box empties the others
-    EXPECT_TRUE(w.TxtTestName->text().isEmpty());
+    QCoreApplication::sendEvent(control<QLineEdit>(w, "TxtId"), &in); // going to a box empties the others
+    EXPECT_TRUE(control<QLineEdit>(w, "TxtTestName")->text().isEmpty());
 
-    w.TxtId->setText("1 or 1=1");
-    w.Command6->click();
+    control<QLineEdit>(w, "TxtId")->setText("1 or 1=1");
+    control<QPushButton>(w, "Command6")->click();
     ASSERT_EQ(m_v.dialogs.boxes.size(), 1);
     EXPECT_EQ(w.report(), nullptr);
 
-    w.TxtId->setText(QString::number(m_anna));
-    w.Command6->click();
+    control<QLineEdit>(w, "TxtId")->setText(QString::number(m_anna));
+    control<QPushButton>(w, "Command6")->click();
     ASSERT_NE(w.report(), nullptr);
     EXPECT_EQ(w.report()->report()->rows().size(), 2u);
 
-    w.TxtId->clear();
-    w.TxtNick->setText("x' OR '1'='1");
-    w.Command6->click();
+    control<QLineEdit>(w, "TxtId")->clear();
+    control<QLineEdit>(w, "TxtNick")->setText("x' OR '1'='1");
+    control<QPushButton>(w, "Command6")->click();
     EXPECT_TRUE(w.report()->report()->rows().empty());
 }
 
 TEST_F(RecordsViewerTest, TheReportIsSavedAsPdfAndPrintedThroughTheDialogs)
 {
     FrmStudents& w = m_v.records();
-    emit w.Combo1->activated(w.Combo1->findText("List1"));
+    emit control<QComboBox>(w, "Combo1")->activated(control<QComboBox>(w, "Combo1")->findText("List1"));
     rptTest* report = w.report();
     ASSERT_NE(report, nullptr);
 
-    report->cmdPdf->click(); // cancelled: nothing written
+    control<QPushButton>(*report, "cmdPdf")->click(); // cancelled: nothing written
     EXPECT_TRUE(QDir(m_v.dir.path()).entryList({"*.pdf"}).isEmpty());
 
     m_v.dialogs.saveAnswer = m_v.dir.filePath("results");
-    report->cmdPdf->click();
+    control<QPushButton>(*report, "cmdPdf")->click();
     QFile pdf(m_v.dir.filePath("results.pdf"));
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
     EXPECT_TRUE(pdf.readAll().startsWith("%PDF"));
 
     m_v.dialogs.saveAnswer = m_v.dir.filePath("missing folder/results.pdf");
     const int before = m_v.dialogs.boxes.size();
-    report->cmdPdf->click();
+    control<QPushButton>(*report, "cmdPdf")->click();
     EXPECT_EQ(m_v.dialogs.boxes.size(), before + 2); // the file dialog, then why it failed
 
-    report->cmdPrint->click();
+    control<QPushButton>(*report, "cmdPrint")->click();
     EXPECT_TRUE(m_v.dialogs.printed.startsWith("%PDF"));
 }
 
@@ -300,10 +312,10 @@ TEST(RecordsViewer, AMissingFileStaysMissingAndShowsNothing)
 {
     Viewers v;
     FrmStudents& w = v.records();
-    EXPECT_EQ(w.tvwTables->topLevelItemCount(), 0);
-    EXPECT_EQ(w.Combo4->count(), 0);
-    w.TxtName->setText("Anna");
-    w.Command6->click();
+    EXPECT_EQ(control<QTreeWidget>(w, "tvwTables")->topLevelItemCount(), 0);
+    EXPECT_EQ(control<QComboBox>(w, "Combo4")->count(), 0);
+    control<QLineEdit>(w, "TxtName")->setText("Anna");
+    control<QPushButton>(w, "Command6")->click();
     EXPECT_EQ(w.report(), nullptr);
     EXPECT_FALSE(QFile::exists(v.dir.filePath("students.mdb")));
 }

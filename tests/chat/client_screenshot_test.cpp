@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 using namespace chattest;
+using testsupport::control;
 
 namespace {
 
@@ -53,39 +54,41 @@ TEST(ClientScreenshot, TwoConnectedWindowsWithDrawingsAndChineseLines)
     auto& b = *bo.window;
 
     // Each student draws on the own pad; the teacher's drawing reaches both.
-    stroke(a.picME, {{20, 30}, {80, 60}, {140, 40}, {200, 120}});
-    stroke(b.picME, {{30, 150}, {100, 40}, {170, 150}, {60, 90}, {140, 90}});
+    stroke(control<widgets::DrawingPad>(a, "picME"), {{20, 30}, {80, 60}, {140, 40}, {200, 120}});
+    stroke(control<widgets::DrawingPad>(b, "picME"), {{30, 150}, {100, 40}, {170, 150}, {60, 90}, {140, 90}});
     teacher.server->sendToEvery(
         chat::protocol::drawMessage(chat::protocol::MessageId::TeacherDraw, 300, 2500, 3000, 400));
     ASSERT_TRUE(waitUntil([&] { return a.otherLines == 1 && b.otherLines == 1; }));
 
-    a.TxtMe->setEditText("Hello from Ann");
-    a.Command10->click();
-    ASSERT_TRUE(waitUntil([&] { return b.txtChat->toPlainText().contains("Hello from Ann"); }));
+    control<QComboBox>(a, "TxtMe")->setEditText("Hello from Ann");
+    control<QPushButton>(a, "Command10")->click();
+    ASSERT_TRUE(
+        waitUntil([&] { return control<QPlainTextEdit>(b, "txtChat")->toPlainText().contains("Hello from Ann"); }));
 
-    chooseFirst(a.TextBox2, "ni");
-    chooseFirst(a.TextBox2, "hao");
-    const QString annLine = a.TextBox3->text();
-    a.Command8->click();
-    chooseFirst(b.TextBox2, "xie");
-    chooseFirst(b.TextBox2, "xie");
-    const QString boLine = b.TextBox3->text();
-    b.Command8->click();
+    chooseFirst(control<QLineEdit>(a, "TextBox2"), "ni");
+    chooseFirst(control<QLineEdit>(a, "TextBox2"), "hao");
+    const QString annLine = control<QLineEdit>(a, "TextBox3")->text();
+    control<QPushButton>(a, "Command8")->click();
+    chooseFirst(control<QLineEdit>(b, "TextBox2"), "xie");
+    chooseFirst(control<QLineEdit>(b, "TextBox2"), "xie");
+    const QString boLine = control<QLineEdit>(b, "TextBox3")->text();
+    control<QPushButton>(b, "Command8")->click();
     ASSERT_TRUE(waitUntil([&] {
-        return a.txtChinaChat->toPlainText().contains(boLine) && b.txtChinaChat->toPlainText().contains(annLine);
+        return control<QTextEdit>(a, "txtChinaChat")->toPlainText().contains(boLine)
+               && control<QTextEdit>(b, "txtChinaChat")->toPlainText().contains(annLine);
     }));
 
     const QString shots = QStringLiteral(VELMORA_BUILD_TREE "/tests/screenshots");
     QDir().mkpath(shots);
-    a.SSTab1->setCurrentIndex(0);
-    b.SSTab1->setCurrentIndex(0);
+    control<QTabWidget>(a, "SSTab1")->setCurrentIndex(0);
+    control<QTabWidget>(b, "SSTab1")->setCurrentIndex(0);
     QApplication::processEvents();
     const QImage mainTabs = sideBySide(a.grab().toImage(), b.grab().toImage());
-    a.SSTab1->setCurrentIndex(1);
-    b.SSTab1->setCurrentIndex(1);
+    control<QTabWidget>(a, "SSTab1")->setCurrentIndex(1);
+    control<QTabWidget>(b, "SSTab1")->setCurrentIndex(1);
     QApplication::processEvents();
     const QImage chineseTabs = sideBySide(a.grab().toImage(), b.grab().toImage());
-    a.SSTab1->setCurrentIndex(6);
+    control<QTabWidget>(a, "SSTab1")->setCurrentIndex(6);
     QApplication::processEvents();
     const QImage settings = a.grab().toImage();
     EXPECT_TRUE(mainTabs.save(shots + "/chat_client_main.png"));
@@ -93,11 +96,11 @@ TEST(ClientScreenshot, TwoConnectedWindowsWithDrawingsAndChineseLines)
     EXPECT_TRUE(settings.save(shots + "/chat_client_settings.png"));
 
     // The pads show ink and the Chinese panes both lines.
-    EXPECT_NE(a.picME->image(), QImage());
+    EXPECT_NE(control<widgets::DrawingPad>(a, "picME")->image(), QImage());
     for (PokingWindow* w : {&a, &b}) {
-        EXPECT_TRUE(w->txtChinaChat->toPlainText().contains(annLine));
-        EXPECT_TRUE(w->txtChinaChat->toPlainText().contains(boLine));
-        EXPECT_EQ(w->lblST->text(), platform::SocketStateText(7));
+        EXPECT_TRUE(control<QTextEdit>(*w, "txtChinaChat")->toPlainText().contains(annLine));
+        EXPECT_TRUE(control<QTextEdit>(*w, "txtChinaChat")->toPlainText().contains(boLine));
+        EXPECT_EQ(control<QLabel>(*w, "lblST")->text(), platform::SocketStateText(7));
     }
 }
 
@@ -113,32 +116,34 @@ TEST_F(ClientTestScreenshot, TestTabDuringAQuestionAndTheRegistrationWindow)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(li.window.get()));
     ASSERT_TRUE(li.join("Li"));
     auto& w = *li.window;
-    w.SSTab1->setCurrentIndex(3);
+    control<QTabWidget>(w, "SSTab1")->setCurrentIndex(3);
     w.test().setTickInterval(60 * 60 * 1000);
 
     engine().startTest();
-    ASSERT_TRUE(waitUntil([&] { return w.TextBox1->isEnabled() && w.test().answerMode() == 1; }));
-    chooseFirst(w.TextBox1, "ni");
-    w.Command6->click();
-    ASSERT_TRUE(waitUntil([&] { return w.TextBox5->toPlainText().contains("points"); }));
+    ASSERT_TRUE(
+        waitUntil([&] { return control<QLineEdit>(w, "TextBox1")->isEnabled() && w.test().answerMode() == 1; }));
+    chooseFirst(control<QLineEdit>(w, "TextBox1"), "ni");
+    control<QPushButton>(w, "Command6")->click();
+    ASSERT_TRUE(waitUntil([&] { return control<QTextEdit>(w, "TextBox5")->toPlainText().contains("points"); }));
     engine().settings().type = chat::classroom::QuestionType::Pinyin;
     engine().next();
-    ASSERT_TRUE(waitUntil([&] { return w.TextBox5->toPlainText().contains("What is the pinyin for:"); }));
-    QTest::keyClicks(w.Textbox11, "da4");
+    ASSERT_TRUE(waitUntil(
+        [&] { return control<QTextEdit>(w, "TextBox5")->toPlainText().contains("What is the pinyin for:"); }));
+    QTest::keyClicks(control<QLineEdit>(w, "Textbox11"), "da4");
     QApplication::processEvents();
     testsupport::saveShot(w, "chat_client_test_tab.png");
-    EXPECT_EQ(w.Textbox11->text(), QStringLiteral("dà"));
-    EXPECT_FALSE(w.TextBox1->isEnabled()); // answered already
+    EXPECT_EQ(control<QLineEdit>(w, "Textbox11")->text(), QStringLiteral("dà"));
+    EXPECT_FALSE(control<QLineEdit>(w, "TextBox1")->isEnabled()); // answered already
 
-    w.Command19->click();
+    control<QPushButton>(w, "Command19")->click();
     auto* form = w.newStudentWindow();
     ASSERT_TRUE(form);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
-    form->Text1->setText(QStringLiteral("Li Wei"));
-    form->Text3->setText(QStringLiteral("China"));
+    control<QLineEdit>(*form, "Text1")->setText(QStringLiteral("Li Wei"));
+    control<QLineEdit>(*form, "Text3")->setText(QStringLiteral("China"));
     QApplication::processEvents();
     testsupport::saveShot(*form, "chat_client_new_student.png");
-    EXPECT_EQ(form->Text2->text(), "Li");
+    EXPECT_EQ(control<QLineEdit>(*form, "Text2")->text(), "Li");
 }
 
 } // namespace

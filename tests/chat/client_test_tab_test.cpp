@@ -18,6 +18,7 @@
 using namespace chattest;
 using chat::classroom::QuestionType;
 using chat::client::AnswerBox;
+using testsupport::control;
 using Kind = chat::server::AnswerHandler::Kind;
 using M = chat::protocol::MessageId;
 
@@ -30,15 +31,16 @@ protected:
     // Chooses a character in the Chinese answer box by its syllable.
     static void choose(chat::client::frmMain2& w, const char* syllable, const QString& character)
     {
-        QTest::keyClicks(w.TextBox1, syllable);
-        QTest::keyClicks(w.TextBox1, testsupport::choiceKey(QString::fromLatin1(syllable), character));
+        QTest::keyClicks(control<QLineEdit>(w, "TextBox1"), syllable);
+        QTest::keyClicks(control<QLineEdit>(w, "TextBox1"),
+                         testsupport::choiceKey(QString::fromLatin1(syllable), character));
     }
 
     // Everything the student sent before this has reached the server.
     void flush(StudentMachine& m)
     {
-        m.window->TxtMe->setEditText(QStringLiteral("flush"));
-        m.window->Command10->click();
+        control<QComboBox>(*m.window, "TxtMe")->setEditText(QStringLiteral("flush"));
+        control<QPushButton>(*m.window, "Command10")->click();
         ASSERT_TRUE(waitUntil([&] { return m_view.panes[0].contains("flush"); }));
         m_view.panes[0].clear();
     }
@@ -46,7 +48,9 @@ protected:
 
 QLineEdit* boxOf(chat::client::frmMain2& w, AnswerBox box)
 {
-    return box == AnswerBox::Pinyin ? w.Textbox11 : box == AnswerBox::Chinese ? w.TextBox1 : w.TextBox10;
+    return box == AnswerBox::Pinyin    ? control<QLineEdit>(w, "Textbox11")
+           : box == AnswerBox::Chinese ? control<QLineEdit>(w, "TextBox1")
+                                       : control<QLineEdit>(w, "TextBox10");
 }
 
 TEST_F(TestTab, EveryKindOfQuestionIsShownWithItsCountdownAndAnsweredOnce)
@@ -54,6 +58,7 @@ TEST_F(TestTab, EveryKindOfQuestionIsShownWithItsCountdownAndAnsweredOnce)
     StudentMachine li{port()};
     ASSERT_TRUE(li.join("Li"));
     auto& w = *li.window;
+    auto* englishAnswer = control<QLineEdit>(w, "TextBox10");
     w.test().setTickInterval(60 * 60 * 1000); // the countdown shows its start value
 
     struct Case {
@@ -67,7 +72,7 @@ TEST_F(TestTab, EveryKindOfQuestionIsShownWithItsCountdownAndAnsweredOnce)
         Kind kind;
         QString sent;
     };
-    const auto typePinyin = [&] { QTest::keyClicks(w.Textbox11, "ni3 ha3o"); };
+    const auto typePinyin = [&] { QTest::keyClicks(control<QLineEdit>(w, "Textbox11"), "ni3 ha3o"); };
     const auto typeCharacters = [&] {
         choose(w, "ni", QStringLiteral("你"));
         choose(w, "hao", QStringLiteral("好"));
@@ -79,7 +84,7 @@ TEST_F(TestTab, EveryKindOfQuestionIsShownWithItsCountdownAndAnsweredOnce)
          "Teacher :What is the Chinese character for: 'hello; hi' in Chinese", AnswerBox::Chinese, typeCharacters,
          Kind::Chinese, "20320:22909:"},
         {"translation", QuestionType::Translation, false, "20", "What is the translation for:" + kNiHao + " ?",
-         AnswerBox::Translation, [&] { QTest::keyClicks(w.TextBox10, "Hello"); }, Kind::Translation, "Hello"},
+         AnswerBox::Translation, [&] { QTest::keyClicks(englishAnswer, "Hello"); }, Kind::Translation, "Hello"},
         {"spoken characters", QuestionType::Characters, true, "9", "Teacher :What is the Chinese character for: ",
          AnswerBox::Chinese, typeCharacters, Kind::Chinese, "20320:22909:"},
         {"spoken pinyin", QuestionType::Pinyin, true, "9", "Teacher :What is the pinyin for: ", AnswerBox::Pinyin,
@@ -89,7 +94,7 @@ TEST_F(TestTab, EveryKindOfQuestionIsShownWithItsCountdownAndAnsweredOnce)
         SCOPED_TRACE(c.name);
         m_answers.got.clear();
         m_panel.voice.spoken.clear();
-        w.TextBox5->clear();
+        control<QTextEdit>(w, "TextBox5")->clear();
         w.DisablaTxt();
         auto& settings = engine().settings();
         settings.type = c.type;
@@ -97,9 +102,9 @@ TEST_F(TestTab, EveryKindOfQuestionIsShownWithItsCountdownAndAnsweredOnce)
         settings.seconds = QString::fromLatin1(c.seconds);
         engine().startTest();
 
-        ASSERT_TRUE(waitUntil([&] { return w.TextBox5->toPlainText().contains(c.shown); }))
-            << w.TextBox5->toPlainText().toStdString();
-        ASSERT_TRUE(waitUntil([&] { return w.StatusBar1[6]->text() == QLatin1String(c.seconds); }));
+        ASSERT_TRUE(waitUntil([&] { return control<QTextEdit>(w, "TextBox5")->toPlainText().contains(c.shown); }))
+            << control<QTextEdit>(w, "TextBox5")->toPlainText().toStdString();
+        ASSERT_TRUE(waitUntil([&] { return control<QLabel>(w, "Panel7")->text() == QLatin1String(c.seconds); }));
         EXPECT_EQ(w.test().answerMode(), int(c.type));
         for (AnswerBox b : {AnswerBox::Pinyin, AnswerBox::Chinese, AnswerBox::Translation})
             EXPECT_EQ(boxOf(w, b)->isEnabled(), b == c.box) << int(b);
@@ -109,18 +114,19 @@ TEST_F(TestTab, EveryKindOfQuestionIsShownWithItsCountdownAndAnsweredOnce)
         }
 
         c.answer();
-        w.Command6->click();
-        ASSERT_TRUE(waitUntil([&] { return w.TextBox5->toPlainText().contains("That was correct, you now have: 1"); }))
-            << w.TextBox5->toPlainText().toStdString();
+        control<QPushButton>(w, "Command6")->click();
+        ASSERT_TRUE(waitUntil([&] {
+            return control<QTextEdit>(w, "TextBox5")->toPlainText().contains("That was correct, you now have: 1");
+        })) << control<QTextEdit>(w, "TextBox5")->toPlainText().toStdString();
         EXPECT_FALSE(boxOf(w, c.box)->isEnabled()); // the verdict does not open it again
         // A second press and Enter send nothing more.
-        w.Command6->click();
-        QTest::keyClick(w.TextBox10, Qt::Key_Return);
+        control<QPushButton>(w, "Command6")->click();
+        QTest::keyClick(englishAnswer, Qt::Key_Return);
         flush(li);
         ASSERT_EQ(m_answers.got.size(), 1u);
         EXPECT_EQ(m_answers.got[0].kind, c.kind);
         EXPECT_EQ(m_answers.got[0].text, c.sent);
-        EXPECT_EQ(w.TextBox5->toPlainText().count("My answer is:"), 1);
+        EXPECT_EQ(control<QTextEdit>(w, "TextBox5")->toPlainText().count("My answer is:"), 1);
     }
 }
 
@@ -129,33 +135,35 @@ TEST_F(TestTab, BackspaceInTheChineseAnswerTakesOnlyTheLastCharacter)
     StudentMachine li{port()};
     ASSERT_TRUE(li.join("Li"));
     auto& w = *li.window;
+    auto* chineseAnswer = control<QLineEdit>(w, "TextBox1");
     engine().startTest(); // a characters question
-    ASSERT_TRUE(waitUntil([&] { return w.test().answerMode() == 1 && w.TextBox1->isEnabled(); }));
+    ASSERT_TRUE(waitUntil([&] { return w.test().answerMode() == 1 && chineseAnswer->isEnabled(); }));
 
     choose(w, "ni", QStringLiteral("你"));
     choose(w, "hao", QStringLiteral("好"));
     choose(w, "da", QStringLiteral("大"));
-    EXPECT_EQ(w.TextBox4->text(), QStringLiteral("你好大"));
-    QTest::keyClick(w.TextBox4, Qt::Key_Backspace);
-    EXPECT_EQ(w.TextBox4->text(), kNiHao);
+    EXPECT_EQ(control<QLineEdit>(w, "TextBox4")->text(), QStringLiteral("你好大"));
+    QTest::keyClick(control<QLineEdit>(w, "TextBox4"), Qt::Key_Backspace);
+    EXPECT_EQ(control<QLineEdit>(w, "TextBox4")->text(), kNiHao);
     EXPECT_EQ(w.test().chineseCode(), "20320:22909:");
     // The pinyin box keeps its own Backspace: it takes letters only.
-    QTest::keyClicks(w.TextBox1, "ma");
-    QTest::keyClick(w.TextBox1, Qt::Key_Backspace);
-    EXPECT_EQ(w.TextBox1->text(), "m");
-    EXPECT_EQ(w.TextBox4->text(), kNiHao);
-    QTest::keyClick(w.TextBox1, Qt::Key_Backspace);
+    QTest::keyClicks(chineseAnswer, "ma");
+    QTest::keyClick(chineseAnswer, Qt::Key_Backspace);
+    EXPECT_EQ(chineseAnswer->text(), "m");
+    EXPECT_EQ(control<QLineEdit>(w, "TextBox4")->text(), kNiHao);
+    QTest::keyClick(chineseAnswer, Qt::Key_Backspace);
 
-    QTest::keyClick(w.TextBox1, Qt::Key_Return); // Enter on the empty box sends
+    QTest::keyClick(chineseAnswer, Qt::Key_Return); // Enter on the empty box sends
     ASSERT_TRUE(waitUntil([&] { return !m_answers.got.empty(); }));
     EXPECT_EQ(m_answers.got[0].text, "20320:22909:");
-    EXPECT_TRUE(w.TextBox4->text().isEmpty());
+    EXPECT_TRUE(control<QLineEdit>(w, "TextBox4")->text().isEmpty());
     EXPECT_TRUE(w.test().chineseCode().isEmpty());
-    EXPECT_TRUE(waitUntil([&] { return w.TextBox5->toPlainText().contains("That was correct"); }));
+    EXPECT_TRUE(
+        waitUntil([&] { return control<QTextEdit>(w, "TextBox5")->toPlainText().contains("That was correct"); }));
 
     // Backspace on an empty preview changes nothing.
-    QTest::keyClick(w.TextBox4, Qt::Key_Backspace);
-    EXPECT_TRUE(w.TextBox4->text().isEmpty());
+    QTest::keyClick(control<QLineEdit>(w, "TextBox4"), Qt::Key_Backspace);
+    EXPECT_TRUE(control<QLineEdit>(w, "TextBox4")->text().isEmpty());
 }
 
 TEST_F(TestTab, TheCountdownRunsPastTimeUpAndStopsWhenTheTestEnds)
@@ -163,16 +171,18 @@ TEST_F(TestTab, TheCountdownRunsPastTimeUpAndStopsWhenTheTestEnds)
     StudentMachine li{port()};
     ASSERT_TRUE(li.join("Li"));
     auto& w = *li.window;
+    auto* transcript = control<QTextEdit>(w, "TextBox5");
     w.test().setTickInterval(5);
     engine().settings().seconds = QStringLiteral("2");
     engine().startTest();
-    ASSERT_TRUE(waitUntil([&] { return w.StatusBar1[6]->text() == "-1"; })) << w.StatusBar1[6]->text().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return control<QLabel>(w, "Panel7")->text() == "-1"; }))
+        << control<QLabel>(w, "Panel7")->text().toStdString();
     // The questions close: "time" keeps the count going, "time2" ends it.
     for (int i = 0; i < 6 && engine().isRunning(); ++i)
         engine().next();
-    ASSERT_TRUE(waitUntil([&] { return w.TextBox5->toPlainText().contains("That was all, the test is over!"); }));
-    EXPECT_TRUE(w.TextBox5->toPlainText().contains("The time is up!"));
-    EXPECT_TRUE(w.StatusBar1[6]->text().isEmpty());
+    ASSERT_TRUE(waitUntil([&] { return transcript->toPlainText().contains("That was all, the test is over!"); }));
+    EXPECT_TRUE(transcript->toPlainText().contains("The time is up!"));
+    EXPECT_TRUE(control<QLabel>(w, "Panel7")->text().isEmpty());
     EXPECT_FALSE(w.test().isCountingDown());
 }
 
@@ -181,28 +191,28 @@ TEST_F(TestTab, RegistrationGivesAnIdThatLogsInLater)
     auto li = std::make_unique<StudentMachine>(port());
     ASSERT_TRUE(li->join("Li"));
     auto& w = *li->window;
-    w.TxtStudentId->setText("77");
-    w.Command19->click();
+    control<QLineEdit>(w, "TxtStudentId")->setText("77");
+    control<QPushButton>(w, "Command19")->click();
     chat::client::FrmNewStudent* form = w.newStudentWindow();
     ASSERT_TRUE(form);
     EXPECT_EQ(form->windowTitle(), "New Student");
-    EXPECT_EQ(form->Text2->text(), "Li");
-    EXPECT_FALSE(form->Text2->isEnabled());
-    EXPECT_EQ(form->Text4->text(), "N/A");
+    EXPECT_EQ(control<QLineEdit>(*form, "Text2")->text(), "Li");
+    EXPECT_FALSE(control<QLineEdit>(*form, "Text2")->isEnabled());
+    EXPECT_EQ(control<QLineEdit>(*form, "Text4")->text(), "N/A");
 
     // Every box is needed; the window stays open.
-    form->Text1->setText("Li Wei");
-    form->Command1->click();
+    control<QLineEdit>(*form, "Text1")->setText("Li Wei");
+    control<QPushButton>(*form, "Command1")->click();
     ASSERT_EQ(li->dialogs.boxes.size(), 1);
     EXPECT_EQ(li->dialogs.boxes[0].text, " You need to fill out all text boxes");
     EXPECT_TRUE(form->isVisible());
 
-    form->Text3->setText("China");
-    form->Command1->click();
+    control<QLineEdit>(*form, "Text3")->setText("China");
+    control<QPushButton>(*form, "Command1")->click();
     EXPECT_FALSE(form->isVisible());
-    ASSERT_TRUE(waitUntil([&] { return !w.Text5->text().isEmpty(); }));
-    const QString id = w.Text5->text();
-    EXPECT_EQ(w.TxtStudentId->text(), id);
+    ASSERT_TRUE(waitUntil([&] { return !createdIdBox(w)->text().isEmpty(); }));
+    const QString id = createdIdBox(w)->text();
+    EXPECT_EQ(control<QLineEdit>(w, "TxtStudentId")->text(), id);
     const auto stored = m_classroom->students().findById(id.toLongLong());
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->nickname, "Li");
@@ -214,8 +224,8 @@ TEST_F(TestTab, RegistrationGivesAnIdThatLogsInLater)
     for (const char* bad : {"", "12a", "1 or 1=1"}) {
         SCOPED_TRACE(bad);
         li->dialogs.boxes.clear();
-        w.TxtStudentId->setText(QString::fromLatin1(bad));
-        w.Command18->click();
+        control<QLineEdit>(w, "TxtStudentId")->setText(QString::fromLatin1(bad));
+        control<QPushButton>(w, "Command18")->click();
         ASSERT_EQ(li->dialogs.boxes.size(), 1);
         EXPECT_EQ(li->dialogs.boxes[0].text, "You need to enter a valid student id in the textbox");
     }
@@ -223,8 +233,8 @@ TEST_F(TestTab, RegistrationGivesAnIdThatLogsInLater)
     // Someone else's id is refused, and the student is told so.
     StudentMachine wu{port()};
     ASSERT_TRUE(wu.join("Wu"));
-    wu.window->TxtStudentId->setText(id);
-    wu.window->Command18->click();
+    control<QLineEdit>(*wu.window, "TxtStudentId")->setText(id);
+    control<QPushButton>(*wu.window, "Command18")->click();
     ASSERT_TRUE(waitUntil([&] { return !wu.dialogs.boxes.isEmpty(); }));
     EXPECT_EQ(wu.dialogs.boxes[0].text,
               " your id and name do not match with the database, please enter a valid id and name");
@@ -232,10 +242,10 @@ TEST_F(TestTab, RegistrationGivesAnIdThatLogsInLater)
 
     // A second registration under the same nickname is refused.
     li->dialogs.boxes.clear();
-    w.Command19->click();
-    w.newStudentWindow()->Text1->setText("Li Wei");
-    w.newStudentWindow()->Text3->setText("China");
-    w.newStudentWindow()->Command1->click();
+    control<QPushButton>(w, "Command19")->click();
+    control<QLineEdit>(*w.newStudentWindow(), "Text1")->setText("Li Wei");
+    control<QLineEdit>(*w.newStudentWindow(), "Text3")->setText("China");
+    control<QPushButton>(*w.newStudentWindow(), "Command1")->click();
     ASSERT_TRUE(waitUntil([&] { return !li->dialogs.boxes.isEmpty(); }));
     EXPECT_TRUE(li->dialogs.boxes[0].text.contains("already exist in the database"));
 
@@ -244,23 +254,23 @@ TEST_F(TestTab, RegistrationGivesAnIdThatLogsInLater)
     ASSERT_TRUE(waitUntil([&] { return m_server->studentCount() == 1; }));
     StudentMachine again{port()};
     ASSERT_TRUE(again.join("Li"));
-    again.window->TxtStudentId->setText(id);
-    again.window->Command18->click();
+    control<QLineEdit>(*again.window, "TxtStudentId")->setText(id);
+    control<QPushButton>(*again.window, "Command18")->click();
     ASSERT_TRUE(waitUntil([&] { return again.window->test().isLoggedIn(); }));
-    EXPECT_TRUE(again.window->Command18->styleSheet().contains("#00ff00"));
+    EXPECT_TRUE(control<QPushButton>(*again.window, "Command18")->styleSheet().contains("#00ff00"));
     const int slot = slotOf("Li");
     ASSERT_GE(slot, 0);
     EXPECT_EQ(m_classroom->panel().at(slot).id, id);
     EXPECT_TRUE(again.dialogs.boxes.isEmpty());
 
     // Leaving ends the log-in on both sides; the next connection logs in afresh.
-    again.window->cmdConnect->click();
-    ASSERT_TRUE(waitUntil([&] { return again.window->cmdConnect->text() == "Connect"; }));
+    control<QPushButton>(*again.window, "cmdConnect")->click();
+    ASSERT_TRUE(waitUntil([&] { return control<QPushButton>(*again.window, "cmdConnect")->text() == "Connect"; }));
     EXPECT_FALSE(again.window->test().isLoggedIn());
-    EXPECT_TRUE(again.window->Command18->styleSheet().contains("#ff0000"));
-    again.window->cmdConnect->click();
+    EXPECT_TRUE(control<QPushButton>(*again.window, "Command18")->styleSheet().contains("#ff0000"));
+    control<QPushButton>(*again.window, "cmdConnect")->click();
     ASSERT_TRUE(waitUntil([&] { return again.window->client().hasJoined(); }));
-    again.window->Command18->click();
+    control<QPushButton>(*again.window, "Command18")->click();
     EXPECT_TRUE(waitUntil([&] { return again.window->test().isLoggedIn() && slotOf("Li") >= 0; }));
 }
 
@@ -289,12 +299,13 @@ TEST_F(TestTab, TeacherTextThatDoesNotReadIsPassedOver)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.argument.toStdString());
-        const QString before = w.TextBox5->toPlainText();
+        const QString before = control<QTextEdit>(w, "TextBox5")->toPlainText();
         w.test().testMessage(c.id, c.argument);
-        EXPECT_EQ(w.TextBox5->toPlainText().mid(before.size()), QString(c.transcript).remove(u'\r'));
+        EXPECT_EQ(control<QTextEdit>(w, "TextBox5")->toPlainText().mid(before.size()),
+                  QString(c.transcript).remove(u'\r'));
     }
-    EXPECT_TRUE(w.Text5->text().isEmpty());
-    EXPECT_TRUE(w.StatusBar1[6]->text().isEmpty());
+    EXPECT_TRUE(createdIdBox(w)->text().isEmpty());
+    EXPECT_TRUE(control<QLabel>(w, "Panel7")->text().isEmpty());
     EXPECT_FALSE(w.test().isCountingDown());
 }
 
@@ -302,16 +313,16 @@ TEST_F(TestTab, RegistrationWhileNotConnectedSendsNothingAndKeepsTheWindow)
 {
     StudentMachine li{port()};
     li.window->onLoad();
-    li.window->Command19->click();
+    control<QPushButton>(*li.window, "Command19")->click();
     auto* form = li.window->newStudentWindow();
     ASSERT_TRUE(form);
-    form->Text1->setText("Li Wei");
-    form->Text3->setText("China");
-    form->Command1->click();
+    control<QLineEdit>(*form, "Text1")->setText("Li Wei");
+    control<QLineEdit>(*form, "Text3")->setText("China");
+    control<QPushButton>(*form, "Command1")->click();
     EXPECT_TRUE(form->isVisible());
     EXPECT_TRUE(li.dialogs.boxes.isEmpty());
     // "Create" again brings the same window forward.
-    li.window->Command19->click();
+    control<QPushButton>(*li.window, "Command19")->click();
     EXPECT_EQ(li.window->newStudentWindow(), form);
 }
 

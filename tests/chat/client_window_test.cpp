@@ -23,6 +23,7 @@
 
 using namespace chattest;
 using chat::client::ClientSettings;
+using testsupport::control;
 using F = chat::client::ClientSettings::Field;
 
 namespace {
@@ -39,51 +40,60 @@ TEST_F(ClientWindow, TwoStudentsChatInEveryKind)
     ASSERT_TRUE(m_ann.join("Ann"));
     ASSERT_TRUE(m_bo.join("Bo"));
     auto& a = *m_ann.window;
+    auto* me = control<QComboBox>(a, "TxtMe");
+    auto* english = control<QLineEdit>(a, "Text4");
+    auto* chinese = control<QLineEdit>(a, "TextBox2");
+    auto* multiPinyin = control<QLineEdit>(a, "TextBox9");
     auto& b = *m_bo.window;
-    EXPECT_EQ(a.cmdConnect->text(), "Close");
-    EXPECT_TRUE(waitUntil([&] { return a.txtChat->toPlainText().contains("Bo Has joined Brushtalk"); }));
+    EXPECT_EQ(control<QPushButton>(a, "cmdConnect")->text(), "Close");
+    EXPECT_TRUE(waitUntil(
+        [&] { return control<QPlainTextEdit>(a, "txtChat")->toPlainText().contains("Bo Has joined Brushtalk"); }));
 
     // Plain chat: the own pane shows " - ", the other student the wire's " :".
-    a.TxtMe->setEditText("hello");
-    a.Command10->click();
-    EXPECT_TRUE(waitUntil([&] { return b.txtChat->toPlainText().contains("Ann :hello"); }));
-    EXPECT_TRUE(a.txtChat->toPlainText().contains("Ann - hello"));
-    EXPECT_TRUE(a.TxtMe->currentText().isEmpty());
+    me->setEditText("hello");
+    control<QPushButton>(a, "Command10")->click();
+    EXPECT_TRUE(waitUntil([&] { return control<QPlainTextEdit>(b, "txtChat")->toPlainText().contains("Ann :hello"); }));
+    EXPECT_TRUE(control<QPlainTextEdit>(a, "txtChat")->toPlainText().contains("Ann - hello"));
+    EXPECT_TRUE(me->currentText().isEmpty());
 
     // Chinese chat: a candidate chosen with its digit, then Enter on the empty box sends.
-    QTest::keyClicks(a.TextBox2, "ni");
-    QTest::keyClick(a.TextBox2, Qt::Key_1);
-    const QString chosen = a.TextBox3->text();
+    QTest::keyClicks(chinese, "ni");
+    QTest::keyClick(chinese, Qt::Key_1);
+    const QString chosen = control<QLineEdit>(a, "TextBox3")->text();
     ASSERT_EQ(chosen.size(), 1);
     EXPECT_FALSE(a.chineseCode().isEmpty());
-    QTest::keyClick(a.TextBox2, Qt::Key_Return);
-    EXPECT_TRUE(waitUntil([&] { return b.txtChinaChat->toPlainText().contains("Ann :" + chosen); }));
-    EXPECT_TRUE(a.txtChinaChat->toPlainText().contains("Ann:" + chosen));
-    EXPECT_TRUE(a.TextBox3->text().isEmpty());
+    QTest::keyClick(chinese, Qt::Key_Return);
+    EXPECT_TRUE(
+        waitUntil([&] { return control<QTextEdit>(b, "txtChinaChat")->toPlainText().contains("Ann :" + chosen); }));
+    EXPECT_TRUE(control<QTextEdit>(a, "txtChinaChat")->toPlainText().contains("Ann:" + chosen));
+    EXPECT_TRUE(control<QLineEdit>(a, "TextBox3")->text().isEmpty());
     EXPECT_TRUE(a.chineseCode().isEmpty());
 
     // Pinyin chat: the digit 3 is the breve.
-    QTest::keyClicks(b.Text2, "ni3");
-    EXPECT_EQ(b.Text2->text(), utf16(u"ni\u0306"));
-    QTest::keyClick(b.Text2, Qt::Key_Return);
-    EXPECT_TRUE(waitUntil([&] { return a.Txtpinyin->toPlainText().contains(utf16(u"Bo :ni\u0306")); }));
-    EXPECT_TRUE(b.Text2->text().isEmpty());
+    QTest::keyClicks(control<QLineEdit>(b, "Text2"), "ni3");
+    EXPECT_EQ(control<QLineEdit>(b, "Text2")->text(), utf16(u"ni\u0306"));
+    QTest::keyClick(control<QLineEdit>(b, "Text2"), Qt::Key_Return);
+    EXPECT_TRUE(
+        waitUntil([&] { return control<QTextEdit>(a, "Txtpinyin")->toPlainText().contains(utf16(u"Bo :ni\u0306")); }));
+    EXPECT_TRUE(control<QLineEdit>(b, "Text2")->text().isEmpty());
     EXPECT_TRUE(b.pinyinCode().isEmpty());
 
     // Multi chat: pinyin with Enter, an English word with Enter, Shift+Enter sends.
-    QTest::keyClicks(a.TextBox9, "ma3");
-    QTest::keyClick(a.TextBox9, Qt::Key_Return);
-    QTest::keyClicks(a.Text4, "ok");
-    QTest::keyClick(a.Text4, Qt::Key_Return);
-    EXPECT_EQ(a.TextBox8->text(), utf16(u" ma\u0306 ok"));
-    QTest::keyClick(a.Text4, Qt::Key_Return, Qt::ShiftModifier);
-    EXPECT_TRUE(waitUntil([&] { return b.TextBox7->toPlainText().contains(utf16(u"Ann :ma\u0306 ok")); }));
-    EXPECT_TRUE(a.TextBox8->text().isEmpty());
+    QTest::keyClicks(multiPinyin, "ma3");
+    QTest::keyClick(multiPinyin, Qt::Key_Return);
+    QTest::keyClicks(english, "ok");
+    QTest::keyClick(english, Qt::Key_Return);
+    EXPECT_EQ(control<QLineEdit>(a, "TextBox8")->text(), utf16(u" ma\u0306 ok"));
+    QTest::keyClick(english, Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_TRUE(waitUntil(
+        [&] { return control<QTextEdit>(b, "TextBox7")->toPlainText().contains(utf16(u"Ann :ma\u0306 ok")); }));
+    EXPECT_TRUE(control<QLineEdit>(a, "TextBox8")->text().isEmpty());
     EXPECT_TRUE(a.multiCode().isEmpty());
 
     // The user list fills on request.
-    a.cmdRefresh->click();
-    EXPECT_TRUE(waitUntil([&] { return a.lstUsers->findItems("Bo", Qt::MatchExactly).size() == 1; }));
+    control<QPushButton>(a, "cmdRefresh")->click();
+    EXPECT_TRUE(
+        waitUntil([&] { return control<QListWidget>(a, "lstUsers")->findItems("Bo", Qt::MatchExactly).size() == 1; }));
 }
 
 TEST_F(ClientWindow, DrawingGoesToTheTeacherAndTheTeachersDrawingToEveryStudent)
@@ -91,11 +101,11 @@ TEST_F(ClientWindow, DrawingGoesToTheTeacherAndTheTeachersDrawingToEveryStudent)
     ASSERT_TRUE(m_ann.join("Ann"));
     ASSERT_TRUE(m_bo.join("Bo"));
     auto& a = *m_ann.window;
-    auto* pad = a.picME;
+    auto* pad = control<widgets::DrawingPad>(a, "picME");
 
-    a.txtWidth->setText("7.5"); // rounds to 8
+    control<QLineEdit>(a, "txtWidth")->setText("7.5"); // rounds to 8
     EXPECT_EQ(pad->penWidth(), 8);
-    a.txtWidth->setText("abc"); // no width: nothing changes
+    control<QLineEdit>(a, "txtWidth")->setText("abc"); // no width: nothing changes
     EXPECT_EQ(pad->penWidth(), 8);
 
     mouseOn(pad, QEvent::MouseButtonPress, {20, 20}, Qt::LeftButton);
@@ -112,12 +122,12 @@ TEST_F(ClientWindow, DrawingGoesToTheTeacherAndTheTeachersDrawingToEveryStudent)
     m_teacher.server->sendToEvery(
         chat::protocol::drawMessage(chat::protocol::MessageId::TeacherDraw, 300, 300, 2000, 1500));
     EXPECT_TRUE(waitUntil([&] { return m_ann.window->otherLines == 1 && m_bo.window->otherLines == 1; }));
-    EXPECT_GT(inkOf(m_bo.window->picOther), 0);
+    EXPECT_GT(inkOf(control<widgets::DrawingPad>(*m_bo.window, "picOther")), 0);
 
-    a.Command22->click(); // "Clear other" clears only the teacher's pad
-    EXPECT_EQ(inkOf(a.picOther), 0);
+    control<QPushButton>(a, "Command22")->click(); // "Clear other" clears only the teacher's pad
+    EXPECT_EQ(inkOf(control<widgets::DrawingPad>(a, "picOther")), 0);
     EXPECT_GT(inkOf(pad), 0);
-    a.cmdClear->click();
+    control<QPushButton>(a, "cmdClear")->click();
     EXPECT_EQ(inkOf(pad), 0);
     EXPECT_TRUE(waitUntil([&] { return !m_teacher.view.cleared.empty(); }));
 }
@@ -126,33 +136,35 @@ TEST_F(ClientWindow, OfflineSendKeepsBoxAndBufferAndBackspaceTakesWholeItems)
 {
     m_ann.window->onLoad();
     auto& a = *m_ann.window;
-    QTest::keyClicks(a.Text2, "ni3");
-    QTest::keyClick(a.Text2, Qt::Key_Backspace);
-    EXPECT_EQ(a.Text2->text(), "ni");
+    auto* me = control<QComboBox>(a, "TxtMe");
+    auto* multiPinyin = control<QLineEdit>(a, "TextBox9");
+    QTest::keyClicks(control<QLineEdit>(a, "Text2"), "ni3");
+    QTest::keyClick(control<QLineEdit>(a, "Text2"), Qt::Key_Backspace);
+    EXPECT_EQ(control<QLineEdit>(a, "Text2")->text(), "ni");
     EXPECT_EQ(a.pinyinCode(), utf16(u"\x03n:\x03i:"));
 
-    a.Command9->click();
-    EXPECT_EQ(a.Text2->text(), "ni");
+    control<QPushButton>(a, "Command9")->click();
+    EXPECT_EQ(control<QLineEdit>(a, "Text2")->text(), "ni");
     EXPECT_EQ(a.pinyinCode(), utf16(u"\x03n:\x03i:"));
-    EXPECT_TRUE(a.Txtpinyin->toPlainText().isEmpty()); // no echo of what was not sent
-    EXPECT_FALSE(a.StatusBar1[0]->text().isEmpty());
+    EXPECT_TRUE(control<QTextEdit>(a, "Txtpinyin")->toPlainText().isEmpty()); // no echo of what was not sent
+    EXPECT_FALSE(control<QLabel>(a, "Panel1")->text().isEmpty());
 
-    a.TxtMe->setEditText("kept");
-    a.Command10->click();
-    EXPECT_EQ(a.TxtMe->currentText(), "kept");
-    EXPECT_TRUE(a.txtChat->toPlainText().isEmpty());
+    me->setEditText("kept");
+    control<QPushButton>(a, "Command10")->click();
+    EXPECT_EQ(me->currentText(), "kept");
+    EXPECT_TRUE(control<QPlainTextEdit>(a, "txtChat")->toPlainText().isEmpty());
 
     // Multi chat: Backspace in the pinyin box takes a tone item whole.
-    QTest::keyClicks(a.TextBox9, "a4");
-    QTest::keyClick(a.TextBox9, Qt::Key_Backspace);
+    QTest::keyClicks(multiPinyin, "a4");
+    QTest::keyClick(multiPinyin, Qt::Key_Backspace);
     EXPECT_EQ(a.multiCode(), utf16(u"\x03"
                                    u"a:"));
-    QTest::keyClick(a.TextBox9, Qt::Key_Backspace);
-    QTest::keyClick(a.TextBox9, Qt::Key_Backspace); // on an empty box: nothing
+    QTest::keyClick(multiPinyin, Qt::Key_Backspace);
+    QTest::keyClick(multiPinyin, Qt::Key_Backspace); // on an empty box: nothing
     EXPECT_TRUE(a.multiCode().isEmpty());
     // Pasting would put text in the box that the buffer never had.
-    QTest::keyClick(a.TextBox9, Qt::Key_V, Qt::ControlModifier);
-    EXPECT_TRUE(a.TextBox9->text().isEmpty());
+    QTest::keyClick(multiPinyin, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_TRUE(multiPinyin->text().isEmpty());
 }
 
 TEST_F(ClientWindow, SettingsAreReadAtLoadAndTheClosingFieldsWrittenAtClose)
@@ -165,15 +177,15 @@ TEST_F(ClientWindow, SettingsAreReadAtLoadAndTheClosingFieldsWrittenAtClose)
 
     auto& a = *m_ann.window;
     a.onLoad();
-    EXPECT_TRUE(a.Option1->isChecked()); // any value but 0 is traditional
-    EXPECT_EQ(a.TxtStudentId->text(), "S-17");
-    EXPECT_EQ(a.Label5->palette().color(QPalette::Window), QColor(0, 255, 0));
-    EXPECT_FALSE(a.chkPeerLink->isChecked());
+    EXPECT_TRUE(control<QRadioButton>(a, "Option1")->isChecked()); // any value but 0 is traditional
+    EXPECT_EQ(control<QLineEdit>(a, "TxtStudentId")->text(), "S-17");
+    EXPECT_EQ(control<QLabel>(a, "Label5")->palette().color(QPalette::Window), QColor(0, 255, 0));
+    EXPECT_FALSE(control<QCheckBox>(a, "chkPeerLink")->isChecked());
     EXPECT_FALSE(a.client().peerLink().isAllowed());
 
-    a.txtNick->setText("Lin");
-    a.TxtRemoteHost->setText("10.0.0.9");
-    a.chkPeerLink->setChecked(true);
+    control<QLineEdit>(a, "txtNick")->setText("Lin");
+    control<QLineEdit>(a, "TxtRemoteHost")->setText("10.0.0.9");
+    control<QCheckBox>(a, "chkPeerLink")->setChecked(true);
     EXPECT_TRUE(a.client().peerLink().isAllowed());
     a.onQueryUnload();
 
@@ -184,28 +196,31 @@ TEST_F(ClientWindow, SettingsAreReadAtLoadAndTheClosingFieldsWrittenAtClose)
     EXPECT_EQ((*saved)[F::CharacterSet].toInt(), 1);
     EXPECT_EQ((*saved)[F::StudentId].toString(), "S-17");
     EXPECT_TRUE(ClientSettings::isYes((*saved)[F::AllowPeerLink]));
-    a.ChineseChar->setChecked(true); // leave the program's tables simplified
+    control<QRadioButton>(a, "ChineseChar")->setChecked(true); // leave the program's tables simplified
 }
 
 TEST_F(ClientWindow, FontsAndColoursTakeEffectAndAreStoredAtOnce)
 {
     auto& a = *m_ann.window;
+    auto* chineseFont = control<widgets::FontRow>(a, "FrameChineseFont");
+    auto* chineseChat = control<QTextEdit>(a, "txtChinaChat");
+    auto* chat = control<QPlainTextEdit>(a, "txtChat");
     a.onLoad();
 
     // A cancelled dialog changes nothing.
-    const QFont before = a.txtChinaChat->font();
+    const QFont before = chineseChat->font();
     m_ann.dialogs.fontAnswer.reset();
-    a.ChineseFontRow->findChild<QPushButton*>()->click();
-    EXPECT_EQ(a.txtChinaChat->font(), before);
+    chineseFont->findChild<QPushButton*>()->click();
+    EXPECT_EQ(chineseChat->font(), before);
 
     QFont chosen("DejaVu Serif");
     chosen.setPointSizeF(17);
     chosen.setBold(true);
     m_ann.dialogs.fontAnswer = chosen;
-    a.ChineseFontRow->findChild<QPushButton*>()->click();
-    EXPECT_EQ(a.txtChinaChat->font().family(), "DejaVu Serif");
-    EXPECT_EQ(a.ChineseFontRow->shownSize(), "17");
-    EXPECT_NE(a.txtChat->font().family(), "DejaVu Serif");
+    chineseFont->findChild<QPushButton*>()->click();
+    EXPECT_EQ(chineseChat->font().family(), "DejaVu Serif");
+    EXPECT_EQ(chineseFont->shownSize(), "17");
+    EXPECT_NE(chat->font().family(), "DejaVu Serif");
     auto saved = ClientSettings::load(m_ann.dir.path());
     ASSERT_TRUE(saved);
     EXPECT_EQ((*saved)[F::ChineseFontName].toString(), "DejaVu Serif");
@@ -213,21 +228,21 @@ TEST_F(ClientWindow, FontsAndColoursTakeEffectAndAreStoredAtOnce)
     EXPECT_TRUE(ClientSettings::isYes((*saved)[F::ChineseBold]));
 
     // A label colour reaches only the strips; a background wipes the pads.
-    const QColor chatBack = a.txtChat->palette().color(QPalette::Base);
-    a.Radiocolor[2]->setChecked(true);
-    emit a.Picture1->picked(QColor(10, 20, 30));
-    EXPECT_EQ(a.headingLabel->palette().color(QPalette::Window), QColor(10, 20, 30));
-    EXPECT_EQ(a.txtChat->palette().color(QPalette::Base), chatBack);
+    const QColor chatBack = chat->palette().color(QPalette::Base);
+    control<QRadioButton>(a, "Radiocolor", 2)->setChecked(true);
+    emit control<widgets::ColorPalette>(a, "Picture1")->picked(QColor(10, 20, 30));
+    EXPECT_EQ(control<QLabel>(a, "headingLabel")->palette().color(QPalette::Window), QColor(10, 20, 30));
+    EXPECT_EQ(chat->palette().color(QPalette::Base), chatBack);
 
-    a.picME->drawLine(QLineF(100, 100, 900, 900), 5, Qt::red);
-    ASSERT_GT(inkOf(a.picME), 0);
-    a.Radiocolor[0]->setChecked(true);
-    emit a.Picture1->picked(QColor(200, 220, 240));
-    EXPECT_EQ(a.txtChat->palette().color(QPalette::Base), QColor(200, 220, 240));
-    EXPECT_EQ(inkOf(a.picME), 0);
-    a.Radiocolor[1]->setChecked(true);
-    emit a.Picture1->picked(QColor(0, 0, 128));
-    EXPECT_EQ(a.picME->penColor(), QColor(0, 0, 128));
+    control<widgets::DrawingPad>(a, "picME")->drawLine(QLineF(100, 100, 900, 900), 5, Qt::red);
+    ASSERT_GT(inkOf(control<widgets::DrawingPad>(a, "picME")), 0);
+    control<QRadioButton>(a, "Radiocolor", 0)->setChecked(true);
+    emit control<widgets::ColorPalette>(a, "Picture1")->picked(QColor(200, 220, 240));
+    EXPECT_EQ(chat->palette().color(QPalette::Base), QColor(200, 220, 240));
+    EXPECT_EQ(inkOf(control<widgets::DrawingPad>(a, "picME")), 0);
+    control<QRadioButton>(a, "Radiocolor", 1)->setChecked(true);
+    emit control<widgets::ColorPalette>(a, "Picture1")->picked(QColor(0, 0, 128));
+    EXPECT_EQ(control<widgets::DrawingPad>(a, "picME")->penColor(), QColor(0, 0, 128));
 
     saved = ClientSettings::load(m_ann.dir.path());
     ASSERT_TRUE(saved);
@@ -236,14 +251,14 @@ TEST_F(ClientWindow, FontsAndColoursTakeEffectAndAreStoredAtOnce)
     EXPECT_EQ((*saved)[F::TextColor].toLongLong(), 128 * 65536);
 
     // A palette pixel is picked where the pointer is; the top row is grey.
-    EXPECT_EQ(a.Picture1->colorAt({5, 0}), QColor(132, 132, 132));
-    EXPECT_FALSE(a.Picture1->colorAt({500, 0}).has_value());
+    EXPECT_EQ(control<widgets::ColorPalette>(a, "Picture1")->colorAt({5, 0}), QColor(132, 132, 132));
+    EXPECT_FALSE(control<widgets::ColorPalette>(a, "Picture1")->colorAt({500, 0}).has_value());
 }
 
 TEST_F(ClientWindow, HelpOpensTheServerHelpText)
 {
     m_ann.window->onLoad();
-    m_ann.window->Command17->click();
+    control<QPushButton>(*m_ann.window, "Command17")->click();
     auto* help = static_cast<RecordingHelp*>(m_ann.registry.find<windows::HelpWindow>());
     ASSERT_NE(help, nullptr);
     ASSERT_EQ(help->shown.size(), 1);

@@ -2,7 +2,7 @@
 // random mixes of real messages from students who come and go, also with the
 // classroom behind the dispatcher. Nothing may crash or hang, and the user
 // list must stay consistent throughout.
-#include "chat/classroom/BoardRows.h"
+#include "chat/classroom/BoardPosts.h"
 #include "chat/classroom/BoardService.h"
 #include "chat/classroom/BoardStore.h"
 #include "chat/classroom/ClassroomFiles.h"
@@ -13,6 +13,7 @@
 #include "chat/classroom/TestEngine.h"
 #include "chat/classroom/TestPanel.h"
 #include "chat/classroom/TestView.h"
+#include "chat/common/BoardRows.h"
 #include "chat/protocol/Builders.h"
 #include "chat/protocol/Framer.h"
 #include "chat/server/Dispatcher.h"
@@ -470,6 +471,7 @@ TEST(ChatFuzz, ClassroomTakesHostileStudents)
         EXPECT_EQ(subjects[i].message, expectedSubjects[i].second) << i;
     }
     EXPECT_EQ(int(subjects.size() + replies.size()), boardChanges);
-    EXPECT_EQ(parseSubjects(QString::fromUtf8(subjectsMessage(subjects))).size(), subjects.size());
-    EXPECT_EQ(parseReplies(QString::fromUtf8(repliesMessage(replies))).size(), replies.size());
+    using namespace chat::common;
+    EXPECT_EQ(parseSubjects(QString::fromUtf8(subjectsMessage(postsOf(subjects)))).size(), subjects.size());
+    EXPECT_EQ(parseReplies(QString::fromUtf8(repliesMessage(postsOf(replies)))).size(), replies.size());
 }

@@ -31,6 +31,7 @@
 
 using namespace chattest;
 using chat::server::ServerSettings;
+using testsupport::control;
 using F = chat::server::ServerSettings::Field;
 
 namespace {
@@ -41,7 +42,8 @@ protected:
     {
         for (const char* nick : {"Ann", "Bo", "Cy"}) {
             m_students.push_back(std::make_unique<ScriptedStudent>(m_teacher.port(), QString::fromLatin1(nick)));
-            ASSERT_TRUE(waitUntil([&] { return w().lstUsers->count() == int(m_students.size()) + 1; }));
+            ASSERT_TRUE(waitUntil(
+                [&] { return control<QListWidget>(w(), "lstUsers")->count() == int(m_students.size()) + 1; }));
         }
         for (auto& st : m_students)
             ASSERT_TRUE(st->client.waitForText("Cy"));
@@ -71,9 +73,9 @@ protected:
     }
     void chooseStudent(int entry)
     {
-        w().ChooseSend[1]->setChecked(true);
-        w().lstUsers->setCurrentRow(entry);
-        emit w().lstUsers->itemClicked(w().lstUsers->item(entry));
+        control<QRadioButton>(w(), "ChooseSend", 1)->setChecked(true);
+        control<QListWidget>(w(), "lstUsers")->setCurrentRow(entry);
+        emit control<QListWidget>(w(), "lstUsers")->itemClicked(control<QListWidget>(w(), "lstUsers")->item(entry));
     }
 
     TeacherMachine m_teacher;
@@ -84,26 +86,28 @@ TEST(ServerWindowLoad, OpensWithItsTabsPanelsAndTheTeacherListening)
 {
     TeacherMachine t;
     auto& w = *t.window;
+    auto* serverButton = control<QPushButton>(w, "cmdServer");
     const QStringList captions{" Server ", " Calligraphy", "Chat in Chinese", " Chat in Pinyin",
                                " Test",    "Msg board",    "Multi chatt",     "Settings"};
     QStringList shown;
-    for (int i = 0; i < w.SSTab1->count(); ++i)
-        shown << w.SSTab1->tabText(i);
+    for (int i = 0; i < control<QTabWidget>(w, "SSTab1")->count(); ++i)
+        shown << control<QTabWidget>(w, "SSTab1")->tabText(i);
     EXPECT_EQ(shown, captions);
-    EXPECT_EQ(w.SSTab1->currentIndex(), 0);
-    EXPECT_EQ(w.MsgTab->count(), 2);
+    EXPECT_EQ(control<QTabWidget>(w, "SSTab1")->currentIndex(), 0);
+    EXPECT_EQ(control<QTabWidget>(w, "MsgTab")->count(), 2);
     EXPECT_TRUE(w.windowTitle().startsWith("Brushtalk v2.0 - Running on "));
-    EXPECT_EQ(w.StatusBar1.size(), 7u);
-    EXPECT_TRUE(w.StatusBar1[3]->text().startsWith("IP: "));
-    EXPECT_EQ(w.Lbldb->text(), "Test file = List1");
+    EXPECT_TRUE(testsupport::hasControl<QLabel>(w, "Panel7"));
+    EXPECT_FALSE(testsupport::hasControl<QLabel>(w, "Panel8"));
+    EXPECT_TRUE(control<QLabel>(w, "Panel4")->text().startsWith("IP: "));
+    EXPECT_EQ(control<QLabel>(w, "Lbldb")->text(), "Test file = List1");
     EXPECT_TRUE(w.server().isListening());
-    EXPECT_EQ(w.cmdServer->text(), "Close connections");
-    EXPECT_EQ(w.lblST->text(), "Listening for Connections...");
-    EXPECT_EQ(w.lstUsers->count(), 1);
-    EXPECT_EQ(w.lstUsers->item(0)->text(), "Teacher");
-    EXPECT_EQ(w.Lblusers->text(), "Sending to user: everyone");
-    EXPECT_TRUE(w.ChooseSend[0]->isChecked());
-    EXPECT_TRUE(w.ChineseChar->isChecked());
+    EXPECT_EQ(serverButton->text(), "Close connections");
+    EXPECT_EQ(control<QLabel>(w, "lblST")->text(), "Listening for Connections...");
+    EXPECT_EQ(control<QListWidget>(w, "lstUsers")->count(), 1);
+    EXPECT_EQ(control<QListWidget>(w, "lstUsers")->item(0)->text(), "Teacher");
+    EXPECT_EQ(control<QLabel>(w, "Lblusers")->text(), "Sending to user: everyone");
+    EXPECT_TRUE(control<QRadioButton>(w, "ChooseSend", 0)->isChecked());
+    EXPECT_TRUE(control<QRadioButton>(w, "ChineseChar")->isChecked());
     EXPECT_TRUE(t.dialogs.boxes.isEmpty());
     // The voice is set up by the time the load returns.
     EXPECT_EQ(w.speechPanel()->speakFlags(), widgets::SpeechPanel::kStartFlags);
@@ -112,16 +116,16 @@ TEST(ServerWindowLoad, OpensWithItsTabsPanelsAndTheTeacherListening)
     // The classroom's test panel and board pages plug into their tabs.
     auto* panel = new QLabel(QStringLiteral("test panel"));
     w.installTestPanel(panel);
-    EXPECT_EQ(panel->parentWidget(), w.TestPage);
+    EXPECT_EQ(panel->parentWidget(), control<QWidget>(w, "TestPage"));
     auto* compose = new QLabel(QStringLiteral("compose"));
     w.installBoardPage(1, compose);
-    EXPECT_EQ(compose->parentWidget(), w.MsgTab->widget(1));
+    EXPECT_EQ(compose->parentWidget(), control<QTabWidget>(w, "MsgTab")->widget(1));
 
     // The server button stops and starts listening again.
-    w.cmdServer->click();
-    EXPECT_EQ(w.cmdServer->text(), "Set me up as server");
-    EXPECT_EQ(w.lblST->text(), "Idle");
-    w.cmdServer->click();
+    serverButton->click();
+    EXPECT_EQ(serverButton->text(), "Set me up as server");
+    EXPECT_EQ(control<QLabel>(w, "lblST")->text(), "Idle");
+    serverButton->click();
     EXPECT_TRUE(w.server().isListening());
 }
 
@@ -130,8 +134,8 @@ TEST(ServerWindowLoad, StoredNicknameAndCharacterSetComeBackAfterAClose)
     QTemporaryDir folder;
     {
         TeacherMachine t(0, folder.path());
-        t.window->txtNick->setText("Laoshi"); // not confirmed with Enter: stored all the same
-        t.window->Option1->setChecked(true);
+        control<QLineEdit>(*t.window, "txtNick")->setText("Laoshi"); // not confirmed with Enter: stored all the same
+        control<QRadioButton>(*t.window, "Option1")->setChecked(true);
         t.window->onQueryUnload();
     }
     const auto record = ServerSettings::load(folder.path());
@@ -141,12 +145,12 @@ TEST(ServerWindowLoad, StoredNicknameAndCharacterSetComeBackAfterAClose)
 
     TeacherMachine again(0, folder.path());
     auto& w = *again.window;
-    EXPECT_EQ(w.txtNick->text(), "Laoshi");
-    EXPECT_EQ(w.lstUsers->item(0)->text(), "Laoshi");
+    EXPECT_EQ(control<QLineEdit>(w, "txtNick")->text(), "Laoshi");
+    EXPECT_EQ(control<QListWidget>(w, "lstUsers")->item(0)->text(), "Laoshi");
     EXPECT_EQ(w.teacher().previousNick(), "Laoshi");
-    EXPECT_TRUE(w.Option1->isChecked());
+    EXPECT_TRUE(control<QRadioButton>(w, "Option1")->isChecked());
     EXPECT_TRUE(w.server().dispatcher().announcedNick().isEmpty());
-    w.ChineseChar->setChecked(true); // back to the simplified set for the other tests
+    control<QRadioButton>(w, "ChineseChar")->setChecked(true); // back to the simplified set for the other tests
 }
 
 TEST(ServerWindowLoad, ThePortInUseIsReportedAndTheButtonTriesAgain)
@@ -155,20 +159,21 @@ TEST(ServerWindowLoad, ThePortInUseIsReportedAndTheButtonTriesAgain)
     ASSERT_TRUE(blocker.listen(QHostAddress::LocalHost, 0));
     TeacherMachine t(blocker.serverPort());
     auto& w = *t.window;
+    auto* serverButton = control<QPushButton>(w, "cmdServer");
     EXPECT_FALSE(w.server().isListening());
     ASSERT_EQ(t.dialogs.boxes.size(), 1);
     EXPECT_TRUE(t.dialogs.boxes[0].text.contains("cannot listen for students"));
     EXPECT_TRUE(t.dialogs.boxes[0].text.contains("Set me up as server"));
-    EXPECT_EQ(w.cmdServer->text(), "Set me up as server");
-    EXPECT_EQ(w.lblST->text(), "Idle");
+    EXPECT_EQ(serverButton->text(), "Set me up as server");
+    EXPECT_EQ(control<QLabel>(w, "lblST")->text(), "Idle");
 
     // The window stays usable: the teacher chats locally, and once the port
     // is free the button listens.
-    w.TxtMe->setEditText("still here");
-    emit w.TxtMe->lineEdit()->returnPressed();
-    EXPECT_TRUE(w.txtChat->toPlainText().contains("Teacher :still here"));
+    control<QComboBox>(w, "TxtMe")->setEditText("still here");
+    emit control<QComboBox>(w, "TxtMe")->lineEdit()->returnPressed();
+    EXPECT_TRUE(control<QPlainTextEdit>(w, "txtChat")->toPlainText().contains("Teacher :still here"));
     blocker.close();
-    w.cmdServer->click();
+    serverButton->click();
     EXPECT_TRUE(w.server().isListening());
     EXPECT_EQ(t.dialogs.boxes.size(), 1);
 }
@@ -185,36 +190,38 @@ TEST_F(ServerWindow, EverySenderFollowsTheRecipientRule)
     const std::vector<Case> cases{
         {"chat",
          [](auto& w) {
-             w.TxtMe->setEditText("hi all");
-             emit w.TxtMe->lineEdit()->returnPressed();
+             auto* me = control<QComboBox>(w, "TxtMe");
+             me->setEditText("hi all");
+             emit me->lineEdit()->returnPressed();
          },
          "\x01"
          "chat;Teacher :hi all\r\n",
-         [](auto& w) { return w.txtChat->toPlainText(); }, "Teacher :hi all\n"},
+         [](auto& w) { return control<QPlainTextEdit>(w, "txtChat")->toPlainText(); }, "Teacher :hi all\n"},
         {"pinyin",
          [](auto& w) {
-             QTest::keyClicks(w.Text2, "ma3");
-             w.Command6->click();
+             QTest::keyClicks(control<QLineEdit>(w, "Text2"), "ma3");
+             control<QPushButton>(w, "Command6")->click();
          },
          "\x01pinyin;Teacher :\x03m:\x03"
          "a:&H306:\r\n",
-         [](auto& w) { return w.Txtpinyin->toPlainText(); }, utf16(u"Teacher :ma\u0306\n")},
+         [](auto& w) { return control<QTextEdit>(w, "Txtpinyin")->toPlainText(); }, utf16(u"Teacher :ma\u0306\n")},
         {"multi",
          [](auto& w) {
-             QTest::keyClicks(w.Text4, "ok");
-             QTest::keyClick(w.Text4, Qt::Key_Return);
-             w.Command10->click();
+             QTest::keyClicks(control<QLineEdit>(w, "Text4"), "ok");
+             QTest::keyClick(control<QLineEdit>(w, "Text4"), Qt::Key_Return);
+             control<QPushButton>(w, "Command10")->click();
          },
-         "\x01multichat;Teacher : \x02ok:\r\n", [](auto& w) { return w.TextBox7->toPlainText(); }, "Teacher:  ok\n"},
+         "\x01multichat;Teacher : \x02ok:\r\n",
+         [](auto& w) { return control<QTextEdit>(w, "TextBox7")->toPlainText(); }, "Teacher:  ok\n"},
         {"chinese",
          [](auto& w) {
              w.chinaChatCode() = "20320:";
-             w.TextBox3->setText(utf16(u"\u4f60"));
-             w.SendChat->click();
+             control<QLineEdit>(w, "TextBox3")->setText(utf16(u"\u4f60"));
+             control<QPushButton>(w, "SendChat")->click();
          },
          "\x01"
          "chinachat;Teacher:20320:\r",
-         [](auto& w) { return w.txtChinaChat->toPlainText(); }, utf16(u"Teacher:\u4f60\n")},
+         [](auto& w) { return control<QTextEdit>(w, "txtChinaChat")->toPlainText(); }, utf16(u"Teacher:\u4f60\n")},
     };
     struct Choice {
         const char* name;
@@ -224,7 +231,7 @@ TEST_F(ServerWindow, EverySenderFollowsTheRecipientRule)
     const Choice choices[]{{"all", -1, {0, 1, 2}}, {"entry 2", 2, {1}}, {"the teacher's own entry", 0, {}}};
     for (const Choice& choice : choices) {
         if (choice.entry < 0)
-            w().ChooseSend[0]->setChecked(true);
+            control<QRadioButton>(w(), "ChooseSend", 0)->setChecked(true);
         else
             chooseStudent(choice.entry);
         for (const Case& c : cases) {
@@ -237,15 +244,15 @@ TEST_F(ServerWindow, EverySenderFollowsTheRecipientRule)
     EXPECT_TRUE(w().pinyinChatCode().isEmpty());
     EXPECT_TRUE(w().multiChatCode().isEmpty());
     EXPECT_TRUE(w().chinaChatCode().isEmpty());
-    EXPECT_EQ(w().TxtMe->count(), 3); // the history keeps every line sent
+    EXPECT_EQ(control<QComboBox>(w(), "TxtMe")->count(), 3); // the history keeps every line sent
 
     // "/clear" empties the pane and sends nothing; "/Clear" is a line.
-    w().ChooseSend[0]->setChecked(true);
-    w().TxtMe->setEditText("/clear");
-    emit w().TxtMe->lineEdit()->returnPressed();
-    EXPECT_TRUE(w().txtChat->toPlainText().isEmpty());
-    w().TxtMe->setEditText("/Clear");
-    emit w().TxtMe->lineEdit()->returnPressed();
+    control<QRadioButton>(w(), "ChooseSend", 0)->setChecked(true);
+    control<QComboBox>(w(), "TxtMe")->setEditText("/clear");
+    emit control<QComboBox>(w(), "TxtMe")->lineEdit()->returnPressed();
+    EXPECT_TRUE(control<QPlainTextEdit>(w(), "txtChat")->toPlainText().isEmpty());
+    control<QComboBox>(w(), "TxtMe")->setEditText("/Clear");
+    emit control<QComboBox>(w(), "TxtMe")->lineEdit()->returnPressed();
     expectOnly("\x01"
                "chat;Teacher :/Clear\r\n",
                {0, 1, 2});
@@ -253,26 +260,29 @@ TEST_F(ServerWindow, EverySenderFollowsTheRecipientRule)
 
 TEST_F(ServerWindow, TheChineseBoxComposesAndEnterSendsAndBackspaceTakesWholeItems)
 {
-    QTest::keyClicks(w().TextBox2, "ni");
-    QTest::keyClick(w().TextBox2, Qt::Key_1);
-    QTest::keyClicks(w().TextBox2, "hao");
-    QTest::keyClick(w().TextBox2, Qt::Key_1);
-    ASSERT_EQ(w().TextBox3->text().size(), 2);
-    const QString first = w().TextBox3->text().left(1);
-    QTest::keyClick(w().TextBox2, Qt::Key_Backspace); // the empty box: the last item goes
-    EXPECT_EQ(w().TextBox3->text(), first);
+    auto* pinyin = control<QLineEdit>(w(), "TextBox2");
+    QTest::keyClicks(pinyin, "ni");
+    QTest::keyClick(pinyin, Qt::Key_1);
+    QTest::keyClicks(pinyin, "hao");
+    QTest::keyClick(pinyin, Qt::Key_1);
+    ASSERT_EQ(control<QLineEdit>(w(), "TextBox3")->text().size(), 2);
+    const QString first = control<QLineEdit>(w(), "TextBox3")->text().left(1);
+    QTest::keyClick(pinyin, Qt::Key_Backspace); // the empty box: the last item goes
+    EXPECT_EQ(control<QLineEdit>(w(), "TextBox3")->text(), first);
     EXPECT_EQ(w().chinaChatCode(), QString::number(qint16(first[0].unicode())) + ":");
-    EXPECT_TRUE(w().TextBox3->isReadOnly());
+    EXPECT_TRUE(control<QLineEdit>(w(), "TextBox3")->isReadOnly());
 
-    QTest::keyClick(w().TextBox2, Qt::Key_Return);
+    QTest::keyClick(pinyin, Qt::Key_Return);
     expectOnly("chinachat;Teacher:" + w().chinaChatCode().toUtf8(), {0, 1, 2});
-    EXPECT_TRUE(waitUntil([&] { return w().txtChinaChat->toPlainText().endsWith("Teacher:" + first + "\n"); }));
-    EXPECT_TRUE(w().TextBox3->text().isEmpty());
+    EXPECT_TRUE(waitUntil(
+        [&] { return control<QTextEdit>(w(), "txtChinaChat")->toPlainText().endsWith("Teacher:" + first + "\n"); }));
+    EXPECT_TRUE(control<QLineEdit>(w(), "TextBox3")->text().isEmpty());
     EXPECT_TRUE(w().chinaChatCode().isEmpty());
 
     // A student's Chinese line shows decoded in the teacher's pane.
     student(0).send(chat::protocol::chinaChatMessage(u"Ann", u"22909:"));
-    EXPECT_TRUE(waitUntil([&] { return w().txtChinaChat->toPlainText().contains(utf16(u"Ann :\u597d")); }));
+    EXPECT_TRUE(waitUntil(
+        [&] { return control<QTextEdit>(w(), "txtChinaChat")->toPlainText().contains(utf16(u"Ann :\u597d")); }));
 }
 
 TEST_F(ServerWindow, RenameIsRefusedForANameInTheListAndToldToEveryoneOtherwise)
@@ -285,20 +295,24 @@ TEST_F(ServerWindow, RenameIsRefusedForANameInTheListAndToldToEveryoneOtherwise)
         {"ann", false}, {utf16(u"\uff21nn"), false}, {"Te;acher", false}, {"  ", false}, {"Laoshi", true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed.toStdString());
-        w().txtNick->setText(c.typed);
-        emit w().txtNick->returnPressed();
+        auto* nick = control<QLineEdit>(w(), "txtNick");
+        auto* users = control<QListWidget>(w(), "lstUsers");
+        nick->setText(c.typed);
+        emit nick->returnPressed();
         if (c.done) {
             expectOnly("\x01"
                        "chnick;Laoshi\r",
                        {0, 1, 2});
-            EXPECT_TRUE(w().txtChat->toPlainText().endsWith("Teacher: Is now know as Laoshi....\n"));
-            EXPECT_EQ(w().lstUsers->item(0)->text(), "Laoshi");
+            EXPECT_TRUE(control<QPlainTextEdit>(w(), "txtChat")
+                            ->toPlainText()
+                            .endsWith("Teacher: Is now know as Laoshi....\n"));
+            EXPECT_EQ(users->item(0)->text(), "Laoshi");
             EXPECT_EQ(w().teacher().previousNick(), "Laoshi");
         } else {
             expectOnly("chnick", {});
-            EXPECT_TRUE(w().txtChat->toPlainText().endsWith("Nick Colission Detected.\n"));
-            EXPECT_EQ(w().txtNick->text(), "Teacher");
-            EXPECT_EQ(w().lstUsers->item(0)->text(), "Teacher");
+            EXPECT_TRUE(control<QPlainTextEdit>(w(), "txtChat")->toPlainText().endsWith("Nick Colission Detected.\n"));
+            EXPECT_EQ(nick->text(), "Teacher");
+            EXPECT_EQ(users->item(0)->text(), "Teacher");
         }
     }
 }
@@ -306,12 +320,12 @@ TEST_F(ServerWindow, RenameIsRefusedForANameInTheListAndToldToEveryoneOtherwise)
 TEST_F(ServerWindow, TeacherStrokesFollowTheRuleWhileColourWidthAndClearGoToAll)
 {
     chooseStudent(3); // Cy on socket 2
-    EXPECT_EQ(w().SSTab1->currentIndex(), 1);
-    EXPECT_EQ(w().Lblusers->text(), "Sending to user: Cy");
-    w().txtWidth->setText("4");
+    EXPECT_EQ(control<QTabWidget>(w(), "SSTab1")->currentIndex(), 1);
+    EXPECT_EQ(control<QLabel>(w(), "Lblusers")->text(), "Sending to user: Cy");
+    control<QLineEdit>(w(), "txtWidth")->setText("4");
     expectOnly("\x01width;4\r", {0, 1, 2});
 
-    auto* pad = w().picME;
+    auto* pad = control<widgets::DrawingPad>(w(), "picME");
     mouseOn(pad, QEvent::MouseButtonPress, {15, 15}, Qt::LeftButton);
     mouseOn(pad, QEvent::MouseMove, {45, 30}, Qt::LeftButton);
     mouseOn(pad, QEvent::MouseButtonRelease, {45, 30}, Qt::NoButton);
@@ -330,25 +344,25 @@ TEST_F(ServerWindow, TeacherStrokesFollowTheRuleWhileColourWidthAndClearGoToAll)
                {2});
 
     const QColor red(255, 0, 0);
-    emit w().pCol->picked(red);
+    emit control<widgets::ColorPalette>(w(), "pCol")->picked(red);
     expectOnly("\x01"
                "color;255\r\n",
                {0, 1, 2});
     EXPECT_EQ(pad->penColor(), red);
-    w().cmdClear->click();
+    control<QPushButton>(w(), "cmdClear")->click();
     expectOnly("\x01"
                "clear;\r",
                {0, 1, 2});
     EXPECT_EQ(inkOf(pad), 0);
 
     // Typing 25 caps the width at 20; 0 changes and sends nothing.
-    w().txtWidth->setText("25");
-    EXPECT_EQ(w().txtWidth->text(), "20");
-    EXPECT_EQ(w().Slider1->value(), 20);
+    control<QLineEdit>(w(), "txtWidth")->setText("25");
+    EXPECT_EQ(control<QLineEdit>(w(), "txtWidth")->text(), "20");
+    EXPECT_EQ(control<QSlider>(w(), "Slider1")->value(), 20);
     expectOnly("\x01width;20\r", {0, 1, 2});
-    w().txtWidth->setText("0");
+    control<QLineEdit>(w(), "txtWidth")->setText("0");
     expectOnly("width", {});
-    EXPECT_EQ(w().Slider1->value(), 20);
+    EXPECT_EQ(control<QSlider>(w(), "Slider1")->value(), 20);
 }
 
 TEST_F(ServerWindow, StudentsDrawingShowsFullSizeAndInTheirMiniBoxWhichTheTeacherLabels)
@@ -356,22 +370,23 @@ TEST_F(ServerWindow, StudentsDrawingShowsFullSizeAndInTheirMiniBoxWhichTheTeache
     student(1).send("\x01"
                     "draw;300:300:1800:1500\r");
     EXPECT_TRUE(waitUntil([&] { return m_teacher.window->studentLines == 1; }));
-    EXPECT_GT(inkOf(w().picOther), 0);
-    EXPECT_GT(inkOf(w().StudentPicMini[1]), 0);
-    EXPECT_EQ(inkOf(w().StudentPicMini[0]), 0);
-    EXPECT_EQ(w().LblStudent[1]->text(), "Bo");
+    EXPECT_GT(inkOf(control<widgets::DrawingPad>(w(), "picOther")), 0);
+    EXPECT_GT(inkOf(control<widgets::DrawingPad>(w(), "StudentPicMini", 1)), 0);
+    EXPECT_EQ(inkOf(control<widgets::DrawingPad>(w(), "StudentPicMini", 0)), 0);
+    EXPECT_EQ(control<QLabel>(w(), "LblStudent", 1)->text(), "Bo");
 
     student(1).send("\x01"
                     "clear;\r");
-    EXPECT_TRUE(waitUntil([&] { return inkOf(w().StudentPicMini[1]) == 0; }));
-    EXPECT_EQ(inkOf(w().picOther), 0);
+    EXPECT_TRUE(waitUntil([&] { return inkOf(control<widgets::DrawingPad>(w(), "StudentPicMini", 1)) == 0; }));
+    EXPECT_EQ(inkOf(control<widgets::DrawingPad>(w(), "picOther")), 0);
 
     // Clicking mini box 5 and then a user names the box, whatever the choice.
-    mouseOn(w().StudentPicMini[5], QEvent::MouseButtonPress, {5, 5}, Qt::LeftButton);
+    mouseOn(control<widgets::DrawingPad>(w(), "StudentPicMini", 5), QEvent::MouseButtonPress, {5, 5}, Qt::LeftButton);
     EXPECT_EQ(w().selectedMiniBox(), 5);
-    emit w().lstUsers->itemClicked(w().lstUsers->item(1));
-    EXPECT_EQ(w().LblStudent[5]->text(), "Ann");
-    EXPECT_EQ(w().Lblusers->text(), "Sending to user: everyone");
+    auto* users = control<QListWidget>(w(), "lstUsers");
+    emit users->itemClicked(users->item(1));
+    EXPECT_EQ(control<QLabel>(w(), "LblStudent", 5)->text(), "Ann");
+    EXPECT_EQ(control<QLabel>(w(), "Lblusers")->text(), "Sending to user: everyone");
 
     // A student who leaves empties its label and box and tells the classroom.
     int left = -1;
@@ -379,8 +394,8 @@ TEST_F(ServerWindow, StudentsDrawingShowsFullSizeAndInTheirMiniBoxWhichTheTeache
     student(0).send("\x01"
                     "closed;");
     EXPECT_TRUE(waitUntil([&] { return left == 0; }));
-    EXPECT_TRUE(w().LblStudent[0]->text().isEmpty());
-    EXPECT_EQ(w().lstUsers->item(1)->text(), "");
+    EXPECT_TRUE(control<QLabel>(w(), "LblStudent", 0)->text().isEmpty());
+    EXPECT_EQ(users->item(1)->text(), "");
 }
 
 TEST(ServerWindowSettings, FontsAndColoursApplyToTheirBoxesAndAreStoredAtOnce)
@@ -389,48 +404,50 @@ TEST(ServerWindowSettings, FontsAndColoursApplyToTheirBoxesAndAreStoredAtOnce)
     {
         TeacherMachine t(0, folder.path());
         auto& w = *t.window;
+        auto* otherFont = control<widgets::FontRow>(w, "FrameOtherFont");
+        auto* me = control<QComboBox>(w, "TxtMe");
         QFont chinese(QStringLiteral("WenQuanYi Micro Hei"), 24);
         chinese.setBold(true);
         t.dialogs.fontAnswer = chinese;
-        w.ChineseFontRow->findChild<QPushButton*>()->click();
-        EXPECT_EQ(w.txtChinaChat->font().pointSize(), 24);
-        EXPECT_EQ(w.TextBox9->font().pointSize(), 24);
-        EXPECT_NE(w.txtChat->font().pointSize(), 24);
+        control<widgets::FontRow>(w, "FrameChineseFont")->findChild<QPushButton*>()->click();
+        EXPECT_EQ(control<QTextEdit>(w, "txtChinaChat")->font().pointSize(), 24);
+        EXPECT_EQ(control<QLineEdit>(w, "TextBox9")->font().pointSize(), 24);
+        EXPECT_NE(control<QPlainTextEdit>(w, "txtChat")->font().pointSize(), 24);
 
         // A box of the classroom joins a list and takes its font.
-        auto* later = new QLineEdit(w.TestPage);
+        auto* later = new QLineEdit(control<QWidget>(w, "TestPage"));
         w.addChineseFontBox(later);
         EXPECT_EQ(later->font().pointSize(), 24);
 
         t.dialogs.fontAnswer = QFont(QStringLiteral("DejaVu Sans"), 13);
-        w.OtherFontRow->findChild<QPushButton*>()->click();
-        EXPECT_EQ(w.TxtMe->font().pointSize(), 13);
-        EXPECT_EQ(w.lstUsers->font().pointSize(), 13);
-        EXPECT_EQ(w.OtherFontRow->shownSize(), "13");
+        otherFont->findChild<QPushButton*>()->click();
+        EXPECT_EQ(me->font().pointSize(), 13);
+        EXPECT_EQ(control<QListWidget>(w, "lstUsers")->font().pointSize(), 13);
+        EXPECT_EQ(otherFont->shownSize(), "13");
 
         // A click on the Chinese size read-out changes no box and no field;
         // the dialog keeps the choice for the next "Change font".
         QFont italic(QStringLiteral("DejaVu Serif"), 40);
         italic.setItalic(true);
         t.dialogs.fontAnswer = italic;
-        QTest::mouseClick(w.ChineseFontRow->sizeBox(), Qt::LeftButton);
-        EXPECT_EQ(w.TxtMe->font().pointSize(), 13);
-        EXPECT_EQ(w.txtChinaChat->font().pointSize(), 24);
+        QTest::mouseClick(control<widgets::FontRow>(w, "FrameChineseFont")->sizeBox(), Qt::LeftButton);
+        EXPECT_EQ(me->font().pointSize(), 13);
+        EXPECT_EQ(control<QTextEdit>(w, "txtChinaChat")->font().pointSize(), 24);
         EXPECT_EQ(ServerSettings::load(folder.path()).value()[F::ChineseFontSize].toDouble(), 24);
         t.dialogs.fontAnswer.reset();
-        w.OtherFontRow->findChild<QPushButton*>()->click();
+        otherFont->findChild<QPushButton*>()->click();
         EXPECT_TRUE(t.dialogs.fontAsked.italic());
         EXPECT_EQ(t.dialogs.fontAsked.pointSize(), 13); // name and size come from the boxes
 
         // A cancelled dialog changes nothing.
-        EXPECT_EQ(w.TxtMe->font().pointSize(), 13);
+        EXPECT_EQ(me->font().pointSize(), 13);
 
         const QColor green(0, 128, 0);
-        w.Radiocolor[1]->setChecked(true);
-        emit w.Picture1->picked(green);
-        EXPECT_EQ(w.txtChinaChat->palette().color(QPalette::Text), green);
+        control<QRadioButton>(w, "Radiocolor", 1)->setChecked(true);
+        emit control<widgets::ColorPalette>(w, "Picture1")->picked(green);
+        EXPECT_EQ(control<QTextEdit>(w, "txtChinaChat")->palette().color(QPalette::Text), green);
         EXPECT_EQ(later->palette().color(QPalette::Text), green);
-        EXPECT_EQ(w.Shape2->fillColor(), platform::OleColor::fromQColor(green));
+        EXPECT_EQ(control<widgets::ColorSwatch>(w, "Shape2")->fillColor(), platform::OleColor::fromQColor(green));
 
         const auto record = ServerSettings::load(folder.path());
         ASSERT_TRUE(record);
@@ -441,20 +458,21 @@ TEST(ServerWindowSettings, FontsAndColoursApplyToTheirBoxesAndAreStoredAtOnce)
         EXPECT_EQ((*record)[F::BackColor], ServerSettings::defaults()[F::BackColor]); // only its own field
 
         // A new background wipes the pads.
-        w.picME->drawLine({100, 100, 1000, 1000}, 5, Qt::black);
-        w.StudentPicMini[3]->drawLine({100, 100, 1000, 1000}, 5, Qt::black);
-        w.Radiocolor[0]->setChecked(true);
-        emit w.Picture1->picked(QColor(255, 255, 200));
-        EXPECT_EQ(inkOf(w.picME), 0);
-        EXPECT_EQ(inkOf(w.StudentPicMini[3]), 0);
+        control<widgets::DrawingPad>(w, "picME")->drawLine({100, 100, 1000, 1000}, 5, Qt::black);
+        control<widgets::DrawingPad>(w, "StudentPicMini", 3)->drawLine({100, 100, 1000, 1000}, 5, Qt::black);
+        control<QRadioButton>(w, "Radiocolor", 0)->setChecked(true);
+        emit control<widgets::ColorPalette>(w, "Picture1")->picked(QColor(255, 255, 200));
+        EXPECT_EQ(inkOf(control<widgets::DrawingPad>(w, "picME")), 0);
+        EXPECT_EQ(inkOf(control<widgets::DrawingPad>(w, "StudentPicMini", 3)), 0);
     }
     TeacherMachine again(0, folder.path());
-    EXPECT_EQ(again.window->txtChinaChat->font().pointSize(), 24);
-    EXPECT_TRUE(again.window->txtChinaChat->font().bold());
-    EXPECT_EQ(again.window->OtherFontRow->shownSize(), "13");
-    EXPECT_EQ(again.window->Shape2->fillColor(), platform::OleColor::fromQColor(QColor(0, 128, 0)));
+    EXPECT_EQ(control<QTextEdit>(*again.window, "txtChinaChat")->font().pointSize(), 24);
+    EXPECT_TRUE(control<QTextEdit>(*again.window, "txtChinaChat")->font().bold());
+    EXPECT_EQ(control<widgets::FontRow>(*again.window, "FrameOtherFont")->shownSize(), "13");
+    EXPECT_EQ(control<widgets::ColorSwatch>(*again.window, "Shape2")->fillColor(),
+              platform::OleColor::fromQColor(QColor(0, 128, 0)));
 
-    again.window->Command3->click(); // "Reset colors"
+    control<QPushButton>(*again.window, "Command3")->click(); // "Reset colors"
     const auto reset = ServerSettings::load(folder.path());
     EXPECT_EQ((*reset)[F::BackColor].toLongLong(), platform::OleColor(0x80000001u).stored());
     EXPECT_EQ((*reset)[F::TextColor].toLongLong(), platform::OleColor(0x80000005u).stored());
@@ -481,7 +499,7 @@ TEST(ServerWindowSettings, ASettingsFileThatIsNoDatabaseIsReplacedOnTheNextSave)
     bad.write("not a database");
     bad.close();
     TeacherMachine t(0, folder.path());
-    EXPECT_EQ(t.window->txtNick->text(), "Teacher");
+    EXPECT_EQ(control<QLineEdit>(*t.window, "txtNick")->text(), "Teacher");
     EXPECT_TRUE(t.window->server().isListening());
     t.window->onQueryUnload();
     const auto record = ServerSettings::load(folder.path());
@@ -494,7 +512,7 @@ TEST(ServerWindowSettings, TheSettingsTabShowsItsCaptionsWhole)
     TeacherMachine t;
     auto& w = *t.window;
     w.show();
-    w.SSTab1->setCurrentIndex(7);
+    control<QTabWidget>(w, "SSTab1")->setCurrentIndex(7);
     QCoreApplication::processEvents();
     EXPECT_EQ(testsupport::cutOffControls(&w).join(QLatin1Char(10)).toStdString(), "");
 }

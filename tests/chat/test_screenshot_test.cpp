@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 using namespace chat::protocol;
+using testsupport::control;
 
 namespace {
 
@@ -30,7 +31,7 @@ TEST(TestTabScreenshot, AClassDuringACharactersQuestion)
     ASSERT_TRUE(testtab::joinAndLogIn(teacher, {"Ann", "Bo", "Cy", "Dai", "Emil", "Fang"}, students));
 
     auto& tab = *window.testTab();
-    tab.Command9->click();
+    control<QPushButton>(tab, "Command9")->click();
     for (std::size_t i = 0; i < students.size(); ++i)
         students[i]->send(build(MessageId::TestsvarChinese, i % 3 ? u"20320:22909:" : u"22823:"));
     ASSERT_TRUE(chattest::waitUntil([&] {
@@ -39,16 +40,18 @@ TEST(TestTabScreenshot, AClassDuringACharactersQuestion)
                 return false;
         return true;
     }));
-    window.SSTab1->setCurrentWidget(window.TestPage);
+    control<QTabWidget>(window, "SSTab1")->setCurrentWidget(control<QWidget>(window, "TestPage"));
     QApplication::processEvents();
     testsupport::saveShot(window, "chat_server_test.png");
 
     // The rows a teacher reads: every student named, the answers shown.
     for (int k = 0; k < 6; ++k) {
-        EXPECT_FALSE(tab.LblStudents[std::size_t(k)]->text().isEmpty()) << k;
-        EXPECT_NE(tab.Correct[std::size_t(k)]->isVisible(), tab.Wrong[std::size_t(k)]->isVisible()) << k;
+        EXPECT_FALSE(control<QLabel>(tab, "LblStudents", std::size_t(k))->text().isEmpty()) << k;
+        EXPECT_NE(control<QLabel>(tab, "Correct", std::size_t(k))->isVisible(),
+                  control<QLabel>(tab, "Wrong", std::size_t(k))->isVisible())
+            << k;
     }
-    EXPECT_EQ(tab.TxtTestWord->text(), QString::fromUtf8("你好"));
+    EXPECT_EQ(control<QLineEdit>(tab, "TxtTestWord")->text(), QString::fromUtf8("你好"));
 }
 
 } // namespace

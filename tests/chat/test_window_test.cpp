@@ -26,6 +26,7 @@ using namespace chat::protocol;
 using chattest::Client;
 using chattest::TeacherMachine;
 using chattest::waitUntil;
+using testsupport::control;
 using testtab::kWords;
 using testtab::Word;
 
@@ -115,14 +116,15 @@ TEST_F(TestTabLoopback, AWholeTestOfEachKindIsScoredOnceAndStored)
 
     for (const Kind& kind : kinds) {
         SCOPED_TRACE(kind.testType);
-        tab().Option2[std::size_t(kind.type)]->click();
-        tab().Command9->click(); // "Start Test"
+        control<QRadioButton>(tab(), "Option2", std::size_t(kind.type))->click();
+        control<QPushButton>(tab(), "Command9")->click(); // "Start Test"
         for (int q = 0; q < 5; ++q) {
             ASSERT_TRUE(allReceived(present, kind.question)) << q;
             for (Client* s : present)
                 s->take();
             const Word& w = kWords[q];
-            EXPECT_EQ(tab().TxtTestWord->text(), scoring::decodeCodeItems(QString::fromUtf8(w.chinese)));
+            EXPECT_EQ(control<QLineEdit>(tab(), "TxtTestWord")->text(),
+                      scoring::decodeCodeItems(QString::fromUtf8(w.chinese)));
             ann.send(rightAnswer(kind.type, w) + rightAnswer(kind.type, w));
             bo.send(wrongAnswer(kind.type));
             if (q < 2 || kind.type != QuestionType::Translation)
@@ -135,7 +137,7 @@ TEST_F(TestTabLoopback, AWholeTestOfEachKindIsScoredOnceAndStored)
                 ASSERT_TRUE(waitUntil([&] { return !window().server().dispatcher().isJoined(k); }));
                 present.pop_back();
             }
-            tab().Command21->click(); // "Next"
+            control<QPushButton>(tab(), "Command21")->click(); // "Next"
             ASSERT_TRUE(allReceived(present, q < 4 ? "\x01time;" : "\x01time2;"));
             // The second answer in Ann's write got no verdict of its own.
             EXPECT_EQ(countOf(ann.received, " points\r\n"), 1) << q;
@@ -146,12 +148,12 @@ TEST_F(TestTabLoopback, AWholeTestOfEachKindIsScoredOnceAndStored)
         // The panel shows each student's points in its row.
         const auto annRow = std::size_t(socketOf("Ann"));
         const auto boRow = std::size_t(socketOf("Bo"));
-        EXPECT_EQ(tab().Points[annRow]->text(), "5");
-        EXPECT_EQ(tab().PointsWrong[boRow]->text(), "5");
-        EXPECT_EQ(tab().LblStudents[annRow]->text(), "Ann");
-        EXPECT_FALSE(tab().Correct[annRow]->isHidden());
-        EXPECT_FALSE(tab().Wrong[boRow]->isHidden());
-        EXPECT_FALSE(tab().TxtStudword[annRow]->isEnabled());
+        EXPECT_EQ(control<QLabel>(tab(), "Points", annRow)->text(), "5");
+        EXPECT_EQ(control<QLabel>(tab(), "PointsWrong", boRow)->text(), "5");
+        EXPECT_EQ(control<QLabel>(tab(), "LblStudents", annRow)->text(), "Ann");
+        EXPECT_FALSE(control<QLabel>(tab(), "Correct", annRow)->isHidden());
+        EXPECT_FALSE(control<QLabel>(tab(), "Wrong", boRow)->isHidden());
+        EXPECT_FALSE(control<QLineEdit>(tab(), "TxtStudword", annRow)->isEnabled());
     }
 
     // One row per logged-in student per test; Cy, gone before the last
@@ -181,18 +183,18 @@ TEST_F(TestTabLoopback, AnswersAfterTheEndAndTheLeaversRowAreNotCounted)
 {
     Client& ann = *m_students[0];
     Client& bo = *m_students[1];
-    tab().Option2[0]->click();
-    tab().Command9->click();
+    control<QRadioButton>(tab(), "Option2", 0)->click();
+    control<QPushButton>(tab(), "Command9")->click();
     ASSERT_TRUE(allReceived({&ann, &bo}, "\x01questionpinyin;"));
     const auto boRow = std::size_t(socketOf("Bo"));
     bo.send(build(MessageId::Closed));
     ASSERT_TRUE(waitUntil([&] { return !window().server().dispatcher().isJoined(int(boRow)); }));
     // Bo's row is empty again: no name, no id, no points.
-    EXPECT_EQ(tab().LblStudents[boRow]->text(), "");
-    EXPECT_EQ(tab().LblId[boRow]->text(), "");
+    EXPECT_EQ(control<QLabel>(tab(), "LblStudents", boRow)->text(), "");
+    EXPECT_EQ(control<QLabel>(tab(), "LblId", boRow)->text(), "");
 
     for (int q = 0; q < 5; ++q)
-        tab().Command21->click(); // every question closes unanswered
+        control<QPushButton>(tab(), "Command21")->click(); // every question closes unanswered
     ASSERT_TRUE(ann.waitForText("\x01time2;"));
     ann.take();
     ann.send(build(MessageId::TestsvarPinyin, u"nǐ hǎo")); // after the end: too late
@@ -200,8 +202,8 @@ TEST_F(TestTabLoopback, AnswersAfterTheEndAndTheLeaversRowAreNotCounted)
     ASSERT_TRUE(ann.waitForText("user;"));
     EXPECT_FALSE(ann.received.contains(" points\r\n"));
     const auto annRow = std::size_t(socketOf("Ann"));
-    EXPECT_EQ(tab().Points[annRow]->text(), "0");
-    EXPECT_EQ(tab().PointsWrong[annRow]->text(), "0");
+    EXPECT_EQ(control<QLabel>(tab(), "Points", annRow)->text(), "0");
+    EXPECT_EQ(control<QLabel>(tab(), "PointsWrong", annRow)->text(), "0");
 
     // Ann and Cy get a row of noughts; Bo, gone, none.
     QSqlQuery rows = window().classroom()->students().database().run(
@@ -221,16 +223,16 @@ TEST_F(TestTabLoopback, AnswersAfterTheEndAndTheLeaversRowAreNotCounted)
 TEST_F(TestTabLoopback, AManualQuestionTakesTheTeachersWord)
 {
     Client& ann = *m_students[0];
-    chattest::chooseFirst(tab().TextBox4, "ni");
-    const QString word = tab().TxtTestWord->text();
+    chattest::chooseFirst(control<QLineEdit>(tab(), "TextBox4"), "ni");
+    const QString word = control<QLineEdit>(tab(), "TxtTestWord")->text();
     ASSERT_EQ(word.size(), 1);
     EXPECT_EQ(window().classroom()->engine().testWord(), word);
     EXPECT_EQ(window().chinaChatCode(), QString::number(qint16(word.at(0).unicode())) + u':');
 
-    QTest::keyClicks(tab().TextBox1, "you");
-    EXPECT_EQ(tab().TextBox1->text(), "YOU");
-    tab().Tests[0]->click(); // "Manuel Test"
-    tab().TestSend->click();
+    QTest::keyClicks(control<QLineEdit>(tab(), "TextBox1"), "you");
+    EXPECT_EQ(control<QLineEdit>(tab(), "TextBox1")->text(), "YOU");
+    control<QRadioButton>(tab(), "Tests", 0)->click(); // "Manuel Test"
+    control<QPushButton>(tab(), "TestSend")->click();
     ASSERT_TRUE(ann.waitForText("\x01TimerTime;20\r\n"));
     const QByteArray got = ann.take();
     EXPECT_LT(got.indexOf("\x01testnr;1"), got.indexOf("\x01question;Teacher :How to write: YOU in Chinese\r\n"));
@@ -257,12 +259,12 @@ TEST(TestTabViewers, TheButtonsOpenTheListAndRecordsViewers)
     teacher.registry.registerWindow<windows::ListViewerWindow, ShownListViewer>();
     teacher.registry.registerWindow<windows::StudentRecordsWindow, ShownRecords>();
     TestTab& tab = *teacher.window->testTab();
-    tab.Command4->click();
+    control<QPushButton>(tab, "Command4")->click();
     const auto* lists = teacher.registry.find<windows::ListViewerWindow>();
     ASSERT_NE(lists, nullptr);
     EXPECT_TRUE(lists->isVisible());
     EXPECT_EQ(teacher.registry.find<windows::StudentRecordsWindow>(), nullptr);
-    tab.Command7->click();
+    control<QPushButton>(tab, "Command7")->click();
     const auto* records = teacher.registry.find<windows::StudentRecordsWindow>();
     ASSERT_NE(records, nullptr);
     EXPECT_TRUE(records->isVisible());

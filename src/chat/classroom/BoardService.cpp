@@ -1,7 +1,8 @@
 #include "chat/classroom/BoardService.h"
 
-#include "chat/classroom/BoardRows.h"
+#include "chat/classroom/BoardPosts.h"
 #include "chat/classroom/Roster.h"
+#include "chat/common/BoardRows.h"
 #include "chat/protocol/Arguments.h"
 #include "chat/server/StudentTransport.h"
 
@@ -104,8 +105,8 @@ void BoardService::refused(int socket, const QString& why)
 
 void BoardService::buildMessages()
 {
-    m_subjects = subjectsMessage(m_store.subjects());
-    m_replies = repliesMessage(m_store.replies());
+    m_subjects = common::subjectsMessage(postsOf(m_store.subjects()));
+    m_replies = common::repliesMessage(postsOf(m_store.replies()));
     m_built = true;
 }
 

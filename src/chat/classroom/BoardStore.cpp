@@ -39,8 +39,9 @@ std::unique_ptr<BoardStore> BoardStore::open(const QString& path, QString* error
 std::optional<QString> BoardStore::storedText(const QString& code, QString* error)
 {
     const QString text = protocol::cleanArgument(u"\x02\x03", code);
-    if (text.size() > kMaxCodeLength || protocol::tecken(text).size() > kMaxComposeCharacters) {
-        setError(error, QStringLiteral("A board post holds at most %1 characters.").arg(kMaxComposeCharacters));
+    if (text.size() > kMaxCodeLength || protocol::tecken(text).size() > common::BoardDraft::kMaxCharacters) {
+        setError(error,
+                 QStringLiteral("A board post holds at most %1 characters.").arg(common::BoardDraft::kMaxCharacters));
         return std::nullopt;
     }
     return text;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "chat/common/BoardDraft.h"
 #include "platform/Database.h"
 
 #include <QDate>
@@ -31,11 +32,9 @@ struct Reply {
 // value is bound.
 class BoardStore {
 public:
-    // What a compose box holds, counted as the characters it shows.
-    static constexpr int kMaxComposeCharacters = 2000;
     // The longest code a full compose box can make (a character code item,
     // "-27073:", costs seven).
-    static constexpr int kMaxCodeLength = 7 * kMaxComposeCharacters;
+    static constexpr int kMaxCodeLength = 7 * common::BoardDraft::kMaxCharacters;
 
     static std::unique_ptr<BoardStore> open(const QString& path, QString* error = nullptr);
 

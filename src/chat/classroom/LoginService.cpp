@@ -6,6 +6,7 @@
 #include "chat/classroom/TestView.h"
 #include "chat/protocol/Arguments.h"
 #include "chat/protocol/Builders.h"
+#include "chat/protocol/Limits.h"
 #include "chat/server/StudentTransport.h"
 
 namespace chat::classroom {
@@ -28,7 +29,7 @@ LoginService::LoginService(StudentStore& store, TestPanel& panel, server::Studen
 
 bool LoginService::loggedInElsewhere(int socket, const QString& id) const
 {
-    for (int j = 0; j < TestPanel::kSlots; ++j) {
+    for (int j = 0; j < protocol::kPlaces; ++j) {
         const StudentSlot& s = m_panel.at(j);
         if (j != socket && s.id == id && !s.name.isEmpty() && s.name == m_roster.nickOf(j))
             return true;

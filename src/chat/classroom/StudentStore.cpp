@@ -3,6 +3,7 @@
 #include "chat/classroom/ClassroomFiles.h"
 #include "chat/classroom/StoreError.h"
 #include "chat/protocol/Arguments.h"
+#include "chat/protocol/Limits.h"
 
 #include <QSqlQuery>
 
@@ -81,8 +82,8 @@ std::optional<Student> StudentStore::findByNickname(const QString& nickname) con
 
 std::optional<qint64> StudentStore::addStudent(const Student& s, QString* error)
 {
-    if (s.name.size() > kMaxName || s.nickname.size() > kMaxNickname || s.country.size() > kMaxCountry
-        || s.className.size() > kMaxClass) {
+    if (s.name.size() > protocol::kMaxStudentName || s.nickname.size() > protocol::kMaxNickLength
+        || s.country.size() > protocol::kMaxCountryLength || s.className.size() > protocol::kMaxClassLength) {
         setError(error, QStringLiteral("A name, nickname, country or class is too long."));
         return std::nullopt;
     }

@@ -49,10 +49,6 @@ enum class ReportBy { Test, Id, Nickname, Name };
 // results (`results`). Its own connection; every value is bound.
 class StudentStore {
 public:
-    static constexpr int kMaxName = 100;
-    static constexpr int kMaxNickname = 40;
-    static constexpr int kMaxCountry = 60;
-    static constexpr int kMaxClass = 40;
     static constexpr int kMaxTestName = 64;
 
     // Opens (or creates) the file; nullptr and error when it cannot.

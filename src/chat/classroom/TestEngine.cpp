@@ -7,6 +7,7 @@
 #include "chat/classroom/TestView.h"
 #include "chat/protocol/Arguments.h"
 #include "chat/protocol/Builders.h"
+#include "chat/protocol/Limits.h"
 #include "chat/server/StudentTransport.h"
 
 #include <QRandomGenerator>
@@ -121,7 +122,7 @@ void TestEngine::startTest()
     m_questionCount = 0;
     m_testWord.clear();
     m_translation.clear();
-    for (int k = 0; k < TestPanel::kSlots; ++k)
+    for (int k = 0; k < protocol::kPlaces; ++k)
         m_panel.update(k, [](StudentSlot& s) { s.points = s.pointsWrong = 0; });
     reload();
     if (!m_settings.automatic) {
@@ -290,7 +291,7 @@ void TestEngine::storeResults()
 {
     std::vector<ResultRow> rows;
     const QDate day = m_today();
-    for (int d = 0; d < TestPanel::kSlots; ++d) {
+    for (int d = 0; d < protocol::kPlaces; ++d) {
         const StudentSlot& s = m_panel.at(d);
         // A row holds a logged-in student while its name is the nickname of
         // the connection on that socket.
@@ -342,7 +343,7 @@ void TestEngine::sendManualQuestion()
 
 void TestEngine::questionBoxLeft()
 {
-    for (int k = 0; k < TestPanel::kSlots; ++k)
+    for (int k = 0; k < protocol::kPlaces; ++k)
         m_panel.update(k, [](StudentSlot& s) { s.answer.clear(); });
 }
 

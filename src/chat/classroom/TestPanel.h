@@ -1,5 +1,7 @@
 #pragma once
 
+#include "chat/protocol/Limits.h"
+
 #include <QString>
 
 #include <array>
@@ -20,15 +22,13 @@ struct StudentSlot {
     bool wrongShown = false;
 };
 
-// The 54 student rows of the test panel, shared by the log-in and the test
+// The student rows of the test panel, one per place, shared by the log-in and the test
 // engine; every change is reported to the view.
 class TestPanel {
 public:
-    static constexpr int kSlots = 54;
-
     explicit TestPanel(TestView& view) : m_view(view) {}
 
-    static bool isSlot(int k) { return k >= 0 && k < kSlots; }
+    static bool isSlot(int k) { return k >= 0 && k < protocol::kPlaces; }
     const StudentSlot& at(int k) const { return m_slots[std::size_t(k)]; }
 
     // Changes row k (when there is one) and tells the view.
@@ -49,7 +49,7 @@ private:
     void changed(int k);
 
     TestView& m_view;
-    std::array<StudentSlot, kSlots> m_slots{};
+    std::array<StudentSlot, protocol::kPlaces> m_slots{};
 };
 
 } // namespace chat::classroom

@@ -1,7 +1,7 @@
 #include "chat/client/ChatClient.h"
 
-#include "chat/client/AddressText.h"
 #include "chat/client/ClientLog.h"
+#include "chat/protocol/AddressText.h"
 #include "chat/protocol/Arguments.h"
 #include "chat/protocol/Builders.h"
 #include "platform/SocketStateText.h"
@@ -127,12 +127,12 @@ void ChatClient::connectToServer()
     m_askedAbout.reset();
     m_peer.forgetAddresses();
 
-    FramedSocket::Limits limits;
+    p::FramedSocket::Limits limits;
     limits.message = m_options.messageLimit;
     limits.board = m_options.boardLimit;
     limits.quietMs = m_options.quietMs;
     auto* socket = new QTcpSocket;
-    m_link = new FramedSocket(socket, limits, this);
+    m_link = new p::FramedSocket(socket, limits, this);
     connect(socket, &QTcpSocket::connected, this, &ChatClient::connected);
     connect(socket, &QTcpSocket::errorOccurred, this, [this, socket] {
         if (m_phase == Phase::Connecting && m_link && m_link->socket() == socket) {
@@ -140,8 +140,8 @@ void ChatClient::connectToServer()
             connectFailed(QStringLiteral("Error in connecting!"));
         }
     });
-    connect(m_link, &FramedSocket::messageReceived, this, [this](const p::Message& m) { m_parser.dispatch(m); });
-    connect(m_link, &FramedSocket::gone, this, &ChatClient::serverGone);
+    connect(m_link, &p::FramedSocket::messageReceived, this, [this](const p::Message& m) { m_parser.dispatch(m); });
+    connect(m_link, &p::FramedSocket::gone, this, &ChatClient::serverGone);
     m_connectTimer.start();
     socket->connectToHost(m_remoteHost.trimmed(), m_options.serverPort);
 }
@@ -154,7 +154,7 @@ void ChatClient::connected()
     setPhase(Phase::Open);
     m_joinNick = asSent(m_nickname);
     send(p::nickMessage(m_nickname));
-    send(p::ipMessage(addressText(m_link->socket()->localAddress())));
+    send(p::ipMessage(p::addressText(m_link->socket()->localAddress())));
     m_view.setStateText(stateText());
     send(p::build(M::MsgBoardFyll));
 }
@@ -267,7 +267,7 @@ void ChatClient::userJoined(const QString& nick)
 void ChatClient::addressNamed(const QString& address)
 {
     m_peerAddress = address;
-    if (addressText(address).isEmpty())
+    if (p::addressText(address).isEmpty())
         return;
     m_peer.nameAddress(address, m_askedAbout.value_or(QString()));
     // Only the answer to this student's own question opens a link.

@@ -3,9 +3,9 @@
 #include "chat/client/ClientView.h"
 #include "chat/client/CommandParser.h"
 #include "chat/client/ConnectionEvents.h"
-#include "chat/client/FramedSocket.h"
 #include "chat/client/PeerLink.h"
 #include "chat/protocol/Catalogue.h"
+#include "chat/protocol/FramedSocket.h"
 
 #include <QObject>
 #include <QString>
@@ -18,12 +18,12 @@ namespace chat::client {
 
 struct ClientOptions {
     quint16 serverPort = 2400;
-    int connectTimeoutMs = 10000;            // connecting gives up after this
-    int closeTimeoutMs = 3000;               // a close that does not finish is cut off
-    int stateIntervalMs = 100;               // the state label's refresh
-    int quietMs = 40;                        // until an unterminated last message counts as whole
-    qsizetype messageLimit = 64 * 1024;      // a longer message is passed over
-    qsizetype boardLimit = 16 * 1024 * 1024; // the same for the board's rows
+    int connectTimeoutMs = 10000;                             // connecting gives up after this
+    int closeTimeoutMs = 3000;                                // a close that does not finish is cut off
+    int stateIntervalMs = 100;                                // the state label's refresh
+    int quietMs = protocol::FramedSocket::kDefaultQuietMs;    // until an unterminated last message counts as whole
+    qsizetype messageLimit = protocol::Framer::kDefaultLimit; // a longer message is passed over
+    qsizetype boardLimit = 16 * 1024 * 1024;                  // the same for the board's rows
     PeerLinkOptions peer;
 };
 
@@ -130,7 +130,7 @@ private:
     ClientOptions m_options;
     CommandParser m_parser;
     PeerLink m_peer;
-    FramedSocket* m_link = nullptr;
+    protocol::FramedSocket* m_link = nullptr;
     Phase m_phase = Phase::Idle;
     QTimer m_connectTimer;
     QTimer m_closeTimer;

@@ -6,6 +6,7 @@
 #include "chat/protocol/Arguments.h"
 #include "chat/protocol/Builders.h"
 #include "chat/protocol/CodeStringDecoders.h"
+#include "chat/protocol/Limits.h"
 
 #include <algorithm>
 
@@ -179,7 +180,7 @@ bool CommandParser::width(M, const QString& argument, const Origin&)
 {
     const auto w = p::roundToInt16(p::leadingNumber(argument));
     if (w && *w >= 1)
-        m_pen.width = std::min<int>(*w, kMaxPenWidth);
+        m_pen.width = std::min<int>(*w, protocol::kMaxPenWidth);
     return true;
 }
 

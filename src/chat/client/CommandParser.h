@@ -34,8 +34,6 @@ struct Origin {
 // colour that does not fit skips its step.
 class CommandParser {
 public:
-    static constexpr int kMaxPenWidth = 20; // the widest pen the pads offer
-
     CommandParser(ClientView& view, ConnectionEvents& events);
 
     void setTestHandler(TestHandler* h) { m_test = h; }

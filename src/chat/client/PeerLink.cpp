@@ -1,8 +1,8 @@
 #include "chat/client/PeerLink.h"
 
-#include "chat/client/AddressText.h"
 #include "chat/client/ClientLog.h"
 #include "chat/client/CommandParser.h"
+#include "chat/protocol/AddressText.h"
 
 #include <QTcpSocket>
 
@@ -52,7 +52,7 @@ bool PeerLink::setAllowed(bool on, QString* error)
 
 void PeerLink::nameAddress(const QString& address, const QString& nick)
 {
-    const QString a = addressText(address);
+    const QString a = protocol::addressText(address);
     if (!a.isEmpty())
         m_named.insert(a, nick.isEmpty() ? a : nick);
 }
@@ -65,7 +65,7 @@ int PeerLink::linksFrom(const QString& address) const
 void PeerLink::acceptPending()
 {
     while (QTcpSocket* socket = m_listener.nextPendingConnection()) {
-        const QString from = addressText(socket->peerAddress());
+        const QString from = protocol::addressText(socket->peerAddress());
         const char* refusal = !m_allowed                               ? "the peer link is off"
                               : !m_named.contains(from)                ? "the server never named that address"
                               : linksFrom(from) >= kMaxLinksPerAddress ? "too many links from that address"
@@ -81,23 +81,23 @@ void PeerLink::acceptPending()
     }
 }
 
-FramedSocket* PeerLink::adopt(QTcpSocket* socket, const QString& address, bool outgoing)
+protocol::FramedSocket* PeerLink::adopt(QTcpSocket* socket, const QString& address, bool outgoing)
 {
-    FramedSocket::Limits limits;
+    protocol::FramedSocket::Limits limits;
     limits.quietMs = m_options.quietMs;
-    auto* framed = new FramedSocket(socket, limits, this);
+    auto* framed = new protocol::FramedSocket(socket, limits, this);
     m_links.push_back({framed, address, outgoing});
-    connect(framed, &FramedSocket::messageReceived, this, [this, address](const protocol::Message& m) {
+    connect(framed, &protocol::FramedSocket::messageReceived, this, [this, address](const protocol::Message& m) {
         m_parser.dispatch(m, Origin::fromPeer(m_named.value(address, address)));
     });
-    connect(framed, &FramedSocket::gone, this, [this, framed] {
+    connect(framed, &protocol::FramedSocket::gone, this, [this, framed] {
         free(framed);
         emit linksChanged();
     });
     return framed;
 }
 
-void PeerLink::free(FramedSocket* socket)
+void PeerLink::free(protocol::FramedSocket* socket)
 {
     const auto it = std::find_if(m_links.begin(), m_links.end(), [&](const Link& l) { return l.socket == socket; });
     if (it == m_links.end())
@@ -119,11 +119,11 @@ void PeerLink::closeOutgoing()
 bool PeerLink::openTo(const QString& address)
 {
     closeOutgoing();
-    const QString to = addressText(address);
+    const QString to = protocol::addressText(address);
     if (!m_allowed || to.isEmpty() || !m_named.contains(to))
         return false;
     auto* socket = new QTcpSocket;
-    FramedSocket* framed = adopt(socket, to, true);
+    protocol::FramedSocket* framed = adopt(socket, to, true);
     // A link that cannot be made is freed without a message.
     connect(socket, &QTcpSocket::errorOccurred, this, [this, framed, socket] {
         if (socket->state() != QAbstractSocket::ConnectedState) {

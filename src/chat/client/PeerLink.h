@@ -1,6 +1,6 @@
 #pragma once
 
-#include "chat/client/FramedSocket.h"
+#include "chat/protocol/FramedSocket.h"
 
 #include <QHash>
 #include <QObject>
@@ -17,7 +17,7 @@ struct PeerLinkOptions {
     QHostAddress address = QHostAddress::Any;
     quint16 listenPort = 4500; // 0 picks a free port (tests)
     quint16 remotePort = 4500; // where other students listen
-    int quietMs = 40;
+    int quietMs = protocol::FramedSocket::kDefaultQuietMs;
 };
 
 // The direct links between students' windows. Off unless the student allows
@@ -63,14 +63,14 @@ signals:
 
 private:
     struct Link {
-        FramedSocket* socket;
+        protocol::FramedSocket* socket;
         QString address;
         bool outgoing;
     };
 
     void acceptPending();
-    FramedSocket* adopt(QTcpSocket* socket, const QString& address, bool outgoing);
-    void free(FramedSocket* socket);
+    protocol::FramedSocket* adopt(QTcpSocket* socket, const QString& address, bool outgoing);
+    void free(protocol::FramedSocket* socket);
     int linksFrom(const QString& address) const;
 
     CommandParser& m_parser;

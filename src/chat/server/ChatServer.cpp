@@ -1,5 +1,6 @@
 #include "chat/server/ChatServer.h"
 
+#include "chat/protocol/AddressText.h"
 #include "chat/server/Log.h"
 #include "chat/server/ServerView.h"
 #include "chat/server/StudentConnection.h"
@@ -83,7 +84,7 @@ void ChatServer::acceptPending()
     while (QTcpSocket* socket = m_listener.nextPendingConnection()) {
         if (studentCount() >= m_options.maxStudents) {
             qCWarning(lcChatServer).nospace()
-                << "Refused a connection from " << StudentConnection::plainAddress(socket->peerAddress()) << ": all "
+                << "Refused a connection from " << protocol::addressText(socket->peerAddress()) << ": all "
                 << m_options.maxStudents << " places are taken";
             socket->abort();
             socket->deleteLater();

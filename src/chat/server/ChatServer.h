@@ -1,5 +1,7 @@
 #pragma once
 
+#include "chat/protocol/FramedSocket.h"
+#include "chat/protocol/Limits.h"
 #include "chat/server/Dispatcher.h"
 #include "chat/server/StudentTransport.h"
 #include "chat/server/UserList.h"
@@ -18,13 +20,13 @@ class StudentConnection;
 
 struct ChatServerOptions {
     QHostAddress address = QHostAddress::Any;
-    quint16 port = 2400;                     // 0 picks a free port (tests)
-    int maxStudents = 54;                    // places: one per row of the test panel
-    qsizetype bufferLimit = 64 * 1024;       // per message and per connection
-    qsizetype outputLimit = 4 * 1024 * 1024; // unsent bytes per student
-    int quietMs = 40;                        // until an unterminated last message counts as whole
-    int reaperMs = 5000;                     // pass that frees sockets whose connection is gone
-    int joinDeadlineMs = 30000;              // a connection that has not joined by then is closed
+    quint16 port = 2400;                                     // 0 picks a free port (tests)
+    int maxStudents = protocol::kPlaces;                     // places: one per row of the test panel
+    qsizetype bufferLimit = protocol::Framer::kDefaultLimit; // per message and per connection
+    qsizetype outputLimit = 4 * 1024 * 1024;                 // unsent bytes per student
+    int quietMs = protocol::FramedSocket::kDefaultQuietMs;   // until an unterminated last message counts as whole
+    int reaperMs = 5000;                                     // pass that frees sockets whose connection is gone
+    int joinDeadlineMs = 30000;                              // a connection that has not joined by then is closed
 };
 
 // The teacher's chat server without its window: the listening socket, one

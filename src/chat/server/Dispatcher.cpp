@@ -4,6 +4,7 @@
 #include "chat/protocol/Builders.h"
 #include "chat/protocol/Catalogue.h"
 #include "chat/protocol/CodeStringDecoders.h"
+#include "chat/protocol/Limits.h"
 #include "chat/server/AnswerHandler.h"
 #include "chat/server/BoardHandler.h"
 #include "chat/server/Log.h"
@@ -322,7 +323,7 @@ void Dispatcher::width(int k, const QString& argument)
     const auto rounded = p::roundToInt16(w);
     if (!rounded || *rounded < 1)
         return;
-    w = std::min<double>(w, kMaxPenWidth);
+    w = std::min<double>(w, protocol::kMaxPenWidth);
     m_fullPen.width = int(std::nearbyint(w));
     miniPenRef(k).width = int(std::nearbyint(w > 1 ? w / 2 : w));
 }

@@ -33,9 +33,6 @@ class UserList;
 // join and hears nothing of the class.
 class Dispatcher {
 public:
-    static constexpr int kMaxNickLength = NickRules::kMaxLength;
-    static constexpr int kMaxPenWidth = 20; // the widest pen the pads offer
-
     Dispatcher(StudentTransport& transport, ServerView& view, UserList& users);
 
     void setLoginHandler(LoginHandler* h) { m_login = h; }

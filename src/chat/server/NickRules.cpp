@@ -1,5 +1,7 @@
 #include "chat/server/NickRules.h"
 
+#include "chat/protocol/Limits.h"
+
 #include <unicode/uchar.h>
 #include <unicode/unorm2.h>
 #include <unicode/uspoof.h>
@@ -109,7 +111,7 @@ NickRules::Fault NickRules::fault(const QString& nick)
 {
     if (nick.trimmed().isEmpty())
         return Fault::Blank;
-    if (nick.size() > kMaxLength)
+    if (nick.size() > protocol::kMaxNickLength)
         return Fault::TooLong;
     for (qsizetype i = 0; i < nick.size(); ++i) {
         char32_t c = nick[i].unicode();

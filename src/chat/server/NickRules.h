@@ -15,8 +15,6 @@ namespace chat::server {
 // Cyrillic "е" all clash with "Teacher".
 class NickRules {
 public:
-    static constexpr int kMaxLength = 40;
-
     enum class Fault { None, Blank, TooLong, Separator, Invisible };
 
     // The nickname as it is kept: without blanks before and after.

@@ -1,8 +1,9 @@
 #include "chat/server/StudentConnection.h"
 
-#include <QHostAddress>
-#include <QPointer>
+#include "chat/protocol/AddressText.h"
+
 #include <QTcpSocket>
+#include <QTimer>
 
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -33,30 +34,18 @@ void keepAlive(QTcpSocket& socket)
 
 } // namespace
 
-QString StudentConnection::plainAddress(const QHostAddress& a)
-{
-    bool v4 = false;
-    const quint32 ip4 = a.toIPv4Address(&v4);
-    return v4 ? QHostAddress(ip4).toString() : a.toString();
-}
-
 StudentConnection::StudentConnection(QTcpSocket* socket, const ConnectionLimits& limits, QObject* parent)
     : QObject(parent)
-    , m_socket(socket)
-    , m_limits(limits)
-    , m_framer(limits.input)
-    , m_peerAddress(plainAddress(socket->peerAddress()))
+    , m_link(new protocol::FramedSocket(socket, {limits.input, 0, limits.quietMs, protocol::Framer::Oversize::Refuse},
+                                        this))
+    , m_outputLimit(limits.output)
+    , m_peerAddress(protocol::addressText(socket->peerAddress()))
 {
-    m_socket->setParent(this);
-    keepAlive(*m_socket);
-    m_quiet.setSingleShot(true);
-    m_quiet.setInterval(m_limits.quietMs);
-    connect(&m_quiet, &QTimer::timeout, this, &StudentConnection::deliverTail);
-    connect(m_socket, &QTcpSocket::readyRead, this, &StudentConnection::readAll);
-    connect(m_socket, &QTcpSocket::disconnected, this, &StudentConnection::lost);
-    connect(m_socket, &QTcpSocket::errorOccurred, this, [this] {
-        if (m_socket->state() != QAbstractSocket::ConnectedState)
-            lost();
+    keepAlive(*socket);
+    connect(m_link, &protocol::FramedSocket::messageReceived, this, &StudentConnection::messageReceived);
+    connect(m_link, &protocol::FramedSocket::overflow, this, &StudentConnection::overflow);
+    connect(m_link, &protocol::FramedSocket::gone, this, [this](bool broken, const QString& error) {
+        emit gone(broken, broken ? error : QStringLiteral("closed by the student"));
     });
 }
 
@@ -64,104 +53,40 @@ StudentConnection::~StudentConnection() = default;
 
 bool StudentConnection::isConnected() const
 {
-    return !m_shutDown && !m_backlogged && m_socket->state() == QAbstractSocket::ConnectedState;
+    return !m_backlogged && m_link->isConnected();
 }
 
 bool StudentConnection::send(const QByteArray& message)
 {
     if (!isConnected())
         return false;
-    if (m_socket->bytesToWrite() + message.size() > m_limits.output) {
+    if (m_link->socket()->bytesToWrite() + message.size() > m_outputLimit) {
         m_backlogged = true;
         // Reported later: the sender may be walking the sockets or the list.
         QMetaObject::invokeMethod(this, &StudentConnection::backlogged, Qt::QueuedConnection);
         return false;
     }
-    return m_socket->write(message) == message.size();
-}
-
-bool StudentConnection::stopReading()
-{
-    if (m_shutDown)
-        return false;
-    m_shutDown = true;
-    m_quiet.stop();
-    m_socket->disconnect(this);
-    return true;
+    return m_link->send(message);
 }
 
 void StudentConnection::shutDown()
 {
-    if (stopReading())
-        m_socket->abort();
+    m_link->shutDown();
 }
 
 void StudentConnection::finish()
 {
-    if (!stopReading())
+    if (!m_link->stopReading())
         return;
-    connect(m_socket, &QTcpSocket::disconnected, this, &QObject::deleteLater);
-    QTimer::singleShot(kLingerMs, this, [this] {
-        m_socket->abort();
+    QTcpSocket* socket = m_link->socket();
+    connect(socket, &QTcpSocket::disconnected, this, &QObject::deleteLater);
+    QTimer::singleShot(kLingerMs, this, [this, socket] {
+        socket->abort();
         deleteLater();
     });
-    m_socket->disconnectFromHost();
-    if (m_socket->state() == QAbstractSocket::UnconnectedState)
+    socket->disconnectFromHost();
+    if (socket->state() == QAbstractSocket::UnconnectedState)
         deleteLater();
-}
-
-void StudentConnection::readAll()
-{
-    if (m_shutDown)
-        return;
-    // A handler may shut this connection down; stop delivering then.
-    QPointer<StudentConnection> self(this);
-    // At most the input limit at a time, so a flood of small messages is never
-    // held as one long list.
-    while (m_socket->bytesAvailable() > 0) {
-        QList<protocol::Message> messages;
-        const bool ok = m_framer.feed(m_socket->read(m_limits.input), messages);
-        for (const protocol::Message& m : messages) {
-            if (!self || m_shutDown)
-                return;
-            emit messageReceived(m);
-        }
-        if (!self || m_shutDown)
-            return;
-        if (!ok) {
-            emit overflow();
-            return;
-        }
-    }
-    if (m_framer.hasTail())
-        m_quiet.start();
-    else
-        m_quiet.stop();
-}
-
-void StudentConnection::deliverTail()
-{
-    protocol::Message m;
-    if (!m_shutDown && m_framer.takeTail(m))
-        emit messageReceived(m);
-}
-
-void StudentConnection::lost()
-{
-    if (m_shutDown)
-        return;
-    // Whatever arrived last is still handled ("closed;" before the close).
-    QPointer<StudentConnection> self(this);
-    if (m_socket->bytesAvailable() > 0)
-        readAll();
-    if (!self || m_shutDown)
-        return;
-    deliverTail();
-    if (!self || m_shutDown)
-        return;
-    const bool broken = m_socket->error() != QAbstractSocket::UnknownSocketError
-                        && m_socket->error() != QAbstractSocket::RemoteHostClosedError;
-    emit gone(broken, broken ? m_socket->errorString() : QStringLiteral("closed by the student"));
 }
 
 } // namespace chat::server

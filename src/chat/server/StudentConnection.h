@@ -1,29 +1,27 @@
 #pragma once
 
-#include "chat/protocol/Framer.h"
+#include "chat/protocol/FramedSocket.h"
 #include "chat/protocol/Message.h"
 
 #include <QObject>
-#include <QTimer>
+#include <QString>
 
-class QHostAddress;
 class QTcpSocket;
 
 namespace chat::server {
 
 // What one student's connection may hold.
 struct ConnectionLimits {
-    qsizetype input = 64 * 1024;        // one message, or the buffered tail
-    qsizetype output = 4 * 1024 * 1024; // bytes queued for a student not reading
-    int quietMs = 40;                   // until an unterminated last message counts as whole
+    qsizetype input = protocol::Framer::kDefaultLimit;     // one message, or the buffered tail
+    qsizetype output = 4 * 1024 * 1024;                    // bytes queued for a student not reading
+    int quietMs = protocol::FramedSocket::kDefaultQuietMs; // until an unterminated last message counts as whole
 };
 
-// One student's socket with its receive buffer. It hands over whole
-// messages whatever the TCP reads were, delivers an unterminated last
-// message after a short quiet time, and reports when the connection is gone,
-// sent more than the buffer may hold, or stopped taking what is sent to it.
-// TCP keep-alive is on, so a machine that vanished from the network is
-// found even when nothing is being sent to it.
+// One student's connection: the framed socket of both ends, refusing input
+// past its limit, with what only the server needs on top. It reports when
+// the connection is gone, sent more than the buffer may hold, or stopped
+// taking what is sent to it. TCP keep-alive is on, so a machine that
+// vanished from the network is found even when nothing is being sent to it.
 class StudentConnection : public QObject {
     Q_OBJECT
 public:
@@ -44,9 +42,6 @@ public:
     // the message would take the unsent bytes over the output limit (the
     // connection then reports backlogged() once the running handler ends).
     bool send(const QByteArray& message);
-    // An address as people write it ("10.0.0.5", also for an IPv4 peer of
-    // a dual-stack listener).
-    static QString plainAddress(const QHostAddress& address);
     // The peer's address, kept from the start so it can still be named once
     // the connection is gone.
     QString peerAddress() const { return m_peerAddress; }
@@ -64,18 +59,9 @@ signals:
     void backlogged(); // more than the output limit left unsent
 
 private:
-    // Ends reading and every signal; false when that was done already.
-    bool stopReading();
-    void readAll();
-    void deliverTail();
-    void lost();
-
-    QTcpSocket* m_socket;
-    ConnectionLimits m_limits;
-    protocol::Framer m_framer;
-    QTimer m_quiet;
+    protocol::FramedSocket* m_link;
+    qsizetype m_outputLimit;
     QString m_peerAddress;
-    bool m_shutDown = false;
     bool m_backlogged = false;
 };
 

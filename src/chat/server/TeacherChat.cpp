@@ -2,6 +2,7 @@
 
 #include "chat/protocol/Arguments.h"
 #include "chat/protocol/Builders.h"
+#include "chat/protocol/Limits.h"
 #include "chat/server/ChatServer.h"
 #include "chat/server/Log.h"
 #include "chat/server/NickRules.h"
@@ -85,7 +86,7 @@ std::optional<int> TeacherChat::penWidthOf(const QString& text)
     const auto w = n > 0 ? p::roundToInt16(n) : std::nullopt;
     if (!w || *w < 1)
         return std::nullopt;
-    return std::min<int>(*w, kMaxPenWidth);
+    return std::min<int>(*w, protocol::kMaxPenWidth);
 }
 
 void TeacherChat::strokeStart(const QString& widthText, int x, int y)

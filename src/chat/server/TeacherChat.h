@@ -22,8 +22,6 @@ class ChatServer;
 // reaches the others; pen colour, typed width and "clear" go to everyone.
 class TeacherChat {
 public:
-    static constexpr int kMaxPenWidth = 20;
-
     explicit TeacherChat(ChatServer& server);
 
     void sendToAll() { m_chosenEntry.reset(); }
@@ -55,7 +53,7 @@ public:
     Rename rename(const QString& typed);
 
     // Pen width of a width text: its leading number, rounded; none when
-    // below 1. Above kMaxPenWidth the box is set back to that.
+    // below 1. Above protocol::kMaxPenWidth the box is set back to that.
     static std::optional<int> penWidthOf(const QString& text);
 
     // Drawing: a press sends the width text and the press point twice, a

@@ -3,6 +3,7 @@
 #include "chat/classroom/ClassroomFiles.h"
 #include "chat/classroom/StudentStore.h"
 #include "chat/classroom/TestReport.h"
+#include "chat/classroom/ui/FrmStudentsControls.h"
 #include "chat/classroom/ui/TableBrowser.h"
 #include "chat/classroom/ui/ViewerParts.h"
 #include "chat/classroom/ui/rptTest.h"
@@ -57,6 +58,7 @@ QString headingOf(const ReportChoice& choice)
 
 FrmStudents::FrmStudents(platform::AppContext& context)
     : TableViewer<windows::StudentRecordsWindow>(context, QStringLiteral("FrmStudents"), 7350, 1770)
+    , m_ui(std::make_unique<Controls>())
 {
     build();
 }
@@ -68,36 +70,36 @@ void FrmStudents::build()
     addCloseItem(this, fileMenu(), QStringLiteral("Edit"), QStringLiteral("Edit database"));
     addCloseItem(this, fileMenu(), QStringLiteral("Exit"), QStringLiteral("Exit"));
     QWidget* client = this->client();
-    Combo4 = pickList(client, "Combo4", QStringLiteral("Name"), 120, 2500);
-    Combo3 = pickList(client, "Combo3", QStringLiteral("Nickname"), 2740, 2300);
-    Combo2 = pickList(client, "Combo2", QStringLiteral("Id"), 5160, 1400);
-    Combo1 = pickList(client, "Combo1", QStringLiteral("Test Name:"), 6680, 3805);
-    TxtName = searchBox(client, "TxtName", QStringLiteral("Name:"), 120, 620, 1500);
-    TxtNick = searchBox(client, "TxtNick", QStringLiteral("Nickname:"), 2340, 900, 1400);
-    TxtId = searchBox(client, "TxtId", QStringLiteral("ID:"), 4760, 330, 800);
-    TxtTestName = searchBox(client, "TxtTestName", QStringLiteral("Test Name:"), 6010, 1000, 1800);
-    Command6 = new QPushButton(QStringLiteral("Report"), client);
-    Command6->setObjectName(QStringLiteral("Command6"));
-    platform::place(Command6, 8930, 1230, 1555, 375);
+    m_ui->Combo4 = pickList(client, "Combo4", QStringLiteral("Name"), 120, 2500);
+    m_ui->Combo3 = pickList(client, "Combo3", QStringLiteral("Nickname"), 2740, 2300);
+    m_ui->Combo2 = pickList(client, "Combo2", QStringLiteral("Id"), 5160, 1400);
+    m_ui->Combo1 = pickList(client, "Combo1", QStringLiteral("Test Name:"), 6680, 3805);
+    m_ui->TxtName = searchBox(client, "TxtName", QStringLiteral("Name:"), 120, 620, 1500);
+    m_ui->TxtNick = searchBox(client, "TxtNick", QStringLiteral("Nickname:"), 2340, 900, 1400);
+    m_ui->TxtId = searchBox(client, "TxtId", QStringLiteral("ID:"), 4760, 330, 800);
+    m_ui->TxtTestName = searchBox(client, "TxtTestName", QStringLiteral("Test Name:"), 6010, 1000, 1800);
+    m_ui->Command6 = new QPushButton(QStringLiteral("Report"), client);
+    m_ui->Command6->setObjectName(QStringLiteral("Command6"));
+    platform::place(m_ui->Command6, 8930, 1230, 1555, 375);
 
     // At most one search box holds text: the one the teacher goes to.
-    for (QLineEdit* box : {TxtId, TxtName, TxtNick})
+    for (QLineEdit* box : {m_ui->TxtId, m_ui->TxtName, m_ui->TxtNick})
         box->installEventFilter(this);
-    connect(TxtTestName, &QLineEdit::textChanged, this, [this] {
-        TxtId->clear();
-        TxtNick->clear();
-        TxtName->clear();
+    connect(m_ui->TxtTestName, &QLineEdit::textChanged, this, [this] {
+        m_ui->TxtId->clear();
+        m_ui->TxtNick->clear();
+        m_ui->TxtName->clear();
     });
     const auto choose = [this](QComboBox* list, ReportBy by) {
         connect(list, &QComboBox::activated, this, [this, list, by](int index) {
             showReport({by, list->itemText(index)});
         });
     };
-    choose(Combo1, ReportBy::Test);
-    choose(Combo2, ReportBy::Id);
-    choose(Combo3, ReportBy::Nickname);
-    choose(Combo4, ReportBy::Name);
-    connect(Command6, &QPushButton::clicked, this, &FrmStudents::Command6_Click);
+    choose(m_ui->Combo1, ReportBy::Test);
+    choose(m_ui->Combo2, ReportBy::Id);
+    choose(m_ui->Combo3, ReportBy::Nickname);
+    choose(m_ui->Combo4, ReportBy::Name);
+    connect(m_ui->Command6, &QPushButton::clicked, this, &FrmStudents::Command6_Click);
     connect(&browser(), &TableBrowser::rowClicked, this, [this](const QStringList& row) {
         if (const auto choice = reportForRow(row))
             showReport(*choice);
@@ -122,7 +124,8 @@ void FrmStudents::onLoad()
 
 void FrmStudents::ReadTables()
 {
-    Label3->setText(QFileInfo(databasePath()).absoluteFilePath() + QStringLiteral("/") + currentListTable(this));
+    viewer().Label3->setText(QFileInfo(databasePath()).absoluteFilePath() + QStringLiteral("/")
+                             + currentListTable(this));
     if (!m_store) {
         browser().clear();
         return;
@@ -132,21 +135,22 @@ void FrmStudents::ReadTables()
 
 void FrmStudents::fillLists()
 {
-    for (QComboBox* list : {Combo1, Combo2, Combo3, Combo4})
+    for (QComboBox* list : {m_ui->Combo1, m_ui->Combo2, m_ui->Combo3, m_ui->Combo4})
         list->clear();
     if (!m_store)
         return;
-    Combo1->addItems(m_store->testNames());
-    Combo2->addItems(m_store->studentIds());
-    Combo3->addItems(m_store->nicknames());
-    Combo4->addItems(m_store->names());
-    for (QComboBox* list : {Combo1, Combo2, Combo3, Combo4})
+    m_ui->Combo1->addItems(m_store->testNames());
+    m_ui->Combo2->addItems(m_store->studentIds());
+    m_ui->Combo3->addItems(m_store->nicknames());
+    m_ui->Combo4->addItems(m_store->names());
+    for (QComboBox* list : {m_ui->Combo1, m_ui->Combo2, m_ui->Combo3, m_ui->Combo4})
         list->setCurrentIndex(-1);
 }
 
 void FrmStudents::Command6_Click()
 {
-    if (const auto choice = reportForBoxes(TxtName->text(), TxtNick->text(), TxtId->text(), TxtTestName->text()))
+    if (const auto choice = reportForBoxes(m_ui->TxtName->text(), m_ui->TxtNick->text(), m_ui->TxtId->text(),
+                                           m_ui->TxtTestName->text()))
         showReport(*choice);
 }
 
@@ -171,7 +175,7 @@ void FrmStudents::showReport(const ReportChoice& choice)
 bool FrmStudents::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::FocusIn) {
-        for (QLineEdit* box : {TxtId, TxtName, TxtNick, TxtTestName})
+        for (QLineEdit* box : {m_ui->TxtId, m_ui->TxtName, m_ui->TxtNick, m_ui->TxtTestName})
             if (box != watched)
                 box->clear();
     }

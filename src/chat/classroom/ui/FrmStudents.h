@@ -6,10 +6,6 @@
 
 #include <memory>
 
-class QComboBox;
-class QLineEdit;
-class QPushButton;
-
 namespace chat::classroom {
 
 class StudentStore;
@@ -33,26 +29,17 @@ public:
 
     rptTest* report() const { return m_report; }
 
-    // NOLINTBEGIN(readability-identifier-naming): the controls keep their design names
-    QComboBox* Combo1;
-    QComboBox* Combo2;
-    QComboBox* Combo3;
-    QComboBox* Combo4;
-    QLineEdit* TxtName;
-    QLineEdit* TxtNick;
-    QLineEdit* TxtId;
-    QLineEdit* TxtTestName;
-    QPushButton* Command6;
-    // NOLINTEND(readability-identifier-naming)
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    struct Controls;
+
     void build();
     void fillLists();
     QString databasePath() const;
 
+    std::unique_ptr<Controls> m_ui;
     std::unique_ptr<StudentStore> m_store;
     rptTest* m_report = nullptr;
 };

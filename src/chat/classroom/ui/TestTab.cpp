@@ -2,8 +2,10 @@
 
 #include "chat/classroom/TestEngine.h"
 #include "chat/classroom/TestPanel.h"
+#include "chat/classroom/ui/TestTabControls.h"
 #include "input/ui/PinyinBox.h"
 #include "widgets/ChatWindowParts.h"
+#include "widgets/SpeechPanel.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -78,6 +80,7 @@ QLabel* caption(QWidget* parent, const QString& text)
 
 TestTab::TestTab(Hooks hooks, QString* codeBuffer, input::CharacterIndex& index, QWidget* parent)
     : QWidget(parent)
+    , m_ui(std::make_unique<Controls>())
     , m_hooks(std::move(hooks))
 {
     setObjectName(QStringLiteral("TestTab"));
@@ -93,33 +96,36 @@ TestTab::TestTab(Hooks hooks, QString* codeBuffer, input::CharacterIndex& index,
     // The test word's pinyin box: its characters go to the question, its
     // code items to the Chinese chat buffer.
     input::PinyinInputMethod::Io io;
-    io.target = [this] { return TxtTestWord->text(); };
+    io.target = [this] { return m_ui->TxtTestWord->text(); };
     io.setTarget = [this](const QString& text) {
         if (m_engine)
             m_engine->setTestWord(text);
         else
-            TxtTestWord->setText(text);
+            m_ui->TxtTestWord->setText(text);
     };
     io.codeBuffer = codeBuffer;
-    m_wordInput = new input::PinyinBox(TextBox4, Label15, input::PinyinBoxPolicy::serverTestWord(), io, index);
+    m_wordInput =
+        new input::PinyinBox(m_ui->TextBox4, m_ui->Label15, input::PinyinBoxPolicy::serverTestWord(), io, index);
     wire();
 }
+
+TestTab::~TestTab() = default;
 
 QWidget* TestTab::buildSettings()
 {
     auto* box = named<QGroupBox>(this, "FrameTest", QStringLiteral("Test"));
     auto* g = new QGridLayout(box);
-    Check1 = named<QCheckBox>(box, "Check1", QStringLiteral("Random"));
+    m_ui->Check1 = named<QCheckBox>(box, "Check1", QStringLiteral("Random"));
     auto* sendKind = new QWidget(box); // its own group, apart from the question types
     (new QHBoxLayout(sendKind))->setContentsMargins(0, 0, 0, 0);
-    Option3 = optionPair(sendKind, "Option3", QStringLiteral("Send Text"), QStringLiteral("Send Sound"), 0);
-    g->addWidget(Check1, 0, 0);
+    m_ui->Option3 = optionPair(sendKind, "Option3", QStringLiteral("Send Text"), QStringLiteral("Send Sound"), 0);
+    g->addWidget(m_ui->Check1, 0, 0);
     g->addWidget(sendKind, 0, 1, 1, 2);
 
-    Text14 = named<QLineEdit>(box, "Text14", QStringLiteral("20"));
-    Text14->setMaximumWidth(48);
+    m_ui->Text14 = named<QLineEdit>(box, "Text14", QStringLiteral("20"));
+    m_ui->Text14->setMaximumWidth(48);
     g->addWidget(caption(box, QStringLiteral("Max time in seconds to complete a question")), 1, 0, 1, 2);
-    g->addWidget(Text14, 1, 2);
+    g->addWidget(m_ui->Text14, 1, 2);
 
     auto* types = new QWidget(box);
     auto* t = new QHBoxLayout(types);
@@ -127,36 +133,37 @@ QWidget* TestTab::buildSettings()
     const QString typeCaptions[] = {QStringLiteral("Pinyin / tone"), QStringLiteral("Characters"),
                                     QStringLiteral("Translation")};
     for (int i = 0; i < 3; ++i) {
-        Option2[i] = named<QRadioButton>(types, QStringLiteral("Option2_%1").arg(i), typeCaptions[i]);
-        t->addWidget(Option2[i]);
+        m_ui->Option2[i] = named<QRadioButton>(types, QStringLiteral("Option2_%1").arg(i), typeCaptions[i]);
+        t->addWidget(m_ui->Option2[i]);
     }
-    Option2[1]->setChecked(true);
+    m_ui->Option2[1]->setChecked(true);
     g->addWidget(types, 2, 0, 1, 3);
 
     auto* kinds = new QWidget(box);
     (new QVBoxLayout(kinds))->setContentsMargins(0, 0, 0, 0);
-    Tests = optionPair(kinds, "Tests", QStringLiteral("Manuel Test"), QStringLiteral("AutomaticTest"), 1);
+    m_ui->Tests = optionPair(kinds, "Tests", QStringLiteral("Manuel Test"), QStringLiteral("AutomaticTest"), 1);
 
-    FrameSendTo = named<QGroupBox>(box, "FrameSendTo", QStringLiteral("Send to:"));
-    (new QVBoxLayout(FrameSendTo))->setContentsMargins(6, 2, 6, 2);
-    Sendto = optionPair(FrameSendTo, "Sendto", QStringLiteral("All"), QStringLiteral("Selected students"), 0);
+    m_ui->FrameSendTo = named<QGroupBox>(box, "FrameSendTo", QStringLiteral("Send to:"));
+    (new QVBoxLayout(m_ui->FrameSendTo))->setContentsMargins(6, 2, 6, 2);
+    m_ui->Sendto =
+        optionPair(m_ui->FrameSendTo, "Sendto", QStringLiteral("All"), QStringLiteral("Selected students"), 0);
     auto* modes = new QHBoxLayout;
     modes->addWidget(kinds);
-    modes->addWidget(FrameSendTo);
+    modes->addWidget(m_ui->FrameSendTo);
     g->addLayout(modes, 3, 0, 1, 3);
 
-    Command9 = named<QPushButton>(box, "Command9", QStringLiteral("Start Test"));
-    Command21 = named<QPushButton>(box, "Command21", QStringLiteral("Next"));
-    Command2 = named<QPushButton>(box, "Command2", QStringLiteral("Clear"));
-    TestSend = named<QPushButton>(box, "TestSend", QStringLiteral("Send"));
+    m_ui->Command9 = named<QPushButton>(box, "Command9", QStringLiteral("Start Test"));
+    m_ui->Command21 = named<QPushButton>(box, "Command21", QStringLiteral("Next"));
+    m_ui->Command2 = named<QPushButton>(box, "Command2", QStringLiteral("Clear"));
+    m_ui->TestSend = named<QPushButton>(box, "TestSend", QStringLiteral("Send"));
     auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {Command9, Command21, Command2, TestSend})
+    for (QPushButton* b : {m_ui->Command9, m_ui->Command21, m_ui->Command2, m_ui->TestSend})
         buttons->addWidget(b);
     g->addLayout(buttons, 4, 0, 1, 3);
-    Command4 = named<QPushButton>(box, "Command4", QStringLiteral("Create, maintain or choose a test"));
-    Command7 = named<QPushButton>(box, "Command7", QStringLiteral("Student results"));
-    g->addWidget(Command4, 5, 0, 1, 2);
-    g->addWidget(Command7, 5, 2);
+    m_ui->Command4 = named<QPushButton>(box, "Command4", QStringLiteral("Create, maintain or choose a test"));
+    m_ui->Command7 = named<QPushButton>(box, "Command7", QStringLiteral("Student results"));
+    g->addWidget(m_ui->Command4, 5, 0, 1, 2);
+    g->addWidget(m_ui->Command7, 5, 2);
     return box;
 }
 
@@ -165,25 +172,25 @@ QWidget* TestTab::buildQuestion()
     auto* box = new QWidget(this);
     auto* g = new QGridLayout(box);
     g->setContentsMargins(0, 0, 0, 0);
-    TxtTestWord = named<QLineEdit>(box, "TxtTestWord");
-    TextBox10 = named<QLineEdit>(box, "TextBox10");
-    TextBox1 = named<QLineEdit>(box, "TextBox1");
+    m_ui->TxtTestWord = named<QLineEdit>(box, "TxtTestWord");
+    m_ui->TextBox10 = named<QLineEdit>(box, "TextBox10");
+    m_ui->TextBox1 = named<QLineEdit>(box, "TextBox1");
     g->addWidget(caption(box, QStringLiteral("Correct characters:")), 0, 0);
-    g->addWidget(TxtTestWord, 0, 1);
+    g->addWidget(m_ui->TxtTestWord, 0, 1);
     g->addWidget(caption(box, QStringLiteral("Correct Pinyin:")), 1, 0);
-    g->addWidget(TextBox10, 1, 1);
+    g->addWidget(m_ui->TextBox10, 1, 1);
     g->addWidget(caption(box, QStringLiteral(" What is the Chinese word for:")), 2, 0);
-    g->addWidget(TextBox1, 2, 1);
+    g->addWidget(m_ui->TextBox1, 2, 1);
 
-    FrameChinese = named<QGroupBox>(box, "FrameChinese", QStringLiteral("Enter Chinese characters"));
-    auto* c = new QHBoxLayout(FrameChinese);
+    m_ui->FrameChinese = named<QGroupBox>(box, "FrameChinese", QStringLiteral("Enter Chinese characters"));
+    auto* c = new QHBoxLayout(m_ui->FrameChinese);
     c->setContentsMargins(6, 2, 6, 2);
-    TextBox4 = named<QLineEdit>(FrameChinese, "TextBox4");
-    TextBox4->setMaximumWidth(90);
-    Label15 = named<QLabel>(FrameChinese, "Label15");
-    c->addWidget(TextBox4);
-    c->addWidget(Label15, 1);
-    g->addWidget(FrameChinese, 3, 0, 1, 2);
+    m_ui->TextBox4 = named<QLineEdit>(m_ui->FrameChinese, "TextBox4");
+    m_ui->TextBox4->setMaximumWidth(90);
+    m_ui->Label15 = named<QLabel>(m_ui->FrameChinese, "Label15");
+    c->addWidget(m_ui->TextBox4);
+    c->addWidget(m_ui->Label15, 1);
+    g->addWidget(m_ui->FrameChinese, 3, 0, 1, 2);
     return box;
 }
 
@@ -200,34 +207,34 @@ QWidget* TestTab::buildRows()
         g->addWidget(new QLabel(heads[c], rows), 0, c);
     const QPixmap right = mark(true);
     const QPixmap wrong = mark(false);
-    for (int i = 0; i < kRows; ++i) {
+    for (int i = 0; i < protocol::kPlaces; ++i) {
         const int r = i + 1;
-        LblStudents[i] = named<QLabel>(rows, QStringLiteral("LblStudents_%1").arg(i));
-        LblId[i] = named<QLabel>(rows, QStringLiteral("LblId_%1").arg(i));
-        TxtStudword[i] = named<QLineEdit>(rows, QStringLiteral("TxtStudword_%1").arg(i));
-        TxtStudword[i]->setReadOnly(true);
-        Points[i] = named<QLabel>(rows, QStringLiteral("Points_%1").arg(i), QStringLiteral("0"));
-        PointsWrong[i] = named<QLabel>(rows, QStringLiteral("PointsWrong_%1").arg(i), QStringLiteral("0"));
-        Correct[i] = named<QLabel>(rows, QStringLiteral("Correct_%1").arg(i));
-        Wrong[i] = named<QLabel>(rows, QStringLiteral("Wrong_%1").arg(i));
-        Correct[i]->setPixmap(right);
-        Wrong[i]->setPixmap(wrong);
-        Correct[i]->hide();
-        Wrong[i]->hide();
-        LblStudents[i]->setMinimumWidth(90);
-        g->addWidget(LblStudents[i], r, 0);
-        g->addWidget(LblId[i], r, 1);
-        g->addWidget(TxtStudword[i], r, 2);
-        g->addWidget(Points[i], r, 3, Qt::AlignCenter);
-        g->addWidget(PointsWrong[i], r, 4, Qt::AlignCenter);
+        m_ui->LblStudents[i] = named<QLabel>(rows, QStringLiteral("LblStudents_%1").arg(i));
+        m_ui->LblId[i] = named<QLabel>(rows, QStringLiteral("LblId_%1").arg(i));
+        m_ui->TxtStudword[i] = named<QLineEdit>(rows, QStringLiteral("TxtStudword_%1").arg(i));
+        m_ui->TxtStudword[i]->setReadOnly(true);
+        m_ui->Points[i] = named<QLabel>(rows, QStringLiteral("Points_%1").arg(i), QStringLiteral("0"));
+        m_ui->PointsWrong[i] = named<QLabel>(rows, QStringLiteral("PointsWrong_%1").arg(i), QStringLiteral("0"));
+        m_ui->Correct[i] = named<QLabel>(rows, QStringLiteral("Correct_%1").arg(i));
+        m_ui->Wrong[i] = named<QLabel>(rows, QStringLiteral("Wrong_%1").arg(i));
+        m_ui->Correct[i]->setPixmap(right);
+        m_ui->Wrong[i]->setPixmap(wrong);
+        m_ui->Correct[i]->hide();
+        m_ui->Wrong[i]->hide();
+        m_ui->LblStudents[i]->setMinimumWidth(90);
+        g->addWidget(m_ui->LblStudents[i], r, 0);
+        g->addWidget(m_ui->LblId[i], r, 1);
+        g->addWidget(m_ui->TxtStudword[i], r, 2);
+        g->addWidget(m_ui->Points[i], r, 3, Qt::AlignCenter);
+        g->addWidget(m_ui->PointsWrong[i], r, 4, Qt::AlignCenter);
         auto* marks = new QHBoxLayout;
-        marks->addWidget(Correct[i]);
-        marks->addWidget(Wrong[i]);
+        marks->addWidget(m_ui->Correct[i]);
+        marks->addWidget(m_ui->Wrong[i]);
         marks->addStretch(1);
         g->addLayout(marks, r, 5);
     }
     g->setColumnStretch(2, 1);
-    g->setRowStretch(kRows + 1, 1);
+    g->setRowStretch(protocol::kPlaces + 1, 1);
     scroll->setWidget(rows);
     return scroll;
 }
@@ -235,51 +242,51 @@ QWidget* TestTab::buildRows()
 void TestTab::wire()
 {
     const auto settingsChanged = [this] { readSettings(); };
-    connect(Check1, &QCheckBox::toggled, this, settingsChanged);
-    connect(Option3[0], &QRadioButton::toggled, this, settingsChanged);
-    connect(Text14, &QLineEdit::textChanged, this, settingsChanged);
-    for (QRadioButton* b : Option2)
+    connect(m_ui->Check1, &QCheckBox::toggled, this, settingsChanged);
+    connect(m_ui->Option3[0], &QRadioButton::toggled, this, settingsChanged);
+    connect(m_ui->Text14, &QLineEdit::textChanged, this, settingsChanged);
+    for (QRadioButton* b : m_ui->Option2)
         connect(b, &QRadioButton::toggled, this, settingsChanged);
-    connect(Tests[1], &QRadioButton::toggled, this, settingsChanged);
+    connect(m_ui->Tests[1], &QRadioButton::toggled, this, settingsChanged);
 
     // The engine's buttons do nothing until the classroom is attached.
     const std::pair<QPushButton*, void (TestEngine::*)()> engineButtons[] = {
-        {Command9, &TestEngine::startTest},
-        {Command21, &TestEngine::next},
-        {Command2, &TestEngine::clear},
-        {TestSend, &TestEngine::sendManualQuestion}};
+        {m_ui->Command9, &TestEngine::startTest},
+        {m_ui->Command21, &TestEngine::next},
+        {m_ui->Command2, &TestEngine::clear},
+        {m_ui->TestSend, &TestEngine::sendManualQuestion}};
     for (const auto& [button, action] : engineButtons)
         connect(button, &QPushButton::clicked, this, [this, action = action] {
             if (m_engine)
                 (m_engine->*action)();
         });
-    const std::pair<QPushButton*, std::function<void()>*> viewerButtons[] = {{Command4, &m_hooks.openListViewer},
-                                                                             {Command7, &m_hooks.openRecords}};
+    const std::pair<QPushButton*, std::function<void()>*> viewerButtons[] = {{m_ui->Command4, &m_hooks.openListViewer},
+                                                                             {m_ui->Command7, &m_hooks.openRecords}};
     for (const auto& [button, hook] : viewerButtons)
         connect(button, &QPushButton::clicked, this, [hook = hook] {
             if (*hook)
                 (*hook)();
         });
 
-    connect(TxtTestWord, &QLineEdit::textEdited, this, [this](const QString& text) {
+    connect(m_ui->TxtTestWord, &QLineEdit::textEdited, this, [this](const QString& text) {
         if (m_engine)
             m_engine->setTestWord(text);
     });
     // What the teacher types as the question word is written in capitals;
     // the scoring compares without case.
-    connect(TextBox1, &QLineEdit::textEdited, this, [this](const QString& text) {
-        const int caret = TextBox1->cursorPosition();
-        TextBox1->setText(text.toUpper());
-        TextBox1->setCursorPosition(caret);
+    connect(m_ui->TextBox1, &QLineEdit::textEdited, this, [this](const QString& text) {
+        const int caret = m_ui->TextBox1->cursorPosition();
+        m_ui->TextBox1->setText(text.toUpper());
+        m_ui->TextBox1->setCursorPosition(caret);
         if (m_engine)
-            m_engine->setTranslation(TextBox1->text());
+            m_engine->setTranslation(m_ui->TextBox1->text());
     });
-    TextBox1->installEventFilter(this);
+    m_ui->TextBox1->installEventFilter(this);
 }
 
 bool TestTab::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == TextBox1 && event->type() == QEvent::FocusOut && m_engine)
+    if (watched == m_ui->TextBox1 && event->type() == QEvent::FocusOut && m_engine)
         m_engine->questionBoxLeft();
     return QWidget::eventFilter(watched, event);
 }
@@ -290,7 +297,7 @@ void TestTab::attach(TestEngine& engine, TestPanel& panel)
     m_panel = &panel;
     readSettings();
     questionChanged();
-    for (int k = 0; k < kRows; ++k)
+    for (int k = 0; k < protocol::kPlaces; ++k)
         slotChanged(k);
 }
 
@@ -299,51 +306,56 @@ void TestTab::readSettings()
     if (!m_engine)
         return;
     TestSettings& s = m_engine->settings();
-    s.random = Check1->isChecked();
-    s.sound = !Option3[0]->isChecked();
-    s.seconds = Text14->text();
+    s.random = m_ui->Check1->isChecked();
+    s.sound = !m_ui->Option3[0]->isChecked();
+    s.seconds = m_ui->Text14->text();
     // The last of the three that is selected; pinyin when none is.
     s.type = QuestionType::Pinyin;
     for (int i = 0; i < 3; ++i)
-        if (Option2[i]->isChecked())
+        if (m_ui->Option2[i]->isChecked())
             s.type = QuestionType(i);
-    s.automatic = Tests[1]->isChecked();
+    s.automatic = m_ui->Tests[1]->isChecked();
 }
 
 void TestTab::showType()
 {
-    QRadioButton* b = Option2[std::size_t(m_engine->settings().type)];
+    QRadioButton* b = m_ui->Option2[std::size_t(m_engine->settings().type)];
     if (!b->isChecked())
         b->setChecked(true);
 }
 
 QList<QWidget*> TestTab::chineseBoxes() const
 {
-    QList<QWidget*> boxes{TxtTestWord, Label15};
-    for (QLineEdit* box : TxtStudword)
+    QList<QWidget*> boxes{m_ui->TxtTestWord, m_ui->Label15};
+    for (QLineEdit* box : m_ui->TxtStudword)
         boxes << box;
     return boxes;
 }
 
 QList<QWidget*> TestTab::otherBoxes() const
 {
-    return {TextBox10, TextBox1, TextBox4};
+    return {m_ui->TextBox10, m_ui->TextBox1, m_ui->TextBox4};
+}
+
+void TestTab::readAloudBy(widgets::SpeechPanel& panel)
+{
+    panel.setMarkedTextBox(m_ui->TxtTestWord);
 }
 
 void TestTab::slotChanged(int slot)
 {
-    if (!m_panel || slot < 0 || slot >= kRows)
+    if (!m_panel || slot < 0 || slot >= protocol::kPlaces)
         return;
     const StudentSlot& s = m_panel->at(slot);
     const auto i = std::size_t(slot);
-    LblStudents[i]->setText(s.name);
-    LblId[i]->setText(s.id);
-    TxtStudword[i]->setText(s.answer);
-    TxtStudword[i]->setEnabled(s.open);
-    Points[i]->setText(QString::number(s.points));
-    PointsWrong[i]->setText(QString::number(s.pointsWrong));
-    Correct[i]->setVisible(s.correctShown);
-    Wrong[i]->setVisible(s.wrongShown);
+    m_ui->LblStudents[i]->setText(s.name);
+    m_ui->LblId[i]->setText(s.id);
+    m_ui->TxtStudword[i]->setText(s.answer);
+    m_ui->TxtStudword[i]->setEnabled(s.open);
+    m_ui->Points[i]->setText(QString::number(s.points));
+    m_ui->PointsWrong[i]->setText(QString::number(s.pointsWrong));
+    m_ui->Correct[i]->setVisible(s.correctShown);
+    m_ui->Wrong[i]->setVisible(s.wrongShown);
 }
 
 void TestTab::questionChanged()
@@ -355,9 +367,9 @@ void TestTab::questionChanged()
         if (box->text() != text)
             box->setText(text);
     };
-    show(TxtTestWord, m_engine->testWord());
-    show(TextBox10, m_engine->pinyin());
-    show(TextBox1, m_engine->translation());
+    show(m_ui->TxtTestWord, m_engine->testWord());
+    show(m_ui->TextBox10, m_engine->pinyin());
+    show(m_ui->TextBox1, m_engine->translation());
     showType();
 }
 

@@ -38,12 +38,12 @@ ViewerControls buildViewer(platform::Window* window, const QString& name, int he
                            | Qt::WindowCloseButtonHint);
     ViewerControls c;
     c.client = viewerFrame(window, 10605, heightTwips, &c.file);
-    c.image15 = new QLabel(c.client);
-    c.image15->setObjectName(QStringLiteral("Image15"));
-    c.image15->hide();
-    c.label3 = pathLabel(c.client);
-    platform::place(c.label3, 120, 120, 10365, 285);
-    c.label4 = placedLabel(c.client, QStringLiteral("Label4"),
+    c.Image15 = new QLabel(c.client);
+    c.Image15->setObjectName(QStringLiteral("Image15"));
+    c.Image15->hide();
+    c.Label3 = pathLabel(c.client);
+    platform::place(c.Label3, 120, 120, 10365, 285);
+    c.Label4 = placedLabel(c.client, QStringLiteral("Label4"),
                            QStringLiteral("Select a table from the left hand side to view the corresponding fields "
                                           "and records."),
                            120, 420, 10365, 285);
@@ -61,7 +61,7 @@ ViewerControls buildViewer(platform::Window* window, const QString& name, int he
 
 void tileViewer(platform::Window* window, const ViewerControls& controls)
 {
-    widgets::TileFormBackground(controls.client, controls.image15, window->context().folder.path());
+    widgets::TileFormBackground(controls.client, controls.Image15, window->context().folder.path());
 }
 
 QWidget* viewerFrame(platform::Window* window, int widthTwips, int heightTwips, QMenu** file)

@@ -17,15 +17,15 @@ namespace chat::classroom {
 
 class TableBrowser;
 
-// The controls both viewers have: the client area under the "File" menu,
-// the tile picture, the path and instruction labels, and the table browser
-// with its two headings.
+// The controls both viewers have, named as the design names them: the
+// client area under the "File" menu, the tile picture, the path and
+// instruction labels, and the table browser with its two headings.
 struct ViewerControls {
     QWidget* client = nullptr;
     QMenu* file = nullptr;
-    QLabel* image15 = nullptr;
-    QLabel* label3 = nullptr;
-    QLabel* label4 = nullptr;
+    QLabel* Image15 = nullptr;
+    QLabel* Label3 = nullptr;
+    QLabel* Label4 = nullptr;
     QTreeWidget* tvwTables = nullptr;
     QTreeWidget* lvwFields = nullptr;
     TableBrowser* browser = nullptr;

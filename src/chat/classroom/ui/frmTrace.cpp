@@ -3,6 +3,7 @@
 #include "chat/classroom/ListStore.h"
 #include "chat/classroom/ui/TableBrowser.h"
 #include "chat/classroom/ui/ViewerParts.h"
+#include "chat/classroom/ui/frmTraceControls.h"
 #include "dictionary/DictionaryFiles.h"
 #include "platform/ui/AppContext.h"
 #include "platform/ui/Dialogs.h"
@@ -34,6 +35,7 @@ QPushButton* placedButton(QWidget* parent, const char* name, const QString& text
 
 frmTrace::frmTrace(platform::AppContext& context)
     : TableViewer<windows::ListViewerWindow>(context, QStringLiteral("frmTrace"), 7170, 1530)
+    , m_ui(std::make_unique<Controls>())
 {
     build();
 }
@@ -46,26 +48,27 @@ void frmTrace::build()
     QWidget* client = this->client();
     // The name and its button on one row, the other buttons under them, so
     // that every caption shows whole.
-    Label1 = placedLabel(client, QStringLiteral("Label1"), QStringLiteral("Name of the list"), 120, 735, 1500, 285);
-    Text1 = new QLineEdit(client);
-    Text1->setObjectName(QStringLiteral("Text1"));
-    platform::place(Text1, 1680, 705, 2400, 315);
-    Command1 = placedButton(client, "Command1", QStringLiteral("Create new List"), 4200, 675, 2000);
-    Command2 = placedButton(client, "Command2", QStringLiteral("Remove selected List"), 120, 1110, 2300);
-    Command3 = placedButton(client, "Command3", QStringLiteral("Use selected List"), 2520, 1110, 2000);
-    Command4 = placedButton(client, "Command4", QStringLiteral("Remove selected line"), 4620, 1110, 2300);
-    Command5 = placedButton(client, "Command5", QStringLiteral("Update  View"), 7020, 1110, 1600);
+    m_ui->Label1 =
+        placedLabel(client, QStringLiteral("Label1"), QStringLiteral("Name of the list"), 120, 735, 1500, 285);
+    m_ui->Text1 = new QLineEdit(client);
+    m_ui->Text1->setObjectName(QStringLiteral("Text1"));
+    platform::place(m_ui->Text1, 1680, 705, 2400, 315);
+    m_ui->Command1 = placedButton(client, "Command1", QStringLiteral("Create new List"), 4200, 675, 2000);
+    m_ui->Command2 = placedButton(client, "Command2", QStringLiteral("Remove selected List"), 120, 1110, 2300);
+    m_ui->Command3 = placedButton(client, "Command3", QStringLiteral("Use selected List"), 2520, 1110, 2000);
+    m_ui->Command4 = placedButton(client, "Command4", QStringLiteral("Remove selected line"), 4620, 1110, 2300);
+    m_ui->Command5 = placedButton(client, "Command5", QStringLiteral("Update  View"), 7020, 1110, 1600);
 
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(2000);
+    m_ui->Timer1 = new QTimer(this);
+    m_ui->Timer1->setObjectName(QStringLiteral("Timer1"));
+    m_ui->Timer1->setInterval(2000);
 
-    connect(Command1, &QPushButton::clicked, this, &frmTrace::Command1_Click);
-    connect(Command2, &QPushButton::clicked, this, &frmTrace::Command2_Click);
-    connect(Command3, &QPushButton::clicked, this, &frmTrace::Command3_Click);
-    connect(Command4, &QPushButton::clicked, this, &frmTrace::Command4_Click);
-    connect(Command5, &QPushButton::clicked, this, &frmTrace::ReadTables);
-    connect(Timer1, &QTimer::timeout, this, &frmTrace::Timer1_Timer);
+    connect(m_ui->Command1, &QPushButton::clicked, this, &frmTrace::Command1_Click);
+    connect(m_ui->Command2, &QPushButton::clicked, this, &frmTrace::Command2_Click);
+    connect(m_ui->Command3, &QPushButton::clicked, this, &frmTrace::Command3_Click);
+    connect(m_ui->Command4, &QPushButton::clicked, this, &frmTrace::Command4_Click);
+    connect(m_ui->Command5, &QPushButton::clicked, this, &frmTrace::ReadTables);
+    connect(m_ui->Timer1, &QTimer::timeout, this, &frmTrace::Timer1_Timer);
 }
 
 QString frmTrace::databasePath() const
@@ -92,7 +95,7 @@ void frmTrace::tell(const QString& text)
 
 void frmTrace::ReadTables()
 {
-    Label3->setText(QFileInfo(databasePath()).absoluteFilePath() + QStringLiteral("/") + m_current);
+    viewer().Label3->setText(QFileInfo(databasePath()).absoluteFilePath() + QStringLiteral("/") + m_current);
     if (!m_store) {
         browser().clear();
         return;
@@ -103,19 +106,19 @@ void frmTrace::ReadTables()
 void frmTrace::Command1_Click()
 {
     QString error;
-    if (m_store && !m_store->createList(Text1->text(), &error))
+    if (m_store && !m_store->createList(m_ui->Text1->text(), &error))
         tell(error);
     // Re-read after the create, refused or not, as the list may come late.
     m_rereads = 0;
-    Timer1->start();
-    Text1->clear();
+    m_ui->Timer1->start();
+    m_ui->Text1->clear();
 }
 
 void frmTrace::Timer1_Timer()
 {
     ReadTables();
     if (++m_rereads >= 3) {
-        Timer1->stop();
+        m_ui->Timer1->stop();
         m_rereads = 0;
     }
 }

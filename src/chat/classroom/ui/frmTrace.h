@@ -5,11 +5,6 @@
 
 #include <memory>
 
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTimer;
-
 namespace chat::classroom {
 
 class ListStore;
@@ -34,22 +29,14 @@ public:
     void Command4_Click(); // "Remove selected line"
     void Timer1_Timer();
 
-    // NOLINTBEGIN(readability-identifier-naming): the controls keep their design names
-    QLineEdit* Text1;
-    QLabel* Label1;
-    QPushButton* Command1;
-    QPushButton* Command2;
-    QPushButton* Command3;
-    QPushButton* Command4;
-    QPushButton* Command5;
-    QTimer* Timer1;
-    // NOLINTEND(readability-identifier-naming)
-
 private:
+    struct Controls;
+
     void build();
     QString databasePath() const;
     void tell(const QString& text);
 
+    std::unique_ptr<Controls> m_ui;
     std::unique_ptr<ListStore> m_store;
     QString m_current;
     int m_rereads = 0;

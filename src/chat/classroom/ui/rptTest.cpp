@@ -1,5 +1,6 @@
 #include "chat/classroom/ui/rptTest.h"
 
+#include "chat/classroom/ui/rptTestControls.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QDir>
@@ -27,32 +28,35 @@ QPushButton* button(const QString& name, const QString& text, QWidget* parent)
 
 } // namespace
 
-rptTest::rptTest(platform::Dialogs* dialogs, QWidget* parent) : QWidget(parent, Qt::Window), m_dialogs(dialogs)
+rptTest::rptTest(platform::Dialogs* dialogs, QWidget* parent)
+    : QWidget(parent, Qt::Window)
+    , m_ui(std::make_unique<Controls>())
+    , m_dialogs(dialogs)
 {
     setObjectName(QStringLiteral("rptTest"));
     setWindowTitle(QStringLiteral("Test results"));
     auto* layout = new QVBoxLayout(this);
     auto* buttons = new QHBoxLayout;
-    cmdPrint = button(QStringLiteral("cmdPrint"), QStringLiteral("Print..."), this);
-    cmdPdf = button(QStringLiteral("cmdPdf"), QStringLiteral("Save as PDF..."), this);
-    cmdClose = button(QStringLiteral("cmdClose"), QStringLiteral("Close"), this);
-    buttons->addWidget(cmdPrint);
-    buttons->addWidget(cmdPdf);
+    m_ui->cmdPrint = button(QStringLiteral("cmdPrint"), QStringLiteral("Print..."), this);
+    m_ui->cmdPdf = button(QStringLiteral("cmdPdf"), QStringLiteral("Save as PDF..."), this);
+    m_ui->cmdClose = button(QStringLiteral("cmdClose"), QStringLiteral("Close"), this);
+    buttons->addWidget(m_ui->cmdPrint);
+    buttons->addWidget(m_ui->cmdPdf);
     buttons->addStretch(1);
-    buttons->addWidget(cmdClose);
+    buttons->addWidget(m_ui->cmdClose);
     layout->addLayout(buttons);
-    Pages = new QScrollArea(this);
-    Pages->setObjectName(QStringLiteral("Pages"));
-    Pages->setBackgroundRole(QPalette::Dark);
-    Pages->setAlignment(Qt::AlignHCenter);
-    PageImages = new QLabel;
-    PageImages->setObjectName(QStringLiteral("PageImages"));
-    Pages->setWidget(PageImages);
-    layout->addWidget(Pages, 1);
+    m_ui->Pages = new QScrollArea(this);
+    m_ui->Pages->setObjectName(QStringLiteral("Pages"));
+    m_ui->Pages->setBackgroundRole(QPalette::Dark);
+    m_ui->Pages->setAlignment(Qt::AlignHCenter);
+    m_ui->PageImages = new QLabel;
+    m_ui->PageImages->setObjectName(QStringLiteral("PageImages"));
+    m_ui->Pages->setWidget(m_ui->PageImages);
+    layout->addWidget(m_ui->Pages, 1);
     resize(kPageWidthPixels + 60, 760);
-    connect(cmdPrint, &QPushButton::clicked, this, &rptTest::Print_Click);
-    connect(cmdPdf, &QPushButton::clicked, this, &rptTest::SavePdf_Click);
-    connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
+    connect(m_ui->cmdPrint, &QPushButton::clicked, this, &rptTest::Print_Click);
+    connect(m_ui->cmdPdf, &QPushButton::clicked, this, &rptTest::SavePdf_Click);
+    connect(m_ui->cmdClose, &QPushButton::clicked, this, &QWidget::close);
 }
 
 rptTest::~rptTest() = default;
@@ -69,8 +73,8 @@ void rptTest::showReport(TestReport report)
         for (int page = 0; page < pages; ++page)
             painter.drawImage(0, page * (pageHeight + kPageGap), m_report->pageImage(page, kPageWidthPixels));
     }
-    PageImages->setPixmap(all);
-    PageImages->resize(all.size());
+    m_ui->PageImages->setPixmap(all);
+    m_ui->PageImages->resize(all.size());
 }
 
 void rptTest::tell(const QString& text)

@@ -6,10 +6,6 @@
 
 #include <memory>
 
-class QLabel;
-class QPushButton;
-class QScrollArea;
-
 namespace platform {
 class Dialogs;
 }
@@ -30,17 +26,12 @@ public:
     void Print_Click();
     void SavePdf_Click();
 
-    // NOLINTBEGIN(readability-identifier-naming): the controls keep their design names
-    QScrollArea* Pages;
-    QLabel* PageImages;
-    QPushButton* cmdPrint;
-    QPushButton* cmdPdf;
-    QPushButton* cmdClose;
-    // NOLINTEND(readability-identifier-naming)
-
 private:
+    struct Controls;
+
     void tell(const QString& text);
 
+    std::unique_ptr<Controls> m_ui;
     platform::Dialogs* m_dialogs;
     std::unique_ptr<TestReport> m_report;
 };

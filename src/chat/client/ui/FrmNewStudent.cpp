@@ -1,6 +1,7 @@
 #include "chat/client/ui/FrmNewStudent.h"
 
-#include "chat/classroom/StudentStore.h"
+#include "chat/client/ui/FrmNewStudentControls.h"
+#include "chat/protocol/Limits.h"
 #include "platform/ui/AppContext.h"
 #include "platform/ui/Dialogs.h"
 #include "widgets/ChatWindowParts.h"
@@ -18,50 +19,52 @@
 namespace chat::client {
 
 using widgets::named;
-using Store = classroom::StudentStore;
 
 FrmNewStudent::FrmNewStudent(platform::AppContext& context, TestClient& test, Hooks hooks, QWidget* parent)
     : platform::Window(context, parent)
+    , m_ui(std::make_unique<Controls>())
     , m_test(test)
     , m_hooks(std::move(hooks))
 {
     setWindowFlags(Qt::Window | Qt::WindowCloseButtonHint | Qt::WindowTitleHint);
     setWindowTitle(QStringLiteral("New Student"));
-    Image15 = named<QLabel>(this, "Image15");
-    Image15->hide();
+    m_ui->Image15 = named<QLabel>(this, "Image15");
+    m_ui->Image15->hide();
 
-    Text5 = named<QLineEdit>(this, "Text5");
-    Text5->setEnabled(false);
-    Text1 = named<QLineEdit>(this, "Text1");
-    Text2 = named<QLineEdit>(this, "Text2");
-    Text2->setEnabled(false);
-    Text3 = named<QLineEdit>(this, "Text3");
-    Text4 = named<QLineEdit>(this, "Text4", QStringLiteral("N/A"));
+    m_ui->Text5 = named<QLineEdit>(this, "Text5");
+    m_ui->Text5->setEnabled(false);
+    m_ui->Text1 = named<QLineEdit>(this, "Text1");
+    m_ui->Text2 = named<QLineEdit>(this, "Text2");
+    m_ui->Text2->setEnabled(false);
+    m_ui->Text3 = named<QLineEdit>(this, "Text3");
+    m_ui->Text4 = named<QLineEdit>(this, "Text4", QStringLiteral("N/A"));
     // The register keeps no longer values; the boxes stop there.
-    Text1->setMaxLength(Store::kMaxName);
-    Text3->setMaxLength(Store::kMaxCountry);
-    Text4->setMaxLength(Store::kMaxClass);
-    Text4->installEventFilter(this);
-    Command1 = named<QPushButton>(this, "Command1", QStringLiteral("Create"));
+    m_ui->Text1->setMaxLength(protocol::kMaxStudentName);
+    m_ui->Text3->setMaxLength(protocol::kMaxCountryLength);
+    m_ui->Text4->setMaxLength(protocol::kMaxClassLength);
+    m_ui->Text4->installEventFilter(this);
+    m_ui->Command1 = named<QPushButton>(this, "Command1", QStringLiteral("Create"));
 
     auto* outer = new QVBoxLayout(this);
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("Your ID:"), Text5);
-    form->addRow(QStringLiteral("Name, family and first:"), Text1);
-    form->addRow(QStringLiteral("Nick name:"), Text2);
-    form->addRow(QStringLiteral("Country:"), Text3);
-    form->addRow(QStringLiteral("Class:"), Text4);
+    form->addRow(QStringLiteral("Your ID:"), m_ui->Text5);
+    form->addRow(QStringLiteral("Name, family and first:"), m_ui->Text1);
+    form->addRow(QStringLiteral("Nick name:"), m_ui->Text2);
+    form->addRow(QStringLiteral("Country:"), m_ui->Text3);
+    form->addRow(QStringLiteral("Class:"), m_ui->Text4);
     outer->addLayout(form);
-    outer->addWidget(Command1, 0, Qt::AlignRight);
+    outer->addWidget(m_ui->Command1, 0, Qt::AlignRight);
     setMinimumWidth(420);
 
-    connect(Command1, &QPushButton::clicked, this, &FrmNewStudent::Command1_Click);
+    connect(m_ui->Command1, &QPushButton::clicked, this, &FrmNewStudent::Command1_Click);
 }
+
+FrmNewStudent::~FrmNewStudent() = default;
 
 void FrmNewStudent::onLoad()
 {
     if (m_hooks.nickname)
-        Text2->setText(m_hooks.nickname());
+        m_ui->Text2->setText(m_hooks.nickname());
     adjustSize();
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
@@ -71,21 +74,21 @@ bool FrmNewStudent::eventFilter(QObject* watched, QEvent* event)
 {
     // The class box is selected whole whenever it takes the focus; after
     // the focus event, which would place the caret again.
-    if (watched == Text4 && event->type() == QEvent::FocusIn)
-        QTimer::singleShot(0, Text4, &QLineEdit::selectAll);
+    if (watched == m_ui->Text4 && event->type() == QEvent::FocusIn)
+        QTimer::singleShot(0, m_ui->Text4, &QLineEdit::selectAll);
     return platform::Window::eventFilter(watched, event);
 }
 
 void FrmNewStudent::resizeEvent(QResizeEvent* event)
 {
     platform::Window::resizeEvent(event);
-    widgets::TileFormBackground(this, Image15, context().folder.path());
+    widgets::TileFormBackground(this, m_ui->Image15, context().folder.path());
 }
 
 void FrmNewStudent::Command1_Click()
 {
     const QString id = m_hooks.idText ? m_hooks.idText() : QString();
-    switch (m_test.registerStudent(id, Text1->text(), Text3->text(), Text4->text())) {
+    switch (m_test.registerStudent(id, m_ui->Text1->text(), m_ui->Text3->text(), m_ui->Text4->text())) {
     case TestClient::Registration::Incomplete:
         if (context().dialogs)
             context().dialogs->message(this, windowTitle(), TestClient::incompleteMessage());

@@ -4,10 +4,7 @@
 #include "platform/ui/Window.h"
 
 #include <functional>
-
-class QLabel;
-class QLineEdit;
-class QPushButton;
+#include <memory>
 
 namespace chat::client {
 
@@ -23,26 +20,21 @@ public:
     };
 
     FrmNewStudent(platform::AppContext& context, TestClient& test, Hooks hooks, QWidget* parent = nullptr);
+    ~FrmNewStudent() override;
 
     void onLoad() override;
 
     // "Create".
     void Command1_Click();
 
-    // Controls, named as the window's design names them.
-    QLineEdit* Text5;
-    QLineEdit* Text1;
-    QLineEdit* Text2;
-    QLineEdit* Text3;
-    QLineEdit* Text4;
-    QPushButton* Command1;
-    QLabel* Image15;
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    struct Controls;
+
+    std::unique_ptr<Controls> m_ui;
     TestClient& m_test;
     Hooks m_hooks;
 };

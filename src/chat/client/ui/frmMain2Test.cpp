@@ -2,6 +2,7 @@
 #include "chat/client/ui/FrmNewStudent.h"
 #include "chat/client/ui/frmMain2.h"
 
+#include "chat/client/ui/frmMain2Controls.h"
 #include "input/CharacterIndex.h"
 #include "input/ui/PinyinBox.h"
 #include "platform/ui/AppContext.h"
@@ -30,34 +31,34 @@ void frmMain2::wireTest()
         showChineseAnswer();
     };
     io.send = [this] { Command6_Click(); };
-    m_answerInput =
-        new input::PinyinBox(TextBox1, Label3, input::PinyinBoxPolicy::clientTest(), io, input::characterIndex());
-    TextBox4->installEventFilter(this);
-    Textbox11->installEventFilter(this);
+    m_answerInput = new input::PinyinBox(m_ui->TextBox1, m_ui->Label3, input::PinyinBoxPolicy::clientTest(), io,
+                                         input::characterIndex());
+    m_ui->TextBox4->installEventFilter(this);
+    m_ui->Textbox11->installEventFilter(this);
 
-    connect(Command18, &QPushButton::clicked, this, &frmMain2::Command18_Click);
-    connect(Command19, &QPushButton::clicked, this, &frmMain2::Command19_Click);
-    connect(Command6, &QPushButton::clicked, this, &frmMain2::Command6_Click);
-    connect(Textbox11, &QLineEdit::returnPressed, this, &frmMain2::Command6_Click);
-    connect(TextBox10, &QLineEdit::returnPressed, this, &frmMain2::Command6_Click);
-    connect(Command20, &QPushButton::clicked, this, &frmMain2::Command20_Click);
-    connect(Command21, &QPushButton::clicked, Textbox11, &QLineEdit::clear);
-    connect(Command24, &QPushButton::clicked, TextBox5, &QTextEdit::clear);
+    connect(m_ui->Command18, &QPushButton::clicked, this, &frmMain2::Command18_Click);
+    connect(m_ui->Command19, &QPushButton::clicked, this, &frmMain2::Command19_Click);
+    connect(m_ui->Command6, &QPushButton::clicked, this, &frmMain2::Command6_Click);
+    connect(m_ui->Textbox11, &QLineEdit::returnPressed, this, &frmMain2::Command6_Click);
+    connect(m_ui->TextBox10, &QLineEdit::returnPressed, this, &frmMain2::Command6_Click);
+    connect(m_ui->Command20, &QPushButton::clicked, this, &frmMain2::Command20_Click);
+    connect(m_ui->Command21, &QPushButton::clicked, m_ui->Textbox11, &QLineEdit::clear);
+    connect(m_ui->Command24, &QPushButton::clicked, m_ui->TextBox5, &QTextEdit::clear);
 }
 
 bool frmMain2::testKey(QObject* watched, QKeyEvent* key)
 {
-    if (watched == TextBox4 && key->key() == Qt::Key_Backspace) {
+    if (watched == m_ui->TextBox4 && key->key() == Qt::Key_Backspace) {
         if (m_test->eraseLastChinese())
             showChineseAnswer();
         return true;
     }
-    if (watched == Textbox11 && key->text().size() == 1) {
+    if (watched == m_ui->Textbox11 && key->text().size() == 1) {
         // A tone digit after a vowel marks that vowel and is not typed.
-        QString text = Textbox11->text();
+        QString text = m_ui->Textbox11->text();
         if (m_toneKeys.keyPress(key->text().at(0), text)) {
-            Textbox11->setText(text);
-            Textbox11->end(false);
+            m_ui->Textbox11->setText(text);
+            m_ui->Textbox11->end(false);
             return true;
         }
     }
@@ -66,21 +67,21 @@ bool frmMain2::testKey(QObject* watched, QKeyEvent* key)
 
 void frmMain2::showChineseAnswer()
 {
-    TextBox4->setText(m_test->chinesePreview());
+    m_ui->TextBox4->setText(m_test->chinesePreview());
 }
 
 void frmMain2::Command18_Click()
 {
-    m_client->setNickname(txtNick->text());
-    m_test->logIn(TxtStudentId->text());
+    m_client->setNickname(m_ui->txtNick->text());
+    m_test->logIn(m_ui->TxtStudentId->text());
 }
 
 void frmMain2::Command19_Click()
 {
     if (!m_newStudent) {
         FrmNewStudent::Hooks hooks;
-        hooks.nickname = [this] { return txtNick->text(); };
-        hooks.idText = [this] { return TxtStudentId->text(); };
+        hooks.nickname = [this] { return m_ui->txtNick->text(); };
+        hooks.idText = [this] { return m_ui->TxtStudentId->text(); };
         m_newStudent = new FrmNewStudent(context(), *m_test, std::move(hooks), this);
         m_newStudent->setAttribute(Qt::WA_DeleteOnClose);
         m_newStudent->onLoad();
@@ -92,14 +93,14 @@ void frmMain2::Command19_Click()
 
 void frmMain2::Command6_Click()
 {
-    m_client->setNickname(txtNick->text());
-    if (!m_test->sendAnswer(Textbox11->text(), TextBox10->text()))
+    m_client->setNickname(m_ui->txtNick->text());
+    if (!m_test->sendAnswer(m_ui->Textbox11->text(), m_ui->TextBox10->text()))
         return;
-    TextBox1->clear();
+    m_ui->TextBox1->clear();
     m_answerInput->engine().textChanged(QString(), 0);
     showChineseAnswer();
-    TextBox10->clear();
-    Textbox11->clear();
+    m_ui->TextBox10->clear();
+    m_ui->Textbox11->clear();
     DisablaTxt();
 }
 
@@ -107,32 +108,34 @@ void frmMain2::Command20_Click()
 {
     m_test->clearChinese();
     showChineseAnswer();
-    TextBox1->clear();
+    m_ui->TextBox1->clear();
     m_answerInput->engine().textChanged(QString(), 0);
 }
 
 void frmMain2::DisablaTxt()
 {
-    TextBox1->setEnabled(false);
-    Textbox11->setEnabled(false);
-    TextBox10->setEnabled(false);
+    m_ui->TextBox1->setEnabled(false);
+    m_ui->Textbox11->setEnabled(false);
+    m_ui->TextBox10->setEnabled(false);
 }
 
 // ---- what the test client shows
 
 void frmMain2::appendTranscript(const QString& text)
 {
-    widgets::appendToPane(TextBox5, text);
+    widgets::appendToPane(m_ui->TextBox5, text);
 }
 
 void frmMain2::showSecondsLeft(const QString& text)
 {
-    StatusBar1[6]->setText(text);
+    m_ui->StatusBar1[6]->setText(text);
 }
 
 void frmMain2::enableAnswerBox(AnswerBox box)
 {
-    QLineEdit* edit = box == AnswerBox::Pinyin ? Textbox11 : box == AnswerBox::Chinese ? TextBox1 : TextBox10;
+    QLineEdit* edit = box == AnswerBox::Pinyin    ? m_ui->Textbox11
+                      : box == AnswerBox::Chinese ? m_ui->TextBox1
+                                                  : m_ui->TextBox10;
     edit->setEnabled(true);
     edit->setFocus();
 }
@@ -144,14 +147,14 @@ void frmMain2::disableAnswerBoxes()
 
 void frmMain2::showLoggedIn(bool loggedIn)
 {
-    Command18->setStyleSheet(loggedIn ? QStringLiteral("background-color: #00ff00;")
-                                      : QStringLiteral("background-color: #ff0000;"));
+    m_ui->Command18->setStyleSheet(loggedIn ? QStringLiteral("background-color: #00ff00;")
+                                            : QStringLiteral("background-color: #ff0000;"));
 }
 
 void frmMain2::showNewId(const QString& id)
 {
-    Text5->setText(id);
-    TxtStudentId->setText(id);
+    m_ui->Text5->setText(id);
+    m_ui->TxtStudentId->setText(id);
 }
 
 void frmMain2::showMessage(const QString& text)

@@ -4,11 +4,13 @@
 #include "chat/classroom/BoardStore.h"
 #include "chat/classroom/Classroom.h"
 #include "chat/classroom/ServerRoster.h"
-#include "chat/client/ui/ToneBox.h"
+#include "chat/common/ui/ChineseChatTab.h"
+#include "chat/common/ui/MultiChatTab.h"
+#include "chat/common/ui/PenSettings.h"
+#include "chat/common/ui/PinyinChatTab.h"
 #include "chat/protocol/Arguments.h"
-#include "chat/protocol/CodeItems.h"
-#include "input/CharacterIndex.h"
-#include "input/ui/PinyinBox.h"
+#include "chat/protocol/Limits.h"
+#include "chat/server/ui/frmMainControls.h"
 #include "platform/OleColor.h"
 #include "platform/ui/AppContext.h"
 #include "platform/ui/Dialogs.h"
@@ -46,13 +48,15 @@ frmMain::frmMain(platform::AppContext& context) : frmMain(context, ChatServerOpt
 
 frmMain::frmMain(platform::AppContext& context, ChatServerOptions options)
     : windows::ChatServerWindow(context)
+    , m_ui(std::make_unique<Controls>())
     , m_record(ServerSettings::defaults())
 {
     build();
-    m_server = std::make_unique<ChatServer>(*this, txtNick->text(), options);
+    m_server = std::make_unique<ChatServer>(*this, m_ui->txtNick->text(), options);
     m_teacher = std::make_unique<TeacherChat>(*m_server);
-    m_chineseBoxes = {txtChinaChat, TextBox3, TextBox7, TextBox8, TextBox9, Txtpinyin, Text2, Label5, Label19};
-    m_otherBoxes = {txtChat, TxtMe, TextBox2, TextBox6, Text4, lstUsers};
+    m_chineseBoxes = m_chinese->chineseBoxes() + m_multi->chineseBoxes() + m_pinyin->chineseBoxes();
+    m_otherBoxes = QList<QWidget*>{m_ui->txtChat, m_ui->TxtMe} + m_chinese->otherBoxes() + m_multi->otherBoxes()
+                   + QList<QWidget*>{m_ui->lstUsers};
     buildBoard();
     buildTests();
     wire();
@@ -68,81 +72,41 @@ frmMain::~frmMain()
 
 void frmMain::wire()
 {
-    auto& index = input::characterIndex();
-    auto chinese = input::PinyinBox::lineTarget(TextBox3, &m_chinaChatCode);
-    chinese.send = [this] { SendChat_Click(); };
-    chinese.hideWindow = [this] { hide(); };
-    m_chineseInput = new input::PinyinBox(TextBox2, Label5, input::PinyinBoxPolicy::serverChat(), chinese, index);
-
-    auto multi = input::PinyinBox::lineTarget(TextBox8, &m_multiChatCode);
-    multi.hideWindow = [this] { hide(); };
-    m_multiInput = new input::PinyinBox(TextBox6, Label19, input::PinyinBoxPolicy::serverMultiChat(), multi, index);
-
-    // Enter in the pinyin chat box does not send.
-    new client::ToneBox(Text2, &m_pinyinChatCode, [](bool) {});
-    new client::ToneBox(TextBox9, &m_multiChatCode, [this](bool) {
-        TextBox8->setText(TextBox8->text() + u' ' + TextBox9->text());
-        TextBox9->clear();
-    });
-    connect(Text4, &QLineEdit::returnPressed, this, [this] {
-        m_multiChatCode += protocol::code::wordItem(Text4->text());
-        TextBox8->setText(TextBox8->text() + u' ' + Text4->text());
-        Text4->clear();
-    });
+    // The chat tabs: Ctrl+Space in a Chinese box hides the window once the
+    // traditional set is loaded.
+    connect(m_chinese, &common::ChineseChatTab::sendRequested, this, &frmMain::SendChat_Click);
+    connect(m_chinese, &common::ChineseChatTab::hideRequested, this, &QWidget::hide);
+    connect(m_pinyin, &common::PinyinChatTab::sendRequested, this, &frmMain::Command6_Click);
+    connect(m_multi, &common::MultiChatTab::sendRequested, this, &frmMain::Command10_Click);
+    connect(m_multi, &common::MultiChatTab::hideRequested, this, &QWidget::hide);
 
     // " Server "
-    connect(cmdServer, &QPushButton::clicked, this, &frmMain::startServer);
-    connect(TxtMe->lineEdit(), &QLineEdit::returnPressed, this, &frmMain::sendChatLine);
-    connect(Command8, &QPushButton::clicked, TxtMe, &QComboBox::clearEditText);
-    connect(Command1, &QPushButton::clicked, txtChat, &QPlainTextEdit::clear);
-    connect(txtNick, &QLineEdit::returnPressed, this, &frmMain::renameTeacher);
-    connect(Command18, &QPushButton::clicked, this,
+    connect(m_ui->cmdServer, &QPushButton::clicked, this, &frmMain::startServer);
+    connect(m_ui->TxtMe->lineEdit(), &QLineEdit::returnPressed, this, &frmMain::sendChatLine);
+    connect(m_ui->Command8, &QPushButton::clicked, m_ui->TxtMe, &QComboBox::clearEditText);
+    connect(m_ui->Command1, &QPushButton::clicked, m_ui->txtChat, &QPlainTextEdit::clear);
+    connect(m_ui->txtNick, &QLineEdit::returnPressed, this, &frmMain::renameTeacher);
+    connect(m_ui->Command18, &QPushButton::clicked, this,
             [this] { windows::ShowHelpWindow(context(), QStringLiteral("\\server.rtf")); });
-    connect(ChooseSend[0], &QRadioButton::toggled, this, [this](bool on) {
+    connect(m_ui->ChooseSend[0], &QRadioButton::toggled, this, [this](bool on) {
         if (on)
             m_teacher->sendToAll();
     });
-    connect(ChooseSend[1], &QRadioButton::toggled, this, [this](bool on) {
+    connect(m_ui->ChooseSend[1], &QRadioButton::toggled, this, [this](bool on) {
         if (!on)
             return;
-        m_teacher->sendToEntry(lstUsers->currentRow());
-        SSTab1->setCurrentIndex(1);
+        m_teacher->sendToEntry(m_ui->lstUsers->currentRow());
+        m_ui->SSTab1->setCurrentIndex(1);
     });
-    connect(lstUsers, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem* item) { userClicked(lstUsers->row(item)); });
-
-    // The chat tabs.
-    connect(SendChat, &QPushButton::clicked, this, &frmMain::SendChat_Click);
-    connect(Command14, &QPushButton::clicked, this, [this] {
-        TextBox2->clear();
-        m_chineseInput->engine().textChanged(QString(), 0);
-        TextBox3->clear();
-        m_chinaChatCode.clear();
-    });
-    connect(Command13, &QPushButton::clicked, txtChinaChat, &QTextEdit::clear);
-    connect(Command6, &QPushButton::clicked, this, &frmMain::Command6_Click);
-    connect(Command12, &QPushButton::clicked, this, [this] {
-        Text2->clear();
-        m_pinyinChatCode.clear();
-    });
-    connect(Command11, &QPushButton::clicked, Txtpinyin, &QTextEdit::clear);
-    connect(Command10, &QPushButton::clicked, this, &frmMain::Command10_Click);
-    connect(Command20, &QPushButton::clicked, this, [this] {
-        TextBox8->clear();
-        TextBox6->clear();
-        m_multiInput->engine().textChanged(QString(), 0);
-        TextBox9->clear();
-        Text4->clear();
-        m_multiChatCode.clear();
-    });
-    connect(Command19, &QPushButton::clicked, TextBox7, &QTextEdit::clear);
+    connect(m_ui->lstUsers, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* item) { userClicked(m_ui->lstUsers->row(item)); });
 
     auto* clock = new QTimer(this);
     clock->setInterval(1000);
     const auto showNow = [this] {
         const QDateTime now = QDateTime::currentDateTime();
-        StatusBar1[5]->setText(QLocale().toString(now.date(), QLocale::ShortFormat));
-        StatusBar1[6]->setText(QLocale().toString(now.time(), QLocale::ShortFormat));
+        m_ui->StatusBar1[5]->setText(QLocale().toString(now.date(), QLocale::ShortFormat));
+        m_ui->StatusBar1[6]->setText(QLocale().toString(now.time(), QLocale::ShortFormat));
     };
     connect(clock, &QTimer::timeout, this, showNow);
     showNow();
@@ -151,47 +115,40 @@ void frmMain::wire()
 
 void frmMain::wireDrawing()
 {
-    picME->installEventFilter(this);
-    txtWidth->installEventFilter(this);
-    connect(picME, &widgets::DrawingPad::strokePiece, this, [this](int x1, int y1, int x2, int y2) {
+    m_ui->picME->installEventFilter(this);
+    m_ui->txtWidth->installEventFilter(this);
+    connect(m_ui->picME, &widgets::DrawingPad::strokePiece, this, [this](int x1, int y1, int x2, int y2) {
         if (std::exchange(m_strokeStarts, false))
-            m_teacher->strokeStart(txtWidth->text(), x1, y1);
+            m_teacher->strokeStart(m_ui->txtWidth->text(), x1, y1);
         else
             m_teacher->strokePiece(x1, y1, x2, y2);
     });
-    connect(pCol, &widgets::ColorPalette::picked, this, [this](const QColor& c) {
-        picME->setPenColor(c);
-        Shape3->setFillColor(OleColor::fromQColor(c));
-        m_teacher->penColor(OleColor::fromQColor(c).stored());
-    });
-    connect(txtWidth, &QLineEdit::textChanged, this, &frmMain::setPenWidthText);
-    connect(Slider1, &QSlider::valueChanged, this, [this](int value) {
-        txtWidth->setText(QString::number(value));
-        const int side = platform::twipsToPixels(this, value * 15);
-        Shape3->setFixedSize(side, side);
-    });
-    connect(cmdClear, &QPushButton::clicked, this, [this] {
-        picME->clear();
+    common::connectPenSettings(this, {m_ui->picME, m_ui->pCol, m_ui->txtWidth, m_ui->Slider1, m_ui->Shape3},
+                               [this](qint32 color) { m_teacher->penColor(color); });
+    connect(m_ui->txtWidth, &QLineEdit::textChanged, this, &frmMain::setPenWidthText);
+    connect(m_ui->cmdClear, &QPushButton::clicked, this, [this] {
+        m_ui->picME->clear();
         m_teacher->clearPad();
     });
 }
 
 bool frmMain::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == txtWidth && (event->type() == QEvent::FocusIn || event->type() == QEvent::MouseButtonRelease)) {
+    if (watched == m_ui->txtWidth
+        && (event->type() == QEvent::FocusIn || event->type() == QEvent::MouseButtonRelease)) {
         // A click or the focus selects the whole width, ready to be typed over.
-        QTimer::singleShot(0, txtWidth, &QLineEdit::selectAll);
+        QTimer::singleShot(0, m_ui->txtWidth, &QLineEdit::selectAll);
     }
     if (event->type() == QEvent::MouseButtonPress) {
-        if (watched == picME) {
+        if (watched == m_ui->picME) {
             // A stroke takes the width box's pen first; a width the pad
             // cannot take leaves the old one.
-            if (const auto w = TeacherChat::penWidthOf(txtWidth->text()))
-                picME->setPenWidth(*w);
+            if (const auto w = TeacherChat::penWidthOf(m_ui->txtWidth->text()))
+                m_ui->picME->setPenWidth(*w);
             m_strokeStarts = true;
         }
         for (int i = 0; i < kMiniBoxes; ++i)
-            if (watched == StudentPicMini[i])
+            if (watched == m_ui->StudentPicMini[i])
                 m_selectedMiniBox = i;
     }
     return windows::ChatServerWindow::eventFilter(watched, event);
@@ -200,9 +157,9 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event)
 void frmMain::onLoad()
 {
     setWindowTitle(QStringLiteral("Brushtalk v2.0 - Running on ") + QHostInfo::localHostName());
-    lblST->setText(QStringLiteral("Idle"));
-    StatusBar1[2]->setText(QHostInfo::localHostName());
-    StatusBar1[3]->setText(QStringLiteral("IP: ") + widgets::localIpAddress());
+    m_ui->lblST->setText(QStringLiteral("Idle"));
+    m_ui->StatusBar1[2]->setText(QHostInfo::localHostName());
+    m_ui->StatusBar1[3]->setText(QStringLiteral("IP: ") + widgets::localIpAddress());
     setTestTable(QStringLiteral("List1"));
 
     QString error;
@@ -225,26 +182,26 @@ void frmMain::onLoad()
         const qlonglong v = field(f).toLongLong(&ok);
         return ok ? OleColor::fromStored(v) : OleColor::fromStored(design[f].toLongLong());
     };
-    Shape1->setFillColor(colorField(F::BackColor));
-    Shape2->setFillColor(colorField(F::TextColor));
+    m_ui->Shape1->setFillColor(colorField(F::BackColor));
+    m_ui->Shape2->setFillColor(colorField(F::TextColor));
     if (ServerSettings::isTraditional(m_record[F::CharacterSet]))
-        Option1->setChecked(true);
+        m_ui->Option1->setChecked(true);
     else
         setCharacterSet(false);
     if (const QString nick = m_record[F::Nickname].toString(); !nick.isEmpty())
-        txtNick->setText(nick);
-    m_nickTag = txtNick->text();
-    m_teacher->setPreviousNick(txtNick->text());
+        m_ui->txtNick->setText(nick);
+    m_nickTag = m_ui->txtNick->text();
+    m_teacher->setPreviousNick(m_ui->txtNick->text());
     OcxColors();
-    SSTab1->setCurrentIndex(0);
-    MsgTab->setCurrentIndex(0);
+    m_ui->SSTab1->setCurrentIndex(0);
+    m_ui->MsgTab->setCurrentIndex(0);
     openClassroom();
     openBoard();
 
     m_speech->start(nullptr);
 
     // The teacher is entry 0 before any student can connect.
-    m_server->setTeacherNick(txtNick->text());
+    m_server->setTeacherNick(m_ui->txtNick->text());
     m_server->setTeacherAddress(widgets::localIpAddress());
     showUserList(m_server->users().entries());
     startServer();
@@ -252,8 +209,8 @@ void frmMain::onLoad()
 
 void frmMain::onQueryUnload()
 {
-    m_record[ServerSettings::Nickname] = txtNick->text();
-    m_record[ServerSettings::CharacterSet] = Option1->isChecked() ? 1 : 0;
+    m_record[ServerSettings::Nickname] = m_ui->txtNick->text();
+    m_record[ServerSettings::CharacterSet] = m_ui->Option1->isChecked() ? 1 : 0;
     save(ServerSettings::closingFields());
     m_speech->release();
 }
@@ -261,7 +218,7 @@ void frmMain::onQueryUnload()
 void frmMain::setTestTable(const QString& table)
 {
     m_testTable = table;
-    Lbldb->setText(QStringLiteral("Test file = ") + table);
+    m_ui->Lbldb->setText(QStringLiteral("Test file = ") + table);
     if (m_classroom)
         m_classroom->engine().setListTable(table);
 }
@@ -286,32 +243,47 @@ void frmMain::save(const QList<ServerSettings::Field>& fields)
 
 void frmMain::showSettingsError(const QString& error)
 {
-    StatusBar1[4]->setText(QStringLiteral("Settings: ") + error);
+    m_ui->StatusBar1[4]->setText(QStringLiteral("Settings: ") + error);
 }
 
 // ---- the classroom's hooks
 
+QString& frmMain::chinaChatCode()
+{
+    return m_chinese->code();
+}
+
+const QString& frmMain::pinyinChatCode() const
+{
+    return m_pinyin->code();
+}
+
+const QString& frmMain::multiChatCode() const
+{
+    return m_multi->code();
+}
+
 void frmMain::installTestPanel(QWidget* panel)
 {
-    TestPage->layout()->addWidget(panel);
+    m_ui->TestPage->layout()->addWidget(panel);
 }
 
 void frmMain::installBoardPage(int page, QWidget* content)
 {
-    if (QWidget* p = MsgTab->widget(page))
+    if (QWidget* p = m_ui->MsgTab->widget(page))
         p->layout()->addWidget(content);
 }
 
 void frmMain::addChineseFontBox(QWidget* box)
 {
     m_chineseBoxes << box;
-    box->setFont(txtChinaChat->font());
+    box->setFont(m_chinese->conversationFont());
 }
 
 void frmMain::addOtherFontBox(QWidget* box)
 {
     m_otherBoxes << box;
-    box->setFont(txtChat->font());
+    box->setFont(m_ui->txtChat->font());
 }
 
 // ---- what the engine shows
@@ -319,42 +291,33 @@ void frmMain::addOtherFontBox(QWidget* box)
 void frmMain::appendToPane(Pane pane, const QString& text)
 {
     switch (pane) {
-    case Pane::Chat: widgets::appendToPane(txtChat, text); break;
-    case Pane::Chinese:
-        widgets::appendToPane(txtChinaChat, text);
-        TextBox2->setFocus();
-        break;
-    case Pane::Pinyin:
-        widgets::appendToPane(Txtpinyin, text);
-        Text2->setFocus();
-        break;
-    case Pane::Multi:
-        widgets::appendToPane(TextBox7, text);
-        TextBox7->setFocus();
-        break;
+    case Pane::Chat: widgets::appendToPane(m_ui->txtChat, text); break;
+    case Pane::Chinese: m_chinese->showReceived(text); break;
+    case Pane::Pinyin: m_pinyin->showReceived(text); break;
+    case Pane::Multi: m_multi->showReceived(text); break;
     }
 }
 
 void frmMain::showUserList(const QStringList& entries)
 {
-    const int row = lstUsers->currentRow();
-    lstUsers->clear();
-    lstUsers->addItems(entries);
-    if (row >= 0 && row < lstUsers->count())
-        lstUsers->setCurrentRow(row);
+    const int row = m_ui->lstUsers->currentRow();
+    m_ui->lstUsers->clear();
+    m_ui->lstUsers->addItems(entries);
+    if (row >= 0 && row < m_ui->lstUsers->count())
+        m_ui->lstUsers->setCurrentRow(row);
 }
 
 void frmMain::setStudentName(int socket, const QString& name)
 {
     if (socket >= 0 && socket < kMiniBoxes)
-        LblStudent[socket]->setText(name);
+        m_ui->LblStudent[socket]->setText(name);
 }
 
 void frmMain::resetStudent(int socket)
 {
     if (socket >= 0 && socket < kMiniBoxes) {
-        LblStudent[socket]->clear();
-        StudentPicMini[socket]->clear();
+        m_ui->LblStudent[socket]->clear();
+        m_ui->StudentPicMini[socket]->clear();
     }
     if (studentLeft)
         studentLeft(socket);
@@ -362,118 +325,117 @@ void frmMain::resetStudent(int socket)
 
 void frmMain::restoreTeacherNick()
 {
-    txtNick->setText(m_nickTag);
+    m_ui->txtNick->setText(m_nickTag);
 }
 
 void frmMain::clearTeacherPads()
 {
-    picME->clear();
-    picOther->clear();
+    m_ui->picME->clear();
+    m_ui->picOther->clear();
 }
 
 void frmMain::drawStudentLine(int socket, const QLineF& full, const Pen& fullPen, const QLineF& mini,
                               const Pen& miniPen)
 {
-    picOther->drawLine(full, fullPen.width, widgets::colorOf(OleColor::fromStored(fullPen.color)));
+    m_ui->picOther->drawLine(full, fullPen.width, widgets::colorOf(OleColor::fromStored(fullPen.color)));
     if (socket >= 0 && socket < kMiniBoxes)
-        StudentPicMini[socket]->drawLine(mini, miniPen.width, widgets::colorOf(OleColor::fromStored(miniPen.color)));
+        m_ui->StudentPicMini[socket]->drawLine(mini, miniPen.width,
+                                               widgets::colorOf(OleColor::fromStored(miniPen.color)));
 }
 
 void frmMain::clearStudentDrawing(int socket)
 {
-    picOther->clear();
+    m_ui->picOther->clear();
     if (socket >= 0 && socket < kMiniBoxes)
-        StudentPicMini[socket]->clear();
+        m_ui->StudentPicMini[socket]->clear();
 }
 
 void frmMain::setStatus(const QString& text)
 {
-    lblST->setText(text);
+    m_ui->lblST->setText(text);
 }
 
 void frmMain::setServerCaption(const QString& caption)
 {
-    cmdServer->setText(caption);
+    m_ui->cmdServer->setText(caption);
 }
 
 // ---- the teacher's sends
 
 void frmMain::sendChatLine()
 {
-    const QString line = TxtMe->currentText();
+    const QString line = m_ui->TxtMe->currentText();
     if (line == QStringLiteral("/clear")) {
-        txtChat->clear();
-        TxtMe->clearEditText();
-        TxtMe->setFocus();
+        m_ui->txtChat->clear();
+        m_ui->TxtMe->clearEditText();
+        m_ui->TxtMe->setFocus();
         return;
     }
-    appendToPane(Pane::Chat, m_teacher->chatLine(txtNick->text(), line));
-    TxtMe->addItem(line);
-    TxtMe->clearEditText();
-    TxtMe->setFocus();
+    appendToPane(Pane::Chat, m_teacher->chatLine(m_ui->txtNick->text(), line));
+    m_ui->TxtMe->addItem(line);
+    m_ui->TxtMe->clearEditText();
+    m_ui->TxtMe->setFocus();
+}
+
+void frmMain::sendFrom(common::ChatTab& tab, TeacherSend send)
+{
+    tab.appendLine((m_teacher.get()->*send)(m_ui->txtNick->text(), tab.code(), tab.line()));
+    tab.clearLine();
+    tab.focusInput();
 }
 
 void frmMain::SendChat_Click()
 {
-    widgets::appendToPane(txtChinaChat, m_teacher->chineseChat(txtNick->text(), m_chinaChatCode, TextBox3->text()));
-    m_chinaChatCode.clear();
-    TextBox3->clear();
-    TextBox2->setFocus();
+    sendFrom(*m_chinese, &TeacherChat::chineseChat);
 }
 
 void frmMain::Command6_Click()
 {
-    widgets::appendToPane(Txtpinyin, m_teacher->pinyinChat(txtNick->text(), m_pinyinChatCode, Text2->text()));
-    Text2->clear();
-    m_pinyinChatCode.clear();
-    Text2->setFocus();
+    sendFrom(*m_pinyin, &TeacherChat::pinyinChat);
 }
 
 void frmMain::Command10_Click()
 {
-    widgets::appendToPane(TextBox7, m_teacher->multiChat(txtNick->text(), m_multiChatCode, TextBox8->text()));
-    TextBox8->clear();
-    m_multiChatCode.clear();
-    TextBox6->setFocus();
+    sendFrom(*m_multi, &TeacherChat::multiChat);
 }
 
 void frmMain::renameTeacher()
 {
-    const TeacherChat::Rename r = m_teacher->rename(txtNick->text());
+    const TeacherChat::Rename r = m_teacher->rename(m_ui->txtNick->text());
     if (!r.done) {
         appendToPane(Pane::Chat, QStringLiteral("Nick Colission Detected.\r\n"));
-        txtNick->setText(m_nickTag);
+        m_ui->txtNick->setText(m_nickTag);
         return;
     }
     m_nickTag = r.nick;
-    txtNick->setText(r.nick);
+    m_ui->txtNick->setText(r.nick);
     showUserList(m_server->users().entries());
     appendToPane(Pane::Chat, r.paneLine);
 }
 
 void frmMain::userClicked(int entry)
 {
-    const QString name = lstUsers->item(entry) ? lstUsers->item(entry)->text() : QString();
-    LblStudent[m_selectedMiniBox]->setText(name);
-    if (!ChooseSend[1]->isChecked())
+    const QString name = m_ui->lstUsers->item(entry) ? m_ui->lstUsers->item(entry)->text() : QString();
+    m_ui->LblStudent[m_selectedMiniBox]->setText(name);
+    if (!m_ui->ChooseSend[1]->isChecked())
         return;
-    Lblusers->setText(QStringLiteral("Sending to user: ") + name);
+    m_ui->Lblusers->setText(QStringLiteral("Sending to user: ") + name);
     m_teacher->sendToEntry(entry);
 }
 
 void frmMain::setPenWidthText(const QString& text)
 {
-    if (protocol::leadingNumber(text) > TeacherChat::kMaxPenWidth) {
-        txtWidth->setText(QString::number(TeacherChat::kMaxPenWidth));
+    if (protocol::leadingNumber(text) > protocol::kMaxPenWidth) {
+        m_ui->txtWidth->setText(QString::number(protocol::kMaxPenWidth));
         return;
     }
     const auto width = TeacherChat::penWidthOf(text);
     if (!width)
         return;
-    picME->setPenWidth(*width);
+    m_ui->picME->setPenWidth(*width);
     {
-        const QSignalBlocker quiet(Slider1);
-        Slider1->setValue(*width);
+        const QSignalBlocker quiet(m_ui->Slider1);
+        m_ui->Slider1->setValue(*width);
     }
     m_teacher->penWidth(text);
 }

@@ -8,42 +8,29 @@
 
 #include <QFont>
 #include <QList>
+#include <QString>
 
-#include <array>
 #include <functional>
 #include <memory>
 
-class QComboBox;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QListWidget;
-class QPlainTextEdit;
-class QPushButton;
-class QRadioButton;
-class QSlider;
-class QTabWidget;
-class QTextEdit;
-
 namespace chat::classroom {
-class BoardCompose;
 class BoardService;
 class BoardStore;
-class BoardTab;
 class Classroom;
 class ServerRoster;
 class TestTab;
 } // namespace chat::classroom
-namespace input {
-class PinyinBox;
-}
+namespace chat::common {
+class BoardCompose;
+class BoardTab;
+class ChatTab;
+class ChineseChatTab;
+class MultiChatTab;
+class PinyinChatTab;
+} // namespace chat::common
 namespace widgets {
-class ColorPalette;
-class ColorSwatch;
-class DrawingPad;
-class FontRow;
 class SpeechPanel;
-} // namespace widgets
+}
 
 namespace chat::server {
 
@@ -82,12 +69,12 @@ public:
     void addOtherFontBox(QWidget* box);
     // Runs when the student on socket k has left and its row is emptied.
     std::function<void(int socket)> studentLeft;
-    QString& chinaChatCode() { return m_chinaChatCode; }
+    QString& chinaChatCode();
 
     // The message board on MsgTab: its pages and the service that stores
     // the posts and answers the students' requests (none when
     // "MsgBoard.mdb" could not be opened).
-    classroom::BoardTab* board() const { return m_board; }
+    common::BoardTab* board() const { return m_board; }
     classroom::BoardService* boardService() const { return m_boardService; }
     // The classroom's tests, students and lists (none when one of its
     // files could not be opened) and the " Test" tab that shows them.
@@ -126,83 +113,17 @@ public:
     void Command10_Click();
     void renameTeacher();
 
-    const QString& pinyinChatCode() const { return m_pinyinChatCode; }
-    const QString& multiChatCode() const { return m_multiChatCode; }
+    const QString& pinyinChatCode() const;
+    const QString& multiChatCode() const;
     int selectedMiniBox() const { return m_selectedMiniBox; }
     const ServerSettings::Record& settingsRecord() const { return m_record; }
 
-    // Controls, named as the window's design names them.
-    QTabWidget* SSTab1;
-    std::array<QLabel*, 7> StatusBar1{};
-    QLabel* Lbldb;
-    // " Server "
-    QPlainTextEdit* txtChat;
-    QComboBox* TxtMe;
-    QPushButton* Command8;
-    std::array<QRadioButton*, 2> ChooseSend{};
-    QLabel* Lblusers;
-    QPushButton* cmdServer;
-    QLabel* lblST;
-    widgets::DrawingPad* picME;
-    widgets::DrawingPad* picOther;
-    QGroupBox* ServerSideSettings;
-    QLineEdit* txtNick;
-    QPushButton* Command1;
-    QPushButton* Command18;
-    widgets::ColorPalette* pCol;
-    QLineEdit* txtWidth;
-    QSlider* Slider1;
-    widgets::ColorSwatch* Shape3;
-    QPushButton* cmdClear;
-    // " Calligraphy"
-    QListWidget* lstUsers;
-    std::array<widgets::DrawingPad*, kMiniBoxes> StudentPicMini{};
-    std::array<QLabel*, kMiniBoxes> LblStudent{};
-    // "Chat in Chinese"
-    QLabel* Label5;
-    QTextEdit* txtChinaChat;
-    QLineEdit* TextBox2;
-    QLineEdit* TextBox3;
-    QPushButton* SendChat;
-    QPushButton* Command14;
-    QPushButton* Command13;
-    // " Chat in Pinyin"
-    QTextEdit* Txtpinyin;
-    QLineEdit* Text2;
-    QPushButton* Command6;
-    QPushButton* Command12;
-    QPushButton* Command11;
-    // " Test" and "Msg board": pages the classroom work fills
-    QWidget* TestPage;
-    QTabWidget* MsgTab;
-    // "Multi chatt"
-    QLabel* Label19;
-    QTextEdit* TextBox7;
-    QLineEdit* TextBox6;
-    QLineEdit* TextBox9;
-    QLineEdit* Text4;
-    QLineEdit* TextBox8;
-    QPushButton* Command10;
-    QPushButton* Command20;
-    QPushButton* Command19;
-    // "Settings"
-    widgets::FontRow* ChineseFontRow;
-    widgets::FontRow* OtherFontRow;
-    widgets::ColorSwatch* Shape1;
-    widgets::ColorSwatch* Shape2;
-    std::array<QRadioButton*, 2> Radiocolor{};
-    widgets::ColorPalette* Picture1;
-    QPushButton* Command3;
-    QRadioButton* ChineseChar;
-    QRadioButton* Option1;
-
 private:
+    struct Controls;
+
     void build();
     QWidget* buildServerTab();
     QWidget* buildCalligraphyTab();
-    QWidget* buildChineseTab();
-    QWidget* buildPinyinTab();
-    QWidget* buildMultiTab();
     QWidget* buildSettingsTab();
     void buildStatusBar();
     void wire();
@@ -212,10 +133,14 @@ private:
     void openBoard();
     void buildTests();
     void openClassroom();
-    bool postToBoard(const classroom::BoardCompose& post, bool reply, QString* error);
+    bool postToBoard(const common::BoardCompose& post, bool reply, QString* error);
+
+    // A chat tab's send: the line goes out by the recipient rule, the
+    // teacher's own conversation shows it, and writing starts over.
+    using TeacherSend = QString (TeacherChat::*)(const QString& nick, const QString& code, const QString& shown);
+    void sendFrom(common::ChatTab& tab, TeacherSend send);
 
     void startServer();
-    void chooseRecipients();
     void userClicked(int entry);
     void setPenWidthText(const QString& text);
     void chooseFont(bool chinese);
@@ -225,22 +150,21 @@ private:
     void save(const QList<ServerSettings::Field>& fields);
     void showSettingsError(const QString& error);
 
+    std::unique_ptr<Controls> m_ui;
+    common::ChineseChatTab* m_chinese = nullptr;
+    common::PinyinChatTab* m_pinyin = nullptr;
+    common::MultiChatTab* m_multi = nullptr;
     std::unique_ptr<ChatServer> m_server;
     std::unique_ptr<TeacherChat> m_teacher;
     ServerSettings::Record m_record;
     QFont m_dialogFont; // the font dialog's state, shared by both "Change font"
-    QString m_chinaChatCode;
-    QString m_pinyinChatCode;
-    QString m_multiChatCode;
     int m_selectedMiniBox = 0;
     QString m_nickTag;           // the nickname as last confirmed (txtNick's Tag)
     bool m_strokeStarts = false; // the next piece of picME is a press
     QList<QWidget*> m_chineseBoxes;
     QList<QWidget*> m_otherBoxes;
-    input::PinyinBox* m_chineseInput = nullptr;
-    input::PinyinBox* m_multiInput = nullptr;
     widgets::SpeechPanel* m_speech = nullptr;
-    classroom::BoardTab* m_board = nullptr;
+    common::BoardTab* m_board = nullptr;
     classroom::TestTab* m_testTab = nullptr;
     QString m_testTable;
     // The board is the classroom's; only when the classroom cannot open is

@@ -1,13 +1,15 @@
 // The "Msg board" tab: the board's pages on MsgTab and the store behind them.
 #include "chat/server/ui/frmMain.h"
 
-#include "chat/classroom/BoardListing.h"
+#include "chat/classroom/BoardPosts.h"
 #include "chat/classroom/BoardService.h"
 #include "chat/classroom/BoardStore.h"
 #include "chat/classroom/Classroom.h"
 #include "chat/classroom/ClassroomFiles.h"
 #include "chat/classroom/ServerRoster.h"
-#include "chat/classroom/ui/BoardTab.h"
+#include "chat/common/BoardListing.h"
+#include "chat/common/ui/BoardTab.h"
+#include "chat/server/ui/frmMainControls.h"
 #include "input/CharacterIndex.h"
 #include "platform/ui/AppContext.h"
 
@@ -19,16 +21,16 @@ namespace chat::server {
 
 void frmMain::buildBoard()
 {
-    classroom::BoardTab::Hooks hooks;
+    common::BoardTab::Hooks hooks;
     hooks.refresh = [this] {
         if (m_boardService)
             m_boardService->reload();
         ReadTables();
     };
-    hooks.post = [this](const classroom::BoardCompose& post, bool reply, QString* error) {
+    hooks.post = [this](const common::BoardCompose& post, bool reply, QString* error) {
         return postToBoard(post, reply, error);
     };
-    m_board = new classroom::BoardTab(*this, MsgTab, "Command5", std::move(hooks), input::characterIndex());
+    m_board = new common::BoardTab(*this, m_ui->MsgTab, "Command5", std::move(hooks), input::characterIndex());
     installBoardPage(0, m_board->readingPage());
     installBoardPage(1, m_board->composePage());
     for (QWidget* box : m_board->chineseBoxes())
@@ -49,7 +51,7 @@ void frmMain::openBoard()
         m_ownBoardStore =
             classroom::BoardStore::open(QDir(context().folder.path()).filePath(classroom::boardFile()), &error);
         if (!m_ownBoardStore) {
-            StatusBar1[4]->setText(QStringLiteral("Message board: ") + error);
+            m_ui->StatusBar1[4]->setText(QStringLiteral("Message board: ") + error);
             return;
         }
         m_roster = std::make_unique<classroom::ServerRoster>(*m_server);
@@ -61,7 +63,7 @@ void frmMain::openBoard()
         m_boardService = m_ownBoardService.get();
     }
     connect(m_boardService, &classroom::BoardService::boardChanged, this, &frmMain::ReadTables);
-    connect(m_boardService, &classroom::BoardService::postRefused, StatusBar1[4], &QLabel::setText);
+    connect(m_boardService, &classroom::BoardService::postRefused, m_ui->StatusBar1[4], &QLabel::setText);
     ReadTables();
 }
 
@@ -69,11 +71,11 @@ void frmMain::ReadTables()
 {
     if (!m_boardStore)
         return;
-    m_board->showEntries(classroom::boardEntries(classroom::subjectRows(m_boardStore->subjects()),
-                                                 classroom::replyRows(m_boardStore->replies())));
+    m_board->showEntries(common::boardEntries(common::subjectRows(classroom::postsOf(m_boardStore->subjects())),
+                                              common::replyRows(classroom::postsOf(m_boardStore->replies()))));
 }
 
-bool frmMain::postToBoard(const classroom::BoardCompose& post, bool reply, QString* error)
+bool frmMain::postToBoard(const common::BoardCompose& post, bool reply, QString* error)
 {
     if (!m_boardService) {
         *error = QStringLiteral("The message board could not be opened; the post was not stored. It is kept.");

@@ -1,6 +1,8 @@
 // Fonts, colours and the character set of the teacher's window.
 #include "chat/server/ui/frmMain.h"
 
+#include "chat/common/ui/ChineseChatTab.h"
+#include "chat/server/ui/frmMainControls.h"
 #include "input/CharacterIndex.h"
 #include "platform/OleColor.h"
 #include "platform/ui/AppContext.h"
@@ -13,7 +15,6 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTextEdit>
 
 namespace chat::server {
 
@@ -27,23 +28,23 @@ constexpr std::uint32_t kTextAtReset = 0x80000005u;
 
 void frmMain::wireSettings()
 {
-    connect(ChineseFontRow, &widgets::FontRow::changeRequested, this, [this] { chooseFont(true); });
-    connect(OtherFontRow, &widgets::FontRow::changeRequested, this, [this] { chooseFont(false); });
+    connect(m_ui->FrameChineseFont, &widgets::FontRow::changeRequested, this, [this] { chooseFont(true); });
+    connect(m_ui->FrameOtherFont, &widgets::FontRow::changeRequested, this, [this] { chooseFont(false); });
     // A click on the Chinese size opens the dialog as it stands; the choice
     // is kept by the dialog only, for the next "Change font".
-    connect(ChineseFontRow, &widgets::FontRow::sizeClicked, this, [this] {
+    connect(m_ui->FrameChineseFont, &widgets::FontRow::sizeClicked, this, [this] {
         if (!context().dialogs)
             return;
         if (const auto chosen = context().dialogs->chooseFont(this, m_dialogFont))
             m_dialogFont = *chosen;
     });
-    connect(Picture1, &widgets::ColorPalette::picked, this, &frmMain::pickColor);
-    connect(Command3, &QPushButton::clicked, this, &frmMain::resetColors);
-    connect(ChineseChar, &QRadioButton::toggled, this, [this](bool on) {
+    connect(m_ui->Picture1, &widgets::ColorPalette::picked, this, &frmMain::pickColor);
+    connect(m_ui->Command3, &QPushButton::clicked, this, &frmMain::resetColors);
+    connect(m_ui->ChineseChar, &QRadioButton::toggled, this, [this](bool on) {
         if (on)
             setCharacterSet(false);
     });
-    connect(Option1, &QRadioButton::toggled, this, [this](bool on) {
+    connect(m_ui->Option1, &QRadioButton::toggled, this, [this](bool on) {
         if (on)
             setCharacterSet(true);
     });
@@ -53,25 +54,26 @@ void frmMain::ChineseFont()
 {
     for (QWidget* box : m_chineseBoxes)
         box->setFont(m_dialogFont);
-    ChineseFontRow->showFont(m_dialogFont);
+    m_ui->FrameChineseFont->showFont(m_dialogFont);
 }
 
 void frmMain::NormalFont()
 {
-    OtherFontRow->showFont(m_dialogFont);
+    m_ui->FrameOtherFont->showFont(m_dialogFont);
     for (QWidget* box : m_otherBoxes)
         box->setFont(m_dialogFont);
 }
 
 void frmMain::OcxColors()
 {
-    widgets::colorControls(this, widgets::colorOf(Shape1->fillColor()), widgets::colorOf(Shape2->fillColor()));
+    widgets::colorControls(this, widgets::colorOf(m_ui->Shape1->fillColor()),
+                           widgets::colorOf(m_ui->Shape2->fillColor()));
 }
 
 void frmMain::chooseFont(bool chinese)
 {
     const auto chosen = widgets::FontRow::askFont(context().dialogs, this, m_dialogFont,
-                                                  chinese ? txtChinaChat->font() : TxtMe->font());
+                                                  chinese ? m_chinese->conversationFont() : m_ui->TxtMe->font());
     if (!chosen)
         return;
     m_dialogFont = *chosen;
@@ -87,25 +89,25 @@ void frmMain::chooseFont(bool chinese)
 void frmMain::pickColor(const QColor& color)
 {
     const OleColor c = OleColor::fromQColor(color);
-    if (Radiocolor[0]->isChecked()) {
-        Shape1->setFillColor(c);
+    if (m_ui->Radiocolor[0]->isChecked()) {
+        m_ui->Shape1->setFillColor(c);
         widgets::colorControls(this, color, std::nullopt);
-        m_record[F::BackColor] = Shape1->fillColor().stored();
+        m_record[F::BackColor] = m_ui->Shape1->fillColor().stored();
         save({F::BackColor});
     } else {
-        Shape2->setFillColor(c);
+        m_ui->Shape2->setFillColor(c);
         widgets::colorControls(this, std::nullopt, color);
-        m_record[F::TextColor] = Shape2->fillColor().stored();
+        m_record[F::TextColor] = m_ui->Shape2->fillColor().stored();
         save({F::TextColor});
     }
 }
 
 void frmMain::resetColors()
 {
-    Shape1->setFillColor(OleColor(kBackAtReset));
-    Shape2->setFillColor(OleColor(kTextAtReset));
-    m_record[F::BackColor] = Shape1->fillColor().stored();
-    m_record[F::TextColor] = Shape2->fillColor().stored();
+    m_ui->Shape1->setFillColor(OleColor(kBackAtReset));
+    m_ui->Shape2->setFillColor(OleColor(kTextAtReset));
+    m_record[F::BackColor] = m_ui->Shape1->fillColor().stored();
+    m_record[F::TextColor] = m_ui->Shape2->fillColor().stored();
     save({F::BackColor, F::TextColor});
     OcxColors();
 }

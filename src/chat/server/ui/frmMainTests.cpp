@@ -3,6 +3,7 @@
 
 #include "chat/classroom/Classroom.h"
 #include "chat/classroom/ui/TestTab.h"
+#include "chat/server/ui/frmMainControls.h"
 #include "input/CharacterIndex.h"
 #include "platform/ui/AppContext.h"
 #include "platform/ui/Dialogs.h"
@@ -20,7 +21,7 @@ namespace chat::server {
 void frmMain::buildTests()
 {
     classroom::TestTab::Hooks hooks;
-    hooks.showSeconds = [this](const QString& text) { StatusBar1[4]->setText(text); };
+    hooks.showSeconds = [this](const QString& text) { m_ui->StatusBar1[4]->setText(text); };
     hooks.speak = [this](const QString& word) { m_speech->speakText(word); };
     hooks.showMessage = [this](const QString& text) {
         if (context().dialogs)
@@ -35,14 +36,13 @@ void frmMain::buildTests()
         if (context().windows)
             context().windows->get<windows::StudentRecordsWindow>().show();
     };
-    m_testTab = new classroom::TestTab(std::move(hooks), &m_chinaChatCode, input::characterIndex());
+    m_testTab = new classroom::TestTab(std::move(hooks), &chinaChatCode(), input::characterIndex());
     installTestPanel(m_testTab);
     for (QWidget* box : m_testTab->chineseBoxes())
         addChineseFontBox(box);
     for (QWidget* box : m_testTab->otherBoxes())
         addOtherFontBox(box);
-    // The speech panel's "Speak" reads the test word.
-    m_speech->setMarkedTextBox(m_testTab->TxtTestWord);
+    m_testTab->readAloudBy(*m_speech);
 }
 
 void frmMain::openClassroom()
@@ -50,7 +50,7 @@ void frmMain::openClassroom()
     QString error;
     m_classroom = classroom::Classroom::open(QDir(context().folder.path()), *m_server, *m_testTab, &error);
     if (!m_classroom) {
-        StatusBar1[4]->setText(QStringLiteral("Tests: ") + error);
+        m_ui->StatusBar1[4]->setText(QStringLiteral("Tests: ") + error);
         return;
     }
     if (!m_testTable.isEmpty())

@@ -1,14 +1,16 @@
 // Writing a board post (the heading and message drafts, "New" and "Reply")
 // and listing the board from its rows, as both chat windows do.
-#include "chat/classroom/BoardCompose.h"
-#include "chat/classroom/BoardDraft.h"
-#include "chat/classroom/BoardListing.h"
-#include "chat/classroom/ReceivedBoard.h"
+#include "chat/common/BoardCompose.h"
+#include "chat/common/BoardDraft.h"
+#include "chat/common/BoardListing.h"
+#include "chat/common/ReceivedBoard.h"
 #include "chat/protocol/CodeItems.h"
+
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
-using namespace chat::classroom;
+using namespace chat::common;
 namespace code = chat::protocol::code;
 
 namespace {

@@ -1,14 +1,15 @@
-#include "chat/client/FramedSocket.h"
+#include "chat/protocol/FramedSocket.h"
 
 #include <QPointer>
 #include <QTcpSocket>
 
-namespace chat::client {
+namespace chat::protocol {
 
 FramedSocket::FramedSocket(QTcpSocket* socket, const Limits& limits, QObject* parent)
     : QObject(parent)
     , m_socket(socket)
-    , m_framer(limits.message, protocol::Framer::Oversize::Skip)
+    , m_framer(limits.message, limits.oversize)
+    , m_readLimit(limits.oversize == Framer::Oversize::Refuse ? limits.message : 0)
 {
     m_socket->setParent(this);
     m_framer.setBoardLimit(limits.board);
@@ -42,39 +43,44 @@ bool FramedSocket::send(const QByteArray& message)
     return m_socket->write(message) == message.size();
 }
 
-void FramedSocket::dropPending()
+bool FramedSocket::stopReading()
 {
-    ++m_drops;
+    if (m_shutDown)
+        return false;
+    m_shutDown = true;
     m_quiet.stop();
     m_framer.clear();
+    m_socket->disconnect(this);
+    return true;
 }
 
 void FramedSocket::shutDown()
 {
-    if (m_shutDown)
-        return;
-    m_shutDown = true;
-    dropPending();
-    m_socket->disconnect(this);
-    m_socket->abort();
+    if (stopReading())
+        m_socket->abort();
 }
 
 void FramedSocket::readAll()
 {
     if (m_shutDown)
         return;
-    QList<protocol::Message> messages;
-    m_framer.feed(m_socket->readAll(), messages);
-    // A handler may drop the rest, shut this socket down or delete it.
+    // A handler may shut this socket down or delete it; stop delivering then.
     QPointer<FramedSocket> self(this);
-    const quint64 drops = m_drops;
-    for (const protocol::Message& m : messages) {
-        if (!self || m_shutDown || m_drops != drops)
+    do {
+        QList<Message> messages;
+        const bool ok = m_framer.feed(m_readLimit > 0 ? m_socket->read(m_readLimit) : m_socket->readAll(), messages);
+        for (const Message& m : messages) {
+            if (!self || m_shutDown)
+                return;
+            emit messageReceived(m);
+        }
+        if (!self || m_shutDown)
             return;
-        emit messageReceived(m);
-    }
-    if (!self || m_shutDown || m_drops != drops)
-        return;
+        if (!ok) {
+            emit overflow();
+            return;
+        }
+    } while (m_readLimit > 0 && m_socket->bytesAvailable() > 0);
     if (m_framer.hasTail())
         m_quiet.start();
     else
@@ -83,7 +89,7 @@ void FramedSocket::readAll()
 
 void FramedSocket::deliverTail()
 {
-    protocol::Message m;
+    Message m;
     if (!m_shutDown && m_framer.takeTail(m))
         emit messageReceived(m);
 }
@@ -94,7 +100,7 @@ void FramedSocket::lost()
         return;
     m_wasConnected = false;
     // Whatever arrived last is still handled before the connection counts
-    // as gone.
+    // as gone ("closed;" before the close).
     QPointer<FramedSocket> self(this);
     if (m_socket->bytesAvailable() > 0)
         readAll();
@@ -103,7 +109,9 @@ void FramedSocket::lost()
     deliverTail();
     if (!self || m_shutDown)
         return;
-    emit gone();
+    const bool broken = m_socket->error() != QAbstractSocket::UnknownSocketError
+                        && m_socket->error() != QAbstractSocket::RemoteHostClosedError;
+    emit gone(broken, broken ? m_socket->errorString() : QString());
 }
 
-} // namespace chat::client
+} // namespace chat::protocol

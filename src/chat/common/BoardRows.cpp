@@ -1,9 +1,9 @@
-#include "chat/classroom/BoardRows.h"
+#include "chat/common/BoardRows.h"
 
 #include "chat/protocol/Arguments.h"
 #include "chat/protocol/Builders.h"
 
-namespace chat::classroom {
+namespace chat::common {
 
 namespace {
 
@@ -53,20 +53,20 @@ std::vector<BoardRow> parse(const QString& whole, const QString& word, int field
 
 } // namespace
 
-QByteArray subjectsMessage(const std::vector<Subject>& subjects)
+QByteArray subjectsMessage(const std::vector<BoardPost>& subjects)
 {
     QString rows;
-    for (const Subject& s : subjects)
+    for (const BoardPost& s : subjects)
         rows += QString::number(s.id) + kEndId + field(s.heading) + kEndHeading + field(s.message) + kEndMessage;
     if (!subjects.empty())
         rows += QString(kEndId) + kEndHeading + kEndMessage;
     return protocol::build(protocol::MessageId::MsgArray1, rows);
 }
 
-QByteArray repliesMessage(const std::vector<Reply>& replies)
+QByteArray repliesMessage(const std::vector<BoardPost>& replies)
 {
     QString rows;
-    for (const Reply& r : replies)
+    for (const BoardPost& r : replies)
         rows += QString::number(r.subjectId) + kEndId + field(r.heading) + kEndHeading + field(r.message) + kEndMessage
                 + QString::number(r.id) + kEndReply;
     if (!replies.empty())
@@ -94,4 +94,4 @@ std::vector<BoardRow> replyRowsOf(const QString& rows)
     return rowsOf(rows, 4);
 }
 
-} // namespace chat::classroom
+} // namespace chat::common

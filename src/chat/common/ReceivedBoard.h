@@ -1,11 +1,11 @@
 #pragma once
 
-#include "chat/classroom/BoardListing.h"
-#include "chat/classroom/BoardRows.h"
+#include "chat/common/BoardListing.h"
+#include "chat/common/BoardRows.h"
 
 #include <vector>
 
-namespace chat::classroom {
+namespace chat::common {
 
 // A student's copy of the board, as the teacher last sent it: the subjects
 // message replaces the subjects, the replies message the replies; the list
@@ -25,4 +25,4 @@ private:
     std::vector<BoardRow> m_replies;
 };
 
-} // namespace chat::classroom
+} // namespace chat::common

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "chat/classroom/BoardRows.h"
-#include "chat/classroom/BoardStore.h"
+#include "chat/common/BoardPost.h"
+#include "chat/common/BoardRows.h"
 
 #include <QString>
 
 #include <vector>
 
-namespace chat::classroom {
+namespace chat::common {
 
 // One line of a board list: the decoded heading as listed, the key that
 // names its row ("M" and a subject's id, "S" and a reply's id) and the
@@ -25,8 +25,8 @@ struct BoardEntry {
 // reply whose subject is not on the board is not listed.
 std::vector<BoardEntry> boardEntries(const std::vector<BoardRow>& subjects, const std::vector<BoardRow>& replies);
 
-// The store's rows in the form they travel in.
-std::vector<BoardRow> subjectRows(const std::vector<Subject>& subjects);
-std::vector<BoardRow> replyRows(const std::vector<Reply>& replies);
+// Posts in the form they travel in.
+std::vector<BoardRow> subjectRows(const std::vector<BoardPost>& subjects);
+std::vector<BoardRow> replyRows(const std::vector<BoardPost>& replies);
 
-} // namespace chat::classroom
+} // namespace chat::common

@@ -7,7 +7,7 @@
 
 class QLineEdit;
 
-namespace chat::client {
+namespace chat::common {
 
 // A pinyin box with tone keys on a line edit: every typed character goes to
 // the end of the box and adds its item to the compose buffer (the digits 1
@@ -29,4 +29,4 @@ private:
     std::function<void(bool)> m_onEnter;
 };
 
-} // namespace chat::client
+} // namespace chat::common

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "chat/classroom/BoardDraft.h"
+#include "chat/common/BoardDraft.h"
 
 #include <QString>
 
-namespace chat::classroom {
+namespace chat::common {
 
 // What one board window is writing: the heading and the message, which
 // post was started ("New" or "Reply" on a subject) and the subject a reply
@@ -41,4 +41,4 @@ private:
     qint64 m_replySubjectId = 0;
 };
 
-} // namespace chat::classroom
+} // namespace chat::common

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-namespace chat::classroom {
+namespace chat::common {
 
 // One part of a board post being written, the heading or the message: the
 // text its display box shows and the CodeString that is sent, built item by
@@ -53,4 +53,4 @@ private:
     qsizetype m_length = 0;      // characters of m_shown
 };
 
-} // namespace chat::classroom
+} // namespace chat::common

@@ -1,10 +1,10 @@
-#include "chat/classroom/BoardListing.h"
+#include "chat/common/BoardListing.h"
 
 #include "chat/protocol/CodeStringDecoders.h"
 
 #include <QHash>
 
-namespace chat::classroom {
+namespace chat::common {
 
 namespace {
 
@@ -40,22 +40,22 @@ std::vector<BoardEntry> boardEntries(const std::vector<BoardRow>& subjects, cons
     return out;
 }
 
-std::vector<BoardRow> subjectRows(const std::vector<Subject>& subjects)
+std::vector<BoardRow> subjectRows(const std::vector<BoardPost>& subjects)
 {
     std::vector<BoardRow> rows;
     rows.reserve(subjects.size());
-    for (const Subject& s : subjects)
+    for (const BoardPost& s : subjects)
         rows.push_back({QString::number(s.id), s.heading, s.message, {}});
     return rows;
 }
 
-std::vector<BoardRow> replyRows(const std::vector<Reply>& replies)
+std::vector<BoardRow> replyRows(const std::vector<BoardPost>& replies)
 {
     std::vector<BoardRow> rows;
     rows.reserve(replies.size());
-    for (const Reply& r : replies)
+    for (const BoardPost& r : replies)
         rows.push_back({QString::number(r.subjectId), r.heading, r.message, QString::number(r.id)});
     return rows;
 }
 
-} // namespace chat::classroom
+} // namespace chat::common

@@ -1,4 +1,6 @@
-#include "chat/classroom/ui/BoardTab.h"
+#include "chat/common/ui/BoardTab.h"
+
+#include "chat/common/ui/BoardTabControls.h"
 
 #include "chat/protocol/CodeStringDecoders.h"
 #include "input/ui/PinyinBox.h"
@@ -24,58 +26,61 @@
 #include <array>
 #include <utility>
 
-namespace chat::classroom {
+namespace chat::common {
 
 using widgets::named;
 
 BoardTab::BoardTab(platform::Window& window, QTabWidget* msgTab, const char* refreshName, Hooks hooks,
                    input::CharacterIndex& index)
     : QObject(&window)
+    , m_ui(std::make_unique<Controls>())
     , m_window(window)
     , m_msgTab(msgTab)
     , m_hooks(std::move(hooks))
 {
     buildReading(refreshName);
     buildComposing();
-    m_headingInput = chineseBox(txtHeadingChinese, m_compose.heading, index);
-    m_messageInput = chineseBox(TxtChineseMessage, m_compose.message, index);
-    for (QLineEdit* box : {TxtHeadingPinyin, TxtMsgPinyin, TxtHeadingText, TxtMsgEng})
+    m_headingInput = chineseBox(m_ui->txtHeadingChinese, m_compose.heading, index);
+    m_messageInput = chineseBox(m_ui->TxtChineseMessage, m_compose.message, index);
+    for (QLineEdit* box : {m_ui->TxtHeadingPinyin, m_ui->TxtMsgPinyin, m_ui->TxtHeadingText, m_ui->TxtMsgEng})
         box->installEventFilter(this);
 
-    connect(Lista, &QListWidget::currentRowChanged, this, &BoardTab::showChosen);
-    connect(NewMsg, &QPushButton::clicked, this, &BoardTab::NewMsg_Click);
-    connect(Replymsg, &QPushButton::clicked, this, &BoardTab::Replymsg_Click);
-    connect(RefreshButton, &QPushButton::clicked, this, [this] {
+    connect(m_ui->Lista, &QListWidget::currentRowChanged, this, &BoardTab::showChosen);
+    connect(m_ui->NewMsg, &QPushButton::clicked, this, &BoardTab::NewMsg_Click);
+    connect(m_ui->Replymsg, &QPushButton::clicked, this, &BoardTab::Replymsg_Click);
+    connect(m_ui->RefreshButton, &QPushButton::clicked, this, [this] {
         // The compose area stays as it is: only the list is asked for again.
-        TxtMsg->clear();
+        m_ui->TxtMsg->clear();
         if (m_hooks.refresh)
             m_hooks.refresh();
     });
-    connect(CmdSubject, &QPushButton::clicked, this, &BoardTab::CmdSubject_Click);
-    connect(CmdReply, &QPushButton::clicked, this, &BoardTab::CmdReply_Click);
+    connect(m_ui->CmdSubject, &QPushButton::clicked, this, &BoardTab::CmdSubject_Click);
+    connect(m_ui->CmdReply, &QPushButton::clicked, this, &BoardTab::CmdReply_Click);
     showDrafts();
 }
+
+BoardTab::~BoardTab() = default;
 
 void BoardTab::buildReading(const char* refreshName)
 {
     m_reading = new QWidget;
     auto* v = new QVBoxLayout(m_reading);
     v->setContentsMargins(0, 0, 0, 0);
-    Lista = named<QListWidget>(m_reading, "Lista");
+    m_ui->Lista = named<QListWidget>(m_reading, "Lista");
     // The window's colours paint the list; the chosen line must still stand out.
-    QPalette chosen = Lista->palette();
+    QPalette chosen = m_ui->Lista->palette();
     chosen.setColor(QPalette::Highlight, QColor(0, 0, 128));
     chosen.setColor(QPalette::HighlightedText, Qt::white);
-    Lista->setPalette(chosen);
-    TxtMsg = named<QTextEdit>(m_reading, "TxtMsg");
-    TxtMsg->setReadOnly(true);
-    TxtMsg->setAcceptRichText(false);
-    NewMsg = named<QPushButton>(m_reading, "NewMsg", QStringLiteral("New"));
-    Replymsg = named<QPushButton>(m_reading, "Replymsg", QStringLiteral("Reply"));
-    RefreshButton = named<QPushButton>(m_reading, refreshName, QStringLiteral("Refresh Message Board"));
-    v->addWidget(Lista, 3);
-    v->addWidget(TxtMsg, 2);
-    v->addLayout(widgets::buttonRow(nullptr, {NewMsg, Replymsg, RefreshButton}));
+    m_ui->Lista->setPalette(chosen);
+    m_ui->TxtMsg = named<QTextEdit>(m_reading, "TxtMsg");
+    m_ui->TxtMsg->setReadOnly(true);
+    m_ui->TxtMsg->setAcceptRichText(false);
+    m_ui->NewMsg = named<QPushButton>(m_reading, "NewMsg", QStringLiteral("New"));
+    m_ui->Replymsg = named<QPushButton>(m_reading, "Replymsg", QStringLiteral("Reply"));
+    m_ui->RefreshButton = named<QPushButton>(m_reading, refreshName, QStringLiteral("Refresh Message Board"));
+    v->addWidget(m_ui->Lista, 3);
+    v->addWidget(m_ui->TxtMsg, 2);
+    v->addLayout(widgets::buttonRow(nullptr, {m_ui->NewMsg, m_ui->Replymsg, m_ui->RefreshButton}));
 }
 
 void BoardTab::buildComposing()
@@ -83,11 +88,11 @@ void BoardTab::buildComposing()
     m_composing = new QWidget;
     auto* v = new QVBoxLayout(m_composing);
     v->setContentsMargins(0, 0, 0, 0);
-    headingLabel = named<QLabel>(m_composing, "headingLabel");
-    headingLabel->setAutoFillBackground(true);
-    headingLabel->setMinimumHeight(28);
-    headingLabel->setTextFormat(Qt::PlainText);
-    v->addWidget(headingLabel);
+    m_ui->headingLabel = named<QLabel>(m_composing, "headingLabel");
+    m_ui->headingLabel->setAutoFillBackground(true);
+    m_ui->headingLabel->setMinimumHeight(28);
+    m_ui->headingLabel->setTextFormat(Qt::PlainText);
+    v->addWidget(m_ui->headingLabel);
 
     // A part's frame: its display box over its Chinese, pinyin and English boxes.
     using Box = std::pair<QLineEdit**, const char*>;
@@ -106,28 +111,28 @@ void BoardTab::buildComposing()
         return std::pair{frame, column};
     };
 
-    TxtHeading = named<QLineEdit>(m_composing, "TxtHeading");
-    v->addWidget(part("Frame1a", QStringLiteral("Heading"), TxtHeading,
-                      {Box{&txtHeadingChinese, "txtHeadingChinese"}, Box{&TxtHeadingPinyin, "TxtHeadingPinyin"},
-                       Box{&TxtHeadingText, "TxtHeadingText"}})
+    m_ui->TxtHeading = named<QLineEdit>(m_composing, "TxtHeading");
+    v->addWidget(part("Frame1a", QStringLiteral("Heading"), m_ui->TxtHeading,
+                      {Box{&m_ui->txtHeadingChinese, "txtHeadingChinese"},
+                       Box{&m_ui->TxtHeadingPinyin, "TxtHeadingPinyin"}, Box{&m_ui->TxtHeadingText, "TxtHeadingText"}})
                      .first);
-    TxtMessage = named<QPlainTextEdit>(m_composing, "TxtMessage");
-    const auto [message, column] = part("Frame2a", QStringLiteral("Message"), TxtMessage,
-                                        {Box{&TxtChineseMessage, "TxtChineseMessage"},
-                                         Box{&TxtMsgPinyin, "TxtMsgPinyin"}, Box{&TxtMsgEng, "TxtMsgEng"}});
-    CmdSubject = named<QPushButton>(message, "CmdSubject", QStringLiteral("New Subject"));
-    CmdReply = named<QPushButton>(message, "CmdReply", QStringLiteral("Reply"));
-    column->addLayout(widgets::buttonRow(nullptr, {CmdSubject, CmdReply}));
+    m_ui->TxtMessage = named<QPlainTextEdit>(m_composing, "TxtMessage");
+    const auto [message, column] = part("Frame2a", QStringLiteral("Message"), m_ui->TxtMessage,
+                                        {Box{&m_ui->TxtChineseMessage, "TxtChineseMessage"},
+                                         Box{&m_ui->TxtMsgPinyin, "TxtMsgPinyin"}, Box{&m_ui->TxtMsgEng, "TxtMsgEng"}});
+    m_ui->CmdSubject = named<QPushButton>(message, "CmdSubject", QStringLiteral("New Subject"));
+    m_ui->CmdReply = named<QPushButton>(message, "CmdReply", QStringLiteral("Reply"));
+    column->addLayout(widgets::buttonRow(nullptr, {m_ui->CmdSubject, m_ui->CmdReply}));
     v->addWidget(message, 1);
 
     // The display boxes mirror the code; only the input boxes add to them.
-    TxtHeading->setReadOnly(true);
-    TxtMessage->setReadOnly(true);
-    for (QLineEdit* box : {TxtHeadingPinyin, TxtMsgPinyin}) {
+    m_ui->TxtHeading->setReadOnly(true);
+    m_ui->TxtMessage->setReadOnly(true);
+    for (QLineEdit* box : {m_ui->TxtHeadingPinyin, m_ui->TxtMsgPinyin}) {
         widgets::makeAppendOnly(box);
         box->setMaxLength(BoardDraft::kMaxCharacters);
     }
-    for (QLineEdit* box : {txtHeadingChinese, TxtChineseMessage, TxtHeadingText, TxtMsgEng})
+    for (QLineEdit* box : {m_ui->txtHeadingChinese, m_ui->TxtChineseMessage, m_ui->TxtHeadingText, m_ui->TxtMsgEng})
         box->setMaxLength(BoardDraft::kMaxCharacters);
 }
 
@@ -143,7 +148,7 @@ input::PinyinBox* BoardTab::chineseBox(QLineEdit* box, BoardDraft& draft, input:
         showDrafts();
     };
     io.hideWindow = [this] { m_window.hide(); };
-    return new input::PinyinBox(box, headingLabel, input::PinyinBoxPolicy::board(), std::move(io), index);
+    return new input::PinyinBox(box, m_ui->headingLabel, input::PinyinBoxPolicy::board(), std::move(io), index);
 }
 
 bool BoardTab::eventFilter(QObject* watched, QEvent* event)
@@ -151,14 +156,14 @@ bool BoardTab::eventFilter(QObject* watched, QEvent* event)
     if (event->type() != QEvent::KeyPress)
         return QObject::eventFilter(watched, event);
     const auto& key = *static_cast<QKeyEvent*>(event);
-    if (watched == TxtHeadingPinyin)
-        return pinyinKey(m_compose.heading, TxtHeadingPinyin, key);
-    if (watched == TxtMsgPinyin)
-        return pinyinKey(m_compose.message, TxtMsgPinyin, key);
-    if (watched == TxtHeadingText)
-        return englishKey(m_compose.heading, TxtHeadingText, key);
-    if (watched == TxtMsgEng)
-        return englishKey(m_compose.message, TxtMsgEng, key);
+    if (watched == m_ui->TxtHeadingPinyin)
+        return pinyinKey(m_compose.heading, m_ui->TxtHeadingPinyin, key);
+    if (watched == m_ui->TxtMsgPinyin)
+        return pinyinKey(m_compose.message, m_ui->TxtMsgPinyin, key);
+    if (watched == m_ui->TxtHeadingText)
+        return englishKey(m_compose.heading, m_ui->TxtHeadingText, key);
+    if (watched == m_ui->TxtMsgEng)
+        return englishKey(m_compose.message, m_ui->TxtMsgEng, key);
     return QObject::eventFilter(watched, event);
 }
 
@@ -187,31 +192,31 @@ bool BoardTab::englishKey(BoardDraft& draft, QLineEdit* box, const QKeyEvent& ke
     if (draft.addWord(box->text()))
         box->clear();
     showDrafts();
-    if (box == TxtHeadingText && m_hooks.headingEnterMovesFocus)
-        TxtChineseMessage->setFocus();
+    if (box == m_ui->TxtHeadingText && m_hooks.headingEnterMovesFocus)
+        m_ui->TxtChineseMessage->setFocus();
     return true;
 }
 
 void BoardTab::showDrafts()
 {
-    TxtHeading->setText(m_compose.heading.display());
-    TxtHeadingPinyin->setText(m_compose.heading.pinyin());
-    if (TxtMessage->toPlainText() != m_compose.message.display()) {
-        TxtMessage->setPlainText(m_compose.message.display());
-        TxtMessage->moveCursor(QTextCursor::End);
+    m_ui->TxtHeading->setText(m_compose.heading.display());
+    m_ui->TxtHeadingPinyin->setText(m_compose.heading.pinyin());
+    if (m_ui->TxtMessage->toPlainText() != m_compose.message.display()) {
+        m_ui->TxtMessage->setPlainText(m_compose.message.display());
+        m_ui->TxtMessage->moveCursor(QTextCursor::End);
     }
-    TxtMsgPinyin->setText(m_compose.message.pinyin());
-    CmdSubject->setEnabled(m_compose.canPostSubject());
-    CmdReply->setEnabled(m_compose.canPostReply());
+    m_ui->TxtMsgPinyin->setText(m_compose.message.pinyin());
+    m_ui->CmdSubject->setEnabled(m_compose.canPostSubject());
+    m_ui->CmdReply->setEnabled(m_compose.canPostReply());
 }
 
 void BoardTab::emptyInputs()
 {
     for (auto* input : {m_headingInput, m_messageInput})
         input->engine().textChanged(QString(), 0);
-    for (QLineEdit* box : {txtHeadingChinese, TxtChineseMessage, TxtHeadingText, TxtMsgEng})
+    for (QLineEdit* box : {m_ui->txtHeadingChinese, m_ui->TxtChineseMessage, m_ui->TxtHeadingText, m_ui->TxtMsgEng})
         box->clear();
-    headingLabel->clear();
+    m_ui->headingLabel->clear();
 }
 
 void BoardTab::openCompose()
@@ -219,7 +224,7 @@ void BoardTab::openCompose()
     emptyInputs();
     showDrafts();
     m_msgTab->setCurrentWidget(m_composing);
-    txtHeadingChinese->setFocus();
+    m_ui->txtHeadingChinese->setFocus();
 }
 
 void BoardTab::NewMsg_Click()
@@ -230,7 +235,7 @@ void BoardTab::NewMsg_Click()
 
 void BoardTab::Replymsg_Click()
 {
-    const int row = Lista->currentRow();
+    const int row = m_ui->Lista->currentRow();
     const QString key = row >= 0 && row < int(m_entries.size()) ? m_entries[std::size_t(row)].key : QString();
     const auto started = m_compose.startReply(key);
     if (started != BoardCompose::ReplyStart::Started) {
@@ -277,37 +282,42 @@ void BoardTab::showEntries(std::vector<BoardEntry> entries)
     lines.reserve(qsizetype(m_entries.size()));
     for (const BoardEntry& e : m_entries)
         lines << e.text;
-    const QSignalBlocker quiet(Lista);
-    Lista->clear();
-    Lista->addItems(lines);
-    Lista->setCurrentRow(-1);
-    TxtMsg->clear();
+    const QSignalBlocker quiet(m_ui->Lista);
+    m_ui->Lista->clear();
+    m_ui->Lista->addItems(lines);
+    m_ui->Lista->setCurrentRow(-1);
+    m_ui->TxtMsg->clear();
 }
 
 void BoardTab::showChosen()
 {
-    const int row = Lista->currentRow();
+    const int row = m_ui->Lista->currentRow();
     if (row < 0 || row >= int(m_entries.size()))
         return;
-    TxtMsg->setPlainText(protocol::tecken(m_entries[std::size_t(row)].message));
+    m_ui->TxtMsg->setPlainText(protocol::tecken(m_entries[std::size_t(row)].message));
 }
 
 QList<QWidget*> BoardTab::chineseBoxes() const
 {
-    return {Lista,
-            TxtMsg,
-            headingLabel,
-            TxtHeading,
-            TxtMessage,
-            txtHeadingChinese,
-            TxtChineseMessage,
-            TxtHeadingPinyin,
-            TxtMsgPinyin};
+    return {m_ui->Lista,
+            m_ui->TxtMsg,
+            m_ui->headingLabel,
+            m_ui->TxtHeading,
+            m_ui->TxtMessage,
+            m_ui->txtHeadingChinese,
+            m_ui->TxtChineseMessage,
+            m_ui->TxtHeadingPinyin,
+            m_ui->TxtMsgPinyin};
 }
 
 QList<QWidget*> BoardTab::otherBoxes() const
 {
-    return {TxtHeadingText, TxtMsgEng};
+    return {m_ui->TxtHeadingText, m_ui->TxtMsgEng};
 }
 
-} // namespace chat::classroom
+QList<QWidget*> BoardTab::labelStrips() const
+{
+    return {m_ui->headingLabel};
+}
+
+} // namespace chat::common

@@ -1,8 +1,8 @@
-#include "chat/classroom/BoardCompose.h"
+#include "chat/common/BoardCompose.h"
 
 #include "chat/protocol/Arguments.h"
 
-namespace chat::classroom {
+namespace chat::common {
 
 void BoardCompose::startNew()
 {
@@ -56,4 +56,4 @@ void BoardCompose::posted()
     message.clear();
 }
 
-} // namespace chat::classroom
+} // namespace chat::common

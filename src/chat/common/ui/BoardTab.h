@@ -1,21 +1,17 @@
 #pragma once
 
-#include "chat/classroom/BoardCompose.h"
-#include "chat/classroom/BoardListing.h"
+#include "chat/common/BoardCompose.h"
+#include "chat/common/BoardListing.h"
 
 #include <QObject>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QKeyEvent;
-class QLabel;
 class QLineEdit;
-class QListWidget;
-class QPlainTextEdit;
-class QPushButton;
 class QTabWidget;
-class QTextEdit;
 class QWidget;
 
 namespace platform {
@@ -26,7 +22,7 @@ class CharacterIndex;
 class PinyinBox;
 } // namespace input
 
-namespace chat::classroom {
+namespace chat::common {
 
 // The message board of a chat window: the reading page (the list, the
 // chosen message, "New", "Reply", "Refresh Message Board") and the compose
@@ -51,6 +47,7 @@ public:
     // told through the window's dialogs; Ctrl+Space may hide the window.
     BoardTab(platform::Window& window, QTabWidget* msgTab, const char* refreshName, Hooks hooks,
              input::CharacterIndex& index);
+    ~BoardTab() override;
 
     QWidget* readingPage() const { return m_reading; }
     QWidget* composePage() const { return m_composing; }
@@ -72,23 +69,9 @@ public:
     // The English boxes, in the window's other font.
     QList<QWidget*> otherBoxes() const;
 
-    // Controls, named as the window's design names them.
-    QListWidget* Lista;
-    QTextEdit* TxtMsg;
-    QPushButton* NewMsg;
-    QPushButton* Replymsg;
-    QPushButton* RefreshButton; // Command5 on the teacher's window, Command7 on the student's
-    QLabel* headingLabel;
-    QLineEdit* TxtHeading;
-    QLineEdit* txtHeadingChinese;
-    QLineEdit* TxtHeadingPinyin;
-    QLineEdit* TxtHeadingText;
-    QPlainTextEdit* TxtMessage;
-    QLineEdit* TxtChineseMessage;
-    QLineEdit* TxtMsgPinyin;
-    QLineEdit* TxtMsgEng;
-    QPushButton* CmdSubject;
-    QPushButton* CmdReply;
+    // The Chinese label strip over the compose page, which takes the
+    // window's label colours.
+    QList<QWidget*> labelStrips() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -106,6 +89,8 @@ private:
     void openCompose();
     void showChosen();
 
+    struct Controls;
+    std::unique_ptr<Controls> m_ui;
     platform::Window& m_window;
     QTabWidget* m_msgTab;
     Hooks m_hooks;
@@ -117,4 +102,4 @@ private:
     input::PinyinBox* m_messageInput = nullptr;
 };
 
-} // namespace chat::classroom
+} // namespace chat::common

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "chat/classroom/BoardStore.h"
+#include "chat/common/BoardPost.h"
 
 #include <QByteArray>
 #include <QString>
 
 #include <vector>
 
-namespace chat::classroom {
+namespace chat::common {
 
 // One row of the board as it travels: the subjects message carries id,
 // heading and message; the replies message also the reply's own id, with
@@ -24,8 +24,8 @@ struct BoardRow {
 // The two board messages a student gets on request ("msgarray1",
 // "msgarray2"): every row in stored order and then the empty row that ends
 // the board; without rows the word alone.
-QByteArray subjectsMessage(const std::vector<Subject>& subjects);
-QByteArray repliesMessage(const std::vector<Reply>& replies);
+QByteArray subjectsMessage(const std::vector<BoardPost>& subjects);
+QByteArray repliesMessage(const std::vector<BoardPost>& replies);
 
 // A received board message, taken whole as it arrived (lead and word
 // included, so a ";" in a post is only text). Returns every complete row
@@ -37,4 +37,4 @@ std::vector<BoardRow> parseReplies(const QString& wholeMessage);
 std::vector<BoardRow> subjectRowsOf(const QString& rows);
 std::vector<BoardRow> replyRowsOf(const QString& rows);
 
-} // namespace chat::classroom
+} // namespace chat::common

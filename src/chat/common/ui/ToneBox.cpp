@@ -1,4 +1,4 @@
-#include "chat/client/ui/ToneBox.h"
+#include "chat/common/ui/ToneBox.h"
 
 #include "chat/protocol/CodeItems.h"
 #include "widgets/AppendOnlyBox.h"
@@ -6,7 +6,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
-namespace chat::client {
+namespace chat::common {
 
 namespace code = protocol::code;
 
@@ -54,4 +54,4 @@ bool ToneBox::eventFilter(QObject* watched, QEvent* event)
     return true;
 }
 
-} // namespace chat::client
+} // namespace chat::common

@@ -1,6 +1,6 @@
-#include "chat/client/AddressText.h"
+#include "chat/protocol/AddressText.h"
 
-namespace chat::client {
+namespace chat::protocol {
 
 QString addressText(const QHostAddress& address)
 {
@@ -17,4 +17,4 @@ QString addressText(const QString& text)
     return addressText(address);
 }
 
-} // namespace chat::client
+} // namespace chat::protocol

@@ -3,7 +3,7 @@
 #include <QHostAddress>
 #include <QString>
 
-namespace chat::client {
+namespace chat::protocol {
 
 // An address as the chat writes it: dotted text for IPv4, also when the
 // socket holds it as an IPv4-mapped IPv6 address.
@@ -13,4 +13,4 @@ QString addressText(const QHostAddress& address);
 // address (a host name, garbage).
 QString addressText(const QString& text);
 
-} // namespace chat::client
+} // namespace chat::protocol

@@ -1,8 +1,8 @@
-#include "chat/classroom/BoardDraft.h"
+#include "chat/common/BoardDraft.h"
 
 #include "chat/protocol/CodeItems.h"
 
-namespace chat::classroom {
+namespace chat::common {
 
 namespace code = protocol::code;
 
@@ -114,4 +114,4 @@ QString BoardDraft::code() const
     return join(m_shown, true) + join(m_waiting, true);
 }
 
-} // namespace chat::classroom
+} // namespace chat::common

@@ -1,0 +1,47 @@
+#include "chat/common/ui/ChatTab.h"
+
+#include "widgets/ChatWindowParts.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTextEdit>
+
+namespace chat::common {
+
+void ChatTab::setParts(QTextEdit* conversation, QLineEdit* line, QLineEdit* input, const ChatButtonRow& buttons)
+{
+    m_conversation = conversation;
+    m_line = line;
+    m_input = input;
+    connect(buttons.send, &QPushButton::clicked, this, &ChatTab::sendRequested);
+    connect(buttons.clearChat, &QPushButton::clicked, conversation, &QTextEdit::clear);
+}
+
+QString ChatTab::line() const
+{
+    return m_line->text();
+}
+
+void ChatTab::clearLine()
+{
+    m_line->clear();
+    m_code.clear();
+}
+
+void ChatTab::focusInput()
+{
+    m_input->setFocus();
+}
+
+void ChatTab::appendLine(const QString& text)
+{
+    widgets::appendToPane(m_conversation, text);
+}
+
+void ChatTab::showReceived(const QString& text)
+{
+    appendLine(text);
+    focusInput();
+}
+
+} // namespace chat::common

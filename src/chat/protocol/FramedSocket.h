@@ -1,0 +1,72 @@
+#pragma once
+
+#include "chat/protocol/Framer.h"
+#include "chat/protocol/Message.h"
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+class QTcpSocket;
+
+namespace chat::protocol {
+
+// One chat connection with its receive buffer, at either end. It hands over
+// whole messages whatever the TCP reads were, delivers an unterminated last
+// message after a short quiet time, and reports once when a connection that
+// was open is gone.
+//
+// A message longer than the limit is each end's own affair (Framer's
+// oversize mode): the server refuses the stream, reads at most the limit at
+// a time so a flood of small messages is never held as one long list, and
+// reports overflow(); the client passes over the message and keeps the
+// connection.
+class FramedSocket : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kDefaultQuietMs = 40;
+
+    struct Limits {
+        qsizetype message = Framer::kDefaultLimit; // one message, or the buffered tail
+        qsizetype board = 0;                       // the board's rows, when this socket carries them
+        int quietMs = kDefaultQuietMs;             // until an unterminated last message counts as whole
+        Framer::Oversize oversize = Framer::Oversize::Skip;
+    };
+
+    // Takes the socket over (connected already, or about to connect).
+    FramedSocket(QTcpSocket* socket, const Limits& limits, QObject* parent = nullptr);
+    ~FramedSocket() override;
+
+    QTcpSocket* socket() const { return m_socket; }
+    bool isConnected() const;
+    // Writes one whole message; false when it could not be handed over.
+    bool send(const QByteArray& message);
+    // Forgets what is buffered and ends reading and every signal; false when
+    // that was done already. The connection itself stays as it is.
+    bool stopReading();
+    // Stops reading and drops the connection at once; no signal follows.
+    void shutDown();
+
+signals:
+    void messageReceived(const chat::protocol::Message& message);
+    // The connection was open and is gone: closed by the other side (broken
+    // false), or broken, with the socket's own words for why.
+    void gone(bool broken, const QString& error);
+    // More than the limit without a message end, where the limit refuses
+    // the stream; the connection should be dropped.
+    void overflow();
+
+private:
+    void readAll();
+    void deliverTail();
+    void lost();
+
+    QTcpSocket* m_socket;
+    Framer m_framer;
+    QTimer m_quiet;
+    qsizetype m_readLimit; // the most one read takes; 0 for all that has arrived
+    bool m_wasConnected = false;
+    bool m_shutDown = false;
+};
+
+} // namespace chat::protocol

@@ -1,0 +1,21 @@
+#pragma once
+
+// The numbers both chat ends hold to. The server enforces them on what
+// students send; the windows offer no more than they allow.
+namespace chat::protocol {
+
+// The widest pen the drawing pads offer: a wider width is set back to it.
+inline constexpr int kMaxPenWidth = 20;
+
+// Places in a class: one per row of the teacher's test panel.
+inline constexpr int kPlaces = 54;
+
+// A registration ("newstudentid") as the register of students keeps it, in
+// characters: the registration window's boxes stop there and the register
+// refuses longer values. A nickname holds no more anywhere.
+inline constexpr int kMaxStudentName = 100;
+inline constexpr int kMaxNickLength = 40;
+inline constexpr int kMaxCountryLength = 60;
+inline constexpr int kMaxClassLength = 40;
+
+} // namespace chat::protocol

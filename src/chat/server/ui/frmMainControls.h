@@ -1,0 +1,71 @@
+#pragma once
+
+#include "chat/server/ui/frmMain.h"
+
+#include <array>
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QSlider;
+class QTabWidget;
+
+namespace widgets {
+class ColorPalette;
+class ColorSwatch;
+class DrawingPad;
+class FontRow;
+} // namespace widgets
+
+namespace chat::server {
+
+// The teacher's window's own controls, named as its design names them; the
+// chat tabs and the board hold theirs.
+struct frmMain::Controls {
+    QTabWidget* SSTab1 = nullptr;
+    std::array<QLabel*, 7> StatusBar1{};
+    QLabel* Lbldb = nullptr;
+    // " Server "
+    QPlainTextEdit* txtChat = nullptr;
+    QComboBox* TxtMe = nullptr;
+    QPushButton* Command8 = nullptr;
+    std::array<QRadioButton*, 2> ChooseSend{};
+    QLabel* Lblusers = nullptr;
+    QPushButton* cmdServer = nullptr;
+    QLabel* lblST = nullptr;
+    widgets::DrawingPad* picME = nullptr;
+    widgets::DrawingPad* picOther = nullptr;
+    QGroupBox* ServerSideSettings = nullptr;
+    QLineEdit* txtNick = nullptr;
+    QPushButton* Command1 = nullptr;
+    QPushButton* Command18 = nullptr;
+    widgets::ColorPalette* pCol = nullptr;
+    QLineEdit* txtWidth = nullptr;
+    QSlider* Slider1 = nullptr;
+    widgets::ColorSwatch* Shape3 = nullptr;
+    QPushButton* cmdClear = nullptr;
+    // " Calligraphy"
+    QListWidget* lstUsers = nullptr;
+    std::array<widgets::DrawingPad*, kMiniBoxes> StudentPicMini{};
+    std::array<QLabel*, kMiniBoxes> LblStudent{};
+    // " Test" and "Msg board": pages the classroom work fills
+    QWidget* TestPage = nullptr;
+    QTabWidget* MsgTab = nullptr;
+    // "Settings"
+    widgets::FontRow* FrameChineseFont = nullptr;
+    widgets::FontRow* FrameOtherFont = nullptr;
+    widgets::ColorSwatch* Shape1 = nullptr;
+    widgets::ColorSwatch* Shape2 = nullptr;
+    std::array<QRadioButton*, 2> Radiocolor{};
+    widgets::ColorPalette* Picture1 = nullptr;
+    QPushButton* Command3 = nullptr;
+    QRadioButton* ChineseChar = nullptr;
+    QRadioButton* Option1 = nullptr;
+};
+
+} // namespace chat::server

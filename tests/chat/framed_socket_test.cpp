@@ -1,0 +1,247 @@
+// The framed socket both chat ends read with, on loopback: messages cut
+// apart by pauses, an unterminated last message, a peer that hangs up, and
+// each end's handling of a message over the limit.
+#include "chat/protocol/FramedSocket.h"
+
+#include <QCoreApplication>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using chat::protocol::FramedSocket;
+using chat::protocol::Framer;
+using chat::protocol::Message;
+
+namespace {
+
+constexpr int kWaitMs = 5000;
+// Longer than any test runs: only the end of a message or of the
+// connection hands a message over.
+constexpr int kNeverQuiet = 60 * 60 * 1000;
+
+// A framed socket on the accepting side of a loopback connection, and the
+// raw socket of its peer.
+class Loopback {
+public:
+    explicit Loopback(FramedSocket::Limits limits)
+    {
+        m_listener.listen(QHostAddress::LocalHost, 0);
+        peer.connectToHost(QHostAddress::LocalHost, m_listener.serverPort());
+        if (!m_listener.waitForNewConnection(kWaitMs) || !peer.waitForConnected(kWaitMs))
+            return;
+        framed = std::make_unique<FramedSocket>(m_listener.nextPendingConnection(), limits);
+        received = std::make_unique<QSignalSpy>(framed.get(), &FramedSocket::messageReceived);
+        gone = std::make_unique<QSignalSpy>(framed.get(), &FramedSocket::gone);
+        overflow = std::make_unique<QSignalSpy>(framed.get(), &FramedSocket::overflow);
+    }
+
+    // Writes bytes and waits until the framed socket has read them.
+    bool write(const QByteArray& bytes)
+    {
+        QSignalSpy arrived(framed->socket(), &QTcpSocket::readyRead);
+        peer.write(bytes);
+        peer.flush();
+        return arrived.wait(kWaitMs);
+    }
+
+    // Waits until n messages in all have been handed over.
+    bool waitForMessages(qsizetype n)
+    {
+        while (received->size() < n)
+            if (!received->wait(kWaitMs))
+                return false;
+        return true;
+    }
+
+    QList<QByteArray> texts() const
+    {
+        QList<QByteArray> out;
+        for (const QList<QVariant>& signal : *received)
+            out << signal.at(0).value<Message>().text;
+        return out;
+    }
+
+    QTcpSocket peer;
+    std::unique_ptr<FramedSocket> framed;
+    std::unique_ptr<QSignalSpy> received;
+    std::unique_ptr<QSignalSpy> gone;
+    std::unique_ptr<QSignalSpy> overflow;
+
+private:
+    QTcpServer m_listener;
+};
+
+FramedSocket::Limits patient(Framer::Oversize oversize = Framer::Oversize::Skip)
+{
+    FramedSocket::Limits limits;
+    limits.quietMs = kNeverQuiet;
+    limits.oversize = oversize;
+    return limits;
+}
+
+TEST(FramedSocket, MessagesCutApartByPausesArriveWholeAtBothEnds)
+{
+    struct Case {
+        const char* what;
+        QList<QByteArray> pieces;
+        QList<QByteArray> expected;
+    };
+    const Case cases[] = {
+        {"a line cut inside its word and its text",
+         {"\x01"
+          "ch",
+          "at;Li :Hel", "lo\r\n"},
+         {"\x01"
+          "chat;Li :Hello"}},
+        {"CR and LF in separate reads",
+         {"\x01"
+          "chat;a\r",
+          "\n\x01"
+          "chat;b\r\n"},
+         {"\x01"
+          "chat;a",
+          "\x01"
+          "chat;b"}},
+        {"an argument-less message, then a user list whose DC1 waits for its word",
+         {"\x01relist;\x11", "us", "er;Li\x03\r"},
+         {"\x01relist;", "\x11user;Li\x03"}},
+        {"two messages in one read, the second cut",
+         {"\x01"
+          "draw;1:2:3:4\r\x01"
+          "wid",
+          "th;5\r"},
+         {"\x01"
+          "draw;1:2:3:4",
+          "\x01width;5"}},
+    };
+    for (const Framer::Oversize end : {Framer::Oversize::Refuse, Framer::Oversize::Skip})
+        for (const Case& c : cases) {
+            Loopback link(patient(end));
+            ASSERT_TRUE(link.framed) << c.what;
+            for (const QByteArray& piece : c.pieces)
+                ASSERT_TRUE(link.write(piece)) << c.what;
+            EXPECT_EQ(link.texts(), c.expected) << c.what;
+            EXPECT_TRUE(link.framed->isConnected()) << c.what;
+        }
+}
+
+TEST(FramedSocket, AnUnterminatedLastMessageArrivesAfterTheQuietTime)
+{
+    FramedSocket::Limits limits;
+    limits.quietMs = 10;
+    Loopback link(limits);
+    ASSERT_TRUE(link.framed);
+    link.peer.write("\x01Nick;Li");
+    ASSERT_TRUE(link.received->wait(kWaitMs));
+    EXPECT_EQ(link.texts(), QList<QByteArray>{"\x01Nick;Li"});
+    EXPECT_EQ(link.received->at(0).at(0).value<Message>().argument, "Li");
+}
+
+TEST(FramedSocket, APeerThatHangsUpHasItsLastBytesHandledAndIsReportedOnce)
+{
+    Loopback link(patient());
+    ASSERT_TRUE(link.framed);
+    // The unterminated tail counts as whole once the connection ends.
+    link.peer.write("\x01"
+                    "chat;Li :bye\r\n\x01"
+                    "closed;\x01Nick;Li");
+    link.peer.disconnectFromHost();
+    ASSERT_TRUE(link.gone->wait(kWaitMs));
+    EXPECT_EQ(link.texts(), (QList<QByteArray>{"\x01"
+                                               "chat;Li :bye",
+                                               "\x01"
+                                               "closed;",
+                                               "\x01Nick;Li"}));
+    EXPECT_FALSE(link.gone->at(0).at(0).toBool()); // closed, not broken
+    EXPECT_FALSE(link.framed->isConnected());
+    EXPECT_FALSE(link.framed->send("\x01relist;"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(link.gone->size(), 1);
+}
+
+TEST(FramedSocket, ASocketThatNeverConnectedIsNeverGone)
+{
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
+    const quint16 port = closed.serverPort();
+    closed.close();
+    auto* socket = new QTcpSocket;
+    FramedSocket framed(socket, patient());
+    QSignalSpy gone(&framed, &FramedSocket::gone);
+    QSignalSpy failed(socket, &QTcpSocket::errorOccurred);
+    socket->connectToHost(QHostAddress::LocalHost, port);
+    ASSERT_TRUE(failed.wait(kWaitMs));
+    EXPECT_TRUE(gone.isEmpty());
+    EXPECT_FALSE(framed.isConnected());
+}
+
+TEST(FramedSocket, SendWritesTheMessageAsItIs)
+{
+    Loopback link(patient());
+    ASSERT_TRUE(link.framed);
+    const QByteArray message("\x01"
+                             "chat;Li :\xe4\xbd\xa0\r\n");
+    QSignalSpy arrived(&link.peer, &QTcpSocket::readyRead);
+    ASSERT_TRUE(link.framed->send(message));
+    QByteArray got;
+    while (got.size() < message.size() && arrived.wait(kWaitMs))
+        got += link.peer.readAll();
+    EXPECT_EQ(got, message);
+}
+
+TEST(FramedSocket, AfterShutDownNothingMoreIsHandedOver)
+{
+    Loopback link(patient());
+    ASSERT_TRUE(link.framed);
+    // The handler of the first message ends the connection: the second,
+    // which came in the same read, is never handed over.
+    QObject::connect(link.framed.get(), &FramedSocket::messageReceived, link.framed.get(),
+                     [&link] { link.framed->shutDown(); });
+    ASSERT_TRUE(link.write("\x01"
+                           "closed;\x01relist;"));
+    EXPECT_EQ(link.texts(), QList<QByteArray>{"\x01"
+                                              "closed;"});
+    EXPECT_FALSE(link.framed->isConnected());
+    EXPECT_FALSE(link.framed->send("\x01relist;"));
+}
+
+TEST(FramedSocket, TheServerRefusesAMessageOverTheLimit)
+{
+    FramedSocket::Limits limits = patient(Framer::Oversize::Refuse);
+    limits.message = 1024;
+    Loopback link(limits);
+    ASSERT_TRUE(link.framed);
+    link.peer.write("\x01"
+                    "chat;ok\r\n\x01"
+                    "chat;"
+                    + QByteArray(4096, 'x'));
+    ASSERT_TRUE(link.overflow->wait(kWaitMs));
+    EXPECT_EQ(link.texts(), QList<QByteArray>{"\x01"
+                                              "chat;ok"});
+}
+
+TEST(FramedSocket, TheClientPassesOverAMessageOverTheLimitAndKeepsTheConnection)
+{
+    FramedSocket::Limits limits = patient(Framer::Oversize::Skip);
+    limits.message = 1024;
+    limits.board = 8192;
+    Loopback link(limits);
+    ASSERT_TRUE(link.framed);
+    const QByteArray rows = "\x01msgarray1" + QByteArray(4096, 'r');
+    link.peer.write("\x01"
+                    "chat;"
+                    + QByteArray(4096, 'x') + "\r\n" + rows
+                    + "\x01"
+                      "chat;after\r\n");
+    ASSERT_TRUE(link.waitForMessages(2));
+    EXPECT_EQ(link.texts(), (QList<QByteArray>{rows, "\x01"
+                                                     "chat;after"}));
+    EXPECT_TRUE(link.overflow->isEmpty());
+    EXPECT_TRUE(link.framed->isConnected());
+}
+
+} // namespace
