@@ -1,8 +1,8 @@
 #include "webservice/AnimationDownload.h"
 
-#include "authoring/AnimationPage.h"
 #include "dictionary/CharacterDatabase.h"
 #include "platform/Database.h"
+#include "strokes/AnimationPage.h"
 #include "webservice/Bookkeeping.h"
 #include "webservice/ExchangeTimes.h"
 #include "webservice/RemoteQuery.h"
@@ -81,7 +81,7 @@ AnimationsReceived AnimationDownload::download(SOAPSender& sender, const QString
         bool ok = false;
         const qint64 nummer = answer.rows.value(row, nummerColumn).toLongLong(&ok);
         const QString page = answer.rows.text(row, strokesColumn);
-        if (!ok || !authoring::AnimationPage::read(page)) {
+        if (!ok || !strokes::AnimationPage::read(page)) {
             ++result.unreadable;
             continue;
         }

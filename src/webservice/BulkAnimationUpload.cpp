@@ -1,6 +1,6 @@
 #include "webservice/BulkAnimationUpload.h"
 
-#include "authoring/AnimationPage.h"
+#include "strokes/AnimationPage.h"
 #include "webservice/RemoteQuery.h"
 
 namespace webservice {
@@ -16,7 +16,7 @@ BulkPageSent BulkAnimationUpload::send(SOAPSender& sender, const QString& servic
     BulkPageSent result;
     const QString sent = pageToSend(page);
     QString why;
-    if (!authoring::AnimationPage::read(sent, &why)) {
+    if (!strokes::AnimationPage::read(sent, &why)) {
         result.error = QStringLiteral("The page is no stroke animation: ") + why;
         return result;
     }

@@ -1,7 +1,7 @@
 #include "webservice/CharacterReservation.h"
 
-#include "authoring/AnimationPage.h"
 #include "input/RadicalCodes.h"
+#include "strokes/AnimationPage.h"
 #include "webservice/RemoteQuery.h"
 #include "webservice/ServiceProtocol.h"
 
@@ -79,7 +79,7 @@ AnimationDelivery CharacterReservation::deliver(SOAPSender& sender, const QStrin
                                                 const QDateTime& now)
 {
     AnimationDelivery result;
-    const QString page = authoring::AnimationPage::wrap(strokeData);
+    const QString page = strokes::AnimationPage::wrap(strokeData);
     const QString uploaded = dateText(now.date()) + QLatin1Char(' ') + now.time().toString(QStringLiteral("HH:mm:ss"));
     // The answer is read, so only a service that took the change counts as delivered.
     const QueryAnswer answer = RemoteQuery(sender, serviceHost, Shape::AnimationUpload,

@@ -8,7 +8,6 @@
 #include "support/ProgramFixture.h"
 #include "support/WindowShots.h"
 
-#include "authoring/AnimationPage.h"
 #include "authoring/CaptureFont.h"
 #include "authoring/ui/DrawingPad.h"
 #include "authoring/ui/FindCharacter.h"
@@ -17,6 +16,7 @@
 #include "authoring/ui/Strokeorderlist2.h"
 #include "authoring/ui/createanimation.h"
 #include "input/CharacterIndex.h"
+#include "strokes/AnimationPage.h"
 
 #include <QAction>
 #include <QApplication>
@@ -198,7 +198,7 @@ private slots:
         QCOMPARE(e.editor().characterKey(), QStringLiteral("19968"));
         const QString traced = traceAndUpload();
         QCOMPARE(boxes(), QStringList{"Your animations have ben delivered"});
-        QCOMPARE(central("SELECT strokes FROM chinese WHERE nummer = 19968"), authoring::AnimationPage::wrap(traced));
+        QCOMPARE(central("SELECT strokes FROM chinese WHERE nummer = 19968"), strokes::AnimationPage::wrap(traced));
         QVERIFY(!e.Command5->isEnabled());
         QCOMPARE(e.windowTitle(), QStringLiteral("Stroke Animations"));
 

@@ -7,16 +7,16 @@
 #include "support/FakeStrokeHelpers.h"
 #include "support/ProgramFixture.h"
 
-#include "authoring/AnimationPage.h"
 #include "authoring/CaptureFont.h"
 #include "authoring/ui/DrawingPad.h"
 #include "authoring/ui/Frmstrokes.h"
-#include "authoring/ui/StrokePlayer.h"
 #include "authoring/ui/Strokeorderchart.h"
 #include "dictionary/Schemas.h"
 #include "dictionary/ui/Strokeorder.h"
 #include "platform/ui/TwipsLayout.h"
 #include "shell/MainSettings.h"
+#include "strokes/AnimationPage.h"
+#include "strokes/ui/StrokePlayer.h"
 #include "webservice/CharacterReservation.h"
 #include "webservice/SOAPSender.h"
 #include "webservice/ui/Dstrokes.h"
@@ -182,7 +182,7 @@ private slots:
         QCOMPARE(a.boxes(), QStringList{"Your animations have ben delivered"});
         QVERIFY(!e.Command5->isEnabled());
         QCOMPARE(e.editor().draft().strokeData(), QString());
-        const QString page = AnimationPage::wrap(QStringLiteral("#1PR:56,134;247,134;"));
+        const QString page = strokes::AnimationPage::wrap(QStringLiteral("#1PR:56,134;247,134;"));
         QCOMPARE(central(*m_service, "SELECT strokes FROM chinese WHERE nummer = 19968"), page);
         QCOMPARE(central(*m_service, "SELECT madeby FROM chinese WHERE nummer = 19968"), QStringLiteral("O'Neil"));
 

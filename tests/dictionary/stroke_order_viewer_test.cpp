@@ -1,12 +1,12 @@
 // The stroke-order viewer against a small character database in a temporary
 // program folder: the page file it writes, what it plays, what it says when
 // a character has no animation or a damaged one, and how it looks.
-#include "authoring/AnimationPage.h"
-#include "authoring/ui/StrokePlayer.h"
 #include "dictionary/Schemas.h"
 #include "dictionary/ui/Strokeorder.h"
 #include "platform/ui/AppContext.h"
 #include "platform/ui/WindowRegistry.h"
+#include "strokes/AnimationPage.h"
+#include "strokes/ui/StrokePlayer.h"
 #include "support/RecordingDialogs.h"
 
 #include <QCoreApplication>
@@ -18,7 +18,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-using authoring::AnimationPage;
+using strokes::AnimationPage;
 
 namespace {
 

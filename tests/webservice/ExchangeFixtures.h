@@ -1,7 +1,7 @@
 #pragma once
 
-#include "authoring/AnimationPage.h"
 #include "platform/Database.h"
+#include "strokes/AnimationPage.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -12,7 +12,7 @@
 // an exchange left in files and databases.
 namespace exchangetest {
 
-inline const QString kPage = authoring::AnimationPage::wrap(QStringLiteral("#1PR:19,40;170,38;#3PO:95,12;96,230;"));
+inline const QString kPage = strokes::AnimationPage::wrap(QStringLiteral("#1PR:19,40;170,38;#3PO:95,12;96,230;"));
 
 inline QByteArray fileBytes(const QString& path)
 {

@@ -2,11 +2,11 @@
 #include "FakeHttpServer.h"
 #include "service/ServiceLoopback.h"
 
-#include "authoring/AnimationPage.h"
 #include "dictionary/Schemas.h"
 #include "dictionary/WordDictionary.h"
 #include "platform/Database.h"
 #include "shell/MainSettings.h"
+#include "strokes/AnimationPage.h"
 #include "webservice/AnimationDownload.h"
 #include "webservice/BulkAnimationUpload.h"
 #include "webservice/ContributionStats.h"

@@ -6,9 +6,6 @@
 #include "support/ServiceWindows.h"
 #include "support/WindowShots.h"
 
-#include "authoring/AnimationPage.h"
-#include "authoring/PageFile.h"
-#include "authoring/ui/StrokePlayer.h"
 #include "dictionary/Schemas.h"
 #include "dictionary/WordDictionary.h"
 #include "dictionary/ui/Strokeorder.h"
@@ -17,6 +14,9 @@
 #include "platform/ui/AppContext.h"
 #include "platform/ui/WindowRegistry.h"
 #include "shell/MainSettings.h"
+#include "strokes/AnimationPage.h"
+#include "strokes/PageFile.h"
+#include "strokes/ui/StrokePlayer.h"
 #include "webservice/MissingWordsFile.h"
 #include "webservice/StrokeCollection.h"
 #include "webservice/ui/Dstrokes.h"
@@ -174,7 +174,7 @@ private slots:
         m_windows->registerWindow<windows::StrokeOrderViewerWindow, dictionary::Strokeorder>();
         auto& viewer = static_cast<dictionary::Strokeorder&>(m_windows->get<windows::StrokeOrderViewerWindow>());
         viewer.Writehtml("&H4E00");
-        QCOMPARE(viewer.Browser->strokeData().text(), authoring::AnimationPage::read(kPage)->text());
+        QCOMPARE(viewer.Browser->strokeData().text(), strokes::AnimationPage::read(kPage)->text());
 
         m_dialogs->boxes.clear();
         d.Command4->click();
@@ -296,8 +296,8 @@ private slots:
         QVERIFY(form.Text2->text().endsWith("and transl.transls ='one'"));
         QCOMPARE(form.TextBox1->text(), QStringLiteral("一"));
         QCOMPARE(form.windowTitle(), QStringLiteral("Form1"));
-        QCOMPARE(authoring::readPageFile(folder()).value_or(""), kPage + "</td>\r\n"); // as stored
-        QCOMPARE(form.Browser->strokeData().text(), authoring::AnimationPage::read(kPage)->text());
+        QCOMPARE(strokes::readPageFile(folder()).value_or(""), kPage + "</td>\r\n"); // as stored
+        QCOMPARE(form.Browser->strokeData().text(), strokes::AnimationPage::read(kPage)->text());
 
         form.Command4->click();
         QCOMPARE(boxes(), QStringList{});
@@ -337,7 +337,7 @@ private slots:
         form.Command2->click(); // past the last entry: boxes stay, the preview empties
         QCOMPARE(form.windowTitle(), QStringLiteral("13"));
         QCOMPARE(form.Text1->text(), QStringLiteral("x; a"));
-        QCOMPARE(authoring::readPageFile(folder()).value_or("<none>"), QString());
+        QCOMPARE(strokes::readPageFile(folder()).value_or("<none>"), QString());
     }
 
     void bulkUploadMakesAnEmptyCollectionWhenMissing()

@@ -1,18 +1,18 @@
 #include "authoring/ui/Frmstrokes.h"
 
-#include "authoring/AnimationPage.h"
 #include "authoring/CaptureFont.h"
 #include "authoring/CharacterService.h"
 #include "authoring/Log.h"
-#include "authoring/PageFile.h"
-#include "authoring/StrokeData.h"
 #include "authoring/ui/DrawingPad.h"
 #include "authoring/ui/StrokeLegend.h"
-#include "authoring/ui/StrokePlayer.h"
 #include "platform/ui/AppContext.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/TwipsLayout.h"
 #include "platform/ui/WindowRegistry.h"
+#include "strokes/AnimationPage.h"
+#include "strokes/PageFile.h"
+#include "strokes/StrokeData.h"
+#include "strokes/ui/StrokePlayer.h"
 #include "webservice/AnimationDownload.h"
 #include "webservice/Bookkeeping.h"
 #include "webservice/CharacterReservation.h"
@@ -97,7 +97,7 @@ Frmstrokes::Frmstrokes(platform::AppContext& context) : windows::StrokeEditorWin
     PicMe = new DrawingPad(place);
     const int side = platform::twipsToPixels(this, 7000);
     PicMe->setFixedSize(side, side);
-    browser = new StrokePlayer(place);
+    browser = new strokes::StrokePlayer(place);
     browser->setObjectName(QStringLiteral("browser"));
     browser->setFixedSize(side, side);
     browser->hide();
@@ -132,12 +132,14 @@ Frmstrokes::Frmstrokes(platform::AppContext& context) : windows::StrokeEditorWin
         box->addWidget((*pair)[1]);
         (*pair)[0]->setChecked(true);
     }
-    for (const auto& [o, letter] : {std::pair{Option3[0], kPauseFlow}, std::pair{Option3[1], kCombinedFlow}})
+    for (const auto& [o, letter] :
+         {std::pair{Option3[0], strokes::kPauseFlow}, std::pair{Option3[1], strokes::kCombinedFlow}})
         connect(o, &QRadioButton::clicked, this, [this, flow = letter] {
             m_editor.chooseFlow(flow);
             showState();
         });
-    for (const auto& [o, letter] : {std::pair{Option2[0], kRadicalPart}, std::pair{Option2[1], kNonRadicalPart}})
+    for (const auto& [o, letter] :
+         {std::pair{Option2[0], strokes::kRadicalPart}, std::pair{Option2[1], strokes::kNonRadicalPart}})
         connect(o, &QRadioButton::clicked, this, [this, part = letter] {
             m_editor.choosePart(part);
             showState();
@@ -201,16 +203,16 @@ Frmstrokes::Frmstrokes(platform::AppContext& context) : windows::StrokeEditorWin
     auto* right = new QVBoxLayout;
     for (QPushButton* b : {Command1, Command11, Command12, Command13})
         right->addWidget(b);
-    auto* strokes = new QGridLayout;
-    strokes->addWidget(Command3, 0, 0);
-    strokes->addWidget(Command4, 0, 1);
-    strokes->addWidget(Command10, 1, 0);
-    strokes->addWidget(Command9, 1, 1);
-    strokes->addWidget(Command7, 2, 0);
-    strokes->addWidget(Command6, 2, 1);
-    strokes->addWidget(Command2, 3, 0);
-    strokes->addWidget(Command5, 3, 1);
-    right->addLayout(strokes);
+    auto* strokeButtons = new QGridLayout;
+    strokeButtons->addWidget(Command3, 0, 0);
+    strokeButtons->addWidget(Command4, 0, 1);
+    strokeButtons->addWidget(Command10, 1, 0);
+    strokeButtons->addWidget(Command9, 1, 1);
+    strokeButtons->addWidget(Command7, 2, 0);
+    strokeButtons->addWidget(Command6, 2, 1);
+    strokeButtons->addWidget(Command2, 3, 0);
+    strokeButtons->addWidget(Command5, 3, 1);
+    right->addLayout(strokeButtons);
     right->addWidget(Command8);
     right->addWidget(Label1);
     right->addWidget(Label2);
@@ -412,18 +414,18 @@ void Frmstrokes::loadCapturedPicture()
 void Frmstrokes::playPageFile()
 {
     QString error;
-    if (!writePageFile(context().folder.path(), m_editor.draft().page(), &error)) {
+    if (!strokes::writePageFile(context().folder.path(), m_editor.draft().page(), &error)) {
         browser->showMessage(QStringLiteral("The strokes could not be written to \"strokes.html\": ") + error);
         return;
     }
     QCoreApplication::processEvents();
-    const std::optional<QString> page = readPageFile(context().folder.path(), &error);
-    const std::optional<StrokeData> strokes = page ? AnimationPage::read(*page, &error) : std::nullopt;
-    if (!strokes) {
+    const std::optional<QString> page = strokes::readPageFile(context().folder.path(), &error);
+    const std::optional<strokes::StrokeData> played = page ? strokes::AnimationPage::read(*page, &error) : std::nullopt;
+    if (!played) {
         browser->showMessage(QStringLiteral("These strokes cannot be played: ") + error);
         return;
     }
-    browser->setStrokeData(*strokes);
+    browser->setStrokeData(*played);
     browser->replay();
 }
 

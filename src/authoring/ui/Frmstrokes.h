@@ -15,6 +15,10 @@ class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 
+namespace strokes {
+class StrokePlayer;
+}
+
 namespace webservice {
 class SOAPSender;
 }
@@ -22,7 +26,6 @@ class SOAPSender;
 namespace authoring {
 
 class DrawingPad;
-class StrokePlayer;
 
 // The stroke editor (Frmstrokes, "Stroke Animations"): a contributor gets a
 // character, traces its strokes on the pad, plays them and uploads the
@@ -72,7 +75,7 @@ public:
     QWidget* Image1;
     DrawingPad* PicMe;
     QListWidget* ListBox1;
-    StrokePlayer* browser;
+    strokes::StrokePlayer* browser;
     QPlainTextEdit* Text2;
     QLineEdit* Text1;
     QLabel* Label1;

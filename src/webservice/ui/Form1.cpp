@@ -1,10 +1,10 @@
 #include "webservice/ui/Form1.h"
 
-#include "authoring/AnimationPage.h"
-#include "authoring/PageFile.h"
-#include "authoring/ui/StrokePlayer.h"
 #include "platform/ui/AppContext.h"
 #include "platform/ui/TwipsLayout.h"
+#include "strokes/AnimationPage.h"
+#include "strokes/PageFile.h"
+#include "strokes/ui/StrokePlayer.h"
 #include "webservice/AnimationDownload.h"
 #include "webservice/BulkAnimationUpload.h"
 #include "webservice/SOAPSender.h"
@@ -56,7 +56,7 @@ Form1::Form1(platform::AppContext& context) : windows::BulkAnimationUploadWindow
     Command9 = named(new QPushButton(QStringLiteral("Command5"), this), "Command9", 0, 6360, 855, 495);
     Command8 = named(new QPushButton(QStringLiteral("Command6"), this), "Command8", 1560, 6360, 855, 495);
     Command4 = named(new QPushButton(QStringLiteral("Update"), this), "Command4", 600, 6960, 1215, 495);
-    Browser = named(new authoring::StrokePlayer(this), "Browser", 2880, 120, 7095, 6375);
+    Browser = named(new strokes::StrokePlayer(this), "Browser", 2880, 120, 7095, 6375);
 
     // The narrow buttons keep their designed sizes; a smaller face and no
     // padding keep their captions readable.
@@ -107,14 +107,14 @@ void Form1::Writehtml()
 {
     const StrokeEntry* entry = m_collection.entry();
     const QString page = entry ? entry->cordinates : QString();
-    authoring::writePageFile(context().folder.path(), page);
+    strokes::writePageFile(context().folder.path(), page);
     // The preview plays the page as "Update" would send it.
     const QString sent = BulkAnimationUpload::pageToSend(page);
     QString error;
     if (page.trimmed().isEmpty())
         Browser->showMessage(QStringLiteral("No page to show."));
-    else if (const auto strokes = authoring::AnimationPage::read(sent, &error))
-        Browser->setStrokeData(*strokes);
+    else if (const auto played = strokes::AnimationPage::read(sent, &error))
+        Browser->setStrokeData(*played);
     else
         Browser->showMessage(QStringLiteral("This page is no stroke animation:\n") + error);
     Browser->replay();

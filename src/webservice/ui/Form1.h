@@ -8,7 +8,7 @@
 class QLineEdit;
 class QPushButton;
 
-namespace authoring {
+namespace strokes {
 class StrokePlayer;
 }
 
@@ -52,7 +52,7 @@ public:
     QPushButton* Command9;
     QPushButton* Command8;
     QPushButton* Command4;
-    authoring::StrokePlayer* Browser; // the preview, in place of the page browser
+    strokes::StrokePlayer* Browser; // the preview, in place of the page browser
     // NOLINTEND(readability-identifier-naming)
 
 private:

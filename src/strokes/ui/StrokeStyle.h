@@ -1,7 +1,7 @@
 #pragma once
 
-#include "authoring/StrokeData.h"
-#include "authoring/StrokeTimeline.h"
+#include "strokes/StrokeData.h"
+#include "strokes/StrokeTimeline.h"
 
 #include <QColor>
 #include <QRectF>
@@ -11,7 +11,7 @@ class QPainter;
 // How an animation frame looks: a practice square with guide lines, the
 // whole character faintly underneath, drawn strokes in ink and radical
 // strokes in a colour of their own.
-namespace authoring {
+namespace strokes {
 
 struct StrokeStyle {
     // The stroke units of the drawing pad's square (7000 twips at 24 per unit).
@@ -31,4 +31,4 @@ struct StrokeStyle {
 void paintStrokeFrame(QPainter& painter, const QRectF& area, const StrokeData& data, const StrokeTimeline::Frame& frame,
                       const QString& message = {});
 
-} // namespace authoring
+} // namespace strokes

@@ -1,6 +1,6 @@
-#include "authoring/AnimationPage.h"
+#include "strokes/AnimationPage.h"
 
-namespace authoring {
+namespace strokes {
 
 QString AnimationPage::opening()
 {
@@ -52,4 +52,4 @@ std::optional<StrokeData> AnimationPage::read(QStringView page, QString* error)
     return StrokeData::parse(*text, error);
 }
 
-} // namespace authoring
+} // namespace strokes

@@ -1,10 +1,10 @@
-#include "authoring/StrokeTimeline.h"
+#include "strokes/StrokeTimeline.h"
 
 #include <QLineF>
 #include <algorithm>
 #include <cmath>
 
-namespace authoring {
+namespace strokes {
 
 namespace {
 
@@ -82,4 +82,4 @@ StrokeTimeline::Frame StrokeTimeline::frameAt(qint64 ms) const
     return frame;
 }
 
-} // namespace authoring
+} // namespace strokes

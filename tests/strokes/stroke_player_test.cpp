@@ -1,16 +1,16 @@
 // The stroke player's frames at chosen times, its replay and stop.
-#include "authoring/PictureChecks.h"
-#include "authoring/StrokeData.h"
-#include "authoring/ui/StrokePlayer.h"
-#include "authoring/ui/StrokeStyle.h"
+#include "strokes/PictureChecks.h"
+#include "strokes/StrokeData.h"
+#include "strokes/ui/StrokePlayer.h"
+#include "strokes/ui/StrokeStyle.h"
 
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
-using namespace authoring;
-using authoringtest::colourAt;
+using namespace strokes;
+using strokestest::colourAt;
 
 namespace {
 

@@ -1,11 +1,11 @@
 // The stroke list: strict reading and writing back byte for byte.
-#include "authoring/StrokeData.h"
-#include "authoring/StrokeSamples.h"
+#include "strokes/StrokeData.h"
+#include "strokes/StrokeSamples.h"
 
 #include <gtest/gtest.h>
 
-using namespace authoring;
-using authoringtest::kTwoStrokes;
+using namespace strokes;
+using strokestest::kTwoStrokes;
 
 TEST(StrokeDataText, ReadsAndWritesBackByteForByte)
 {

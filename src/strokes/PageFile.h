@@ -5,7 +5,7 @@
 
 // "strokes.html" of the program folder: the animation page last written for
 // a preview or a viewer, followed by CR LF.
-namespace authoring {
+namespace strokes {
 
 QString pageFileName();
 
@@ -16,4 +16,4 @@ bool writePageFile(const QString& folder, const QString& page, QString* error = 
 // The file's text; nothing when it cannot be read.
 std::optional<QString> readPageFile(const QString& folder, QString* error = nullptr);
 
-} // namespace authoring
+} // namespace strokes

@@ -1,6 +1,6 @@
-#include "authoring/StrokeData.h"
+#include "strokes/StrokeData.h"
 
-namespace authoring {
+namespace strokes {
 
 namespace {
 
@@ -181,4 +181,4 @@ QString StrokeData::text() const
     return out;
 }
 
-} // namespace authoring
+} // namespace strokes

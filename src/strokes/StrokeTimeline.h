@@ -1,6 +1,6 @@
 #pragma once
 
-#include "authoring/StrokeData.h"
+#include "strokes/StrokeData.h"
 
 #include <QPolygonF>
 #include <vector>
@@ -9,7 +9,7 @@
 // points at an even pace, waits after a stroke marked "P" and goes straight
 // on after one marked "N". A frame is a pure function of the time, so the
 // animation can be drawn at any moment without waiting for it.
-namespace authoring {
+namespace strokes {
 
 struct StrokePace {
     double unitsPerSecond = 170;   // pen speed in stroke units
@@ -48,4 +48,4 @@ private:
     qint64 m_duration = 0;
 };
 
-} // namespace authoring
+} // namespace strokes

@@ -6,7 +6,7 @@
 
 #include <cstdlib>
 
-namespace authoringtest {
+namespace strokestest {
 
 // Whether a pixel shows about the colour wanted (anti-aliasing aside).
 inline bool near(QColor seen, QColor wanted)
@@ -24,4 +24,4 @@ inline ::testing::AssertionResult colourAt(const QImage& image, QPoint at, QColo
                                          << " instead of " << wanted.name().toStdString();
 }
 
-} // namespace authoringtest
+} // namespace strokestest

@@ -1,6 +1,6 @@
-#include "authoring/ui/StrokePlayer.h"
+#include "strokes/ui/StrokePlayer.h"
 
-#include "authoring/ui/StrokeStyle.h"
+#include "strokes/ui/StrokeStyle.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -9,7 +9,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-namespace authoring {
+namespace strokes {
 
 class StrokePlayer::Canvas : public QWidget {
 public:
@@ -185,4 +185,4 @@ void StrokePlayer::paintCanvas(QPainter& painter, const QRectF& area) const
     paintStrokeFrame(painter, area, m_data, m_timeline->frameAt(m_position), m_message);
 }
 
-} // namespace authoring
+} // namespace strokes

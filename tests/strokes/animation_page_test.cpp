@@ -1,11 +1,11 @@
 // The page that wraps a stroke list for the player: strict reading and writing.
-#include "authoring/AnimationPage.h"
-#include "authoring/StrokeSamples.h"
+#include "strokes/AnimationPage.h"
+#include "strokes/StrokeSamples.h"
 
 #include <gtest/gtest.h>
 
-using namespace authoring;
-using authoringtest::kTwoStrokes;
+using namespace strokes;
+using strokestest::kTwoStrokes;
 
 TEST(AnimationPageText, WrapsAndTakesOutOnlyTheStrokeData)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "authoring/StrokeData.h"
+#include "strokes/StrokeData.h"
 
 #include <QString>
 #include <QStringView>
@@ -9,7 +9,7 @@
 // The one-line page that hands a stroke list to the stroke player as its
 // parameter "StrokeData". The page is what the databases and "strokes.html"
 // hold; here it is only ever taken apart, never shown as a page.
-namespace authoring {
+namespace strokes {
 
 class AnimationPage {
 public:
@@ -29,4 +29,4 @@ public:
     static std::optional<StrokeData> read(QStringView page, QString* error = nullptr);
 };
 
-} // namespace authoring
+} // namespace strokes

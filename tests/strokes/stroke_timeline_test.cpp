@@ -1,10 +1,10 @@
 // The timing of an animation: strokes after each other, pauses after "P".
-#include "authoring/StrokeData.h"
-#include "authoring/StrokeTimeline.h"
+#include "strokes/StrokeData.h"
+#include "strokes/StrokeTimeline.h"
 
 #include <gtest/gtest.h>
 
-using namespace authoring;
+using namespace strokes;
 
 TEST(Timeline, StrokesFollowEachOtherWithPausesOnlyAfterP)
 {

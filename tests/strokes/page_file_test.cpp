@@ -1,13 +1,13 @@
-#include "authoring/AnimationPage.h"
-#include "authoring/PageFile.h"
-#include "authoring/StrokeSamples.h"
+#include "strokes/AnimationPage.h"
+#include "strokes/PageFile.h"
+#include "strokes/StrokeSamples.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-using namespace authoring;
-using authoringtest::kTwoStrokes;
+using namespace strokes;
+using strokestest::kTwoStrokes;
 
 TEST(AnimationPageText, PageFileHoldsThePageAndOneLineEnd)
 {

@@ -1,10 +1,10 @@
-#include "authoring/PageFile.h"
+#include "strokes/PageFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
 
-namespace authoring {
+namespace strokes {
 
 QString pageFileName()
 {
@@ -40,4 +40,4 @@ std::optional<QString> readPageFile(const QString& folder, QString* error)
     return QString::fromUtf8(file.read(1024 * 1024));
 }
 
-} // namespace authoring
+} // namespace strokes

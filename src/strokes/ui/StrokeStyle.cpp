@@ -1,11 +1,11 @@
-#include "authoring/ui/StrokeStyle.h"
+#include "strokes/ui/StrokeStyle.h"
 
 #include <QPainter>
 #include <QPainterPath>
 
 #include <algorithm>
 
-namespace authoring {
+namespace strokes {
 
 namespace {
 
@@ -108,4 +108,4 @@ void paintStrokeFrame(QPainter& painter, const QRectF& area, const StrokeData& d
     painter.restore();
 }
 
-} // namespace authoring
+} // namespace strokes

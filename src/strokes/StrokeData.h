@@ -9,7 +9,7 @@
 // The stroke list of one character's animation: strokes in the order they
 // were traced, each "#", a direction digit, a flow letter, a part letter and
 // ":", then its points "x,y;".
-namespace authoring {
+namespace strokes {
 
 // The direction digits the editor offers: the compass clockwise from east.
 namespace DirectionCode {
@@ -69,4 +69,4 @@ private:
     std::vector<Stroke> m_strokes;
 };
 
-} // namespace authoring
+} // namespace strokes

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "authoring/StrokeData.h"
-#include "authoring/StrokeTimeline.h"
+#include "strokes/StrokeData.h"
+#include "strokes/StrokeTimeline.h"
 
 #include <QElapsedTimer>
 #include <QImage>
@@ -16,7 +16,7 @@ class QTimer;
 // points in order, a pause after a stroke marked "P", radical strokes in a
 // colour of their own. Only a parsed stroke list gets here; pages and
 // typed text are read and checked before.
-namespace authoring {
+namespace strokes {
 
 class StrokePlayer : public QWidget {
     Q_OBJECT
@@ -71,4 +71,4 @@ private:
     QWidget* m_legend;
 };
 
-} // namespace authoring
+} // namespace strokes
