@@ -13,13 +13,13 @@
 #include "authoring/ui/Strokeorderchart.h"
 #include "dictionary/Schemas.h"
 #include "dictionary/ui/Strokeorder.h"
+#include "exchange/CharacterReservation.h"
+#include "exchange/ui/Dstrokes.h"
 #include "platform/ui/TwipsLayout.h"
 #include "shell/MainSettings.h"
 #include "strokes/AnimationPage.h"
 #include "strokes/ui/StrokePlayer.h"
-#include "webservice/CharacterReservation.h"
 #include "webservice/SOAPSender.h"
-#include "webservice/ui/Dstrokes.h"
 #include "windows/ContributionStatsWindow.h"
 
 #include <QApplication>
@@ -37,7 +37,7 @@
 #include <algorithm>
 
 using namespace authoring;
-using webservice::CharacterReservation;
+using exchange::CharacterReservation;
 
 namespace {
 
@@ -193,7 +193,7 @@ private slots:
         QVERIFY(c
                 && c->run("INSERT INTO chinese (ChineseID, nummer, teckenkod) VALUES (2, 19968, '&H4E00')").isActive());
         QVERIFY(shell::MainSettings::writeText(b.dir.path(), "lastpost2", "2000-01-01 00:00:00"));
-        auto& download = static_cast<webservice::Dstrokes&>(b.windows.get<windows::AnimationDownloadWindow>());
+        auto& download = static_cast<exchange::Dstrokes&>(b.windows.get<windows::AnimationDownloadWindow>());
         download.Command4->click();
         download.Command2->click();
         QCOMPARE(download.list2->item(0)->text(), QStringLiteral("Downloaded"));
@@ -210,7 +210,7 @@ private slots:
     void contributorsReservingAtOnceGetDifferentCharacters()
     {
         const QString host = m_service->host();
-        std::vector<webservice::ReservedCharacter> got(4);
+        std::vector<exchange::ReservedCharacter> got(4);
         std::vector<std::unique_ptr<QThread>> threads;
         for (size_t i = 0; i < got.size(); ++i) {
             threads.emplace_back(QThread::create([&got, i, host] {

@@ -5,6 +5,9 @@
 #include "authoring/Log.h"
 #include "authoring/ui/DrawingPad.h"
 #include "authoring/ui/StrokeLegend.h"
+#include "exchange/AnimationDownload.h"
+#include "exchange/Bookkeeping.h"
+#include "exchange/CharacterReservation.h"
 #include "platform/ui/AppContext.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/TwipsLayout.h"
@@ -13,9 +16,6 @@
 #include "strokes/PageFile.h"
 #include "strokes/StrokeData.h"
 #include "strokes/ui/StrokePlayer.h"
-#include "webservice/AnimationDownload.h"
-#include "webservice/Bookkeeping.h"
-#include "webservice/CharacterReservation.h"
 #include "webservice/SOAPSender.h"
 #include "widgets/TileBackground.h"
 #include "windows/CharacterCaptureWindow.h"
@@ -336,7 +336,7 @@ void Frmstrokes::onLoad()
     PicMe->clearInk();
     QString error;
     const std::optional<QString> nickname =
-        webservice::Bookkeeping::readText(context().folder.path(), QStringLiteral("nickname"), &error);
+        exchange::Bookkeeping::readText(context().folder.path(), QStringLiteral("nickname"), &error);
     if (!nickname)
         qCWarning(lcAuthoring) << "the contributor's name could not be read:" << error;
     Text1->setText(nickname.value_or(QString()));
@@ -347,7 +347,7 @@ void Frmstrokes::onLoad()
 void Frmstrokes::onUnload()
 {
     QString error;
-    if (!webservice::Bookkeeping::writeText(context().folder.path(), QStringLiteral("nickname"), Text1->text(), &error))
+    if (!exchange::Bookkeeping::writeText(context().folder.path(), QStringLiteral("nickname"), Text1->text(), &error))
         qCWarning(lcAuthoring) << "the contributor's name could not be saved:" << error;
     m_sender.reset();
 }
@@ -448,8 +448,8 @@ void Frmstrokes::takeCharacter(const windows::HandedCharacter& character)
 void Frmstrokes::Command1_Click()
 {
     m_sender = std::make_unique<webservice::SOAPSender>();
-    const webservice::ReservedCharacter reserved =
-        webservice::CharacterReservation::reserveNext(*m_sender, serviceHost(), QDate::currentDate());
+    const exchange::ReservedCharacter reserved =
+        exchange::CharacterReservation::reserveNext(*m_sender, serviceHost(), QDate::currentDate());
     // Traced strokes stay until a new character is really there.
     if (!reserved.ok) {
         tell(reserved.noneFree ? QStringLiteral("Every character has been taken: there is no free character left "
@@ -462,7 +462,7 @@ void Frmstrokes::Command1_Click()
     ListBox1->clear();
     QFile::remove(QDir(context().folder.path()).filePath(kCaptureFile));
     showCharacterInfo(reserved.translation, reserved.pinyin);
-    const QChar character = webservice::AnimationDownload::character(reserved.nummer);
+    const QChar character = exchange::AnimationDownload::character(reserved.nummer);
     if (!context().windows->get<windows::CharacterCaptureWindow>().captureCharacter(QString(character)
                                                                                     + QLatin1Char(' ')))
         qCWarning(lcAuthoring) << "the picture of the character could not be made";
@@ -470,7 +470,7 @@ void Frmstrokes::Command1_Click()
     // The caption names the character held, whichever way it came.
     setWindowTitle(m_editor.characterKey());
     loadCapturedPicture();
-    if (const auto shapes = webservice::CharacterReservation::radicalShapes(reserved.radical)) {
+    if (const auto shapes = exchange::CharacterReservation::radicalShapes(reserved.radical)) {
         Radicals[0]->setText(shapes->traditional);
         Radicals[1]->setText(shapes->simplified);
     }
@@ -531,7 +531,7 @@ void Frmstrokes::Command5_Click()
         tell(QStringLiteral("There is no character to upload: download or choose one first."));
         return;
     }
-    const webservice::AnimationDelivery delivered = webservice::CharacterReservation::deliver(
+    const exchange::AnimationDelivery delivered = exchange::CharacterReservation::deliver(
         *m_sender, serviceHost(), nummer, Text1->text(), m_editor.draft().strokeData(), QDateTime::currentDateTime());
     if (delivered.alreadyAnimated) {
         // The finder offers any character, also one the service has no row

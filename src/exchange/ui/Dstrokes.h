@@ -1,0 +1,46 @@
+#pragma once
+
+#include "windows/AnimationDownloadWindow.h"
+
+#include <QString>
+#include <memory>
+
+class QGroupBox;
+class QLabel;
+class QListWidget;
+class QPushButton;
+
+namespace webservice {
+class SOAPSender;
+}
+
+namespace exchange {
+
+// The animation download window (Dstrokes): lists the characters whose
+// stroke animation was uploaded since the last download, then stores the
+// animations in the character database for the stroke-order viewer.
+class Dstrokes : public windows::AnimationDownloadWindow {
+    Q_OBJECT
+public:
+    explicit Dstrokes(platform::AppContext& context);
+    ~Dstrokes() override;
+
+    void onLoad() override;
+    void Command4_Click(); // "Connect to server"
+    void Command2_Click(); // "Download"
+
+    // NOLINTBEGIN(readability-identifier-naming): the controls keep their design names
+    QGroupBox* Frame4;
+    QListWidget* list2;
+    QLabel* Label4;
+    QPushButton* Command2;
+    QLabel* Label3;
+    QPushButton* Command4;
+    // NOLINTEND(readability-identifier-naming)
+
+private:
+    std::unique_ptr<webservice::SOAPSender> m_sender;
+    QString m_lastpost2; // the time the last listing asked from
+};
+
+} // namespace exchange
