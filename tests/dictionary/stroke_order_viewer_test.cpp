@@ -7,6 +7,7 @@
 #include "platform/ui/WindowRegistry.h"
 #include "strokes/AnimationPage.h"
 #include "strokes/ui/StrokePlayer.h"
+#include "support/Controls.h"
 #include "support/RecordingDialogs.h"
 
 #include <QCoreApplication>
@@ -159,7 +160,7 @@ TEST_F(Viewer, Screenshot)
     const QString folder = QStringLiteral(VELMORA_BUILD_TREE "/tests/screenshots");
     QDir().mkpath(folder);
     EXPECT_TRUE(shot.save(QDir(folder).filePath("stroke-order-viewer.png")));
-    EXPECT_EQ(window.Browser->progressLabel->text(), "Stroke 5 of 6");
+    EXPECT_EQ(testsupport::control<QLabel>(*window.Browser, "progressLabel")->text(), "Stroke 5 of 6");
 
     window.Writehtml("&H4e00");
     window.grab().toImage().save(QDir(folder).filePath("stroke-order-viewer-none.png"));

@@ -1,6 +1,7 @@
 #include "../webservice/FakeHttpServer.h"
 #include "ExchangeFixtures.h"
 #include "service/ServiceLoopback.h"
+#include "support/Controls.h"
 #include "support/PinyinChoice.h"
 #include "support/RecordingDialogs.h"
 #include "support/ServiceWindows.h"
@@ -35,6 +36,7 @@
 using namespace exchangetest;
 using namespace exchange;
 using testsupport::choiceKey;
+using testsupport::control;
 using testsupport::saveShot;
 
 namespace {
@@ -93,15 +95,15 @@ private slots:
             QVERIFY(MissingWordsFile::append(folder(), w));
         auto& nots = static_cast<Nots&>(m_windows->get<windows::MissingWordsWindow>());
         QCOMPARE(nots.windowTitle(), QStringLiteral("3"));
-        QCOMPARE(items(nots.List1), (QStringList{"apple", "fig", "pear"}));
+        QCOMPARE(items(control<QListWidget>(nots, "List1")), (QStringList{"apple", "fig", "pear"}));
         QSignalSpy counts(&nots, &windows::MissingWordsWindow::missingCountChanged);
 
-        nots.List1->setCurrentRow(1);
-        nots.Command3->click();
+        control<QListWidget>(nots, "List1")->setCurrentRow(1);
+        control<QPushButton>(nots, "Command3")->click();
         QCOMPARE(fileBytes(m_folder->filePath("text.txt")), QByteArray("\"apple\"\r\n\"pear\"\r\n"));
         QCOMPARE(nots.windowTitle(), QStringLiteral("2"));
 
-        nots.Command1->click();
+        control<QPushButton>(nots, "Command1")->click();
         QCOMPARE(boxes(), QStringList{"Upload complete"});
         QSqlQuery q = m_service->db->run("SELECT word FROM missingwords ORDER BY id");
         QStringList onService;
@@ -109,7 +111,7 @@ private slots:
             onService << q.value(0).toString();
         QCOMPARE(onService, (QStringList{"apple", "pear"}));
         QCOMPARE(fileBytes(m_folder->filePath("text.txt")), QByteArray());
-        QCOMPARE(items(nots.List1), QStringList{});
+        QCOMPARE(items(control<QListWidget>(nots, "List1")), QStringList{});
         QCOMPARE(counts.size(), 2);
         QCOMPARE(counts.last().at(0).toInt(), 0);
         QCOMPARE(nots.windowTitle(), QStringLiteral("0"));
@@ -121,15 +123,16 @@ private slots:
                 "(7, '&H4E00&H4E8C', 'yi1 er4', '2030-05-31 23:59:59'), (8, '&H963F', 'a1', '2030-01-01 10:00:00')");
         central("INSERT INTO newtransl (transls, chinaid) VALUES ('one two', 7), (' twelve', 7), ('prefix', 8)");
         auto& nots = static_cast<Nots&>(m_windows->get<windows::MissingWordsWindow>());
-        nots.Command2->click(); // nothing listed yet: does nothing
+        control<QPushButton>(nots, "Command2")->click(); // nothing listed yet: does nothing
         QCOMPARE(count(*local("kinesiskBIG5kod.mdb"), "SELECT count(*) FROM chinese"), 1);
-        nots.Command4->click();
-        QCOMPARE(items(nots.list2), (QStringList{QStringLiteral("一二"), QStringLiteral("阿")}));
+        control<QPushButton>(nots, "Command4")->click();
+        QCOMPARE(items(control<QListWidget>(nots, "list2")),
+                 (QStringList{QStringLiteral("一二"), QStringLiteral("阿")}));
         nots.show();
         saveShot(nots, "nots-listed.png");
-        nots.Command2->click();
+        control<QPushButton>(nots, "Command2")->click();
         QCOMPARE(boxes(), QStringList{"Download complete"});
-        QCOMPARE(items(nots.list2), QStringList{});
+        QCOMPARE(items(control<QListWidget>(nots, "list2")), QStringList{});
         QCOMPARE(setting("lastpost"), QStringLiteral("2030-06-01 00:00:00"));
         const auto words = local("kinesiskBIG5kod.mdb");
         const dictionary::WordDictionary dict(*words);
@@ -140,7 +143,7 @@ private slots:
         QCOMPARE(dict.translationsOf(found[0].chinaid), (QStringList{"one two", " twelve"}));
 
         m_dialogs->boxes.clear();
-        nots.Command4->click(); // nothing newer than lastpost now
+        control<QPushButton>(nots, "Command4")->click(); // nothing newer than lastpost now
         QCOMPARE(boxes(), QStringList{"No new words available"});
     }
 
@@ -152,12 +155,12 @@ private slots:
                                "(2, 19968, '2030-01-02 00:00:00', '%1')")
                     .arg(quoted));
         auto& d = static_cast<Dstrokes&>(m_windows->get<windows::AnimationDownloadWindow>());
-        QVERIFY(!d.Command2->isEnabled());
-        d.Command4->click();
-        QVERIFY(d.Command2->isEnabled());
-        QCOMPARE(items(d.list2), (QStringList{QStringLiteral("阿"), QStringLiteral("一")}));
-        d.Command2->click();
-        QCOMPARE(items(d.list2), QStringList{"Downloaded"});
+        QVERIFY(!control<QPushButton>(d, "Command2")->isEnabled());
+        control<QPushButton>(d, "Command4")->click();
+        QVERIFY(control<QPushButton>(d, "Command2")->isEnabled());
+        QCOMPARE(items(control<QListWidget>(d, "list2")), (QStringList{QStringLiteral("阿"), QStringLiteral("一")}));
+        control<QPushButton>(d, "Command2")->click();
+        QCOMPARE(items(control<QListWidget>(d, "list2")), QStringList{"Downloaded"});
         QCOMPARE(boxes(), QStringList{"1 of the animations were no stroke animation and were skipped."});
         QCOMPARE(setting("lastpost2"), QStringLiteral("2030-01-02 00:00:00"));
         const auto characters = local("Zozazad.era");
@@ -177,8 +180,8 @@ private slots:
         QCOMPARE(viewer.Browser->strokeData().text(), strokes::AnimationPage::read(kPage)->text());
 
         m_dialogs->boxes.clear();
-        d.Command4->click();
-        QCOMPARE(items(d.list2), QStringList{});
+        control<QPushButton>(d, "Command4")->click();
+        QCOMPARE(items(control<QListWidget>(d, "list2")), QStringList{});
         QCOMPARE(boxes(), QStringList{" There are no new animations available"});
     }
 
@@ -186,14 +189,14 @@ private slots:
     {
         central("INSERT INTO chinese (nummer, madeby) VALUES (1, 'Ann'), (2, 'Ann'), (3, 'Bo'), (4, '')");
         auto& stats = static_cast<FrmStats&>(m_windows->get<windows::ContributionStatsWindow>());
-        stats.Command4->click();
-        const QStringList shown = items(stats.list2);
+        control<QPushButton>(stats, "Command4")->click();
+        const QStringList shown = items(control<QListWidget>(stats, "list2"));
         QCOMPARE(shown.size(), 4);
         QCOMPARE(shown.at(0), QStringLiteral("Total Number of aninmations in database= 3 out of 21204 possible"));
         QVERIFY(shown.at(2).startsWith("#1 : Ann     2 = 00"));
         QVERIFY(shown.at(3).startsWith("#2 : Bo     1 = 00"));
-        stats.Command4->click(); // a second block below the first
-        QCOMPARE(stats.list2->count(), 8);
+        control<QPushButton>(stats, "Command4")->click(); // a second block below the first
+        QCOMPARE(control<QListWidget>(stats, "list2")->count(), 8);
         stats.show();
         saveShot(stats, "frmstats.png");
     }
@@ -206,47 +209,52 @@ private slots:
         // Its load switches the whole program to the simplified set.
         QVERIFY(!input::characterIndex().CharTable(0).isEmpty());
         QCOMPARE(input::characterIndex().CharTable(7335), QString());
-        QVERIFY(!form.TextBox3->isVisibleTo(&form));
+        QLineEdit* txtenter = control<QLineEdit>(form, "Txtenter");
+        QLineEdit* textBox1 = control<QLineEdit>(form, "TextBox1");
+        QLineEdit* textBox3 = control<QLineEdit>(form, "TextBox3");
+        QLineEdit* text1 = control<QLineEdit>(form, "Text1");
+        QLineEdit* text2 = control<QLineEdit>(form, "Text2");
+        QVERIFY(!textBox3->isVisibleTo(&form));
 
-        form.Command1->click();
-        QVERIFY(!form.Command1->isEnabled());
-        QCOMPARE(form.Text1->text(), QStringLiteral("eat")); // "to eat" ends with it
+        control<QPushButton>(form, "Command1")->click();
+        QVERIFY(!control<QPushButton>(form, "Command1")->isEnabled());
+        QCOMPARE(text1->text(), QStringLiteral("eat")); // "to eat" ends with it
         QCOMPARE(form.MissingWordId(), 40000);
         QCOMPARE(boxes(), QStringList{"Word exist in database!"});
-        form.Command4->click();
-        QCOMPARE(form.Text1->text(), QStringLiteral("teapot"));
+        control<QPushButton>(form, "Command4")->click();
+        QCOMPARE(text1->text(), QStringLiteral("teapot"));
         QCOMPARE(form.MissingWordId(), 40001);
         QCOMPARE(boxes().size(), 1);
-        form.Command4->click(); // no further word: both stay
+        control<QPushButton>(form, "Command4")->click(); // no further word: both stay
         QCOMPARE(form.MissingWordId(), 40001);
 
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        form.Txtenter->setFocus();
+        txtenter->setFocus();
         // Typed into the box: "a" then Space takes the first candidate, 阿;
         // "shu" and the candidate of 书 takes its traditional form 書.
-        QTest::keyClicks(form.Txtenter, "a" + choiceKey("a", QStringLiteral("阿")));
-        QCOMPARE(form.TextBox1->text(), QStringLiteral("阿"));
-        QCOMPARE(form.TextBox3->text(), QStringLiteral("&H963F"));
-        QTest::keyClicks(form.Txtenter, "shu" + choiceKey("shu", QStringLiteral("书")));
-        QCOMPARE(form.TextBox1->text(), QStringLiteral("阿書"));
-        QCOMPARE(form.TextBox3->text(), QStringLiteral("&H963F&H66F8"));
-        QTest::keyClick(form.Txtenter, Qt::Key_Backspace);
-        QCOMPARE(form.TextBox1->text(), QStringLiteral("阿"));
-        QCOMPARE(form.TextBox3->text(), QStringLiteral("&H963F"));
-        QTest::keyClicks(form.Txtenter, "yi" + choiceKey("yi", QStringLiteral("一")));
-        QCOMPARE(form.TextBox3->text(), QStringLiteral("&H963F&H4E00"));
-        QTest::keyClick(form.Txtenter, Qt::Key_Return); // adds nothing here
-        QTest::keyClick(form.Txtenter, Qt::Key_Comma);
-        QCOMPARE(form.TextBox3->text(), QStringLiteral("&H963F&H4E00"));
+        QTest::keyClicks(txtenter, "a" + choiceKey("a", QStringLiteral("阿")));
+        QCOMPARE(textBox1->text(), QStringLiteral("阿"));
+        QCOMPARE(textBox3->text(), QStringLiteral("&H963F"));
+        QTest::keyClicks(txtenter, "shu" + choiceKey("shu", QStringLiteral("书")));
+        QCOMPARE(textBox1->text(), QStringLiteral("阿書"));
+        QCOMPARE(textBox3->text(), QStringLiteral("&H963F&H66F8"));
+        QTest::keyClick(txtenter, Qt::Key_Backspace);
+        QCOMPARE(textBox1->text(), QStringLiteral("阿"));
+        QCOMPARE(textBox3->text(), QStringLiteral("&H963F"));
+        QTest::keyClicks(txtenter, "yi" + choiceKey("yi", QStringLiteral("一")));
+        QCOMPARE(textBox3->text(), QStringLiteral("&H963F&H4E00"));
+        QTest::keyClick(txtenter, Qt::Key_Return); // adds nothing here
+        QTest::keyClick(txtenter, Qt::Key_Comma);
+        QCOMPARE(textBox3->text(), QStringLiteral("&H963F&H4E00"));
 
-        form.Text1->setText("a one; first;");
-        form.Text2->setText("a1 yi1");
+        text1->setText("a one; first;");
+        text2->setText("a1 yi1");
         saveShot(form, "form2-typed.png");
-        form.Command2->click();
+        control<QPushButton>(form, "Command2")->click();
         QCOMPARE(boxes().last(), QStringLiteral("Your words has been send"));
-        QVERIFY(form.Command1->isEnabled());
-        for (QLineEdit* box : {form.TextBox1, form.TextBox3, form.Text1, form.Text2})
+        QVERIFY(control<QPushButton>(form, "Command1")->isEnabled());
+        for (QLineEdit* box : {textBox1, textBox3, text1, text2})
             QCOMPARE(box->text(), QString());
         QVariant wordId;
         {
@@ -266,14 +274,14 @@ private slots:
 
         // Delete this word: by the id shown, the typed characters stay.
         central("INSERT INTO missingwords (id, word) VALUES (40002, 'tea')");
-        form.Command4->click();
+        control<QPushButton>(form, "Command4")->click();
         QCOMPARE(form.MissingWordId(), 40002);
-        QTest::keyClicks(form.Txtenter, "a" + choiceKey("a", QStringLiteral("阿")));
-        form.Command3->click();
+        QTest::keyClicks(txtenter, "a" + choiceKey("a", QStringLiteral("阿")));
+        control<QPushButton>(form, "Command3")->click();
         QCOMPARE(boxes().last(), QStringLiteral("The word has been deleted"));
         QCOMPARE(count(*m_service->db, "SELECT count(*) FROM missingwords WHERE id = 40002"), 0);
-        QCOMPARE(form.Text1->text(), QString());
-        QCOMPARE(form.TextBox1->text(), QStringLiteral("阿"));
+        QCOMPARE(text1->text(), QString());
+        QCOMPARE(textBox1->text(), QStringLiteral("阿"));
     }
 
     void bulkUploadWalksTheCollectionAndSendsTheChosenPage()
@@ -291,62 +299,63 @@ private slots:
         central("INSERT INTO chinese (chineseid, nummer) VALUES (1, 19968), (2, -27073)");
         auto& form = static_cast<Form1&>(m_windows->get<windows::BulkAnimationUploadWindow>());
         QCOMPARE(form.windowTitle(), QStringLiteral("Form1"));
-        form.Command1->click();
-        QCOMPARE(form.Text1->text(), QStringLiteral("one"));
-        QVERIFY(form.Text2->text().endsWith("and transl.transls ='one'"));
-        QCOMPARE(form.TextBox1->text(), QStringLiteral("一"));
+        control<QPushButton>(form, "Command1")->click();
+        QCOMPARE(control<QLineEdit>(form, "Text1")->text(), QStringLiteral("one"));
+        QVERIFY(control<QLineEdit>(form, "Text2")->text().endsWith("and transl.transls ='one'"));
+        QCOMPARE(control<QLineEdit>(form, "TextBox1")->text(), QStringLiteral("一"));
         QCOMPARE(form.windowTitle(), QStringLiteral("Form1"));
         QCOMPARE(strokes::readPageFile(folder()).value_or(""), kPage + "</td>\r\n"); // as stored
-        QCOMPARE(form.Browser->strokeData().text(), strokes::AnimationPage::read(kPage)->text());
+        QCOMPARE(control<strokes::StrokePlayer>(form, "Browser")->strokeData().text(),
+                 strokes::AnimationPage::read(kPage)->text());
 
-        form.Command4->click();
+        control<QPushButton>(form, "Command4")->click();
         QCOMPARE(boxes(), QStringList{});
         QSqlQuery q = m_service->db->run("SELECT madeby, strokes FROM chinese WHERE nummer = 19968");
         QVERIFY(q.next());
         QCOMPARE(q.value(0).toString(), QStringLiteral("Penwright"));
         QCOMPARE(q.value(1).toString(), kPage + " ");
 
-        form.Command2->click(); // first part "a single"
-        QCOMPARE(form.Text2->text(), QStringLiteral("yi1"));
-        QCOMPARE(form.Text3->text(), QStringLiteral("19968"));
+        control<QPushButton>(form, "Command2")->click(); // first part "a single"
+        QCOMPARE(control<QLineEdit>(form, "Text2")->text(), QStringLiteral("yi1"));
+        QCOMPARE(control<QLineEdit>(form, "Text3")->text(), QStringLiteral("19968"));
         QCOMPARE(form.windowTitle(), QStringLiteral("12"));
-        form.Command4->click(); // "no page" is no stroke page: not sent
+        control<QPushButton>(form, "Command4")->click(); // "no page" is no stroke page: not sent
         QCOMPARE(boxes().size(), 1);
         QVERIFY(boxes().last().startsWith(" Something went wrong and your animations is not send. Try again"));
 
-        form.Text4->setText("pref");
-        form.Command5->click();
-        QCOMPARE(form.Text3->text(), QStringLiteral("-27073"));
-        form.Command3->click(); // past the last match: unchanged
-        QCOMPARE(form.Text3->text(), QStringLiteral("-27073"));
-        form.Text6->setText("1"); // yi1, then a1
-        form.Command9->click();
-        QCOMPARE(form.Text3->text(), QStringLiteral("19968"));
-        form.Command8->click();
-        QCOMPARE(form.Text3->text(), QStringLiteral("-27073"));
+        control<QLineEdit>(form, "Text4")->setText("pref");
+        control<QPushButton>(form, "Command5")->click();
+        QCOMPARE(control<QLineEdit>(form, "Text3")->text(), QStringLiteral("-27073"));
+        control<QPushButton>(form, "Command3")->click(); // past the last match: unchanged
+        QCOMPARE(control<QLineEdit>(form, "Text3")->text(), QStringLiteral("-27073"));
+        control<QLineEdit>(form, "Text6")->setText("1"); // yi1, then a1
+        control<QPushButton>(form, "Command9")->click();
+        QCOMPARE(control<QLineEdit>(form, "Text3")->text(), QStringLiteral("19968"));
+        control<QPushButton>(form, "Command8")->click();
+        QCOMPARE(control<QLineEdit>(form, "Text3")->text(), QStringLiteral("-27073"));
 
-        form.Text5->setText("Text5"); // no number: no step
-        form.Command7->click();
+        control<QLineEdit>(form, "Text5")->setText("Text5"); // no number: no step
+        control<QPushButton>(form, "Command7")->click();
         QCOMPARE(form.windowTitle(), QStringLiteral("12"));
-        form.Text5->setText("1"); // to entry 13, pinyin containing "a"
-        form.Command7->click();
+        control<QLineEdit>(form, "Text5")->setText("1"); // to entry 13, pinyin containing "a"
+        control<QPushButton>(form, "Command7")->click();
         QCOMPARE(form.windowTitle(), QStringLiteral("13"));
-        QCOMPARE(form.Text3->text(), QStringLiteral("-27073"));
+        QCOMPARE(control<QLineEdit>(form, "Text3")->text(), QStringLiteral("-27073"));
         form.show();
         saveShot(form, "form1-walked.png");
-        form.Command2->click(); // past the last entry: boxes stay, the preview empties
+        control<QPushButton>(form, "Command2")->click(); // past the last entry: boxes stay, the preview empties
         QCOMPARE(form.windowTitle(), QStringLiteral("13"));
-        QCOMPARE(form.Text1->text(), QStringLiteral("x; a"));
+        QCOMPARE(control<QLineEdit>(form, "Text1")->text(), QStringLiteral("x; a"));
         QCOMPARE(strokes::readPageFile(folder()).value_or("<none>"), QString());
     }
 
     void bulkUploadMakesAnEmptyCollectionWhenMissing()
     {
         auto& form = static_cast<Form1&>(m_windows->get<windows::BulkAnimationUploadWindow>());
-        form.Command1->click();
+        control<QPushButton>(form, "Command1")->click();
         QVERIFY(QFile::exists(m_folder->filePath("strokeorder.mdb")));
         QCOMPARE(count(*local("strokeorder.mdb"), "SELECT count(*) FROM entries"), 0);
-        form.Command4->click();
+        control<QPushButton>(form, "Command4")->click();
         QCOMPARE(boxes(), QStringList{" Something went wrong and your animations is not send. Try again"});
     }
 
@@ -387,14 +396,14 @@ private slots:
         auto& form2 = static_cast<Form2&>(m_windows->get<windows::NewWordEntryWindow>());
         auto& form1 = static_cast<Form1&>(m_windows->get<windows::BulkAnimationUploadWindow>());
         // What the actions need from a working service first.
-        nots.Command4->click();
-        dstrokes.Command4->click();
-        form2.Command1->click();
-        form1.Command1->click();
-        QCOMPARE(nots.list2->count(), 1);
-        QCOMPARE(dstrokes.list2->count(), 1);
+        control<QPushButton>(nots, "Command4")->click();
+        control<QPushButton>(dstrokes, "Command4")->click();
+        control<QPushButton>(form2, "Command1")->click();
+        control<QPushButton>(form1, "Command1")->click();
+        QCOMPARE(control<QListWidget>(nots, "list2")->count(), 1);
+        QCOMPARE(control<QListWidget>(dstrokes, "list2")->count(), 1);
         QCOMPARE(form2.MissingWordId(), 3);
-        QCOMPARE(form1.TextBox1->text(), QStringLiteral("一"));
+        QCOMPARE(control<QLineEdit>(form1, "TextBox1")->text(), QStringLiteral("一"));
         m_dialogs->boxes.clear();
         const QByteArray fileBefore = fileBytes(m_folder->filePath("text.txt"));
 
@@ -407,35 +416,35 @@ private slots:
                                : FakeHttpServer::http(200, "<soap:Envelope>not what was asked"));
             m_host = fake.host();
         }
-        form2.Text1->setText("one");
-        form2.Text2->setText("yi1");
-        form2.TextBox3->setText("&H4E00");
-        const QString statsBefore = items(stats.list2).join('\n');
+        control<QLineEdit>(form2, "Text1")->setText("one");
+        control<QLineEdit>(form2, "Text2")->setText("yi1");
+        control<QLineEdit>(form2, "TextBox3")->setText("&H4E00");
+        const QString statsBefore = items(control<QListWidget>(stats, "list2")).join('\n');
 
         if (action == "Nots Send")
-            nots.Command1->click();
+            control<QPushButton>(nots, "Command1")->click();
         else if (action == "Nots Connect")
-            nots.Command4->click();
+            control<QPushButton>(nots, "Command4")->click();
         else if (action == "Nots Download")
-            nots.Command2->click();
+            control<QPushButton>(nots, "Command2")->click();
         else if (action == "Dstrokes Connect")
-            dstrokes.Command4->click();
+            control<QPushButton>(dstrokes, "Command4")->click();
         else if (action == "Dstrokes Download")
-            dstrokes.Command2->click();
+            control<QPushButton>(dstrokes, "Command2")->click();
         else if (action == "FrmStats")
-            stats.Command4->click();
+            control<QPushButton>(stats, "Command4")->click();
         else if (action == "Form2 Next")
-            form2.Command4->click();
+            control<QPushButton>(form2, "Command4")->click();
         else if (action == "Form2 Upload")
-            form2.Command2->click();
+            control<QPushButton>(form2, "Command2")->click();
         else if (action == "Form2 Delete")
-            form2.Command3->click();
+            control<QPushButton>(form2, "Command3")->click();
         else if (action == "Form1 Update")
-            form1.Command4->click();
+            control<QPushButton>(form1, "Command4")->click();
 
         if (action == "FrmStats") {
             QCOMPARE(boxes(), QStringList{});
-            QCOMPARE(items(stats.list2).join('\n'), statsBefore);
+            QCOMPARE(items(control<QListWidget>(stats, "list2")).join('\n'), statsBefore);
         } else {
             QCOMPARE(boxes().size(), 1);
             for (const char* success :
@@ -443,14 +452,14 @@ private slots:
                 QVERIFY(!boxes().first().startsWith(QLatin1String(success)));
         }
         QCOMPARE(fileBytes(m_folder->filePath("text.txt")), fileBefore);
-        QCOMPARE(nots.List1->count(), 1);
+        QCOMPARE(control<QListWidget>(nots, "List1")->count(), 1);
         QCOMPARE(setting("lastpost"), QStringLiteral("2000-01-01 00:00:00"));
         QCOMPARE(setting("lastpost2"), QStringLiteral("2000-01-02 00:00:00"));
         QCOMPARE(count(*local("kinesiskBIG5kod.mdb"), "SELECT count(*) FROM chinese"), 1);
         QCOMPARE(count(*local("Zozazad.era"), "SELECT count(*) FROM chinese WHERE strokeanimation IS NOT NULL"), 0);
-        QVERIFY(!items(dstrokes.list2).contains("Downloaded"));
+        QVERIFY(!items(control<QListWidget>(dstrokes, "list2")).contains("Downloaded"));
         QCOMPARE(form2.MissingWordId(), 3);
-        QCOMPARE(form2.Text1->text(), QStringLiteral("one"));
+        QCOMPARE(control<QLineEdit>(form2, "Text1")->text(), QStringLiteral("one"));
         QVERIFY(!QGuiApplication::overrideCursor());
     }
 };

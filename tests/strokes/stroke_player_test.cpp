@@ -3,6 +3,7 @@
 #include "strokes/StrokeData.h"
 #include "strokes/ui/StrokePlayer.h"
 #include "strokes/ui/StrokeStyle.h"
+#include "support/Controls.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -11,6 +12,7 @@
 
 using namespace strokes;
 using strokestest::colourAt;
+using testsupport::control;
 
 namespace {
 
@@ -66,14 +68,14 @@ TEST(StrokePlayer, ReplaysStopsAndSeeks)
     EXPECT_FALSE(player.isPlaying());
 
     player.seek(player.timeline().strokeEnd(0) + 1);
-    EXPECT_EQ(player.progressLabel->text(), "Stroke 1 of 2");
+    EXPECT_EQ(control<QLabel>(player, "progressLabel")->text(), "Stroke 1 of 2");
     player.seek(player.duration());
-    EXPECT_EQ(player.progressLabel->text(), "2 strokes");
+    EXPECT_EQ(control<QLabel>(player, "progressLabel")->text(), "2 strokes");
 
-    player.replayButton->click();
+    control<QPushButton>(player, "replayButton")->click();
     EXPECT_TRUE(player.isPlaying());
     EXPECT_LT(player.position(), player.timeline().strokeEnd(0));
-    player.stopButton->click();
+    control<QPushButton>(player, "stopButton")->click();
     EXPECT_FALSE(player.isPlaying());
     const qint64 held = player.position();
     QCoreApplication::processEvents();
@@ -95,7 +97,7 @@ TEST(StrokePlayer, AMessageInPlaceOfStrokes)
     player.setStrokeData(*StrokeData::parse(kCross));
     player.showMessage(QStringLiteral("There is no stroke-order animation for this character."));
     EXPECT_TRUE(player.strokeData().isEmpty());
-    EXPECT_FALSE(player.replayButton->isEnabled());
+    EXPECT_FALSE(control<QPushButton>(player, "replayButton")->isEnabled());
     player.replay();
     EXPECT_FALSE(player.isPlaying());
     const QImage frame = player.frameAt(0, kSquare);

@@ -2,6 +2,7 @@
 
 #include "dictionary/DictionaryFiles.h"
 #include "exchange/AnimationDownload.h"
+#include "exchange/ui/DstrokesControls.h"
 #include "exchange/ui/ExchangeWindow.h"
 #include "platform/Database.h"
 #include "platform/ui/AppContext.h"
@@ -33,42 +34,46 @@ struct BusyPointer {
 
 } // namespace
 
-Dstrokes::Dstrokes(platform::AppContext& context) : windows::AnimationDownloadWindow(context)
+Dstrokes::Dstrokes(platform::AppContext& context)
+    : windows::AnimationDownloadWindow(context)
+    , m_ui(std::make_unique<Controls>())
 {
     setObjectName(QStringLiteral("Dstrokes"));
     setWindowTitle(QStringLiteral("Download stroke order animations"));
     auto* layout = new QVBoxLayout(this);
-    Frame4 = new QGroupBox(QStringLiteral("List of new Stroke animations at Quorvath server"), this);
-    Frame4->setObjectName(QStringLiteral("Frame4"));
-    auto* frame = new QVBoxLayout(Frame4);
-    list2 = new QListWidget(Frame4);
-    list2->setObjectName(QStringLiteral("list2"));
-    QFont large = list2->font();
+    m_ui->Frame4 = new QGroupBox(QStringLiteral("List of new Stroke animations at Quorvath server"), this);
+    m_ui->Frame4->setObjectName(QStringLiteral("Frame4"));
+    auto* frame = new QVBoxLayout(m_ui->Frame4);
+    m_ui->list2 = new QListWidget(m_ui->Frame4);
+    m_ui->list2->setObjectName(QStringLiteral("list2"));
+    QFont large = m_ui->list2->font();
     large.setPointSizeF(large.pointSizeF() * 1.5);
-    list2->setFont(large);
-    Label4 = wrappedLabel(QStringLiteral("Label4"),
-                          QStringLiteral("To download those animations, press the button.  It might take a while. "
-                                         "There wil be a text saying\"downloaded\" when you are done."),
-                          Frame4);
-    Command2 = namedButton(QStringLiteral("Command2"), QStringLiteral("Download"), Frame4);
-    Command2->setEnabled(false);
-    Label3 = wrappedLabel(QStringLiteral("Label3"),
-                          QStringLiteral("This button connects to the Quorvath web service, from which new stroke "
-                                         "animations can be downloaded. Make sure your internet connection is up "
-                                         "before you click."),
-                          Frame4);
-    Command4 = namedButton(QStringLiteral("Command4"), QStringLiteral("Connect to server"), Frame4);
-    frame->addWidget(list2, 1);
-    frame->addWidget(Label4);
-    frame->addWidget(Command2);
-    frame->addWidget(Label3);
-    frame->addWidget(Command4);
-    layout->addWidget(Frame4);
+    m_ui->list2->setFont(large);
+    m_ui->Label4 =
+        wrappedLabel(QStringLiteral("Label4"),
+                     QStringLiteral("To download those animations, press the button.  It might take a while. "
+                                    "There wil be a text saying\"downloaded\" when you are done."),
+                     m_ui->Frame4);
+    m_ui->Command2 = namedButton(QStringLiteral("Command2"), QStringLiteral("Download"), m_ui->Frame4);
+    m_ui->Command2->setEnabled(false);
+    m_ui->Label3 =
+        wrappedLabel(QStringLiteral("Label3"),
+                     QStringLiteral("This button connects to the Quorvath web service, from which new stroke "
+                                    "animations can be downloaded. Make sure your internet connection is up "
+                                    "before you click."),
+                     m_ui->Frame4);
+    m_ui->Command4 = namedButton(QStringLiteral("Command4"), QStringLiteral("Connect to server"), m_ui->Frame4);
+    frame->addWidget(m_ui->list2, 1);
+    frame->addWidget(m_ui->Label4);
+    frame->addWidget(m_ui->Command2);
+    frame->addWidget(m_ui->Label3);
+    frame->addWidget(m_ui->Command4);
+    layout->addWidget(m_ui->Frame4);
     addFileExitMenu(this);
     setFixedSize(platform::twipsToPixels(this, 5400), platform::twipsToPixels(this, 6600));
 
-    connect(Command4, &QPushButton::clicked, this, &Dstrokes::Command4_Click);
-    connect(Command2, &QPushButton::clicked, this, &Dstrokes::Command2_Click);
+    connect(m_ui->Command4, &QPushButton::clicked, this, &Dstrokes::Command4_Click);
+    connect(m_ui->Command2, &QPushButton::clicked, this, &Dstrokes::Command2_Click);
 }
 
 Dstrokes::~Dstrokes() = default;
@@ -81,9 +86,9 @@ void Dstrokes::onLoad()
 
 void Dstrokes::Command4_Click()
 {
-    Command2->setEnabled(true);
+    m_ui->Command2->setEnabled(true);
     m_sender = std::make_unique<SOAPSender>();
-    list2->clear();
+    m_ui->list2->clear();
     const AnimationList listed = AnimationDownload::list(*m_sender, serviceHostOf(this), context().folder.path());
     if (!listed.ok) {
         tell(this, QStringLiteral("The new animations could not be listed: ") + listed.error);
@@ -91,15 +96,15 @@ void Dstrokes::Command4_Click()
     }
     m_lastpost2 = listed.lastpost2;
     for (const qint64 nummer : listed.numbers)
-        list2->addItem(QString(AnimationDownload::character(nummer)));
-    if (list2->count() == 0)
+        m_ui->list2->addItem(QString(AnimationDownload::character(nummer)));
+    if (m_ui->list2->count() == 0)
         tell(this, QStringLiteral(" There are no new animations available"));
 }
 
 void Dstrokes::Command2_Click()
 {
     const BusyPointer busy;
-    if (list2->count() == 0)
+    if (m_ui->list2->count() == 0)
         return;
     m_sender = std::make_unique<SOAPSender>();
     const QString folder = context().folder.path();
@@ -116,8 +121,8 @@ void Dstrokes::Command2_Click()
         tell(this, QStringLiteral("The download failed: ") + received.error);
         return;
     }
-    list2->clear();
-    list2->addItem(QStringLiteral("Downloaded"));
+    m_ui->list2->clear();
+    m_ui->list2->addItem(QStringLiteral("Downloaded"));
     if (received.unreadable > 0)
         tell(
             this,

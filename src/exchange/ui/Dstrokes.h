@@ -5,11 +5,6 @@
 #include <QString>
 #include <memory>
 
-class QGroupBox;
-class QLabel;
-class QListWidget;
-class QPushButton;
-
 namespace webservice {
 class SOAPSender;
 }
@@ -29,16 +24,10 @@ public:
     void Command4_Click(); // "Connect to server"
     void Command2_Click(); // "Download"
 
-    // NOLINTBEGIN(readability-identifier-naming): the controls keep their design names
-    QGroupBox* Frame4;
-    QListWidget* list2;
-    QLabel* Label4;
-    QPushButton* Command2;
-    QLabel* Label3;
-    QPushButton* Command4;
-    // NOLINTEND(readability-identifier-naming)
-
 private:
+    struct Controls;
+    std::unique_ptr<Controls> m_ui;
+
     std::unique_ptr<webservice::SOAPSender> m_sender;
     QString m_lastpost2; // the time the last listing asked from
 };

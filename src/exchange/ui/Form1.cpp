@@ -3,6 +3,7 @@
 #include "exchange/AnimationDownload.h"
 #include "exchange/BulkAnimationUpload.h"
 #include "exchange/ui/ExchangeWindow.h"
+#include "exchange/ui/Form1Controls.h"
 #include "platform/ui/AppContext.h"
 #include "platform/ui/TwipsLayout.h"
 #include "strokes/AnimationPage.h"
@@ -32,33 +33,35 @@ const QString kNotSent = QStringLiteral(" Something went wrong and your animatio
 
 } // namespace
 
-Form1::Form1(platform::AppContext& context) : windows::BulkAnimationUploadWindow(context)
+Form1::Form1(platform::AppContext& context)
+    : windows::BulkAnimationUploadWindow(context)
+    , m_ui(std::make_unique<Controls>())
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Form1"));
     resize(platform::twipsToPixels(this, 10365), platform::twipsToPixels(this, 7515));
 
-    Command1 = named(new QPushButton(QStringLiteral("Command1"), this), "Command1", 120, 0, 1215, 495);
-    Command2 = named(new QPushButton(QStringLiteral("Next"), this), "Command2", 1560, 0, 1215, 495);
-    Text1 = named(new QLineEdit(this), "Text1", 120, 600, 2655, 495);
-    Text2 = named(new QLineEdit(this), "Text2", 120, 1200, 2655, 495);
-    TextBox1 = named(new QLineEdit(this), "TextBox1", 120, 1800, 2655, 1575);
-    QFont large = TextBox1->font();
+    m_ui->Command1 = named(new QPushButton(QStringLiteral("Command1"), this), "Command1", 120, 0, 1215, 495);
+    m_ui->Command2 = named(new QPushButton(QStringLiteral("Next"), this), "Command2", 1560, 0, 1215, 495);
+    m_ui->Text1 = named(new QLineEdit(this), "Text1", 120, 600, 2655, 495);
+    m_ui->Text2 = named(new QLineEdit(this), "Text2", 120, 1200, 2655, 495);
+    m_ui->TextBox1 = named(new QLineEdit(this), "TextBox1", 120, 1800, 2655, 1575);
+    QFont large = m_ui->TextBox1->font();
     large.setPixelSize(platform::twipsToPixels(this, 900));
-    TextBox1->setFont(large);
-    TextBox1->setAlignment(Qt::AlignCenter);
-    Text3 = named(new QLineEdit(this), "Text3", 120, 3480, 1215, 495);
-    Command3 = named(new QPushButton(QStringLiteral("Command3"), this), "Command3", 1440, 3480, 1215, 495);
-    Text4 = named(new QLineEdit(this), "Text4", 120, 4200, 2415, 495);
-    Command5 = named(new QPushButton(QStringLiteral("Command5"), this), "Command5", 120, 4800, 855, 495);
-    Command6 = named(new QPushButton(QStringLiteral("Command6"), this), "Command6", 1680, 4800, 855, 495);
-    Text5 = named(new QLineEdit(QStringLiteral("Text5"), this), "Text5", 960, 5280, 735, 375);
-    Command7 = named(new QPushButton(QStringLiteral("Command7"), this), "Command7", 1800, 5400, 735, 255);
-    Text6 = named(new QLineEdit(this), "Text6", 0, 5760, 2415, 495);
-    Command9 = named(new QPushButton(QStringLiteral("Command5"), this), "Command9", 0, 6360, 855, 495);
-    Command8 = named(new QPushButton(QStringLiteral("Command6"), this), "Command8", 1560, 6360, 855, 495);
-    Command4 = named(new QPushButton(QStringLiteral("Update"), this), "Command4", 600, 6960, 1215, 495);
-    Browser = named(new strokes::StrokePlayer(this), "Browser", 2880, 120, 7095, 6375);
+    m_ui->TextBox1->setFont(large);
+    m_ui->TextBox1->setAlignment(Qt::AlignCenter);
+    m_ui->Text3 = named(new QLineEdit(this), "Text3", 120, 3480, 1215, 495);
+    m_ui->Command3 = named(new QPushButton(QStringLiteral("Command3"), this), "Command3", 1440, 3480, 1215, 495);
+    m_ui->Text4 = named(new QLineEdit(this), "Text4", 120, 4200, 2415, 495);
+    m_ui->Command5 = named(new QPushButton(QStringLiteral("Command5"), this), "Command5", 120, 4800, 855, 495);
+    m_ui->Command6 = named(new QPushButton(QStringLiteral("Command6"), this), "Command6", 1680, 4800, 855, 495);
+    m_ui->Text5 = named(new QLineEdit(QStringLiteral("Text5"), this), "Text5", 960, 5280, 735, 375);
+    m_ui->Command7 = named(new QPushButton(QStringLiteral("Command7"), this), "Command7", 1800, 5400, 735, 255);
+    m_ui->Text6 = named(new QLineEdit(this), "Text6", 0, 5760, 2415, 495);
+    m_ui->Command9 = named(new QPushButton(QStringLiteral("Command5"), this), "Command9", 0, 6360, 855, 495);
+    m_ui->Command8 = named(new QPushButton(QStringLiteral("Command6"), this), "Command8", 1560, 6360, 855, 495);
+    m_ui->Command4 = named(new QPushButton(QStringLiteral("Update"), this), "Command4", 600, 6960, 1215, 495);
+    m_ui->Browser = named(new strokes::StrokePlayer(this), "Browser", 2880, 120, 7095, 6375);
 
     // The narrow buttons keep their designed sizes; a smaller face and no
     // padding keep their captions readable.
@@ -69,14 +72,14 @@ Form1::Form1(platform::AppContext& context) : windows::BulkAnimationUploadWindow
         b->setStyleSheet(QStringLiteral("QPushButton { padding: 0px; }"));
     }
 
-    connect(Command1, &QPushButton::clicked, this, &Form1::Command1_Click);
-    connect(Command2, &QPushButton::clicked, this, &Form1::Command2_Click);
-    connect(Command7, &QPushButton::clicked, this, &Form1::Command7_Click);
-    connect(Command5, &QPushButton::clicked, this, &Form1::Command5_Click);
-    connect(Command9, &QPushButton::clicked, this, &Form1::Command9_Click);
-    for (QPushButton* next : {Command3, Command6, Command8})
+    connect(m_ui->Command1, &QPushButton::clicked, this, &Form1::Command1_Click);
+    connect(m_ui->Command2, &QPushButton::clicked, this, &Form1::Command2_Click);
+    connect(m_ui->Command7, &QPushButton::clicked, this, &Form1::Command7_Click);
+    connect(m_ui->Command5, &QPushButton::clicked, this, &Form1::Command5_Click);
+    connect(m_ui->Command9, &QPushButton::clicked, this, &Form1::Command9_Click);
+    for (QPushButton* next : {m_ui->Command3, m_ui->Command6, m_ui->Command8})
         connect(next, &QPushButton::clicked, this, &Form1::nextMatch);
-    connect(Command4, &QPushButton::clicked, this, &Form1::Command4_Click);
+    connect(m_ui->Command4, &QPushButton::clicked, this, &Form1::Command4_Click);
 }
 
 Form1::~Form1() = default;
@@ -90,8 +93,8 @@ void Form1::onLoad()
 void Form1::showEntry()
 {
     if (const StrokeEntry* entry = m_collection.entry()) {
-        Text1->setText(entry->transl);
-        Text2->setText(entry->pinyin);
+        m_ui->Text1->setText(entry->transl);
+        m_ui->Text2->setText(entry->pinyin);
     }
 }
 
@@ -100,9 +103,9 @@ void Form1::showMatch(bool withNumber)
     const CharacterMatch* match = m_collection.candidate();
     if (!match)
         return;
-    TextBox1->setText(QString(AnimationDownload::character(match->nummer)));
+    m_ui->TextBox1->setText(QString(AnimationDownload::character(match->nummer)));
     if (withNumber)
-        Text3->setText(QString::number(match->nummer));
+        m_ui->Text3->setText(QString::number(match->nummer));
 }
 
 void Form1::Writehtml()
@@ -114,12 +117,12 @@ void Form1::Writehtml()
     const QString sent = BulkAnimationUpload::pageToSend(page);
     QString error;
     if (page.trimmed().isEmpty())
-        Browser->showMessage(QStringLiteral("No page to show."));
+        m_ui->Browser->showMessage(QStringLiteral("No page to show."));
     else if (const auto played = strokes::AnimationPage::read(sent, &error))
-        Browser->setStrokeData(*played);
+        m_ui->Browser->setStrokeData(*played);
     else
-        Browser->showMessage(QStringLiteral("This page is no stroke animation:\n") + error);
-    Browser->replay();
+        m_ui->Browser->showMessage(QStringLiteral("This page is no stroke animation:\n") + error);
+    m_ui->Browser->replay();
 }
 
 void Form1::Command1_Click()
@@ -131,7 +134,7 @@ void Form1::Command1_Click()
     const QString statement = m_collection.statementText(MatchBy::WholeTranslation);
     m_collection.match(MatchBy::WholeTranslation);
     if (m_collection.entry())
-        Text2->setText(statement);
+        m_ui->Text2->setText(statement);
     showMatch(false);
     Writehtml();
 }
@@ -157,7 +160,7 @@ void Form1::Command2_Click()
 void Form1::Command7_Click()
 {
     bool ok = false;
-    const int count = Text5->text().trimmed().toShort(&ok);
+    const int count = m_ui->Text5->text().trimmed().toShort(&ok);
     // No whole number, no step.
     if (!ok || !m_collection.isOpen())
         return;
@@ -167,13 +170,13 @@ void Form1::Command7_Click()
 
 void Form1::Command5_Click()
 {
-    if (m_collection.match(MatchBy::TranslationContaining, Text4->text()))
+    if (m_collection.match(MatchBy::TranslationContaining, m_ui->Text4->text()))
         showMatch(true);
 }
 
 void Form1::Command9_Click()
 {
-    if (m_collection.match(MatchBy::PinyinContaining, Text6->text()))
+    if (m_collection.match(MatchBy::PinyinContaining, m_ui->Text6->text()))
         showMatch(true);
 }
 

@@ -5,13 +5,6 @@
 
 #include <memory>
 
-class QLineEdit;
-class QPushButton;
-
-namespace strokes {
-class StrokePlayer;
-}
-
 namespace webservice {
 class SOAPSender;
 }
@@ -37,27 +30,10 @@ public:
     void nextMatch();      // Command3, Command6, Command8
     void Command4_Click(); // "Update"
 
-    // NOLINTBEGIN(readability-identifier-naming): the controls keep their design names
-    QPushButton* Command1;
-    QPushButton* Command2;
-    QLineEdit* Text1;
-    QLineEdit* Text2;
-    QLineEdit* TextBox1;
-    QLineEdit* Text3;
-    QPushButton* Command3;
-    QLineEdit* Text4;
-    QPushButton* Command5;
-    QPushButton* Command6;
-    QLineEdit* Text5;
-    QPushButton* Command7;
-    QLineEdit* Text6;
-    QPushButton* Command9;
-    QPushButton* Command8;
-    QPushButton* Command4;
-    strokes::StrokePlayer* Browser; // the preview, in place of the page browser
-    // NOLINTEND(readability-identifier-naming)
-
 private:
+    struct Controls;
+    std::unique_ptr<Controls> m_ui;
+
     void showEntry();
     void showMatch(bool withNumber);
     // Writes the entry's page into "strokes.html" as stored and previews it.

@@ -7,6 +7,7 @@
 #include "exchange/MissingWordQueue.h"
 #include "exchange/NewWordUpload.h"
 #include "exchange/ui/ExchangeWindow.h"
+#include "exchange/ui/Form2Controls.h"
 #include "input/CharacterIndex.h"
 #include "input/ui/PinyinBox.h"
 #include "platform/Database.h"
@@ -46,49 +47,49 @@ T* named(T* widget, const char* name)
 
 } // namespace
 
-Form2::Form2(platform::AppContext& context) : windows::NewWordEntryWindow(context)
+Form2::Form2(platform::AppContext& context) : windows::NewWordEntryWindow(context), m_ui(std::make_unique<Controls>())
 {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("New words to Cedict"));
     resize(platform::twipsToPixels(this, 10470), platform::twipsToPixels(this, 3615));
 
-    KinaLabel = named(new QLabel(this), "KinaLabel");
-    platform::place(KinaLabel, 0, 0, 10455, 615);
-    TextBox3 = named(new QLineEdit(this), "TextBox3");
-    platform::place(TextBox3, 120, 1200, 3495, 480);
-    TextBox3->setVisible(false);
-    TextBox1 = named(new QLineEdit(this), "TextBox1");
-    platform::place(TextBox1, 120, 2040, 3495, 480);
-    Label3 = centredLabel(QStringLiteral("Label3"), QStringLiteral("Input Chinese here"), this);
-    platform::place(Label3, 120, 2760, 3495, 255);
-    Txtenter = named(new QLineEdit(this), "Txtenter");
-    platform::place(Txtenter, 120, 3000, 3495, 480);
-    Label1 =
+    m_ui->KinaLabel = named(new QLabel(this), "KinaLabel");
+    platform::place(m_ui->KinaLabel, 0, 0, 10455, 615);
+    m_ui->TextBox3 = named(new QLineEdit(this), "TextBox3");
+    platform::place(m_ui->TextBox3, 120, 1200, 3495, 480);
+    m_ui->TextBox3->setVisible(false);
+    m_ui->TextBox1 = named(new QLineEdit(this), "TextBox1");
+    platform::place(m_ui->TextBox1, 120, 2040, 3495, 480);
+    m_ui->Label3 = centredLabel(QStringLiteral("Label3"), QStringLiteral("Input Chinese here"), this);
+    platform::place(m_ui->Label3, 120, 2760, 3495, 255);
+    m_ui->Txtenter = named(new QLineEdit(this), "Txtenter");
+    platform::place(m_ui->Txtenter, 120, 3000, 3495, 480);
+    m_ui->Label1 =
         centredLabel(QStringLiteral("Label1"), QStringLiteral("Translation ( with ; between each translation )"), this);
     // Two lines' height upward from the designed one, so the caption is not clipped.
-    platform::place(Label1, 3840, 840, 3975, 495);
-    Text1 = named(new QLineEdit(this), "Text1");
-    platform::place(Text1, 3840, 1320, 3975, 375);
-    Label2 = centredLabel(QStringLiteral("Label2"),
-                          QStringLiteral("Pinyin Enter pinyin with tonenumber at the end of each word. one space "
-                                         "between each pinyin"),
-                          this);
-    platform::place(Label2, 3840, 1920, 3975, 735);
-    Text2 = named(new QLineEdit(this), "Text2");
-    platform::place(Text2, 3840, 2640, 3975, 375);
-    Command1 = named(new QPushButton(QStringLiteral("Download word"), this), "Command1");
-    platform::place(Command1, 3840, 3000, 3975, 495);
-    Command3 = named(new QPushButton(QStringLiteral("Delete this word"), this), "Command3");
-    platform::place(Command3, 8400, 720, 1695, 495);
-    Command4 = named(new QPushButton(QStringLiteral("Next"), this), "Command4");
-    platform::place(Command4, 8400, 1320, 1695, 495);
-    Command2 = named(new QPushButton(QStringLiteral("Upload"), this), "Command2");
-    platform::place(Command2, 8400, 3000, 1695, 495);
+    platform::place(m_ui->Label1, 3840, 840, 3975, 495);
+    m_ui->Text1 = named(new QLineEdit(this), "Text1");
+    platform::place(m_ui->Text1, 3840, 1320, 3975, 375);
+    m_ui->Label2 = centredLabel(QStringLiteral("Label2"),
+                                QStringLiteral("Pinyin Enter pinyin with tonenumber at the end of each word. one space "
+                                               "between each pinyin"),
+                                this);
+    platform::place(m_ui->Label2, 3840, 1920, 3975, 735);
+    m_ui->Text2 = named(new QLineEdit(this), "Text2");
+    platform::place(m_ui->Text2, 3840, 2640, 3975, 375);
+    m_ui->Command1 = named(new QPushButton(QStringLiteral("Download word"), this), "Command1");
+    platform::place(m_ui->Command1, 3840, 3000, 3975, 495);
+    m_ui->Command3 = named(new QPushButton(QStringLiteral("Delete this word"), this), "Command3");
+    platform::place(m_ui->Command3, 8400, 720, 1695, 495);
+    m_ui->Command4 = named(new QPushButton(QStringLiteral("Next"), this), "Command4");
+    platform::place(m_ui->Command4, 8400, 1320, 1695, 495);
+    m_ui->Command2 = named(new QPushButton(QStringLiteral("Upload"), this), "Command2");
+    platform::place(m_ui->Command2, 8400, 3000, 1695, 495);
 
-    connect(Command1, &QPushButton::clicked, this, &Form2::Command1_Click);
-    connect(Command4, &QPushButton::clicked, this, &Form2::Command4_Click);
-    connect(Command2, &QPushButton::clicked, this, &Form2::Command2_Click);
-    connect(Command3, &QPushButton::clicked, this, &Form2::Command3_Click);
+    connect(m_ui->Command1, &QPushButton::clicked, this, &Form2::Command1_Click);
+    connect(m_ui->Command4, &QPushButton::clicked, this, &Form2::Command4_Click);
+    connect(m_ui->Command2, &QPushButton::clicked, this, &Form2::Command2_Click);
+    connect(m_ui->Command3, &QPushButton::clicked, this, &Form2::Command3_Click);
 
     // The shared typing rules, but a choice appends its code group and
     // character here, and Enter and the full-width keys add nothing: the two
@@ -98,9 +99,9 @@ Form2::Form2(platform::AppContext& context) : windows::NewWordEntryWindow(contex
     input::PinyinInputMethod::Io io;
     io.hideWindow = [this] { hide(); };
     io.choice = [this](int row) { return choose(row); };
-    m_input = new input::PinyinBox(Txtenter, KinaLabel, policy, std::move(io), input::characterIndex());
+    m_input = new input::PinyinBox(m_ui->Txtenter, m_ui->KinaLabel, policy, std::move(io), input::characterIndex());
     // Installed after the input method's own filter, so it sees Backspace first.
-    Txtenter->installEventFilter(this);
+    m_ui->Txtenter->installEventFilter(this);
 }
 
 Form2::~Form2() = default;
@@ -121,15 +122,15 @@ void Form2::onLoad()
 
 bool Form2::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == Txtenter && event->type() == QEvent::KeyPress
+    if (watched == m_ui->Txtenter && event->type() == QEvent::KeyPress
         && platform::KeyMap::virtualKey(static_cast<QKeyEvent*>(event)) == platform::KeyMap::Backspace
-        && !TextBox1->text().isEmpty()) {
+        && !m_ui->TextBox1->text().isEmpty()) {
         // One character and its code group go, whatever the box holds; the
         // key then acts in the box as usual.
-        KinaLabel->clear();
-        TextBox1->setText(TextBox1->text().chopped(1));
-        const QString codes = TextBox3->text();
-        TextBox3->setText(codes.left(std::max<qsizetype>(0, codes.size() - 6)));
+        m_ui->KinaLabel->clear();
+        m_ui->TextBox1->setText(m_ui->TextBox1->text().chopped(1));
+        const QString codes = m_ui->TextBox3->text();
+        m_ui->TextBox3->setText(codes.left(std::max<qsizetype>(0, codes.size() - 6)));
     }
     return windows::NewWordEntryWindow::eventFilter(watched, event);
 }
@@ -146,17 +147,17 @@ bool Form2::choose(int row)
     const QString code = traditional.isEmpty() && found ? found->teckenkod.trimmed() : traditional;
     const std::optional<char16_t> unit = dictionary::unitOfCode(code);
     if (!unit || code.size() != 6) {
-        KinaLabel->setText(QStringLiteral("This character is not in the character database."));
+        m_ui->KinaLabel->setText(QStringLiteral("This character is not in the character database."));
         return false;
     }
-    TextBox3->setText(TextBox3->text() + code);
-    TextBox1->setText(TextBox1->text() + QChar(*unit));
+    m_ui->TextBox3->setText(m_ui->TextBox3->text() + code);
+    m_ui->TextBox1->setText(m_ui->TextBox1->text() + QChar(*unit));
     return true;
 }
 
 void Form2::fetch(qint64 afterId)
 {
-    Command1->setEnabled(false);
+    m_ui->Command1->setEnabled(false);
     m_sender = std::make_unique<SOAPSender>();
     const MissingWordFetched fetched = MissingWordQueue::next(*m_sender, serviceHostOf(this), afterId);
     if (!fetched.ok) {
@@ -165,7 +166,7 @@ void Form2::fetch(qint64 afterId)
     }
     if (!fetched.word)
         return;
-    Text1->setText(fetched.word->word);
+    m_ui->Text1->setText(fetched.word->word);
     m_missingWordId = fetched.word->id;
     const auto words =
         platform::Database::open(QDir(context().folder.path()).filePath(dictionary::wordDictionaryFile()), nullptr);
@@ -187,21 +188,21 @@ void Form2::Command4_Click()
 
 void Form2::Command2_Click()
 {
-    const NewWordSent sent = NewWordUpload::send(*m_sender, serviceHostOf(this), TextBox3->text(), Text2->text(),
-                                                 Text1->text(), m_missingWordId);
+    const NewWordSent sent = NewWordUpload::send(*m_sender, serviceHostOf(this), m_ui->TextBox3->text(),
+                                                 m_ui->Text2->text(), m_ui->Text1->text(), m_missingWordId);
     if (sent.nothingToSend)
         return;
-    Command1->setEnabled(true);
+    m_ui->Command1->setEnabled(true);
     if (!sent.ok) {
         tell(this,
              QStringLiteral(" Something went wrong \n\n") + sent.reachedText() + QStringLiteral("\n") + sent.error);
         return;
     }
     tell(this, QStringLiteral("Your words has been send"));
-    TextBox3->clear();
-    TextBox1->clear();
-    Text1->clear();
-    Text2->clear();
+    m_ui->TextBox3->clear();
+    m_ui->TextBox1->clear();
+    m_ui->Text1->clear();
+    m_ui->Text2->clear();
 }
 
 void Form2::Command3_Click()
@@ -211,8 +212,8 @@ void Form2::Command3_Click()
         tell(this, QStringLiteral("The word could not be deleted: ") + error);
         return;
     }
-    Text1->clear();
-    Text2->clear();
+    m_ui->Text1->clear();
+    m_ui->Text2->clear();
     tell(this, QStringLiteral("The word has been deleted"));
 }
 

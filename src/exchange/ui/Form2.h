@@ -4,10 +4,6 @@
 
 #include <memory>
 
-class QLabel;
-class QLineEdit;
-class QPushButton;
-
 namespace input {
 class PinyinBox;
 }
@@ -40,26 +36,13 @@ public:
 
     qint64 MissingWordId() const { return m_missingWordId; }
 
-    // NOLINTBEGIN(readability-identifier-naming): the controls keep their design names
-    QLabel* KinaLabel;
-    QLineEdit* TextBox3; // hidden: one "&H" code group per character of TextBox1
-    QLineEdit* TextBox1;
-    QLabel* Label3;
-    QLineEdit* Txtenter;
-    QLabel* Label1;
-    QLineEdit* Text1;
-    QLabel* Label2;
-    QLineEdit* Text2;
-    QPushButton* Command1;
-    QPushButton* Command3;
-    QPushButton* Command4;
-    QPushButton* Command2;
-    // NOLINTEND(readability-identifier-naming)
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    struct Controls;
+    std::unique_ptr<Controls> m_ui;
+
     void fetch(qint64 afterId);
     // A candidate chosen on the line: its traditional form when it has one.
     bool choose(int row);

@@ -4,11 +4,6 @@
 
 #include <memory>
 
-class QGroupBox;
-class QLabel;
-class QListWidget;
-class QPushButton;
-
 namespace webservice {
 class SOAPSender;
 }
@@ -26,14 +21,10 @@ public:
     void onLoad() override;
     void Command4_Click(); // "Connect to server"
 
-    // NOLINTBEGIN(readability-identifier-naming): the controls keep their design names
-    QGroupBox* Frame4;
-    QListWidget* list2;
-    QLabel* Label3;
-    QPushButton* Command4;
-    // NOLINTEND(readability-identifier-naming)
-
 private:
+    struct Controls;
+    std::unique_ptr<Controls> m_ui;
+
     std::unique_ptr<webservice::SOAPSender> m_sender;
 };
 

@@ -5,6 +5,7 @@
 #include "exchange/MissingWordsUpload.h"
 #include "exchange/NewWordsDownload.h"
 #include "exchange/ui/ExchangeWindow.h"
+#include "exchange/ui/NotsControls.h"
 #include "platform/Database.h"
 #include "platform/ui/AppContext.h"
 #include "platform/ui/TwipsLayout.h"
@@ -22,69 +23,70 @@ namespace exchange {
 
 using webservice::SOAPSender;
 
-Nots::Nots(platform::AppContext& context) : windows::MissingWordsWindow(context)
+Nots::Nots(platform::AppContext& context) : windows::MissingWordsWindow(context), m_ui(std::make_unique<Controls>())
 {
     setObjectName(QStringLiteral("Nots"));
     auto* layout = new QHBoxLayout(this);
 
-    Frame1 = new QGroupBox(QStringLiteral("List of \"No results\""), this);
-    Frame1->setObjectName(QStringLiteral("Frame1"));
-    auto* left = new QVBoxLayout(Frame1);
-    List1 = new QListWidget(Frame1);
-    List1->setObjectName(QStringLiteral("List1"));
-    List1->setSortingEnabled(true);
-    List1->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    List1->setStyleSheet(QStringLiteral("QListWidget { background: #c0c0c0; }"));
-    QFont bold = List1->font();
+    m_ui->Frame1 = new QGroupBox(QStringLiteral("List of \"No results\""), this);
+    m_ui->Frame1->setObjectName(QStringLiteral("Frame1"));
+    auto* left = new QVBoxLayout(m_ui->Frame1);
+    m_ui->List1 = new QListWidget(m_ui->Frame1);
+    m_ui->List1->setObjectName(QStringLiteral("List1"));
+    m_ui->List1->setSortingEnabled(true);
+    m_ui->List1->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_ui->List1->setStyleSheet(QStringLiteral("QListWidget { background: #c0c0c0; }"));
+    QFont bold = m_ui->List1->font();
     bold.setBold(true);
-    List1->setFont(bold);
-    Label1 =
-        wrappedLabel(QStringLiteral("Label1"),
-                     QStringLiteral("To erase an entry click on the word and then click the button\"Erase\""), Frame1);
-    Command3 = namedButton(QStringLiteral("Command3"), QStringLiteral("Erase"), Frame1);
-    Label2 = wrappedLabel(QStringLiteral("Label2"),
-                          QStringLiteral("To send the words to us you can click the button to the right. This will "
-                                         "send the missing words to us. Note, you need to be connected to internet "
-                                         "to be able to do this!"),
-                          Frame1);
-    Command1 = namedButton(QStringLiteral("Command1"), QStringLiteral("Send"), Frame1);
-    left->addWidget(List1, 1);
-    left->addWidget(Label1);
-    left->addWidget(Command3);
+    m_ui->List1->setFont(bold);
+    m_ui->Label1 = wrappedLabel(
+        QStringLiteral("Label1"),
+        QStringLiteral("To erase an entry click on the word and then click the button\"Erase\""), m_ui->Frame1);
+    m_ui->Command3 = namedButton(QStringLiteral("Command3"), QStringLiteral("Erase"), m_ui->Frame1);
+    m_ui->Label2 =
+        wrappedLabel(QStringLiteral("Label2"),
+                     QStringLiteral("To send the words to us you can click the button to the right. This will "
+                                    "send the missing words to us. Note, you need to be connected to internet "
+                                    "to be able to do this!"),
+                     m_ui->Frame1);
+    m_ui->Command1 = namedButton(QStringLiteral("Command1"), QStringLiteral("Send"), m_ui->Frame1);
+    left->addWidget(m_ui->List1, 1);
+    left->addWidget(m_ui->Label1);
+    left->addWidget(m_ui->Command3);
     auto* send = new QHBoxLayout;
-    send->addWidget(Label2, 1);
-    send->addWidget(Command1);
+    send->addWidget(m_ui->Label2, 1);
+    send->addWidget(m_ui->Command1);
     left->addLayout(send);
 
-    Frame4 = new QGroupBox(QStringLiteral("List of New words at Quorvath server"), this);
-    Frame4->setObjectName(QStringLiteral("Frame4"));
-    auto* right = new QVBoxLayout(Frame4);
-    list2 = new QListWidget(Frame4);
-    list2->setObjectName(QStringLiteral("list2"));
-    Label4 =
-        wrappedLabel(QStringLiteral("Label4"), QStringLiteral("To download those words, press the button. "), Frame4);
-    Command2 = namedButton(QStringLiteral("Command2"), QStringLiteral("Download"), Frame4);
-    Label3 = wrappedLabel(QStringLiteral("Label3"),
-                          QStringLiteral("This button connects to the Quorvath web service, from which new words "
-                                         "can be downloaded. Make sure your internet connection is up before you "
-                                         "click."),
-                          Frame4);
-    Command4 = namedButton(QStringLiteral("Command4"), QStringLiteral("Connect to server"), Frame4);
-    right->addWidget(list2, 1);
-    right->addWidget(Label4);
-    right->addWidget(Command2);
-    right->addWidget(Label3);
-    right->addWidget(Command4);
+    m_ui->Frame4 = new QGroupBox(QStringLiteral("List of New words at Quorvath server"), this);
+    m_ui->Frame4->setObjectName(QStringLiteral("Frame4"));
+    auto* right = new QVBoxLayout(m_ui->Frame4);
+    m_ui->list2 = new QListWidget(m_ui->Frame4);
+    m_ui->list2->setObjectName(QStringLiteral("list2"));
+    m_ui->Label4 = wrappedLabel(QStringLiteral("Label4"), QStringLiteral("To download those words, press the button. "),
+                                m_ui->Frame4);
+    m_ui->Command2 = namedButton(QStringLiteral("Command2"), QStringLiteral("Download"), m_ui->Frame4);
+    m_ui->Label3 = wrappedLabel(QStringLiteral("Label3"),
+                                QStringLiteral("This button connects to the Quorvath web service, from which new words "
+                                               "can be downloaded. Make sure your internet connection is up before you "
+                                               "click."),
+                                m_ui->Frame4);
+    m_ui->Command4 = namedButton(QStringLiteral("Command4"), QStringLiteral("Connect to server"), m_ui->Frame4);
+    right->addWidget(m_ui->list2, 1);
+    right->addWidget(m_ui->Label4);
+    right->addWidget(m_ui->Command2);
+    right->addWidget(m_ui->Label3);
+    right->addWidget(m_ui->Command4);
 
-    layout->addWidget(Frame1);
-    layout->addWidget(Frame4);
+    layout->addWidget(m_ui->Frame1);
+    layout->addWidget(m_ui->Frame4);
     addFileExitMenu(this);
     setFixedSize(platform::twipsToPixels(this, 9600), platform::twipsToPixels(this, 6600));
 
-    connect(Command1, &QPushButton::clicked, this, &Nots::Command1_Click);
-    connect(Command3, &QPushButton::clicked, this, &Nots::Command3_Click);
-    connect(Command4, &QPushButton::clicked, this, &Nots::Command4_Click);
-    connect(Command2, &QPushButton::clicked, this, &Nots::Command2_Click);
+    connect(m_ui->Command1, &QPushButton::clicked, this, &Nots::Command1_Click);
+    connect(m_ui->Command3, &QPushButton::clicked, this, &Nots::Command3_Click);
+    connect(m_ui->Command4, &QPushButton::clicked, this, &Nots::Command4_Click);
+    connect(m_ui->Command2, &QPushButton::clicked, this, &Nots::Command2_Click);
 }
 
 Nots::~Nots() = default;
@@ -107,12 +109,12 @@ void Nots::Adda(const QString& word)
 
 int Nots::FyllLista()
 {
-    List1->clear();
+    m_ui->List1->clear();
     QStringList words;
     if (!MissingWordsFile::read(context().folder.path(), &words))
         return -1;
-    List1->addItems(words);
-    return List1->count();
+    m_ui->List1->addItems(words);
+    return m_ui->List1->count();
 }
 
 void Nots::showCount()
@@ -145,10 +147,10 @@ void Nots::Command1_Click()
 void Nots::Command3_Click()
 {
     QStringList words;
-    QListWidgetItem* current = List1->currentItem();
-    for (int i = 0; i < List1->count(); ++i)
-        if (List1->item(i) != current && !List1->item(i)->text().isEmpty())
-            words << List1->item(i)->text();
+    QListWidgetItem* current = m_ui->List1->currentItem();
+    for (int i = 0; i < m_ui->List1->count(); ++i)
+        if (m_ui->List1->item(i) != current && !m_ui->List1->item(i)->text().isEmpty())
+            words << m_ui->List1->item(i)->text();
     QString error;
     if (!MissingWordsFile::write(context().folder.path(), words, &error))
         tell(this, QStringLiteral("The list of missing words could not be saved: ") + error);
@@ -163,15 +165,15 @@ void Nots::Command4_Click()
         tell(this, QStringLiteral("The new words could not be listed: ") + listed.error);
         return;
     }
-    list2->addItems(listed.words);
-    if (list2->count() == 0)
+    m_ui->list2->addItems(listed.words);
+    if (m_ui->list2->count() == 0)
         tell(this, QStringLiteral("No new words available"));
 }
 
 void Nots::Command2_Click()
 {
     m_sender = std::make_unique<SOAPSender>();
-    if (list2->count() == 0)
+    if (m_ui->list2->count() == 0)
         return;
     const QString folder = context().folder.path();
     QString error;
@@ -186,7 +188,7 @@ void Nots::Command2_Click()
         tell(this, QStringLiteral("The download failed, and no word was added: ") + received.error);
         return;
     }
-    list2->clear();
+    m_ui->list2->clear();
     tell(this, QStringLiteral("Download complete"));
 }
 

@@ -4,11 +4,6 @@
 
 #include <memory>
 
-class QGroupBox;
-class QLabel;
-class QListWidget;
-class QPushButton;
-
 namespace webservice {
 class SOAPSender;
 }
@@ -33,22 +28,10 @@ public:
     void Command4_Click(); // "Connect to server"
     void Command2_Click(); // "Download"
 
-    // NOLINTBEGIN(readability-identifier-naming): the controls keep their design names
-    QGroupBox* Frame1;
-    QListWidget* List1;
-    QLabel* Label1;
-    QPushButton* Command3;
-    QLabel* Label2;
-    QPushButton* Command1;
-    QGroupBox* Frame4;
-    QListWidget* list2;
-    QLabel* Label4;
-    QPushButton* Command2;
-    QLabel* Label3;
-    QPushButton* Command4;
-    // NOLINTEND(readability-identifier-naming)
-
 private:
+    struct Controls;
+    std::unique_ptr<Controls> m_ui;
+
     void showCount();
 
     std::unique_ptr<webservice::SOAPSender> m_sender;

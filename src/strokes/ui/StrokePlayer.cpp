@@ -54,14 +54,14 @@ StrokePlayer::StrokePlayer(QWidget* parent) : QWidget(parent), m_timeline(std::m
     m_timer->setInterval(16);
     connect(m_timer, &QTimer::timeout, this, &StrokePlayer::tick);
 
-    replayButton = new QPushButton(QStringLiteral("Replay"), this);
-    replayButton->setObjectName(QStringLiteral("replayButton"));
-    stopButton = new QPushButton(QStringLiteral("Stop"), this);
-    stopButton->setObjectName(QStringLiteral("stopButton"));
-    progressLabel = new QLabel(this);
-    progressLabel->setObjectName(QStringLiteral("progressLabel"));
-    connect(replayButton, &QPushButton::clicked, this, &StrokePlayer::replay);
-    connect(stopButton, &QPushButton::clicked, this, &StrokePlayer::stop);
+    m_replayButton = new QPushButton(QStringLiteral("Replay"), this);
+    m_replayButton->setObjectName(QStringLiteral("replayButton"));
+    m_stopButton = new QPushButton(QStringLiteral("Stop"), this);
+    m_stopButton->setObjectName(QStringLiteral("stopButton"));
+    m_progressLabel = new QLabel(this);
+    m_progressLabel->setObjectName(QStringLiteral("progressLabel"));
+    connect(m_replayButton, &QPushButton::clicked, this, &StrokePlayer::replay);
+    connect(m_stopButton, &QPushButton::clicked, this, &StrokePlayer::stop);
 
     m_legend = new QWidget(this);
     auto* legendSwatch = new QLabel(m_legend);
@@ -74,10 +74,10 @@ StrokePlayer::StrokePlayer(QWidget* parent) : QWidget(parent), m_timeline(std::m
 
     auto* bar = new QHBoxLayout;
     bar->setContentsMargins(4, 2, 4, 2);
-    bar->addWidget(replayButton);
-    bar->addWidget(stopButton);
+    bar->addWidget(m_replayButton);
+    bar->addWidget(m_stopButton);
     bar->addSpacing(8);
-    bar->addWidget(progressLabel, 1);
+    bar->addWidget(m_progressLabel, 1);
     bar->addWidget(m_legend);
 
     auto* layout = new QVBoxLayout(this);
@@ -167,16 +167,16 @@ void StrokePlayer::showPosition(qint64 ms)
     const StrokeTimeline::Frame frame = m_timeline->frameAt(ms);
     const int count = m_timeline->strokeCount();
     if (!m_message.isEmpty() || count == 0)
-        progressLabel->clear();
+        m_progressLabel->clear();
     else if (frame.done)
-        progressLabel->setText(count == 1 ? QStringLiteral("1 stroke") : QStringLiteral("%1 strokes").arg(count));
+        m_progressLabel->setText(count == 1 ? QStringLiteral("1 stroke") : QStringLiteral("%1 strokes").arg(count));
     else
-        progressLabel->setText(QStringLiteral("Stroke %1 of %2")
-                                   .arg(std::max(1, frame.finished + (frame.drawing >= 0 ? 1 : 0)))
-                                   .arg(count));
+        m_progressLabel->setText(QStringLiteral("Stroke %1 of %2")
+                                     .arg(std::max(1, frame.finished + (frame.drawing >= 0 ? 1 : 0)))
+                                     .arg(count));
     m_legend->setVisible(m_message.isEmpty());
-    replayButton->setEnabled(!m_data.isEmpty());
-    stopButton->setEnabled(!m_data.isEmpty());
+    m_replayButton->setEnabled(!m_data.isEmpty());
+    m_stopButton->setEnabled(!m_data.isEmpty());
     m_canvas->update();
 }
 

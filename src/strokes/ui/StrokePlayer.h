@@ -47,10 +47,6 @@ public:
     // The square as it looks `ms` after the start, at the given size.
     QImage frameAt(qint64 ms, QSize size) const;
 
-    QPushButton* replayButton;
-    QPushButton* stopButton;
-    QLabel* progressLabel;
-
 signals:
     void finished();
 
@@ -64,6 +60,9 @@ private:
     StrokeData m_data;
     QString m_message;
     std::unique_ptr<StrokeTimeline> m_timeline;
+    QPushButton* m_replayButton; // "replayButton"
+    QPushButton* m_stopButton;   // "stopButton"
+    QLabel* m_progressLabel;     // "progressLabel"
     QTimer* m_timer;
     QElapsedTimer m_clock;
     qint64 m_position = 0;
