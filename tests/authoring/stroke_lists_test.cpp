@@ -22,6 +22,7 @@
 #include "platform/ui/WindowRegistry.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -326,5 +327,17 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestStrokeLists)
+// Headless unless the caller chose a platform, also when run outside CTest;
+// otherwise as QTEST_MAIN sets it up.
+int main(int argc, char** argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    TestStrokeLists test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "stroke_lists_test.moc"

@@ -26,6 +26,7 @@
 #include "strokes/PageFile.h"
 #include "strokes/ui/StrokePlayer.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -464,5 +465,17 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestExchangeWindows)
+// Headless unless the caller chose a platform, also when run outside CTest;
+// otherwise as QTEST_MAIN sets it up.
+int main(int argc, char** argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    TestExchangeWindows test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "windows_test.moc"
