@@ -4,6 +4,7 @@
 // was traced over the captured picture.
 #include "service/ServiceLoopback.h"
 #include "support/Controls.h"
+#include "support/HeadlessTestMain.h"
 #include "support/PageLinks.h"
 #include "support/PinyinChoice.h"
 #include "support/ProgramFixture.h"
@@ -20,7 +21,6 @@
 #include "strokes/AnimationPage.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -223,14 +223,9 @@ private slots:
     }
 };
 
-// Headless unless the caller chose a platform, also when run outside CTest.
 int main(int argc, char** argv)
 {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    TestStrokeAuthoringFlow test;
-    return QTest::qExec(&test, argc, argv);
+    return testsupport::runHeadless<TestStrokeAuthoringFlow>(argc, argv);
 }
 
 #include "stroke_authoring_flow_test.moc"

@@ -6,6 +6,7 @@
 #include "service/ServiceLoopback.h"
 #include "support/Controls.h"
 #include "support/FakeStrokeHelpers.h"
+#include "support/HeadlessTestMain.h"
 #include "support/ProgramFixture.h"
 
 #include "authoring/CaptureFont.h"
@@ -23,7 +24,6 @@
 #include "webservice/SOAPSender.h"
 #include "windows/ContributionStatsWindow.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -370,14 +370,9 @@ private slots:
     }
 };
 
-// Headless unless the caller chose a platform, also when run outside CTest.
 int main(int argc, char** argv)
 {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    TestStrokeEditorWindow test;
-    return QTest::qExec(&test, argc, argv);
+    return testsupport::runHeadless<TestStrokeEditorWindow>(argc, argv);
 }
 
 #include "stroke_editor_window_test.moc"

@@ -1,6 +1,7 @@
 #include "service/ServiceLoopback.h"
 #include "support/CaptionChecks.h"
 #include "support/Controls.h"
+#include "support/HeadlessTestMain.h"
 #include "support/PageLinks.h"
 #include "support/PinyinChoice.h"
 #include "support/RecordingDialogs.h"
@@ -22,7 +23,6 @@
 #include "platform/ui/WindowRegistry.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -327,17 +327,9 @@ private slots:
     }
 };
 
-// Headless unless the caller chose a platform, also when run outside CTest;
-// otherwise as QTEST_MAIN sets it up.
 int main(int argc, char** argv)
 {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    app.setAttribute(Qt::AA_Use96Dpi, true);
-    TestStrokeLists test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
+    return testsupport::runHeadless<TestStrokeLists>(argc, argv);
 }
 
 #include "stroke_lists_test.moc"

@@ -2,6 +2,7 @@
 #include "ExchangeFixtures.h"
 #include "service/ServiceLoopback.h"
 #include "support/Controls.h"
+#include "support/HeadlessTestMain.h"
 #include "support/PinyinChoice.h"
 #include "support/RecordingDialogs.h"
 #include "support/ServiceWindows.h"
@@ -26,7 +27,6 @@
 #include "strokes/PageFile.h"
 #include "strokes/ui/StrokePlayer.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -465,17 +465,9 @@ private slots:
     }
 };
 
-// Headless unless the caller chose a platform, also when run outside CTest;
-// otherwise as QTEST_MAIN sets it up.
 int main(int argc, char** argv)
 {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    app.setAttribute(Qt::AA_Use96Dpi, true);
-    TestExchangeWindows test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
+    return testsupport::runHeadless<TestExchangeWindows>(argc, argv);
 }
 
 #include "windows_test.moc"
