@@ -12,31 +12,31 @@
 #include "chat/server/ui/frmMain.h"
 #include "dictionary/ui/FrmInfo.h"
 #include "dictionary/ui/Strokeorder.h"
+#include "exchange/ui/Dstrokes.h"
+#include "exchange/ui/Form1.h"
+#include "exchange/ui/Form2.h"
+#include "exchange/ui/FrmStats.h"
+#include "exchange/ui/Nots.h"
 #include "platform/ui/WindowRegistry.h"
 #include "shell/ui/FrmHelp.h"
 #include "translator/ui/frmkina.h"
-#include "webservice/ui/Dstrokes.h"
-#include "webservice/ui/Form1.h"
-#include "webservice/ui/Form2.h"
-#include "webservice/ui/FrmStats.h"
-#include "webservice/ui/Nots.h"
 
 namespace app {
 
 void registerWindows(platform::WindowRegistry& windows)
 {
     windows.registerWindow<windows::AutoTranslatorWindow, translator::frmkina>();
-    windows.registerWindow<windows::MissingWordsWindow, webservice::Nots>();
+    windows.registerWindow<windows::MissingWordsWindow, exchange::Nots>();
     windows.registerWindow<windows::ChatClientWindow, chat::client::frmMain2>();
     windows.registerWindow<windows::ChatServerWindow, chat::server::frmMain>();
     windows.registerWindow<windows::ListViewerWindow, chat::classroom::frmTrace>();
     windows.registerWindow<windows::StudentRecordsWindow, chat::classroom::FrmStudents>();
     windows.registerWindow<windows::StrokeEditorWindow, authoring::Frmstrokes>();
     windows.registerWindow<windows::StrokeOrderChartWindow, authoring::Strokeorderchart>();
-    windows.registerWindow<windows::AnimationDownloadWindow, webservice::Dstrokes>();
-    windows.registerWindow<windows::ContributionStatsWindow, webservice::FrmStats>();
-    windows.registerWindow<windows::NewWordEntryWindow, webservice::Form2>();
-    windows.registerWindow<windows::BulkAnimationUploadWindow, webservice::Form1>();
+    windows.registerWindow<windows::AnimationDownloadWindow, exchange::Dstrokes>();
+    windows.registerWindow<windows::ContributionStatsWindow, exchange::FrmStats>();
+    windows.registerWindow<windows::NewWordEntryWindow, exchange::Form2>();
+    windows.registerWindow<windows::BulkAnimationUploadWindow, exchange::Form1>();
     windows.registerWindow<windows::StrokeOrderViewerWindow, dictionary::Strokeorder>();
     windows.registerWindow<windows::HelpWindow, shell::FrmHelp>();
     windows.registerWindow<windows::CharacterCardWindow, dictionary::FrmInfo>();

@@ -1,7 +1,7 @@
 #include "authoring/StrokeDraft.h"
 
-#include "authoring/AnimationPage.h"
-#include "authoring/StrokeData.h"
+#include "strokes/AnimationPage.h"
+#include "strokes/StrokeData.h"
 
 namespace authoring {
 
@@ -31,7 +31,7 @@ void StrokeDraft::clear()
 
 void StrokeDraft::openStroke(char direction, char flow, char part)
 {
-    const QString header = StrokeHeader{direction, flow, part}.text();
+    const QString header = strokes::StrokeHeader{direction, flow, part}.text();
     m_strokeData += header;
     m_currentStroke = header;
 }
@@ -61,17 +61,17 @@ void StrokeDraft::setLastDirection(char direction)
 
 void StrokeDraft::switchLastFlow()
 {
-    switchLast(m_strokeData, QLatin1Char(kPauseFlow), QLatin1Char(kCombinedFlow));
+    switchLast(m_strokeData, QLatin1Char(strokes::kPauseFlow), QLatin1Char(strokes::kCombinedFlow));
 }
 
 void StrokeDraft::switchLastPart()
 {
-    switchLast(m_strokeData, QLatin1Char(kRadicalPart), QLatin1Char(kNonRadicalPart));
+    switchLast(m_strokeData, QLatin1Char(strokes::kRadicalPart), QLatin1Char(strokes::kNonRadicalPart));
 }
 
 QString StrokeDraft::page() const
 {
-    return AnimationPage::wrap(m_strokeData);
+    return strokes::AnimationPage::wrap(m_strokeData);
 }
 
 } // namespace authoring

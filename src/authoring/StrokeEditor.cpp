@@ -1,6 +1,6 @@
 #include "authoring/StrokeEditor.h"
 
-#include "authoring/StrokeData.h"
+#include "strokes/StrokeData.h"
 
 #include <array>
 
@@ -10,8 +10,9 @@ char StrokeEditor::directionTag(int option)
 {
     // Option 0 is the right-falling stroke, the others follow the legend's codes.
     static constexpr std::array<char, kDirectionOptions> kTags{
-        DirectionCode::kSouthEast, DirectionCode::kEast,      DirectionCode::kSouthEast, DirectionCode::kSouth,
-        DirectionCode::kSouthWest, DirectionCode::kNorthEast, DirectionCode::kNorthWest};
+        strokes::DirectionCode::kSouthEast, strokes::DirectionCode::kEast,      strokes::DirectionCode::kSouthEast,
+        strokes::DirectionCode::kSouth,     strokes::DirectionCode::kSouthWest, strokes::DirectionCode::kNorthEast,
+        strokes::DirectionCode::kNorthWest};
     return option >= 0 && option < kDirectionOptions ? kTags[size_t(option)] : '\0';
 }
 
@@ -99,7 +100,7 @@ void StrokeEditor::chooseDirection(int option)
 
 void StrokeEditor::chooseFlow(char flow)
 {
-    if (flow == m_flow || (flow != kPauseFlow && flow != kCombinedFlow))
+    if (flow == m_flow || (flow != strokes::kPauseFlow && flow != strokes::kCombinedFlow))
         return;
     m_flow = flow;
     rewriteHeader([this] { m_draft.switchLastFlow(); });
@@ -107,7 +108,7 @@ void StrokeEditor::chooseFlow(char flow)
 
 void StrokeEditor::choosePart(char part)
 {
-    if (part == m_part || (part != kRadicalPart && part != kNonRadicalPart))
+    if (part == m_part || (part != strokes::kRadicalPart && part != strokes::kNonRadicalPart))
         return;
     m_part = part;
     rewriteHeader([this] { m_draft.switchLastPart(); });

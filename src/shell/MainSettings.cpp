@@ -1,6 +1,6 @@
 #include "shell/MainSettings.h"
 
-#include "webservice/Bookkeeping.h"
+#include "exchange/Bookkeeping.h"
 
 #include "platform/Database.h"
 #include "platform/OleColor.h"
@@ -180,16 +180,16 @@ bool MainSettings::save(const QString& folder, const Record& record, QString* er
 std::optional<QString> MainSettings::readText(const QString& folder, const QString& name, QString* error)
 {
     // The record is made first when the file has none yet.
-    if (!webservice::Bookkeeping::isField(name, error) || !load(folder, error))
+    if (!exchange::Bookkeeping::isField(name, error) || !load(folder, error))
         return std::nullopt;
-    return webservice::Bookkeeping::readText(folder, name, error);
+    return exchange::Bookkeeping::readText(folder, name, error);
 }
 
 bool MainSettings::writeText(const QString& folder, const QString& name, const QString& value, QString* error)
 {
-    if (!webservice::Bookkeeping::isField(name, error) || !load(folder, error))
+    if (!exchange::Bookkeeping::isField(name, error) || !load(folder, error))
         return false;
-    return webservice::Bookkeeping::writeText(folder, name, value, error);
+    return exchange::Bookkeeping::writeText(folder, name, value, error);
 }
 
 } // namespace shell

@@ -1,8 +1,8 @@
 // The drawing pad under the mouse: points recorded, ink left, the picture kept.
-#include "authoring/PictureChecks.h"
-#include "authoring/StrokeData.h"
 #include "authoring/StrokeDraft.h"
 #include "authoring/ui/DrawingPad.h"
+#include "strokes/PictureChecks.h"
+#include "strokes/StrokeData.h"
 
 #include <QCoreApplication>
 #include <QListWidget>
@@ -12,7 +12,8 @@
 #include <gtest/gtest.h>
 
 using namespace authoring;
-using authoringtest::colourAt;
+using namespace strokes;
+using strokestest::colourAt;
 
 namespace {
 

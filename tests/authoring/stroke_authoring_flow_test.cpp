@@ -3,12 +3,13 @@
 // "Download Character", the finder and the study-list page, and uploads what
 // was traced over the captured picture.
 #include "service/ServiceLoopback.h"
+#include "support/Controls.h"
+#include "support/HeadlessTestMain.h"
 #include "support/PageLinks.h"
 #include "support/PinyinChoice.h"
 #include "support/ProgramFixture.h"
 #include "support/WindowShots.h"
 
-#include "authoring/AnimationPage.h"
 #include "authoring/CaptureFont.h"
 #include "authoring/ui/DrawingPad.h"
 #include "authoring/ui/FindCharacter.h"
@@ -17,9 +18,9 @@
 #include "authoring/ui/Strokeorderlist2.h"
 #include "authoring/ui/createanimation.h"
 #include "input/CharacterIndex.h"
+#include "strokes/AnimationPage.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -29,7 +30,9 @@
 #include <QTextBrowser>
 #include <QtTest>
 
+using authoring::DrawingPad;
 using authoring::Frmstrokes;
+using testsupport::control;
 
 namespace {
 
@@ -77,13 +80,13 @@ private:
         Frmstrokes& e = editor();
         QCOMPARE(e.editor().characterKey(), expected.key);
         QCOMPARE(e.windowTitle(), expected.key);
-        QCOMPARE(e.Label1->text(), QStringLiteral("Translation =") + expected.translation);
-        QCOMPARE(e.Label2->text(), QStringLiteral("Pinyin =") + expected.pinyin);
-        QCOMPARE(e.Radicals[0]->text(), expected.traditionalRadical);
-        QVERIFY(e.Command3->isEnabled());
+        QCOMPARE(control<QLabel>(e, "Label1")->text(), QStringLiteral("Translation =") + expected.translation);
+        QCOMPARE(control<QLabel>(e, "Label2")->text(), QStringLiteral("Pinyin =") + expected.pinyin);
+        QCOMPARE(control<QLineEdit>(e, "Radicals", 0)->text(), expected.traditionalRadical);
+        QVERIFY(control<QPushButton>(e, "Command3")->isEnabled());
         const QImage written(captureFile(), "BMP");
         QVERIFY(!written.isNull());
-        QCOMPARE(rgb(e.PicMe->picture().toImage()), rgb(written));
+        QCOMPARE(rgb(control<DrawingPad>(e, "PicMe")->picture().toImage()), rgb(written));
         QVERIFY(!m_app->windows.isLoaded<windows::CharacterCaptureWindow>());
     }
 
@@ -92,17 +95,17 @@ private:
     QString traceAndUpload()
     {
         Frmstrokes& e = editor();
-        e.Option1[1]->click();
-        e.Command3->click();
+        control<QRadioButton>(e, "Option1", 1)->click();
+        control<QPushButton>(e, "Command3")->click();
         for (const QPoint& at : {QPoint(40, 200), QPoint(400, 200)})
-            QTest::mouseClick(e.PicMe, Qt::LeftButton, {}, at);
-        e.Command4->click();
-        e.Command10->click();
-        e.Command2->click();
+            QTest::mouseClick(control<DrawingPad>(e, "PicMe"), Qt::LeftButton, {}, at);
+        control<QPushButton>(e, "Command4")->click();
+        control<QPushButton>(e, "Command10")->click();
+        control<QPushButton>(e, "Command2")->click();
         const QString traced = e.editor().draft().strokeData();
-        if (!traced.startsWith(QLatin1String("#1PR:")) || !e.Command5->isEnabled())
+        if (!traced.startsWith(QLatin1String("#1PR:")) || !control<QPushButton>(e, "Command5")->isEnabled())
             return QStringLiteral("<not traced: %1>").arg(traced);
-        e.Command5->click();
+        control<QPushButton>(e, "Command5")->click();
         return traced;
     }
 
@@ -147,34 +150,36 @@ private slots:
         Frmstrokes& e = editor();
         QVERIFY(!QFile::exists(captureFile()));
 
-        e.Command1->click();
+        control<QPushButton>(e, "Command1")->click();
         QCOMPARE(boxes(), QStringList{});
         verifyShown({QStringLiteral("19968"), QStringLiteral("one"), QStringLiteral("yi1"), QStringLiteral("一")});
-        const QImage first = rgb(e.PicMe->picture().toImage());
+        const QImage first = rgb(control<DrawingPad>(e, "PicMe")->picture().toImage());
 
         // The finder, from the editor's button, typed into as a contributor does.
-        e.Command11->click();
+        control<QPushButton>(e, "Command11")->click();
         auto& finder = static_cast<authoring::FindCharacter&>(m_app->windows.get<windows::CharacterFinderWindow>());
         QVERIFY(finder.isVisible());
-        finder.TextBox2->setFocus();
-        QTest::keyClicks(finder.TextBox2, QStringLiteral("zhong") + testsupport::choiceKey("zhong", "中"));
+        control<QLineEdit>(finder, "TextBox2")->setFocus();
+        QTest::keyClicks(control<QLineEdit>(finder, "TextBox2"),
+                         QStringLiteral("zhong") + testsupport::choiceKey("zhong", "中"));
         QCOMPARE(boxes(), QStringList{});
         verifyShown(
             {QStringLiteral("20013"), QStringLiteral("middle"), QStringLiteral("zhong1"), QStringLiteral("丨")});
-        QVERIFY(rgb(e.PicMe->picture().toImage()) != first);
+        QVERIFY(rgb(control<DrawingPad>(e, "PicMe")->picture().toImage()) != first);
         QVERIFY(!m_app->windows.isLoaded<windows::CharacterFinderWindow>());
         testsupport::saveShot(e, "stroke-authoring-after-finder.png");
 
         // The study list's page: the shipped list holds 你好.
-        e.Command12->click();
+        control<QPushButton>(e, "Command12")->click();
         auto& list =
             static_cast<authoring::Strokeorderlist2&>(m_app->windows.get<windows::StudyListAnimationsWindow>());
+        QTextBrowser* browser = control<QTextBrowser>(list, "Browser");
         QVERIFY(list.isVisible());
-        list.view->Command1->click();
+        control<QPushButton>(list, "Command1")->click();
         QCOMPARE(boxes(), QStringList{});
-        const QUrl link = testsupport::linkTo(list.view->Browser, QStringLiteral("好"));
-        QVERIFY2(link.isValid(), qPrintable(list.view->Browser->toPlainText().left(200)));
-        list.view->Browser->setSource(link);
+        const QUrl link = testsupport::linkTo(browser, QStringLiteral("好"));
+        QVERIFY2(link.isValid(), qPrintable(browser->toPlainText().left(200)));
+        browser->setSource(link);
         QCOMPARE(boxes(), QStringList{});
         verifyShown({QStringLiteral("22909"), QStringLiteral("good"), QStringLiteral("hao3"), QStringLiteral("女")});
         QVERIFY(!m_app->windows.isLoaded<windows::StudyListAnimationsWindow>());
@@ -191,39 +196,36 @@ private slots:
         e.findChild<QAction*>(QStringLiteral("mnuFont"))->trigger();
         QCOMPARE(authoring::captureFontName(), QStringLiteral("WenQuanYi Micro Hei"));
         auto& capture = static_cast<authoring::createanimation&>(m_app->windows.get<windows::CharacterCaptureWindow>());
-        QCOMPARE(capture.TextBox1->font().families().value(0), QStringLiteral("WenQuanYi Micro Hei"));
+        QCOMPARE(control<QLabel>(capture, "TextBox1")->font().families().value(0),
+                 QStringLiteral("WenQuanYi Micro Hei"));
         m_app->windows.unload(&capture);
 
-        e.Command1->click();
+        control<QPushButton>(e, "Command1")->click();
         QCOMPARE(e.editor().characterKey(), QStringLiteral("19968"));
         const QString traced = traceAndUpload();
         QCOMPARE(boxes(), QStringList{"Your animations have ben delivered"});
-        QCOMPARE(central("SELECT strokes FROM chinese WHERE nummer = 19968"), authoring::AnimationPage::wrap(traced));
-        QVERIFY(!e.Command5->isEnabled());
+        QCOMPARE(central("SELECT strokes FROM chinese WHERE nummer = 19968"), strokes::AnimationPage::wrap(traced));
+        QVERIFY(!control<QPushButton>(e, "Command5")->isEnabled());
         QCOMPARE(e.windowTitle(), QStringLiteral("Stroke Animations"));
 
         // The finder offers 人 too, which the service has no row for: the
         // upload is refused without blaming another contributor.
-        e.Command11->click();
+        control<QPushButton>(e, "Command11")->click();
         auto& finder = static_cast<authoring::FindCharacter&>(m_app->windows.get<windows::CharacterFinderWindow>());
-        QTest::keyClicks(finder.TextBox2, QStringLiteral("ren") + testsupport::choiceKey("ren", "人"));
+        QTest::keyClicks(control<QLineEdit>(finder, "TextBox2"),
+                         QStringLiteral("ren") + testsupport::choiceKey("ren", "人"));
         QCOMPARE(e.editor().characterKey(), QStringLiteral("20154"));
         const QString kept = traceAndUpload();
         QCOMPARE(boxes().value(1), QStringLiteral("The service does not know this character, so your animation was "
                                                   "not sent. Your strokes are kept."));
         QCOMPARE(e.editor().draft().strokeData(), kept);
-        QVERIFY(e.Command5->isEnabled());
+        QVERIFY(control<QPushButton>(e, "Command5")->isEnabled());
     }
 };
 
-// Headless unless the caller chose a platform, also when run outside CTest.
 int main(int argc, char** argv)
 {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    TestStrokeAuthoringFlow test;
-    return QTest::qExec(&test, argc, argv);
+    return testsupport::runHeadless<TestStrokeAuthoringFlow>(argc, argv);
 }
 
 #include "stroke_authoring_flow_test.moc"

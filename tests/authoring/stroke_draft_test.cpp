@@ -1,12 +1,13 @@
 // The stroke editor's text rules for building, changing and removing strokes.
-#include "authoring/AnimationPage.h"
 #include "authoring/StrokeDraft.h"
-#include "authoring/StrokeSamples.h"
+#include "strokes/AnimationPage.h"
+#include "strokes/StrokeSamples.h"
 
 #include <gtest/gtest.h>
 
 using namespace authoring;
-using authoringtest::kTwoStrokes;
+using namespace strokes;
+using strokestest::kTwoStrokes;
 
 TEST(StrokeDraftRules, BuildsChangesAndRemovesStrokes)
 {

@@ -4,25 +4,26 @@
 // must keep the traced work.
 #include "../webservice/FakeHttpServer.h"
 #include "service/ServiceLoopback.h"
+#include "support/Controls.h"
 #include "support/FakeStrokeHelpers.h"
+#include "support/HeadlessTestMain.h"
 #include "support/ProgramFixture.h"
 
-#include "authoring/AnimationPage.h"
 #include "authoring/CaptureFont.h"
 #include "authoring/ui/DrawingPad.h"
 #include "authoring/ui/Frmstrokes.h"
-#include "authoring/ui/StrokePlayer.h"
 #include "authoring/ui/Strokeorderchart.h"
 #include "dictionary/Schemas.h"
 #include "dictionary/ui/Strokeorder.h"
+#include "exchange/CharacterReservation.h"
+#include "exchange/ui/Dstrokes.h"
 #include "platform/ui/TwipsLayout.h"
 #include "shell/MainSettings.h"
-#include "webservice/CharacterReservation.h"
+#include "strokes/AnimationPage.h"
+#include "strokes/ui/StrokePlayer.h"
 #include "webservice/SOAPSender.h"
-#include "webservice/ui/Dstrokes.h"
 #include "windows/ContributionStatsWindow.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -37,7 +38,8 @@
 #include <algorithm>
 
 using namespace authoring;
-using webservice::CharacterReservation;
+using exchange::CharacterReservation;
+using testsupport::control;
 
 namespace {
 
@@ -78,20 +80,21 @@ struct Program : testsupport::ProgramFixture {
 // point, dragging ink on to the next.
 void trace(Frmstrokes& e, int direction, const QList<QPoint>& presses)
 {
-    e.Option1[size_t(direction)]->click();
-    e.Command3->click();
+    control<QRadioButton>(e, "Option1", direction)->click();
+    control<QPushButton>(e, "Command3")->click();
+    DrawingPad* pad = control<DrawingPad>(e, "PicMe");
     for (qsizetype i = 0; i < presses.size(); ++i) {
-        QTest::mousePress(e.PicMe, Qt::LeftButton, {}, presses[i]);
+        QTest::mousePress(pad, Qt::LeftButton, {}, presses[i]);
         if (i + 1 < presses.size()) {
             // Straight to the pad: a move through the window would carry the window's offset.
             const QPointF to = presses[i + 1];
-            QMouseEvent move(QEvent::MouseMove, to, e.PicMe->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, {});
-            QCoreApplication::sendEvent(e.PicMe, &move);
+            QMouseEvent move(QEvent::MouseMove, to, pad->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, {});
+            QCoreApplication::sendEvent(pad, &move);
         }
-        QTest::mouseRelease(e.PicMe, Qt::LeftButton, {}, i + 1 < presses.size() ? presses[i + 1] : presses[i]);
+        QTest::mouseRelease(pad, Qt::LeftButton, {}, i + 1 < presses.size() ? presses[i + 1] : presses[i]);
     }
-    e.Command4->click();
-    e.Command10->click();
+    control<QPushButton>(e, "Command4")->click();
+    control<QPushButton>(e, "Command10")->click();
 }
 
 QString central(const servicetest::Loopback& service, const QString& sql)
@@ -151,38 +154,39 @@ private slots:
         Program a(host);
         QVERIFY(shell::MainSettings::writeText(a.dir.path(), "nickname", "O'Neil"));
         Frmstrokes& e = a.editor();
-        QCOMPARE(e.Text1->text(), QStringLiteral("O'Neil"));
-        QVERIFY(!e.Command5->isEnabled());
+        QCOMPARE(control<QLineEdit>(e, "Text1")->text(), QStringLiteral("O'Neil"));
+        QVERIFY(!control<QPushButton>(e, "Command5")->isEnabled());
 
-        e.Command1->click();
+        control<QPushButton>(e, "Command1")->click();
         QCOMPARE(a.boxes(), QStringList{});
         QCOMPARE(e.editor().characterKey(), QStringLiteral("19968"));
         QCOMPARE(testsupport::FakeCaptureWindow::captured().last(), QStringLiteral("一 "));
-        QCOMPARE(e.Label1->text(), QStringLiteral("Translation =one"));
-        QCOMPARE(e.Label2->text(), QStringLiteral("Pinyin =yi1"));
-        QCOMPARE(e.Radicals[0]->text(), QStringLiteral("一"));
-        QVERIFY(!e.PicMe->picture().isNull());
-        QVERIFY(e.Command3->isEnabled());
+        QCOMPARE(control<QLabel>(e, "Label1")->text(), QStringLiteral("Translation =one"));
+        QCOMPARE(control<QLabel>(e, "Label2")->text(), QStringLiteral("Pinyin =yi1"));
+        QCOMPARE(control<QLineEdit>(e, "Radicals", 0)->text(), QStringLiteral("一"));
+        QVERIFY(!control<DrawingPad>(e, "PicMe")->picture().isNull());
+        QVERIFY(control<QPushButton>(e, "Command3")->isEnabled());
         QCOMPARE(central(*m_service, "SELECT taken FROM chinese WHERE chineseid = 2"),
                  QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
 
-        const int scale = e.PicMe->logicalDpiX() / 96;
+        const int scale = control<DrawingPad>(e, "PicMe")->logicalDpiX() / 96;
         auto at = [&](int x, int y) { return QPoint(x * qMax(scale, 1), y * qMax(scale, 1)); };
         trace(e, 1, {at(90, 214), at(395, 214)});
         QCOMPARE(e.editor().draft().strokeData(), QStringLiteral("#1PR:56,134;247,134;"));
         saveShot(e, "stroke-editor-traced.png");
-        e.Command2->click();
-        QVERIFY(e.browser->isVisible());
-        QCOMPARE(e.browser->strokeData().text(), e.editor().draft().strokeData());
-        QVERIFY(e.Command5->isEnabled());
-        e.browser->seek(e.browser->duration());
+        control<QPushButton>(e, "Command2")->click();
+        auto* player = control<strokes::StrokePlayer>(e, "browser");
+        QVERIFY(player->isVisible());
+        QCOMPARE(player->strokeData().text(), e.editor().draft().strokeData());
+        QVERIFY(control<QPushButton>(e, "Command5")->isEnabled());
+        player->seek(player->duration());
         saveShot(e, "stroke-editor-playing.png");
 
-        e.Command5->click();
+        control<QPushButton>(e, "Command5")->click();
         QCOMPARE(a.boxes(), QStringList{"Your animations have ben delivered"});
-        QVERIFY(!e.Command5->isEnabled());
+        QVERIFY(!control<QPushButton>(e, "Command5")->isEnabled());
         QCOMPARE(e.editor().draft().strokeData(), QString());
-        const QString page = AnimationPage::wrap(QStringLiteral("#1PR:56,134;247,134;"));
+        const QString page = strokes::AnimationPage::wrap(QStringLiteral("#1PR:56,134;247,134;"));
         QCOMPARE(central(*m_service, "SELECT strokes FROM chinese WHERE nummer = 19968"), page);
         QCOMPARE(central(*m_service, "SELECT madeby FROM chinese WHERE nummer = 19968"), QStringLiteral("O'Neil"));
 
@@ -193,16 +197,16 @@ private slots:
         QVERIFY(c
                 && c->run("INSERT INTO chinese (ChineseID, nummer, teckenkod) VALUES (2, 19968, '&H4E00')").isActive());
         QVERIFY(shell::MainSettings::writeText(b.dir.path(), "lastpost2", "2000-01-01 00:00:00"));
-        auto& download = static_cast<webservice::Dstrokes&>(b.windows.get<windows::AnimationDownloadWindow>());
-        download.Command4->click();
-        download.Command2->click();
-        QCOMPARE(download.list2->item(0)->text(), QStringLiteral("Downloaded"));
+        auto& download = static_cast<exchange::Dstrokes&>(b.windows.get<windows::AnimationDownloadWindow>());
+        control<QPushButton>(download, "Command4")->click();
+        control<QPushButton>(download, "Command2")->click();
+        QCOMPARE(control<QListWidget>(download, "list2")->item(0)->text(), QStringLiteral("Downloaded"));
         auto& viewer = static_cast<dictionary::Strokeorder&>(b.windows.get<windows::StrokeOrderViewerWindow>());
         viewer.Writehtml("&H4E00");
         QCOMPARE(viewer.Browser->strokeData().text(), QStringLiteral("#1PR:56,134;247,134;"));
 
         // The editor's name goes back to the settings when it closes.
-        e.Text1->setText(QStringLiteral("Anna"));
+        control<QLineEdit>(e, "Text1")->setText(QStringLiteral("Anna"));
         a.windows.unload(&e);
         QCOMPARE(a.column("Ownsettings.mdb", "Settings", "nickname").toString(), QStringLiteral("Anna"));
     }
@@ -210,7 +214,7 @@ private slots:
     void contributorsReservingAtOnceGetDifferentCharacters()
     {
         const QString host = m_service->host();
-        std::vector<webservice::ReservedCharacter> got(4);
+        std::vector<exchange::ReservedCharacter> got(4);
         std::vector<std::unique_ptr<QThread>> threads;
         for (size_t i = 0; i < got.size(); ++i) {
             threads.emplace_back(QThread::create([&got, i, host] {
@@ -231,11 +235,11 @@ private slots:
         // Nothing free is left: nothing is reserved and the editor says so.
         Program a(host);
         Frmstrokes& e = a.editor();
-        e.Command1->click();
+        control<QPushButton>(e, "Command1")->click();
         QCOMPARE(a.boxes(), QStringList{"Every character has been taken: there is no free character left on the "
                                         "service."});
         QCOMPARE(e.editor().characterKey(), QString());
-        QVERIFY(!e.Command3->isEnabled());
+        QVERIFY(!control<QPushButton>(e, "Command3")->isEnabled());
     }
 
     void aSecondUploadOfTheSameCharacterIsRefused()
@@ -247,26 +251,26 @@ private slots:
             Frmstrokes& e = p->editor();
             e.takeCharacter(handed);
             trace(e, 1, {QPoint(10, 10), QPoint(100, 10)});
-            e.Command2->click();
+            control<QPushButton>(e, "Command2")->click();
         }
-        a.editor().Command5->click();
+        control<QPushButton>(a.editor(), "Command5")->click();
         QCOMPARE(a.boxes(), QStringList{"Your animations have ben delivered"});
         const QString first = central(*m_service, "SELECT strokes FROM chinese WHERE nummer = 20108");
 
         Frmstrokes& late = b.editor();
-        late.Option1[3]->click();
-        late.Command3->click();
-        QTest::mouseClick(late.PicMe, Qt::LeftButton, {}, QPoint(50, 50));
-        late.Command4->click();
-        late.Command10->click();
-        late.Command2->click();
+        control<QRadioButton>(late, "Option1", 3)->click();
+        control<QPushButton>(late, "Command3")->click();
+        QTest::mouseClick(control<DrawingPad>(late, "PicMe"), Qt::LeftButton, {}, QPoint(50, 50));
+        control<QPushButton>(late, "Command4")->click();
+        control<QPushButton>(late, "Command10")->click();
+        control<QPushButton>(late, "Command2")->click();
         const QString work = late.editor().draft().strokeData();
-        late.Command5->click();
+        control<QPushButton>(late, "Command5")->click();
         QCOMPARE(b.boxes(), QStringList{"Another contributor has already delivered this character, so your animation "
                                         "was not sent. Your strokes are kept."});
         QCOMPARE(central(*m_service, "SELECT strokes FROM chinese WHERE nummer = 20108"), first);
         QCOMPARE(late.editor().draft().strokeData(), work);
-        QVERIFY(late.Command5->isEnabled());
+        QVERIFY(control<QPushButton>(late, "Command5")->isEnabled());
     }
 
     void failuresKeepTheWork_data()
@@ -293,23 +297,23 @@ private slots:
         Frmstrokes& e = a.editor();
         e.takeCharacter({QStringLiteral("-27073"), QStringLiteral("prefix"), QStringLiteral("a1"), {}, {}});
         trace(e, 4, {QPoint(30, 30), QPoint(10, 90)});
-        e.Command2->click();
+        control<QPushButton>(e, "Command2")->click();
         const QString work = e.editor().draft().strokeData();
 
-        e.Command5->click();
+        control<QPushButton>(e, "Command5")->click();
         QCOMPARE(a.boxes().size(), 1);
         QVERIFY2(a.boxes().first().startsWith(" Something went wrong and your animations is not send. Try again"),
                  qPrintable(a.boxes().first()));
         QCOMPARE(e.editor().draft().strokeData(), work);
         QCOMPARE(e.editor().characterKey(), QStringLiteral("-27073"));
-        QVERIFY(e.Command5->isEnabled());
+        QVERIFY(control<QPushButton>(e, "Command5")->isEnabled());
 
         // A download that fails keeps the traced character too.
-        e.Command1->click();
+        control<QPushButton>(e, "Command1")->click();
         QCOMPARE(a.boxes().size(), 2);
         QVERIFY2(a.boxes().last().startsWith("No character could be reserved: "), qPrintable(a.boxes().last()));
         QCOMPARE(e.editor().draft().strokeData(), work);
-        QCOMPARE(e.Label1->text(), QStringLiteral("Translation =prefix"));
+        QCOMPARE(control<QLabel>(e, "Label1")->text(), QStringLiteral("Translation =prefix"));
     }
 
     void handOverKeepsStrokesAndFontMenuSetsTheCaptureFont()
@@ -322,8 +326,8 @@ private slots:
         e.takeCharacter({QStringLiteral("20108"), QString(), std::nullopt, {}, {}});
         QCOMPARE(e.editor().characterKey(), QStringLiteral("20108"));
         QCOMPARE(e.editor().draft().strokeData(), QStringLiteral("#1PR:3,3;"));
-        QCOMPARE(e.Label1->text(), QStringLiteral("Translation ="));
-        QCOMPARE(e.Label2->text(), QStringLiteral("Pinyin =yi1"));
+        QCOMPARE(control<QLabel>(e, "Label1")->text(), QStringLiteral("Translation ="));
+        QCOMPARE(control<QLabel>(e, "Label2")->text(), QStringLiteral("Pinyin =yi1"));
 
         a.dialogs.fontAnswer = std::nullopt;
         e.mnuFont_Click();
@@ -338,17 +342,17 @@ private slots:
         Program a(m_service->host());
         Frmstrokes& e = a.editor();
         // The other helpers open from their buttons and the File menu.
-        e.Command11->click();
-        e.Command12->click();
-        e.Command13->click();
+        control<QPushButton>(e, "Command11")->click();
+        control<QPushButton>(e, "Command12")->click();
+        control<QPushButton>(e, "Command13")->click();
         e.findChild<QAction*>(QStringLiteral("mnuStatistics"))->trigger();
         QVERIFY(a.windows.find<windows::CharacterFinderWindow>()->isVisible());
         QVERIFY(a.windows.find<windows::StudyListAnimationsWindow>()->isVisible());
         QVERIFY(a.windows.find<windows::TraditionalAnimationsWindow>()->isVisible());
         QVERIFY(a.windows.find<windows::ContributionStatsWindow>()->isVisible());
 
-        e.Command8->click();
-        e.Command8->click();
+        control<QPushButton>(e, "Command8")->click();
+        control<QPushButton>(e, "Command8")->click();
         auto* chart = a.windows.find<windows::StrokeOrderChartWindow>();
         QVERIFY(chart && chart->isVisible());
         const std::vector<platform::Window*> loaded = a.windows.loaded();
@@ -357,23 +361,18 @@ private slots:
                  1);
         auto& c = static_cast<Strokeorderchart&>(*chart);
         QCOMPARE(Strokeorderchart::panelTitles().size(), 7);
-        QCOMPARE(c.imgClose->geometry().right() + 1, c.width() - platform::twipsToPixels(&c, 70));
+        QCOMPARE(control<QLabel>(c, "imgClose")->geometry().right() + 1, c.width() - platform::twipsToPixels(&c, 70));
         saveShot(c, "stroke-order-chart.png");
-        QTest::mousePress(c.imgClose, Qt::RightButton);
+        QTest::mousePress(control<QLabel>(c, "imgClose"), Qt::RightButton);
         QVERIFY(a.windows.isLoaded<windows::StrokeOrderChartWindow>());
-        QTest::mousePress(c.imgClose, Qt::LeftButton);
+        QTest::mousePress(control<QLabel>(c, "imgClose"), Qt::LeftButton);
         QVERIFY(!a.windows.isLoaded<windows::StrokeOrderChartWindow>());
     }
 };
 
-// Headless unless the caller chose a platform, also when run outside CTest.
 int main(int argc, char** argv)
 {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    TestStrokeEditorWindow test;
-    return QTest::qExec(&test, argc, argv);
+    return testsupport::runHeadless<TestStrokeEditorWindow>(argc, argv);
 }
 
 #include "stroke_editor_window_test.moc"

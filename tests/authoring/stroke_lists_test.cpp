@@ -1,5 +1,7 @@
 #include "service/ServiceLoopback.h"
 #include "support/CaptionChecks.h"
+#include "support/Controls.h"
+#include "support/HeadlessTestMain.h"
 #include "support/PageLinks.h"
 #include "support/PinyinChoice.h"
 #include "support/RecordingDialogs.h"
@@ -34,6 +36,7 @@ using authoring::FindCharacter;
 using authoring::Strokeorderlist2;
 using authoring::Strokeorderlist3;
 using testsupport::choiceKey;
+using testsupport::control;
 using testsupport::linkTo;
 using testsupport::savePicture;
 using testsupport::saveShot;
@@ -107,10 +110,10 @@ private slots:
                                     "('19968:20154:20013:', '<i>yi</i>', 'it''s \"one\"')");
         auto& list = static_cast<Strokeorderlist2&>(m_windows->get<windows::StudyListAnimationsWindow>());
         list.show();
-        QTextBrowser* browser = list.view->Browser;
+        QTextBrowser* browser = control<QTextBrowser>(list, "Browser");
         QCOMPARE(browser->source().fileName(), QStringLiteral("start.html"));
 
-        list.view->Command1->click();
+        control<QPushButton>(list, "Command1")->click();
         QCOMPARE(list.windowTitle(), QStringLiteral("2"));
         QCOMPARE(pages(), (QStringList{"19968.html", "20013.html", "List1.html"}));
         // Shown as text, never as markup.
@@ -126,7 +129,7 @@ private slots:
         QVERIFY(m_windows->isLoaded<windows::StudyListAnimationsWindow>());
         QVERIFY(editor().taken.isEmpty());
 
-        list.view->Command2->click(); // back to the list: no pick
+        control<QPushButton>(list, "Command2")->click(); // back to the list: no pick
         QCOMPARE(browser->source().fileName(), QStringLiteral("List1.html"));
         QCOMPARE(m_dialogs->boxes.size(), 1);
 
@@ -155,8 +158,9 @@ private slots:
         local("vivovarivedovi.mdb", "INSERT INTO List1 (Chinese) VALUES ('20013:')");
         m_service.reset(); // nobody listens there now
         auto& list = static_cast<Strokeorderlist2&>(m_windows->get<windows::StudyListAnimationsWindow>());
-        list.view->Command1->click();
-        list.view->Browser->setSource(linkTo(list.view->Browser, QStringLiteral("中")));
+        QTextBrowser* browser = control<QTextBrowser>(list, "Browser");
+        control<QPushButton>(list, "Command1")->click();
+        browser->setSource(linkTo(browser, QStringLiteral("中")));
         QCOMPARE(m_dialogs->boxes.size(), 1);
         QVERIFY2(m_dialogs->boxes.front().text.contains("cannot reach the service"),
                  qPrintable(m_dialogs->boxes.front().text));
@@ -165,7 +169,7 @@ private slots:
         QVERIFY(!QFile::exists(m_folder->filePath("inkorg/0.bmp")));
 
         // A page name that is no character number is not asked about.
-        list.view->Browser->setSource(QUrl::fromLocalFile(m_folder->filePath("Start.html")));
+        browser->setSource(QUrl::fromLocalFile(m_folder->filePath("Start.html")));
         QCOMPARE(m_dialogs->boxes.size(), 2);
         QVERIFY(m_dialogs->boxes.last().text.contains("not a character"));
 
@@ -180,9 +184,9 @@ private slots:
     {
         QFile::remove(m_folder->filePath("vivovarivedovi.mdb"));
         auto& list = static_cast<Strokeorderlist2&>(m_windows->get<windows::StudyListAnimationsWindow>());
-        list.view->Command1->click();
+        control<QPushButton>(list, "Command1")->click();
         QCOMPARE(m_dialogs->boxes.size(), 1);
-        QCOMPARE(list.view->Browser->source().fileName(), QStringLiteral("start.html"));
+        QCOMPARE(control<QTextBrowser>(list, "Browser")->source().fileName(), QStringLiteral("start.html"));
     }
 
     void theTraditionalFormsPageKeysByTheFormsOwnNumber()
@@ -194,25 +198,28 @@ private slots:
         QVERIFY(other.open(QIODevice::WriteOnly));
         other.close();
         auto& list = static_cast<Strokeorderlist3&>(m_windows->get<windows::TraditionalAnimationsWindow>());
-        list.view->Command1->click();
+        QTextBrowser* browser = control<QTextBrowser>(list, "Browser");
+        control<QPushButton>(list, "Command1")->click();
         QCOMPARE(list.windowTitle(), QStringLiteral("1"));
         QCOMPARE(pages(), (QStringList{"26360.html", "7.html", "List1.html"})); // nothing deleted first
-        QVERIFY(list.view->Browser->toPlainText().contains(QStringLiteral("書")));
+        QVERIFY(browser->toPlainText().contains(QStringLiteral("書")));
 
         // A finder with typed pinyin is emptied by the pick, and not shown.
         input::characterIndex().LoadSimplifiedTables();
         input::characterIndex().LoadSimplifiedCodeTexts();
         auto& finder = static_cast<FindCharacter&>(m_windows->get<windows::CharacterFinderWindow>());
-        QTest::keyClicks(finder.TextBox2, "shu");
-        QVERIFY(!finder.Label2->text().isEmpty());
+        QLineEdit* textBox2 = control<QLineEdit>(finder, "TextBox2");
+        QLabel* label2 = control<QLabel>(finder, "Label2");
+        QTest::keyClicks(textBox2, "shu");
+        QVERIFY(!label2->text().isEmpty());
 
-        list.view->Browser->setSource(linkTo(list.view->Browser, QStringLiteral("書")));
+        browser->setSource(linkTo(browser, QStringLiteral("書")));
         QCOMPARE(boxes(), QStringList{});
-        QCOMPARE(finder.TextBox2->text(), QString());
-        QCOMPARE(finder.Label2->text(), QString());
+        QCOMPARE(textBox2->text(), QString());
+        QCOMPARE(label2->text(), QString());
         QVERIFY(!finder.isVisible());
-        QTest::keyClicks(finder.TextBox2, "zhong"); // and types afresh
-        QVERIFY(finder.Label2->text().contains(QStringLiteral("中")));
+        QTest::keyClicks(textBox2, "zhong"); // and types afresh
+        QVERIFY(label2->text().contains(QStringLiteral("中")));
         QCOMPARE(editor().taken.size(), 1);
         const windows::HandedCharacter& handed = editor().taken.front();
         QCOMPARE(handed.key, QStringLiteral("26360"));
@@ -230,23 +237,25 @@ private slots:
         index.LoadSimplifiedTables();
         index.LoadSimplifiedCodeTexts();
         auto& finder = static_cast<FindCharacter&>(m_windows->get<windows::CharacterFinderWindow>());
+        QLineEdit* textBox2 = control<QLineEdit>(finder, "TextBox2");
+        QLabel* label2 = control<QLabel>(finder, "Label2");
         finder.show();
         QVERIFY(QTest::qWaitForWindowExposed(&finder));
-        finder.TextBox2->setFocus();
-        QTest::keyClicks(finder.TextBox2, "zhong");
-        QVERIFY(finder.Label2->text().contains(QStringLiteral("中")));
+        textBox2->setFocus();
+        QTest::keyClicks(textBox2, "zhong");
+        QVERIFY(label2->text().contains(QStringLiteral("中")));
         saveShot(finder, "findcharacter.png");
         QCOMPARE(testsupport::cutOffControls(&finder).join('\n'), QString());
         const QString digit = choiceKey("zhong", QStringLiteral("中"));
 
-        QTest::keyClicks(finder.TextBox2, digit);
+        QTest::keyClicks(textBox2, digit);
         QCOMPARE(boxes(), QStringList{"Sorry, that character is already done, choose another"});
-        QCOMPARE(finder.TextBox2->text(), QStringLiteral("zhong") + digit);
-        QVERIFY(finder.Label2->text().contains(QStringLiteral("中")));
+        QCOMPARE(textBox2->text(), QStringLiteral("zhong") + digit);
+        QVERIFY(label2->text().contains(QStringLiteral("中")));
         QVERIFY(editor().taken.isEmpty());
 
         central("UPDATE chinese SET strokes = NULL WHERE nummer = 20013");
-        QTest::keyClicks(finder.TextBox2, digit);
+        QTest::keyClicks(textBox2, digit);
         QCOMPARE(m_dialogs->boxes.size(), 1);
         QCOMPARE(editor().taken.size(), 1);
         QCOMPARE(editor().taken.front().key, QStringLiteral("20013"));
@@ -260,23 +269,25 @@ private slots:
     {
         m_host = QStringLiteral("127.0.0.1:1");
         auto& finder = static_cast<FindCharacter&>(m_windows->get<windows::CharacterFinderWindow>());
+        QLineEdit* textBox2 = control<QLineEdit>(finder, "TextBox2");
+        QPlainTextEdit* textBox3 = control<QPlainTextEdit>(finder, "TextBox3");
         finder.show();
         QVERIFY(QTest::qWaitForWindowExposed(&finder));
-        QTest::keyClicks(finder.TextBox2, "zhong1");
+        QTest::keyClicks(textBox2, "zhong1");
         QCOMPARE(m_dialogs->boxes.size(), 1);
         QVERIFY(m_dialogs->boxes.front().text.contains("cannot reach the service"));
-        QCOMPARE(finder.TextBox2->text(), QStringLiteral("zhong1"));
+        QCOMPARE(textBox2->text(), QStringLiteral("zhong1"));
         QVERIFY(editor().taken.isEmpty());
         QVERIFY(m_windows->isLoaded<windows::CharacterFinderWindow>());
 
         // Enter and Backspace on an empty box act on the chosen characters.
         finder.clearInput();
-        QCOMPARE(finder.Label2->text(), QString());
-        finder.TextBox3->setPlainText(QStringLiteral("中文"));
-        QTest::keyClick(finder.TextBox2, Qt::Key_Backspace);
-        QCOMPARE(finder.TextBox3->toPlainText(), QStringLiteral("中"));
-        QTest::keyClick(finder.TextBox2, Qt::Key_Return);
-        QCOMPARE(finder.TextBox3->toPlainText(), QStringLiteral("\n")); // the box shows CR LF as one break
+        QCOMPARE(control<QLabel>(finder, "Label2")->text(), QString());
+        textBox3->setPlainText(QStringLiteral("中文"));
+        QTest::keyClick(textBox2, Qt::Key_Backspace);
+        QCOMPARE(textBox3->toPlainText(), QStringLiteral("中"));
+        QTest::keyClick(textBox2, Qt::Key_Return);
+        QCOMPARE(textBox3->toPlainText(), QStringLiteral("\n")); // the box shows CR LF as one break
     }
 
     void theFinderSwitchesTheSetForEveryPinyinBox()
@@ -285,10 +296,10 @@ private slots:
         index.LoadSimplifiedTables();
         index.LoadSimplifiedCodeTexts();
         auto& finder = static_cast<FindCharacter&>(m_windows->get<windows::CharacterFinderWindow>());
-        finder.Option2[1]->click();
+        control<QRadioButton>(finder, "Option2", 1)->click();
         QCOMPARE(choiceKey("shu", QStringLiteral("書")).size(), 1);
         QVERIFY(index.CodeTextTable(int(index.FindSyllableRange(u"shu").FirstIndex)).toInt() != 0);
-        finder.Option2[0]->click();
+        control<QRadioButton>(finder, "Option2", 0)->click();
         QCOMPARE(choiceKey("shu", QStringLiteral("书")).size(), 1);
     }
 
@@ -310,11 +321,15 @@ private slots:
 
         authoring::setCaptureFontName(QStringLiteral("WenQuanYi Micro Hei"));
         auto& again = static_cast<authoring::createanimation&>(m_windows->get<windows::CharacterCaptureWindow>());
-        QCOMPARE(again.TextBox1->font().families().front(), QStringLiteral("WenQuanYi Micro Hei"));
+        QCOMPARE(control<QLabel>(again, "TextBox1")->font().families().front(), QStringLiteral("WenQuanYi Micro Hei"));
         QVERIFY(again.captureCharacter(QStringLiteral("永 ")));
         QVERIFY(this->capture() != first);
     }
 };
 
-QTEST_MAIN(TestStrokeLists)
+int main(int argc, char** argv)
+{
+    return testsupport::runHeadless<TestStrokeLists>(argc, argv);
+}
+
 #include "stroke_lists_test.moc"

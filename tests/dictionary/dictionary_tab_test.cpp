@@ -8,7 +8,6 @@
 #include "shell/ui/omvandling.h"
 #include "support/Controls.h"
 #include "support/ProgramFixture.h"
-#include "webservice/MissingWordsFile.h"
 #include "widgets/SpeechPanel.h"
 #include "windows/CharacterCardWindow.h"
 #include "windows/StrokeOrderViewerWindow.h"

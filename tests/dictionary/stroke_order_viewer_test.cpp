@@ -1,12 +1,13 @@
 // The stroke-order viewer against a small character database in a temporary
 // program folder: the page file it writes, what it plays, what it says when
 // a character has no animation or a damaged one, and how it looks.
-#include "authoring/AnimationPage.h"
-#include "authoring/ui/StrokePlayer.h"
 #include "dictionary/Schemas.h"
 #include "dictionary/ui/Strokeorder.h"
 #include "platform/ui/AppContext.h"
 #include "platform/ui/WindowRegistry.h"
+#include "strokes/AnimationPage.h"
+#include "strokes/ui/StrokePlayer.h"
+#include "support/Controls.h"
 #include "support/RecordingDialogs.h"
 
 #include <QCoreApplication>
@@ -18,7 +19,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-using authoring::AnimationPage;
+using strokes::AnimationPage;
 
 namespace {
 
@@ -159,7 +160,7 @@ TEST_F(Viewer, Screenshot)
     const QString folder = QStringLiteral(VELMORA_BUILD_TREE "/tests/screenshots");
     QDir().mkpath(folder);
     EXPECT_TRUE(shot.save(QDir(folder).filePath("stroke-order-viewer.png")));
-    EXPECT_EQ(window.Browser->progressLabel->text(), "Stroke 5 of 6");
+    EXPECT_EQ(testsupport::control<QLabel>(*window.Browser, "progressLabel")->text(), "Stroke 5 of 6");
 
     window.Writehtml("&H4e00");
     window.grab().toImage().save(QDir(folder).filePath("stroke-order-viewer-none.png"));

@@ -1,4 +1,5 @@
 #include "dictionary/ui/AutoLookupTab.h"
+#include "exchange/MissingWordsFile.h"
 #include "platform/Database.h"
 #include "shell/Globals.h"
 #include "shell/MainSettings.h"
@@ -7,7 +8,6 @@
 #include "support/FakeSpeechEngine.h"
 #include "support/ProgramFixture.h"
 #include "translator/ui/frmkina.h"
-#include "webservice/MissingWordsFile.h"
 #include "widgets/SpeechPanel.h"
 
 #include <QCheckBox>
@@ -133,8 +133,8 @@ TEST(MainWindowTest, ShowsTheNumberOfMissingWords)
         EXPECT_EQ(control<QLabel>(f.windows.get<omvandling>(), "LblNr")->text(), "0"); // no file yet
     }
     Fixture f;
-    webservice::MissingWordsFile::append(f.dir.path(), "water");
-    webservice::MissingWordsFile::append(f.dir.path(), "tea");
+    exchange::MissingWordsFile::append(f.dir.path(), "water");
+    exchange::MissingWordsFile::append(f.dir.path(), "tea");
     EXPECT_EQ(control<QLabel>(f.windows.get<omvandling>(), "LblNr")->text(), "2");
 }
 

@@ -1,5 +1,6 @@
 #include "authoring/ui/DrawingPad.h"
 
+#include "platform/Twips.h"
 #include "platform/ui/TwipsLayout.h"
 
 #include <QCoreApplication>
@@ -35,8 +36,9 @@ void DrawingPad::clearInk()
 
 double DrawingPad::padScale() const
 {
-    const int dpi = logicalDpiX();
-    return dpi > 0 ? 96.0 / dpi : 1.0;
+    // One pixel of this screen in twips, and those twips in pad pixels.
+    using platform::Twips;
+    return Twips::toPixels(Twips::fromPixels(1.0, Twips::dpiOf(this)));
 }
 
 QPointF DrawingPad::toPad(QPointF widgetPosition) const

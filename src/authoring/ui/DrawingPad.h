@@ -52,8 +52,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
-    // The pad's own pixels are those of a 96 dpi screen (15 twips each), so
-    // that points keep their units on any screen.
+    // Pad pixels are the pixels platform::Twips counts when no screen is
+    // named, so that points keep their units on any screen.
     QPointF toPad(QPointF widgetPosition) const;
     double padScale() const;
 

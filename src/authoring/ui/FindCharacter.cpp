@@ -1,5 +1,6 @@
 #include "authoring/ui/FindCharacter.h"
 
+#include "authoring/ui/FindCharacterControls.h"
 #include "authoring/ui/HandOver.h"
 #include "input/CharacterIndex.h"
 #include "input/CodeText.h"
@@ -35,42 +36,45 @@ QFont chineseFont(double points, bool bold)
 
 FindCharacter::FindCharacter(platform::AppContext& context)
     : windows::CharacterFinderWindow(context)
+    , m_ui(std::make_unique<Controls>())
     , m_service([this] { return this->context().serviceHost ? this->context().serviceHost() : QString(); })
 {
     setObjectName(QStringLiteral("FindCharacter"));
     setWindowTitle(QStringLiteral("Find Character"));
-    Image15 = new QLabel(this);
-    Image15->setObjectName(QStringLiteral("Image15"));
-    Image15->hide();
-    Label2 = new QLabel(this);
-    Label2->setObjectName(QStringLiteral("Label2"));
-    Label2->setFont(chineseFont(18, false));
-    platform::place(Label2, 0, 0, 10695, 495);
-    TextBox3 = new QPlainTextEdit(this);
-    TextBox3->setObjectName(QStringLiteral("TextBox3"));
-    TextBox3->setReadOnly(true);
-    TextBox3->setFont(chineseFont(36, true));
-    platform::place(TextBox3, 0, 480, 10695, 1170);
-    TextBox2 = new QLineEdit(this);
-    TextBox2->setObjectName(QStringLiteral("TextBox2"));
+    m_ui->Image15 = new QLabel(this);
+    m_ui->Image15->setObjectName(QStringLiteral("Image15"));
+    m_ui->Image15->hide();
+    m_ui->Label2 = new QLabel(this);
+    m_ui->Label2->setObjectName(QStringLiteral("Label2"));
+    m_ui->Label2->setFont(chineseFont(18, false));
+    platform::place(m_ui->Label2, 0, 0, 10695, 495);
+    m_ui->TextBox3 = new QPlainTextEdit(this);
+    m_ui->TextBox3->setObjectName(QStringLiteral("TextBox3"));
+    m_ui->TextBox3->setReadOnly(true);
+    m_ui->TextBox3->setFont(chineseFont(36, true));
+    platform::place(m_ui->TextBox3, 0, 480, 10695, 1170);
+    m_ui->TextBox2 = new QLineEdit(this);
+    m_ui->TextBox2->setObjectName(QStringLiteral("TextBox2"));
     QFont typed(QStringLiteral("MS Song"));
     typed.setPointSizeF(14.25);
     typed.setBold(true);
-    TextBox2->setFont(typed);
-    platform::place(TextBox2, 0, 1800, 10665, 495);
-    Option2[0] = new QRadioButton(QStringLiteral("Simplified"), this);
-    Option2[1] = new QRadioButton(QStringLiteral("Traditional"), this);
+    m_ui->TextBox2->setFont(typed);
+    platform::place(m_ui->TextBox2, 0, 1800, 10665, 495);
+    m_ui->Option2[0] = new QRadioButton(QStringLiteral("Simplified"), this);
+    m_ui->Option2[1] = new QRadioButton(QStringLiteral("Traditional"), this);
     for (int i = 0; i < 2; ++i) {
-        Option2[i]->setObjectName(QStringLiteral("Option2_%1").arg(i));
-        Option2[i]->setAutoFillBackground(true);
+        m_ui->Option2[i]->setObjectName(QStringLiteral("Option2_%1").arg(i));
+        m_ui->Option2[i]->setAutoFillBackground(true);
         // The first option ends where the second begins rather than a pixel under it.
-        platform::place(Option2[i], 0, 2280 + 240 * i, 1695, i == 0 ? 240 : 255);
-        connect(Option2[i], &QRadioButton::clicked, this, &FindCharacter::Option2_Click);
+        platform::place(m_ui->Option2[i], 0, 2280 + 240 * i, 1695, i == 0 ? 240 : 255);
+        connect(m_ui->Option2[i], &QRadioButton::clicked, this, &FindCharacter::Option2_Click);
     }
-    Option2[0]->setChecked(true);
+    m_ui->Option2[0]->setChecked(true);
     setFixedSize(platform::twipsToPixels(this, 10710), platform::twipsToPixels(this, 2895));
     makeInput();
 }
+
+FindCharacter::~FindCharacter() = default;
 
 void FindCharacter::makeInput()
 {
@@ -78,58 +82,58 @@ void FindCharacter::makeInput()
     const input::PinyinBoxPolicy policy{input::PinyinBoxPolicy::TypedAt::Caret, input::PinyinBoxPolicy::Enter::Nothing,
                                         input::PinyinBoxPolicy::Backspace::Nothing, true};
     input::PinyinInputMethod::Io io;
-    io.target = [this] { return TextBox3->toPlainText(); };
-    io.setTarget = [this](const QString& text) { TextBox3->setPlainText(text); };
+    io.target = [this] { return m_ui->TextBox3->toPlainText(); };
+    io.setTarget = [this](const QString& text) { m_ui->TextBox3->setPlainText(text); };
     io.hideWindow = [this] { hide(); };
     io.choice = [this](int row) { return offer(row); };
-    m_input = new input::PinyinBox(TextBox2, Label2, policy, std::move(io), input::characterIndex());
+    m_input = new input::PinyinBox(m_ui->TextBox2, m_ui->Label2, policy, std::move(io), input::characterIndex());
     // Installed after the input method's filter, so it sees the keys first.
-    TextBox2->removeEventFilter(this);
-    TextBox2->installEventFilter(this);
+    m_ui->TextBox2->removeEventFilter(this);
+    m_ui->TextBox2->installEventFilter(this);
 }
 
 void FindCharacter::onLoad()
 {
     m_service.restart();
-    widgets::TileFormBackground(this, Image15, context().folder.path());
+    widgets::TileFormBackground(this, m_ui->Image15, context().folder.path());
 }
 
 void FindCharacter::clearInput()
 {
     // A fresh input method: its page and line start over with the box.
     delete m_input;
-    TextBox2->clear();
-    Label2->clear();
+    m_ui->TextBox2->clear();
+    m_ui->Label2->clear();
     makeInput();
 }
 
 void FindCharacter::Option2_Click()
 {
     input::CharacterIndex& index = input::characterIndex();
-    if (Option2[0]->isChecked()) {
+    if (m_ui->Option2[0]->isChecked()) {
         index.LoadSimplifiedTables();
         index.LoadSimplifiedCodeTexts();
-    } else if (Option2[1]->isChecked()) {
+    } else if (m_ui->Option2[1]->isChecked()) {
         index.LoadTraditionalTables();
         index.LoadTraditionalCodeTexts();
     }
-    TextBox2->setFocus();
+    m_ui->TextBox2->setFocus();
 }
 
 bool FindCharacter::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == TextBox2 && event->type() == QEvent::KeyPress && TextBox2->text().isEmpty()) {
+    if (watched == m_ui->TextBox2 && event->type() == QEvent::KeyPress && m_ui->TextBox2->text().isEmpty()) {
         const int key = platform::KeyMap::virtualKey(static_cast<QKeyEvent*>(event));
         if (key == platform::KeyMap::Enter) {
-            TextBox3->setPlainText(QStringLiteral("\r\n"));
-            TextBox2->setFocus();
+            m_ui->TextBox3->setPlainText(QStringLiteral("\r\n"));
+            m_ui->TextBox2->setFocus();
             return true;
         }
         if (key == platform::KeyMap::Backspace) {
-            const QString chosen = TextBox3->toPlainText();
+            const QString chosen = m_ui->TextBox3->toPlainText();
             if (!chosen.isEmpty())
-                TextBox3->setPlainText(chosen.chopped(1));
-            TextBox2->setFocus();
+                m_ui->TextBox3->setPlainText(chosen.chopped(1));
+            m_ui->TextBox2->setFocus();
             return true;
         }
     }
@@ -145,7 +149,7 @@ bool FindCharacter::offer(int row)
     const QString key = character.size() == 1 ? input::codeTextOf(character.front().unicode()) : QString();
     if (!handOverCharacter(*this, m_service, key))
         return false;
-    TextBox3->setPlainText(TextBox3->toPlainText() + character);
+    m_ui->TextBox3->setPlainText(m_ui->TextBox3->toPlainText() + character);
     setWindowTitle(key);
     if (context().windows) {
         context().windows->get<windows::StrokeEditorWindow>().setWindowTitle(key);

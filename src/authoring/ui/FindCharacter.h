@@ -3,12 +3,7 @@
 #include "authoring/CharacterService.h"
 #include "windows/CharacterFinderWindow.h"
 
-#include <array>
-
-class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
-class QRadioButton;
+#include <memory>
 
 namespace input {
 class PinyinBox;
@@ -23,23 +18,19 @@ class FindCharacter : public windows::CharacterFinderWindow {
     Q_OBJECT
 public:
     explicit FindCharacter(platform::AppContext& context);
+    ~FindCharacter() override;
 
     void onLoad() override;
     void clearInput() override;
     void Option2_Click();
 
-    // NOLINTBEGIN(readability-identifier-naming): the controls keep their design names
-    QLabel* Label2;
-    QPlainTextEdit* TextBox3;
-    QLineEdit* TextBox2;
-    std::array<QRadioButton*, 2> Option2;
-    QLabel* Image15;
-    // NOLINTEND(readability-identifier-naming)
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    struct Controls;
+    std::unique_ptr<Controls> m_ui;
+
     void makeInput();
     bool offer(int row);
 

@@ -1,21 +1,22 @@
 #include "authoring/ui/Frmstrokes.h"
 
-#include "authoring/AnimationPage.h"
 #include "authoring/CaptureFont.h"
 #include "authoring/CharacterService.h"
 #include "authoring/Log.h"
-#include "authoring/PageFile.h"
-#include "authoring/StrokeData.h"
 #include "authoring/ui/DrawingPad.h"
+#include "authoring/ui/FrmstrokesControls.h"
 #include "authoring/ui/StrokeLegend.h"
-#include "authoring/ui/StrokePlayer.h"
+#include "exchange/AnimationDownload.h"
+#include "exchange/Bookkeeping.h"
+#include "exchange/CharacterReservation.h"
 #include "platform/ui/AppContext.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/TwipsLayout.h"
 #include "platform/ui/WindowRegistry.h"
-#include "webservice/AnimationDownload.h"
-#include "webservice/Bookkeeping.h"
-#include "webservice/CharacterReservation.h"
+#include "strokes/AnimationPage.h"
+#include "strokes/PageFile.h"
+#include "strokes/StrokeData.h"
+#include "strokes/ui/StrokePlayer.h"
 #include "webservice/SOAPSender.h"
 #include "widgets/TileBackground.h"
 #include "windows/CharacterCaptureWindow.h"
@@ -82,147 +83,151 @@ void showWindow(platform::AppContext& context)
 
 } // namespace
 
-Frmstrokes::Frmstrokes(platform::AppContext& context) : windows::StrokeEditorWindow(context)
+Frmstrokes::Frmstrokes(platform::AppContext& context)
+    : windows::StrokeEditorWindow(context)
+    , m_ui(std::make_unique<Controls>())
 {
     setObjectName(QStringLiteral("Frmstrokes"));
     setWindowTitle(kCaption);
-    Image15 = new QLabel(this);
-    Image15->setObjectName(QStringLiteral("Image15"));
-    Image15->hide();
+    m_ui->Image15 = new QLabel(this);
+    m_ui->Image15->setObjectName(QStringLiteral("Image15"));
+    m_ui->Image15->hide();
 
     // The pad and the player share one place; one of them shows.
     auto* place = new QWidget(this);
     auto* placeGrid = new QGridLayout(place);
     placeGrid->setContentsMargins(0, 0, 0, 0);
-    PicMe = new DrawingPad(place);
+    m_ui->PicMe = new DrawingPad(place);
     const int side = platform::twipsToPixels(this, 7000);
-    PicMe->setFixedSize(side, side);
-    browser = new StrokePlayer(place);
-    browser->setObjectName(QStringLiteral("browser"));
-    browser->setFixedSize(side, side);
-    browser->hide();
-    placeGrid->addWidget(PicMe, 0, 0);
-    placeGrid->addWidget(browser, 0, 0);
-    Label6 = new QLabel(this);
-    Label6->setObjectName(QStringLiteral("Label6"));
-    QFont readout = Label6->font();
+    m_ui->PicMe->setFixedSize(side, side);
+    m_ui->browser = new strokes::StrokePlayer(place);
+    m_ui->browser->setObjectName(QStringLiteral("browser"));
+    m_ui->browser->setFixedSize(side, side);
+    m_ui->browser->hide();
+    placeGrid->addWidget(m_ui->PicMe, 0, 0);
+    placeGrid->addWidget(m_ui->browser, 0, 0);
+    m_ui->Label6 = new QLabel(this);
+    m_ui->Label6->setObjectName(QStringLiteral("Label6"));
+    QFont readout = m_ui->Label6->font();
     readout.setPointSize(18);
-    Label6->setFont(readout);
+    m_ui->Label6->setFont(readout);
     auto* left = new QVBoxLayout;
     left->addWidget(place);
-    left->addWidget(Label6);
+    left->addWidget(m_ui->Label6);
     left->addStretch();
 
-    ListBox1 = new QListWidget(this);
-    ListBox1->setObjectName(QStringLiteral("ListBox1"));
-    PicMe->setPointList(ListBox1);
-    connect(PicMe, &DrawingPad::readoutChanged, Label6, &QLabel::setText);
+    m_ui->ListBox1 = new QListWidget(this);
+    m_ui->ListBox1->setObjectName(QStringLiteral("ListBox1"));
+    m_ui->PicMe->setPointList(m_ui->ListBox1);
+    connect(m_ui->PicMe, &DrawingPad::readoutChanged, m_ui->Label6, &QLabel::setText);
 
-    Frame3 = new QGroupBox(QStringLiteral("Flow type"), this);
-    Frame3->setObjectName(QStringLiteral("Frame3"));
-    Option3 = {option(QStringLiteral("Option3_0"), QStringLiteral("Pause"), Frame3),
-               option(QStringLiteral("Option3_1"), QStringLiteral("Combined"), Frame3)};
-    Frame2 = new QGroupBox(QStringLiteral("Radical"), this);
-    Frame2->setObjectName(QStringLiteral("Frame2"));
-    Option2 = {option(QStringLiteral("Option2_0"), QStringLiteral("Radical"), Frame2),
-               option(QStringLiteral("Option2_1"), QStringLiteral("Non Radical"), Frame2)};
-    for (auto [frame, pair] : {std::pair{Frame3, &Option3}, std::pair{Frame2, &Option2}}) {
+    m_ui->Frame3 = new QGroupBox(QStringLiteral("Flow type"), this);
+    m_ui->Frame3->setObjectName(QStringLiteral("Frame3"));
+    m_ui->Option3 = {option(QStringLiteral("Option3_0"), QStringLiteral("Pause"), m_ui->Frame3),
+                     option(QStringLiteral("Option3_1"), QStringLiteral("Combined"), m_ui->Frame3)};
+    m_ui->Frame2 = new QGroupBox(QStringLiteral("Radical"), this);
+    m_ui->Frame2->setObjectName(QStringLiteral("Frame2"));
+    m_ui->Option2 = {option(QStringLiteral("Option2_0"), QStringLiteral("Radical"), m_ui->Frame2),
+                     option(QStringLiteral("Option2_1"), QStringLiteral("Non Radical"), m_ui->Frame2)};
+    for (auto [frame, pair] : {std::pair{m_ui->Frame3, &m_ui->Option3}, std::pair{m_ui->Frame2, &m_ui->Option2}}) {
         auto* box = new QVBoxLayout(frame);
         box->addWidget((*pair)[0]);
         box->addWidget((*pair)[1]);
         (*pair)[0]->setChecked(true);
     }
-    for (const auto& [o, letter] : {std::pair{Option3[0], kPauseFlow}, std::pair{Option3[1], kCombinedFlow}})
+    for (const auto& [o, letter] :
+         {std::pair{m_ui->Option3[0], strokes::kPauseFlow}, std::pair{m_ui->Option3[1], strokes::kCombinedFlow}})
         connect(o, &QRadioButton::clicked, this, [this, flow = letter] {
             m_editor.chooseFlow(flow);
             showState();
         });
-    for (const auto& [o, letter] : {std::pair{Option2[0], kRadicalPart}, std::pair{Option2[1], kNonRadicalPart}})
+    for (const auto& [o, letter] :
+         {std::pair{m_ui->Option2[0], strokes::kRadicalPart}, std::pair{m_ui->Option2[1], strokes::kNonRadicalPart}})
         connect(o, &QRadioButton::clicked, this, [this, part = letter] {
             m_editor.choosePart(part);
             showState();
         });
 
-    Image1 = buildLegend();
+    m_ui->Image1 = buildLegend();
     auto* middle = new QVBoxLayout;
-    middle->addWidget(Image1);
+    middle->addWidget(m_ui->Image1);
     auto* frames = new QHBoxLayout;
-    frames->addWidget(Frame3);
-    frames->addWidget(Frame2);
+    frames->addWidget(m_ui->Frame3);
+    frames->addWidget(m_ui->Frame2);
     middle->addLayout(frames);
-    middle->addWidget(ListBox1, 1);
+    middle->addWidget(m_ui->ListBox1, 1);
 
-    Command1 = button(QStringLiteral("Command1"), QStringLiteral("Download Character"), this, true);
-    Command11 = button(QStringLiteral("Command11"), QStringLiteral("Find Character"), this, true);
-    Command12 =
+    m_ui->Command1 = button(QStringLiteral("Command1"), QStringLiteral("Download Character"), this, true);
+    m_ui->Command11 = button(QStringLiteral("Command11"), QStringLiteral("Find Character"), this, true);
+    m_ui->Command12 =
         button(QStringLiteral("Command12"), QStringLiteral("Missing characters from your studylist"), this, true);
-    Command13 = button(QStringLiteral("Command13"), QStringLiteral("Traditional Characters"), this, true);
-    Command3 = button(QStringLiteral("Command3"), QStringLiteral("Start stroke"), this);
-    Command4 = button(QStringLiteral("Command4"), QStringLiteral("End stroke "), this);
-    Command10 = button(QStringLiteral("Command10"), QStringLiteral("Accept stroke"), this);
-    Command9 = button(QStringLiteral("Command9"), QStringLiteral("Test stroke"), this);
-    Command2 = button(QStringLiteral("Command2"), QStringLiteral("Test Character"), this);
-    Command5 = button(QStringLiteral("Command5"), QStringLiteral("Upload Character"), this);
-    Command7 = button(QStringLiteral("Command7"), QStringLiteral("Clear this stroke"), this);
-    Command6 = button(QStringLiteral("Command6"), QStringLiteral("Clear all"), this);
-    Command8 = button(QStringLiteral("Command8"), QStringLiteral("Strokeorder chart"), this);
+    m_ui->Command13 = button(QStringLiteral("Command13"), QStringLiteral("Traditional Characters"), this, true);
+    m_ui->Command3 = button(QStringLiteral("Command3"), QStringLiteral("Start stroke"), this);
+    m_ui->Command4 = button(QStringLiteral("Command4"), QStringLiteral("End stroke "), this);
+    m_ui->Command10 = button(QStringLiteral("Command10"), QStringLiteral("Accept stroke"), this);
+    m_ui->Command9 = button(QStringLiteral("Command9"), QStringLiteral("Test stroke"), this);
+    m_ui->Command2 = button(QStringLiteral("Command2"), QStringLiteral("Test Character"), this);
+    m_ui->Command5 = button(QStringLiteral("Command5"), QStringLiteral("Upload Character"), this);
+    m_ui->Command7 = button(QStringLiteral("Command7"), QStringLiteral("Clear this stroke"), this);
+    m_ui->Command6 = button(QStringLiteral("Command6"), QStringLiteral("Clear all"), this);
+    m_ui->Command8 = button(QStringLiteral("Command8"), QStringLiteral("Strokeorder chart"), this);
 
-    Label1 = new QLabel(QStringLiteral("Translation ="), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label2 = new QLabel(QStringLiteral("Pinyin ="), this);
-    Label2->setObjectName(QStringLiteral("Label2"));
-    for (QLabel* label : {Label1, Label2}) {
+    m_ui->Label1 = new QLabel(QStringLiteral("Translation ="), this);
+    m_ui->Label1->setObjectName(QStringLiteral("Label1"));
+    m_ui->Label2 = new QLabel(QStringLiteral("Pinyin ="), this);
+    m_ui->Label2->setObjectName(QStringLiteral("Label2"));
+    for (QLabel* label : {m_ui->Label1, m_ui->Label2}) {
         QFont f = label->font();
         f.setPointSize(12);
         label->setFont(f);
         label->setStyleSheet(QStringLiteral("color: rgb(255, 0, 0);"));
         label->setWordWrap(true);
     }
-    Label3 = new QLabel(QStringLiteral("Radical traditional"), this);
-    Label3->setObjectName(QStringLiteral("Label3"));
-    Label4 = new QLabel(QStringLiteral("Radical simplified"), this);
-    Label4->setObjectName(QStringLiteral("Label4"));
-    Radicals = {new QLineEdit(this), new QLineEdit(this)};
+    m_ui->Label3 = new QLabel(QStringLiteral("Radical traditional"), this);
+    m_ui->Label3->setObjectName(QStringLiteral("Label3"));
+    m_ui->Label4 = new QLabel(QStringLiteral("Radical simplified"), this);
+    m_ui->Label4->setObjectName(QStringLiteral("Label4"));
+    m_ui->Radicals = {new QLineEdit(this), new QLineEdit(this)};
     for (int i = 0; i < 2; ++i) {
-        Radicals[size_t(i)]->setObjectName(QStringLiteral("Radicals_%1").arg(i));
-        QFont f = Radicals[size_t(i)]->font();
+        m_ui->Radicals[size_t(i)]->setObjectName(QStringLiteral("Radicals_%1").arg(i));
+        QFont f = m_ui->Radicals[size_t(i)]->font();
         f.setPointSize(16);
-        Radicals[size_t(i)]->setFont(f);
+        m_ui->Radicals[size_t(i)]->setFont(f);
     }
-    Text2 = new QPlainTextEdit(this);
-    Text2->setObjectName(QStringLiteral("Text2"));
-    Text2->setFixedHeight(platform::twipsToPixels(this, 1200));
-    Label5 = new QLabel(QStringLiteral("Your name (If you want recognition for your work)"), this);
-    Label5->setObjectName(QStringLiteral("Label5"));
-    Label5->setWordWrap(true);
-    Text1 = new QLineEdit(this);
-    Text1->setObjectName(QStringLiteral("Text1"));
+    m_ui->Text2 = new QPlainTextEdit(this);
+    m_ui->Text2->setObjectName(QStringLiteral("Text2"));
+    m_ui->Text2->setFixedHeight(platform::twipsToPixels(this, 1200));
+    m_ui->Label5 = new QLabel(QStringLiteral("Your name (If you want recognition for your work)"), this);
+    m_ui->Label5->setObjectName(QStringLiteral("Label5"));
+    m_ui->Label5->setWordWrap(true);
+    m_ui->Text1 = new QLineEdit(this);
+    m_ui->Text1->setObjectName(QStringLiteral("Text1"));
 
     auto* right = new QVBoxLayout;
-    for (QPushButton* b : {Command1, Command11, Command12, Command13})
+    for (QPushButton* b : {m_ui->Command1, m_ui->Command11, m_ui->Command12, m_ui->Command13})
         right->addWidget(b);
-    auto* strokes = new QGridLayout;
-    strokes->addWidget(Command3, 0, 0);
-    strokes->addWidget(Command4, 0, 1);
-    strokes->addWidget(Command10, 1, 0);
-    strokes->addWidget(Command9, 1, 1);
-    strokes->addWidget(Command7, 2, 0);
-    strokes->addWidget(Command6, 2, 1);
-    strokes->addWidget(Command2, 3, 0);
-    strokes->addWidget(Command5, 3, 1);
-    right->addLayout(strokes);
-    right->addWidget(Command8);
-    right->addWidget(Label1);
-    right->addWidget(Label2);
+    auto* strokeButtons = new QGridLayout;
+    strokeButtons->addWidget(m_ui->Command3, 0, 0);
+    strokeButtons->addWidget(m_ui->Command4, 0, 1);
+    strokeButtons->addWidget(m_ui->Command10, 1, 0);
+    strokeButtons->addWidget(m_ui->Command9, 1, 1);
+    strokeButtons->addWidget(m_ui->Command7, 2, 0);
+    strokeButtons->addWidget(m_ui->Command6, 2, 1);
+    strokeButtons->addWidget(m_ui->Command2, 3, 0);
+    strokeButtons->addWidget(m_ui->Command5, 3, 1);
+    right->addLayout(strokeButtons);
+    right->addWidget(m_ui->Command8);
+    right->addWidget(m_ui->Label1);
+    right->addWidget(m_ui->Label2);
     auto* radicals = new QGridLayout;
-    radicals->addWidget(Label3, 0, 0);
-    radicals->addWidget(Label4, 0, 1);
-    radicals->addWidget(Radicals[0], 1, 0);
-    radicals->addWidget(Radicals[1], 1, 1);
+    radicals->addWidget(m_ui->Label3, 0, 0);
+    radicals->addWidget(m_ui->Label4, 0, 1);
+    radicals->addWidget(m_ui->Radicals[0], 1, 0);
+    radicals->addWidget(m_ui->Radicals[1], 1, 1);
     right->addLayout(radicals);
-    right->addWidget(Text2);
-    right->addWidget(Label5);
-    right->addWidget(Text1);
+    right->addWidget(m_ui->Text2);
+    right->addWidget(m_ui->Label5);
+    right->addWidget(m_ui->Text1);
     right->addStretch();
 
     auto* layout = new QHBoxLayout(this);
@@ -232,24 +237,25 @@ Frmstrokes::Frmstrokes(platform::AppContext& context) : windows::StrokeEditorWin
     buildMenus();
     resize(platform::twipsToPixels(this, 12450), platform::twipsToPixels(this, 8880));
 
-    connect(Command1, &QPushButton::clicked, this, &Frmstrokes::Command1_Click);
-    connect(Command3, &QPushButton::clicked, this, &Frmstrokes::Command3_Click);
-    connect(Command4, &QPushButton::clicked, this, &Frmstrokes::Command4_Click);
-    connect(Command10, &QPushButton::clicked, this, &Frmstrokes::Command10_Click);
-    connect(Command9, &QPushButton::clicked, this, &Frmstrokes::Command9_Click);
-    connect(Command2, &QPushButton::clicked, this, &Frmstrokes::Command2_Click);
-    connect(Command5, &QPushButton::clicked, this, &Frmstrokes::Command5_Click);
-    connect(Command7, &QPushButton::clicked, this, &Frmstrokes::Command7_Click);
-    connect(Command6, &QPushButton::clicked, this, &Frmstrokes::Command6_Click);
-    connect(Command8, &QPushButton::clicked, this,
+    connect(m_ui->Command1, &QPushButton::clicked, this, &Frmstrokes::Command1_Click);
+    connect(m_ui->Command3, &QPushButton::clicked, this, &Frmstrokes::Command3_Click);
+    connect(m_ui->Command4, &QPushButton::clicked, this, &Frmstrokes::Command4_Click);
+    connect(m_ui->Command10, &QPushButton::clicked, this, &Frmstrokes::Command10_Click);
+    connect(m_ui->Command9, &QPushButton::clicked, this, &Frmstrokes::Command9_Click);
+    connect(m_ui->Command2, &QPushButton::clicked, this, &Frmstrokes::Command2_Click);
+    connect(m_ui->Command5, &QPushButton::clicked, this, &Frmstrokes::Command5_Click);
+    connect(m_ui->Command7, &QPushButton::clicked, this, &Frmstrokes::Command7_Click);
+    connect(m_ui->Command6, &QPushButton::clicked, this, &Frmstrokes::Command6_Click);
+    connect(m_ui->Command8, &QPushButton::clicked, this,
             [this] { showWindow<windows::StrokeOrderChartWindow>(this->context()); });
-    connect(Command11, &QPushButton::clicked, this,
+    connect(m_ui->Command11, &QPushButton::clicked, this,
             [this] { showWindow<windows::CharacterFinderWindow>(this->context()); });
-    connect(Command12, &QPushButton::clicked, this,
+    connect(m_ui->Command12, &QPushButton::clicked, this,
             [this] { showWindow<windows::StudyListAnimationsWindow>(this->context()); });
-    connect(Command13, &QPushButton::clicked, this,
+    connect(m_ui->Command13, &QPushButton::clicked, this,
             [this] { showWindow<windows::TraditionalAnimationsWindow>(this->context()); });
-    connect(Text2, &QPlainTextEdit::textChanged, this, [this] { m_editor.setStrokeText(Text2->toPlainText()); });
+    connect(m_ui->Text2, &QPlainTextEdit::textChanged, this,
+            [this] { m_editor.setStrokeText(m_ui->Text2->toPlainText()); });
     showState();
 }
 
@@ -275,7 +281,7 @@ QWidget* Frmstrokes::buildLegend()
     for (int row = 0; row < StrokeEditor::kDirectionOptions; ++row) {
         const int index = kLegendOptions[row];
         QRadioButton* o = option(QStringLiteral("Option1_%1").arg(index), QString(), legend);
-        Option1[size_t(index)] = o;
+        m_ui->Option1[size_t(index)] = o;
         group->addButton(o, index);
         auto* picture = new QLabel(legend);
         picture->setPixmap(strokeSample(row, sample));
@@ -331,13 +337,13 @@ void Frmstrokes::onLoad()
 {
     m_sender = std::make_unique<webservice::SOAPSender>();
     m_fontDialogName = kFirstDialogFont;
-    PicMe->clearInk();
+    m_ui->PicMe->clearInk();
     QString error;
     const std::optional<QString> nickname =
-        webservice::Bookkeeping::readText(context().folder.path(), QStringLiteral("nickname"), &error);
+        exchange::Bookkeeping::readText(context().folder.path(), QStringLiteral("nickname"), &error);
     if (!nickname)
         qCWarning(lcAuthoring) << "the contributor's name could not be read:" << error;
-    Text1->setText(nickname.value_or(QString()));
+    m_ui->Text1->setText(nickname.value_or(QString()));
     if (const QScreen* screen = this->screen())
         move(screen->availableGeometry().center() - rect().center());
 }
@@ -345,7 +351,8 @@ void Frmstrokes::onLoad()
 void Frmstrokes::onUnload()
 {
     QString error;
-    if (!webservice::Bookkeeping::writeText(context().folder.path(), QStringLiteral("nickname"), Text1->text(), &error))
+    if (!exchange::Bookkeeping::writeText(context().folder.path(), QStringLiteral("nickname"), m_ui->Text1->text(),
+                                          &error))
         qCWarning(lcAuthoring) << "the contributor's name could not be saved:" << error;
     m_sender.reset();
 }
@@ -353,7 +360,7 @@ void Frmstrokes::onUnload()
 void Frmstrokes::resizeEvent(QResizeEvent* event)
 {
     windows::StrokeEditorWindow::resizeEvent(event);
-    widgets::TileFormBackground(this, Image15, context().folder.path());
+    widgets::TileFormBackground(this, m_ui->Image15, context().folder.path());
 }
 
 QString Frmstrokes::serviceHost() const
@@ -371,31 +378,31 @@ void Frmstrokes::tell(const QString& text)
 void Frmstrokes::showState()
 {
     const EditorControls& c = m_editor.controls();
-    Command1->setEnabled(c.download);
-    Command3->setEnabled(c.startStroke);
-    Command4->setEnabled(c.endStroke);
-    Command9->setEnabled(c.testStroke);
-    Command9->setText(c.testStrokeReturns ? QStringLiteral("Return") : QStringLiteral("Test stroke"));
-    Command2->setEnabled(c.testCharacter);
-    Command5->setEnabled(c.upload);
-    Command10->setStyleSheet(c.acceptRed ? kRed : QString());
-    for (QGroupBox* frame : {Frame2, Frame3})
+    m_ui->Command1->setEnabled(c.download);
+    m_ui->Command3->setEnabled(c.startStroke);
+    m_ui->Command4->setEnabled(c.endStroke);
+    m_ui->Command9->setEnabled(c.testStroke);
+    m_ui->Command9->setText(c.testStrokeReturns ? QStringLiteral("Return") : QStringLiteral("Test stroke"));
+    m_ui->Command2->setEnabled(c.testCharacter);
+    m_ui->Command5->setEnabled(c.upload);
+    m_ui->Command10->setStyleSheet(c.acceptRed ? kRed : QString());
+    for (QGroupBox* frame : {m_ui->Frame2, m_ui->Frame3})
         frame->setEnabled(c.options);
-    for (QRadioButton* o : Option1)
+    for (QRadioButton* o : m_ui->Option1)
         o->setEnabled(c.options);
-    PicMe->setEnabled(c.pad);
-    PicMe->setVisible(!c.playerShown);
-    browser->setVisible(c.playerShown);
+    m_ui->PicMe->setEnabled(c.pad);
+    m_ui->PicMe->setVisible(!c.playerShown);
+    m_ui->browser->setVisible(c.playerShown);
     if (!c.playerShown)
-        browser->stop();
-    if (Text2->toPlainText() != m_editor.strokeText())
-        Text2->setPlainText(m_editor.strokeText());
+        m_ui->browser->stop();
+    if (m_ui->Text2->toPlainText() != m_editor.strokeText())
+        m_ui->Text2->setPlainText(m_editor.strokeText());
 }
 
 void Frmstrokes::showCharacterInfo(const QString& translation, const QString& pinyin)
 {
-    Label1->setText(QStringLiteral("Translation =") + translation);
-    Label2->setText(QStringLiteral("Pinyin =") + pinyin);
+    m_ui->Label1->setText(QStringLiteral("Translation =") + translation);
+    m_ui->Label2->setText(QStringLiteral("Pinyin =") + pinyin);
 }
 
 void Frmstrokes::loadCapturedPicture()
@@ -406,25 +413,25 @@ void Frmstrokes::loadCapturedPicture()
     QImage picture;
     if (QFile::exists(path) && !picture.load(path))
         qCWarning(lcAuthoring) << "the captured picture could not be read:" << path;
-    PicMe->setPicture(QPixmap::fromImage(picture));
+    m_ui->PicMe->setPicture(QPixmap::fromImage(picture));
 }
 
 void Frmstrokes::playPageFile()
 {
     QString error;
-    if (!writePageFile(context().folder.path(), m_editor.draft().page(), &error)) {
-        browser->showMessage(QStringLiteral("The strokes could not be written to \"strokes.html\": ") + error);
+    if (!strokes::writePageFile(context().folder.path(), m_editor.draft().page(), &error)) {
+        m_ui->browser->showMessage(QStringLiteral("The strokes could not be written to \"strokes.html\": ") + error);
         return;
     }
     QCoreApplication::processEvents();
-    const std::optional<QString> page = readPageFile(context().folder.path(), &error);
-    const std::optional<StrokeData> strokes = page ? AnimationPage::read(*page, &error) : std::nullopt;
-    if (!strokes) {
-        browser->showMessage(QStringLiteral("These strokes cannot be played: ") + error);
+    const std::optional<QString> page = strokes::readPageFile(context().folder.path(), &error);
+    const std::optional<strokes::StrokeData> played = page ? strokes::AnimationPage::read(*page, &error) : std::nullopt;
+    if (!played) {
+        m_ui->browser->showMessage(QStringLiteral("These strokes cannot be played: ") + error);
         return;
     }
-    browser->setStrokeData(*strokes);
-    browser->replay();
+    m_ui->browser->setStrokeData(*played);
+    m_ui->browser->replay();
 }
 
 void Frmstrokes::takeCharacter(const windows::HandedCharacter& character)
@@ -433,21 +440,21 @@ void Frmstrokes::takeCharacter(const windows::HandedCharacter& character)
     m_editor.takeCharacter(character.key);
     setWindowTitle(character.key);
     if (character.translation)
-        Label1->setText(QStringLiteral("Translation =") + *character.translation);
+        m_ui->Label1->setText(QStringLiteral("Translation =") + *character.translation);
     if (character.pinyin)
-        Label2->setText(QStringLiteral("Pinyin =") + *character.pinyin);
+        m_ui->Label2->setText(QStringLiteral("Pinyin =") + *character.pinyin);
     if (character.traditionalRadical)
-        Radicals[0]->setText(*character.traditionalRadical);
+        m_ui->Radicals[0]->setText(*character.traditionalRadical);
     if (character.simplifiedRadical)
-        Radicals[1]->setText(*character.simplifiedRadical);
+        m_ui->Radicals[1]->setText(*character.simplifiedRadical);
     showState();
 }
 
 void Frmstrokes::Command1_Click()
 {
     m_sender = std::make_unique<webservice::SOAPSender>();
-    const webservice::ReservedCharacter reserved =
-        webservice::CharacterReservation::reserveNext(*m_sender, serviceHost(), QDate::currentDate());
+    const exchange::ReservedCharacter reserved =
+        exchange::CharacterReservation::reserveNext(*m_sender, serviceHost(), QDate::currentDate());
     // Traced strokes stay until a new character is really there.
     if (!reserved.ok) {
         tell(reserved.noneFree ? QStringLiteral("Every character has been taken: there is no free character left "
@@ -456,11 +463,11 @@ void Frmstrokes::Command1_Click()
         return;
     }
     m_editor.beginDownload();
-    PicMe->clearInk();
-    ListBox1->clear();
+    m_ui->PicMe->clearInk();
+    m_ui->ListBox1->clear();
     QFile::remove(QDir(context().folder.path()).filePath(kCaptureFile));
     showCharacterInfo(reserved.translation, reserved.pinyin);
-    const QChar character = webservice::AnimationDownload::character(reserved.nummer);
+    const QChar character = exchange::AnimationDownload::character(reserved.nummer);
     if (!context().windows->get<windows::CharacterCaptureWindow>().captureCharacter(QString(character)
                                                                                     + QLatin1Char(' ')))
         qCWarning(lcAuthoring) << "the picture of the character could not be made";
@@ -468,9 +475,9 @@ void Frmstrokes::Command1_Click()
     // The caption names the character held, whichever way it came.
     setWindowTitle(m_editor.characterKey());
     loadCapturedPicture();
-    if (const auto shapes = webservice::CharacterReservation::radicalShapes(reserved.radical)) {
-        Radicals[0]->setText(shapes->traditional);
-        Radicals[1]->setText(shapes->simplified);
+    if (const auto shapes = exchange::CharacterReservation::radicalShapes(reserved.radical)) {
+        m_ui->Radicals[0]->setText(shapes->traditional);
+        m_ui->Radicals[1]->setText(shapes->simplified);
     }
     showState();
     if (reserved.takenMeanwhile > 0)
@@ -486,17 +493,17 @@ void Frmstrokes::Command3_Click()
         tell(QStringLiteral("You need to choose a stroke direction first"));
         return;
     }
-    ListBox1->clear();
+    m_ui->ListBox1->clear();
     showState();
 }
 
 void Frmstrokes::Command4_Click()
 {
     QStringList points;
-    for (int i = 0; i < ListBox1->count(); ++i)
-        points << ListBox1->item(i)->text();
+    for (int i = 0; i < m_ui->ListBox1->count(); ++i)
+        points << m_ui->ListBox1->item(i)->text();
     m_editor.endStroke(points);
-    ListBox1->clear();
+    m_ui->ListBox1->clear();
     showState();
 }
 
@@ -529,8 +536,9 @@ void Frmstrokes::Command5_Click()
         tell(QStringLiteral("There is no character to upload: download or choose one first."));
         return;
     }
-    const webservice::AnimationDelivery delivered = webservice::CharacterReservation::deliver(
-        *m_sender, serviceHost(), nummer, Text1->text(), m_editor.draft().strokeData(), QDateTime::currentDateTime());
+    const exchange::AnimationDelivery delivered =
+        exchange::CharacterReservation::deliver(*m_sender, serviceHost(), nummer, m_ui->Text1->text(),
+                                                m_editor.draft().strokeData(), QDateTime::currentDateTime());
     if (delivered.alreadyAnimated) {
         // The finder offers any character, also one the service has no row
         // for; its update changes no row either, and nobody else is to blame.
@@ -548,8 +556,8 @@ void Frmstrokes::Command5_Click()
         return;
     }
     tell(QStringLiteral("Your animations have ben delivered"));
-    ListBox1->clear();
-    PicMe->clearInk();
+    m_ui->ListBox1->clear();
+    m_ui->PicMe->clearInk();
     m_editor.uploaded();
     setWindowTitle(kCaption);
     showState();
@@ -557,17 +565,17 @@ void Frmstrokes::Command5_Click()
 
 void Frmstrokes::Command7_Click()
 {
-    ListBox1->clear();
+    m_ui->ListBox1->clear();
     m_editor.clearThisStroke();
-    PicMe->clearInk();
+    m_ui->PicMe->clearInk();
     showState();
 }
 
 void Frmstrokes::Command6_Click()
 {
-    ListBox1->clear();
+    m_ui->ListBox1->clear();
     m_editor.clearAll();
-    PicMe->clearInk();
+    m_ui->PicMe->clearInk();
     showState();
 }
 

@@ -4,25 +4,13 @@
 #include "windows/StrokeEditorWindow.h"
 
 #include <QString>
-#include <array>
 #include <memory>
-
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QListWidget;
-class QPlainTextEdit;
-class QPushButton;
-class QRadioButton;
 
 namespace webservice {
 class SOAPSender;
 }
 
 namespace authoring {
-
-class DrawingPad;
-class StrokePlayer;
 
 // The stroke editor (Frmstrokes, "Stroke Animations"): a contributor gets a
 // character, traces its strokes on the pad, plays them and uploads the
@@ -50,45 +38,13 @@ public:
     void Command6_Click();  // "Clear all"
     void mnuFont_Click();
 
-    // NOLINTBEGIN(readability-identifier-naming): the controls keep their design names
-    QPushButton* Command1;
-    QPushButton* Command11;
-    QPushButton* Command12;
-    QPushButton* Command13;
-    QPushButton* Command3;
-    QPushButton* Command4;
-    QPushButton* Command10;
-    QPushButton* Command9;
-    QPushButton* Command2;
-    QPushButton* Command5;
-    QPushButton* Command7;
-    QPushButton* Command6;
-    QPushButton* Command8;
-    QGroupBox* Frame2;
-    QGroupBox* Frame3;
-    std::array<QRadioButton*, 2> Option2;
-    std::array<QRadioButton*, 2> Option3;
-    std::array<QRadioButton*, StrokeEditor::kDirectionOptions> Option1;
-    QWidget* Image1;
-    DrawingPad* PicMe;
-    QListWidget* ListBox1;
-    StrokePlayer* browser;
-    QPlainTextEdit* Text2;
-    QLineEdit* Text1;
-    QLabel* Label1;
-    QLabel* Label2;
-    QLabel* Label3;
-    QLabel* Label4;
-    QLabel* Label5;
-    QLabel* Label6;
-    std::array<QLineEdit*, 2> Radicals;
-    QLabel* Image15;
-    // NOLINTEND(readability-identifier-naming)
-
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    struct Controls;
+    std::unique_ptr<Controls> m_ui;
+
     void buildMenus();
     QWidget* buildLegend();
     void showState();

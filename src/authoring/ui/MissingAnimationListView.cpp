@@ -2,6 +2,7 @@
 
 #include "authoring/PagePick.h"
 #include "authoring/ui/HandOver.h"
+#include "authoring/ui/MissingAnimationListViewControls.h"
 #include "dictionary/DictionaryFiles.h"
 #include "platform/Database.h"
 #include "platform/ui/AppContext.h"
@@ -43,6 +44,7 @@ QPushButton* yellowButton(QWidget* parent, const char* name, const QString& text
 
 MissingAnimationListView::MissingAnimationListView(platform::Window& window, ListKind kind)
     : QObject(&window)
+    , m_ui(std::make_unique<Controls>())
     , m_window(window)
     , m_kind(kind)
     , m_service([&window] { return window.context().serviceHost ? window.context().serviceHost() : QString(); })
@@ -57,28 +59,30 @@ MissingAnimationListView::MissingAnimationListView(platform::Window& window, Lis
     back->setObjectName(QStringLiteral("Return"));
     connect(back, &QAction::triggered, this, [this] { m_window.context().windows->unload(&m_window); });
     layout->setMenuBar(menu);
-    client = new QWidget(&window);
-    layout->addWidget(client);
+    m_client = new QWidget(&window);
+    layout->addWidget(m_client);
 
-    Image15 = new QLabel(client);
-    Image15->setObjectName(QStringLiteral("Image15"));
-    platform::place(Image15, 4080, 3960, 1215, 495);
-    Command2 = yellowButton(client, "Command2", QStringLiteral("Back"));
-    platform::place(Command2, 3960, 0, 1215, 495);
-    Browser = new QTextBrowser(client);
-    Browser->setObjectName(QStringLiteral("Browser"));
+    m_ui->Image15 = new QLabel(m_client);
+    m_ui->Image15->setObjectName(QStringLiteral("Image15"));
+    platform::place(m_ui->Image15, 4080, 3960, 1215, 495);
+    m_ui->Command2 = yellowButton(m_client, "Command2", QStringLiteral("Back"));
+    platform::place(m_ui->Command2, 3960, 0, 1215, 495);
+    m_ui->Browser = new QTextBrowser(m_client);
+    m_ui->Browser->setObjectName(QStringLiteral("Browser"));
     // Local pages only: a link to anything else is not followed.
-    Browser->setOpenExternalLinks(false);
-    platform::place(Browser, 240, 600, 8895, 7215);
-    Command1 = yellowButton(client, "Command1", QStringLiteral("Create file"));
-    platform::place(Command1, 240, 7920, 8895, 495);
-    client->setFixedSize(platform::twipsToPixels(client, 9405), platform::twipsToPixels(client, 8460));
+    m_ui->Browser->setOpenExternalLinks(false);
+    platform::place(m_ui->Browser, 240, 600, 8895, 7215);
+    m_ui->Command1 = yellowButton(m_client, "Command1", QStringLiteral("Create file"));
+    platform::place(m_ui->Command1, 240, 7920, 8895, 495);
+    m_client->setFixedSize(platform::twipsToPixels(m_client, 9405), platform::twipsToPixels(m_client, 8460));
     window.adjustSize();
 
-    connect(Command1, &QPushButton::clicked, this, &MissingAnimationListView::Command1_Click);
-    connect(Command2, &QPushButton::clicked, this, &MissingAnimationListView::Command2_Click);
-    connect(Browser, &QTextBrowser::sourceChanged, this, &MissingAnimationListView::Browser_NavigateComplete2);
+    connect(m_ui->Command1, &QPushButton::clicked, this, &MissingAnimationListView::Command1_Click);
+    connect(m_ui->Command2, &QPushButton::clicked, this, &MissingAnimationListView::Command2_Click);
+    connect(m_ui->Browser, &QTextBrowser::sourceChanged, this, &MissingAnimationListView::Browser_NavigateComplete2);
 }
+
+MissingAnimationListView::~MissingAnimationListView() = default;
 
 QString MissingAnimationListView::folder() const
 {
@@ -105,8 +109,8 @@ void MissingAnimationListView::load()
     m_service.restart();
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         m_window.move(screen->availableGeometry().center() - m_window.rect().center());
-    Browser->setSource(QUrl::fromLocalFile(m_window.context().folder.file(QStringLiteral("start.html"))));
-    widgets::TileFormBackground(client, Image15, folder());
+    m_ui->Browser->setSource(QUrl::fromLocalFile(m_window.context().folder.file(QStringLiteral("start.html"))));
+    widgets::TileFormBackground(m_client, m_ui->Image15, folder());
 }
 
 void MissingAnimationListView::unload()
@@ -140,16 +144,16 @@ void MissingAnimationListView::Command1_Click()
         return;
     }
     const QUrl address = QUrl::fromLocalFile(page.path);
-    if (Browser->source() == address)
-        Browser->reload(); // the same address again would not read the new page
+    if (m_ui->Browser->source() == address)
+        m_ui->Browser->reload(); // the same address again would not read the new page
     else
-        Browser->setSource(address);
+        m_ui->Browser->setSource(address);
     m_window.setWindowTitle(QString::number(scan.listed.size()));
 }
 
 void MissingAnimationListView::Command2_Click()
 {
-    Browser->backward();
+    m_ui->Browser->backward();
 }
 
 void MissingAnimationListView::Browser_NavigateComplete2(const QUrl& address)

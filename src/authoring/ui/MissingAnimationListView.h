@@ -5,10 +5,8 @@
 
 #include <QObject>
 #include <QUrl>
+#include <memory>
 
-class QLabel;
-class QPushButton;
-class QTextBrowser;
 class QWidget;
 
 namespace platform {
@@ -24,6 +22,7 @@ class MissingAnimationListView : public QObject {
     Q_OBJECT
 public:
     MissingAnimationListView(platform::Window& window, ListKind kind);
+    ~MissingAnimationListView() override;
 
     void load();
     void unload();
@@ -32,21 +31,17 @@ public:
     // The browser finished loading `address`.
     void Browser_NavigateComplete2(const QUrl& address);
 
-    // NOLINTBEGIN(readability-identifier-naming): the controls keep their design names
-    QWidget* client;
-    QPushButton* Command2;
-    QTextBrowser* Browser;
-    QPushButton* Command1;
-    QLabel* Image15;
-    // NOLINTEND(readability-identifier-naming)
-
 private:
+    struct Controls;
+    std::unique_ptr<Controls> m_ui;
+
     QString listTable() const;
     QString folder() const;
     void tell(const QString& text);
 
     platform::Window& m_window;
     ListKind m_kind;
+    QWidget* m_client = nullptr; // below the menu bar, the page and its buttons
     CharacterService m_service;
 };
 

@@ -1,5 +1,6 @@
 #include "authoring/ui/Strokeorderchart.h"
 
+#include "authoring/ui/StrokeorderchartControls.h"
 #include "platform/ui/AppContext.h"
 #include "platform/ui/TwipsLayout.h"
 #include "platform/ui/WindowRegistry.h"
@@ -102,26 +103,31 @@ const QStringList& Strokeorderchart::panelTitles()
     return titles;
 }
 
-Strokeorderchart::Strokeorderchart(platform::AppContext& context) : windows::StrokeOrderChartWindow(context)
+Strokeorderchart::Strokeorderchart(platform::AppContext& context)
+    : windows::StrokeOrderChartWindow(context)
+    , m_ui(std::make_unique<Controls>())
 {
     setObjectName(QStringLiteral("Strokeorderchart"));
     setWindowTitle(QStringLiteral("Strokeorder chart"));
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
     setFixedSize(platform::twipsToPixels(this, 10530), platform::twipsToPixels(this, 7515));
 
-    Image1 = new QLabel(this);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    platform::place(Image1, 2760, 600, 5730, 6450);
-    Image1->setPixmap(chartPicture().scaled(Image1->size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-    Image1->installEventFilter(this);
+    m_ui->Image1 = new QLabel(this);
+    m_ui->Image1->setObjectName(QStringLiteral("Image1"));
+    platform::place(m_ui->Image1, 2760, 600, 5730, 6450);
+    m_ui->Image1->setPixmap(
+        chartPicture().scaled(m_ui->Image1->size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    m_ui->Image1->installEventFilter(this);
 
-    imgClose = new QLabel(this);
-    imgClose->setObjectName(QStringLiteral("imgClose"));
-    platform::place(imgClose, 6000, 0, 240, 180);
-    imgClose->setPixmap(closePicture(imgClose->size()));
-    imgClose->setToolTip(QStringLiteral("Close"));
-    imgClose->installEventFilter(this);
+    m_ui->imgClose = new QLabel(this);
+    m_ui->imgClose->setObjectName(QStringLiteral("imgClose"));
+    platform::place(m_ui->imgClose, 6000, 0, 240, 180);
+    m_ui->imgClose->setPixmap(closePicture(m_ui->imgClose->size()));
+    m_ui->imgClose->setToolTip(QStringLiteral("Close"));
+    m_ui->imgClose->installEventFilter(this);
 }
+
+Strokeorderchart::~Strokeorderchart() = default;
 
 void Strokeorderchart::onLoad()
 {
@@ -132,7 +138,8 @@ void Strokeorderchart::onLoad()
 void Strokeorderchart::resizeEvent(QResizeEvent* event)
 {
     windows::StrokeOrderChartWindow::resizeEvent(event);
-    imgClose->move(width() - imgClose->width() - platform::twipsToPixels(this, 70), platform::twipsToPixels(this, 70));
+    m_ui->imgClose->move(width() - m_ui->imgClose->width() - platform::twipsToPixels(this, 70),
+                         platform::twipsToPixels(this, 70));
 }
 
 void Strokeorderchart::mouseMoveEvent(QMouseEvent* event)
@@ -144,7 +151,7 @@ void Strokeorderchart::mouseMoveEvent(QMouseEvent* event)
 
 bool Strokeorderchart::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == imgClose && event->type() == QEvent::MouseButtonPress
+    if (watched == m_ui->imgClose && event->type() == QEvent::MouseButtonPress
         && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         if (platform::WindowRegistry* registry = context().windows)
             registry->unload(this);
@@ -154,7 +161,7 @@ bool Strokeorderchart::eventFilter(QObject* watched, QEvent* event)
     }
     // The pictures take their own mouse events: moves over them drag nothing.
     if (event->type() == QEvent::MouseMove || event->type() == QEvent::MouseButtonPress)
-        return watched == Image1 || watched == imgClose;
+        return watched == m_ui->Image1 || watched == m_ui->imgClose;
     return windows::StrokeOrderChartWindow::eventFilter(watched, event);
 }
 

@@ -3,8 +3,7 @@
 #include "windows/StrokeOrderChartWindow.h"
 
 #include <QStringList>
-
-class QLabel;
+#include <memory>
 
 namespace authoring {
 
@@ -15,22 +14,22 @@ class Strokeorderchart : public windows::StrokeOrderChartWindow {
     Q_OBJECT
 public:
     explicit Strokeorderchart(platform::AppContext& context);
+    ~Strokeorderchart() override;
 
     void onLoad() override;
 
     // The rules the chart's panels show, top to bottom.
     static const QStringList& panelTitles();
 
-    // NOLINTBEGIN(readability-identifier-naming): the controls keep their design names
-    QLabel* Image1;
-    QLabel* imgClose;
-    // NOLINTEND(readability-identifier-naming)
-
 protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    struct Controls;
+    std::unique_ptr<Controls> m_ui;
 };
 
 } // namespace authoring

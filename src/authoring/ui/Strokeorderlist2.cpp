@@ -6,19 +6,19 @@ namespace authoring {
 
 Strokeorderlist2::Strokeorderlist2(platform::AppContext& context)
     : windows::StudyListAnimationsWindow(context)
-    , view(new MissingAnimationListView(*this, ListKind::StudyList))
+    , m_view(new MissingAnimationListView(*this, ListKind::StudyList))
 {
     setObjectName(QStringLiteral("Strokeorderlist2"));
 }
 
 void Strokeorderlist2::onLoad()
 {
-    view->load();
+    m_view->load();
 }
 
 void Strokeorderlist2::onUnload()
 {
-    view->unload();
+    m_view->unload();
 }
 
 } // namespace authoring

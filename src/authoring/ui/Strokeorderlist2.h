@@ -16,7 +16,8 @@ public:
     void onLoad() override;
     void onUnload() override;
 
-    MissingAnimationListView* view;
+private:
+    MissingAnimationListView* m_view;
 };
 
 } // namespace authoring

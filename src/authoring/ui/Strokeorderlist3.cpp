@@ -6,19 +6,19 @@ namespace authoring {
 
 Strokeorderlist3::Strokeorderlist3(platform::AppContext& context)
     : windows::TraditionalAnimationsWindow(context)
-    , view(new MissingAnimationListView(*this, ListKind::TraditionalForms))
+    , m_view(new MissingAnimationListView(*this, ListKind::TraditionalForms))
 {
     setObjectName(QStringLiteral("Strokeorderlist3"));
 }
 
 void Strokeorderlist3::onLoad()
 {
-    view->load();
+    m_view->load();
 }
 
 void Strokeorderlist3::onUnload()
 {
-    view->unload();
+    m_view->unload();
 }
 
 } // namespace authoring

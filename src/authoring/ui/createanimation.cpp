@@ -3,6 +3,7 @@
 #include "authoring/CaptureFont.h"
 #include "authoring/Log.h"
 #include "authoring/WorkFolder.h"
+#include "authoring/ui/createanimationControls.h"
 #include "platform/ui/AppContext.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/TwipsLayout.h"
@@ -28,23 +29,27 @@ const QStringList kFallbackFonts{QStringLiteral("AR PL UMing CN"), QStringLitera
 
 } // namespace
 
-createanimation::createanimation(platform::AppContext& context) : windows::CharacterCaptureWindow(context)
+createanimation::createanimation(platform::AppContext& context)
+    : windows::CharacterCaptureWindow(context)
+    , m_ui(std::make_unique<Controls>())
 {
     setObjectName(QStringLiteral("createanimation"));
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Base);
-    TextBox1 = new QLabel(this);
-    TextBox1->setObjectName(QStringLiteral("TextBox1"));
-    TextBox1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    TextBox1->setForegroundRole(QPalette::Text);
-    platform::place(TextBox1, 0, 0, 7000, 7000);
-    cmdCaptureActive = new QPushButton(QStringLiteral("Screen capture"), this);
-    cmdCaptureActive->setObjectName(QStringLiteral("cmdCaptureActive"));
-    cmdCaptureActive->hide();
+    m_ui->TextBox1 = new QLabel(this);
+    m_ui->TextBox1->setObjectName(QStringLiteral("TextBox1"));
+    m_ui->TextBox1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_ui->TextBox1->setForegroundRole(QPalette::Text);
+    platform::place(m_ui->TextBox1, 0, 0, 7000, 7000);
+    m_ui->cmdCaptureActive = new QPushButton(QStringLiteral("Screen capture"), this);
+    m_ui->cmdCaptureActive->setObjectName(QStringLiteral("cmdCaptureActive"));
+    m_ui->cmdCaptureActive->hide();
     setFixedSize(platform::twipsToPixels(this, 7005), platform::twipsToPixels(this, 6990));
-    connect(cmdCaptureActive, &QPushButton::clicked, this, [this] { cmdCaptureActive_Click(); });
+    connect(m_ui->cmdCaptureActive, &QPushButton::clicked, this, [this] { cmdCaptureActive_Click(); });
 }
+
+createanimation::~createanimation() = default;
 
 void createanimation::onLoad()
 {
@@ -53,12 +58,12 @@ void createanimation::onLoad()
     font.setFamilies(QStringList{named.isEmpty() ? designedFontName() : named} + kFallbackFonts);
     font.setPixelSize(platform::twipsToPixels(this, 6405));
     font.setWeight(QFont::Light);
-    TextBox1->setFont(font);
+    m_ui->TextBox1->setFont(font);
 }
 
 bool createanimation::captureCharacter(const QString& text)
 {
-    TextBox1->setText(text);
+    m_ui->TextBox1->setText(text);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
     show();

@@ -2,8 +2,7 @@
 
 #include "windows/CharacterCaptureWindow.h"
 
-class QLabel;
-class QPushButton;
+#include <memory>
 
 namespace authoring {
 
@@ -14,6 +13,7 @@ class createanimation : public windows::CharacterCaptureWindow {
     Q_OBJECT
 public:
     explicit createanimation(platform::AppContext& context);
+    ~createanimation() override;
 
     void onLoad() override;
     bool captureCharacter(const QString& text) override;
@@ -24,12 +24,10 @@ public:
     // The font as designed, before CaptureFontName.
     static QString designedFontName() { return QStringLiteral("STSong Std Acro Light"); }
 
-    // NOLINTBEGIN(readability-identifier-naming): the controls keep their design names
-    QLabel* TextBox1;
-    QPushButton* cmdCaptureActive;
-    // NOLINTEND(readability-identifier-naming)
-
 private:
+    struct Controls;
+    std::unique_ptr<Controls> m_ui;
+
     int m_busy = 0;
 };
 

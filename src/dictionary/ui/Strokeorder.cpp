@@ -1,8 +1,5 @@
 #include "dictionary/ui/Strokeorder.h"
 
-#include "authoring/AnimationPage.h"
-#include "authoring/PageFile.h"
-#include "authoring/ui/StrokePlayer.h"
 #include "dictionary/CharacterCode.h"
 #include "dictionary/CharacterDatabase.h"
 #include "dictionary/DictionaryFiles.h"
@@ -10,6 +7,9 @@
 #include "platform/ui/AppContext.h"
 #include "platform/ui/TwipsLayout.h"
 #include "platform/ui/WindowRegistry.h"
+#include "strokes/AnimationPage.h"
+#include "strokes/PageFile.h"
+#include "strokes/ui/StrokePlayer.h"
 #include "widgets/BorderlessSkin.h"
 
 #include <QDir>
@@ -35,7 +35,7 @@ Strokeorder::Strokeorder(platform::AppContext& context) : windows::StrokeOrderVi
     setWindowTitle(QStringLiteral("Strokes"));
     resize(platform::twipsToPixels(this, 10530), platform::twipsToPixels(this, 7515));
 
-    Browser = new authoring::StrokePlayer(this);
+    Browser = new strokes::StrokePlayer(this);
     Browser->setObjectName(QStringLiteral("Browser"));
     Browser->setStyleSheet(QStringLiteral("QLabel { color: #f4ecdc; }"));
     platform::place(Browser, 2400, 840, 6015, 6015);
@@ -60,7 +60,7 @@ void Strokeorder::onLoad()
     m_skin->centreOnScreen();
     // The page last written, as the viewer always opened with; a "Strokes"
     // click writes and shows its own page right after.
-    const auto page = authoring::readPageFile(context().folder.path());
+    const auto page = strokes::readPageFile(context().folder.path());
     showPage(page.value_or(QString()), QString());
 }
 
@@ -86,7 +86,7 @@ void Strokeorder::Writehtml(const QString& code)
     }
     // The page file follows the database, also when the character has none;
     // what is shown does not depend on the file being writable.
-    authoring::writePageFile(context().folder.path(), page);
+    strokes::writePageFile(context().folder.path(), page);
     showPage(page, character);
     Browser->replay();
     if (isVisible())
@@ -96,7 +96,7 @@ void Strokeorder::Writehtml(const QString& code)
 void Strokeorder::showUnavailable(const QString& character, const QString& failed)
 {
     // As for a character without an animation: the previous page must not stay.
-    authoring::writePageFile(context().folder.path(), QString());
+    strokes::writePageFile(context().folder.path(), QString());
     lblCharacter->setText(character);
     Browser->showMessage(
         QStringLiteral("The character database could not be %1, so the stroke order of %2 cannot be shown.")
@@ -113,18 +113,18 @@ void Strokeorder::showPage(const QString& page, const QString& character)
         return;
     }
     QString error;
-    const auto strokes = authoring::AnimationPage::read(page, &error);
-    if (!strokes) {
+    const auto played = strokes::AnimationPage::read(page, &error);
+    if (!played) {
         Browser->showMessage(QStringLiteral("The stroke-order animation stored for %1 is damaged and cannot be "
                                             "played.\n\n%2")
                                  .arg(subject, error));
         return;
     }
-    if (strokes->isEmpty()) {
+    if (played->isEmpty()) {
         Browser->showMessage(QStringLiteral("The stroke-order animation stored for %1 has no strokes.").arg(subject));
         return;
     }
-    Browser->setStrokeData(*strokes);
+    Browser->setStrokeData(*played);
 }
 
 } // namespace dictionary

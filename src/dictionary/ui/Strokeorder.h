@@ -4,7 +4,7 @@
 
 class QLabel;
 
-namespace authoring {
+namespace strokes {
 class StrokePlayer;
 }
 
@@ -27,7 +27,7 @@ public:
     // viewer switches to the new character.
     void Writehtml(const QString& code) override;
 
-    authoring::StrokePlayer* Browser; // in place of the page browser
+    strokes::StrokePlayer* Browser; // in place of the page browser
     QLabel* lblCaption;
     QLabel* imgClose;
     QLabel* lblCharacter;

@@ -2,10 +2,10 @@
 // what reads gives back the same characters.
 #include "FuzzTarget.h"
 
-#include "authoring/AnimationPage.h"
-#include "authoring/StrokeData.h"
+#include "strokes/AnimationPage.h"
+#include "strokes/StrokeData.h"
 
-using namespace authoring;
+using namespace strokes;
 
 VELMORA_FUZZ_DEFAULT_INITIALIZE
 
@@ -13,11 +13,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
     QString error;
-    const std::optional<StrokeData> strokes = StrokeData::parse(text, &error);
-    if (strokes) {
-        fuzz::check(strokes->text() == text, "the stroke list's text changed");
-        fuzz::check(StrokeData::parse(strokes->text()) == strokes, "the stroke list read differently");
-        fuzz::check(AnimationPage::read(AnimationPage::wrap(text)) == strokes, "its page read differently");
+    const std::optional<StrokeData> parsed = StrokeData::parse(text, &error);
+    if (parsed) {
+        fuzz::check(parsed->text() == text, "the stroke list's text changed");
+        fuzz::check(StrokeData::parse(parsed->text()) == parsed, "the stroke list read differently");
+        fuzz::check(AnimationPage::read(AnimationPage::wrap(text)) == parsed, "its page read differently");
     } else {
         fuzz::check(!error.isEmpty(), "stroke data was refused without a reason");
     }

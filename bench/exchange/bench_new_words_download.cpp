@@ -1,0 +1,66 @@
+// The download of 10,000 new words, with two translations each, from
+// velmora-service on loopback into a fresh word dictionary: the time of the
+// whole download and how far the process's peak memory grew.
+#include "ProcessMemory.h"
+#include "service/ServiceLoopback.h"
+
+#include "dictionary/Schemas.h"
+#include "exchange/NewWordsDownload.h"
+#include "platform/Database.h"
+#include "shell/MainSettings.h"
+#include "webservice/SOAPSender.h"
+
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+using namespace exchange;
+using namespace webservice;
+
+namespace {
+
+constexpr int kWords = 10000;
+
+void BM_DownloadNewWords(benchmark::State& state)
+{
+    servicetest::Loopback loop;
+    if (!loop.ok()) {
+        state.SkipWithError("no service");
+        return;
+    }
+    loop.db->handle().transaction();
+    for (int i = 1; i <= kWords; ++i) {
+        loop.db->run(QStringLiteral("INSERT INTO newchinese (id, chinese, pinyin, datum) VALUES (?, ?, ?, ?)"),
+                     {i, QStringLiteral("&H4E00&H%1").arg(0x4E00 + i % 20000, 4, 16), QStringLiteral("yi1 er4"),
+                      QStringLiteral("2030-01-01 00:00:00")});
+        loop.db->run(QStringLiteral("INSERT INTO newtransl VALUES (?, ?), (?, ?)"),
+                     {QStringLiteral("meaning %1").arg(i), i, QStringLiteral("another meaning %1").arg(i), i});
+    }
+    loop.db->handle().commit();
+
+    double peakGrewKb = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTemporaryDir folder;
+        const platform::Schema schema = dictionary::wordDictionarySchema();
+        auto words = platform::Database::open(folder.filePath(QStringLiteral("words.mdb")), &schema);
+        shell::MainSettings::writeText(folder.path(), QStringLiteral("lastpost"),
+                                       QStringLiteral("2000-01-01 00:00:00"));
+        const double peakBefore = statusKb("VmHWM:");
+        state.ResumeTiming();
+
+        SOAPSender sender;
+        const NewWordsReceived got = NewWordsDownload::download(sender, loop.host(), folder.path(), *words);
+        if (!got.ok || got.added != kWords)
+            state.SkipWithError("download failed");
+
+        state.PauseTiming();
+        peakGrewKb = std::max(peakGrewKb, statusKb("VmHWM:") - peakBefore);
+        words.reset();
+        state.ResumeTiming();
+    }
+    state.counters["peak_grew_kib"] = peakGrewKb;
+    state.SetItemsProcessed(state.iterations() * kWords);
+}
+BENCHMARK(BM_DownloadNewWords)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
+} // namespace

@@ -1,0 +1,57 @@
+#include "exchange/ExchangeTimes.h"
+
+#include "exchange/Bookkeeping.h"
+
+#include <QDateTime>
+
+namespace exchange {
+
+namespace {
+
+const QString kFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+
+std::optional<QDateTime> read(const QString& text)
+{
+    // Read as UTC, so that no daylight-saving gap can move the arithmetic.
+    const QString t = text.trimmed();
+    if (t.size() != 19 || t[10] != QLatin1Char(' '))
+        return std::nullopt;
+    const QDate date = QDate::fromString(t.left(10), QStringLiteral("yyyy-MM-dd"));
+    const QTime time = QTime::fromString(t.mid(11), QStringLiteral("HH:mm:ss"));
+    if (!date.isValid() || !time.isValid())
+        return std::nullopt;
+    return QDateTime(date, time, Qt::UTC);
+}
+
+} // namespace
+
+std::optional<QString> ExchangeTimes::newest(const QStringList& times)
+{
+    std::optional<QDateTime> best;
+    for (const QString& t : times) {
+        const std::optional<QDateTime> dt = read(t);
+        if (dt && (!best || *dt > *best))
+            best = dt;
+    }
+    if (!best)
+        return std::nullopt;
+    return best->toString(kFormat);
+}
+
+std::optional<QString> ExchangeTimes::oneSecondAfter(const QString& time)
+{
+    const std::optional<QDateTime> dt = read(time);
+    if (!dt)
+        return std::nullopt;
+    return dt->addSecs(1).toString(kFormat);
+}
+
+std::optional<QString> ExchangeTimes::readSetting(const QString& folder, const QString& name, QString* error)
+{
+    std::optional<QString> value = Bookkeeping::readText(folder, name, error);
+    if (!value)
+        *error = QStringLiteral("The settings could not be read: ") + *error;
+    return value;
+}
+
+} // namespace exchange

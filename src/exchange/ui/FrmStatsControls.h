@@ -1,0 +1,23 @@
+#pragma once
+
+#include "exchange/ui/FrmStats.h"
+
+class QGroupBox;
+class QLabel;
+class QListWidget;
+class QPushButton;
+
+namespace exchange {
+
+// The controls of FrmStats, by the names the design gives them; only its own
+// source files see them.
+struct FrmStats::Controls {
+    // NOLINTBEGIN(readability-identifier-naming): the controls keep their design names
+    QGroupBox* Frame4;
+    QListWidget* list2;
+    QLabel* Label3;
+    QPushButton* Command4;
+    // NOLINTEND(readability-identifier-naming)
+};
+
+} // namespace exchange

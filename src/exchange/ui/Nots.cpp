@@ -1,0 +1,195 @@
+#include "exchange/ui/Nots.h"
+
+#include "dictionary/DictionaryFiles.h"
+#include "exchange/MissingWordsFile.h"
+#include "exchange/MissingWordsUpload.h"
+#include "exchange/NewWordsDownload.h"
+#include "exchange/ui/ExchangeWindow.h"
+#include "exchange/ui/NotsControls.h"
+#include "platform/Database.h"
+#include "platform/ui/AppContext.h"
+#include "platform/ui/TwipsLayout.h"
+#include "webservice/SOAPSender.h"
+
+#include <QDir>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace exchange {
+
+using webservice::SOAPSender;
+
+Nots::Nots(platform::AppContext& context) : windows::MissingWordsWindow(context), m_ui(std::make_unique<Controls>())
+{
+    setObjectName(QStringLiteral("Nots"));
+    auto* layout = new QHBoxLayout(this);
+
+    m_ui->Frame1 = new QGroupBox(QStringLiteral("List of \"No results\""), this);
+    m_ui->Frame1->setObjectName(QStringLiteral("Frame1"));
+    auto* left = new QVBoxLayout(m_ui->Frame1);
+    m_ui->List1 = new QListWidget(m_ui->Frame1);
+    m_ui->List1->setObjectName(QStringLiteral("List1"));
+    m_ui->List1->setSortingEnabled(true);
+    m_ui->List1->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_ui->List1->setStyleSheet(QStringLiteral("QListWidget { background: #c0c0c0; }"));
+    QFont bold = m_ui->List1->font();
+    bold.setBold(true);
+    m_ui->List1->setFont(bold);
+    m_ui->Label1 = wrappedLabel(
+        QStringLiteral("Label1"),
+        QStringLiteral("To erase an entry click on the word and then click the button\"Erase\""), m_ui->Frame1);
+    m_ui->Command3 = namedButton(QStringLiteral("Command3"), QStringLiteral("Erase"), m_ui->Frame1);
+    m_ui->Label2 =
+        wrappedLabel(QStringLiteral("Label2"),
+                     QStringLiteral("To send the words to us you can click the button to the right. This will "
+                                    "send the missing words to us. Note, you need to be connected to internet "
+                                    "to be able to do this!"),
+                     m_ui->Frame1);
+    m_ui->Command1 = namedButton(QStringLiteral("Command1"), QStringLiteral("Send"), m_ui->Frame1);
+    left->addWidget(m_ui->List1, 1);
+    left->addWidget(m_ui->Label1);
+    left->addWidget(m_ui->Command3);
+    auto* send = new QHBoxLayout;
+    send->addWidget(m_ui->Label2, 1);
+    send->addWidget(m_ui->Command1);
+    left->addLayout(send);
+
+    m_ui->Frame4 = new QGroupBox(QStringLiteral("List of New words at Quorvath server"), this);
+    m_ui->Frame4->setObjectName(QStringLiteral("Frame4"));
+    auto* right = new QVBoxLayout(m_ui->Frame4);
+    m_ui->list2 = new QListWidget(m_ui->Frame4);
+    m_ui->list2->setObjectName(QStringLiteral("list2"));
+    m_ui->Label4 = wrappedLabel(QStringLiteral("Label4"), QStringLiteral("To download those words, press the button. "),
+                                m_ui->Frame4);
+    m_ui->Command2 = namedButton(QStringLiteral("Command2"), QStringLiteral("Download"), m_ui->Frame4);
+    m_ui->Label3 = wrappedLabel(QStringLiteral("Label3"),
+                                QStringLiteral("This button connects to the Quorvath web service, from which new words "
+                                               "can be downloaded. Make sure your internet connection is up before you "
+                                               "click."),
+                                m_ui->Frame4);
+    m_ui->Command4 = namedButton(QStringLiteral("Command4"), QStringLiteral("Connect to server"), m_ui->Frame4);
+    right->addWidget(m_ui->list2, 1);
+    right->addWidget(m_ui->Label4);
+    right->addWidget(m_ui->Command2);
+    right->addWidget(m_ui->Label3);
+    right->addWidget(m_ui->Command4);
+
+    layout->addWidget(m_ui->Frame1);
+    layout->addWidget(m_ui->Frame4);
+    addFileExitMenu(this);
+    setFixedSize(platform::twipsToPixels(this, 9600), platform::twipsToPixels(this, 6600));
+
+    connect(m_ui->Command1, &QPushButton::clicked, this, &Nots::Command1_Click);
+    connect(m_ui->Command3, &QPushButton::clicked, this, &Nots::Command3_Click);
+    connect(m_ui->Command4, &QPushButton::clicked, this, &Nots::Command4_Click);
+    connect(m_ui->Command2, &QPushButton::clicked, this, &Nots::Command2_Click);
+}
+
+Nots::~Nots() = default;
+
+void Nots::onLoad()
+{
+    m_sender = std::make_unique<SOAPSender>();
+    centreOnScreen(this);
+    const int count = FyllLista();
+    if (count >= 0)
+        setWindowTitle(QString::number(count));
+}
+
+void Nots::Adda(const QString& word)
+{
+    // A word that cannot be recorded is lost to this list only; the search
+    // that missed it has already said so.
+    MissingWordsFile::append(context().folder.path(), word);
+}
+
+int Nots::FyllLista()
+{
+    m_ui->List1->clear();
+    QStringList words;
+    if (!MissingWordsFile::read(context().folder.path(), &words))
+        return -1;
+    m_ui->List1->addItems(words);
+    return m_ui->List1->count();
+}
+
+void Nots::showCount()
+{
+    const int count = FyllLista();
+    if (count < 0)
+        return;
+    setWindowTitle(QString::number(count));
+    emit missingCountChanged(count);
+}
+
+void Nots::Command1_Click()
+{
+    m_sender = std::make_unique<SOAPSender>();
+    const MissingWordsSent sent = MissingWordsUpload::send(*m_sender, serviceHostOf(this), context().folder.path());
+    showCount();
+    if (sent.ok) {
+        tell(this, QStringLiteral("Upload complete"));
+        return;
+    }
+    QString text = QStringLiteral("The upload failed: ") + sent.error;
+    if (!sent.sent.isEmpty())
+        text += QStringLiteral("\n\n%1 of the words reached the server and were taken off the list; the other %2 "
+                               "stay for the next try.")
+                    .arg(sent.sent.size())
+                    .arg(sent.kept.size());
+    tell(this, text);
+}
+
+void Nots::Command3_Click()
+{
+    QStringList words;
+    QListWidgetItem* current = m_ui->List1->currentItem();
+    for (int i = 0; i < m_ui->List1->count(); ++i)
+        if (m_ui->List1->item(i) != current && !m_ui->List1->item(i)->text().isEmpty())
+            words << m_ui->List1->item(i)->text();
+    QString error;
+    if (!MissingWordsFile::write(context().folder.path(), words, &error))
+        tell(this, QStringLiteral("The list of missing words could not be saved: ") + error);
+    showCount();
+}
+
+void Nots::Command4_Click()
+{
+    m_sender = std::make_unique<SOAPSender>();
+    const NewWordList listed = NewWordsDownload::list(*m_sender, serviceHostOf(this), context().folder.path());
+    if (!listed.ok) {
+        tell(this, QStringLiteral("The new words could not be listed: ") + listed.error);
+        return;
+    }
+    m_ui->list2->addItems(listed.words);
+    if (m_ui->list2->count() == 0)
+        tell(this, QStringLiteral("No new words available"));
+}
+
+void Nots::Command2_Click()
+{
+    m_sender = std::make_unique<SOAPSender>();
+    if (m_ui->list2->count() == 0)
+        return;
+    const QString folder = context().folder.path();
+    QString error;
+    const auto words =
+        platform::Database::open(QDir(folder).filePath(dictionary::wordDictionaryFile()), nullptr, &error);
+    if (!words) {
+        tell(this, QStringLiteral("The word dictionary could not be opened: ") + error);
+        return;
+    }
+    const NewWordsReceived received = NewWordsDownload::download(*m_sender, serviceHostOf(this), folder, *words);
+    if (!received.ok) {
+        tell(this, QStringLiteral("The download failed, and no word was added: ") + received.error);
+        return;
+    }
+    m_ui->list2->clear();
+    tell(this, QStringLiteral("Download complete"));
+}
+
+} // namespace exchange

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "windows/MissingWordsWindow.h"
+
+#include <memory>
+
+namespace webservice {
+class SOAPSender;
+}
+
+namespace exchange {
+
+// The missing-words window (Nots): the words the dictionary searches did not
+// find, sent to the service, and the new words contributors added there,
+// brought into the word dictionary.
+class Nots : public windows::MissingWordsWindow {
+    Q_OBJECT
+public:
+    explicit Nots(platform::AppContext& context);
+    ~Nots() override;
+
+    void onLoad() override;
+    void Adda(const QString& word) override;
+    int FyllLista() override;
+
+    void Command1_Click(); // "Send"
+    void Command3_Click(); // "Erase"
+    void Command4_Click(); // "Connect to server"
+    void Command2_Click(); // "Download"
+
+private:
+    struct Controls;
+    std::unique_ptr<Controls> m_ui;
+
+    void showCount();
+
+    std::unique_ptr<webservice::SOAPSender> m_sender;
+};
+
+} // namespace exchange

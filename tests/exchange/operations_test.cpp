@@ -1,0 +1,397 @@
+#include "../webservice/FakeHttpServer.h"
+#include "ExchangeFixtures.h"
+#include "service/ServiceLoopback.h"
+
+#include "dictionary/Schemas.h"
+#include "dictionary/WordDictionary.h"
+#include "exchange/AnimationDownload.h"
+#include "exchange/BulkAnimationUpload.h"
+#include "exchange/ContributionStats.h"
+#include "exchange/ExchangeTimes.h"
+#include "exchange/MissingWordQueue.h"
+#include "exchange/MissingWordsFile.h"
+#include "exchange/MissingWordsUpload.h"
+#include "exchange/NewWordUpload.h"
+#include "exchange/NewWordsDownload.h"
+#include "platform/Database.h"
+#include "shell/MainSettings.h"
+#include "strokes/AnimationPage.h"
+#include "webservice/RemoteQuery.h"
+
+#include <QDateTime>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace exchangetest;
+using namespace exchange;
+using namespace webservice;
+
+namespace {
+
+} // namespace
+
+class TestExchange : public QObject {
+    Q_OBJECT
+private:
+    std::unique_ptr<servicetest::Loopback> m_service;
+    std::unique_ptr<QTemporaryDir> m_folder; // the program folder
+    std::unique_ptr<platform::Database> m_words;
+    std::unique_ptr<platform::Database> m_characters;
+
+    QString folder() const { return m_folder->path(); }
+    QString host() const { return m_service->host(); }
+    void central(const QString& sql) { QVERIFY2(m_service->db->run(sql).isActive(), qPrintable(sql)); }
+    QString setting(const QString& name) { return shell::MainSettings::readText(folder(), name).value_or("<unread>"); }
+
+private slots:
+    void init()
+    {
+        m_service = std::make_unique<servicetest::Loopback>();
+        QVERIFY(m_service->ok());
+        m_folder = std::make_unique<QTemporaryDir>();
+        QString error;
+        const platform::Schema words = dictionary::wordDictionarySchema();
+        m_words = platform::Database::open(m_folder->filePath("words.mdb"), &words, &error);
+        QVERIFY2(m_words, qPrintable(error));
+        const platform::Schema characters = dictionary::characterDatabaseSchema();
+        m_characters = platform::Database::open(m_folder->filePath("zozazad.era"), &characters, &error);
+        QVERIFY2(m_characters, qPrintable(error));
+        QVERIFY(m_characters
+                    ->run("INSERT INTO chinese (ChineseID, nummer, teckenkod) VALUES (1, -27073, '&H963F'), "
+                          "(2, 19968, '&H4E00')")
+                    .isActive());
+    }
+    void cleanup()
+    {
+        m_words.reset();
+        m_characters.reset();
+        m_folder.reset();
+        m_service.reset();
+    }
+
+    void lastpostArithmetic_data()
+    {
+        QTest::addColumn<QString>("newest");
+        QTest::addColumn<QString>("next");
+        QTest::newRow("plain") << "2024-05-06 07:08:09"
+                               << "2024-05-06 07:08:10";
+        QTest::newRow("59 seconds") << "2024-05-06 07:08:59"
+                                    << "2024-05-06 07:09:00";
+        QTest::newRow("59 minutes") << "2024-05-06 07:59:59"
+                                    << "2024-05-06 08:00:00";
+        QTest::newRow("midnight") << "2024-05-06 23:59:59"
+                                  << "2024-05-07 00:00:00";
+        QTest::newRow("last day of a month") << "2024-04-30 23:59:59"
+                                             << "2024-05-01 00:00:00";
+        QTest::newRow("leap day") << "2024-02-28 23:59:59"
+                                  << "2024-02-29 00:00:00";
+        QTest::newRow("last day of a year") << "2024-12-31 23:59:59"
+                                            << "2025-01-01 00:00:00";
+        QTest::newRow("unreadable") << "2024-13-01 00:00:00"
+                                    << "";
+        QTest::newRow("empty") << ""
+                               << "";
+    }
+    void lastpostArithmetic()
+    {
+        QFETCH(QString, newest);
+        QFETCH(QString, next);
+        QCOMPARE(ExchangeTimes::oneSecondAfter(newest).value_or(QString()), next);
+    }
+
+    void newestOfReceivedTimes()
+    {
+        QCOMPARE(
+            ExchangeTimes::newest({"2024-01-02 03:04:05", "", "garbage", "2024-01-02 03:04:06", "2023-12-31 23:59:59"}),
+            std::optional<QString>("2024-01-02 03:04:06"));
+        QCOMPARE(ExchangeTimes::newest({"", "nonsense"}), std::nullopt);
+    }
+
+    void missingWordsLeaveTheFileOnlyOnceAccepted()
+    {
+        for (const QString& w : QStringList{"apple", "x'); delete from missingwords; --", "bad\x01word", "pear"})
+            QVERIFY(exchange::MissingWordsFile::append(folder(), w));
+        SOAPSender sender;
+        const MissingWordsSent sent = MissingWordsUpload::send(sender, host(), folder());
+        QVERIFY(!sent.ok); // one word could not be sent, and the caller is told so
+        QCOMPARE(sent.sent, (QStringList{"apple", "x'); delete from missingwords; --", "pear"}));
+        QCOMPARE(sent.kept, QStringList{"bad\x01word"});
+        QSqlQuery q = m_service->db->run("SELECT word FROM missingwords ORDER BY id");
+        QStringList onService;
+        while (q.next())
+            onService << q.value(0).toString();
+        QCOMPARE(onService, sent.sent);
+        QStringList inFile;
+        QVERIFY(exchange::MissingWordsFile::read(folder(), &inFile));
+        QCOMPARE(inFile, QStringList{"bad\x01word"});
+    }
+
+    void newWordsComeInWholeWithTheirOwnTranslations()
+    {
+        // One word uploaded by the entry window's path, one by another
+        // contributor with an id beyond 32 bits.
+        SOAPSender sender;
+        const NewWordSent up = NewWordUpload::send(sender, host(), "&H4E00&H4E8C", "yi1 er4", "one two; twelve", 0);
+        QVERIFY2(up.ok, qPrintable(up.error));
+        QCOMPARE(up.translationsSent, 2);
+        central("INSERT INTO newchinese (id, chinese, pinyin, datum) VALUES (5000000000, '&H963F', 'a1', '2031-12-31 "
+                "23:59:59')");
+        central("INSERT INTO newtransl VALUES ('prefix', 5000000000)");
+        central("INSERT INTO newtransl VALUES ('not mine', 705032704)"); // the big id cut to 32 bits
+        QVERIFY(shell::MainSettings::writeText(folder(), "lastpost", "2000-01-01 00:00:00"));
+
+        const NewWordList listed = NewWordsDownload::list(sender, host(), folder());
+        QVERIFY2(listed.ok, qPrintable(listed.error));
+        QCOMPARE(listed.words, (QStringList{QStringLiteral("一二"), QStringLiteral("阿")}));
+
+        const NewWordsReceived got = NewWordsDownload::download(sender, host(), folder(), *m_words);
+        QVERIFY2(got.ok, qPrintable(got.error));
+        QCOMPARE(got.added, 2);
+        QCOMPARE(got.lastpost, QStringLiteral("2032-01-01 00:00:00"));
+        QCOMPARE(setting("lastpost"), got.lastpost);
+        const dictionary::WordDictionary dict(*m_words);
+        const auto one = dict.findByTranslation(" twelve", dictionary::Match::Exact);
+        QCOMPARE(one.size(), size_t(1));
+        QCOMPARE(one[0].chinese, QStringLiteral("&H4E00&H4E8C"));
+        QCOMPARE(dict.translationsOf(one[0].chinaid), (QStringList{"one two", " twelve"}));
+        const auto a = dict.findByPinyin("a1", dictionary::Match::Exact);
+        QCOMPARE(a.size(), size_t(1));
+        QCOMPARE(dict.translationsOf(a[0].chinaid), QStringList{"prefix"});
+
+        // Nothing newer: nothing added, lastpost stays.
+        const NewWordsReceived again = NewWordsDownload::download(sender, host(), folder(), *m_words);
+        QVERIFY(again.ok);
+        QCOMPARE(again.added, 0);
+        QCOMPARE(setting("lastpost"), QStringLiteral("2032-01-01 00:00:00"));
+    }
+
+    void newWordInsertAnswersWithItsIdAndTheServiceStampsTheTime()
+    {
+        central("INSERT INTO newchinese (id, chinese, pinyin) VALUES (41, 'x', 'y')");
+        SOAPSender sender;
+        const QueryAnswer a =
+            RemoteQuery(sender, host(), Shape::NewWordInsert, {QStringLiteral("&H4E00"), QStringLiteral("yi1")});
+        QVERIFY2(a.ok, qPrintable(a.error));
+        QCOMPARE(a.rows.rowCount(), 1);
+        QCOMPARE(a.rows.value(0, 0).toLongLong(), 42);
+
+        // A contributor's clock far behind: the service keeps its own time.
+        central("INSERT INTO chinese (chineseid, nummer) VALUES (7, 19968)");
+        const QueryAnswer up = RemoteQuery(
+            sender, host(), Shape::AnimationUpload,
+            {QStringLiteral("t"), QStringLiteral("me"), QStringLiteral("1999-01-01 00:00:00"), kPage, qint64(19968)});
+        QVERIFY2(up.ok, qPrintable(up.error));
+        QSqlQuery q = m_service->db->run("SELECT uploaded FROM chinese WHERE nummer = 19968");
+        QVERIFY(q.next());
+        QVERIFY(q.value(0).toString() > QStringLiteral("2020"));
+    }
+
+    void newWordUploadOfEmptyBoxesSendsNothing_data()
+    {
+        QTest::addColumn<QString>("codes");
+        QTest::addColumn<QString>("pinyin");
+        QTest::addColumn<QString>("translations");
+        QTest::newRow("no characters") << ""
+                                       << "yi1"
+                                       << "one";
+        QTest::newRow("blank pinyin") << "&H4E00"
+                                      << "  "
+                                      << "one";
+        QTest::newRow("no translation") << "&H4E00"
+                                        << "yi1"
+                                        << " ";
+    }
+    void newWordUploadOfEmptyBoxesSendsNothing()
+    {
+        QFETCH(QString, codes);
+        QFETCH(QString, pinyin);
+        QFETCH(QString, translations);
+        SOAPSender sender;
+        const NewWordSent r = NewWordUpload::send(sender, host(), codes, pinyin, translations, 0);
+        QVERIFY(r.nothingToSend);
+        QCOMPARE(count(*m_service->db, "SELECT count(*) FROM newchinese"), 0);
+    }
+
+    void translationsAndFinalSemicolon()
+    {
+        central("INSERT INTO missingwords (id, word) VALUES (9, 'eat')");
+        SOAPSender sender;
+        const NewWordSent r = NewWordUpload::send(sender, host(), "&H5403", "chi1", "to eat; eat;", 9);
+        QVERIFY2(r.ok, qPrintable(r.error));
+        QSqlQuery q = m_service->db->run(
+            QStringLiteral("SELECT transls FROM newtransl WHERE chinaid = %1 ORDER BY rowid").arg(*r.wordId));
+        QStringList parts;
+        while (q.next())
+            parts << q.value(0).toString();
+        QCOMPARE(parts, (QStringList{"to eat", " eat", ""}));
+        QCOMPARE(count(*m_service->db, "SELECT count(*) FROM missingwords"), 0);
+    }
+
+    void uploadStoppedPartWaySaysWhatArrived()
+    {
+        central("INSERT INTO missingwords (id, word) VALUES (3, 'one')");
+        SOAPSender sender;
+        // The second translation holds a character no statement can carry.
+        const NewWordSent r = NewWordUpload::send(sender, host(), "&H4E00", "yi1", "one;un\x01e;single", 3);
+        QVERIFY(!r.ok);
+        QVERIFY(r.wordId);
+        QCOMPARE(r.translationsSent, 1);
+        QCOMPARE(r.reachedText(), QStringLiteral("The word reached the service with 1 of its 3 translations."));
+        QCOMPARE(count(*m_service->db, "SELECT count(*) FROM newtransl"), 1);
+        QCOMPARE(count(*m_service->db, "SELECT count(*) FROM missingwords"), 1); // the missing word stays
+    }
+
+    void missingWordsWalkedByTheirOwnIds()
+    {
+        central("INSERT INTO missingwords (id, word) VALUES (7, 'eat'), (70000, 'drink'), (5000000000, 'sleep')");
+        SOAPSender sender;
+        QStringList walked;
+        qint64 after = 0;
+        for (int i = 0; i < 4; ++i) { // one more step than there are words
+            const MissingWordFetched f = MissingWordQueue::next(sender, host(), after);
+            QVERIFY2(f.ok, qPrintable(f.error));
+            if (!f.word)
+                break;
+            walked << QStringLiteral("%1 %2").arg(f.word->id).arg(f.word->word);
+            after = f.word->id;
+        }
+        QCOMPARE(walked, (QStringList{"7 eat", "70000 drink", "5000000000 sleep"}));
+        QVERIFY(MissingWordQueue::remove(sender, host(), 70000));
+        QCOMPARE(count(*m_service->db, "SELECT count(*) FROM missingwords WHERE id = 70000"), 0);
+        QCOMPARE(count(*m_service->db, "SELECT count(*) FROM missingwords"), 2);
+    }
+
+    void animationsStoredOnlyWhenTheyReadAsStrokePages()
+    {
+        const QString quoted = QString(kPage).replace("'", "''");
+        central(QStringLiteral("INSERT INTO chinese (chineseid, nummer, uploaded, strokes) VALUES "
+                               "(1, -27073, '2030-01-01 10:00:00', 'not a page'), "
+                               "(2, -27073, '2030-01-01 10:00:01', '%1'), "
+                               "(3, 19968, '2030-01-02 00:00:00', '%1'), "
+                               "(4, 12345, '2030-01-01 09:00:00', '%1'), "
+                               "(5, 20108, '1999-01-01 00:00:00', '%1')")
+                    .arg(quoted));
+        QVERIFY(shell::MainSettings::writeText(folder(), "lastpost2", "2029-12-31 00:00:00"));
+        SOAPSender sender;
+        const AnimationList listed = AnimationDownload::list(sender, host(), folder());
+        QVERIFY2(listed.ok, qPrintable(listed.error));
+        QCOMPARE(listed.numbers.size(), 3);
+        QCOMPARE(AnimationDownload::character(-27073), QChar(0x963F));
+
+        const AnimationsReceived got =
+            AnimationDownload::download(sender, host(), folder(), listed.lastpost2, *m_characters);
+        QVERIFY2(got.ok, qPrintable(got.error));
+        QCOMPARE(got.stored, 2);
+        QCOMPARE(got.unreadable, 1);
+        QCOMPARE(got.unknown, 1);
+        QCOMPARE(setting("lastpost2"), QStringLiteral("2030-01-02 00:00:00"));
+        QSqlQuery q = m_characters->run("SELECT strokeanimation FROM chinese WHERE nummer = -27073");
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toString(), kPage);
+    }
+
+    void statisticsLines()
+    {
+        m_service->db->handle().transaction();
+        for (int i = 0; i < 212; ++i)
+            central(QStringLiteral("INSERT INTO chinese (nummer, madeby) VALUES (%1, 'Ann')").arg(i));
+        for (int i = 0; i < 3; ++i)
+            central(QStringLiteral("INSERT INTO chinese (nummer, madeby) VALUES (%1, 'Bo')").arg(1000 + i));
+        central("INSERT INTO chinese (nummer) VALUES (5000)");
+        m_service->db->handle().commit();
+        SOAPSender sender;
+        const ContributionFigures f = ContributionStats::fetch(sender, host());
+        QVERIFY2(f.ok, qPrintable(f.error));
+        QCOMPARE(ContributionStats::lines(f, QLatin1Char(',')),
+                 (QStringList{"Total Number of aninmations in database= 215 out of 21204 possible", " ",
+                              "#1 : Ann     212 = 01,00%", "#2 : Bo     3 = 00,01%"}));
+        QCOMPARE(ContributionStats::lines({true, {}, 0, {}}).size(), 2);
+    }
+
+    void bulkUploadSendsOnlyPagesThatParse()
+    {
+        central("INSERT INTO chinese (chineseid, nummer) VALUES (1, 19968)");
+        const QString cell = kPage + "</td>"; // a blank after the page still reads
+        SOAPSender sender;
+        const BulkPageSent ok = BulkAnimationUpload::send(sender, host(), cell, 19968, QDate(2024, 3, 5));
+        QVERIFY2(ok.ok, qPrintable(ok.error));
+        QSqlQuery q = m_service->db->run("SELECT taken, madeby, strokes FROM chinese WHERE nummer = 19968");
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toString(), QStringLiteral("2024-03-05"));
+        QCOMPARE(q.value(1).toString(), QStringLiteral("Penwright"));
+        QCOMPARE(q.value(2).toString(), BulkAnimationUpload::pageToSend(cell));
+        QVERIFY(!q.value(2).toString().contains("</td>"));
+
+        const BulkPageSent bad =
+            BulkAnimationUpload::send(sender, host(), "<table><td>x</td></table>", 19968, QDate(2024, 3, 6));
+        QVERIFY(!bad.ok);
+        QCOMPARE(count(*m_service->db, "SELECT count(*) FROM chinese WHERE taken = '2024-03-06'"), 0);
+    }
+
+    // Every operation against a service that is gone, faults, or answers
+    // garbage: it says it failed and changes nothing here.
+    void failuresChangeNothing_data()
+    {
+        QTest::addColumn<int>("failure");
+        QTest::addColumn<int>("operation");
+        const char* failures[] = {"stopped", "fault", "garbage"};
+        const char* operations[] = {"send missing words", "list new words",      "download new words",
+                                    "list animations",    "download animations", "statistics",
+                                    "upload new word",    "bulk upload",         "fetch missing word"};
+        for (int f = 0; f < 3; ++f)
+            for (int o = 0; o < 9; ++o)
+                QTest::addRow("%s, %s", failures[f], operations[o]) << f << o;
+    }
+    void failuresChangeNothing()
+    {
+        QFETCH(int, failure);
+        QFETCH(int, operation);
+        QVERIFY(exchange::MissingWordsFile::append(folder(), "apple"));
+        QVERIFY(shell::MainSettings::writeText(folder(), "lastpost", "2000-01-01 00:00:00"));
+        QVERIFY(shell::MainSettings::writeText(folder(), "lastpost2", "2000-01-02 00:00:00"));
+        const QByteArray fileBefore = fileBytes(m_folder->filePath("text.txt"));
+
+        FakeHttpServer fake;
+        QString target;
+        if (failure == 0) {
+            target = host();
+            m_service->server.reset(); // nothing listens there any more
+        } else {
+            fake.setAnswer(failure == 1
+                               ? FakeHttpServer::http(500, service::GetDataService::fault("Server", "broken").body)
+                               : FakeHttpServer::http(200, "<soap:Envelope>not what was asked"));
+            target = fake.host();
+        }
+        SOAPSender sender;
+        sender.setTimeoutMs(5000);
+        bool ok = true;
+        switch (operation) {
+        case 0: ok = MissingWordsUpload::send(sender, target, folder()).ok; break;
+        case 1: ok = NewWordsDownload::list(sender, target, folder()).ok; break;
+        case 2: ok = NewWordsDownload::download(sender, target, folder(), *m_words).ok; break;
+        case 3: ok = AnimationDownload::list(sender, target, folder()).ok; break;
+        case 4:
+            ok = AnimationDownload::download(sender, target, folder(), "2000-01-02 00:00:00", *m_characters).ok;
+            break;
+        case 5: ok = ContributionStats::fetch(sender, target).ok; break;
+        case 6: {
+            const NewWordSent r = NewWordUpload::send(sender, target, "&H4E00", "yi1", "one", 1);
+            ok = r.ok;
+            QVERIFY(!r.wordId);
+            QCOMPARE(r.reachedText(), QStringLiteral("Nothing reached the service."));
+            break;
+        }
+        case 7: ok = BulkAnimationUpload::send(sender, target, kPage, 19968, QDate(2024, 1, 1)).ok; break;
+        case 8: ok = MissingWordQueue::next(sender, target, 0).ok; break;
+        }
+        QVERIFY(!ok);
+        QCOMPARE(fileBytes(m_folder->filePath("text.txt")), fileBefore);
+        QCOMPARE(setting("lastpost"), QStringLiteral("2000-01-01 00:00:00"));
+        QCOMPARE(setting("lastpost2"), QStringLiteral("2000-01-02 00:00:00"));
+        QCOMPARE(count(*m_words, "SELECT count(*) FROM chinese"), 0);
+        QCOMPARE(count(*m_characters, "SELECT count(*) FROM chinese WHERE strokeanimation IS NOT NULL"), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestExchange)
+#include "operations_test.moc"

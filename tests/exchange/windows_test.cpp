@@ -1,0 +1,473 @@
+#include "../webservice/FakeHttpServer.h"
+#include "ExchangeFixtures.h"
+#include "service/ServiceLoopback.h"
+#include "support/Controls.h"
+#include "support/HeadlessTestMain.h"
+#include "support/PinyinChoice.h"
+#include "support/RecordingDialogs.h"
+#include "support/ServiceWindows.h"
+#include "support/WindowShots.h"
+
+#include "dictionary/Schemas.h"
+#include "dictionary/WordDictionary.h"
+#include "dictionary/ui/Strokeorder.h"
+#include "exchange/MissingWordsFile.h"
+#include "exchange/StrokeCollection.h"
+#include "exchange/ui/Dstrokes.h"
+#include "exchange/ui/Form1.h"
+#include "exchange/ui/Form2.h"
+#include "exchange/ui/FrmStats.h"
+#include "exchange/ui/Nots.h"
+#include "input/CharacterIndex.h"
+#include "platform/Database.h"
+#include "platform/ui/AppContext.h"
+#include "platform/ui/WindowRegistry.h"
+#include "shell/MainSettings.h"
+#include "strokes/AnimationPage.h"
+#include "strokes/PageFile.h"
+#include "strokes/ui/StrokePlayer.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace exchangetest;
+using namespace exchange;
+using testsupport::choiceKey;
+using testsupport::control;
+using testsupport::saveShot;
+
+namespace {
+
+QStringList items(const QListWidget* list)
+{
+    QStringList out;
+    for (int i = 0; i < list->count(); ++i)
+        out << list->item(i)->text();
+    return out;
+}
+
+} // namespace
+
+class TestExchangeWindows : public QObject, private testsupport::ServiceWindows {
+    Q_OBJECT
+private:
+    QString setting(const QString& name) { return shell::MainSettings::readText(folder(), name).value_or("<unread>"); }
+    std::unique_ptr<platform::Database> local(const QString& name)
+    {
+        return platform::Database::open(m_folder->filePath(name), nullptr);
+    }
+
+private slots:
+    void init()
+    {
+        QVERIFY(startServiceWindows());
+        const platform::Schema words = dictionary::wordDictionarySchema();
+        const platform::Schema characters = dictionary::characterDatabaseSchema();
+        auto w = platform::Database::open(m_folder->filePath("kinesiskBIG5kod.mdb"), &words);
+        auto c = platform::Database::open(m_folder->filePath("Zozazad.era"), &characters);
+        QVERIFY(w && c);
+        QVERIFY(w->run("INSERT INTO chinese (chinaid, chinese, pinyin) VALUES (1, '&H5403', 'chi1')").isActive());
+        QVERIFY(w->run("INSERT INTO transl (chinaid, transls) VALUES (1, 'to eat')").isActive());
+        // A (U+963F) has no other form; U+4E66 has the traditional form U+66F8.
+        QVERIFY(c->run("INSERT INTO chinese (ChineseID, nummer, teckenkod, traditionellform) VALUES "
+                       "(1, -27073, '&H963F', ''), (2, 20070, '&H4E66', '&H66F8'), (3, 19968, '&H4E00', NULL)")
+                    .isActive());
+        QVERIFY(c->run("INSERT INTO transl (ChineseID, Transls) VALUES (3, 'one'), (1, 'prefix'), (3, 'a single')")
+                    .isActive());
+        QVERIFY(c->run("INSERT INTO pinyin (ChineseID, pinyin) VALUES (3, 'yi1'), (1, 'a1')").isActive());
+        QVERIFY(shell::MainSettings::writeText(folder(), "lastpost", "2000-01-01 00:00:00"));
+        QVERIFY(shell::MainSettings::writeText(folder(), "lastpost2", "2000-01-02 00:00:00"));
+
+        m_windows->registerWindow<windows::MissingWordsWindow, Nots>();
+        m_windows->registerWindow<windows::AnimationDownloadWindow, Dstrokes>();
+        m_windows->registerWindow<windows::ContributionStatsWindow, FrmStats>();
+        m_windows->registerWindow<windows::NewWordEntryWindow, Form2>();
+        m_windows->registerWindow<windows::BulkAnimationUploadWindow, Form1>();
+    }
+    void cleanup() { stopServiceWindows(); }
+
+    void missingWordsAreListedErasedAndSent()
+    {
+        for (const char* w : {"pear", "apple", "", "fig"})
+            QVERIFY(MissingWordsFile::append(folder(), w));
+        auto& nots = static_cast<Nots&>(m_windows->get<windows::MissingWordsWindow>());
+        QCOMPARE(nots.windowTitle(), QStringLiteral("3"));
+        QCOMPARE(items(control<QListWidget>(nots, "List1")), (QStringList{"apple", "fig", "pear"}));
+        QSignalSpy counts(&nots, &windows::MissingWordsWindow::missingCountChanged);
+
+        control<QListWidget>(nots, "List1")->setCurrentRow(1);
+        control<QPushButton>(nots, "Command3")->click();
+        QCOMPARE(fileBytes(m_folder->filePath("text.txt")), QByteArray("\"apple\"\r\n\"pear\"\r\n"));
+        QCOMPARE(nots.windowTitle(), QStringLiteral("2"));
+
+        control<QPushButton>(nots, "Command1")->click();
+        QCOMPARE(boxes(), QStringList{"Upload complete"});
+        QSqlQuery q = m_service->db->run("SELECT word FROM missingwords ORDER BY id");
+        QStringList onService;
+        while (q.next())
+            onService << q.value(0).toString();
+        QCOMPARE(onService, (QStringList{"apple", "pear"}));
+        QCOMPARE(fileBytes(m_folder->filePath("text.txt")), QByteArray());
+        QCOMPARE(items(control<QListWidget>(nots, "List1")), QStringList{});
+        QCOMPARE(counts.size(), 2);
+        QCOMPARE(counts.last().at(0).toInt(), 0);
+        QCOMPARE(nots.windowTitle(), QStringLiteral("0"));
+    }
+
+    void newWordsAreListedAndDownloadedIntoTheWordDictionary()
+    {
+        central("INSERT INTO newchinese (id, chinese, pinyin, datum) VALUES "
+                "(7, '&H4E00&H4E8C', 'yi1 er4', '2030-05-31 23:59:59'), (8, '&H963F', 'a1', '2030-01-01 10:00:00')");
+        central("INSERT INTO newtransl (transls, chinaid) VALUES ('one two', 7), (' twelve', 7), ('prefix', 8)");
+        auto& nots = static_cast<Nots&>(m_windows->get<windows::MissingWordsWindow>());
+        control<QPushButton>(nots, "Command2")->click(); // nothing listed yet: does nothing
+        QCOMPARE(count(*local("kinesiskBIG5kod.mdb"), "SELECT count(*) FROM chinese"), 1);
+        control<QPushButton>(nots, "Command4")->click();
+        QCOMPARE(items(control<QListWidget>(nots, "list2")),
+                 (QStringList{QStringLiteral("一二"), QStringLiteral("阿")}));
+        nots.show();
+        saveShot(nots, "nots-listed.png");
+        control<QPushButton>(nots, "Command2")->click();
+        QCOMPARE(boxes(), QStringList{"Download complete"});
+        QCOMPARE(items(control<QListWidget>(nots, "list2")), QStringList{});
+        QCOMPARE(setting("lastpost"), QStringLiteral("2030-06-01 00:00:00"));
+        const auto words = local("kinesiskBIG5kod.mdb");
+        const dictionary::WordDictionary dict(*words);
+        const auto found = dict.findByTranslation("twelve", dictionary::Match::Containing);
+        QCOMPARE(found.size(), size_t(1));
+        QCOMPARE(found[0].chinese, QStringLiteral("&H4E00&H4E8C"));
+        QCOMPARE(found[0].pinyin, QStringLiteral("yi1 er4"));
+        QCOMPARE(dict.translationsOf(found[0].chinaid), (QStringList{"one two", " twelve"}));
+
+        m_dialogs->boxes.clear();
+        control<QPushButton>(nots, "Command4")->click(); // nothing newer than lastpost now
+        QCOMPARE(boxes(), QStringList{"No new words available"});
+    }
+
+    void animationsAreDownloadedAndPlay()
+    {
+        const QString quoted = QString(kPage).replace("'", "''");
+        central(QStringLiteral("INSERT INTO chinese (chineseid, nummer, uploaded, strokes) VALUES "
+                               "(1, -27073, '2030-01-01 10:00:00', 'no page'), "
+                               "(2, 19968, '2030-01-02 00:00:00', '%1')")
+                    .arg(quoted));
+        auto& d = static_cast<Dstrokes&>(m_windows->get<windows::AnimationDownloadWindow>());
+        QVERIFY(!control<QPushButton>(d, "Command2")->isEnabled());
+        control<QPushButton>(d, "Command4")->click();
+        QVERIFY(control<QPushButton>(d, "Command2")->isEnabled());
+        QCOMPARE(items(control<QListWidget>(d, "list2")), (QStringList{QStringLiteral("阿"), QStringLiteral("一")}));
+        control<QPushButton>(d, "Command2")->click();
+        QCOMPARE(items(control<QListWidget>(d, "list2")), QStringList{"Downloaded"});
+        QCOMPARE(boxes(), QStringList{"1 of the animations were no stroke animation and were skipped."});
+        QCOMPARE(setting("lastpost2"), QStringLiteral("2030-01-02 00:00:00"));
+        const auto characters = local("Zozazad.era");
+        QSqlQuery q = characters->run("SELECT nummer, strokeanimation FROM chinese WHERE strokeanimation IS NOT NULL");
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toLongLong(), 19968);
+        QCOMPARE(q.value(1).toString(), kPage);
+        QVERIFY(!q.next());
+        QVERIFY(!QGuiApplication::overrideCursor());
+        d.show();
+        saveShot(d, "dstrokes-downloaded.png");
+
+        // The stroke-order viewer plays what came down.
+        m_windows->registerWindow<windows::StrokeOrderViewerWindow, dictionary::Strokeorder>();
+        auto& viewer = static_cast<dictionary::Strokeorder&>(m_windows->get<windows::StrokeOrderViewerWindow>());
+        viewer.Writehtml("&H4E00");
+        QCOMPARE(viewer.Browser->strokeData().text(), strokes::AnimationPage::read(kPage)->text());
+
+        m_dialogs->boxes.clear();
+        control<QPushButton>(d, "Command4")->click();
+        QCOMPARE(items(control<QListWidget>(d, "list2")), QStringList{});
+        QCOMPARE(boxes(), QStringList{" There are no new animations available"});
+    }
+
+    void statisticsListTheContributors()
+    {
+        central("INSERT INTO chinese (nummer, madeby) VALUES (1, 'Ann'), (2, 'Ann'), (3, 'Bo'), (4, '')");
+        auto& stats = static_cast<FrmStats&>(m_windows->get<windows::ContributionStatsWindow>());
+        control<QPushButton>(stats, "Command4")->click();
+        const QStringList shown = items(control<QListWidget>(stats, "list2"));
+        QCOMPARE(shown.size(), 4);
+        QCOMPARE(shown.at(0), QStringLiteral("Total Number of aninmations in database= 3 out of 21204 possible"));
+        QVERIFY(shown.at(2).startsWith("#1 : Ann     2 = 00"));
+        QVERIFY(shown.at(3).startsWith("#2 : Bo     1 = 00"));
+        control<QPushButton>(stats, "Command4")->click(); // a second block below the first
+        QCOMPARE(control<QListWidget>(stats, "list2")->count(), 8);
+        stats.show();
+        saveShot(stats, "frmstats.png");
+    }
+
+    void newWordEntryFetchesTypesUploadsAndDeletes()
+    {
+        central("INSERT INTO missingwords (id, word) VALUES (40000, 'eat'), (40001, 'teapot')");
+        input::characterIndex().LoadTraditionalTables();
+        auto& form = static_cast<Form2&>(m_windows->get<windows::NewWordEntryWindow>());
+        // Its load switches the whole program to the simplified set.
+        QVERIFY(!input::characterIndex().CharTable(0).isEmpty());
+        QCOMPARE(input::characterIndex().CharTable(7335), QString());
+        QLineEdit* txtenter = control<QLineEdit>(form, "Txtenter");
+        QLineEdit* textBox1 = control<QLineEdit>(form, "TextBox1");
+        QLineEdit* textBox3 = control<QLineEdit>(form, "TextBox3");
+        QLineEdit* text1 = control<QLineEdit>(form, "Text1");
+        QLineEdit* text2 = control<QLineEdit>(form, "Text2");
+        QVERIFY(!textBox3->isVisibleTo(&form));
+
+        control<QPushButton>(form, "Command1")->click();
+        QVERIFY(!control<QPushButton>(form, "Command1")->isEnabled());
+        QCOMPARE(text1->text(), QStringLiteral("eat")); // "to eat" ends with it
+        QCOMPARE(form.MissingWordId(), 40000);
+        QCOMPARE(boxes(), QStringList{"Word exist in database!"});
+        control<QPushButton>(form, "Command4")->click();
+        QCOMPARE(text1->text(), QStringLiteral("teapot"));
+        QCOMPARE(form.MissingWordId(), 40001);
+        QCOMPARE(boxes().size(), 1);
+        control<QPushButton>(form, "Command4")->click(); // no further word: both stay
+        QCOMPARE(form.MissingWordId(), 40001);
+
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        txtenter->setFocus();
+        // Typed into the box: "a" then Space takes the first candidate, 阿;
+        // "shu" and the candidate of 书 takes its traditional form 書.
+        QTest::keyClicks(txtenter, "a" + choiceKey("a", QStringLiteral("阿")));
+        QCOMPARE(textBox1->text(), QStringLiteral("阿"));
+        QCOMPARE(textBox3->text(), QStringLiteral("&H963F"));
+        QTest::keyClicks(txtenter, "shu" + choiceKey("shu", QStringLiteral("书")));
+        QCOMPARE(textBox1->text(), QStringLiteral("阿書"));
+        QCOMPARE(textBox3->text(), QStringLiteral("&H963F&H66F8"));
+        QTest::keyClick(txtenter, Qt::Key_Backspace);
+        QCOMPARE(textBox1->text(), QStringLiteral("阿"));
+        QCOMPARE(textBox3->text(), QStringLiteral("&H963F"));
+        QTest::keyClicks(txtenter, "yi" + choiceKey("yi", QStringLiteral("一")));
+        QCOMPARE(textBox3->text(), QStringLiteral("&H963F&H4E00"));
+        QTest::keyClick(txtenter, Qt::Key_Return); // adds nothing here
+        QTest::keyClick(txtenter, Qt::Key_Comma);
+        QCOMPARE(textBox3->text(), QStringLiteral("&H963F&H4E00"));
+
+        text1->setText("a one; first;");
+        text2->setText("a1 yi1");
+        saveShot(form, "form2-typed.png");
+        control<QPushButton>(form, "Command2")->click();
+        QCOMPARE(boxes().last(), QStringLiteral("Your words has been send"));
+        QVERIFY(control<QPushButton>(form, "Command1")->isEnabled());
+        for (QLineEdit* box : {textBox1, textBox3, text1, text2})
+            QCOMPARE(box->text(), QString());
+        QVariant wordId;
+        {
+            QSqlQuery word = m_service->db->run("SELECT id, chinese, pinyin FROM newchinese");
+            QVERIFY(word.next());
+            wordId = word.value(0);
+            QCOMPARE(word.value(1).toString(), QStringLiteral("&H963F&H4E00"));
+            QCOMPARE(word.value(2).toString(), QStringLiteral("a1 yi1"));
+            QVERIFY(!word.next());
+        }
+        QSqlQuery tr = m_service->db->run("SELECT transls FROM newtransl WHERE chinaid = ? ORDER BY rowid", {wordId});
+        QStringList translations;
+        while (tr.next())
+            translations << tr.value(0).toString();
+        QCOMPARE(translations, (QStringList{"a one", " first", ""}));
+        QCOMPARE(count(*m_service->db, "SELECT count(*) FROM missingwords WHERE id = 40001"), 0);
+
+        // Delete this word: by the id shown, the typed characters stay.
+        central("INSERT INTO missingwords (id, word) VALUES (40002, 'tea')");
+        control<QPushButton>(form, "Command4")->click();
+        QCOMPARE(form.MissingWordId(), 40002);
+        QTest::keyClicks(txtenter, "a" + choiceKey("a", QStringLiteral("阿")));
+        control<QPushButton>(form, "Command3")->click();
+        QCOMPARE(boxes().last(), QStringLiteral("The word has been deleted"));
+        QCOMPARE(count(*m_service->db, "SELECT count(*) FROM missingwords WHERE id = 40002"), 0);
+        QCOMPARE(text1->text(), QString());
+        QCOMPARE(textBox1->text(), QStringLiteral("阿"));
+    }
+
+    void bulkUploadWalksTheCollectionAndSendsTheChosenPage()
+    {
+        {
+            const platform::Schema schema = StrokeCollection::schema();
+            auto entries = platform::Database::open(m_folder->filePath("strokeorder.mdb"), &schema);
+            QVERIFY(entries);
+            QVERIFY(entries
+                        ->run("INSERT INTO entries (id, transl, pinyin, cordinates) VALUES (11, 'one', 'yi1', ?), "
+                              "(12, 'a single;prefix ', 'yi1', 'no page'), (13, 'x; a', 'a1', ?)",
+                              {kPage + "</td>", kPage})
+                        .isActive());
+        }
+        central("INSERT INTO chinese (chineseid, nummer) VALUES (1, 19968), (2, -27073)");
+        auto& form = static_cast<Form1&>(m_windows->get<windows::BulkAnimationUploadWindow>());
+        QCOMPARE(form.windowTitle(), QStringLiteral("Form1"));
+        control<QPushButton>(form, "Command1")->click();
+        QCOMPARE(control<QLineEdit>(form, "Text1")->text(), QStringLiteral("one"));
+        QVERIFY(control<QLineEdit>(form, "Text2")->text().endsWith("and transl.transls ='one'"));
+        QCOMPARE(control<QLineEdit>(form, "TextBox1")->text(), QStringLiteral("一"));
+        QCOMPARE(form.windowTitle(), QStringLiteral("Form1"));
+        QCOMPARE(strokes::readPageFile(folder()).value_or(""), kPage + "</td>\r\n"); // as stored
+        QCOMPARE(control<strokes::StrokePlayer>(form, "Browser")->strokeData().text(),
+                 strokes::AnimationPage::read(kPage)->text());
+
+        control<QPushButton>(form, "Command4")->click();
+        QCOMPARE(boxes(), QStringList{});
+        QSqlQuery q = m_service->db->run("SELECT madeby, strokes FROM chinese WHERE nummer = 19968");
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toString(), QStringLiteral("Penwright"));
+        QCOMPARE(q.value(1).toString(), kPage + " ");
+
+        control<QPushButton>(form, "Command2")->click(); // first part "a single"
+        QCOMPARE(control<QLineEdit>(form, "Text2")->text(), QStringLiteral("yi1"));
+        QCOMPARE(control<QLineEdit>(form, "Text3")->text(), QStringLiteral("19968"));
+        QCOMPARE(form.windowTitle(), QStringLiteral("12"));
+        control<QPushButton>(form, "Command4")->click(); // "no page" is no stroke page: not sent
+        QCOMPARE(boxes().size(), 1);
+        QVERIFY(boxes().last().startsWith(" Something went wrong and your animations is not send. Try again"));
+
+        control<QLineEdit>(form, "Text4")->setText("pref");
+        control<QPushButton>(form, "Command5")->click();
+        QCOMPARE(control<QLineEdit>(form, "Text3")->text(), QStringLiteral("-27073"));
+        control<QPushButton>(form, "Command3")->click(); // past the last match: unchanged
+        QCOMPARE(control<QLineEdit>(form, "Text3")->text(), QStringLiteral("-27073"));
+        control<QLineEdit>(form, "Text6")->setText("1"); // yi1, then a1
+        control<QPushButton>(form, "Command9")->click();
+        QCOMPARE(control<QLineEdit>(form, "Text3")->text(), QStringLiteral("19968"));
+        control<QPushButton>(form, "Command8")->click();
+        QCOMPARE(control<QLineEdit>(form, "Text3")->text(), QStringLiteral("-27073"));
+
+        control<QLineEdit>(form, "Text5")->setText("Text5"); // no number: no step
+        control<QPushButton>(form, "Command7")->click();
+        QCOMPARE(form.windowTitle(), QStringLiteral("12"));
+        control<QLineEdit>(form, "Text5")->setText("1"); // to entry 13, pinyin containing "a"
+        control<QPushButton>(form, "Command7")->click();
+        QCOMPARE(form.windowTitle(), QStringLiteral("13"));
+        QCOMPARE(control<QLineEdit>(form, "Text3")->text(), QStringLiteral("-27073"));
+        form.show();
+        saveShot(form, "form1-walked.png");
+        control<QPushButton>(form, "Command2")->click(); // past the last entry: boxes stay, the preview empties
+        QCOMPARE(form.windowTitle(), QStringLiteral("13"));
+        QCOMPARE(control<QLineEdit>(form, "Text1")->text(), QStringLiteral("x; a"));
+        QCOMPARE(strokes::readPageFile(folder()).value_or("<none>"), QString());
+    }
+
+    void bulkUploadMakesAnEmptyCollectionWhenMissing()
+    {
+        auto& form = static_cast<Form1&>(m_windows->get<windows::BulkAnimationUploadWindow>());
+        control<QPushButton>(form, "Command1")->click();
+        QVERIFY(QFile::exists(m_folder->filePath("strokeorder.mdb")));
+        QCOMPARE(count(*local("strokeorder.mdb"), "SELECT count(*) FROM entries"), 0);
+        control<QPushButton>(form, "Command4")->click();
+        QCOMPARE(boxes(), QStringList{" Something went wrong and your animations is not send. Try again"});
+    }
+
+    // Each window's exchange against a service that is gone, faults or
+    // answers garbage: it stops, says so (the statistics quietly), and
+    // changes no file, setting or database here.
+    void failuresChangeNothing_data()
+    {
+        QTest::addColumn<int>("failure");
+        QTest::addColumn<QString>("action");
+        const char* failures[] = {"stopped", "fault", "garbage"};
+        const QStringList actions{"Nots Send", "Nots Connect", "Nots Download", "Dstrokes Connect", "Dstrokes Download",
+                                  "FrmStats",  "Form2 Next",   "Form2 Upload",  "Form2 Delete",     "Form1 Update"};
+        for (int f = 0; f < 3; ++f)
+            for (const QString& a : actions)
+                QTest::addRow("%s, %s", failures[f], qPrintable(a)) << f << a;
+    }
+    void failuresChangeNothing()
+    {
+        QFETCH(int, failure);
+        QFETCH(QString, action);
+        QVERIFY(MissingWordsFile::append(folder(), "apple"));
+        central("INSERT INTO newchinese (id, chinese, pinyin, datum) VALUES (7, '&H4E00', 'yi1', '2030-01-01 "
+                "00:00:00')");
+        central(QStringLiteral("INSERT INTO chinese (chineseid, nummer, uploaded, strokes, madeby) VALUES "
+                               "(1, 19968, '2030-01-01 00:00:00', '%1', 'Ann')")
+                    .arg(QString(kPage).replace("'", "''")));
+        central("INSERT INTO missingwords (id, word) VALUES (3, 'eat')");
+        {
+            const platform::Schema schema = StrokeCollection::schema();
+            auto entries = platform::Database::open(m_folder->filePath("strokeorder.mdb"), &schema);
+            QVERIFY(entries->run("INSERT INTO entries (transl, pinyin, cordinates) VALUES ('one', 'yi1', ?)", {kPage})
+                        .isActive());
+        }
+        auto& nots = static_cast<Nots&>(m_windows->get<windows::MissingWordsWindow>());
+        auto& dstrokes = static_cast<Dstrokes&>(m_windows->get<windows::AnimationDownloadWindow>());
+        auto& stats = static_cast<FrmStats&>(m_windows->get<windows::ContributionStatsWindow>());
+        auto& form2 = static_cast<Form2&>(m_windows->get<windows::NewWordEntryWindow>());
+        auto& form1 = static_cast<Form1&>(m_windows->get<windows::BulkAnimationUploadWindow>());
+        // What the actions need from a working service first.
+        control<QPushButton>(nots, "Command4")->click();
+        control<QPushButton>(dstrokes, "Command4")->click();
+        control<QPushButton>(form2, "Command1")->click();
+        control<QPushButton>(form1, "Command1")->click();
+        QCOMPARE(control<QListWidget>(nots, "list2")->count(), 1);
+        QCOMPARE(control<QListWidget>(dstrokes, "list2")->count(), 1);
+        QCOMPARE(form2.MissingWordId(), 3);
+        QCOMPARE(control<QLineEdit>(form1, "TextBox1")->text(), QStringLiteral("一"));
+        m_dialogs->boxes.clear();
+        const QByteArray fileBefore = fileBytes(m_folder->filePath("text.txt"));
+
+        FakeHttpServer fake;
+        if (failure == 0) {
+            m_service->server.reset(); // nothing listens there any more
+        } else {
+            fake.setAnswer(failure == 1
+                               ? FakeHttpServer::http(500, service::GetDataService::fault("Server", "broken").body)
+                               : FakeHttpServer::http(200, "<soap:Envelope>not what was asked"));
+            m_host = fake.host();
+        }
+        control<QLineEdit>(form2, "Text1")->setText("one");
+        control<QLineEdit>(form2, "Text2")->setText("yi1");
+        control<QLineEdit>(form2, "TextBox3")->setText("&H4E00");
+        const QString statsBefore = items(control<QListWidget>(stats, "list2")).join('\n');
+
+        if (action == "Nots Send")
+            control<QPushButton>(nots, "Command1")->click();
+        else if (action == "Nots Connect")
+            control<QPushButton>(nots, "Command4")->click();
+        else if (action == "Nots Download")
+            control<QPushButton>(nots, "Command2")->click();
+        else if (action == "Dstrokes Connect")
+            control<QPushButton>(dstrokes, "Command4")->click();
+        else if (action == "Dstrokes Download")
+            control<QPushButton>(dstrokes, "Command2")->click();
+        else if (action == "FrmStats")
+            control<QPushButton>(stats, "Command4")->click();
+        else if (action == "Form2 Next")
+            control<QPushButton>(form2, "Command4")->click();
+        else if (action == "Form2 Upload")
+            control<QPushButton>(form2, "Command2")->click();
+        else if (action == "Form2 Delete")
+            control<QPushButton>(form2, "Command3")->click();
+        else if (action == "Form1 Update")
+            control<QPushButton>(form1, "Command4")->click();
+
+        if (action == "FrmStats") {
+            QCOMPARE(boxes(), QStringList{});
+            QCOMPARE(items(control<QListWidget>(stats, "list2")).join('\n'), statsBefore);
+        } else {
+            QCOMPARE(boxes().size(), 1);
+            for (const char* success :
+                 {"Upload complete", "Download complete", "Your words has been send", "The word has been deleted"})
+                QVERIFY(!boxes().first().startsWith(QLatin1String(success)));
+        }
+        QCOMPARE(fileBytes(m_folder->filePath("text.txt")), fileBefore);
+        QCOMPARE(control<QListWidget>(nots, "List1")->count(), 1);
+        QCOMPARE(setting("lastpost"), QStringLiteral("2000-01-01 00:00:00"));
+        QCOMPARE(setting("lastpost2"), QStringLiteral("2000-01-02 00:00:00"));
+        QCOMPARE(count(*local("kinesiskBIG5kod.mdb"), "SELECT count(*) FROM chinese"), 1);
+        QCOMPARE(count(*local("Zozazad.era"), "SELECT count(*) FROM chinese WHERE strokeanimation IS NOT NULL"), 0);
+        QVERIFY(!items(control<QListWidget>(dstrokes, "list2")).contains("Downloaded"));
+        QCOMPARE(form2.MissingWordId(), 3);
+        QCOMPARE(control<QLineEdit>(form2, "Text1")->text(), QStringLiteral("one"));
+        QVERIFY(!QGuiApplication::overrideCursor());
+    }
+};
+
+int main(int argc, char** argv)
+{
+    return testsupport::runHeadless<TestExchangeWindows>(argc, argv);
+}
+
+#include "windows_test.moc"
