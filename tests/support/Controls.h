@@ -19,8 +19,8 @@ T* control(const QObject* root, const QString& name)
 {
     const QList<T*> found = root->findChildren<T*>(name);
     if (found.size() != 1) {
-        const QByteArray rootName = root->objectName().isEmpty() ? QByteArray(root->metaObject()->className())
-                                                                 : root->objectName().toUtf8();
+        const QByteArray rootName =
+            root->objectName().isEmpty() ? QByteArray(root->metaObject()->className()) : root->objectName().toUtf8();
         qFatal("control: %s named \"%s\" under %s: %s", T::staticMetaObject.className(), qPrintable(name),
                rootName.constData(), found.isEmpty() ? "none" : "more than one");
     }
