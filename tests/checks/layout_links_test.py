@@ -2,11 +2,8 @@
 link lines and includes keep the layers passes, and each rule is found at the
 line that breaks it."""
 
-import contextlib
-import io
 import os
 import sys
-import tempfile
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -14,7 +11,7 @@ sys.dont_write_bytecode = True  # nothing lands in the source tree
 sys.path.insert(0, os.path.join(HERE, "..", "..", "tools", "checks"))
 
 import layout_links  # noqa: E402
-from fixture_tree import write_tree  # noqa: E402
+from fixture_tree import run_check, temporary_tree  # noqa: E402
 
 
 def library(name, sources, *links, kind="STATIC"):
@@ -181,18 +178,12 @@ BREAKS = [
 
 def run(root):
     """The check's exit code and the lines it printed."""
-    out = io.StringIO()
-    with contextlib.redirect_stdout(out), contextlib.redirect_stderr(io.StringIO()):
-        code = layout_links.main(["--root", root])
-    return code, out.getvalue().splitlines()
+    return run_check(layout_links.main, ["--root", root])
 
 
 class LayoutLinks(unittest.TestCase):
     def tree(self, extra=None):
-        tmp = tempfile.TemporaryDirectory()
-        self.addCleanup(tmp.cleanup)
-        write_tree(tmp.name, {**CLEAN_TREE, **(extra or {})})
-        return tmp.name
+        return temporary_tree(self, {**CLEAN_TREE, **(extra or {})})
 
     def test_a_tree_that_keeps_the_layers_passes(self):
         self.assertEqual(run(self.tree()), (0, []))

@@ -2,13 +2,10 @@
 compile database and the checkout's .clang-tidy: clean files pass, and every
 finding in our files or their headers fails the check, each printed once."""
 
-import contextlib
-import io
 import json
 import os
 import shutil
 import sys
-import tempfile
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -17,7 +14,7 @@ sys.dont_write_bytecode = True  # nothing lands in the source tree
 sys.path.insert(0, os.path.join(CHECKOUT, "tools", "checks"))
 
 import tidy  # noqa: E402
-from fixture_tree import write_tree  # noqa: E402
+from fixture_tree import run_check, temporary_tree, write_tree  # noqa: E402
 
 CLEAN = {
     "src/input/CodeText.h": "#pragma once\nclass CodeText {\npublic:\n    int size() const { return m_size; }\n\n"
@@ -41,15 +38,12 @@ def database(root, files):
 @unittest.skipUnless(shutil.which("clang-tidy"), "clang-tidy is not installed")
 class Tidy(unittest.TestCase):
     def run_on(self, extra=None, argv=()):
-        tmp = tempfile.TemporaryDirectory()
-        self.addCleanup(tmp.cleanup)
         files = {**CLEAN, **(extra or {})}
-        write_tree(tmp.name, {**files, "build/compile_commands.json": database(tmp.name, files)})
-        shutil.copy(os.path.join(CHECKOUT, ".clang-tidy"), tmp.name)
-        out = io.StringIO()
-        with contextlib.redirect_stdout(out), contextlib.redirect_stderr(io.StringIO()):
-            code = tidy.main(["--root", tmp.name, "--jobs", "2", *argv])
-        return code, [line for line in out.getvalue().splitlines() if ": warning: " in line or ": error: " in line]
+        root = temporary_tree(self, files)
+        write_tree(root, {"build/compile_commands.json": database(root, files)})
+        shutil.copy(os.path.join(CHECKOUT, ".clang-tidy"), root)
+        code, printed = run_check(tidy.main, ["--root", root, "--jobs", "2", *argv])
+        return code, [line for line in printed if ": warning: " in line or ": error: " in line]
 
     def test_clean_files_pass_and_generated_ones_are_left_out(self):
         self.assertEqual(self.run_on(), (0, []))
@@ -79,10 +73,7 @@ class Tidy(unittest.TestCase):
         self.assertEqual(self.run_on(argv=["--clang-tidy", "no-such-clang-tidy"])[0], tidy.SKIP)
 
     def test_without_a_compile_database_it_refuses_to_pass(self):
-        root = tempfile.mkdtemp()
-        self.addCleanup(shutil.rmtree, root)
-        with contextlib.redirect_stderr(io.StringIO()):
-            self.assertEqual(tidy.main(["--root", root]), 2)
+        self.assertEqual(run_check(tidy.main, ["--root", temporary_tree(self, {})]), (2, []))
 
 
 if __name__ == "__main__":

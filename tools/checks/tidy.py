@@ -9,7 +9,6 @@ when there is one, 0 when there is none, 2 when it cannot check, 77 (a skip
 under CTest) when clang-tidy is not installed.
 """
 
-import argparse
 import concurrent.futures
 import json
 import os
@@ -17,6 +16,9 @@ import re
 import shutil
 import subprocess
 import sys
+
+sys.dont_write_bytecode = True  # importing the shared helpers writes nothing into the tree
+from findings import parser_with_root  # noqa: E402
 
 FOLDERS = ("src", "service", "tests", "bench")
 FUZZ_DATABASE = os.path.join("tests", "fuzz", "targets", "compile_commands.json")
@@ -62,10 +64,7 @@ def tidy(clang_tidy, root, path, database_dir):
 
 
 def main(argv):
-    here = os.path.dirname(os.path.abspath(__file__))
-    root_default = os.path.normpath(os.path.join(here, "..", ".."))
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--root", default=root_default, help="the checkout (default: this one)")
+    parser = parser_with_root(__doc__)
     parser.add_argument("--build", default=None, help="the build folder (default: <root>/build)")
     parser.add_argument("--jobs", type=int, default=int(os.environ.get("VELMORA_TIDY_JOBS", os.cpu_count() or 1)),
                         help="files checked at once (default: VELMORA_TIDY_JOBS, else every processor)")
