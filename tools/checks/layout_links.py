@@ -126,6 +126,11 @@ def layer_of(folder):
     return "core"
 
 
+def within(folder, tops):
+    """Whether the folder is one of tops or below one."""
+    return any(folder == top or folder.startswith(top + "/") for top in tops)
+
+
 def subsystem_of(folder):
     """A ui/ folder's subsystem: the folder above its ui/."""
     parts = folder.split("/")
@@ -216,25 +221,24 @@ def link_problems(targets):
             other_layer = layer_of(other.folder) if other else None
             here = f"{target.name} links {link}"
 
-            def report(rule):
+            def offence(rule):
                 problems.append((cmake_file, line, f"{here}: {rule}"))
 
             if layer == "ui" and other_layer == "ui" and subsystem_of(other.folder) != subsystem_of(target.folder):
                 shared_in = SHARED_WINDOW_LIBRARIES.get(link)
                 if shared_in is None or not target.folder.startswith(shared_in):
-                    report("a window library links another subsystem's window library; "
+                    offence("a window library links another subsystem's window library; "
                            "open its windows through src/windows")
             if layer == "core":
                 if QT_WIDGETS_TARGET.match(link):
-                    report("a core library links Qt Widgets; widgets belong in the subsystem's ui/ folder")
+                    offence("a core library links Qt Widgets; widgets belong in the subsystem's ui/ folder")
                 elif other_layer in ("ui", "shared", "control", "app"):
-                    report("a core library links a window library; widgets belong in the subsystem's ui/ folder")
+                    offence("a core library links a window library; widgets belong in the subsystem's ui/ folder")
             if layer == "control" and not QT_TARGET.match(link) and link not in CONTROL_LINKS:
-                report(f"a control library links only Qt, {' and '.join(CONTROL_LINKS)}, "
+                offence(f"a control library links only Qt, {' and '.join(CONTROL_LINKS)}, "
                        "so any program can load it")
-            if other and other.folder.startswith(SHELL_FOLDERS[0]) \
-                    and not target.folder.startswith(SHELL_FOLDERS):
-                report("only src/shell and src/app link the shell")
+            if other and within(other.folder, SHELL_FOLDERS[:1]) and not within(target.folder, SHELL_FOLDERS):
+                offence("only src/shell and src/app link the shell")
     return problems
 
 
@@ -325,8 +329,9 @@ def include_problems(root, targets, folders=FOLDERS):
                     if not theirs:
                         continue
                     for owner in mine:
-                        allowed = reaches.setdefault(owner, reach(targets, owner) | {owner})
-                        if not allowed.intersection(theirs):
+                        if owner not in reaches:
+                            reaches[owner] = reach(targets, owner) | {owner}
+                        if not reaches[owner].intersection(theirs):
                             problems.append((path, number,
                                              f'includes "{header}" of {" or ".join(theirs)}, '
                                              f"which {owner} does not link"))
