@@ -27,14 +27,14 @@ using benchsupport::RelayTally;
 // A window that only reads the send time out of each received chat line.
 class TimingView : public ClientView {
 public:
-    explicit TimingView(RelayTally& tally) : tally_(tally) {}
+    explicit TimingView(RelayTally& tally) : m_tally(tally) {}
 
     void appendToPane(Pane pane, const QString& text) override
     {
         const qsizetype at = text.indexOf(QLatin1String(":t="));
         if (pane != Pane::Chat || at < 0)
             return;
-        tally_.received(QStringView(text).mid(at + 3).trimmed().toLongLong());
+        m_tally.received(QStringView(text).mid(at + 3).trimmed().toLongLong());
     }
     void clearUserList() override {}
     void addUser(const QString&) override {}
@@ -48,7 +48,7 @@ public:
     void reportError(const QString&, const QString&) override {}
 
 private:
-    RelayTally& tally_;
+    RelayTally& m_tally;
 };
 
 struct Student {

@@ -29,39 +29,39 @@ using benchsupport::RelayTally;
 
 class Student : public QObject {
 public:
-    Student(quint16 port, RelayTally& tally, int index) : tally_(tally), nick_(QStringLiteral("S%1").arg(index))
+    Student(quint16 port, RelayTally& tally, int index) : m_tally(tally), m_nick(QStringLiteral("S%1").arg(index))
     {
-        connect(&socket_, &QTcpSocket::readyRead, this, [this] { read(); });
-        socket_.connectToHost(QHostAddress::LocalHost, port);
-        socket_.waitForConnected(3000);
-        socket_.write(nickMessage(nick_));
+        connect(&m_socket, &QTcpSocket::readyRead, this, [this] { read(); });
+        m_socket.connectToHost(QHostAddress::LocalHost, port);
+        m_socket.waitForConnected(3000);
+        m_socket.write(nickMessage(m_nick));
     }
 
     void sendRound(int round)
     {
-        socket_.write(drawMessage(MessageId::Draw, round % 3000, 10, 200, round % 2000));
-        socket_.write(chatMessage(nick_, QStringLiteral("t=%1").arg(tally_.clock.nsecsElapsed())));
+        m_socket.write(drawMessage(MessageId::Draw, round % 3000, 10, 200, round % 2000));
+        m_socket.write(chatMessage(m_nick, QStringLiteral("t=%1").arg(m_tally.clock.nsecsElapsed())));
     }
 
 private:
     void read()
     {
         QList<Message> messages;
-        framer_.feed(socket_.readAll(), messages);
+        m_framer.feed(m_socket.readAll(), messages);
         for (const Message& m : messages) {
             const qsizetype at = m.argument.indexOf(":t=");
             if (m.word
                     == "\x01"
                        "chat"
                 && at >= 0)
-                tally_.received(m.argument.mid(at + 3).toLongLong());
+                m_tally.received(m.argument.mid(at + 3).toLongLong());
         }
     }
 
-    RelayTally& tally_;
-    QString nick_;
-    QTcpSocket socket_;
-    Framer framer_;
+    RelayTally& m_tally;
+    QString m_nick;
+    QTcpSocket m_socket;
+    Framer m_framer;
 };
 
 void BM_ThirtyStudentsDrawAndChat(benchmark::State& state)

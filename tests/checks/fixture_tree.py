@@ -1,6 +1,9 @@
 """Small source trees on disk for the tests of the check scripts."""
 
+import contextlib
+import io
 import os
+import tempfile
 
 
 def write_tree(root, files):
@@ -10,3 +13,21 @@ def write_tree(root, files):
         os.makedirs(os.path.dirname(full), exist_ok=True)
         with open(full, "w", encoding="utf-8") as f:
             f.write(text)
+
+
+def temporary_tree(test, files):
+    """A temporary folder holding files ({path below it: text}), removed when
+    the test ends."""
+    tmp = tempfile.TemporaryDirectory()
+    test.addCleanup(tmp.cleanup)
+    write_tree(tmp.name, files)
+    return tmp.name
+
+
+def run_check(main, argv):
+    """A check script's exit code and the lines it printed; what it says on
+    stderr stays out of the test's output."""
+    out = io.StringIO()
+    with contextlib.redirect_stdout(out), contextlib.redirect_stderr(io.StringIO()):
+        code = main(argv)
+    return code, out.getvalue().splitlines()

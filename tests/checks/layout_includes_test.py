@@ -5,7 +5,6 @@ import contextlib
 import io
 import os
 import sys
-import tempfile
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -13,7 +12,7 @@ sys.dont_write_bytecode = True  # nothing lands in the source tree
 sys.path.insert(0, os.path.join(HERE, "..", "..", "tools", "checks"))
 
 import layout_includes  # noqa: E402
-from fixture_tree import write_tree  # noqa: E402
+from fixture_tree import run_check, temporary_tree  # noqa: E402
 
 # A small stand-in for the Qt headers: Widgets names, and a forwarding header
 # that Qt Gui has too.
@@ -67,24 +66,18 @@ CROSSINGS = [
 
 def run(root):
     """The check's exit code and the lines it printed."""
-    out = io.StringIO()
-    with contextlib.redirect_stdout(out):
-        code = layout_includes.main(["--src", os.path.join(root, "src"),
-                                     "--qt-widgets-dir", os.path.join(root, "qt", "QtWidgets")])
-    return code, out.getvalue().splitlines()
+    return run_check(layout_includes.main, ["--src", os.path.join(root, "src"),
+                                            "--qt-widgets-dir", os.path.join(root, "qt", "QtWidgets")])
 
 
 class LayoutIncludes(unittest.TestCase):
     def tree(self, extra=None):
-        tmp = tempfile.TemporaryDirectory()
-        self.addCleanup(tmp.cleanup)
         files = dict(CLEAN_TREE)
         for module, names in QT_HEADERS.items():
             for name in names:
                 files[f"qt/{module}/{name}"] = ""
         files.update(extra or {})
-        write_tree(tmp.name, files)
-        return tmp.name
+        return temporary_tree(self, files)
 
     def test_a_tree_that_keeps_the_layers_passes(self):
         self.assertEqual(run(self.tree()), (0, []))

@@ -1,10 +1,7 @@
 """The #pragma once check of tools/checks/pragma_once.py on small trees."""
 
-import contextlib
-import io
 import os
 import sys
-import tempfile
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -12,7 +9,7 @@ sys.dont_write_bytecode = True  # nothing lands in the source tree
 sys.path.insert(0, os.path.join(HERE, "..", "..", "tools", "checks"))
 
 import pragma_once  # noqa: E402
-from fixture_tree import write_tree  # noqa: E402
+from fixture_tree import run_check, temporary_tree  # noqa: E402
 
 # Headers that open well: the pragma after comments of either kind.
 GOOD = {
@@ -34,13 +31,7 @@ BAD = [
 
 class PragmaOnce(unittest.TestCase):
     def run_on(self, files):
-        tmp = tempfile.TemporaryDirectory()
-        self.addCleanup(tmp.cleanup)
-        write_tree(tmp.name, files)
-        out = io.StringIO()
-        with contextlib.redirect_stdout(out):
-            code = pragma_once.main(["--root", tmp.name])
-        return code, out.getvalue().splitlines()
+        return run_check(pragma_once.main, ["--root", temporary_tree(self, files)])
 
     def test_headers_that_open_with_the_pragma_pass(self):
         self.assertEqual(self.run_on(GOOD), (0, []))

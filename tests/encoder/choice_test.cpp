@@ -107,8 +107,9 @@ TEST_F(EncoderChoice, DetachReleasesExactlyTheLoadedEncodersInOrder)
         {{Fake::LameEnc}, {"load lame_enc", "unload lame_enc"}},
         {{}, {}},
     };
-    for (const auto& [present, expected] : cases) {
+    for (const auto& oneCase : cases) {
         inOwnProcess([&] {
+            const auto& [present, expected] = oneCase;
             const Sonvelt s = attach(m_root / "lib", present);
             ASSERT_TRUE(s.handle);
             s.setEncoder(0);

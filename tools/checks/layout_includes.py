@@ -18,6 +18,9 @@ import os
 import re
 import sys
 
+sys.dont_write_bytecode = True  # importing the shared helpers writes nothing into the tree
+from findings import CHECKOUT, report  # noqa: E402
+
 SOURCE_SUFFIXES = (".h", ".hh", ".hpp", ".c", ".cc", ".cpp", ".cxx", ".h.in")
 WIDGET_FOLDERS = ("app", "widgets", "windows", "controls")  # may include Widgets headers
 WIDGET_HEADER_FOLDERS = ("widgets", "windows")  # our own widget libraries
@@ -127,9 +130,8 @@ def check(src, widget_names):
 
 
 def main(argv):
-    here = os.path.dirname(os.path.abspath(__file__))
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--src", default=os.path.normpath(os.path.join(here, "..", "..", "src")),
+    parser.add_argument("--src", default=os.path.join(CHECKOUT, "src"),
                         help="the source folder to check (default: this checkout's src/)")
     parser.add_argument("--qt-widgets-dir", default=None,
                         help="the folder of the Qt Widgets headers (default: found under /usr/include)")
@@ -145,10 +147,7 @@ def main(argv):
               "(Debian package qt6-base-dev); give --qt-widgets-dir", file=sys.stderr)
         return 2
 
-    problems = check(args.src, widget_header_names(widgets_dir))
-    for path, line, message in problems:
-        print(f"{path}:{line}: {message}")
-    return 1 if problems else 0
+    return report(check(args.src, widget_header_names(widgets_dir)))
 
 
 if __name__ == "__main__":

@@ -3,10 +3,12 @@
 line, before any include or guard. Prints one line per header that does not
 and exits 1 when there is one, 0 when there is none, 2 when it cannot check."""
 
-import argparse
 import os
 import re
 import sys
+
+sys.dont_write_bytecode = True  # importing the shared helpers writes nothing into the tree
+from findings import parser_with_root, report  # noqa: E402
 
 HEADER_SUFFIXES = (".h", ".hh", ".hpp", ".h.in")
 FOLDERS = ("src", "service", "tests", "bench", "tools")
@@ -64,18 +66,11 @@ def check(root, folders=FOLDERS):
 
 
 def main(argv):
-    here = os.path.dirname(os.path.abspath(__file__))
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--root", default=os.path.normpath(os.path.join(here, "..", "..")),
-                        help="the checkout to check (default: this one)")
-    args = parser.parse_args(argv)
+    args = parser_with_root(__doc__).parse_args(argv)
     if not os.path.isdir(os.path.join(args.root, "src")):
         print(f"pragma_once: no src folder in {args.root}", file=sys.stderr)
         return 2
-    problems = check(args.root)
-    for path, line, message in problems:
-        print(f"{path}:{line}: {message}")
-    return 1 if problems else 0
+    return report(check(args.root))
 
 
 if __name__ == "__main__":

@@ -1,7 +1,0 @@
-#include "dictionary/Log.h"
-
-namespace dictionary {
-
-Q_LOGGING_CATEGORY(lcDictionary, "velmora.dictionary", QtWarningMsg)
-
-} // namespace dictionary
