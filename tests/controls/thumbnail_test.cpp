@@ -3,6 +3,7 @@
 #include "controls/thumbnail/ThumbButton.h"
 #include "controls/thumbnail/Thumbnail.h"
 #include "support/Controls.h"
+#include "support/HeadlessTestMain.h"
 
 #include <QApplication>
 #include <QFile>
@@ -472,5 +473,9 @@ void ThumbnailTest::gridTooSmallOrOutOfStepStaysUsable()
     QCOMPARE(grid.ShowThumb().value(), 3);
 }
 
-QTEST_MAIN(ThumbnailTest)
+int main(int argc, char** argv)
+{
+    return testsupport::runHeadless<ThumbnailTest>(argc, argv);
+}
+
 #include "thumbnail_test.moc"

@@ -1,5 +1,6 @@
 #include "support/Controls.h"
 #include "support/FakeSpeechEngine.h"
+#include "support/HeadlessTestMain.h"
 
 #include "widgets/SpeechPanel.h"
 
@@ -421,5 +422,9 @@ private slots:
     }
 };
 
-QTEST_MAIN(SpeechPanelTest)
+int main(int argc, char** argv)
+{
+    return testsupport::runHeadless<SpeechPanelTest>(argc, argv);
+}
+
 #include "speech_panel_test.moc"
