@@ -11,10 +11,12 @@ namespace platform {
 
 struct Twips {
     static constexpr double kPerInch = 1440.0;
+    // What a widget, picture or screen that reports no dpi is laid out at.
+    static constexpr double kDefaultDpi = 96.0;
 
-    static double toPixels(double twips, double dpi = 96.0) { return twips * dpi / kPerInch; }
-    static double fromPixels(double pixels, double dpi = 96.0) { return pixels * kPerInch / dpi; }
-    static int toPixelsRounded(double twips, double dpi = 96.0)
+    static double toPixels(double twips, double dpi = kDefaultDpi) { return twips * dpi / kPerInch; }
+    static double fromPixels(double pixels, double dpi = kDefaultDpi) { return pixels * kPerInch / dpi; }
+    static int toPixelsRounded(double twips, double dpi = kDefaultDpi)
     {
         return static_cast<int>(std::lround(toPixels(twips, dpi)));
     }
@@ -24,7 +26,7 @@ struct Twips {
     static double dpiOf(const QPaintDevice* device)
     {
         const int dpi = device ? device->logicalDpiX() : 0;
-        return dpi > 0 ? dpi : 96.0;
+        return dpi > 0 ? dpi : kDefaultDpi;
     }
 };
 

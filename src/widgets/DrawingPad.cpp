@@ -48,14 +48,12 @@ QColor DrawingPad::background() const
 
 QPointF DrawingPad::toPixels(const QPointF& twips) const
 {
-    const double perTwip = platform::twipsToPixels(this, 1440) / 1440.0;
-    return twips * perTwip;
+    return twips * platform::pixelsPerTwip(this);
 }
 
 QPointF DrawingPad::toTwips(const QPointF& pixels) const
 {
-    const double perTwip = platform::twipsToPixels(this, 1440) / 1440.0;
-    return pixels / perTwip;
+    return pixels / platform::pixelsPerTwip(this);
 }
 
 void DrawingPad::drawLine(const QLineF& twips, int widthPixels, const QColor& color)

@@ -2,6 +2,7 @@
 
 #include "platform/ui/TwipsLayout.h"
 #include "widgets/SetFlagBit.h"
+#include "widgets/SpeechPanelControls.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -58,6 +59,7 @@ const QString kPreferredVoice = QStringLiteral("Microsoft Simplified Chinese");
 
 SpeechPanel::SpeechPanel(Variant variant, platform::SpeechEngineFactory factory, QWidget* parent)
     : QGroupBox(QStringLiteral("Voice settings"), parent)
+    , m_ui(std::make_unique<Controls>())
     , m_variant(variant)
     , m_factory(std::move(factory))
 {
@@ -73,41 +75,41 @@ SpeechPanel::~SpeechPanel() = default;
 
 void SpeechPanel::buildMainWindowFrame()
 {
-    VoiceCB = dropDownList("VoiceCB", this);
-    platform::place(VoiceCB, 840, 330, 2700, 315);
+    m_ui->VoiceCB = dropDownList("VoiceCB", this);
+    platform::place(m_ui->VoiceCB, 840, 330, 2700, 315);
     label(QStringLiteral("Voice"), this, 120, 360);
 
-    FormatCB = dropDownList("FormatCB", this);
-    platform::place(FormatCB, 4200, 330, 2820, 315);
+    m_ui->FormatCB = dropDownList("FormatCB", this);
+    platform::place(m_ui->FormatCB, 4200, 330, 2820, 315);
     label(QStringLiteral("Format"), this, 3600, 360);
 
-    RateSldr = slider("RateSldr", -10, 10, QStringLiteral("Changes voice playback rate"), this);
+    m_ui->RateSldr = slider("RateSldr", -10, 10, QStringLiteral("Changes voice playback rate"), this);
     // A little shorter than the combo above, so "Audio Output" fits beside it.
-    platform::place(RateSldr, 840, 720, 2100, 285);
+    platform::place(m_ui->RateSldr, 840, 720, 2100, 285);
     label(QStringLiteral("Rate"), this, 120, 720);
 
-    AudioOutputCB = dropDownList("AudioOutputCB", this);
-    platform::place(AudioOutputCB, 4200, 690, 2820, 315);
+    m_ui->AudioOutputCB = dropDownList("AudioOutputCB", this);
+    platform::place(m_ui->AudioOutputCB, 4200, 690, 2820, 315);
     label(QStringLiteral("Audio Output"), this, 3000, 720, 1150);
 
-    VolumeSldr = slider("VolumeSldr", 0, 100, QStringLiteral("Changes voice playback volume"), this);
-    VolumeSldr->setValue(100);
-    platform::place(VolumeSldr, 840, 1080, 2100, 285);
+    m_ui->VolumeSldr = slider("VolumeSldr", 0, 100, QStringLiteral("Changes voice playback volume"), this);
+    m_ui->VolumeSldr->setValue(100);
+    platform::place(m_ui->VolumeSldr, 840, 1080, 2100, 285);
     label(QStringLiteral("Volume"), this, 120, 1080);
 
-    chkSpFlagAync = checkBox("chkSpFlagAync", QStringLiteral("FlagsAsync"), this);
-    platform::place(chkSpFlagAync, 120, 1440, 1600, 285);
-    chkSpFlagPurgeBeforeSpeak = checkBox("chkSpFlagPurgeBeforeSpeak", QStringLiteral("PurgeBeforeSpeak"), this);
-    platform::place(chkSpFlagPurgeBeforeSpeak, 1800, 1440, 1850, 285);
-    chkSpFlagNLPSpeakPunc = checkBox("chkSpFlagNLPSpeakPunc", QStringLiteral("SpeakPuncuations"), this);
-    platform::place(chkSpFlagNLPSpeakPunc, 3720, 1440, 1950, 285);
-    Wspaces = checkBox("Wspaces", QStringLiteral("With spaces"), this);
-    platform::place(Wspaces, 5760, 1440, 1400, 285);
+    m_ui->chkSpFlagAync = checkBox("chkSpFlagAync", QStringLiteral("FlagsAsync"), this);
+    platform::place(m_ui->chkSpFlagAync, 120, 1440, 1600, 285);
+    m_ui->chkSpFlagPurgeBeforeSpeak = checkBox("chkSpFlagPurgeBeforeSpeak", QStringLiteral("PurgeBeforeSpeak"), this);
+    platform::place(m_ui->chkSpFlagPurgeBeforeSpeak, 1800, 1440, 1850, 285);
+    m_ui->chkSpFlagNLPSpeakPunc = checkBox("chkSpFlagNLPSpeakPunc", QStringLiteral("SpeakPuncuations"), this);
+    platform::place(m_ui->chkSpFlagNLPSpeakPunc, 3720, 1440, 1950, 285);
+    m_ui->Wspaces = checkBox("Wspaces", QStringLiteral("With spaces"), this);
+    platform::place(m_ui->Wspaces, 5760, 1440, 1400, 285);
 
     // The main window's Stop stays hidden; its state is still kept.
-    StopBtn = new QPushButton(QStringLiteral("Stop"), this);
-    StopBtn->setObjectName(QStringLiteral("StopBtn"));
-    StopBtn->hide();
+    m_ui->StopBtn = new QPushButton(QStringLiteral("Stop"), this);
+    m_ui->StopBtn->setObjectName(QStringLiteral("StopBtn"));
+    m_ui->StopBtn->hide();
 }
 
 void SpeechPanel::buildChatServerFrame()
@@ -115,67 +117,68 @@ void SpeechPanel::buildChatServerFrame()
     // The captions beside the lists and sliders get the room their words
     // take, so the controls stand a little further right than in the main
     // window's panel.
-    VoiceCB = dropDownList("VoiceCB", this);
-    platform::place(VoiceCB, 120, 300, 3300, 315);
+    m_ui->VoiceCB = dropDownList("VoiceCB", this);
+    platform::place(m_ui->VoiceCB, 120, 300, 3300, 315);
 
-    FormatCB = dropDownList("FormatCB", this);
-    platform::place(FormatCB, 5100, 300, 2520, 315);
+    m_ui->FormatCB = dropDownList("FormatCB", this);
+    platform::place(m_ui->FormatCB, 5100, 300, 2520, 315);
     label(QStringLiteral("Quality"), this, 3600, 330, 1440);
 
-    RateSldr = slider("RateSldr", -10, 10, QString(), this);
-    platform::place(RateSldr, 1620, 720, 1800, 285);
+    m_ui->RateSldr = slider("RateSldr", -10, 10, QString(), this);
+    platform::place(m_ui->RateSldr, 1620, 720, 1800, 285);
     label(QStringLiteral("Voice speed"), this, 120, 720, 1440);
 
-    AudioOutputCB = dropDownList("AudioOutputCB", this);
-    platform::place(AudioOutputCB, 5100, 690, 2520, 315);
+    m_ui->AudioOutputCB = dropDownList("AudioOutputCB", this);
+    platform::place(m_ui->AudioOutputCB, 5100, 690, 2520, 315);
     label(QStringLiteral("Audio Output"), this, 3600, 720, 1440);
 
-    VolumeSldr = slider("VolumeSldr", 0, 100, QString(), this);
-    VolumeSldr->setValue(100);
-    platform::place(VolumeSldr, 1620, 1080, 1800, 285);
+    m_ui->VolumeSldr = slider("VolumeSldr", 0, 100, QString(), this);
+    m_ui->VolumeSldr->setValue(100);
+    platform::place(m_ui->VolumeSldr, 1620, 1080, 1800, 285);
     label(QStringLiteral("Volume"), this, 120, 1080, 1440);
 
-    chkSpFlagAync = checkBox("chkSpFlagAync", QStringLiteral("FlagsAsync"), this);
-    platform::place(chkSpFlagAync, 120, 1440, 1600, 285);
-    chkSpFlagPurgeBeforeSpeak = checkBox("chkSpFlagPurgeBeforeSpeak", QStringLiteral("PurgeBeforeSpeak"), this);
-    platform::place(chkSpFlagPurgeBeforeSpeak, 1800, 1440, 2400, 285);
+    m_ui->chkSpFlagAync = checkBox("chkSpFlagAync", QStringLiteral("FlagsAsync"), this);
+    platform::place(m_ui->chkSpFlagAync, 120, 1440, 1600, 285);
+    m_ui->chkSpFlagPurgeBeforeSpeak = checkBox("chkSpFlagPurgeBeforeSpeak", QStringLiteral("PurgeBeforeSpeak"), this);
+    platform::place(m_ui->chkSpFlagPurgeBeforeSpeak, 1800, 1440, 2400, 285);
 
     auto* speak = new QPushButton(QStringLiteral("Speak"), this);
     speak->setObjectName(QStringLiteral("Speakbtn"));
     platform::place(speak, 4320, 1410, 1200, 375);
     setSpeakButton(speak);
 
-    StopBtn = new QPushButton(QStringLiteral("Stopp"), this);
-    StopBtn->setObjectName(QStringLiteral("Stopbtn"));
-    platform::place(StopBtn, 5640, 1410, 1200, 375);
+    m_ui->StopBtn = new QPushButton(QStringLiteral("Stopp"), this);
+    m_ui->StopBtn->setObjectName(QStringLiteral("Stopbtn"));
+    platform::place(m_ui->StopBtn, 5640, 1410, 1200, 375);
 }
 
 void SpeechPanel::connectControls()
 {
     // A list entry chosen by the user or set from code both apply it.
-    connect(VoiceCB, &QComboBox::currentIndexChanged, this, &SpeechPanel::VoiceCB_Click);
-    connect(FormatCB, &QComboBox::currentIndexChanged, this, &SpeechPanel::FormatCB_Click);
-    connect(AudioOutputCB, &QComboBox::currentIndexChanged, this, &SpeechPanel::AudioOutputCB_Click);
+    connect(m_ui->VoiceCB, &QComboBox::currentIndexChanged, this, &SpeechPanel::VoiceCB_Click);
+    connect(m_ui->FormatCB, &QComboBox::currentIndexChanged, this, &SpeechPanel::FormatCB_Click);
+    connect(m_ui->AudioOutputCB, &QComboBox::currentIndexChanged, this, &SpeechPanel::AudioOutputCB_Click);
     // Only the user's moves reach the voice; values set from code (the stored
     // settings) do not.
-    connect(RateSldr, &QSlider::actionTriggered, this, &SpeechPanel::RateSldr_Scroll);
-    connect(VolumeSldr, &QSlider::actionTriggered, this, &SpeechPanel::VolumeSldr_Scroll);
-    connect(chkSpFlagAync, &QCheckBox::toggled, this, [this] { onFlagBox(chkSpFlagAync, platform::SpeakAsync); });
-    connect(chkSpFlagPurgeBeforeSpeak, &QCheckBox::toggled, this,
-            [this] { onFlagBox(chkSpFlagPurgeBeforeSpeak, platform::SpeakPurgeBeforeSpeak); });
-    if (chkSpFlagNLPSpeakPunc)
-        connect(chkSpFlagNLPSpeakPunc, &QCheckBox::toggled, this,
-                [this] { onFlagBox(chkSpFlagNLPSpeakPunc, platform::SpeakPunctuation); });
-    connect(StopBtn, &QPushButton::clicked, this, &SpeechPanel::StopBtn_Click);
+    connect(m_ui->RateSldr, &QSlider::actionTriggered, this, &SpeechPanel::RateSldr_Scroll);
+    connect(m_ui->VolumeSldr, &QSlider::actionTriggered, this, &SpeechPanel::VolumeSldr_Scroll);
+    connect(m_ui->chkSpFlagAync, &QCheckBox::toggled, this,
+            [this] { onFlagBox(m_ui->chkSpFlagAync, platform::SpeakAsync); });
+    connect(m_ui->chkSpFlagPurgeBeforeSpeak, &QCheckBox::toggled, this,
+            [this] { onFlagBox(m_ui->chkSpFlagPurgeBeforeSpeak, platform::SpeakPurgeBeforeSpeak); });
+    if (m_ui->chkSpFlagNLPSpeakPunc)
+        connect(m_ui->chkSpFlagNLPSpeakPunc, &QCheckBox::toggled, this,
+                [this] { onFlagBox(m_ui->chkSpFlagNLPSpeakPunc, platform::SpeakPunctuation); });
+    connect(m_ui->StopBtn, &QPushButton::clicked, this, &SpeechPanel::StopBtn_Click);
 }
 
 void SpeechPanel::setSpeakButton(QAbstractButton* button)
 {
-    if (SpeakBtn)
-        disconnect(SpeakBtn, nullptr, this, nullptr);
-    SpeakBtn = button;
-    if (SpeakBtn)
-        connect(SpeakBtn, &QAbstractButton::clicked, this, &SpeechPanel::SpeakBtn_Click);
+    if (m_ui->SpeakBtn)
+        disconnect(m_ui->SpeakBtn, nullptr, this, nullptr);
+    m_ui->SpeakBtn = button;
+    if (m_ui->SpeakBtn)
+        connect(m_ui->SpeakBtn, &QAbstractButton::clicked, this, &SpeechPanel::SpeakBtn_Click);
 }
 
 void SpeechPanel::setMarkedTextBox(QWidget* box)
@@ -236,9 +239,9 @@ bool SpeechPanel::start(QString* error)
     // 2. The installed voices; the first becomes the voice.
     const QList<platform::SpeechVoice> voices = m_voice ? m_voice->voices() : QList<platform::SpeechVoice>();
     for (const auto& v : voices)
-        VoiceCB->addItem(v.description);
-    if (VoiceCB->count() > 0)
-        VoiceCB->setCurrentIndex(0);
+        m_ui->VoiceCB->addItem(v.description);
+    if (m_ui->VoiceCB->count() > 0)
+        m_ui->VoiceCB->setCurrentIndex(0);
 
     // 3. The formats.
     FillAudioFormats();
@@ -247,43 +250,43 @@ bool SpeechPanel::start(QString* error)
     //    voice, the chat server shows the voice's own.
     if (m_voice) {
         if (main) {
-            m_voice->setRate(RateSldr->value());
-            m_voice->setVolume(VolumeSldr->value());
+            m_voice->setRate(m_ui->RateSldr->value());
+            m_voice->setVolume(m_ui->VolumeSldr->value());
         } else {
-            RateSldr->setValue(m_voice->rate());
-            VolumeSldr->setValue(m_voice->volume());
+            m_ui->RateSldr->setValue(m_voice->rate());
+            m_ui->VolumeSldr->setValue(m_voice->volume());
         }
     }
 
     // 5. The best quality.
-    FormatCB->setCurrentIndex(FormatCB->findText(QStringLiteral("48kHz16BitStereo"), Qt::MatchExactly));
+    m_ui->FormatCB->setCurrentIndex(m_ui->FormatCB->findText(QStringLiteral("48kHz16BitStereo"), Qt::MatchExactly));
 
     // 6. The sound devices.
     const QStringList outputs = m_voice ? m_voice->audioOutputs() : QStringList();
     if (m_voice && outputs.isEmpty()) {
-        AudioOutputCB->addItem(main ? QStringLiteral("No audio ouput object available")
-                                    : QStringLiteral("No audio output object available"));
-        AudioOutputCB->setEnabled(false);
+        m_ui->AudioOutputCB->addItem(main ? QStringLiteral("No audio ouput object available")
+                                          : QStringLiteral("No audio output object available"));
+        m_ui->AudioOutputCB->setEnabled(false);
     } else {
-        AudioOutputCB->addItems(outputs);
+        m_ui->AudioOutputCB->addItems(outputs);
     }
-    if (AudioOutputCB->count() > 0)
-        AudioOutputCB->setCurrentIndex(0);
+    if (m_ui->AudioOutputCB->count() > 0)
+        m_ui->AudioOutputCB->setCurrentIndex(0);
 
     // 7. The speak flags start as 11 whatever the boxes show; the chat
     //    server also ticks its two boxes.
     m_speakFlags = kStartFlags;
     if (!main) {
-        chkSpFlagAync->setChecked(true);
-        chkSpFlagPurgeBeforeSpeak->setChecked(true);
+        m_ui->chkSpFlagAync->setChecked(true);
+        m_ui->chkSpFlagPurgeBeforeSpeak->setChecked(true);
     }
     SetSpeakState(false, false);
 
     // 8. The preferred voice; the last match wins.
-    for (int i = 0; i < VoiceCB->count() && i < voices.size(); ++i) {
+    for (int i = 0; i < m_ui->VoiceCB->count() && i < voices.size(); ++i) {
         if (isPreferredVoice(voices.at(i))) {
             m_voice->setVoice(i);
-            VoiceCB->setCurrentIndex(i);
+            m_ui->VoiceCB->setCurrentIndex(i);
         }
     }
 
@@ -304,7 +307,7 @@ void SpeechPanel::release()
 
 void SpeechPanel::AddAudioFormat(const QString& name, int type)
 {
-    FormatCB->addItem(name, type);
+    m_ui->FormatCB->addItem(name, type);
 }
 
 void SpeechPanel::FillAudioFormats()
@@ -326,9 +329,9 @@ void SpeechPanel::FillAudioFormats()
 
 void SpeechPanel::SetSpeakState(bool speaking, bool paused)
 {
-    if (SpeakBtn)
-        SpeakBtn->setEnabled(true);
-    StopBtn->setEnabled(speaking);
+    if (m_ui->SpeakBtn)
+        m_ui->SpeakBtn->setEnabled(true);
+    m_ui->StopBtn->setEnabled(speaking);
     m_speaking = speaking;
     if (m_variant == Variant::MainWindow)
         m_paused = paused;
@@ -424,40 +427,94 @@ void SpeechPanel::StopBtn_Click()
 
 void SpeechPanel::VoiceCB_Click()
 {
-    if (m_voice && VoiceCB->currentIndex() >= 0)
-        m_voice->setVoice(VoiceCB->currentIndex());
+    if (m_voice && m_ui->VoiceCB->currentIndex() >= 0)
+        m_voice->setVoice(m_ui->VoiceCB->currentIndex());
 }
 
 void SpeechPanel::AudioOutputCB_Click()
 {
     // With only the "no output" entry there is nothing to set.
-    if (!m_voice || !m_voice->setAudioOutput(AudioOutputCB->currentIndex(), nullptr))
+    if (!m_voice || !m_voice->setAudioOutput(m_ui->AudioOutputCB->currentIndex(), nullptr))
         return;
     FormatCB_Click();
 }
 
 void SpeechPanel::FormatCB_Click()
 {
-    if (!m_voice || FormatCB->currentIndex() < 0)
+    if (!m_voice || m_ui->FormatCB->currentIndex() < 0)
         return;
-    m_voice->setAudioFormat(FormatCB->currentData().toInt(), nullptr);
+    m_voice->setAudioFormat(m_ui->FormatCB->currentData().toInt(), nullptr);
 }
 
 void SpeechPanel::RateSldr_Scroll()
 {
     if (m_voice)
-        m_voice->setRate(RateSldr->sliderPosition());
+        m_voice->setRate(m_ui->RateSldr->sliderPosition());
 }
 
 void SpeechPanel::VolumeSldr_Scroll()
 {
     if (m_voice)
-        m_voice->setVolume(VolumeSldr->sliderPosition());
+        m_voice->setVolume(m_ui->VolumeSldr->sliderPosition());
 }
 
 void SpeechPanel::onFlagBox(QCheckBox* box, qint32 bit)
 {
     m_speakFlags = SetFlagBit(box->checkState() == Qt::Unchecked ? 0 : 1, m_speakFlags, bit);
+}
+
+QCheckBox* SpeechPanel::optionBox(Option which) const
+{
+    switch (which) {
+    case Option::FlagsAsync: return m_ui->chkSpFlagAync;
+    case Option::PurgeBeforeSpeak: return m_ui->chkSpFlagPurgeBeforeSpeak;
+    case Option::SpeakPunctuation: return m_ui->chkSpFlagNLPSpeakPunc;
+    case Option::WithSpaces: return m_ui->Wspaces;
+    }
+    return nullptr;
+}
+
+bool SpeechPanel::option(Option which) const
+{
+    const QCheckBox* box = optionBox(which);
+    return box && box->isChecked();
+}
+
+void SpeechPanel::setOption(Option which, bool on)
+{
+    if (QCheckBox* box = optionBox(which))
+        box->setChecked(on);
+}
+
+int SpeechPanel::rate() const
+{
+    return m_ui->RateSldr->value();
+}
+
+void SpeechPanel::setRate(int rate)
+{
+    m_ui->RateSldr->setValue(rate);
+}
+
+int SpeechPanel::volume() const
+{
+    return m_ui->VolumeSldr->value();
+}
+
+void SpeechPanel::setVolume(int volume)
+{
+    m_ui->VolumeSldr->setValue(volume);
+}
+
+void SpeechPanel::selectVoice(const QString& description)
+{
+    QComboBox* list = m_ui->VoiceCB;
+    for (int i = 0; i < list->count(); ++i) {
+        if (list->itemText(i) == description) {
+            list->setCurrentIndex(i);
+            return;
+        }
+    }
 }
 
 void SpeechPanel::logVoiceEvent(const QStringList& description)
@@ -498,12 +555,7 @@ void SpeechPanel::Voice_Word(int stream, int position, int length)
 
 void SpeechPanel::Voice_VoiceChange(int stream, const QString& description)
 {
-    for (int i = 0; i < VoiceCB->count(); ++i) {
-        if (VoiceCB->itemText(i) == description) {
-            VoiceCB->setCurrentIndex(i);
-            break;
-        }
-    }
+    selectVoice(description);
     logVoiceEvent({QStringLiteral("VoiceChange"), QString::number(stream), description});
 }
 

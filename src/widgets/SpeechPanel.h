@@ -9,9 +9,6 @@
 
 class QAbstractButton;
 class QCheckBox;
-class QComboBox;
-class QPushButton;
-class QSlider;
 
 // The text-to-speech part of a window that owns a voice: the frame "Voice
 // settings" with the voice, format and output lists, rate and volume, and the
@@ -64,6 +61,23 @@ public:
     void SetSpeakState(bool speaking, bool paused);
     void SelectSpokenText(qint32 start, qint32 length);
 
+    // --- The values the window keeps with its settings ---
+    // The boxes under the sliders; the last two are on the main window's panel only.
+    enum class Option { FlagsAsync, PurgeBeforeSpeak, SpeakPunctuation, WithSpaces };
+    // Whether the option's box is ticked; a box the panel lacks never is.
+    bool option(Option which) const;
+    // Ticks or clears the option's box; its speak flag follows, as on a
+    // click. A box the panel lacks is passed over.
+    void setOption(Option which, bool on);
+    // The rate and volume sliders. Values set here reach the voice only at
+    // its start (the main window's panel); later, only the user's moves do.
+    int rate() const;
+    void setRate(int rate);
+    int volume() const;
+    void setVolume(int volume);
+    // Selects the voice of that description exactly (case counts; the first of equal entries).
+    void selectVoice(const QString& description);
+
     qint32 speakFlags() const { return m_speakFlags; }
     bool isSpeaking() const { return m_speaking; } // Speaking
     bool isPaused() const { return m_paused; }     // Paused
@@ -74,18 +88,6 @@ public:
     // The box a window shows when its voice cannot be started, before the program ends.
     static QString startFailureTitle() { return QStringLiteral("ZIVEve"); }
     static QString startFailureText(const QString& description);
-
-    QComboBox* VoiceCB = nullptr;
-    QComboBox* FormatCB = nullptr;
-    QComboBox* AudioOutputCB = nullptr;
-    QSlider* RateSldr = nullptr;
-    QSlider* VolumeSldr = nullptr;
-    QCheckBox* chkSpFlagAync = nullptr;
-    QCheckBox* chkSpFlagPurgeBeforeSpeak = nullptr;
-    QCheckBox* chkSpFlagNLPSpeakPunc = nullptr; // main window only
-    QCheckBox* Wspaces = nullptr;               // main window only
-    QAbstractButton* SpeakBtn = nullptr;        // handed in (main window) or "Speak" (chat server)
-    QPushButton* StopBtn = nullptr;             // hidden "Stop" (main window) or "Stopp" (chat server)
 
 signals:
     // A stream has ended and the panel has done its part; the main window
@@ -112,14 +114,18 @@ public slots:
     void Voice_VoiceChange(int stream, const QString& description);
 
 private:
+    struct Controls;
+
     void buildMainWindowFrame();
     void buildChatServerFrame();
     void connectControls();
     void onFlagBox(QCheckBox* box, qint32 bit);
+    QCheckBox* optionBox(Option which) const;
     void setSelection(int start, int length, bool focus);
     QString markedText() const;
     void logVoiceEvent(const QStringList& description);
 
+    std::unique_ptr<Controls> m_ui;
     Variant m_variant;
     platform::SpeechEngineFactory m_factory;
     std::unique_ptr<platform::SpeechEngine> m_voice;

@@ -203,7 +203,8 @@ private slots:
         QCOMPARE(control<QListWidget>(download, "list2")->item(0)->text(), QStringLiteral("Downloaded"));
         auto& viewer = static_cast<dictionary::Strokeorder&>(b.windows.get<windows::StrokeOrderViewerWindow>());
         viewer.Writehtml("&H4E00");
-        QCOMPARE(viewer.Browser->strokeData().text(), QStringLiteral("#1PR:56,134;247,134;"));
+        QCOMPARE(control<strokes::StrokePlayer>(viewer, "Browser")->strokeData().text(),
+                 QStringLiteral("#1PR:56,134;247,134;"));
 
         // The editor's name goes back to the settings when it closes.
         control<QLineEdit>(e, "Text1")->setText(QStringLiteral("Anna"));

@@ -2,6 +2,8 @@
 #include "controls/thumbnail/FitPicture.h"
 #include "controls/thumbnail/ThumbButton.h"
 #include "controls/thumbnail/Thumbnail.h"
+#include "support/Controls.h"
+#include "support/HeadlessTestMain.h"
 
 #include <QApplication>
 #include <QFile>
@@ -34,6 +36,22 @@ void writeFile(const QString& path, const QByteArray& bytes)
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(bytes);
+}
+
+// The grid's own parts, by the names the design gives them.
+QScrollBar* scrollBar(const Thumbnail& grid)
+{
+    return testsupport::control<QScrollBar>(grid, "vsThumb");
+}
+
+QProgressBar* progressBar(const Thumbnail& grid)
+{
+    return testsupport::control<QProgressBar>(grid, "pbThumb");
+}
+
+ClickArea* background(const Thumbnail& grid)
+{
+    return testsupport::control<ClickArea>(grid, "picboxBG");
 }
 
 } // namespace
@@ -238,11 +256,11 @@ void ThumbnailTest::pagingAndCaptions()
     grid.show();
 
     QCOMPARE(grid.ShowThumb().value(), 31);
-    QCOMPARE(grid.scrollBar()->value(), 2);
-    QCOMPARE(grid.scrollBar()->pageStep(), 30);
-    QCOMPARE(grid.scrollBar()->maximum(), 31);
-    QVERIFY(grid.scrollBar()->isVisible());
-    QVERIFY(!grid.progressBar()->isVisible());
+    QCOMPARE(scrollBar(grid)->value(), 2);
+    QCOMPARE(scrollBar(grid)->pageStep(), 30);
+    QCOMPARE(scrollBar(grid)->maximum(), 31);
+    QVERIFY(scrollBar(grid)->isVisible());
+    QVERIFY(!progressBar(grid)->isVisible());
     QVERIFY(!grid.thumb(1)->isVisible());
     QVERIFY(grid.thumb(2)->isVisible());
     QCOMPARE(grid.thumbGeometry(2), QRect(50, 50, 500, 500));
@@ -257,7 +275,7 @@ void ThumbnailTest::pagingAndCaptions()
     QVERIFY(face.pixelColor(13, 2) != QColor(Qt::blue));
 
     // Scrolling by one moves every thumb one slot on.
-    grid.scrollBar()->setValue(1);
+    scrollBar(grid)->setValue(1);
     QVERIFY(grid.thumb(1)->isVisible());
     QVERIFY(!grid.thumb(31)->isVisible());
 
@@ -295,7 +313,7 @@ void ThumbnailTest::loadsFolderAndStopsAtBrokenPicture()
     QCOMPARE(grid.thumbCount(), 3);
     QCOMPARE(grid.MaxThumbIndex(), 3);
     QVERIFY(!grid.isLoading());
-    QVERIFY(!grid.progressBar()->isVisible());
+    QVERIFY(!progressBar(grid)->isVisible());
     QVERIFY(!QGuiApplication::overrideCursor());
 
     // The empty picture got a clean face, not the picture before it.
@@ -310,7 +328,7 @@ void ThumbnailTest::loadsFolderAndStopsAtBrokenPicture()
     QVERIFY(QFile::remove(dir.filePath(QStringLiteral("d.jpg"))));
     QCOMPARE(grid.ShowThumb().value(), 4);
     QCOMPARE(grid.GetPicFileName(2).value(), dir.path() + QStringLiteral("/b.JPG"));
-    QVERIFY(!grid.progressBar()->isVisible());
+    QVERIFY(!progressBar(grid)->isVisible());
 
     // A folder with nothing that matches leaves the thumbs as they were.
     grid.letPictureFilter(QStringLiteral("*.tga"));
@@ -322,11 +340,11 @@ void ThumbnailTest::loadsFolderAndStopsAtBrokenPicture()
     QList<int> maxima;
     connect(&grid, &Thumbnail::propertyChanged, &grid, [&](const QString& name) {
         if (name == u"MaxThumbIndex" && grid.MaxThumbIndex() == 1)
-            maxima << grid.progressBar()->maximum() << int(grid.progressBar()->isVisible());
+            maxima << progressBar(grid)->maximum() << int(progressBar(grid)->isVisible());
     });
     QCOMPARE(grid.ShowThumb().value(), 1);
     QCOMPARE(maxima, QList<int>({1, 1}));
-    QVERIFY(!grid.progressBar()->isVisible());
+    QVERIFY(!progressBar(grid)->isVisible());
 }
 
 void ThumbnailTest::cancelAndPresses()
@@ -351,20 +369,20 @@ void ThumbnailTest::cancelAndPresses()
     QCOMPARE(grid.ShowThumb().value(), 0);
     QCOMPARE(clicks.count(), 0);
     QCOMPARE(grid.CurrentThumbIndex(), 3);
-    QVERIFY(!grid.scrollBar()->isVisible());
-    QVERIFY(!grid.progressBar()->isVisible());
+    QVERIFY(!scrollBar(grid)->isVisible());
+    QVERIFY(!progressBar(grid)->isVisible());
     QVERIFY(!grid.isLoading());
     disconnect(onThird);
 
     // The background cancels too, but only while loading.
     auto onSecond = connect(&grid, &Thumbnail::propertyChanged, &grid, [&](const QString& name) {
         if (name == u"MaxThumbIndex" && grid.MaxThumbIndex() == 2)
-            QTest::mouseClick(grid.background(), Qt::LeftButton, {}, QPoint(1, 1));
+            QTest::mouseClick(background(grid), Qt::LeftButton, {}, QPoint(1, 1));
     });
     QCOMPARE(grid.ShowThumb().value(), 0);
     disconnect(onSecond);
     QCOMPARE(grid.ShowThumb().value(), 6);
-    QTest::mouseClick(grid.background(), Qt::LeftButton, {}, QPoint(1, 1));
+    QTest::mouseClick(background(grid), Qt::LeftButton, {}, QPoint(1, 1));
     QCOMPARE(grid.thumbCount(), 6);
 
     // Idle: right press reports the thumb, left press selects it.
@@ -444,7 +462,7 @@ void ThumbnailTest::gridTooSmallOrOutOfStepStaysUsable()
     QCOMPARE(grid.GetColsFit(), 0);
     for (int i = 1; i <= 3; ++i)
         QVERIFY(!grid.thumb(i)->isVisible());
-    grid.scrollBar()->setValue(3);
+    scrollBar(grid)->setValue(3);
 
     // Sizes that leave no surface still load.
     grid.resize(px(3690), px(3240));
@@ -455,5 +473,9 @@ void ThumbnailTest::gridTooSmallOrOutOfStepStaysUsable()
     QCOMPARE(grid.ShowThumb().value(), 3);
 }
 
-QTEST_MAIN(ThumbnailTest)
+int main(int argc, char** argv)
+{
+    return testsupport::runHeadless<ThumbnailTest>(argc, argv);
+}
+
 #include "thumbnail_test.moc"

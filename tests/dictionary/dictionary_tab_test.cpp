@@ -340,7 +340,7 @@ TEST(DictionaryTabTest, CharacterInfoOpensTheCardOnlyAfterAnEnglishSearchInOneRo
     auto* card = f.windows.find<windows::CharacterCardWindow>();
     ASSERT_NE(card, nullptr);
     EXPECT_TRUE(card->isVisible());
-    auto* first = card->findChild<QLabel*>("LblTxt0");
+    auto* first = card->findChild<QLabel*>("LblTxt_0");
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->text(), "water,");
 }

@@ -56,6 +56,10 @@ protected:
         return static_cast<dictionary::Strokeorder&>(m_windows.get<windows::StrokeOrderViewerWindow>());
     }
 
+    // The viewer's player (Browser) and the large character beside it.
+    strokes::StrokePlayer& player() { return *testsupport::control<strokes::StrokePlayer>(viewer(), "Browser"); }
+    QString shownCharacter() { return testsupport::control<QLabel>(viewer(), "lblCharacter")->text(); }
+
     QByteArray pageFile() const
     {
         QFile file(m_dir.filePath("strokes.html"));
@@ -74,16 +78,16 @@ TEST_F(Viewer, WritesTheStoredPageAndPlaysIt)
 {
     viewer().Writehtml("&H4f11");
     EXPECT_EQ(pageFile(), AnimationPage::wrap(kRest).toUtf8() + "\r\n");
-    EXPECT_EQ(viewer().Browser->strokeData().text(), kRest);
-    EXPECT_TRUE(viewer().Browser->message().isEmpty());
-    EXPECT_TRUE(viewer().Browser->isPlaying());
-    EXPECT_EQ(viewer().lblCharacter->text(), QString(QChar(0x4f11)));
+    EXPECT_EQ(player().strokeData().text(), kRest);
+    EXPECT_TRUE(player().message().isEmpty());
+    EXPECT_TRUE(player().isPlaying());
+    EXPECT_EQ(shownCharacter(), QString(QChar(0x4f11)));
     EXPECT_TRUE(m_dialogs.boxes.isEmpty());
 
     // A further "Strokes" click while the viewer is open switches it over.
     viewer().Writehtml("&H4e00");
-    EXPECT_TRUE(viewer().Browser->strokeData().isEmpty());
-    EXPECT_EQ(viewer().Browser->message(),
+    EXPECT_TRUE(player().strokeData().isEmpty());
+    EXPECT_EQ(player().message(),
               QString("There is no stroke-order animation for %1 in the character database.").arg(QChar(0x4e00)));
     EXPECT_EQ(pageFile(), QByteArray());
 }
@@ -101,18 +105,17 @@ TEST_F(Viewer, RefusesDamagedPagesAndSaysWhenThereIsNone)
     };
     for (const Case& c : cases) {
         viewer().Writehtml(QString::fromLatin1(c.code));
-        EXPECT_TRUE(viewer().Browser->message().contains(QString::fromUtf8(c.says)))
-            << c.code << ": " << viewer().Browser->message().toStdString();
-        EXPECT_TRUE(viewer().Browser->strokeData().isEmpty());
-        EXPECT_FALSE(viewer().Browser->isPlaying());
+        EXPECT_TRUE(player().message().contains(QString::fromUtf8(c.says)))
+            << c.code << ": " << player().message().toStdString();
+        EXPECT_TRUE(player().strokeData().isEmpty());
+        EXPECT_FALSE(player().isPlaying());
     }
     EXPECT_EQ(pageFile(), QByteArray()); // no row: the page file is emptied
 
     // Without the character database the viewer says so.
     QFile::remove(m_dir.filePath("Zozazad.era"));
     viewer().Writehtml("&H4f11");
-    EXPECT_TRUE(viewer().Browser->message().contains("could not be opened"))
-        << viewer().Browser->message().toStdString();
+    EXPECT_TRUE(player().message().contains("could not be opened")) << player().message().toStdString();
 }
 
 TEST_F(Viewer, ADatabaseThatCannotBeReadEmptiesThePageFile)
@@ -125,9 +128,9 @@ TEST_F(Viewer, ADatabaseThatCannotBeReadEmptiesThePageFile)
         ASSERT_TRUE(db->run("ALTER TABLE chinese RENAME TO elsewhere").isActive());
     }
     viewer().Writehtml("&H4e00");
-    EXPECT_TRUE(viewer().Browser->message().contains("could not be read")) << viewer().Browser->message().toStdString();
-    EXPECT_EQ(viewer().lblCharacter->text(), QString(QChar(0x4e00)));
-    EXPECT_TRUE(viewer().Browser->strokeData().isEmpty());
+    EXPECT_TRUE(player().message().contains("could not be read")) << player().message().toStdString();
+    EXPECT_EQ(shownCharacter(), QString(QChar(0x4e00)));
+    EXPECT_TRUE(player().strokeData().isEmpty());
     // The previous character's page is not left for the next viewer to play.
     EXPECT_EQ(pageFile(), QByteArray());
 }
@@ -137,15 +140,15 @@ TEST_F(Viewer, ClosesWithItsCloseImageAndOpensAfreshOnThePageFile)
     viewer().Writehtml("&H4f11");
     QMouseEvent right(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::RightButton, Qt::RightButton,
                       Qt::NoModifier);
-    QCoreApplication::sendEvent(viewer().imgClose, &right);
+    QCoreApplication::sendEvent(testsupport::control<QLabel>(viewer(), "imgClose"), &right);
     ASSERT_TRUE(m_windows.isLoaded<windows::StrokeOrderViewerWindow>());
     QMouseEvent left(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::LeftButton,
                      Qt::NoModifier);
-    QCoreApplication::sendEvent(viewer().imgClose, &left);
+    QCoreApplication::sendEvent(testsupport::control<QLabel>(viewer(), "imgClose"), &left);
     EXPECT_FALSE(m_windows.isLoaded<windows::StrokeOrderViewerWindow>());
 
     // A fresh viewer starts from the page file the last click wrote.
-    EXPECT_EQ(viewer().Browser->strokeData().text(), kRest);
+    EXPECT_EQ(player().strokeData().text(), kRest);
 }
 
 TEST_F(Viewer, Screenshot)
@@ -153,14 +156,14 @@ TEST_F(Viewer, Screenshot)
     auto& window = viewer();
     window.Writehtml("&H4f11");
     window.show();
-    const auto& timeline = window.Browser->timeline();
-    window.Browser->seek((timeline.strokeStart(4) + timeline.strokeEnd(4)) / 2);
+    const auto& timeline = player().timeline();
+    player().seek((timeline.strokeStart(4) + timeline.strokeEnd(4)) / 2);
     const QImage shot = window.grab().toImage();
     ASSERT_FALSE(shot.isNull());
     const QString folder = QStringLiteral(VELMORA_BUILD_TREE "/tests/screenshots");
     QDir().mkpath(folder);
     EXPECT_TRUE(shot.save(QDir(folder).filePath("stroke-order-viewer.png")));
-    EXPECT_EQ(testsupport::control<QLabel>(*window.Browser, "progressLabel")->text(), "Stroke 5 of 6");
+    EXPECT_EQ(testsupport::control<QLabel>(player(), "progressLabel")->text(), "Stroke 5 of 6");
 
     window.Writehtml("&H4e00");
     window.grab().toImage().save(QDir(folder).filePath("stroke-order-viewer-none.png"));

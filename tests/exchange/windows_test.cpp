@@ -178,7 +178,8 @@ private slots:
         m_windows->registerWindow<windows::StrokeOrderViewerWindow, dictionary::Strokeorder>();
         auto& viewer = static_cast<dictionary::Strokeorder&>(m_windows->get<windows::StrokeOrderViewerWindow>());
         viewer.Writehtml("&H4E00");
-        QCOMPARE(viewer.Browser->strokeData().text(), strokes::AnimationPage::read(kPage)->text());
+        QCOMPARE(control<strokes::StrokePlayer>(viewer, "Browser")->strokeData().text(),
+                 strokes::AnimationPage::read(kPage)->text());
 
         m_dialogs->boxes.clear();
         control<QPushButton>(d, "Command4")->click();

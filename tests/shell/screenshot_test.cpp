@@ -166,7 +166,7 @@ TEST(ShellScreenshotTest, RadicalsAutoLookupAndTheCharacterCardAsAUserSeesThem)
     QTest::qWait(200);
     card->grab().toImage().save(QDir(shots).filePath("character-card.png"));
     main.grab().toImage().save(QDir(shots).filePath("dictionary-tab.png"));
-    auto* translation = card->findChild<QLabel*>("LblTxt0");
+    auto* translation = card->findChild<QLabel*>("LblTxt_0");
     ASSERT_NE(translation, nullptr);
     EXPECT_FALSE(translation->text().isEmpty());
 }

@@ -25,23 +25,25 @@ TEST(WebWindowTest, ShowsTheLocalPageAndSendsOnlyWebAndMailAddressesToTheDesktop
     shell::FrmWeb* web = f.windows.find<shell::FrmWeb>();
     ASSERT_NE(web, nullptr);
     EXPECT_TRUE(web->isVisible());
-    EXPECT_TRUE(web->brwWebBrowser->toPlainText().contains("Where Chinese characters come from"));
-    EXPECT_EQ(web->lblCaption->text(), "Info");
+    QTextBrowser* browser = control<QTextBrowser>(web, "brwWebBrowser");
+    EXPECT_TRUE(browser->toPlainText().contains("Where Chinese characters come from"));
+    EXPECT_EQ(control<QLabel>(web, "lblCaption")->text(), "Info");
 
     // The other button while it is open leaves the first page on screen.
     QTest::mouseClick(control<QPushButton>(w, "Command32"), Qt::LeftButton);
-    EXPECT_TRUE(web->brwWebBrowser->toPlainText().contains("Where Chinese characters come from"));
+    EXPECT_TRUE(browser->toPlainText().contains("Where Chinese characters come from"));
     EXPECT_TRUE(f.opened.isEmpty());
 
-    emit web->brwWebBrowser->anchorClicked(QUrl("https://example.org/page"));
-    emit web->brwWebBrowser->anchorClicked(QUrl("mailto:someone@example.org"));
-    emit web->brwWebBrowser->anchorClicked(QUrl("ftp://example.org/file"));
-    emit web->brwWebBrowser->anchorClicked(QUrl("javascript:alert(1)"));
+    emit browser->anchorClicked(QUrl("https://example.org/page"));
+    emit browser->anchorClicked(QUrl("mailto:someone@example.org"));
+    emit browser->anchorClicked(QUrl("ftp://example.org/file"));
+    emit browser->anchorClicked(QUrl("javascript:alert(1)"));
     EXPECT_EQ(f.opened, QList<QUrl>({QUrl("https://example.org/page"), QUrl("mailto:someone@example.org")}));
 
-    QTest::mouseClick(web->imgClose, Qt::RightButton);
+    QLabel* close = control<QLabel>(web, "imgClose");
+    QTest::mouseClick(close, Qt::RightButton);
     EXPECT_TRUE(f.windows.isLoaded<shell::FrmWeb>());
-    QTest::mouseClick(web->imgClose, Qt::LeftButton);
+    QTest::mouseClick(close, Qt::LeftButton);
     EXPECT_FALSE(f.windows.isLoaded<shell::FrmWeb>());
 
     QTest::mouseClick(control<QPushButton>(w, "Command32"), Qt::LeftButton);

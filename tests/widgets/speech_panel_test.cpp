@@ -1,4 +1,6 @@
+#include "support/Controls.h"
 #include "support/FakeSpeechEngine.h"
+#include "support/HeadlessTestMain.h"
 
 #include "widgets/SpeechPanel.h"
 
@@ -13,6 +15,7 @@
 #include <QVBoxLayout>
 
 using testsupport::FakeSpeechEngine;
+using testsupport::hasControl;
 
 using widgets::SpeechPanel;
 using Variant = SpeechPanel::Variant;
@@ -57,6 +60,12 @@ struct Window {
         }
     }
 
+    // The panel's controls, by their design names.
+    QComboBox* list(const char* name) const { return testsupport::control<QComboBox>(panel, name); }
+    QSlider* slider(const char* name) const { return testsupport::control<QSlider>(panel, name); }
+    QCheckBox* box(const char* name) const { return testsupport::control<QCheckBox>(panel, name); }
+    QPushButton* button(const char* name) const { return testsupport::control<QPushButton>(panel, name); }
+
     QWidget top;
     SpeechPanel* panel = nullptr;
     FakeSpeechEngine* engine = nullptr;
@@ -94,16 +103,16 @@ private slots:
         for (Variant variant : {Variant::MainWindow, Variant::ChatServer}) {
             Window w(variant);
             QVERIFY(w.panel->start(nullptr));
-            QCOMPARE(entries(w.panel->FormatCB), expected);
-            for (int i = 0; i < w.panel->FormatCB->count(); ++i)
-                QCOMPARE(w.panel->FormatCB->itemData(i).toInt(), 4 + i);
+            QCOMPARE(entries(w.list("FormatCB")), expected);
+            for (int i = 0; i < w.list("FormatCB")->count(); ++i)
+                QCOMPARE(w.list("FormatCB")->itemData(i).toInt(), 4 + i);
             // Start chooses the best quality and hands its type to the voice.
-            QCOMPARE(w.panel->FormatCB->currentText(), QStringLiteral("48kHz16BitStereo"));
+            QCOMPARE(w.list("FormatCB")->currentText(), QStringLiteral("48kHz16BitStereo"));
             QCOMPARE(w.engine->format, 39);
 
-            w.panel->FormatCB->setCurrentIndex(0);
+            w.list("FormatCB")->setCurrentIndex(0);
             QCOMPARE(w.engine->format, 4);
-            w.panel->FormatCB->setCurrentText(QStringLiteral("12kHzHz16BitMono"));
+            w.list("FormatCB")->setCurrentText(QStringLiteral("12kHzHz16BitMono"));
             QCOMPARE(w.engine->format, 14);
         }
     }
@@ -127,8 +136,8 @@ private slots:
         QFETCH(int, chosen);
         Window w(Variant::MainWindow, [&](FakeSpeechEngine& e) { e.installed = voices; });
         QVERIFY(w.panel->start(nullptr));
-        QCOMPARE(w.panel->VoiceCB->count(), voices.size());
-        QCOMPARE(w.panel->VoiceCB->currentIndex(), chosen);
+        QCOMPARE(w.list("VoiceCB")->count(), voices.size());
+        QCOMPARE(w.list("VoiceCB")->currentIndex(), chosen);
         QCOMPARE(w.engine->voiceIndex(), chosen);
         QCOMPARE(w.engine->voiceCalls.first(), 0); // the first entry was the voice before
     }
@@ -137,26 +146,26 @@ private slots:
     {
         Window w(Variant::MainWindow);
         // The stored settings go into the controls before the voice exists.
-        w.panel->RateSldr->setValue(5);
-        w.panel->VolumeSldr->setValue(40);
-        w.panel->chkSpFlagAync->setChecked(false);
-        w.panel->chkSpFlagPurgeBeforeSpeak->setChecked(true);
+        w.slider("RateSldr")->setValue(5);
+        w.slider("VolumeSldr")->setValue(40);
+        w.box("chkSpFlagAync")->setChecked(false);
+        w.box("chkSpFlagPurgeBeforeSpeak")->setChecked(true);
         QVERIFY(w.panel->start(nullptr));
         QCOMPARE(w.engine->rate(), 5);
         QCOMPARE(w.engine->volume(), 40);
-        QVERIFY(!w.panel->chkSpFlagAync->isChecked());
+        QVERIFY(!w.box("chkSpFlagAync")->isChecked());
         QCOMPARE(w.panel->speakFlags(), 11); // until a box is clicked
         QVERIFY(!w.panel->isSpeaking());
-        QVERIFY(!w.panel->StopBtn->isEnabled());
+        QVERIFY(!w.button("StopBtn")->isEnabled());
         QVERIFY(w.listenAgain->isEnabled());
-        QVERIFY(w.panel->chkSpFlagNLPSpeakPunc);
+        QVERIFY(hasControl<QCheckBox>(*w.panel, "chkSpFlagNLPSpeakPunc"));
 
-        w.panel->chkSpFlagNLPSpeakPunc->setChecked(true);
+        w.box("chkSpFlagNLPSpeakPunc")->setChecked(true);
         QCOMPARE(w.panel->speakFlags(), 75);
-        w.panel->chkSpFlagAync->setChecked(true);
-        w.panel->chkSpFlagAync->setChecked(false);
+        w.box("chkSpFlagAync")->setChecked(true);
+        w.box("chkSpFlagAync")->setChecked(false);
         QCOMPARE(w.panel->speakFlags(), 74);
-        w.panel->chkSpFlagPurgeBeforeSpeak->setChecked(false);
+        w.box("chkSpFlagPurgeBeforeSpeak")->setChecked(false);
         QCOMPARE(w.panel->speakFlags(), 72);
     }
 
@@ -166,19 +175,65 @@ private slots:
             e.rateValue = 3;
             e.volumeValue = 70;
         });
-        w.panel->chkSpFlagAync->setChecked(false);
+        w.box("chkSpFlagAync")->setChecked(false);
         QVERIFY(w.panel->start(nullptr));
-        QCOMPARE(w.panel->RateSldr->value(), 3);
-        QCOMPARE(w.panel->VolumeSldr->value(), 70);
-        QVERIFY(w.panel->chkSpFlagAync->isChecked());
-        QVERIFY(w.panel->chkSpFlagPurgeBeforeSpeak->isChecked());
+        QCOMPARE(w.slider("RateSldr")->value(), 3);
+        QCOMPARE(w.slider("VolumeSldr")->value(), 70);
+        QVERIFY(w.box("chkSpFlagAync")->isChecked());
+        QVERIFY(w.box("chkSpFlagPurgeBeforeSpeak")->isChecked());
         QCOMPARE(w.panel->speakFlags(), 11);
-        QVERIFY(!w.panel->chkSpFlagNLPSpeakPunc);
-        QVERIFY(!w.panel->Wspaces);
-        QVERIFY(w.panel->SpeakBtn && w.panel->SpeakBtn->isVisibleTo(w.panel));
-        QCOMPARE(w.panel->SpeakBtn->text(), QStringLiteral("Speak"));
-        QCOMPARE(w.panel->StopBtn->text(), QStringLiteral("Stopp"));
-        QVERIFY(w.panel->StopBtn->isVisibleTo(w.panel));
+        QVERIFY(!hasControl<QCheckBox>(*w.panel, "chkSpFlagNLPSpeakPunc"));
+        QVERIFY(!hasControl<QCheckBox>(*w.panel, "Wspaces"));
+        QVERIFY(w.button("Speakbtn")->isVisibleTo(w.panel));
+        QCOMPARE(w.button("Speakbtn")->text(), QStringLiteral("Speak"));
+        QCOMPARE(w.button("Stopbtn")->text(), QStringLiteral("Stopp"));
+        QVERIFY(w.button("Stopbtn")->isVisibleTo(w.panel));
+    }
+
+    // What the main window's settings read and write through the panel:
+    // each option is its own box, the sliders, and a voice by its exact name.
+    void theWindowsSettingsReachTheControls()
+    {
+        Window w(Variant::MainWindow, [](FakeSpeechEngine& e) {
+            e.installed = {voice("A"), voice("B"), voice("b"), voice("B")};
+        });
+        QVERIFY(w.panel->start(nullptr));
+        using Option = SpeechPanel::Option;
+        const struct {
+            Option option;
+            const char* box;
+        } options[] = {{Option::FlagsAsync, "chkSpFlagAync"},
+                       {Option::PurgeBeforeSpeak, "chkSpFlagPurgeBeforeSpeak"},
+                       {Option::SpeakPunctuation, "chkSpFlagNLPSpeakPunc"},
+                       {Option::WithSpaces, "Wspaces"}};
+        for (const auto& o : options) {
+            w.panel->setOption(o.option, true);
+            QVERIFY2(w.box(o.box)->isChecked(), o.box);
+            QVERIFY2(w.panel->option(o.option), o.box);
+            w.box(o.box)->setChecked(false);
+            QVERIFY2(!w.panel->option(o.option), o.box);
+        }
+
+        w.panel->setRate(-4);
+        w.panel->setVolume(55);
+        QCOMPARE(w.slider("RateSldr")->value(), -4);
+        QCOMPARE(w.slider("VolumeSldr")->value(), 55);
+        QCOMPARE(w.panel->rate(), -4);
+        QCOMPARE(w.panel->volume(), 55);
+        QCOMPARE(w.engine->rate(), 0); // set from code after the start: not the voice's
+
+        w.panel->selectVoice(QStringLiteral("b"));
+        QCOMPARE(w.list("VoiceCB")->currentIndex(), 2);
+        w.panel->selectVoice(QStringLiteral("B"));
+        QCOMPARE(w.list("VoiceCB")->currentIndex(), 1);
+        w.panel->selectVoice(QStringLiteral("C"));
+        QCOMPARE(w.list("VoiceCB")->currentIndex(), 1);
+
+        // The chat server's panel has no punctuation or spaces box.
+        Window chat(Variant::ChatServer);
+        chat.panel->setOption(Option::WithSpaces, true);
+        QVERIFY(!chat.panel->option(Option::WithSpaces));
+        QVERIFY(!chat.panel->option(Option::SpeakPunctuation));
     }
 
     void outputList_data()
@@ -203,15 +258,15 @@ private slots:
         QFETCH(bool, enabled);
         Window w(Variant(variant), [&](FakeSpeechEngine& e) { e.outputs = outputs; });
         QVERIFY(w.panel->start(nullptr));
-        QCOMPARE(entries(w.panel->AudioOutputCB), shown);
-        QCOMPARE(w.panel->AudioOutputCB->isEnabled(), enabled);
-        QCOMPARE(w.panel->AudioOutputCB->currentIndex(), 0);
+        QCOMPARE(entries(w.list("AudioOutputCB")), shown);
+        QCOMPARE(w.list("AudioOutputCB")->isEnabled(), enabled);
+        QCOMPARE(w.list("AudioOutputCB")->currentIndex(), 0);
         QCOMPARE(w.engine->outputCalls, enabled ? QList<int>{0} : QList<int>{});
         if (enabled) {
             // Choosing an output applies the chosen format to it again.
-            w.panel->FormatCB->setCurrentIndex(0);
+            w.list("FormatCB")->setCurrentIndex(0);
             w.engine->formatCalls.clear();
-            w.panel->AudioOutputCB->setCurrentIndex(1);
+            w.list("AudioOutputCB")->setCurrentIndex(1);
             QCOMPARE(w.engine->outputCalls, (QList<int>{0, 1}));
             QCOMPARE(w.engine->formatCalls, QList<int>{4});
         }
@@ -229,14 +284,14 @@ private slots:
         // anyway leaves an empty list.
         Window noVoices(Variant::MainWindow, [](FakeSpeechEngine& e) { e.installed.clear(); });
         QVERIFY(noVoices.panel->start(&error));
-        QCOMPARE(noVoices.panel->VoiceCB->count(), 0);
+        QCOMPARE(noVoices.list("VoiceCB")->count(), 0);
 
         // The chat server sets up what it can.
         Window chat(Variant::ChatServer, [](FakeSpeechEngine& e) { e.initError = QStringLiteral("no synthesiser"); });
         QVERIFY(!chat.panel->start(&error));
-        QCOMPARE(chat.panel->FormatCB->count(), 36);
+        QCOMPARE(chat.list("FormatCB")->count(), 36);
         QCOMPARE(chat.panel->speakFlags(), 11);
-        QVERIFY(chat.panel->chkSpFlagAync->isChecked());
+        QVERIFY(chat.box("chkSpFlagAync")->isChecked());
         chat.testWord->setText(QStringLiteral("你"));
         chat.panel->SpeakBtn_Click();
         QVERIFY(!chat.panel->isSpeaking());
@@ -259,14 +314,14 @@ private slots:
         QCOMPARE(w.engine->spoken[0].text, QStringLiteral("你好"));
         QCOMPARE(w.engine->spoken[0].flags, 11);
         QVERIFY(w.panel->isSpeaking());
-        QVERIFY(w.panel->StopBtn->isEnabled());
+        QVERIFY(w.button("StopBtn")->isEnabled());
 
         w.panel->StopBtn_Click();
         QCOMPARE(w.engine->spoken.size(), 2);
         QCOMPARE(w.engine->spoken[1].text, QString());
         QCOMPARE(w.engine->spoken[1].flags, 2);
         QVERIFY(!w.panel->isSpeaking());
-        QVERIFY(!w.panel->StopBtn->isEnabled());
+        QVERIFY(!w.button("StopBtn")->isEnabled());
 
         w.engine->failSpeak = true;
         w.listenAgain->click();
@@ -275,11 +330,11 @@ private slots:
         Window chat(Variant::ChatServer);
         QVERIFY(chat.panel->start(nullptr));
         chat.testWord->setText(QStringLiteral("中国"));
-        chat.panel->SpeakBtn->click();
+        chat.button("Speakbtn")->click();
         QCOMPARE(chat.engine->spoken.size(), 1);
         QCOMPARE(chat.engine->spoken[0].text, QStringLiteral("中国"));
-        QVERIFY(chat.panel->StopBtn->isEnabled());
-        chat.panel->StopBtn->click();
+        QVERIFY(chat.button("Stopbtn")->isEnabled());
+        chat.button("Stopbtn")->click();
         QVERIFY(!chat.panel->isSpeaking());
     }
 
@@ -287,11 +342,11 @@ private slots:
     {
         Window w(Variant::MainWindow);
         QVERIFY(w.panel->start(nullptr));
-        w.panel->RateSldr->setValue(7);
+        w.slider("RateSldr")->setValue(7);
         QCOMPARE(w.engine->rate(), 0);
-        w.panel->RateSldr->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        w.slider("RateSldr")->triggerAction(QAbstractSlider::SliderSingleStepAdd);
         QCOMPARE(w.engine->rate(), 8);
-        w.panel->VolumeSldr->triggerAction(QAbstractSlider::SliderToMinimum);
+        w.slider("VolumeSldr")->triggerAction(QAbstractSlider::SliderToMinimum);
         QCOMPARE(w.engine->volume(), 0);
     }
 
@@ -358,14 +413,18 @@ private slots:
         });
         QVERIFY(w.panel->start(nullptr));
         emit w.engine->voiceChange(1, QStringLiteral("B"));
-        QCOMPARE(w.panel->VoiceCB->currentIndex(), 1);
+        QCOMPARE(w.list("VoiceCB")->currentIndex(), 1);
         QCOMPARE(w.engine->voiceIndex(), 1);
         emit w.engine->voiceChange(1, QStringLiteral("Unknown"));
-        QCOMPARE(w.panel->VoiceCB->currentIndex(), 1);
-        w.panel->VoiceCB->setCurrentIndex(2);
+        QCOMPARE(w.list("VoiceCB")->currentIndex(), 1);
+        w.list("VoiceCB")->setCurrentIndex(2);
         QCOMPARE(w.engine->voiceIndex(), 2);
     }
 };
 
-QTEST_MAIN(SpeechPanelTest)
+int main(int argc, char** argv)
+{
+    return testsupport::runHeadless<SpeechPanelTest>(argc, argv);
+}
+
 #include "speech_panel_test.moc"

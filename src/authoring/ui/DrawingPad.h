@@ -22,7 +22,6 @@ public:
 
     // The editor's point list (ListBox1), which presses append to.
     void setPointList(QListWidget* list) { m_list = list; }
-    QListWidget* pointList() const { return m_list; }
 
     // The background picture, drawn from the pad's top left corner; the ink stays.
     void setPicture(const QPixmap& picture);

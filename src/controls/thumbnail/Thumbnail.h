@@ -117,9 +117,6 @@ public:
     int GetRowsFit() const;
     bool isLoading() const { return m_loading; }
     bool largeThumbs() const { return m_largeThumbs; }
-    QScrollBar* scrollBar() const { return m_scroll; }
-    QProgressBar* progressBar() const { return m_progress; }
-    ClickArea* background() const { return m_background; }
 
 signals:
     void ThumbClick(int nIndex);

@@ -1,5 +1,6 @@
 #include "dictionary/ui/FrmInfo.h"
 
+#include "dictionary/ui/FrmInfoControls.h"
 #include "platform/ui/TwipsLayout.h"
 #include "widgets/BorderlessSkin.h"
 
@@ -28,21 +29,21 @@ QFont boldCaptionFont()
 
 } // namespace
 
-FrmInfo::FrmInfo(platform::AppContext& context) : windows::CharacterCardWindow(context)
+FrmInfo::FrmInfo(platform::AppContext& context)
+    : windows::CharacterCardWindow(context)
+    , m_ui(std::make_unique<Controls>())
 {
     setObjectName(QStringLiteral("FrmInfo"));
     setWindowTitle(QStringLiteral("Info"));
     setFixedSize(platform::twipsToPixels(this, 8985), platform::twipsToPixels(this, 5400));
 
-    auto* skin = m_skin = new widgets::BorderlessSkin(this, QStringLiteral("Info"));
-    lblCaption = skin->caption();
-    imgClose = skin->closeImage();
+    m_skin = new widgets::BorderlessSkin(this, QStringLiteral("Info"));
 
-    Label2 = new QLabel(QStringLiteral("Click on each character for more info."), this);
-    Label2->setObjectName(QStringLiteral("Label2"));
-    Label2->setAlignment(Qt::AlignCenter);
-    Label2->setStyleSheet(QStringLiteral("color: #ffffff; background: transparent;"));
-    platform::place(Label2, 1080, 360, 7215, 255);
+    m_ui->Label2 = new QLabel(QStringLiteral("Click on each character for more info."), this);
+    m_ui->Label2->setObjectName(QStringLiteral("Label2"));
+    m_ui->Label2->setAlignment(Qt::AlignCenter);
+    m_ui->Label2->setStyleSheet(QStringLiteral("color: #ffffff; background: transparent;"));
+    platform::place(m_ui->Label2, 1080, 360, 7215, 255);
 
     // Caption, then the line's top, by line index.
     const struct {
@@ -57,20 +58,24 @@ FrmInfo::FrmInfo(platform::AppContext& context) : windows::CharacterCardWindow(c
         {"Tang", 4800, 255},         {"Strokes(trad)", 3000, 255},
     };
     for (int n = 0; n < CharacterCard::kLineCount; ++n) {
-        Label10[n] = new QLabel(QString::fromUtf8(lines[n].caption), this);
-        Label10[n]->setObjectName(QStringLiteral("Label10_%1").arg(n));
-        Label10[n]->setFont(boldCaptionFont());
-        Label10[n]->setWordWrap(true);
-        Label10[n]->setStyleSheet(QStringLiteral("color: #ffffff; background: transparent;"));
-        platform::place(Label10[n], 360, lines[n].top, 1440, lines[n].height);
-        Label10[n]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        QLabel*& caption = m_ui->Label10[n];
+        caption = new QLabel(QString::fromUtf8(lines[n].caption), this);
+        caption->setObjectName(QStringLiteral("Label10_%1").arg(n));
+        caption->setFont(boldCaptionFont());
+        caption->setWordWrap(true);
+        caption->setStyleSheet(QStringLiteral("color: #ffffff; background: transparent;"));
+        platform::place(caption, 360, lines[n].top, 1440, lines[n].height);
+        caption->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-        LblTxt[n] = new QLabel(this);
-        LblTxt[n]->setObjectName(QStringLiteral("LblTxt%1").arg(n));
-        LblTxt[n]->setStyleSheet(QStringLiteral("color: #ffff80; background: transparent;"));
-        platform::place(LblTxt[n], 1800, lines[n].top, 6855, 255);
+        QLabel*& value = m_ui->LblTxt[n];
+        value = new QLabel(this);
+        value->setObjectName(QStringLiteral("LblTxt_%1").arg(n));
+        value->setStyleSheet(QStringLiteral("color: #ffff80; background: transparent;"));
+        platform::place(value, 1800, lines[n].top, 6855, 255);
     }
 }
+
+FrmInfo::~FrmInfo() = default;
 
 void FrmInfo::onLoad()
 {
@@ -81,9 +86,9 @@ void FrmInfo::showWord(const QStringList& found, const platform::Database* chara
 {
     m_found = found;
     m_characters = characters;
-    for (QLabel* label : Label1)
+    for (QLabel* label : m_ui->Label1)
         delete label;
-    Label1.clear();
+    m_ui->Label1.clear();
 
     QFont large(QStringLiteral("Times New Roman"));
     large.setPointSizeF(21.75);
@@ -92,7 +97,7 @@ void FrmInfo::showWord(const QStringList& found, const platform::Database* chara
     double left = kFirstLabelLeft;
     for (const CardLabel& card : CharacterCard::labels(found)) {
         auto* label = new QLabel(card.character, this);
-        label->setObjectName(QStringLiteral("Label1_%1").arg(Label1.size()));
+        label->setObjectName(QStringLiteral("Label1_%1").arg(m_ui->Label1.size()));
         label->setFont(large);
         label->setAlignment(Qt::AlignCenter);
         // Dark blue characters on pale tiles: the dark skin would swallow them.
@@ -102,10 +107,10 @@ void FrmInfo::showWord(const QStringList& found, const platform::Database* chara
         platform::place(label, left, kLabelTop, kLabelSize, kLabelSize);
         label->installEventFilter(this);
         label->show();
-        Label1.push_back(label);
-        left = Label1.size() == 1 ? kSecondLabelLeft : left + kLabelSize;
+        m_ui->Label1.push_back(label);
+        left = m_ui->Label1.size() == 1 ? kSecondLabelLeft : left + kLabelSize;
     }
-    ShowCharacterInfo(Label1.empty() ? 0 : Label1.front()->property("entry").toInt());
+    ShowCharacterInfo(m_ui->Label1.empty() ? 0 : m_ui->Label1.front()->property("entry").toInt());
 }
 
 void FrmInfo::ShowCharacterInfo(int entry)
@@ -113,7 +118,7 @@ void FrmInfo::ShowCharacterInfo(int entry)
     const QString value = entry >= 0 && entry < m_found.size() ? m_found[entry] : QString();
     const CharacterCard::Lines lines = CharacterCard::values(value, m_characters);
     for (int n = 0; n < CharacterCard::kLineCount; ++n)
-        LblTxt[n]->setText(lines[n]);
+        m_ui->LblTxt[n]->setText(lines[n]);
 }
 
 bool FrmInfo::eventFilter(QObject* watched, QEvent* event)

@@ -4,10 +4,7 @@
 #include "windows/CharacterCardWindow.h"
 
 #include <QStringList>
-#include <array>
-#include <vector>
-
-class QLabel;
+#include <memory>
 
 namespace widgets {
 class BorderlessSkin;
@@ -23,6 +20,7 @@ class FrmInfo : public windows::CharacterCardWindow {
     Q_OBJECT
 public:
     explicit FrmInfo(platform::AppContext& context);
+    ~FrmInfo() override;
 
     void onLoad() override;
     void showWord(const QStringList& found, const platform::Database* characters) override;
@@ -30,17 +28,13 @@ public:
     // Clears the ten lines and fills them for one found entry.
     void ShowCharacterInfo(int entry);
 
-    QLabel* lblCaption;
-    QLabel* imgClose;
-    QLabel* Label2;
-    std::vector<QLabel*> Label1;                            // one per shown character
-    std::array<QLabel*, CharacterCard::kLineCount> Label10; // captions
-    std::array<QLabel*, CharacterCard::kLineCount> LblTxt;  // values
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    struct Controls;
+
+    std::unique_ptr<Controls> m_ui;
     QStringList m_found;
     const platform::Database* m_characters = nullptr;
     widgets::BorderlessSkin* m_skin = nullptr;

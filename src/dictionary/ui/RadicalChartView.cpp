@@ -9,16 +9,6 @@
 
 namespace dictionary {
 
-namespace {
-
-double pixelsPerTwip(const QWidget* widget)
-{
-    const double dpi = widget->logicalDpiX() > 0 ? widget->logicalDpiX() : 96.0;
-    return dpi / 1440.0;
-}
-
-} // namespace
-
 RadicalChartView::RadicalChartView(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("radikal"));
@@ -37,7 +27,7 @@ void RadicalChartView::setSimplified(bool simplified)
 QRect RadicalChartView::pixelsOf(const QRect& twips) const
 {
     const QRect area = RadicalChart::chartArea();
-    const double k = pixelsPerTwip(this);
+    const double k = platform::pixelsPerTwip(this);
     const int left = qRound((twips.left() - area.left()) * k);
     const int top = qRound((twips.top() - area.top()) * k);
     const int right = qRound((twips.left() + twips.width() - area.left()) * k);
@@ -48,7 +38,7 @@ QRect RadicalChartView::pixelsOf(const QRect& twips) const
 int RadicalChartView::hotSpotAt(QPoint pixel) const
 {
     const QRect area = RadicalChart::chartArea();
-    const double k = pixelsPerTwip(this);
+    const double k = platform::pixelsPerTwip(this);
     const QPoint twips(area.left() + int((pixel.x() + 0.5) / k), area.top() + int((pixel.y() + 0.5) / k));
     return RadicalChart::hotSpotAt(twips).value_or(-1);
 }

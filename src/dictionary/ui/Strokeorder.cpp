@@ -3,6 +3,7 @@
 #include "dictionary/CharacterCode.h"
 #include "dictionary/CharacterDatabase.h"
 #include "dictionary/DictionaryFiles.h"
+#include "dictionary/ui/StrokeorderControls.h"
 #include "platform/Database.h"
 #include "platform/ui/AppContext.h"
 #include "platform/ui/TwipsLayout.h"
@@ -29,31 +30,33 @@ QString characterOf(const QString& code)
 
 } // namespace
 
-Strokeorder::Strokeorder(platform::AppContext& context) : windows::StrokeOrderViewerWindow(context)
+Strokeorder::Strokeorder(platform::AppContext& context)
+    : windows::StrokeOrderViewerWindow(context)
+    , m_ui(std::make_unique<Controls>())
 {
     setObjectName(QStringLiteral("Strokeorder"));
     setWindowTitle(QStringLiteral("Strokes"));
     resize(platform::twipsToPixels(this, 10530), platform::twipsToPixels(this, 7515));
 
-    Browser = new strokes::StrokePlayer(this);
-    Browser->setObjectName(QStringLiteral("Browser"));
-    Browser->setStyleSheet(QStringLiteral("QLabel { color: #f4ecdc; }"));
-    platform::place(Browser, 2400, 840, 6015, 6015);
+    m_ui->Browser = new strokes::StrokePlayer(this);
+    m_ui->Browser->setObjectName(QStringLiteral("Browser"));
+    m_ui->Browser->setStyleSheet(QStringLiteral("QLabel { color: #f4ecdc; }"));
+    platform::place(m_ui->Browser, 2400, 840, 6015, 6015);
 
-    auto* skin = m_skin = new widgets::BorderlessSkin(this, QStringLiteral("Strokes"));
-    lblCaption = skin->caption();
-    imgClose = skin->closeImage();
+    m_skin = new widgets::BorderlessSkin(this, QStringLiteral("Strokes"));
 
     // The character being shown, large, beside the player.
-    lblCharacter = new QLabel(this);
-    lblCharacter->setObjectName(QStringLiteral("lblCharacter"));
-    lblCharacter->setAlignment(Qt::AlignCenter);
-    QFont large = lblCharacter->font();
+    m_ui->lblCharacter = new QLabel(this);
+    m_ui->lblCharacter->setObjectName(QStringLiteral("lblCharacter"));
+    m_ui->lblCharacter->setAlignment(Qt::AlignCenter);
+    QFont large = m_ui->lblCharacter->font();
     large.setPixelSize(platform::twipsToPixels(this, 1300));
-    lblCharacter->setFont(large);
-    lblCharacter->setStyleSheet(QStringLiteral("color: #fff4d6; background: transparent;"));
-    platform::place(lblCharacter, 240, 840, 1920, 1920);
+    m_ui->lblCharacter->setFont(large);
+    m_ui->lblCharacter->setStyleSheet(QStringLiteral("color: #fff4d6; background: transparent;"));
+    platform::place(m_ui->lblCharacter, 240, 840, 1920, 1920);
 }
+
+Strokeorder::~Strokeorder() = default;
 
 void Strokeorder::onLoad()
 {
@@ -88,7 +91,7 @@ void Strokeorder::Writehtml(const QString& code)
     // what is shown does not depend on the file being writable.
     strokes::writePageFile(context().folder.path(), page);
     showPage(page, character);
-    Browser->replay();
+    m_ui->Browser->replay();
     if (isVisible())
         raise();
 }
@@ -97,34 +100,35 @@ void Strokeorder::showUnavailable(const QString& character, const QString& faile
 {
     // As for a character without an animation: the previous page must not stay.
     strokes::writePageFile(context().folder.path(), QString());
-    lblCharacter->setText(character);
-    Browser->showMessage(
+    m_ui->lblCharacter->setText(character);
+    m_ui->Browser->showMessage(
         QStringLiteral("The character database could not be %1, so the stroke order of %2 cannot be shown.")
             .arg(failed, character));
 }
 
 void Strokeorder::showPage(const QString& page, const QString& character)
 {
-    lblCharacter->setText(character);
+    m_ui->lblCharacter->setText(character);
     const QString subject = character.isEmpty() ? QStringLiteral("this character") : character;
     if (page.trimmed().isEmpty()) {
-        Browser->showMessage(
+        m_ui->Browser->showMessage(
             QStringLiteral("There is no stroke-order animation for %1 in the character database.").arg(subject));
         return;
     }
     QString error;
     const auto played = strokes::AnimationPage::read(page, &error);
     if (!played) {
-        Browser->showMessage(QStringLiteral("The stroke-order animation stored for %1 is damaged and cannot be "
-                                            "played.\n\n%2")
-                                 .arg(subject, error));
+        m_ui->Browser->showMessage(QStringLiteral("The stroke-order animation stored for %1 is damaged and cannot be "
+                                                  "played.\n\n%2")
+                                       .arg(subject, error));
         return;
     }
     if (played->isEmpty()) {
-        Browser->showMessage(QStringLiteral("The stroke-order animation stored for %1 has no strokes.").arg(subject));
+        m_ui->Browser->showMessage(
+            QStringLiteral("The stroke-order animation stored for %1 has no strokes.").arg(subject));
         return;
     }
-    Browser->setStrokeData(*played);
+    m_ui->Browser->setStrokeData(*played);
 }
 
 } // namespace dictionary

@@ -2,11 +2,7 @@
 
 #include "windows/StrokeOrderViewerWindow.h"
 
-class QLabel;
-
-namespace strokes {
-class StrokePlayer;
-}
+#include <memory>
 
 namespace widgets {
 class BorderlessSkin;
@@ -21,23 +17,23 @@ class Strokeorder : public windows::StrokeOrderViewerWindow {
     Q_OBJECT
 public:
     explicit Strokeorder(platform::AppContext& context);
+    ~Strokeorder() override;
 
     void onLoad() override;
     // Writes the character's page into "strokes.html" and plays it; an open
     // viewer switches to the new character.
     void Writehtml(const QString& code) override;
 
-    strokes::StrokePlayer* Browser; // in place of the page browser
-    QLabel* lblCaption;
-    QLabel* imgClose;
-    QLabel* lblCharacter;
-
 private:
+    struct Controls;
+
     // Plays the page, or says plainly why there is nothing to play.
     void showPage(const QString& page, const QString& character);
     // The database could not be opened or read ("opened", "read"): nothing
     // to play, and no page left in the page file.
     void showUnavailable(const QString& character, const QString& failed);
+
+    std::unique_ptr<Controls> m_ui;
     widgets::BorderlessSkin* m_skin = nullptr;
 };
 

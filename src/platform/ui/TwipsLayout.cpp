@@ -2,6 +2,8 @@
 
 #include "platform/Twips.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QWidget>
 
 namespace platform {
@@ -9,6 +11,17 @@ namespace platform {
 int twipsToPixels(const QWidget* widget, double twips)
 {
     return Twips::toPixelsRounded(twips, Twips::dpiOf(widget));
+}
+
+double pixelsPerTwip(const QWidget* widget)
+{
+    return Twips::toPixels(1.0, Twips::dpiOf(widget));
+}
+
+double screenDpi(const QWidget* widget)
+{
+    const QScreen* screen = widget->screen() ? widget->screen() : QGuiApplication::primaryScreen();
+    return screen ? screen->logicalDotsPerInchX() : Twips::kDefaultDpi;
 }
 
 void place(QWidget* widget, double left, double top, double width, double height)

@@ -24,8 +24,6 @@ public:
     // goes out of sight (by default it is minimised).
     void setHideWindow(std::function<void()> hide);
 
-    input::PinyinBox* pinyinBox() const { return m_pinyin; }
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

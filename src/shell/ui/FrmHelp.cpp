@@ -3,6 +3,7 @@
 #include "platform/ui/AppContext.h"
 #include "platform/ui/TwipsLayout.h"
 #include "platform/ui/WindowRegistry.h"
+#include "shell/ui/FrmHelpControls.h"
 #include "shell/ui/HelpView.h"
 
 #include <QGuiApplication>
@@ -13,7 +14,7 @@
 
 namespace shell {
 
-FrmHelp::FrmHelp(platform::AppContext& context) : windows::HelpWindow(context)
+FrmHelp::FrmHelp(platform::AppContext& context) : windows::HelpWindow(context), m_ui(std::make_unique<Controls>())
 {
     setObjectName(QStringLiteral("FrmHelp"));
     setWindowTitle(QStringLiteral("Help"));
@@ -27,12 +28,14 @@ FrmHelp::FrmHelp(platform::AppContext& context) : windows::HelpWindow(context)
     layout->setMenuBar(menu);
     // The view follows the window's size; a window made tiny leaves it empty,
     // never at a negative size.
-    r1 = new QTextEdit(this);
-    r1->setObjectName(QStringLiteral("r1"));
-    r1->setReadOnly(true);
-    layout->addWidget(r1);
+    m_ui->r1 = new QTextEdit(this);
+    m_ui->r1->setObjectName(QStringLiteral("r1"));
+    m_ui->r1->setReadOnly(true);
+    layout->addWidget(m_ui->r1);
     resize(platform::twipsToPixels(this, 10035), platform::twipsToPixels(this, 8430));
 }
+
+FrmHelp::~FrmHelp() = default;
 
 void FrmHelp::onLoad()
 {
@@ -42,7 +45,7 @@ void FrmHelp::onLoad()
 
 void FrmHelp::showFile(const QString& path)
 {
-    showHelpFile(r1, path);
+    showHelpFile(m_ui->r1, path);
 }
 
 } // namespace shell

@@ -2,7 +2,7 @@
 
 #include "windows/HelpWindow.h"
 
-class QTextEdit;
+#include <memory>
 
 namespace shell {
 
@@ -12,11 +12,15 @@ class FrmHelp : public windows::HelpWindow {
     Q_OBJECT
 public:
     explicit FrmHelp(platform::AppContext& context);
+    ~FrmHelp() override;
 
     void onLoad() override;
     void showFile(const QString& path) override;
 
-    QTextEdit* r1;
+private:
+    struct Controls;
+
+    std::unique_ptr<Controls> m_ui;
 };
 
 } // namespace shell

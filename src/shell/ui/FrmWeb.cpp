@@ -4,11 +4,11 @@
 #include "platform/ui/AppContext.h"
 #include "platform/ui/TwipsLayout.h"
 #include "platform/ui/WindowRegistry.h"
+#include "shell/ui/FrmWebControls.h"
 #include "widgets/BorderlessSkin.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QLabel>
 #include <QScreen>
 #include <QTextBrowser>
 
@@ -35,23 +35,23 @@ void showWebWindow(platform::AppContext& context, const QString& address)
     context.windows->get<FrmWeb>().show();
 }
 
-FrmWeb::FrmWeb(platform::AppContext& context) : platform::Window(context)
+FrmWeb::FrmWeb(platform::AppContext& context) : platform::Window(context), m_ui(std::make_unique<Controls>())
 {
     setObjectName(QStringLiteral("FrmWeb"));
     setWindowTitle(QStringLiteral("Info"));
     setMouseTracking(false);
     resize(platform::twipsToPixels(this, 12015), platform::twipsToPixels(this, 10515));
 
-    brwWebBrowser = new QTextBrowser(this);
-    brwWebBrowser->setObjectName(QStringLiteral("brwWebBrowser"));
-    brwWebBrowser->setOpenLinks(false);
-    platform::place(brwWebBrowser, 240, 1080, 11520, 9240);
-    connect(brwWebBrowser, &QTextBrowser::anchorClicked, this, &FrmWeb::followLink);
+    m_ui->brwWebBrowser = new QTextBrowser(this);
+    m_ui->brwWebBrowser->setObjectName(QStringLiteral("brwWebBrowser"));
+    m_ui->brwWebBrowser->setOpenLinks(false);
+    platform::place(m_ui->brwWebBrowser, 240, 1080, 11520, 9240);
+    connect(m_ui->brwWebBrowser, &QTextBrowser::anchorClicked, this, &FrmWeb::followLink);
 
-    auto* skin = new widgets::BorderlessSkin(this, QStringLiteral("Info"));
-    lblCaption = skin->caption();
-    imgClose = skin->closeImage();
+    new widgets::BorderlessSkin(this, QStringLiteral("Info")); // a child of the window, which deletes it
 }
+
+FrmWeb::~FrmWeb() = default;
 
 void FrmWeb::onLoad()
 {
@@ -68,25 +68,25 @@ void FrmWeb::navigate(const QString& address)
     if (QFileInfo(address).isAbsolute())
         url = QUrl::fromLocalFile(address);
     if (isLocalPage(url)) {
-        brwWebBrowser->setSource(url);
+        m_ui->brwWebBrowser->setSource(url);
         return;
     }
     if (platform::isExternalLink(url)) {
         const bool opened = platform::openExternalLink(url);
-        brwWebBrowser->setPlainText(
+        m_ui->brwWebBrowser->setPlainText(
             opened ? QStringLiteral("This page has opened in your web browser:\n%1").arg(url.toDisplayString())
                    : QStringLiteral("Your web browser could not be started for:\n%1").arg(url.toDisplayString()));
         return;
     }
-    brwWebBrowser->setPlainText(address.isEmpty() ? QString()
-                                                  : QStringLiteral("This address cannot be opened:\n%1").arg(address));
+    m_ui->brwWebBrowser->setPlainText(
+        address.isEmpty() ? QString() : QStringLiteral("This address cannot be opened:\n%1").arg(address));
 }
 
 void FrmWeb::followLink(const QUrl& link)
 {
-    const QUrl url = brwWebBrowser->source().resolved(link);
+    const QUrl url = m_ui->brwWebBrowser->source().resolved(link);
     if (isLocalPage(url))
-        brwWebBrowser->setSource(url);
+        m_ui->brwWebBrowser->setSource(url);
     else if (platform::isExternalLink(url))
         platform::openExternalLink(url);
 }

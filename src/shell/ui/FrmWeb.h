@@ -3,9 +3,7 @@
 #include "platform/ui/Window.h"
 
 #include <QUrl>
-
-class QLabel;
-class QTextBrowser;
+#include <memory>
 
 namespace shell {
 
@@ -22,17 +20,18 @@ class FrmWeb : public platform::Window {
     Q_OBJECT
 public:
     explicit FrmWeb(platform::AppContext& context);
+    ~FrmWeb() override;
 
     void onLoad() override;
     // Shows a local page, or hands a web or mail address to the desktop.
     void navigate(const QString& address);
 
-    QTextBrowser* brwWebBrowser;
-    QLabel* lblCaption;
-    QLabel* imgClose;
-
 private:
+    struct Controls;
+
     void followLink(const QUrl& url);
+
+    std::unique_ptr<Controls> m_ui;
 };
 
 } // namespace shell

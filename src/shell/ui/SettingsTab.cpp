@@ -21,7 +21,6 @@
 #include "windows/StrokeEditorWindow.h"
 
 #include <QCheckBox>
-#include <QComboBox>
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
@@ -29,9 +28,9 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSlider>
 
 #include <type_traits>
+#include <utility>
 
 namespace shell {
 
@@ -92,6 +91,14 @@ int checkValue(const QCheckBox* box)
 {
     return box->checkState() == Qt::PartiallyChecked ? 2 : (box->isChecked() ? 1 : 0);
 }
+
+// The voice panel's boxes, by the settings field each is kept in.
+constexpr std::pair<MainSettings::Field, widgets::SpeechPanel::Option> kVoiceOptions[] = {
+    {MainSettings::Field::FlagAsync, widgets::SpeechPanel::Option::FlagsAsync},
+    {MainSettings::Field::PurgeBeforeSpeak, widgets::SpeechPanel::Option::PurgeBeforeSpeak},
+    {MainSettings::Field::SpeakPunctuation, widgets::SpeechPanel::Option::SpeakPunctuation},
+    {MainSettings::Field::WithSpaces, widgets::SpeechPanel::Option::WithSpaces},
+};
 
 } // namespace
 
@@ -352,13 +359,11 @@ void SettingsTab::showRecord(const MainSettings::Record& r)
     setChecked(m_ui->Check3, f[F::ExactSpelling]);
     widgets::SpeechPanel* voice = m_ui->FrameVoice;
     if (!f[F::Rate].isNull())
-        voice->RateSldr->setValue(f[F::Rate].toInt());
+        voice->setRate(f[F::Rate].toInt());
     if (!f[F::Volume].isNull())
-        voice->VolumeSldr->setValue(f[F::Volume].toInt());
-    setChecked(voice->chkSpFlagAync, f[F::FlagAsync]);
-    setChecked(voice->chkSpFlagPurgeBeforeSpeak, f[F::PurgeBeforeSpeak]);
-    setChecked(voice->chkSpFlagNLPSpeakPunc, f[F::SpeakPunctuation]);
-    setChecked(voice->Wspaces, f[F::WithSpaces]);
+        voice->setVolume(f[F::Volume].toInt());
+    for (const auto& [field, option] : kVoiceOptions)
+        voice->setOption(option, MainSettings::isTrue(f[field]));
     setChecked(m_ui->AutoSpeak, f[F::AutoSpeak]);
     setChecked(m_ui->Check4, f[F::AutoCheck]);
 }
@@ -384,12 +389,10 @@ MainSettings::Record SettingsTab::record() const
     f[F::ViewAllResults] = MainSettings::yesNo(checkValue(m_ui->Check2));
     f[F::ShowRadicals] = m_ui->Option1[0]->isChecked() ? -1 : 0;
     f[F::ExactSpelling] = MainSettings::yesNo(checkValue(m_ui->Check3));
-    f[F::Rate] = voice->RateSldr->value();
-    f[F::Volume] = voice->VolumeSldr->value();
-    f[F::FlagAsync] = MainSettings::yesNo(checkValue(voice->chkSpFlagAync));
-    f[F::PurgeBeforeSpeak] = MainSettings::yesNo(checkValue(voice->chkSpFlagPurgeBeforeSpeak));
-    f[F::SpeakPunctuation] = MainSettings::yesNo(checkValue(voice->chkSpFlagNLPSpeakPunc));
-    f[F::WithSpaces] = MainSettings::yesNo(checkValue(voice->Wspaces));
+    f[F::Rate] = voice->rate();
+    f[F::Volume] = voice->volume();
+    for (const auto& [field, option] : kVoiceOptions)
+        f[field] = MainSettings::yesNo(voice->option(option));
     f[F::AutoSpeak] = MainSettings::yesNo(checkValue(m_ui->AutoSpeak));
     f[F::AutoCheck] = MainSettings::yesNo(checkValue(m_ui->Check4));
     return r;
@@ -403,7 +406,7 @@ dictionary::SearchOptions SettingsTab::searchOptions() const
     o.exact = m_ui->Check3->isChecked();
     o.radicals = m_ui->Option1[0]->isChecked();
     o.autoSpeak = m_ui->AutoSpeak->isChecked();
-    o.withSpaces = m_ui->FrameVoice->Wspaces && m_ui->FrameVoice->Wspaces->isChecked();
+    o.withSpaces = m_ui->FrameVoice->option(widgets::SpeechPanel::Option::WithSpaces);
     return o;
 }
 
@@ -427,18 +430,12 @@ widgets::SpeechPanel& SettingsTab::voicePanel() const
 
 int SettingsTab::speechRate() const
 {
-    return m_ui->FrameVoice->RateSldr->value();
+    return m_ui->FrameVoice->rate();
 }
 
 void SettingsTab::selectVoice(const QString& description)
 {
-    QComboBox* list = m_ui->FrameVoice->VoiceCB;
-    for (int i = 0; i < list->count(); ++i) {
-        if (list->itemText(i) == description) {
-            list->setCurrentIndex(i);
-            return;
-        }
-    }
+    m_ui->FrameVoice->selectVoice(description);
 }
 
 QColor SettingsTab::backColor() const

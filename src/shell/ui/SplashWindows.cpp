@@ -6,6 +6,7 @@
 #include "platform/ui/WindowRegistry.h"
 #include "shell/Globals.h"
 #include "shell/SplashGeometry.h"
+#include "shell/ui/SplashWindowControls.h"
 #include "shell/ui/omvandling.h"
 #include "windows/ChatClientWindow.h"
 #include "windows/ChatServerWindow.h"
@@ -20,12 +21,6 @@
 namespace shell {
 
 namespace {
-
-double screenDpi(const QWidget* widget)
-{
-    const QScreen* screen = widget->screen() ? widget->screen() : QGuiApplication::primaryScreen();
-    return screen ? screen->logicalDotsPerInchX() : 96.0;
-}
 
 QLabel* splashLabel(QWidget* parent, const QString& text, double pointSize, bool heading)
 {
@@ -89,7 +84,9 @@ QPixmap splashLogo()
 
 } // namespace
 
-SplashWindow::SplashWindow(platform::AppContext& context, const Design& design) : platform::Window(context)
+SplashWindow::SplashWindow(platform::AppContext& context, const Design& design)
+    : platform::Window(context)
+    , m_ui(std::make_unique<Controls>())
 {
     setWindowFlags(Qt::SplashScreen | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_ShowWithoutActivating);
@@ -119,9 +116,9 @@ SplashWindow::SplashWindow(platform::AppContext& context, const Design& design) 
     platform::placeAt(picture1, 3120, 1560);
     picture1->resize(81, 112);
 
-    tmrShow = new QTimer(this);
-    tmrShow->setInterval(design.waitMs);
-    connect(tmrShow, &QTimer::timeout, this, [this] {
+    m_ui->tmrShow = new QTimer(this);
+    m_ui->tmrShow->setInterval(design.waitMs);
+    connect(m_ui->tmrShow, &QTimer::timeout, this, [this] {
         // Unloading the window ends the timer; until then it hands over once.
         if (m_handedOver)
             return;
@@ -130,16 +127,18 @@ SplashWindow::SplashWindow(platform::AppContext& context, const Design& design) 
     });
 }
 
+SplashWindow::~SplashWindow() = default;
+
 bool SplashWindow::isWaiting() const
 {
-    return tmrShow->isActive();
+    return m_ui->tmrShow->isActive();
 }
 
 void SplashWindow::CenterSplash(QWidget* splash)
 {
     const QScreen* screen = splash->screen() ? splash->screen() : QGuiApplication::primaryScreen();
     const QRect area = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
-    const double dpi = screenDpi(splash);
+    const double dpi = platform::screenDpi(splash);
     const QPointF corner = SplashGeometry::centerSplash(platform::Twips::fromPixels(area.width(), dpi),
                                                         platform::Twips::fromPixels(area.height(), dpi));
     splash->move(area.x() + platform::Twips::toPixelsRounded(corner.x(), dpi),
@@ -149,7 +148,7 @@ void SplashWindow::CenterSplash(QWidget* splash)
 void SplashWindow::onLoad()
 {
     CenterSplash(this);
-    const double dpi = screenDpi(this);
+    const double dpi = platform::screenDpi(this);
     resize(1, 1);
     show();
     for (const QSizeF& step : SplashGeometry::growSteps()) {
@@ -157,7 +156,7 @@ void SplashWindow::onLoad()
                std::max(1, platform::Twips::toPixelsRounded(step.height(), dpi)));
         QCoreApplication::processEvents();
     }
-    tmrShow->start();
+    m_ui->tmrShow->start();
 }
 
 void SplashWindow::paintEvent(QPaintEvent*)

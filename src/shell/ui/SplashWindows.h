@@ -2,8 +2,7 @@
 
 #include "platform/ui/Window.h"
 
-class QLabel;
-class QTimer;
+#include <memory>
 
 namespace shell {
 
@@ -22,6 +21,7 @@ public:
     };
 
     SplashWindow(platform::AppContext& context, const Design& design);
+    ~SplashWindow() override;
 
     void onLoad() override;
     bool isWaiting() const;
@@ -34,7 +34,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QTimer* tmrShow; // NOLINT(readability-identifier-naming): the control keeps its design name
+    struct Controls;
+
+    std::unique_ptr<Controls> m_ui;
     bool m_handedOver = false;
 };
 

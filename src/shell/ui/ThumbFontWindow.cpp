@@ -4,6 +4,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/TwipsLayout.h"
 #include "platform/ui/WindowRegistry.h"
+#include "shell/ui/ThumbFontWindowControls.h"
 #include "widgets/ColorSwatch.h"
 #include "widgets/TileBackground.h"
 
@@ -47,6 +48,7 @@ QPushButton* highlightButton(QWidget* parent, const char* name, const QString& t
 
 ThumbFontWindow::ThumbFontWindow(platform::AppContext& context, ThumbSettings::Set set, const QString& exitCaption)
     : platform::Window(context)
+    , m_ui(std::make_unique<Controls>())
     , m_set(set)
 {
     setWindowTitle(QStringLiteral("Thumb font"));
@@ -59,63 +61,66 @@ ThumbFontWindow::ThumbFontWindow(platform::AppContext& context, ThumbSettings::S
     exit->setObjectName(QStringLiteral("Exit"));
     connect(exit, &QAction::triggered, this, [this] { this->context().windows->unload(this); });
     layout->setMenuBar(menu);
-    client = new QWidget(this);
-    layout->addWidget(client);
+    m_ui->client = new QWidget(this);
+    m_ui->client->setObjectName(QStringLiteral("client"));
+    layout->addWidget(m_ui->client);
 
-    Image15 = new QLabel(client);
-    Image15->setObjectName(QStringLiteral("Image15"));
-    platform::place(Image15, 0, 0, 1095, 495);
+    m_ui->Image15 = new QLabel(m_ui->client);
+    m_ui->Image15->setObjectName(QStringLiteral("Image15"));
+    platform::place(m_ui->Image15, 0, 0, 1095, 495);
 
     auto label = [this](const char* name, const QString& text, double l, double t, double w, double h) {
-        auto* l1 = new QLabel(text, client);
+        auto* l1 = new QLabel(text, m_ui->client);
         l1->setObjectName(QLatin1String(name));
         l1->setStyleSheet(QStringLiteral("background: transparent;"));
         platform::place(l1, l, t, w, h);
         return l1;
     };
-    Label1 = label("Label1", QStringLiteral("Chinese Font Name"), 120, 240, 4455, 375);
-    TxtChineseFontName = new QLineEdit(client);
-    TxtChineseFontName->setObjectName(QStringLiteral("TxtChineseFontName"));
-    TxtChineseFontName->setEnabled(false);
-    platform::place(TxtChineseFontName, 120, 600, 4455, 495);
-    Label2 = label("Label2", QStringLiteral("Chinese Font Size"), 120, 1200, 4455, 375);
-    TxtChineseFontSize = new QLineEdit(client);
-    TxtChineseFontSize->setObjectName(QStringLiteral("TxtChineseFontSize"));
-    TxtChineseFontSize->setEnabled(false);
-    platform::place(TxtChineseFontSize, 120, 1560, 4455, 495);
-    bold = new QCheckBox(QStringLiteral("Bold"), client);
-    bold->setObjectName(QStringLiteral("bold"));
-    bold->setEnabled(false);
-    platform::place(bold, 120, 2160, 1215, 255);
-    italic = new QCheckBox(QStringLiteral("Italic"), client);
-    italic->setObjectName(QStringLiteral("italic"));
-    italic->setEnabled(false);
-    platform::place(italic, 120, 2400, 1215, 255);
-    Command1 = highlightButton(client, "Command1", QStringLiteral("Choose Chinese Font settings"));
-    platform::place(Command1, 1440, 2160, 3135, 495);
-    Label3 = label("Label3", QStringLiteral("Font Color"), 4800, 1800, 1095, 255);
-    color = new widgets::ColorSwatch(client);
-    color->setObjectName(QStringLiteral("color"));
-    platform::place(color, 4800, 2160, 1095, 495);
-    Command2 = highlightButton(client, "Command2", QStringLiteral("Choose color"));
-    QFont small = Command2->font();
+    m_ui->Label1 = label("Label1", QStringLiteral("Chinese Font Name"), 120, 240, 4455, 375);
+    m_ui->TxtChineseFontName = new QLineEdit(m_ui->client);
+    m_ui->TxtChineseFontName->setObjectName(QStringLiteral("TxtChineseFontName"));
+    m_ui->TxtChineseFontName->setEnabled(false);
+    platform::place(m_ui->TxtChineseFontName, 120, 600, 4455, 495);
+    m_ui->Label2 = label("Label2", QStringLiteral("Chinese Font Size"), 120, 1200, 4455, 375);
+    m_ui->TxtChineseFontSize = new QLineEdit(m_ui->client);
+    m_ui->TxtChineseFontSize->setObjectName(QStringLiteral("TxtChineseFontSize"));
+    m_ui->TxtChineseFontSize->setEnabled(false);
+    platform::place(m_ui->TxtChineseFontSize, 120, 1560, 4455, 495);
+    m_ui->bold = new QCheckBox(QStringLiteral("Bold"), m_ui->client);
+    m_ui->bold->setObjectName(QStringLiteral("bold"));
+    m_ui->bold->setEnabled(false);
+    platform::place(m_ui->bold, 120, 2160, 1215, 255);
+    m_ui->italic = new QCheckBox(QStringLiteral("Italic"), m_ui->client);
+    m_ui->italic->setObjectName(QStringLiteral("italic"));
+    m_ui->italic->setEnabled(false);
+    platform::place(m_ui->italic, 120, 2400, 1215, 255);
+    m_ui->Command1 = highlightButton(m_ui->client, "Command1", QStringLiteral("Choose Chinese Font settings"));
+    platform::place(m_ui->Command1, 1440, 2160, 3135, 495);
+    m_ui->Label3 = label("Label3", QStringLiteral("Font Color"), 4800, 1800, 1095, 255);
+    m_ui->color = new widgets::ColorSwatch(m_ui->client);
+    m_ui->color->setObjectName(QStringLiteral("color"));
+    platform::place(m_ui->color, 4800, 2160, 1095, 495);
+    m_ui->Command2 = highlightButton(m_ui->client, "Command2", QStringLiteral("Choose color"));
+    QFont small = m_ui->Command2->font();
     small.setPointSizeF(small.pointSizeF() * 0.85);
-    Command2->setFont(small);
-    platform::place(Command2, 6000, 2160, 1095, 495);
+    m_ui->Command2->setFont(small);
+    platform::place(m_ui->Command2, 6000, 2160, 1095, 495);
 
-    cd1 = QFont(QStringLiteral("Arial Unicode MS"));
-    connect(Command1, &QPushButton::clicked, this, &ThumbFontWindow::chooseFont);
-    connect(Command2, &QPushButton::clicked, this, &ThumbFontWindow::chooseColor);
+    m_ui->cd1 = QFont(QStringLiteral("Arial Unicode MS"));
+    connect(m_ui->Command1, &QPushButton::clicked, this, &ThumbFontWindow::chooseFont);
+    connect(m_ui->Command2, &QPushButton::clicked, this, &ThumbFontWindow::chooseColor);
 
-    client->setFixedSize(platform::twipsToPixels(this, 7125), platform::twipsToPixels(this, 2940));
+    m_ui->client->setFixedSize(platform::twipsToPixels(this, 7125), platform::twipsToPixels(this, 2940));
     adjustSize();
 }
+
+ThumbFontWindow::~ThumbFontWindow() = default;
 
 void ThumbFontWindow::onLoad()
 {
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
-    widgets::TileFormBackground(client, Image15, context().folder.path());
+    widgets::TileFormBackground(m_ui->client, m_ui->Image15, context().folder.path());
     QString error;
     const auto values = ThumbSettings::load(context().folder.path(), m_set, &error);
     if (!values) {
@@ -124,35 +129,35 @@ void ThumbFontWindow::onLoad()
                                    platform::Dialogs::Icon::Warning);
         return;
     }
-    cd1.setFamily(values->fontName);
+    m_ui->cd1.setFamily(values->fontName);
     if (values->fontSize > 0)
-        cd1.setPointSize(values->fontSize);
-    cd1.setBold(values->bold);
-    cd1.setItalic(values->italic);
-    color->setFillColor(values->color);
-    TxtChineseFontSize->setText(QString::number(values->fontSize));
-    TxtChineseFontName->setText(values->fontName);
-    bold->setChecked(values->bold);
-    italic->setChecked(values->italic);
+        m_ui->cd1.setPointSize(values->fontSize);
+    m_ui->cd1.setBold(values->bold);
+    m_ui->cd1.setItalic(values->italic);
+    m_ui->color->setFillColor(values->color);
+    m_ui->TxtChineseFontSize->setText(QString::number(values->fontSize));
+    m_ui->TxtChineseFontName->setText(values->fontName);
+    m_ui->bold->setChecked(values->bold);
+    m_ui->italic->setChecked(values->italic);
 }
 
 void ThumbFontWindow::chooseFont()
 {
-    const auto chosen = context().dialogs->chooseFont(this, cd1);
+    const auto chosen = context().dialogs->chooseFont(this, m_ui->cd1);
     if (!chosen)
         return;
-    cd1 = *chosen;
+    m_ui->cd1 = *chosen;
     const double size = chosen->pointSizeF();
-    TxtChineseFontName->setText(chosen->family());
-    TxtChineseFontSize->setText(QString::number(size));
+    m_ui->TxtChineseFontName->setText(chosen->family());
+    m_ui->TxtChineseFontSize->setText(QString::number(size));
     // Halves go to the even whole number, as the stored size is whole.
     lastChoice().size = static_cast<qint16>(std::nearbyint(size));
     lastChoice().name = chosen->family();
-    italic->setChecked(chosen->italic());
-    bold->setChecked(chosen->bold());
+    m_ui->italic->setChecked(chosen->italic());
+    m_ui->bold->setChecked(chosen->bold());
     QString error;
     if (!ThumbSettings::saveFont(context().folder.path(), m_set, lastChoice().name, lastChoice().size,
-                                 bold->isChecked(), italic->isChecked(), &error))
+                                 m_ui->bold->isChecked(), m_ui->italic->isChecked(), &error))
         context().dialogs->message(this, QStringLiteral("Thumb font"),
                                    QStringLiteral("The font could not be stored: %1").arg(error),
                                    platform::Dialogs::Icon::Warning);
@@ -160,11 +165,11 @@ void ThumbFontWindow::chooseFont()
 
 void ThumbFontWindow::chooseColor()
 {
-    const auto chosen = context().dialogs->chooseColor(this, color->fillColor().toQColor(palette()));
+    const auto chosen = context().dialogs->chooseColor(this, m_ui->color->fillColor().toQColor(palette()));
     if (!chosen)
         return;
     const platform::OleColor value = platform::OleColor::fromQColor(*chosen);
-    color->setFillColor(value);
+    m_ui->color->setFillColor(value);
     QString error;
     if (!ThumbSettings::saveColor(context().folder.path(), m_set, value, &error))
         context().dialogs->message(this, QStringLiteral("Thumb font"),

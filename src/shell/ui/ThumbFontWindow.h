@@ -3,14 +3,7 @@
 #include "platform/ui/Window.h"
 #include "shell/ThumbSettings.h"
 
-class QCheckBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-
-namespace widgets {
-class ColorSwatch;
-}
+#include <memory>
 
 namespace shell {
 
@@ -20,6 +13,7 @@ class ThumbFontWindow : public platform::Window {
     Q_OBJECT
 public:
     ThumbFontWindow(platform::AppContext& context, ThumbSettings::Set set, const QString& exitCaption);
+    ~ThumbFontWindow() override;
 
     void onLoad() override;
 
@@ -27,22 +21,10 @@ public:
     void chooseFont();
     void chooseColor();
 
-    QLabel* Label1;
-    QLineEdit* TxtChineseFontName;
-    QLabel* Label2;
-    QLineEdit* TxtChineseFontSize;
-    QCheckBox* bold;
-    QCheckBox* italic;
-    QPushButton* Command1;
-    QLabel* Label3;
-    widgets::ColorSwatch* color;
-    QPushButton* Command2;
-    QLabel* Image15;
-    QWidget* client;
-
-    QFont cd1; // the font dialog's font
-
 private:
+    struct Controls;
+
+    std::unique_ptr<Controls> m_ui;
     ThumbSettings::Set m_set;
 };
 

@@ -82,7 +82,6 @@ public:
     classroom::TestTab* testTab() const { return m_testTab; }
     // Lists the board as stored ("Refresh Message Board").
     void ReadTables();
-    widgets::SpeechPanel* speechPanel() const { return m_speech; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
