@@ -1,6 +1,6 @@
 #include "platform/Big5.h"
 
-#include "platform/rtf/CodePage.h"
+#include "platform/CodePage.h"
 
 #include <iconv.h>
 
@@ -64,7 +64,7 @@ QByteArray toBig5(const QString& text)
 
 QString fromBig5(const QByteArray& bytes)
 {
-    return rtf::decodeCodePage(bytes, 950);
+    return decodeCodePage(bytes, 950);
 }
 
 } // namespace platform

@@ -6,7 +6,7 @@
 
 #include "chat/classroom/AnswerScoring.h"
 #include "chat/classroom/Classroom.h"
-#include "chat/classroom/ui/TestTab.h"
+#include "chat/server/ui/TestTab.h"
 #include "windows/ListViewerWindow.h"
 #include "windows/StudentRecordsWindow.h"
 
@@ -23,6 +23,7 @@
 
 using namespace chat::classroom;
 using namespace chat::protocol;
+using chat::server::TestTab;
 using chattest::Client;
 using chattest::TeacherMachine;
 using chattest::waitUntil;

@@ -91,9 +91,10 @@ CLEAN_TREE = {
     "src/controls/hyperlink/Hyperlink.cpp": '#include "controls/hyperlink/Hyperlink.h"\n#include "platform/Twips.h"\n',
     "src/shell/CMakeLists.txt": library("velmora_shell", "Globals.h", "PUBLIC velmora_exchange"),
     "src/shell/Globals.h": '#pragma once\n#include "webservice/Bookkeeping.h"\n',
+    # The main window assembles tabs of the subsystems' window libraries.
     "src/shell/ui/CMakeLists.txt": library("velmora_shell_ui", "omvandling.h",
-                                           "PUBLIC velmora_shell velmora_widgets"),
-    "src/shell/ui/omvandling.h": '#pragma once\n#include "shell/Globals.h"\n',
+                                           "PUBLIC velmora_shell velmora_widgets velmora_dictionary_ui"),
+    "src/shell/ui/omvandling.h": '#pragma once\n#include "shell/Globals.h"\n#include "dictionary/ui/Strokeorder.h"\n',
     "src/app/CMakeLists.txt": (
         "add_executable(velmora main.cpp)\n"
         "target_link_libraries(velmora PRIVATE velmora_shell_ui velmora_dictionary_ui velmora_chat_client_ui)\n"
@@ -118,9 +119,10 @@ BREAKS = [
                                                   "velmora_input_ui velmora_strokes_ui PRIVATE velmora_chat_client_ui")},
      [("src/dictionary/ui/CMakeLists.txt", 2)], "another subsystem's window library"),
     ("chat's shared window library outside chat",
-     {"src/shell/ui/CMakeLists.txt": library("velmora_shell_ui", "omvandling.h",
-                                             "PUBLIC velmora_shell velmora_chat_common_ui")},
-     [("src/shell/ui/CMakeLists.txt", 2)], "another subsystem's window library"),
+     {"src/dictionary/ui/CMakeLists.txt": library("velmora_dictionary_ui", "Strokeorder.cpp",
+                                                  "PUBLIC velmora_dictionary velmora_widgets velmora_windows",
+                                                  "velmora_input_ui velmora_strokes_ui velmora_chat_common_ui")},
+     [("src/dictionary/ui/CMakeLists.txt", 2)], "another subsystem's window library"),
     ("core links Qt Widgets",
      {"src/input/CMakeLists.txt": library("velmora_input", "CodeText.cpp", "PUBLIC velmora_platform\n  Qt6::Widgets")},
      [("src/input/CMakeLists.txt", 3)], "core library links Qt Widgets"),

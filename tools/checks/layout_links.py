@@ -8,7 +8,8 @@ widget libraries, a ui/ folder a window library, anything else under src/ and
 service/ a core library.
 
 - A window library links no window library of another subsystem; the shared
-  ones (SHARED_WINDOW_LIBRARIES) aside.
+  ones (SHARED_WINDOW_LIBRARIES) aside, and those of the shell, which
+  assembles the main window from the subsystems' tabs.
 - A core library links neither Qt Widgets (nor a Qt module built on it) nor a
   window, widget or control library.
 - A control library links only Qt and CONTROL_LINKS, so any program can load it.
@@ -224,7 +225,8 @@ def link_problems(targets):
             def offence(rule):
                 problems.append((cmake_file, line, f"{here}: {rule}"))
 
-            if layer == "ui" and other_layer == "ui" and subsystem_of(other.folder) != subsystem_of(target.folder):
+            if (layer == "ui" and other_layer == "ui" and subsystem_of(other.folder) != subsystem_of(target.folder)
+                    and not within(target.folder, SHELL_FOLDERS)):
                 shared_in = SHARED_WINDOW_LIBRARIES.get(link)
                 if shared_in is None or not target.folder.startswith(shared_in):
                     offence("a window library links another subsystem's window library; "

@@ -1,5 +1,7 @@
 #include "controls/hyperlink/LinkOpener.h"
 
+#include "platform/ExternalLinks.h"
+
 #include <QDesktopServices>
 
 namespace controls::hyperlink {
@@ -12,19 +14,11 @@ bool DesktopLinkOpener::open(const QUrl& address)
 std::optional<QUrl> openableAddress(const QString& target)
 {
     // Tolerant, as a typed address is: a space or a stray character is
-    // encoded, but the scheme still decides.
+    // encoded, but the scheme still decides, by the program's one rule.
     const QUrl url(target, QUrl::TolerantMode);
-    if (!url.isValid() || url.isRelative())
+    if (!platform::isExternalLink(url))
         return std::nullopt;
-    const QString scheme = url.scheme().toLower();
-    if (scheme == u"http" || scheme == u"https") {
-        if (url.host().isEmpty())
-            return std::nullopt;
-        return url;
-    }
-    if (scheme == u"mailto" && !url.path().isEmpty())
-        return url;
-    return std::nullopt;
+    return url;
 }
 
 } // namespace controls::hyperlink

@@ -1,7 +1,7 @@
 #include "platform/rtf/RtfReader.h"
 
+#include "platform/CodePage.h"
 #include "platform/Twips.h"
-#include "platform/rtf/CodePage.h"
 
 #include <QColor>
 #include <QFile>

@@ -18,7 +18,6 @@ class BoardService;
 class BoardStore;
 class Classroom;
 class ServerRoster;
-class TestTab;
 } // namespace chat::classroom
 namespace chat::common {
 class BoardCompose;
@@ -34,10 +33,12 @@ class SpeechPanel;
 
 namespace chat::server {
 
+class TestTab;
+
 // The teacher's chat window: shows what the server engine reports and
 // passes the teacher's sends, strokes, fonts and colours to it. One compose
 // buffer per compose box; the Chinese chat's (ChinaChatCode) is shared with
-// the test word's box of the classroom tab.
+// the test word's box of the test tab.
 //
 // The classroom work plugs in without changing this window: the " Test" tab
 // and the two pages of MsgTab take one widget each (installTestPanel,
@@ -79,7 +80,7 @@ public:
     // The classroom's tests, students and lists (none when one of its
     // files could not be opened) and the " Test" tab that shows them.
     classroom::Classroom* classroom() const { return m_classroom.get(); }
-    classroom::TestTab* testTab() const { return m_testTab; }
+    TestTab* testTab() const { return m_testTab; }
     // Lists the board as stored ("Refresh Message Board").
     void ReadTables();
 
@@ -164,7 +165,7 @@ private:
     QList<QWidget*> m_otherBoxes;
     widgets::SpeechPanel* m_speech = nullptr;
     common::BoardTab* m_board = nullptr;
-    classroom::TestTab* m_testTab = nullptr;
+    TestTab* m_testTab = nullptr;
     QString m_testTable;
     // The board is the classroom's; only when the classroom cannot open is
     // it opened on its own, so one board service ever answers the students.

@@ -2,7 +2,7 @@
 #include "chat/server/ui/frmMain.h"
 
 #include "chat/classroom/Classroom.h"
-#include "chat/classroom/ui/TestTab.h"
+#include "chat/server/ui/TestTab.h"
 #include "chat/server/ui/frmMainControls.h"
 #include "input/CharacterIndex.h"
 #include "platform/ui/AppContext.h"
@@ -20,7 +20,7 @@ namespace chat::server {
 
 void frmMain::buildTests()
 {
-    classroom::TestTab::Hooks hooks;
+    TestTab::Hooks hooks;
     hooks.showSeconds = [this](const QString& text) { m_ui->StatusBar1[4]->setText(text); };
     hooks.speak = [this](const QString& word) { m_speech->speakText(word); };
     hooks.showMessage = [this](const QString& text) {
@@ -36,7 +36,7 @@ void frmMain::buildTests()
         if (context().windows)
             context().windows->get<windows::StudentRecordsWindow>().show();
     };
-    m_testTab = new classroom::TestTab(std::move(hooks), &chinaChatCode(), input::characterIndex());
+    m_testTab = new TestTab(std::move(hooks), &chinaChatCode(), input::characterIndex());
     installTestPanel(m_testTab);
     for (QWidget* box : m_testTab->chineseBoxes())
         addChineseFontBox(box);

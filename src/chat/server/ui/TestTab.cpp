@@ -1,8 +1,8 @@
-#include "chat/classroom/ui/TestTab.h"
+#include "chat/server/ui/TestTab.h"
 
 #include "chat/classroom/TestEngine.h"
 #include "chat/classroom/TestPanel.h"
-#include "chat/classroom/ui/TestTabControls.h"
+#include "chat/server/ui/TestTabControls.h"
 #include "input/ui/PinyinBox.h"
 #include "widgets/ChatWindowParts.h"
 #include "widgets/SpeechPanel.h"
@@ -22,7 +22,7 @@
 
 #include <utility>
 
-namespace chat::classroom {
+namespace chat::server {
 
 using widgets::named;
 
@@ -250,11 +250,11 @@ void TestTab::wire()
     connect(m_ui->Tests[1], &QRadioButton::toggled, this, settingsChanged);
 
     // The engine's buttons do nothing until the classroom is attached.
-    const std::pair<QPushButton*, void (TestEngine::*)()> engineButtons[] = {
-        {m_ui->Command9, &TestEngine::startTest},
-        {m_ui->Command21, &TestEngine::next},
-        {m_ui->Command2, &TestEngine::clear},
-        {m_ui->TestSend, &TestEngine::sendManualQuestion}};
+    const std::pair<QPushButton*, void (classroom::TestEngine::*)()> engineButtons[] = {
+        {m_ui->Command9, &classroom::TestEngine::startTest},
+        {m_ui->Command21, &classroom::TestEngine::next},
+        {m_ui->Command2, &classroom::TestEngine::clear},
+        {m_ui->TestSend, &classroom::TestEngine::sendManualQuestion}};
     for (const auto& [button, action] : engineButtons)
         connect(button, &QPushButton::clicked, this, [this, action = action] {
             if (m_engine)
@@ -291,7 +291,7 @@ bool TestTab::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-void TestTab::attach(TestEngine& engine, TestPanel& panel)
+void TestTab::attach(classroom::TestEngine& engine, classroom::TestPanel& panel)
 {
     m_engine = &engine;
     m_panel = &panel;
@@ -305,15 +305,15 @@ void TestTab::readSettings()
 {
     if (!m_engine)
         return;
-    TestSettings& s = m_engine->settings();
+    classroom::TestSettings& s = m_engine->settings();
     s.random = m_ui->Check1->isChecked();
     s.sound = !m_ui->Option3[0]->isChecked();
     s.seconds = m_ui->Text14->text();
     // The last of the three that is selected; pinyin when none is.
-    s.type = QuestionType::Pinyin;
+    s.type = classroom::QuestionType::Pinyin;
     for (int i = 0; i < 3; ++i)
         if (m_ui->Option2[i]->isChecked())
-            s.type = QuestionType(i);
+            s.type = classroom::QuestionType(i);
     s.automatic = m_ui->Tests[1]->isChecked();
 }
 
@@ -346,7 +346,7 @@ void TestTab::slotChanged(int slot)
 {
     if (!m_panel || slot < 0 || slot >= protocol::kPlaces)
         return;
-    const StudentSlot& s = m_panel->at(slot);
+    const classroom::StudentSlot& s = m_panel->at(slot);
     const auto i = std::size_t(slot);
     m_ui->LblStudents[i]->setText(s.name);
     m_ui->LblId[i]->setText(s.id);
@@ -393,4 +393,4 @@ void TestTab::teacherNote(const QString& text)
     pass(m_hooks.teacherNote, text);
 }
 
-} // namespace chat::classroom
+} // namespace chat::server

@@ -1,11 +1,11 @@
-#include "platform/rtf/CodePage.h"
+#include "platform/CodePage.h"
 
 #include <iconv.h>
 
 #include <QStringDecoder>
 #include <cerrno>
 
-namespace platform::rtf {
+namespace platform {
 
 namespace {
 
@@ -125,4 +125,4 @@ int codePageForCharset(int charset)
     }
 }
 
-} // namespace platform::rtf
+} // namespace platform

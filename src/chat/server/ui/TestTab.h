@@ -16,15 +16,17 @@ class SpeechPanel;
 }
 
 namespace chat::classroom {
-
 class TestEngine;
 class TestPanel;
+} // namespace chat::classroom
+
+namespace chat::server {
 
 // The " Test" tab of the teacher's chat window: the test settings, the open
 // question, the teacher's buttons and a row for every place. It shows what
 // the test engine reports and hands the teacher's clicks to it; the window
 // says where seconds, speech, messages and notes go and opens the viewers.
-class TestTab : public QWidget, public TestView {
+class TestTab : public QWidget, public classroom::TestView {
     Q_OBJECT
 public:
     struct Hooks {
@@ -42,7 +44,7 @@ public:
     ~TestTab() override;
 
     // The engine and rows the tab drives; until then the buttons do nothing.
-    void attach(TestEngine& engine, TestPanel& panel);
+    void attach(classroom::TestEngine& engine, classroom::TestPanel& panel);
 
     // Boxes that show Chinese, and the rest, for the window's two fonts.
     QList<QWidget*> chineseBoxes() const;
@@ -72,9 +74,9 @@ private:
     struct Controls;
     std::unique_ptr<Controls> m_ui;
     Hooks m_hooks;
-    TestEngine* m_engine = nullptr;
-    TestPanel* m_panel = nullptr;
+    classroom::TestEngine* m_engine = nullptr;
+    classroom::TestPanel* m_panel = nullptr;
     input::PinyinBox* m_wordInput = nullptr;
 };
 
-} // namespace chat::classroom
+} // namespace chat::server
