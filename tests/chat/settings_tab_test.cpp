@@ -30,21 +30,19 @@ using testsupport::control;
 
 namespace {
 
-// The student's layout with its label colours; sizeOpensDialog as the
-// teacher's when asked.
+// A plain layout with the label colours; sizeOpensDialog as the teacher's
+// when asked.
 ChatSettingsTab::Design design(bool sizeOpensDialog)
 {
-    return {
-        .chineseFont = {0, 0},
-        .otherFont = {1, 0},
-        .colors = {2, 0},
-        .characters = {3, 0},
-        .sources = {3, 1},
-        .rowStretch = {},
-        .columnStretch = {{0, 3}, {1, 2}},
-        .labelColors = true,
-        .sizeOpensDialog = sizeOpensDialog,
-    };
+    ChatSettingsTab::Design d{};
+    d.chineseFont = {0, 0};
+    d.otherFont = {0, 1};
+    d.colors = {1, 0};
+    d.characters = {1, 1};
+    d.sources = {2, 0, 1, 2};
+    d.labelColors = true;
+    d.sizeOpensDialog = sizeOpensDialog;
+    return d;
 }
 
 // A window with a Chinese box, an other box, a label strip, and the tab
@@ -62,7 +60,7 @@ struct SettingsWindow {
         ownPart->setObjectName(QStringLiteral("ownPart"));
         auto* ownOption = new QCheckBox;
         ownOption->setObjectName(QStringLiteral("ownOption"));
-        tab = new ChatSettingsTab(design(sizeOpensDialog), window, index, {{ownPart, {0, 1, 3, 1}}}, {ownOption});
+        tab = new ChatSettingsTab(design(sizeOpensDialog), window, index, {{ownPart, {3, 0, 1, 2}}}, {ownOption});
         for (QWidget* w : QList<QWidget*>{chinese, other, strip, tab})
             v->addWidget(w);
         tab->setFontBoxes(ChatSettingsTab::FontList::Chinese, {chinese});
