@@ -2,21 +2,18 @@
 
 #include "chat/client/ui/frmMain2Controls.h"
 #include "chat/common/ui/BoardTab.h"
+#include "chat/common/ui/ChatSettingsTab.h"
 #include "chat/common/ui/ChineseChatTab.h"
 #include "chat/common/ui/MultiChatTab.h"
 #include "chat/common/ui/PenSettings.h"
 #include "chat/common/ui/PinyinChatTab.h"
-#include "input/CharacterIndex.h"
 #include "platform/OleColor.h"
 #include "platform/ui/AppContext.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/TwipsLayout.h"
 #include "widgets/ChatWindowParts.h"
 #include "widgets/ColorApply.h"
-#include "widgets/ColorPalette.h"
-#include "widgets/ColorSwatch.h"
 #include "widgets/DrawingPad.h"
-#include "widgets/FontRow.h"
 #include "windows/HelpWindow.h"
 
 #include <QCheckBox>
@@ -28,7 +25,6 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QSlider>
 #include <QTabWidget>
 #include <QTextEdit>
@@ -38,17 +34,6 @@ namespace chat::client {
 using platform::OleColor;
 using F = ClientSettings::Field;
 
-namespace {
-
-OleColor stored(const QVariant& value, std::uint32_t fallback)
-{
-    bool ok = false;
-    const qlonglong v = value.toLongLong(&ok);
-    return ok ? OleColor::fromStored(v) : OleColor(fallback);
-}
-
-} // namespace
-
 frmMain2::frmMain2(platform::AppContext& context) : frmMain2(context, ClientOptions{}) {}
 
 frmMain2::frmMain2(platform::AppContext& context, ClientOptions options)
@@ -57,6 +42,15 @@ frmMain2::frmMain2(platform::AppContext& context, ClientOptions options)
     , m_record(ClientSettings::defaults())
 {
     build();
+    using List = common::ChatSettingsTab::FontList;
+    m_settings->setFontBoxes(
+        List::Chinese, m_chinese->chineseBoxes() + m_multi->chineseBoxes() + m_pinyin->chineseBoxes()
+                           + QList<QWidget*>{m_ui->Label3, m_ui->TextBox5, m_ui->TextBox4} + m_board->chineseBoxes());
+    m_settings->setFontBoxes(
+        List::Other, QList<QWidget*>{m_ui->txtChat, m_ui->TxtMe} + m_chinese->otherBoxes() + m_multi->otherBoxes()
+                         + QList<QWidget*>{m_ui->lstUsers, m_ui->TextBox1, m_ui->TextBox10} + m_board->otherBoxes());
+    m_settings->setLabelStrips(m_chinese->labelStrips() + m_multi->labelStrips() + QList<QWidget*>{m_ui->Label3}
+                               + m_board->labelStrips());
     m_client = std::make_unique<ChatClient>(*this, std::move(options));
     m_client->parser().setBoardHandler(this);
     wire();
@@ -102,18 +96,7 @@ void frmMain2::wire()
     connect(m_ui->Command22, &QPushButton::clicked, m_ui->picOther, &widgets::DrawingPad::clear);
 
     // Settings tab.
-    connect(m_ui->FrameChineseFont, &widgets::FontRow::changeRequested, this, [this] { chooseFont(true); });
-    connect(m_ui->FrameOtherFont, &widgets::FontRow::changeRequested, this, [this] { chooseFont(false); });
-    connect(m_ui->Picture1, &widgets::ColorPalette::picked, this, &frmMain2::pickColor);
-    connect(m_ui->Command3, &QPushButton::clicked, this, &frmMain2::resetColors);
-    connect(m_ui->ChineseChar, &QRadioButton::toggled, this, [this](bool on) {
-        if (on)
-            setCharacterSet(false);
-    });
-    connect(m_ui->Option1, &QRadioButton::toggled, this, [this](bool on) {
-        if (on)
-            setCharacterSet(true);
-    });
+    wireSettings();
     connect(m_ui->chkPeerLink, &QCheckBox::toggled, this, &frmMain2::setPeerLink);
     connect(m_ui->lstUsers, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* item) { m_client->chooseUser(m_ui->lstUsers->row(item)); });
@@ -133,40 +116,7 @@ void frmMain2::onLoad()
     m_ui->StatusBar1[2]->setText(QHostInfo::localHostName());
     m_ui->StatusBar1[3]->setText(widgets::localIpAddress());
 
-    QString error;
-    if (auto record = ClientSettings::load(context().folder.path(), &error))
-        m_record = *record;
-    else
-        setStatusMessage(error);
-    const ClientSettings::Record design = ClientSettings::defaults();
-    auto field = [&](F f) { return m_record[f].isNull() ? design[f] : m_record[f]; };
-
-    auto fontOf = [&](F name, F size, F bold, F underline) {
-        return widgets::FontRow::storedFont(m_dialogFont, field(name), field(size), field(bold), field(underline));
-    };
-    m_dialogFont = fontOf(F::ChineseFontName, F::ChineseFontSize, F::ChineseBold, F::ChineseUnderline);
-    ChineseFont();
-    m_dialogFont = fontOf(F::OtherFontName, F::OtherFontSize, F::OtherBold, F::OtherUnderline);
-    NormalFont();
-
-    m_ui->Shape1->setFillColor(stored(field(F::BackColor), 0x80000001u));
-    m_ui->Shape2->setFillColor(stored(field(F::TextColor), 0x80000005u));
-    m_ui->Shape5->setFillColor(stored(m_record[F::LabelBackColor], 0x00C0FFFFu));
-    m_ui->Shape4->setFillColor(stored(m_record[F::LabelTextColor], 0x8000000Du));
-    setLabelStrips(widgets::colorOf(m_ui->Shape5->fillColor()), widgets::colorOf(m_ui->Shape4->fillColor()), true,
-                   true);
-
-    m_ui->TxtStudentId->setText(m_record[F::StudentId].toString());
-    m_ui->TxtRemoteHost->setText(field(F::RemoteHost).toString());
-    m_ui->txtNick->setText(field(F::Nickname).toString());
-    m_client->setNickname(m_ui->txtNick->text());
-    m_client->setRemoteHost(m_ui->TxtRemoteHost->text());
-    if (ClientSettings::isTraditional(m_record[F::CharacterSet]))
-        m_ui->Option1->setChecked(true);
-    else
-        setCharacterSet(false);
-    m_ui->chkPeerLink->setChecked(ClientSettings::isYes(m_record[F::AllowPeerLink]));
-    OcxColors();
+    loadSettings();
     m_ui->SSTab1->setCurrentIndex(0);
     m_ui->MsgTab->setCurrentIndex(0);
 }
@@ -178,16 +128,9 @@ void frmMain2::onQueryUnload()
     m_record[F::RemoteHost] = m_ui->TxtRemoteHost->text();
     m_record[F::Nickname] = m_ui->txtNick->text();
     m_record[F::StudentId] = m_ui->TxtStudentId->text();
-    m_record[F::CharacterSet] = m_ui->Option1->isChecked() ? 1 : 0;
+    m_record[F::CharacterSet] = m_settings->traditional() ? 1 : 0;
     m_record[F::AllowPeerLink] = m_ui->chkPeerLink->isChecked();
     save(ClientSettings::closingFields());
-}
-
-void frmMain2::save(const QList<ClientSettings::Field>& fields)
-{
-    QString error;
-    if (!ClientSettings::save(context().folder.path(), m_record, fields, &error))
-        setStatusMessage(error);
 }
 
 // ---- what the engine shows
@@ -339,110 +282,7 @@ bool frmMain2::postToBoard(const common::BoardCompose& post, bool reply, QString
     return sent;
 }
 
-// ---- fonts, colours, character set, peer link
-
-QList<QWidget*> frmMain2::chineseFontBoxes() const
-{
-    return m_chinese->chineseBoxes() + m_multi->chineseBoxes() + m_pinyin->chineseBoxes()
-           + QList<QWidget*>{m_ui->Label3, m_ui->TextBox5, m_ui->TextBox4} + m_board->chineseBoxes();
-}
-
-QList<QWidget*> frmMain2::otherFontBoxes() const
-{
-    return QList<QWidget*>{m_ui->txtChat, m_ui->TxtMe} + m_chinese->otherBoxes() + m_multi->otherBoxes()
-           + QList<QWidget*>{m_ui->lstUsers, m_ui->TextBox1, m_ui->TextBox10} + m_board->otherBoxes();
-}
-
-void frmMain2::ChineseFont()
-{
-    for (QWidget* box : chineseFontBoxes())
-        box->setFont(m_dialogFont);
-    m_ui->FrameChineseFont->showFont(m_dialogFont);
-}
-
-void frmMain2::NormalFont()
-{
-    m_ui->FrameOtherFont->showFont(m_dialogFont);
-    for (QWidget* box : otherFontBoxes())
-        box->setFont(m_dialogFont);
-}
-
-void frmMain2::OcxColors()
-{
-    widgets::colorControls(this, widgets::colorOf(m_ui->Shape1->fillColor()),
-                           widgets::colorOf(m_ui->Shape2->fillColor()));
-}
-
-void frmMain2::chooseFont(bool chinese)
-{
-    const auto chosen = widgets::FontRow::askFont(context().dialogs, this, m_dialogFont,
-                                                  chinese ? m_chinese->conversationFont() : m_ui->TxtMe->font());
-    if (!chosen)
-        return;
-    m_dialogFont = *chosen;
-    const QList<F>& fields = chinese ? ClientSettings::chineseFontFields() : ClientSettings::otherFontFields();
-    chinese ? ChineseFont() : NormalFont();
-    m_record[fields[0]] = m_dialogFont.family();
-    m_record[fields[1]] = m_dialogFont.pointSizeF();
-    m_record[fields[2]] = m_dialogFont.bold();
-    m_record[fields[3]] = m_dialogFont.underline();
-    save(fields);
-}
-
-void frmMain2::setLabelStrips(const QColor& back, const QColor& fore, bool setBack, bool setFore)
-{
-    const QList<QWidget*> strips =
-        m_chinese->labelStrips() + m_multi->labelStrips() + QList<QWidget*>{m_ui->Label3} + m_board->labelStrips();
-    for (QWidget* strip : strips) {
-        if (setBack)
-            widgets::setBackColor(strip, back);
-        if (setFore)
-            widgets::setForeColor(strip, fore);
-    }
-}
-
-void frmMain2::pickColor(const QColor& color)
-{
-    const OleColor c = OleColor::fromQColor(color);
-    QList<F> fields;
-    if (m_ui->Radiocolor[0]->isChecked()) {
-        m_ui->Shape1->setFillColor(c);
-        widgets::colorControls(this, color, std::nullopt);
-        m_record[F::BackColor] = m_ui->Shape1->fillColor().stored();
-        fields << F::BackColor;
-    } else if (m_ui->Radiocolor[1]->isChecked()) {
-        m_ui->Shape2->setFillColor(c);
-        widgets::colorControls(this, std::nullopt, color);
-    } else if (m_ui->Radiocolor[2]->isChecked()) {
-        setLabelStrips(color, color, true, false);
-        m_ui->Shape5->setFillColor(c);
-        m_record[F::LabelBackColor] = m_ui->Shape5->fillColor().stored();
-        fields << F::LabelBackColor;
-    } else if (m_ui->Radiocolor[3]->isChecked()) {
-        setLabelStrips(color, color, false, true);
-        m_ui->Shape4->setFillColor(c);
-        m_record[F::LabelTextColor] = m_ui->Shape4->fillColor().stored();
-        fields << F::LabelTextColor;
-    }
-    m_record[F::TextColor] = m_ui->Shape2->fillColor().stored();
-    fields << F::TextColor;
-    save(fields);
-}
-
-void frmMain2::resetColors()
-{
-    m_ui->Shape1->setFillColor(OleColor(0x80000001u));
-    m_ui->Shape2->setFillColor(OleColor(0x80000005u));
-    m_record[F::BackColor] = m_ui->Shape1->fillColor().stored();
-    m_record[F::TextColor] = m_ui->Shape2->fillColor().stored();
-    save({F::BackColor, F::TextColor});
-    OcxColors();
-}
-
-void frmMain2::setCharacterSet(bool traditional)
-{
-    input::characterIndex().loadWithCodeTexts(traditional);
-}
+// ---- the peer link
 
 void frmMain2::setPeerLink(bool on)
 {

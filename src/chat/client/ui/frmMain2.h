@@ -11,7 +11,6 @@
 #include "input/ToneMarks.h"
 #include "windows/ChatClientWindow.h"
 
-#include <QFont>
 #include <QList>
 #include <QPointer>
 
@@ -22,6 +21,7 @@ class QKeyEvent;
 namespace chat::common {
 class BoardCompose;
 class BoardTab;
+class ChatSettingsTab;
 class ChineseChatTab;
 class MultiChatTab;
 class PinyinChatTab;
@@ -79,11 +79,6 @@ public:
     // BoardHandler: the board as the teacher sent it.
     void boardRows(protocol::MessageId id, const QString& rows) override;
 
-    // Public operations of the fonts and colours.
-    void ChineseFont();
-    void NormalFont();
-    void OcxColors();
-
     // The sends and clears, as their buttons run them.
     void Command10_Click();
     void Command8_Click();
@@ -119,24 +114,19 @@ private:
     bool postToBoard(const common::BoardCompose& post, bool reply, QString* error);
     void wire();
 
-    void chooseFont(bool chinese);
-    void pickColor(const QColor& color);
-    void resetColors();
-    void setLabelStrips(const QColor& back, const QColor& fore, bool setBack, bool setFore);
+    void wireSettings();
+    void loadSettings();
     void setPenWidthText(const QString& text);
-    void setCharacterSet(bool traditional);
     void setPeerLink(bool on);
     void save(const QList<ClientSettings::Field>& fields);
-    QList<QWidget*> chineseFontBoxes() const;
-    QList<QWidget*> otherFontBoxes() const;
 
     std::unique_ptr<Controls> m_ui;
     common::ChineseChatTab* m_chinese = nullptr;
     common::PinyinChatTab* m_pinyin = nullptr;
     common::MultiChatTab* m_multi = nullptr;
+    common::ChatSettingsTab* m_settings = nullptr;
     std::unique_ptr<ChatClient> m_client;
     ClientSettings::Record m_record;
-    QFont m_dialogFont; // the font dialog's state, shared by both "Change font"
     input::PinyinBox* m_answerInput = nullptr;
     std::unique_ptr<TestClient> m_test;
     QPointer<FrmNewStudent> m_newStudent;

@@ -12,7 +12,6 @@ class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
-class QRadioButton;
 class QSlider;
 class QTabWidget;
 class QTextEdit;
@@ -21,13 +20,12 @@ namespace widgets {
 class ColorPalette;
 class ColorSwatch;
 class DrawingPad;
-class FontRow;
 } // namespace widgets
 
 namespace chat::client {
 
 // The student's window's own controls, named as its design names them; the
-// chat tabs and the board hold theirs.
+// chat tabs, the board and the settings tab hold theirs.
 struct frmMain2::Controls {
     QTabWidget* SSTab1 = nullptr;
     std::array<QLabel*, 7> StatusBar1{};
@@ -68,18 +66,7 @@ struct frmMain2::Controls {
     QPushButton* Command6 = nullptr;
     // "Msg board"
     QTabWidget* MsgTab = nullptr;
-    // "Settings"
-    widgets::FontRow* FrameChineseFont = nullptr;
-    widgets::FontRow* FrameOtherFont = nullptr;
-    widgets::ColorSwatch* Shape1 = nullptr;
-    widgets::ColorSwatch* Shape2 = nullptr;
-    widgets::ColorSwatch* Shape5 = nullptr;
-    widgets::ColorSwatch* Shape4 = nullptr;
-    std::array<QRadioButton*, 4> Radiocolor{};
-    widgets::ColorPalette* Picture1 = nullptr;
-    QPushButton* Command3 = nullptr;
-    QRadioButton* ChineseChar = nullptr;
-    QRadioButton* Option1 = nullptr;
+    // "Settings": the window's own parts
     QCheckBox* chkPeerLink = nullptr;
     QListWidget* lstUsers = nullptr;
     QPushButton* cmdRefresh = nullptr;

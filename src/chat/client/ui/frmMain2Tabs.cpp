@@ -3,6 +3,8 @@
 
 #include "chat/client/ui/frmMain2Controls.h"
 #include "chat/common/ui/BoardTab.h"
+#include "chat/common/ui/ChatSettingsTab.h"
+#include "chat/common/ui/ChatStatusBar.h"
 #include "chat/common/ui/ChatTabParts.h"
 #include "chat/common/ui/ChineseChatTab.h"
 #include "chat/common/ui/MultiChatTab.h"
@@ -15,7 +17,6 @@
 #include "widgets/ColorSpectrum.h"
 #include "widgets/ColorSwatch.h"
 #include "widgets/DrawingPad.h"
-#include "widgets/FontRow.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -27,7 +28,6 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QSlider>
 #include <QTabWidget>
 #include <QTextEdit>
@@ -66,6 +66,20 @@ const common::MultiChatTab::Design kMulti{
     true,
 };
 
+// The student's settings: the frames one under the other beside the user
+// list, with the colours of the Chinese label strips.
+const common::ChatSettingsTab::Design kSettings{
+    .chineseFont = {0, 0},
+    .otherFont = {1, 0},
+    .colors = {2, 0},
+    .characters = {3, 0},
+    .sources = {3, 1},
+    .rowStretch = {},
+    .columnStretch = {{0, 3}, {1, 2}},
+    .labelColors = true,
+    .sizeOpensDialog = false,
+};
+
 } // namespace
 
 void frmMain2::build()
@@ -89,19 +103,9 @@ void frmMain2::build()
     m_ui->SSTab1->addTab(buildBoardTab(), QStringLiteral("Msg board"));
     m_ui->SSTab1->addTab(buildSettingsTab(), QStringLiteral("Settings"));
 
-    auto* bar = new QWidget(this);
-    bar->setObjectName(QStringLiteral("StatusBar1"));
-    auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(0, 2, 0, 2);
-    row->setSpacing(2);
-    for (int i = 0; i < int(m_ui->StatusBar1.size()); ++i) {
-        m_ui->StatusBar1[i] = new QLabel(bar);
-        m_ui->StatusBar1[i]->setObjectName(QStringLiteral("Panel%1").arg(i + 1));
-        m_ui->StatusBar1[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        m_ui->StatusBar1[i]->setMinimumWidth(40);
-        row->addWidget(m_ui->StatusBar1[i], i == 0 ? 4 : 1);
-    }
-    outer->addWidget(bar);
+    const common::ChatStatusBar status(this, 0, 4);
+    m_ui->StatusBar1 = status.panels;
+    outer->addWidget(status.bar);
 
     const QSize design(platform::twipsToPixels(this, 10050), platform::twipsToPixels(this, 7770));
     setFixedSize(design.expandedTo(sizeHint()));
@@ -271,61 +275,17 @@ QWidget* frmMain2::buildBoardTab()
 
 QWidget* frmMain2::buildSettingsTab()
 {
-    auto* tab = new QWidget;
-    auto* grid = new QGridLayout(tab);
-
-    m_ui->FrameChineseFont = named<widgets::FontRow>(tab, "FrameChineseFont", QStringLiteral("Chinese Font Settings"));
-    m_ui->FrameOtherFont = named<widgets::FontRow>(tab, "FrameOtherFont", QStringLiteral("Other Font Settings"));
-    grid->addWidget(m_ui->FrameChineseFont, 0, 0);
-    grid->addWidget(m_ui->FrameOtherFont, 1, 0);
-
-    auto* colors = named<QGroupBox>(tab, "FrameColors", QStringLiteral("Colors"));
-    auto* c = new QGridLayout(colors);
-    auto sample = [&](const char* name, const QString& caption, int row, int column, int option) {
-        auto* shape = named<widgets::ColorSwatch>(colors, name);
-        shape->setMinimumSize(80, 22);
-        m_ui->Radiocolor[option] = named<QRadioButton>(colors, QStringLiteral("Radiocolor_%1").arg(option), QString());
-        c->addWidget(new QLabel(caption, colors), row, column, 1, 2);
-        c->addWidget(shape, row + 1, column);
-        c->addWidget(m_ui->Radiocolor[option], row + 1, column + 1);
-        return shape;
-    };
-    m_ui->Shape1 = sample("Shape1", QStringLiteral("Backgrounds"), 0, 0, 0);
-    m_ui->Shape2 = sample("Shape2", QStringLiteral("Text"), 2, 0, 1);
-    m_ui->Shape5 = sample("Shape5", QStringLiteral("Chinese label back"), 0, 3, 2);
-    m_ui->Shape4 = sample("Shape4", QStringLiteral("Chinese label text"), 2, 3, 3);
-    m_ui->Radiocolor[0]->setChecked(true);
-    m_ui->Picture1 = named<widgets::ColorPalette>(colors, "Picture1", widgets::ColorSpectrum::make());
-    m_ui->Command3 = button(colors, "Command3", QStringLiteral("Reset colors"));
-    c->addWidget(m_ui->Picture1, 0, 2, 3, 1, Qt::AlignCenter);
-    c->addWidget(m_ui->Command3, 3, 2);
-    grid->addWidget(colors, 2, 0);
-
-    auto* characters = named<QGroupBox>(tab, "FrameCharacters", QStringLiteral("Chinese characters"));
-    auto* ch = new QVBoxLayout(characters);
-    m_ui->ChineseChar = named<QRadioButton>(characters, "ChineseChar", QStringLiteral("Simplified characters"));
-    m_ui->Option1 = named<QRadioButton>(characters, "Option1", QStringLiteral("Traditional characters"));
-    m_ui->ChineseChar->setChecked(true);
-    m_ui->chkPeerLink = named<QCheckBox>(characters, "chkPeerLink", QStringLiteral("Allow peer link"));
+    m_ui->chkPeerLink = named<QCheckBox>(nullptr, "chkPeerLink", QStringLiteral("Allow peer link"));
     m_ui->chkPeerLink->setToolTip(QStringLiteral("Let students of this classroom chat with you directly"));
-    ch->addWidget(m_ui->ChineseChar);
-    ch->addWidget(m_ui->Option1);
-    ch->addWidget(m_ui->chkPeerLink);
-    grid->addWidget(characters, 3, 0);
-
-    auto* users = named<QGroupBox>(tab, "FrameUsers", QStringLiteral("Users"));
+    auto* users = named<QGroupBox>(nullptr, "FrameUsers", QStringLiteral("Users"));
     auto* u = new QVBoxLayout(users);
     m_ui->lstUsers = named<QListWidget>(users, "lstUsers");
     m_ui->cmdRefresh = button(users, "cmdRefresh", QStringLiteral("Refresh list"));
     u->addWidget(m_ui->lstUsers, 1);
     u->addWidget(m_ui->cmdRefresh);
-    grid->addWidget(users, 0, 1, 3, 1);
-
-    auto* links = widgets::sourcesFrame(tab);
-    grid->addWidget(links, 3, 1);
-    grid->setColumnStretch(0, 3);
-    grid->setColumnStretch(1, 2);
-    return tab;
+    m_settings = new common::ChatSettingsTab(kSettings, *this, input::characterIndex(), {{users, {0, 1, 3, 1}}},
+                                             {m_ui->chkPeerLink});
+    return m_settings;
 }
 
 } // namespace chat::client

@@ -75,9 +75,4 @@ QList<QWidget*> ChineseChatTab::labelStrips() const
     return m_strip ? QList<QWidget*>{m_ui->Label5} : QList<QWidget*>{};
 }
 
-QFont ChineseChatTab::conversationFont() const
-{
-    return m_ui->txtChinaChat->font();
-}
-
 } // namespace chat::common

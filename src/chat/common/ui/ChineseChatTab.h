@@ -38,8 +38,6 @@ public:
     QList<QWidget*> chineseBoxes() const;
     QList<QWidget*> otherBoxes() const;
     QList<QWidget*> labelStrips() const;
-    // The conversation's font, which a box joining the Chinese ones takes.
-    QFont conversationFont() const;
 
 signals:
     // Ctrl+Space in the pinyin box once the traditional set is loaded.

@@ -4,6 +4,7 @@
 #include "chat/classroom/BoardStore.h"
 #include "chat/classroom/Classroom.h"
 #include "chat/classroom/ServerRoster.h"
+#include "chat/common/ui/ChatSettingsTab.h"
 #include "chat/common/ui/ChineseChatTab.h"
 #include "chat/common/ui/MultiChatTab.h"
 #include "chat/common/ui/PenSettings.h"
@@ -17,10 +18,7 @@
 #include "platform/ui/TwipsLayout.h"
 #include "widgets/ChatWindowParts.h"
 #include "widgets/ColorApply.h"
-#include "widgets/ColorPalette.h"
-#include "widgets/ColorSwatch.h"
 #include "widgets/DrawingPad.h"
-#include "widgets/FontRow.h"
 #include "widgets/SpeechPanel.h"
 #include "windows/HelpWindow.h"
 
@@ -54,9 +52,11 @@ frmMain::frmMain(platform::AppContext& context, ChatServerOptions options)
     build();
     m_server = std::make_unique<ChatServer>(*this, m_ui->txtNick->text(), options);
     m_teacher = std::make_unique<TeacherChat>(*m_server);
-    m_chineseBoxes = m_chinese->chineseBoxes() + m_multi->chineseBoxes() + m_pinyin->chineseBoxes();
-    m_otherBoxes = QList<QWidget*>{m_ui->txtChat, m_ui->TxtMe} + m_chinese->otherBoxes() + m_multi->otherBoxes()
-                   + QList<QWidget*>{m_ui->lstUsers};
+    using List = common::ChatSettingsTab::FontList;
+    m_settings->setFontBoxes(List::Chinese,
+                             m_chinese->chineseBoxes() + m_multi->chineseBoxes() + m_pinyin->chineseBoxes());
+    m_settings->setFontBoxes(List::Other, QList<QWidget*>{m_ui->txtChat, m_ui->TxtMe} + m_chinese->otherBoxes()
+                                              + m_multi->otherBoxes() + QList<QWidget*>{m_ui->lstUsers});
     buildBoard();
     buildTests();
     wire();
@@ -162,37 +162,11 @@ void frmMain::onLoad()
     m_ui->StatusBar1[3]->setText(QStringLiteral("IP: ") + widgets::localIpAddress());
     setTestTable(QStringLiteral("List1"));
 
-    QString error;
-    if (auto record = ServerSettings::load(context().folder.path(), &error))
-        m_record = *record;
-    else
-        showSettingsError(error);
-    const ServerSettings::Record design = ServerSettings::defaults();
-    using F = ServerSettings::Field;
-    auto field = [&](F f) { return m_record[f].isNull() ? design[f] : m_record[f]; };
-    auto fontOf = [&](F name, F size, F bold, F underline) {
-        return widgets::FontRow::storedFont(m_dialogFont, field(name), field(size), field(bold), field(underline));
-    };
-    m_dialogFont = fontOf(F::ChineseFontName, F::ChineseFontSize, F::ChineseBold, F::ChineseUnderline);
-    ChineseFont();
-    m_dialogFont = fontOf(F::OtherFontName, F::OtherFontSize, F::OtherBold, F::OtherUnderline);
-    NormalFont();
-    auto colorField = [&](F f) {
-        bool ok = false;
-        const qlonglong v = field(f).toLongLong(&ok);
-        return ok ? OleColor::fromStored(v) : OleColor::fromStored(design[f].toLongLong());
-    };
-    m_ui->Shape1->setFillColor(colorField(F::BackColor));
-    m_ui->Shape2->setFillColor(colorField(F::TextColor));
-    if (ServerSettings::isTraditional(m_record[F::CharacterSet]))
-        m_ui->Option1->setChecked(true);
-    else
-        setCharacterSet(false);
-    if (const QString nick = m_record[F::Nickname].toString(); !nick.isEmpty())
+    loadSettings();
+    if (const QString nick = m_record[ServerSettings::Nickname].toString(); !nick.isEmpty())
         m_ui->txtNick->setText(nick);
     m_nickTag = m_ui->txtNick->text();
     m_teacher->setPreviousNick(m_ui->txtNick->text());
-    OcxColors();
     m_ui->SSTab1->setCurrentIndex(0);
     m_ui->MsgTab->setCurrentIndex(0);
     openClassroom();
@@ -210,7 +184,7 @@ void frmMain::onLoad()
 void frmMain::onQueryUnload()
 {
     m_record[ServerSettings::Nickname] = m_ui->txtNick->text();
-    m_record[ServerSettings::CharacterSet] = m_ui->Option1->isChecked() ? 1 : 0;
+    m_record[ServerSettings::CharacterSet] = m_settings->traditional() ? 1 : 0;
     save(ServerSettings::closingFields());
     m_speech->release();
 }
@@ -232,18 +206,6 @@ void frmMain::startServer()
                                               "be using the port. Close it and press \"%2\" again.")
                                    .arg(m_server->listenError(), m_server->serverCaption()),
                                platform::Dialogs::Icon::Warning);
-}
-
-void frmMain::save(const QList<ServerSettings::Field>& fields)
-{
-    QString error;
-    if (!ServerSettings::save(context().folder.path(), m_record, fields, &error))
-        showSettingsError(error);
-}
-
-void frmMain::showSettingsError(const QString& error)
-{
-    m_ui->StatusBar1[4]->setText(QStringLiteral("Settings: ") + error);
 }
 
 // ---- the classroom's hooks
@@ -276,14 +238,12 @@ void frmMain::installBoardPage(int page, QWidget* content)
 
 void frmMain::addChineseFontBox(QWidget* box)
 {
-    m_chineseBoxes << box;
-    box->setFont(m_chinese->conversationFont());
+    m_settings->addFontBox(common::ChatSettingsTab::FontList::Chinese, box);
 }
 
 void frmMain::addOtherFontBox(QWidget* box)
 {
-    m_otherBoxes << box;
-    box->setFont(m_ui->txtChat->font());
+    m_settings->addFontBox(common::ChatSettingsTab::FontList::Other, box);
 }
 
 // ---- what the engine shows

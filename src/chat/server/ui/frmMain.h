@@ -6,7 +6,6 @@
 #include "chat/server/TeacherChat.h"
 #include "windows/ChatServerWindow.h"
 
-#include <QFont>
 #include <QList>
 #include <QString>
 
@@ -22,6 +21,7 @@ class ServerRoster;
 namespace chat::common {
 class BoardCompose;
 class BoardTab;
+class ChatSettingsTab;
 class ChatTab;
 class ChineseChatTab;
 class MultiChatTab;
@@ -101,11 +101,6 @@ public:
     void setStatus(const QString& text) override;
     void setServerCaption(const QString& caption) override;
 
-    // Fonts and colours.
-    void ChineseFont();
-    void NormalFont();
-    void OcxColors();
-
     // The sends, as their buttons and keys run them.
     void sendChatLine();
     void SendChat_Click();
@@ -125,7 +120,6 @@ private:
     QWidget* buildServerTab();
     QWidget* buildCalligraphyTab();
     QWidget* buildSettingsTab();
-    void buildStatusBar();
     void wire();
     void wireDrawing();
     void wireSettings();
@@ -143,10 +137,7 @@ private:
     void startServer();
     void userClicked(int entry);
     void setPenWidthText(const QString& text);
-    void chooseFont(bool chinese);
-    void pickColor(const QColor& color);
-    void resetColors();
-    void setCharacterSet(bool traditional);
+    void loadSettings();
     void save(const QList<ServerSettings::Field>& fields);
     void showSettingsError(const QString& error);
 
@@ -154,15 +145,13 @@ private:
     common::ChineseChatTab* m_chinese = nullptr;
     common::PinyinChatTab* m_pinyin = nullptr;
     common::MultiChatTab* m_multi = nullptr;
+    common::ChatSettingsTab* m_settings = nullptr;
     std::unique_ptr<ChatServer> m_server;
     std::unique_ptr<TeacherChat> m_teacher;
     ServerSettings::Record m_record;
-    QFont m_dialogFont; // the font dialog's state, shared by both "Change font"
     int m_selectedMiniBox = 0;
     QString m_nickTag;           // the nickname as last confirmed (txtNick's Tag)
     bool m_strokeStarts = false; // the next piece of picME is a press
-    QList<QWidget*> m_chineseBoxes;
-    QList<QWidget*> m_otherBoxes;
     widgets::SpeechPanel* m_speech = nullptr;
     common::BoardTab* m_board = nullptr;
     TestTab* m_testTab = nullptr;

@@ -19,13 +19,12 @@ namespace widgets {
 class ColorPalette;
 class ColorSwatch;
 class DrawingPad;
-class FontRow;
 } // namespace widgets
 
 namespace chat::server {
 
 // The teacher's window's own controls, named as its design names them; the
-// chat tabs and the board hold theirs.
+// chat tabs, the board and the settings tab hold theirs.
 struct frmMain::Controls {
     QTabWidget* SSTab1 = nullptr;
     std::array<QLabel*, 7> StatusBar1{};
@@ -56,16 +55,6 @@ struct frmMain::Controls {
     // " Test" and "Msg board": pages the classroom work fills
     QWidget* TestPage = nullptr;
     QTabWidget* MsgTab = nullptr;
-    // "Settings"
-    widgets::FontRow* FrameChineseFont = nullptr;
-    widgets::FontRow* FrameOtherFont = nullptr;
-    widgets::ColorSwatch* Shape1 = nullptr;
-    widgets::ColorSwatch* Shape2 = nullptr;
-    std::array<QRadioButton*, 2> Radiocolor{};
-    widgets::ColorPalette* Picture1 = nullptr;
-    QPushButton* Command3 = nullptr;
-    QRadioButton* ChineseChar = nullptr;
-    QRadioButton* Option1 = nullptr;
 };
 
 } // namespace chat::server

@@ -1,120 +1,68 @@
-// Fonts, colours and the character set of the teacher's window.
+// The teacher's settings record: what the settings tab shows at load and
+// what it reports is stored at once.
 #include "chat/server/ui/frmMain.h"
 
-#include "chat/common/ui/ChineseChatTab.h"
+#include "chat/common/ui/ChatSettingsTab.h"
+#include "chat/common/ui/SettingsFonts.h"
 #include "chat/server/ui/frmMainControls.h"
-#include "input/CharacterIndex.h"
 #include "platform/OleColor.h"
 #include "platform/ui/AppContext.h"
-#include "platform/ui/Dialogs.h"
-#include "widgets/ColorApply.h"
-#include "widgets/ColorPalette.h"
-#include "widgets/ColorSwatch.h"
-#include "widgets/FontRow.h"
 
-#include <QComboBox>
-#include <QPushButton>
-#include <QRadioButton>
+#include <QLabel>
 
 namespace chat::server {
 
 using platform::OleColor;
 using F = ServerSettings::Field;
-
-namespace {
-constexpr std::uint32_t kBackAtReset = 0x80000001u;
-constexpr std::uint32_t kTextAtReset = 0x80000005u;
-} // namespace
+using common::ChatSettingsTab;
 
 void frmMain::wireSettings()
 {
-    connect(m_ui->FrameChineseFont, &widgets::FontRow::changeRequested, this, [this] { chooseFont(true); });
-    connect(m_ui->FrameOtherFont, &widgets::FontRow::changeRequested, this, [this] { chooseFont(false); });
-    // A click on the Chinese size opens the dialog as it stands; the choice
-    // is kept by the dialog only, for the next "Change font".
-    connect(m_ui->FrameChineseFont, &widgets::FontRow::sizeClicked, this, [this] {
-        if (!context().dialogs)
-            return;
-        if (const auto chosen = context().dialogs->chooseFont(this, m_dialogFont))
-            m_dialogFont = *chosen;
-    });
-    connect(m_ui->Picture1, &widgets::ColorPalette::picked, this, &frmMain::pickColor);
-    connect(m_ui->Command3, &QPushButton::clicked, this, &frmMain::resetColors);
-    connect(m_ui->ChineseChar, &QRadioButton::toggled, this, [this](bool on) {
-        if (on)
-            setCharacterSet(false);
-    });
-    connect(m_ui->Option1, &QRadioButton::toggled, this, [this](bool on) {
-        if (on)
-            setCharacterSet(true);
-    });
+    connect(m_settings, &ChatSettingsTab::fontChosen, this,
+            [this](ChatSettingsTab::FontList list, const common::StoredFont& font) {
+                save(common::storeFont<ServerSettings>(m_record, list, font));
+            });
+    connect(m_settings, &ChatSettingsTab::colorsChanged, this,
+            [this](const QList<ChatSettingsTab::ColorSample>& samples) {
+                QList<F> fields;
+                for (const ChatSettingsTab::ColorSample sample : samples) {
+                    const F field = sample == ChatSettingsTab::ColorSample::Back ? F::BackColor : F::TextColor;
+                    m_record[field] = m_settings->color(sample).stored();
+                    fields << field;
+                }
+                save(fields);
+            });
 }
 
-void frmMain::ChineseFont()
+void frmMain::loadSettings()
 {
-    for (QWidget* box : m_chineseBoxes)
-        box->setFont(m_dialogFont);
-    m_ui->FrameChineseFont->showFont(m_dialogFont);
+    QString error;
+    if (auto record = ServerSettings::load(context().folder.path(), &error))
+        m_record = *record;
+    else
+        showSettingsError(error);
+    common::showStoredFonts<ServerSettings>(*m_settings, m_record);
+    const ServerSettings::Record design = ServerSettings::defaults();
+    auto field = [&](F f) { return m_record[f].isNull() ? design[f] : m_record[f]; };
+    auto colorField = [&](F f) {
+        bool ok = false;
+        const qlonglong v = field(f).toLongLong(&ok);
+        return ok ? OleColor::fromStored(v) : OleColor::fromStored(design[f].toLongLong());
+    };
+    m_settings->showColors(colorField(F::BackColor), colorField(F::TextColor));
+    m_settings->showCharacterSet(ServerSettings::isTraditional(m_record[F::CharacterSet]));
 }
 
-void frmMain::NormalFont()
+void frmMain::save(const QList<ServerSettings::Field>& fields)
 {
-    m_ui->FrameOtherFont->showFont(m_dialogFont);
-    for (QWidget* box : m_otherBoxes)
-        box->setFont(m_dialogFont);
+    QString error;
+    if (!ServerSettings::save(context().folder.path(), m_record, fields, &error))
+        showSettingsError(error);
 }
 
-void frmMain::OcxColors()
+void frmMain::showSettingsError(const QString& error)
 {
-    widgets::colorControls(this, widgets::colorOf(m_ui->Shape1->fillColor()),
-                           widgets::colorOf(m_ui->Shape2->fillColor()));
-}
-
-void frmMain::chooseFont(bool chinese)
-{
-    const auto chosen = widgets::FontRow::askFont(context().dialogs, this, m_dialogFont,
-                                                  chinese ? m_chinese->conversationFont() : m_ui->TxtMe->font());
-    if (!chosen)
-        return;
-    m_dialogFont = *chosen;
-    chinese ? ChineseFont() : NormalFont();
-    const QList<F>& fields = chinese ? ServerSettings::chineseFontFields() : ServerSettings::otherFontFields();
-    m_record[fields[0]] = m_dialogFont.family();
-    m_record[fields[1]] = m_dialogFont.pointSizeF();
-    m_record[fields[2]] = m_dialogFont.bold();
-    m_record[fields[3]] = m_dialogFont.underline();
-    save(fields);
-}
-
-void frmMain::pickColor(const QColor& color)
-{
-    const OleColor c = OleColor::fromQColor(color);
-    if (m_ui->Radiocolor[0]->isChecked()) {
-        m_ui->Shape1->setFillColor(c);
-        widgets::colorControls(this, color, std::nullopt);
-        m_record[F::BackColor] = m_ui->Shape1->fillColor().stored();
-        save({F::BackColor});
-    } else {
-        m_ui->Shape2->setFillColor(c);
-        widgets::colorControls(this, std::nullopt, color);
-        m_record[F::TextColor] = m_ui->Shape2->fillColor().stored();
-        save({F::TextColor});
-    }
-}
-
-void frmMain::resetColors()
-{
-    m_ui->Shape1->setFillColor(OleColor(kBackAtReset));
-    m_ui->Shape2->setFillColor(OleColor(kTextAtReset));
-    m_record[F::BackColor] = m_ui->Shape1->fillColor().stored();
-    m_record[F::TextColor] = m_ui->Shape2->fillColor().stored();
-    save({F::BackColor, F::TextColor});
-    OcxColors();
-}
-
-void frmMain::setCharacterSet(bool traditional)
-{
-    input::characterIndex().loadWithCodeTexts(traditional);
+    m_ui->StatusBar1[4]->setText(QStringLiteral("Settings: ") + error);
 }
 
 } // namespace chat::server

@@ -1,6 +1,8 @@
 // The window's controls, tab by tab.
 #include "chat/server/ui/frmMain.h"
 
+#include "chat/common/ui/ChatSettingsTab.h"
+#include "chat/common/ui/ChatStatusBar.h"
 #include "chat/common/ui/ChineseChatTab.h"
 #include "chat/common/ui/MultiChatTab.h"
 #include "chat/common/ui/PinyinChatTab.h"
@@ -14,7 +16,6 @@
 #include "widgets/ColorSpectrum.h"
 #include "widgets/ColorSwatch.h"
 #include "widgets/DrawingPad.h"
-#include "widgets/FontRow.h"
 #include "widgets/SpeechPanel.h"
 
 #include <QComboBox>
@@ -58,6 +59,21 @@ const common::MultiChatTab::Design kMulti{
     false,
 };
 
+// The teacher's settings: the font frames side by side, the voice under the
+// colours and the character set; a click on the Chinese size opens the
+// font dialog.
+const common::ChatSettingsTab::Design kSettings{
+    .chineseFont = {0, 0},
+    .otherFont = {0, 1},
+    .colors = {1, 0},
+    .characters = {1, 1},
+    .sources = {3, 0, 1, 2},
+    .rowStretch = {{4, 1}},
+    .columnStretch = {},
+    .labelColors = false,
+    .sizeOpensDialog = true,
+};
+
 } // namespace
 
 void frmMain::build()
@@ -96,25 +112,12 @@ void frmMain::build()
 
     m_ui->Lbldb = named<QLabel>(this, "Lbldb", QStringLiteral("Test file = "));
     outer->addWidget(m_ui->Lbldb);
-    buildStatusBar();
+    const common::ChatStatusBar status(this, 4, 3);
+    m_ui->StatusBar1 = status.panels;
+    outer->addWidget(status.bar);
 
     const QSize design(platform::twipsToPixels(this, 11400), platform::twipsToPixels(this, 8400));
     resize(design.expandedTo(sizeHint()));
-}
-
-void frmMain::buildStatusBar()
-{
-    auto* bar = named<QWidget>(this, "StatusBar1");
-    auto* r = new QHBoxLayout(bar);
-    r->setContentsMargins(0, 2, 0, 2);
-    r->setSpacing(2);
-    for (int i = 0; i < int(m_ui->StatusBar1.size()); ++i) {
-        m_ui->StatusBar1[i] = named<QLabel>(bar, QStringLiteral("Panel%1").arg(i + 1));
-        m_ui->StatusBar1[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        m_ui->StatusBar1[i]->setMinimumWidth(40);
-        r->addWidget(m_ui->StatusBar1[i], i == 4 ? 3 : 1);
-    }
-    layout()->addWidget(bar);
 }
 
 QWidget* frmMain::buildServerTab()
@@ -230,53 +233,12 @@ QWidget* frmMain::buildCalligraphyTab()
 
 QWidget* frmMain::buildSettingsTab()
 {
-    auto* tab = new QWidget;
-    auto* grid = new QGridLayout(tab);
-
-    m_ui->FrameChineseFont = named<widgets::FontRow>(tab, "FrameChineseFont", QStringLiteral("Chinese Font Settings"));
-    m_ui->FrameOtherFont = named<widgets::FontRow>(tab, "FrameOtherFont", QStringLiteral("Other Font Settings"));
-    grid->addWidget(m_ui->FrameChineseFont, 0, 0);
-    grid->addWidget(m_ui->FrameOtherFont, 0, 1);
-
-    auto* colors = named<QGroupBox>(tab, "FrameColors", QStringLiteral("Colors"));
-    auto* c = new QGridLayout(colors);
-    auto sample = [&](const char* name, const QString& caption, int at, int option) {
-        auto* shape = named<widgets::ColorSwatch>(colors, name);
-        shape->setMinimumSize(80, 22);
-        m_ui->Radiocolor[option] = named<QRadioButton>(colors, QStringLiteral("Radiocolor_%1").arg(option), QString());
-        c->addWidget(new QLabel(caption, colors), at, 0, 1, 2);
-        c->addWidget(shape, at + 1, 0);
-        c->addWidget(m_ui->Radiocolor[option], at + 1, 1);
-        return shape;
-    };
-    m_ui->Shape1 = sample("Shape1", QStringLiteral("Backgrounds"), 0, 0);
-    m_ui->Shape2 = sample("Shape2", QStringLiteral("Text"), 2, 1);
-    m_ui->Radiocolor[0]->setChecked(true);
-    m_ui->Picture1 = named<widgets::ColorPalette>(colors, "Picture1", widgets::ColorSpectrum::make());
-    m_ui->Command3 = named<QPushButton>(colors, "Command3", QStringLiteral("Reset colors"));
-    c->addWidget(m_ui->Picture1, 0, 2, 3, 1, Qt::AlignCenter);
-    c->addWidget(m_ui->Command3, 3, 2);
-    grid->addWidget(colors, 1, 0);
-
-    auto* characters = named<QGroupBox>(tab, "FrameCharacters", QStringLiteral("Chinese characters"));
-    auto* ch = new QVBoxLayout(characters);
-    m_ui->ChineseChar = named<QRadioButton>(characters, "ChineseChar", QStringLiteral("Simplified characters"));
-    m_ui->Option1 = named<QRadioButton>(characters, "Option1", QStringLiteral("Traditional characters"));
-    m_ui->ChineseChar->setChecked(true);
-    ch->addWidget(m_ui->ChineseChar);
-    ch->addWidget(m_ui->Option1);
-    grid->addWidget(characters, 1, 1);
-
-    m_speech = new widgets::SpeechPanel(widgets::SpeechPanel::Variant::ChatServer, context().speechFactory, tab);
+    m_speech = new widgets::SpeechPanel(widgets::SpeechPanel::Variant::ChatServer, context().speechFactory);
     m_speech->setObjectName(QStringLiteral("SpeechPanel"));
     // Its controls stand where the design puts them, in twips.
     m_speech->setMinimumSize(platform::twipsToPixels(this, 7740), platform::twipsToPixels(this, 1950));
-    grid->addWidget(m_speech, 2, 0, 1, 2);
-
-    auto* links = widgets::sourcesFrame(tab);
-    grid->addWidget(links, 3, 0, 1, 2);
-    grid->setRowStretch(4, 1);
-    return tab;
+    m_settings = new common::ChatSettingsTab(kSettings, *this, input::characterIndex(), {{m_speech, {2, 0, 1, 2}}}, {});
+    return m_settings;
 }
 
 } // namespace chat::server
