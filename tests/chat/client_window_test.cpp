@@ -46,6 +46,7 @@ TEST_F(ClientWindow, TwoStudentsChatInEveryKind)
     auto* multiPinyin = control<QLineEdit>(a, "TextBox9");
     auto& b = *m_bo.window;
     EXPECT_EQ(control<QPushButton>(a, "cmdConnect")->text(), "Close");
+    EXPECT_EQ(control<QLabel>(a, "Lblusers")->text(), "The user list is on the Settings tab");
     EXPECT_TRUE(waitUntil(
         [&] { return control<QPlainTextEdit>(a, "txtChat")->toPlainText().contains("Bo Has joined Brushtalk"); }));
 

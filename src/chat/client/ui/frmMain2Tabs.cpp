@@ -175,7 +175,7 @@ QWidget* frmMain2::buildMainTab()
     v->addLayout(widgets::buttonRow(m_ui->TxtMe, {m_ui->Command10, m_ui->Command1}));
     grid->addWidget(chat, 1, 0, 1, 2);
 
-    m_ui->Lblusers = named<QLabel>(tab, "Lblusers", QStringLiteral("The user list is on the m_ui->Settings tab"));
+    m_ui->Lblusers = named<QLabel>(tab, "Lblusers", QStringLiteral("The user list is on the Settings tab"));
     m_ui->lblST = named<QLabel>(tab, "lblST", QStringLiteral("Idle"));
     m_ui->lblST->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     auto* states = new QHBoxLayout;
