@@ -95,6 +95,8 @@ void frmMain::wire()
     connect(m_ui->ChooseSend[1], &QRadioButton::toggled, this, [this](bool on) {
         if (!on)
             return;
+        const QListWidgetItem* current = m_ui->lstUsers->currentItem();
+        m_recipient = current ? current->text() : QString();
         m_teacher->sendToEntry(m_ui->lstUsers->currentRow());
         m_ui->SSTab1->setCurrentIndex(1);
     });
