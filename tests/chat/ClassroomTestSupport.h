@@ -51,6 +51,8 @@ public:
         const auto it = nicks.find(socket);
         return it == nicks.end() ? QString() : it->second;
     }
+    // A rename (a new nick for the same socket) keeps the join.
+    quint64 joinOf(int socket) const override { return nickOf(socket).isEmpty() ? 0 : quint64(socket) + 1; }
     QString teacherNick() const override { return teacher; }
 
     std::map<int, QString> nicks;

@@ -5,6 +5,7 @@
 #include "ChatTestSupport.h"
 
 #include "chat/protocol/Builders.h"
+#include "chat/protocol/Limits.h"
 #include "chat/server/ui/frmMain.h"
 #include "platform/ui/AppContext.h"
 #include "platform/ui/WindowRegistry.h"
@@ -53,9 +54,10 @@ public:
 };
 
 // The teacher's machine: its program folder, dialogs and window, listening
-// on 127.0.0.1 (a free port unless one is given).
+// on 127.0.0.1 (a free port unless one is given), with room for places
+// students.
 struct TeacherMachine {
-    explicit TeacherMachine(quint16 port = 0, const QString& folder = {})
+    explicit TeacherMachine(quint16 port = 0, const QString& folder = {}, int places = chat::protocol::kPlaces)
         : context{platform::ProgramFolder(folder.isEmpty() ? dir.path() : folder), &dialogs, nullptr, {}, {}}
         , registry(context)
     {
@@ -64,6 +66,7 @@ struct TeacherMachine {
         chat::server::ChatServerOptions options;
         options.address = QHostAddress::LocalHost;
         options.port = port;
+        options.maxStudents = places;
         window = std::make_unique<PokingServerWindow>(context, options);
         window->onLoad();
     }

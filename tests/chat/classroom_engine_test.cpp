@@ -76,6 +76,7 @@ protected:
         m_panel.update(socket, [&](StudentSlot& s) {
             s.name = m_roster.nickOf(socket);
             s.id = id;
+            s.join = m_roster.joinOf(socket);
         });
     }
 
@@ -216,7 +217,7 @@ TEST_F(EngineTest, AFiveQuestionTestEndsAndStoresOneRowPerLoggedInSlot)
     logIn(0, "7");
     logIn(1, "8");
     logIn(3, "9");
-    m_roster.nicks[3] = "Cy2"; // renamed after logging in: no longer that student
+    m_roster.nicks[3] = "Cy2"; // renamed after logging in: still the student who logged in
     m_engine->startTest();
     m_engine->answer(0, AnswerHandler::Kind::Chinese, "20320:22909:");
     for (int q = 1; q < 5; ++q) {
@@ -228,14 +229,16 @@ TEST_F(EngineTest, AFiveQuestionTestEndsAndStoresOneRowPerLoggedInSlot)
     m_engine->next();
     EXPECT_FALSE(m_engine->isRunning());
     EXPECT_EQ(m_transport.take(0), b("\x01time2;Teacher :That was all, the test is over!\r\n"));
-    EXPECT_EQ(m_view.stored, QList<int>({2}));
+    EXPECT_EQ(m_view.stored, QList<int>({3}));
     EXPECT_EQ(resultRows(), QList<QStringList>({{"7", "List1", "1", "0", "1", "2024-06-01", "Characters"},
-                                                {"8", "List1", "0", "0", "0", "2024-06-01", "Characters"}}));
+                                                {"8", "List1", "0", "0", "0", "2024-06-01", "Characters"},
+                                                {"9", "List1", "0", "0", "0", "2024-06-01", "Characters"}}));
+    EXPECT_EQ(m_view.seconds.last(), ""); // no countdown figure is left after the end
 
     // "Next" after the end ends it again and stores the results again.
     m_engine->next();
     EXPECT_EQ(m_transport.take(0), b("\x01time2;Teacher :That was all, the test is over!\r\n"));
-    EXPECT_EQ(resultRows().size(), 4);
+    EXPECT_EQ(resultRows().size(), 6);
 }
 
 TEST_F(EngineTest, AShortListEndsAfterItsLastRowAndAnEmptyTranslationIsSkipped)
@@ -260,6 +263,29 @@ TEST_F(EngineTest, AShortListEndsAfterItsLastRowAndAnEmptyTranslationIsSkipped)
                                      "\x01time2;Teacher :That was all, the test is over!\r\n"));
     EXPECT_EQ(m_engine->questionCount(), 2);
     EXPECT_EQ(resultRows(), QList<QStringList>({{"7", "Short", "0", "0", "0", "2024-06-01", "Random"}}));
+}
+
+TEST_F(EngineTest, ATestDoesNotStartWithoutAQuestionToAsk)
+{
+    ASSERT_TRUE(m_lists->createList("Empty"));
+    fillList("Untranslated", 2);
+    auto writer = platform::Database::open(m_lists->path(), nullptr);
+    ASSERT_TRUE(writer->run("UPDATE \"Untranslated\" SET Translations = ''").isActive());
+    logIn(0, "7");
+    m_panel.update(0, [](StudentSlot& s) { s.points = 2; });
+    for (const char* list : {"Empty", "Untranslated", "Missing"}) {
+        SCOPED_TRACE(list);
+        m_view.messages.clear();
+        m_engine->setListTable(list);
+        m_engine->startTest();
+        EXPECT_FALSE(m_engine->isRunning());
+        ASSERT_EQ(m_view.messages.size(), 1);
+        EXPECT_TRUE(m_view.messages[0].startsWith("The test cannot start")) << m_view.messages[0].toStdString();
+        EXPECT_TRUE(m_view.messages[0].contains(list));
+        EXPECT_TRUE(m_transport.take(0).isEmpty());
+        EXPECT_TRUE(m_view.stored.isEmpty());
+        EXPECT_EQ(m_panel.at(0).points, 2); // the last test's points stay on show
+    }
 }
 
 TEST_F(EngineTest, TheManualTestSendsItsTypeFirstAndStartTestRefusesIt)

@@ -217,6 +217,8 @@ TEST_F(ClassroomJoined, RegisteredStudentsTakeTestsOfEachKindAndTheRowsAreStored
                     ->toPlainText()
                     .contains("That was all, the test is over!");
             }));
+        // The countdown figure gives way to what the end stored.
+        EXPECT_EQ(control<QLabel>(server(), "Panel5")->text(), "Test over: the results of 3 students were stored");
     }
 
     // One row per logged-in student per test; Cy answered nothing and has a

@@ -249,6 +249,44 @@ TEST_F(ClassroomLoopback, AFullClassAnswersOneQuestionAtOnceAndEveryRowIsStored)
     }));
 }
 
+TEST_F(ClassroomLoopback, AnEmptyListRefusesToStartAndARenamedStudentKeepsItsResults)
+{
+    joinClass(2);
+    registerAndLogIn();
+    const auto registered = m_classroom->students().findByNickname("S1");
+    ASSERT_TRUE(registered);
+    TestEngine& engine = m_classroom->engine();
+
+    // Nothing to ask: the teacher is told, the class hears nothing, nothing is stored.
+    ASSERT_TRUE(m_classroom->lists().createList("Empty"));
+    engine.setListTable("Empty");
+    engine.startTest();
+    EXPECT_FALSE(engine.isRunning());
+    ASSERT_EQ(m_testView.messages.size(), 1);
+    EXPECT_TRUE(m_testView.messages[0].contains("Empty")) << m_testView.messages[0].toStdString();
+    m_students[0]->send(build(MessageId::Relist)); // a round trip: anything sent before it has arrived
+    ASSERT_TRUE(m_students[0]->waitForText("\x11user;"));
+    EXPECT_FALSE(m_students[0]->take().contains("\x01time"));
+    EXPECT_TRUE(m_testView.stored.isEmpty());
+
+    // S1 renames after logging in: still scored and stored under its id.
+    m_students[1]->send("\x01"
+                        "chnick;Renamed\r");
+    ASSERT_TRUE(waitUntil([&] { return m_server->dispatcher().nickOf(1) == "Renamed"; }));
+    engine.setListTable("List1");
+    engine.startTest();
+    ASSERT_TRUE(m_students[1]->waitForText("\x01question;"));
+    m_students[1]->send(build(MessageId::TestsvarTranslation, u"hello"));
+    ASSERT_TRUE(m_students[1]->waitForText("That was correct"));
+    for (int q = 0; q < TestEngine::kQuestionsPerTest; ++q)
+        engine.next();
+    EXPECT_EQ(m_testView.stored, QList<int>({2}));
+    QSqlQuery rows = m_classroom->students().database().run("SELECT \"right\" FROM results WHERE id = ?",
+                                                            {QVariant(registered->id)});
+    ASSERT_TRUE(rows.next());
+    EXPECT_EQ(rows.value(0).toInt(), 1);
+}
+
 TEST_F(ClassroomLoopback, TwoStudentsAndTheTeacherPostAtOnceAndEveryPostIsListedOnce)
 {
     joinClass(2);

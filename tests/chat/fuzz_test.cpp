@@ -183,6 +183,7 @@ class DispatcherRoster : public chat::classroom::Roster {
 public:
     DispatcherRoster(const Dispatcher& d, const UserList& users) : m_dispatcher(d), m_users(users) {}
     QString nickOf(int socket) const override { return m_dispatcher.nickOf(socket); }
+    quint64 joinOf(int socket) const override { return m_dispatcher.joinOf(socket); }
     QString teacherNick() const override { return m_users.entry(0); }
 
 private:
@@ -363,7 +364,7 @@ TEST(ChatFuzz, ClassroomTakesHostileStudents)
     dispatcher.setAnswerHandler(&engine);
 
     // What the run expects, kept apart from the classroom's own state.
-    std::map<int, QString> loggedInAs; // socket: the nickname "green" was sent to
+    std::map<int, quint64> loggedInOn; // socket: the join "green" was sent on (renames keep it)
     std::map<int, QString> pendingHeading;
     std::vector<std::pair<QString, QString>> expectedSubjects;
     std::vector<QString> ids;
@@ -375,7 +376,7 @@ TEST(ChatFuzz, ClassroomTakesHostileStudents)
         login.forget(k);
         board.forget(k);
         panel.studentLeft(k);
-        loggedInAs.erase(k);
+        loggedInOn.erase(k);
         pendingHeading.erase(k);
     };
 
@@ -385,7 +386,7 @@ TEST(ChatFuzz, ClassroomTakesHostileStudents)
             if (m.startsWith("\x01yourid;"))
                 ids.push_back(QString::fromUtf8(m.mid(8)));
             else if (m.startsWith("\x01green"))
-                loggedInAs[k] = dispatcher.nickOf(k);
+                loggedInOn[k] = dispatcher.joinOf(k);
             else if (m.startsWith("\x01question;Teacher :That was")) {
                 // "Next" asks the next row even before "Start Test".
                 ASSERT_TRUE(starts > 0 || engine.questionCount() > 0) << "scored before any question";
@@ -431,10 +432,10 @@ TEST(ChatFuzz, ClassroomTakesHostileStudents)
         for (int k = 0; k < transport.socketCount(); ++k)
             readOutbox(k);
         if (testView.stored.size() > storedBefore) {
-            // One results row per student logged in on his own connection.
+            // One results row per student still on the connection it logged in on.
             int loggedIn = 0;
-            for (const auto& [k, nick] : loggedInAs)
-                loggedIn += nick == dispatcher.nickOf(k) ? 1 : 0;
+            for (const auto& [k, join] : loggedInOn)
+                loggedIn += join == dispatcher.joinOf(k) ? 1 : 0;
             ASSERT_EQ(testView.stored.back(), loggedIn) << "at step " << step;
         }
         checkConsistent(transport, dispatcher, users);

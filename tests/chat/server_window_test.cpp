@@ -1,6 +1,7 @@
 // The teacher's chat window over loopback with scripted students: its load,
 // every sender and the recipient rule, drawing both ways, the mini boxes,
-// rename, fonts and colours with the stored record, and a port in use.
+// rename, fonts and colours with the stored record, a port in use, a full
+// class and a listening socket that fails.
 #include "PadTestSupport.h"
 #include "ServerWindowSupport.h"
 
@@ -28,6 +29,14 @@
 #include <QTextEdit>
 
 #include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <vector>
 
 using namespace chattest;
 using chat::server::ServerSettings;
@@ -178,6 +187,84 @@ TEST(ServerWindowLoad, ThePortInUseIsReportedAndTheButtonTriesAgain)
     EXPECT_EQ(t.dialogs.boxes.size(), 1);
 }
 
+TEST(ServerWindowLoad, AFullClassTurnsTheNextStudentAwayAndTheStatusBarSaysSo)
+{
+    TeacherMachine t(0, {}, 1);
+    auto& w = *t.window;
+    QObject::connect(&w.server(), &chat::server::ChatServer::classFull, [] { Probe::instance().poke(); });
+    ScriptedStudent ann(t.port(), QStringLiteral("Ann"));
+    ASSERT_TRUE(waitUntil([&] { return control<QListWidget>(w, "lstUsers")->count() == 2; }));
+    EXPECT_FALSE(control<QLabel>(w, "Panel5")->text().contains("full"));
+
+    Client late(t.port());
+    ASSERT_TRUE(waitUntil([&] { return control<QLabel>(w, "Panel5")->text().contains("The class is full"); }));
+    EXPECT_TRUE(control<QLabel>(w, "Panel5")->text().contains("127.0.0.1"));
+    EXPECT_TRUE(waitUntil([&] { return late.socket.state() == QAbstractSocket::UnconnectedState; }));
+    EXPECT_EQ(w.server().studentCount(), 1);
+}
+
+// Takes every free descriptor below a lowered limit, so the next accept
+// fails as it does on a machine that has run out of them.
+class DescriptorsUsedUp {
+public:
+    explicit DescriptorsUsedUp(int open)
+    {
+        ::getrlimit(RLIMIT_NOFILE, &m_saved);
+        const int lowest = ::dup(open);
+        if (lowest < 0)
+            return;
+        m_taken.push_back(lowest);
+        rlimit lowered = m_saved;
+        lowered.rlim_cur = rlim_t(lowest) + 8;
+        ::setrlimit(RLIMIT_NOFILE, &lowered);
+        for (int fd = ::dup(open); fd >= 0; fd = ::dup(open))
+            m_taken.push_back(fd);
+    }
+    ~DescriptorsUsedUp()
+    {
+        for (int fd : m_taken)
+            ::close(fd);
+        ::setrlimit(RLIMIT_NOFILE, &m_saved);
+    }
+
+private:
+    rlimit m_saved{};
+    std::vector<int> m_taken;
+};
+
+TEST(ServerWindowLoad, AListeningSocketThatFailsShowsItClosedAndTwoPressesListenAgain)
+{
+    TeacherMachine t;
+    auto& w = *t.window;
+    auto* serverButton = control<QPushButton>(w, "cmdServer");
+    // The student's end exists before the descriptors run out; only the
+    // server's accept needs a new one.
+    const int student = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(student, 0);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(t.port());
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    {
+        DescriptorsUsedUp full(student);
+        ASSERT_EQ(::connect(student, reinterpret_cast<const sockaddr*>(&to), sizeof to), 0);
+        ASSERT_TRUE(waitUntil([&] { return serverButton->text() == "Server"; }));
+    }
+    ::close(student);
+    EXPECT_FALSE(w.server().isListening());
+    EXPECT_EQ(control<QLabel>(w, "lblST")->text(), "Idle");
+    EXPECT_TRUE(control<QPlainTextEdit>(w, "txtChat")->toPlainText().endsWith("The other Side Closed.\n"));
+    EXPECT_TRUE(serverButton->isEnabled());
+
+    serverButton->click();
+    EXPECT_EQ(serverButton->text(), "Set me up as server");
+    EXPECT_EQ(control<QLabel>(w, "lblST")->text(), "Idle");
+    EXPECT_FALSE(w.server().isListening());
+    serverButton->click();
+    EXPECT_TRUE(w.server().isListening());
+    EXPECT_EQ(serverButton->text(), "Close connections");
+}
+
 TEST_F(ServerWindow, EverySenderFollowsTheRecipientRule)
 {
     struct Case {
@@ -256,6 +343,39 @@ TEST_F(ServerWindow, EverySenderFollowsTheRecipientRule)
     expectOnly("\x01"
                "chat;Teacher :/Clear\r\n",
                {0, 1, 2});
+}
+
+TEST_F(ServerWindow, APrivateLineFollowsItsStudentAndReachesNoOneOnceItLeft)
+{
+    chooseStudent(2); // Bo, on socket 1
+    student(1).send(chat::protocol::build(chat::protocol::MessageId::Closed));
+    ASSERT_TRUE(waitUntil([&] { return control<QListWidget>(w(), "lstUsers")->item(2)->text().isEmpty(); }));
+    EXPECT_TRUE(control<QLabel>(w(), "Lblusers")->text().contains("Bo (has left"))
+        << control<QLabel>(w(), "Lblusers")->text().toStdString();
+
+    // A newcomer takes Bo's place and entry.
+    ScriptedStudent di(m_teacher.port(), QStringLiteral("Di"));
+    ASSERT_TRUE(waitUntil([&] { return control<QListWidget>(w(), "lstUsers")->item(2)->text() == "Di"; }));
+    ASSERT_TRUE(di.client.waitForText("Di"));
+    forget();
+    di.client.take();
+
+    auto* me = control<QComboBox>(w(), "TxtMe");
+    me->setEditText("only for Bo");
+    emit me->lineEdit()->returnPressed();
+    m_teacher.window->server().sendToEvery("\x01marker;x\r\n");
+    for (Client* c : {&student(0), &student(2), &di.client}) {
+        ASSERT_TRUE(c->waitForText("marker"));
+        EXPECT_FALSE(c->received.contains("only for Bo"));
+    }
+    EXPECT_TRUE(control<QPlainTextEdit>(w(), "txtChat")->toPlainText().contains("Teacher :only for Bo"));
+
+    // Choosing the newcomer sends to it.
+    chooseStudent(2);
+    me->setEditText("for Di");
+    emit me->lineEdit()->returnPressed();
+    EXPECT_TRUE(di.client.waitForText("\x01"
+                                      "chat;Teacher :for Di\r\n"));
 }
 
 TEST_F(ServerWindow, TheChineseBoxComposesAndEnterSendsAndBackspaceTakesWholeItems)

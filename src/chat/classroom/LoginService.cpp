@@ -31,7 +31,7 @@ bool LoginService::loggedInElsewhere(int socket, const QString& id) const
 {
     for (int j = 0; j < protocol::kPlaces; ++j) {
         const StudentSlot& s = m_panel.at(j);
-        if (j != socket && s.id == id && !s.name.isEmpty() && s.name == m_roster.nickOf(j))
+        if (j != socket && s.id == id && s.join != 0 && s.join == m_roster.joinOf(j))
             return true;
     }
     return false;
@@ -52,6 +52,7 @@ void LoginService::studentId(int socket, const QString& argument)
     m_panel.update(socket, [&](StudentSlot& s) {
         s.name = student->nickname;
         s.id = QString::number(student->id);
+        s.join = m_roster.joinOf(socket);
     });
 }
 

@@ -11,6 +11,9 @@ class Roster {
 public:
     virtual ~Roster() = default;
     virtual QString nickOf(int socket) const = 0;
+    // The join of the student on socket k: unique per join, kept through
+    // renames, 0 while socket k holds no joined student.
+    virtual quint64 joinOf(int socket) const = 0;
     virtual QString teacherNick() const = 0;
 };
 

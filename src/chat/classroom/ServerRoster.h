@@ -10,6 +10,7 @@ class ServerRoster : public Roster {
 public:
     explicit ServerRoster(server::ChatServer& server) : m_server(server) {}
     QString nickOf(int socket) const override { return m_server.dispatcher().nickOf(socket); }
+    quint64 joinOf(int socket) const override { return m_server.dispatcher().joinOf(socket); }
     QString teacherNick() const override { return m_server.users().entry(0); }
 
 private:

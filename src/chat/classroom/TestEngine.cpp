@@ -12,6 +12,7 @@
 
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -119,12 +120,26 @@ void TestEngine::loadRow(const ListRow& row, bool lowerCase)
 
 void TestEngine::startTest()
 {
+    QString error;
+    auto rows = m_lists.rows(m_listTable, &error);
+    // A list with nothing to ask would only tell the class that time is up
+    // and store empty results; a running test goes on untouched.
+    const bool askable =
+        rows && std::any_of(rows->begin(), rows->end(), [](const ListRow& r) { return !r.translations.isEmpty(); });
+    if (m_settings.automatic && !askable) {
+        m_view.showMessage(
+            rows ? QStringLiteral("The test cannot start: the list %1 has no question with a translation to ask.")
+                       .arg(m_listTable)
+                 : QStringLiteral("The test cannot start: the list %1 cannot be read: %2").arg(m_listTable, error));
+        return;
+    }
     m_questionCount = 0;
     m_testWord.clear();
     m_translation.clear();
     for (int k = 0; k < protocol::kPlaces; ++k)
         m_panel.update(k, [](StudentSlot& s) { s.points = s.pointsWrong = 0; });
-    reload();
+    m_current = 0;
+    m_rows = rows ? std::move(*rows) : std::vector<ListRow>{};
     if (!m_settings.automatic) {
         m_stepTimer.stop();
         m_view.showMessage(QStringLiteral("You need to select 'automatic' test first"));
@@ -265,6 +280,7 @@ void TestEngine::step()
 
 void TestEngine::endTest()
 {
+    m_view.showSeconds(QString()); // no countdown figure outlives the test
     const QByteArray over = p::build(
         MessageId::Time2, p::spokenBy(m_roster.teacherNick(), QStringLiteral("That was all, the test is over!")));
     for (int k = 0; k < m_transport.socketCount(); ++k) {
@@ -293,9 +309,9 @@ void TestEngine::storeResults()
     const QDate day = m_today();
     for (int d = 0; d < protocol::kPlaces; ++d) {
         const StudentSlot& s = m_panel.at(d);
-        // A row holds a logged-in student while its name is the nickname of
-        // the connection on that socket.
-        if (s.name.isEmpty() || s.name != m_roster.nickOf(d))
+        // A row holds a logged-in student while the student who logged in
+        // there is still on that socket, under whatever nickname by now.
+        if (s.join == 0 || s.join != m_roster.joinOf(d))
             continue;
         rows.push_back({s.id.toLongLong(), m_listTable, s.pointsWrong, s.points, day, testTypeText()});
     }

@@ -14,6 +14,7 @@ class TestView;
 struct StudentSlot {
     QString name;        // the logged-in student's nickname
     QString id;          // the logged-in student's id
+    quint64 join = 0;    // the join it logged in on (Roster::joinOf); 0: nobody logged in
     QString answer;      // the decoded Chinese answer
     bool open = false;   // takes one answer to the open question
     int points = 0;      // right answers

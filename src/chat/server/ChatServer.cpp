@@ -14,6 +14,7 @@ namespace chat::server {
 namespace {
 const QString kIdleCaption = QStringLiteral("Set me up as server");
 const QString kListeningCaption = QStringLiteral("Close connections");
+const QString kClosedCaption = QStringLiteral("Server");
 } // namespace
 
 ChatServer::ChatServer(ServerView& view, const QString& teacherNick, ChatServerOptions options, QObject* parent)
@@ -25,6 +26,7 @@ ChatServer::ChatServer(ServerView& view, const QString& teacherNick, ChatServerO
     , m_caption(kIdleCaption)
 {
     connect(&m_listener, &QTcpServer::newConnection, this, &ChatServer::acceptPending);
+    connect(&m_listener, &QTcpServer::acceptError, this, &ChatServer::listenerFailed);
     m_reaper.setInterval(m_options.reaperMs);
     connect(&m_reaper, &QTimer::timeout, this, &ChatServer::reap);
     m_reaper.start();
@@ -83,11 +85,12 @@ void ChatServer::acceptPending()
 {
     while (QTcpSocket* socket = m_listener.nextPendingConnection()) {
         if (studentCount() >= m_options.maxStudents) {
+            const QString address = protocol::addressText(socket->peerAddress());
             qCWarning(lcChatServer).nospace()
-                << "Refused a connection from " << protocol::addressText(socket->peerAddress()) << ": all "
-                << m_options.maxStudents << " places are taken";
+                << "Refused a connection from " << address << ": all " << m_options.maxStudents << " places are taken";
             socket->abort();
             socket->deleteLater();
+            emit classFull(address);
             continue;
         }
         const int k = findFreeSocket();
@@ -121,6 +124,17 @@ void ChatServer::acceptPending()
         m_view.setStatus(QStringLiteral("New Connection with ") + c->peerAddress() + QStringLiteral("..."));
         emit studentAccepted(k);
     }
+}
+
+void ChatServer::listenerFailed(QAbstractSocket::SocketError error)
+{
+    qCWarning(lcChatServer).nospace() << "The listening socket failed (" << error
+                                      << "): " << qUtf8Printable(m_listener.errorString());
+    m_view.setStatus(QStringLiteral("Idle"));
+    m_view.appendToPane(Pane::Chat, QStringLiteral("The other Side Closed.\r\n"));
+    m_listener.close();
+    m_caption = kClosedCaption;
+    m_view.setServerCaption(m_caption);
 }
 
 void ChatServer::joinDeadlinePassed(StudentConnection* connection)

@@ -38,7 +38,8 @@ struct ChatServerOptions {
 // Every connection holds one of maxStudents places from its accept on; one
 // over the cap is closed at once. A connection that has not joined within
 // joinDeadlineMs is closed, and so is one that falls outputLimit bytes
-// behind; each refusal and drop goes to the log with the peer's address.
+// behind; each refusal and drop goes to the log with the peer's address,
+// and a refusal for a full class is also signalled (classFull).
 class ChatServer : public QObject, public StudentTransport {
     Q_OBJECT
 public:
@@ -81,9 +82,14 @@ public:
 signals:
     void studentAccepted(int socket);
     void studentGone(int socket);
+    // A student was turned away: all maxStudents places are taken.
+    void classFull(const QString& address);
 
 private:
     void acceptPending();
+    // The listening socket failed (no descriptors or memory left for an
+    // accept): it is closed, and the button reads "Server" until pressed.
+    void listenerFailed(QAbstractSocket::SocketError error);
     int findFreeSocket();
     void joinDeadlinePassed(StudentConnection* connection);
     void connectionGone(StudentConnection* connection);

@@ -38,7 +38,12 @@ bool Dispatcher::isFitNick(const QString& nick)
 
 bool Dispatcher::isJoined(int socket) const
 {
-    return socket >= 0 && socket < int(m_joined.size()) && m_joined[socket];
+    return joinOf(socket) != 0;
+}
+
+quint64 Dispatcher::joinOf(int socket) const
+{
+    return socket >= 0 && socket < int(m_joins.size()) ? m_joins[std::size_t(socket)] : 0;
 }
 
 QString Dispatcher::nickOf(int socket) const
@@ -62,9 +67,9 @@ void Dispatcher::setJoined(int k, bool joined)
 {
     if (k < 0)
         return;
-    if (int(m_joined.size()) <= k)
-        m_joined.resize(k + 1, false);
-    m_joined[k] = joined;
+    if (int(m_joins.size()) <= k)
+        m_joins.resize(std::size_t(k) + 1, 0);
+    m_joins[std::size_t(k)] = joined ? ++m_lastJoin : 0;
 }
 
 void Dispatcher::dispatch(int k, const p::Message& message)

@@ -52,6 +52,10 @@ public:
     QString announcedNick() const { return m_announcedNick; }
 
     bool isJoined(int socket) const;
+    // The join of the student on socket k: a number no other join of this
+    // server shares, 0 while nobody has joined there. It outlives renames,
+    // so it names the student where a place or a nickname cannot.
+    quint64 joinOf(int socket) const;
     QString nickOf(int socket) const;
     Pen fullPen() const { return m_fullPen; }
     Pen miniPen(int socket) const;
@@ -88,7 +92,8 @@ private:
     AnswerHandler* m_answers = nullptr;
 
     QString m_announcedNick;
-    std::vector<bool> m_joined;
+    std::vector<quint64> m_joins; // per socket: joinOf
+    quint64 m_lastJoin = 0;
     Pen m_fullPen;
     std::vector<Pen> m_miniPens;
 };

@@ -6,6 +6,7 @@
 #include "chat/server/ChatServer.h"
 #include "chat/server/Log.h"
 #include "chat/server/NickRules.h"
+#include "chat/server/UserList.h"
 
 namespace chat::server {
 
@@ -18,9 +19,26 @@ const QString kCrLf = QStringLiteral("\r\n");
 
 TeacherChat::TeacherChat(ChatServer& server) : m_server(server) {}
 
+void TeacherChat::sendToEntry(int entry)
+{
+    Choice c;
+    if (entry > 0) {
+        c.socket = UserList::socketOfEntry(entry);
+        c.join = m_server.dispatcher().joinOf(c.socket);
+    }
+    m_chosen = c;
+}
+
 int TeacherChat::chosenSocket() const
 {
-    return m_chosenEntry && *m_chosenEntry > 0 ? *m_chosenEntry - 1 : -1;
+    if (!m_chosen || m_chosen->join == 0 || m_server.dispatcher().joinOf(m_chosen->socket) != m_chosen->join)
+        return -1;
+    return m_chosen->socket;
+}
+
+bool TeacherChat::chosenHasLeft() const
+{
+    return m_chosen && m_chosen->join != 0 && chosenSocket() < 0;
 }
 
 void TeacherChat::byRule(const QByteArray& message)
@@ -29,8 +47,7 @@ void TeacherChat::byRule(const QByteArray& message)
         m_server.sendToEvery(message);
         return;
     }
-    const int k = chosenSocket();
-    if (k >= 0 && m_server.dispatcher().isJoined(k))
+    if (const int k = chosenSocket(); k >= 0)
         m_server.send(k, message);
 }
 

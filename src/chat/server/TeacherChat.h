@@ -16,20 +16,26 @@ class ChatServer;
 // effects always happen.
 //
 // Recipient rule: to everyone, or, while one student is chosen, to the
-// student of that user-list entry only (entry k + 1 is socket k); with the
-// teacher's own entry or no entry chosen, nobody. Chat lines of every kind
-// and pen strokes follow the rule, so a line meant for one student never
-// reaches the others; pen colour, typed width and "clear" go to everyone.
+// student who held that user-list entry when it was chosen (entry k + 1 is
+// socket k); with the teacher's own entry or no entry chosen, nobody. The
+// choice is the student, not the place: once that student has left, lines
+// go to nobody, even when a newcomer takes the place. Chat lines of every
+// kind and pen strokes follow the rule, so a line meant for one student
+// never reaches the others; pen colour, typed width and "clear" go to
+// everyone.
 class TeacherChat {
 public:
     explicit TeacherChat(ChatServer& server);
 
-    void sendToAll() { m_chosenEntry.reset(); }
+    void sendToAll() { m_chosen.reset(); }
     // entry: the chosen user-list entry, -1 for none.
-    void sendToEntry(int entry) { m_chosenEntry = entry; }
-    bool sendsToAll() const { return !m_chosenEntry; }
-    // The socket a chosen entry names, -1 for nobody (the rule sends to all).
+    void sendToEntry(int entry);
+    bool sendsToAll() const { return !m_chosen; }
+    // The socket of the chosen student, -1 for nobody (also once it has
+    // left, and while the rule sends to all).
     int chosenSocket() const;
+    // A student was chosen and has left since.
+    bool chosenHasLeft() const;
 
     // Each sends its message and returns the teacher's own pane line (with
     // its line end). `shown` is the composed text the pane shows.
@@ -69,8 +75,13 @@ public:
 private:
     void byRule(const QByteArray& message);
 
+    struct Choice {
+        int socket = -1;  // -1: the teacher's own entry or none
+        quint64 join = 0; // Dispatcher::joinOf when it was chosen
+    };
+
     ChatServer& m_server;
-    std::optional<int> m_chosenEntry;
+    std::optional<Choice> m_chosen;
     QString m_previousNick;
 };
 

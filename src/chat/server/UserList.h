@@ -17,6 +17,7 @@ public:
     explicit UserList(const QString& teacherNick = {});
 
     static int entryOfSocket(int socket) { return socket + 1; }
+    static int socketOfEntry(int entry) { return entry - 1; }
 
     int size() const { return int(m_entries.size()); }
     const QStringList& entries() const { return m_entries; }

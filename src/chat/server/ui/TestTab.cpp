@@ -393,4 +393,10 @@ void TestTab::teacherNote(const QString& text)
     pass(m_hooks.teacherNote, text);
 }
 
+void TestTab::resultsStored(int rows)
+{
+    pass(m_hooks.showStatus, rows == 1 ? QStringLiteral("Test over: the results of 1 student were stored")
+                                       : QStringLiteral("Test over: the results of %1 students were stored").arg(rows));
+}
+
 } // namespace chat::server

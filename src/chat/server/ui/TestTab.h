@@ -31,6 +31,7 @@ class TestTab : public QWidget, public classroom::TestView {
 public:
     struct Hooks {
         std::function<void(const QString&)> showSeconds; // status-bar panel 5
+        std::function<void(const QString&)> showStatus;  // the same panel: what a test's end stored
         std::function<void(const QString&)> speak;
         std::function<void(const QString&)> showMessage;
         std::function<void(const QString&)> teacherNote;
@@ -59,6 +60,7 @@ public:
     void speak(const QString& word) override;
     void showMessage(const QString& text) override;
     void teacherNote(const QString& text) override;
+    void resultsStored(int rows) override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -95,11 +95,16 @@ void frmMain::wire()
     connect(m_ui->ChooseSend[1], &QRadioButton::toggled, this, [this](bool on) {
         if (!on)
             return;
+        const QListWidgetItem* current = m_ui->lstUsers->currentItem();
+        m_recipient = current ? current->text() : QString();
         m_teacher->sendToEntry(m_ui->lstUsers->currentRow());
         m_ui->SSTab1->setCurrentIndex(1);
     });
     connect(m_ui->lstUsers, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* item) { userClicked(m_ui->lstUsers->row(item)); });
+    connect(m_server.get(), &ChatServer::classFull, this, [this](const QString& address) {
+        m_ui->StatusBar1[4]->setText(QStringLiteral("The class is full: a student at %1 was turned away").arg(address));
+    });
 
     auto* clock = new QTimer(this);
     clock->setInterval(1000);
@@ -279,6 +284,8 @@ void frmMain::resetStudent(int socket)
         m_ui->LblStudent[socket]->clear();
         m_ui->StudentPicMini[socket]->clear();
     }
+    if (m_ui->ChooseSend[1]->isChecked() && m_teacher && m_teacher->chosenHasLeft())
+        m_ui->Lblusers->setText(QStringLiteral("Sending to user: %1 (has left: lines reach no one)").arg(m_recipient));
     if (studentLeft)
         studentLeft(socket);
 }
@@ -379,6 +386,7 @@ void frmMain::userClicked(int entry)
     m_ui->LblStudent[m_selectedMiniBox]->setText(name);
     if (!m_ui->ChooseSend[1]->isChecked())
         return;
+    m_recipient = name;
     m_ui->Lblusers->setText(QStringLiteral("Sending to user: ") + name);
     m_teacher->sendToEntry(entry);
 }

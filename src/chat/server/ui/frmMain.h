@@ -151,6 +151,7 @@ private:
     ServerSettings::Record m_record;
     int m_selectedMiniBox = 0;
     QString m_nickTag;           // the nickname as last confirmed (txtNick's Tag)
+    QString m_recipient;         // the student last chosen in the list
     bool m_strokeStarts = false; // the next piece of picME is a press
     widgets::SpeechPanel* m_speech = nullptr;
     common::BoardTab* m_board = nullptr;

@@ -22,6 +22,7 @@ void frmMain::buildTests()
 {
     TestTab::Hooks hooks;
     hooks.showSeconds = [this](const QString& text) { m_ui->StatusBar1[4]->setText(text); };
+    hooks.showStatus = hooks.showSeconds;
     hooks.speak = [this](const QString& word) { m_speech->speakText(word); };
     hooks.showMessage = [this](const QString& text) {
         if (context().dialogs)
