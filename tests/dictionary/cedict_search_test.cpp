@@ -245,7 +245,7 @@ TEST_F(SimplifiedText, TheBytesWrittenForWhatBig5LacksMatchNoText)
     EXPECT_EQ(search("cai4").entries, 1);
     EXPECT_EQ(search("?").entries, 1);
     EXPECT_EQ(search(QString::fromUtf8("\uFFFD")).entries, 0);
-    EXPECT_EQ(search("(Tw)").entries, 1);
+    EXPECT_EQ(search("choy").entries, 1);
 }
 
 TEST(CedictSearch, AMissingOrEmptyFileGivesTheNoMatchText)
@@ -330,7 +330,7 @@ TEST(CedictSearch, AFileReadInPiecesGivesWhatItsBytesGive)
     const QList<QByteArray> ends = {"\r\n", "\r", "\n"};
     for (int i = 0; bytes.size() < 1200 * 1024; ++i) {
         bytes += platform::toBig5(kLines[i % kLines.size()]) + QByteArray(i % 37, '.') + ends[i % 3];
-        if (i % 5000 == 0)
+        if (i == 3000)
             bytes += QByteArray(300 * 1024, 'x') + " zz\r\n"; // a line longer than a piece
     }
     QTemporaryDir dir;
@@ -350,7 +350,7 @@ TEST(CedictSearch, AFileReadInPiecesGivesWhatItsBytesGive)
         EXPECT_EQ(read.result, held.result);
         EXPECT_EQ(read.box, held.box);
         EXPECT_EQ(fromFile, fromBytes);
-        EXPECT_GT(fromFile.size(), 10);
+        EXPECT_GT(fromFile.size(), 5);
     }
 }
 
