@@ -386,4 +386,21 @@ TEST(CedictSearch, FullDictionaryOfTheProgramFolder)
     for (qsizetype i = 1; i < headwords; ++i)
         EXPECT_LT(bytes.indexOf(lines[i].chopped(1)), bytes.indexOf(lines[i - 1].chopped(1)));
     EXPECT_TRUE(shui.box.endsWith("****** Search completed ******"));
+
+    // Copied simplified text, through the shipped character database: the
+    // headwords of its traditional form, and no line for a "?".
+    const QString characters = QDir(QStringLiteral(VELMORA_BUILD_TREE "/bin")).filePath("Zozazad.era");
+    if (!QFile::exists(characters))
+        return;
+    const auto db = platform::Database::open(characters, nullptr);
+    ASSERT_TRUE(db);
+    for (const QString& copied : {QStringLiteral("学习"), QStringLiteral("们"), QStringLiteral("那么")}) {
+        SCOPED_TRACE(copied.toStdString());
+        const QString traditional = CedictSearch::traditionalOf(copied, dictionary::CharacterDatabase(*db));
+        const auto found = CedictSearch::run(path, traditional);
+        EXPECT_TRUE(found.result.startsWith(platform::toBig5(traditional) + ' '))
+            << found.result.left(200).toStdString();
+        EXPECT_LT(found.entries, 100);
+        EXPECT_FALSE(found.result.contains('?'));
+    }
 }
