@@ -179,8 +179,7 @@ bool scanFile(const QString& path, Scan& scan)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return false;
-    constexpr qsizetype kPiece = 256 * 1024;
-    QByteArray buffer(kPiece, Qt::Uninitialized);
+    QByteArray buffer(CedictSearch::kReadPiece, Qt::Uninitialized);
     qsizetype filled = 0;
     for (;;) {
         if (filled == buffer.size())

@@ -35,6 +35,8 @@ public:
     static constexpr qsizetype kShownLimit = 30000;
     // The progress view is refreshed after every this many lines.
     static constexpr qint64 kProgressEvery = 2000;
+    // The file is read this many bytes at a time (more for a longer line).
+    static constexpr qsizetype kReadPiece = 256 * 1024;
 
     // Called while the search runs with the progress view's text.
     using Progress = std::function<void(const QString& view)>;

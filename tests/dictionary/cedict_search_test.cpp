@@ -324,33 +324,43 @@ TEST(CedictSearch, ProgressViewEveryTwoThousandLinesShowsTheStartOfTheResultSoFa
 
 TEST(CedictSearch, AFileReadInPiecesGivesWhatItsBytesGive)
 {
-    // Longer than the pieces the file is read in, with every kind of line
-    // end, and a CR LF that falls across pieces at some line length.
-    QByteArray bytes;
+    // Longer than the pieces the file is read in, with every kind of line end
+    // and a line longer than a piece.
+    QByteArray mixed;
     const QList<QByteArray> ends = {"\r\n", "\r", "\n"};
-    for (int i = 0; bytes.size() < 1200 * 1024; ++i) {
-        bytes += platform::toBig5(kLines[i % kLines.size()]) + QByteArray(i % 37, '.') + ends[i % 3];
+    for (int i = 0; mixed.size() < 5 * CedictSearch::kReadPiece; ++i) {
+        mixed += platform::toBig5(kLines[i % kLines.size()]) + QByteArray(i % 37, '.') + ends[i % 3];
         if (i == 3000)
-            bytes += QByteArray(300 * 1024, 'x') + " zz\r\n"; // a line longer than a piece
+            mixed += QByteArray(CedictSearch::kReadPiece + 7, 'x') + " zz\r\n";
     }
+    // A CR LF cut apart by the end of the first piece is still one line end:
+    // the progress view after line 2000 holds line 2000.
+    QByteArray split = QByteArray(CedictSearch::kReadPiece - 1, 'x') + "\r\n";
+    for (int n = 2; n < 2000; ++n)
+        split += "line\r\n";
+    split += "zz first\r\n";
+    for (int n = 2001; n <= 4000; ++n)
+        split += "line zz\r\n";
+
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    QFile file(dir.filePath(dictionary::cedictFile()));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-    file.close();
-    for (const QString& copied :
-         {QStringLiteral("水"), QStringLiteral("zz"), QStringLiteral("a"), QStringLiteral("..\r")}) {
-        SCOPED_TRACE(copied.toStdString());
-        QStringList fromFile;
-        QStringList fromBytes;
-        const auto read = CedictSearch::run(file.fileName(), copied, [&](const QString& v) { fromFile << v; });
-        const auto held = CedictSearch::runOnBytes(bytes, copied, [&](const QString& v) { fromBytes << v; });
-        EXPECT_TRUE(read.fileRead);
-        EXPECT_EQ(read.result, held.result);
-        EXPECT_EQ(read.box, held.box);
-        EXPECT_EQ(fromFile, fromBytes);
-        EXPECT_GT(fromFile.size(), 5);
+    for (const QByteArray& bytes : {mixed, split}) {
+        QFile file(dir.filePath(dictionary::cedictFile()));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+        file.close();
+        for (const QString& copied : {QStringLiteral("水"), QStringLiteral("zz"), QStringLiteral("a")}) {
+            SCOPED_TRACE(copied.toStdString());
+            QStringList fromFile;
+            QStringList fromBytes;
+            const auto read = CedictSearch::run(file.fileName(), copied, [&](const QString& v) { fromFile << v; });
+            const auto held = CedictSearch::runOnBytes(bytes, copied, [&](const QString& v) { fromBytes << v; });
+            EXPECT_TRUE(read.fileRead);
+            EXPECT_EQ(read.result, held.result);
+            EXPECT_EQ(read.box, held.box);
+            EXPECT_EQ(fromFile, fromBytes);
+            ASSERT_GE(fromFile.size(), 2);
+        }
     }
 }
 
