@@ -1,6 +1,10 @@
 // The "Auto Lookup" search over the full cedict.b5 of the program folder (the
 // search alone, without a progress view) beside grep -F on the same file as a
-// whole process, in the same run. Goal: the search is no slower than grep.
+// whole process, in the same run, and over the file repeated 10 times (the
+// argument: the cost should grow with the file, and the memory should not).
+// Goal: the search is no slower than grep.
+// "--once WORD" runs one search of the shipped file and prints its count: the
+// first search of a session, to time as a whole process beside grep -F.
 // The folder is VELMORA_PROGRAM_DIR from the environment, else the build's own.
 #include "dictionary/CedictSearch.h"
 #include "dictionary/DictionaryFiles.h"
@@ -9,10 +13,12 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -23,13 +29,20 @@ using dictionary::CedictSearch;
 namespace {
 
 QString g_path;
-QString g_out; // grep writes its lines here: with /dev/null it would stop at the first
+QString g_tenfold; // the file ten times over
+QString g_out;     // grep writes its lines here: with /dev/null it would stop at the first
+
+const QString& pathOf(const benchmark::State& state)
+{
+    return state.range(0) == 10 ? g_tenfold : g_path;
+}
 
 void Search(benchmark::State& state, const QString& word)
 {
+    const QString& path = pathOf(state);
     int entries = 0;
     for (auto _ : state) {
-        const auto outcome = CedictSearch::run(g_path, word);
+        const auto outcome = CedictSearch::run(path, word);
         entries = outcome.entries;
         benchmark::DoNotOptimize(outcome);
     }
@@ -39,7 +52,7 @@ void Search(benchmark::State& state, const QString& word)
 void Grep(benchmark::State& state, const QString& word)
 {
     const QByteArray pattern = platform::toBig5(word);
-    const QByteArray file = QFile::encodeName(g_path);
+    const QByteArray file = QFile::encodeName(pathOf(state));
     const QByteArray out = QFile::encodeName(g_out);
     // Bytes, not the locale's characters: grep's fastest path.
     char cLocale[] = "LC_ALL=C";
@@ -86,10 +99,10 @@ void GrepShui(benchmark::State& s)
 
 } // namespace
 
-BENCHMARK(SearchWater)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(GrepWater)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(SearchShui)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(GrepShui)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(SearchWater)->Unit(benchmark::kMillisecond)->UseRealTime()->Arg(1)->Arg(10);
+BENCHMARK(GrepWater)->Unit(benchmark::kMillisecond)->UseRealTime()->Arg(1)->Arg(10);
+BENCHMARK(SearchShui)->Unit(benchmark::kMillisecond)->UseRealTime()->Arg(1)->Arg(10);
+BENCHMARK(GrepShui)->Unit(benchmark::kMillisecond)->UseRealTime()->Arg(1)->Arg(10);
 
 int main(int argc, char** argv)
 {
@@ -101,6 +114,23 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "no %s\n", qPrintable(g_path));
         return 1;
     }
+    if (argc == 3 && std::strcmp(argv[1], "--once") == 0) {
+        const auto outcome = CedictSearch::run(g_path, QString::fromLocal8Bit(argv[2]));
+        std::printf("%d\n", outcome.entries);
+        return 0;
+    }
+    QTemporaryDir scratch;
+    QFile tenfold(scratch.filePath(QStringLiteral("tenfold.b5")));
+    QFile source(g_path);
+    if (!scratch.isValid() || !tenfold.open(QIODevice::WriteOnly) || !source.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "cannot write the tenfold file\n");
+        return 1;
+    }
+    const QByteArray bytes = source.readAll();
+    for (int i = 0; i < 10; ++i)
+        tenfold.write(bytes);
+    tenfold.close();
+    g_tenfold = tenfold.fileName();
     QTemporaryFile out;
     if (!out.open()) {
         std::fprintf(stderr, "no temporary file for grep's output\n");

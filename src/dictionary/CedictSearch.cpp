@@ -1,9 +1,12 @@
 #include "dictionary/CedictSearch.h"
 
+#include "dictionary/CharacterCode.h"
+#include "dictionary/CharacterDatabase.h"
 #include "platform/Big5.h"
 
 #include <QByteArrayView>
 #include <QFile>
+#include <QHash>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -17,25 +20,28 @@ bool isBreak(char c)
     return c == '\r' || c == '\n';
 }
 
-// One pass over the file. The search text is looked for in the whole file at
+// One pass over the file, fed a piece at a time; each piece ends at a line's
+// end (or the file's). The search text is looked for in the whole piece at
 // once, not line by line, so lines without it cost no more than the search
 // itself; lines are counted only when a progress view wants their numbers.
+// The lines taken are copied out, so a piece's memory can be used again.
 class Scan {
 public:
-    Scan(QByteArrayView file, QByteArrayView needle, const CedictSearch::Progress& progress)
-        : m_data(file.data())
-        , m_size(file.size())
-        , m_needle(needle)
+    Scan(QByteArrayView needle, const CedictSearch::Progress& progress)
+        : m_needle(needle)
         , m_progress(progress)
+        // No line holds a line break, and an empty text would match nothing.
+        , m_searchable(!needle.isEmpty() && !needle.contains('\r') && !needle.contains('\n'))
     {
     }
 
-    QByteArray run()
+    void feed(QByteArrayView piece)
     {
-        // No line holds a line break, and an empty text would match nothing.
-        const bool searchable = !m_needle.isEmpty() && !m_needle.contains('\r') && !m_needle.contains('\n');
+        m_data = piece.data();
+        m_size = piece.size();
+        m_pos = 0;
         while (m_pos < m_size) {
-            const qsizetype hit = (searchable && !full()) ? find() : -1;
+            const qsizetype hit = (m_searchable && !full()) ? find() : -1;
             if (hit < 0) {
                 passLines(m_size);
                 break;
@@ -49,12 +55,11 @@ public:
             m_pos = pastBreak(end);
             lineDone();
         }
-        return assemble(-1);
     }
 
-private:
-    using Span = std::pair<qsizetype, qsizetype>; // start and length of a line
+    QByteArray result() const { return assemble(-1); }
 
+private:
     bool full() const { return m_taken >= CedictSearch::kResultLimit; }
 
     qsizetype find() const
@@ -109,7 +114,7 @@ private:
         const bool headword = hit == start && start + m < end && m_data[start + m] == ' ';
         if (!headword && !startsCharacter(start, hit))
             return;
-        (headword ? m_headwords : m_others).emplace_back(start, end - start);
+        (headword ? m_headwords : m_others).emplace_back(m_data + start, end - start);
         m_taken += end - start + 2;
     }
 
@@ -129,31 +134,72 @@ private:
     {
         QByteArray text;
         text.reserve(limit < 0 ? m_taken : std::min(limit, m_taken));
-        const auto add = [&](const Span& line) {
+        const auto add = [&](const QByteArray& line) {
             if (limit >= 0 && text.size() >= limit)
                 return;
-            text.append(m_data + line.first, line.second);
+            text.append(line);
             text.append("\r\n", 2);
         };
         for (auto it = m_headwords.rbegin(); it != m_headwords.rend(); ++it)
             add(*it);
-        for (const Span& line : m_others)
+        for (const QByteArray& line : m_others)
             add(line);
         if (limit >= 0 && text.size() > limit)
             text.truncate(limit);
         return text;
     }
 
-    const char* m_data;
-    qsizetype m_size;
     QByteArrayView m_needle;
     const CedictSearch::Progress& m_progress;
+    bool m_searchable;
+    const char* m_data = nullptr;
+    qsizetype m_size = 0;
     qsizetype m_pos = 0;
     qint64 m_line = 0;
     qsizetype m_taken = 0;
-    std::vector<Span> m_headwords;
-    std::vector<Span> m_others;
+    std::vector<QByteArray> m_headwords;
+    std::vector<QByteArray> m_others;
 };
+
+// Where the bytes read so far may be cut: after the last line end that is
+// known whole (a CR at the very end may yet be followed by its LF).
+qsizetype lastLineEnd(const char* data, qsizetype size)
+{
+    for (qsizetype i = size - 1; i >= 0; --i) {
+        if (data[i] == '\n' || (data[i] == '\r' && i + 1 < size))
+            return i + 1;
+    }
+    return 0;
+}
+
+// Reads the file a piece at a time into one buffer, as grep does: the cost
+// follows the file's size and the memory does not.
+bool scanFile(const QString& path, Scan& scan)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return false;
+    QByteArray buffer(CedictSearch::kReadPiece, Qt::Uninitialized);
+    qsizetype filled = 0;
+    for (;;) {
+        if (filled == buffer.size())
+            buffer.resize(buffer.size() * 2); // a line longer than the buffer
+        const qint64 got = file.read(buffer.data() + filled, buffer.size() - filled);
+        if (got < 0)
+            return false;
+        if (got == 0) {
+            scan.feed(QByteArrayView(buffer.constData(), filled));
+            return true;
+        }
+        filled += got;
+        const qsizetype cut = lastLineEnd(buffer.constData(), filled);
+        if (cut == 0)
+            continue;
+        scan.feed(QByteArrayView(buffer.constData(), cut));
+        std::memmove(buffer.data(), buffer.constData() + cut, size_t(filled - cut));
+        filled -= cut;
+    }
+}
 
 // A pure ASCII text is searched in lower case (A to Z only); any other as it is.
 QByteArray lowerCasedIfAscii(QByteArray text)
@@ -173,7 +219,9 @@ QByteArray lowerCasedIfAscii(QByteArray text)
 
 QByteArray CedictSearch::findLines(const QByteArray& file, const QByteArray& searchText, const Progress& progress)
 {
-    return Scan(file, searchText, progress).run();
+    Scan scan(searchText, progress);
+    scan.feed(file);
+    return scan.result();
 }
 
 QByteArray CedictSearch::searchTextOf(const QString& copied)
@@ -181,36 +229,80 @@ QByteArray CedictSearch::searchTextOf(const QString& copied)
     return lowerCasedIfAscii(platform::toBig5(copied));
 }
 
-CedictOutcome CedictSearch::runOnBytes(const QByteArray& file, const QString& copied, const Progress& progress)
+QString CedictSearch::traditionalOf(const QString& text, const CharacterDatabase& characters)
+{
+    QString out;
+    out.reserve(text.size());
+    QHash<char16_t, QChar> known;
+    for (const QChar c : text) {
+        const char16_t unit = c.unicode();
+        // ASCII and surrogates have no rows; a character without a traditional
+        // form of its own stays as it is.
+        if (unit < 0x80 || c.isSurrogate()) {
+            out += c;
+            continue;
+        }
+        auto it = known.find(unit);
+        if (it == known.end()) {
+            QChar form = c;
+            if (const auto row = characters.byCode(codeOf(unit))) {
+                if (const auto traditional = unitOfCode(row->traditionellform.trimmed()))
+                    form = QChar(*traditional);
+            }
+            it = known.insert(unit, form);
+        }
+        out += *it;
+    }
+    return out;
+}
+
+namespace {
+
+// Everything but reading the file: the search text, the scan, the texts shown.
+CedictOutcome searchWith(const QString& copied, const std::function<bool(Scan&)>& read,
+                         const CedictSearch::Progress& progress)
 {
     CedictOutcome outcome;
-    const QByteArray big5 = platform::toBig5(copied);
+    bool whole = true;
+    const QByteArray big5 = platform::toBig5(copied, &whole);
     outcome.shownText = platform::fromBig5(big5);
     outcome.searchText = lowerCasedIfAscii(big5);
-    outcome.result = findLines(file, outcome.searchText, progress);
+    // A character Big5 lacks stands as "?" in the texts, but it is in no line
+    // of the file: such a text matches nothing, never a "?".
+    Scan scan(whole ? QByteArrayView(outcome.searchText) : QByteArrayView(), progress);
+    outcome.fileRead = read(scan);
+    outcome.result = scan.result();
     if (outcome.result.isEmpty()) {
-        outcome.box = noMatchText(outcome.shownText);
+        outcome.box = CedictSearch::noMatchText(outcome.shownText);
     } else {
         // A line cut off by the limit has lost its line feed and is no entry.
-        const QByteArray shown = outcome.result.left(kShownLimit);
+        const QByteArray shown = outcome.result.left(CedictSearch::kShownLimit);
         outcome.entries = int(shown.count('\n'));
-        outcome.box = platform::fromBig5(shown) + completedMarker();
+        outcome.box = platform::fromBig5(shown) + CedictSearch::completedMarker();
     }
-    outcome.title = completedTitle(outcome.entries, outcome.shownText);
+    outcome.title = CedictSearch::completedTitle(outcome.entries, outcome.shownText);
+    return outcome;
+}
+
+} // namespace
+
+CedictOutcome CedictSearch::runOnBytes(const QByteArray& file, const QString& copied, const Progress& progress)
+{
+    CedictOutcome outcome = searchWith(
+        copied,
+        [&file](Scan& scan) {
+            scan.feed(file);
+            return true;
+        },
+        progress);
+    outcome.fileRead = false;
     return outcome;
 }
 
 CedictOutcome CedictSearch::run(const QString& path, const QString& copied, const Progress& progress)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return runOnBytes({}, copied, progress);
-    // Read whole in one go: faster than mapping it, whose page faults cost
-    // more than the copy.
-    const QByteArray bytes = file.readAll();
-    CedictOutcome outcome = runOnBytes(bytes, copied, progress);
-    outcome.fileRead = true;
-    return outcome;
+    return searchWith(
+        copied, [&path](Scan& scan) { return scanFile(path, scan); }, progress);
 }
 
 QString CedictSearch::searchingTitle(const QString& shown)

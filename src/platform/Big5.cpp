@@ -24,8 +24,10 @@ qsizetype utf8Length(unsigned char lead)
 
 } // namespace
 
-QByteArray toBig5(const QString& text)
+QByteArray toBig5(const QString& text, bool* whole)
 {
+    if (whole)
+        *whole = true;
     if (text.isEmpty())
         return {};
     // A lone surrogate turns into U+FFFD here, which Big5 lacks: "?" as well.
@@ -34,8 +36,12 @@ QByteArray toBig5(const QString& text)
     if (cd == reinterpret_cast<iconv_t>(-1)) {
         // No Big5 table: ASCII passes, everything else is unwritable.
         QByteArray out;
-        for (qsizetype i = 0; i < in.size(); i += utf8Length(static_cast<unsigned char>(in[i])))
-            out += static_cast<unsigned char>(in[i]) < 0x80 ? in[i] : '?';
+        for (qsizetype i = 0; i < in.size(); i += utf8Length(static_cast<unsigned char>(in[i]))) {
+            const bool ascii = static_cast<unsigned char>(in[i]) < 0x80;
+            out += ascii ? in[i] : '?';
+            if (!ascii && whole)
+                *whole = false;
+        }
         return out;
     }
     char* inPtr = in.data();
@@ -55,6 +61,8 @@ QByteArray toBig5(const QString& text)
         inLeft -= skip;
         *outPtr++ = '?';
         --outLeft;
+        if (whole)
+            *whole = false;
         iconv(cd, nullptr, nullptr, nullptr, nullptr);
     }
     out.truncate(out.size() - static_cast<qsizetype>(outLeft));

@@ -2,7 +2,11 @@
 // what order, the byte limits, the progress view, the texts it shows, and
 // the three kinds of line end.
 #include "dictionary/CedictSearch.h"
+#include "dictionary/CharacterCode.h"
+#include "dictionary/CharacterDatabase.h"
+#include "dictionary/DatabaseHelpers.h"
 #include "dictionary/DictionaryFiles.h"
+#include "dictionary/Schemas.h"
 #include "platform/Big5.h"
 
 #include <QDir>
@@ -146,14 +150,102 @@ TEST(CedictSearch, ShowsTheResultWithItsMarkerAndCountsTheEntriesInTheTitle)
     EXPECT_EQ(CedictSearch::searchingTitle("水"), " Searching CEDICT for { 水 }");
 }
 
-TEST(CedictSearch, CharactersBig5LacksBecomeQuestionMarksInTheSearchAndTheTexts)
+TEST(CedictSearch, CharactersBig5LacksShowAsQuestionMarksButMatchNoLine)
 {
-    const auto outcome = CedictSearch::runOnBytes(joined(kLines, "\r\n"), QString::fromUtf8("水한😀"));
+    // A file an older builder wrote: "?" stood for what Big5 lacks.
+    QStringList lines = kLines;
+    lines << QStringLiteral("?? ?? [xx] /written for two characters Big5 lacks/")
+          << QStringLiteral("水?? [shui3 xx] /water and what Big5 lacks/");
+    const auto outcome = CedictSearch::runOnBytes(joined(lines, "\r\n"), QString::fromUtf8("水한😀"));
     EXPECT_EQ(outcome.searchText, platform::toBig5("水") + "??");
     EXPECT_EQ(outcome.shownText, "水??");
+    EXPECT_EQ(outcome.result, QByteArray());
     EXPECT_EQ(outcome.box, "------ No matching entries in CEDICT for  { 水?? }");
+    // A "?" that was copied is a "?" and finds its line.
+    EXPECT_EQ(CedictSearch::runOnBytes(joined(lines, "\r\n"), "??").entries, 2);
     // Not pure ASCII once a character is Big5: nothing is lower-cased.
     EXPECT_EQ(CedictSearch::searchTextOf("水A"), platform::toBig5("水") + "A");
+}
+
+// A character database with the forms of a few characters, and a file with
+// the traditional headwords, as the builder writes them.
+class SimplifiedText : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        m_db = dictionarytest::create(m_dir, "Zozazad.era", dictionary::characterDatabaseSchema());
+        ASSERT_TRUE(m_db);
+        const struct {
+            char16_t ch;
+            char16_t simplified;
+            char16_t traditional;
+        } rows[] = {
+            {u'学', 0, u'學'}, {u'學', u'学', 0}, {u'习', 0, u'習'}, {u'習', u'习', 0},
+            {u'们', 0, u'們'}, {u'們', u'们', 0}, {u'我', 0, 0},     {u'了', 0, 0},
+        };
+        int id = 0;
+        for (const auto& r : rows) {
+            const auto code = [](char16_t c) { return c ? QVariant(dictionary::codeOf(c)) : QVariant(); };
+            dictionarytest::exec(
+                *m_db, "INSERT INTO chinese VALUES (?, ?, ?, ?, ?, '9.0', 2, NULL)",
+                {dictionary::numberOf(r.ch), ++id, dictionary::codeOf(r.ch), code(r.simplified), code(r.traditional)});
+        }
+        m_path = m_dir.filePath(dictionary::cedictFile());
+        QFile file(m_path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        // The old builder's "?" lines stand beside the real ones.
+        const QByteArray unwritable("\xff\xff");
+        file.write(platform::toBig5("學習 [xue2 xi2] /to learn; to study/") + "\r\n"
+                   + platform::toBig5("我們 [wo3 men5] /we; us; ourselves; our/") + "\r\n"
+                   + platform::toBig5("了 [le5] /(completed action marker)/") + "\r\n"
+                   + "?? [xx] /a line with a question mark for each character/\r\n"
+                   + platform::toBig5("們 [men5] /plural marker/") + "\r\n" + "A" + unwritable
+                   + platform::toBig5(" [A cai4] /(Tw) A-choy/") + "\r\n");
+    }
+
+    dictionary::CedictOutcome search(const QString& copied) const
+    {
+        return CedictSearch::run(m_path, CedictSearch::traditionalOf(copied, dictionary::CharacterDatabase(*m_db)));
+    }
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<platform::Database> m_db;
+    QString m_path;
+};
+
+TEST_F(SimplifiedText, IsSearchedInItsTraditionalForm)
+{
+    struct Case {
+        QString copied;
+        QString searched;
+        int entries;
+    };
+    const std::vector<Case> cases = {
+        {"学习", "學習", 1},   {"们", "們", 2},
+        {"我们", "我們", 1},   {"學习", "學習", 1}, // mixed forms
+        {"了", "了", 1},                            // no traditional form of its own
+        {"学习 ", "學習 ", 1}, {"to learn", "to learn", 1},
+        {"学한", "學?", 0}, // still no Big5: no "?" line answers it
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.copied.toStdString());
+        const auto outcome = search(c.copied);
+        EXPECT_EQ(outcome.shownText, c.searched);
+        EXPECT_EQ(outcome.entries, c.entries);
+        EXPECT_FALSE(outcome.result.contains("??"));
+    }
+    EXPECT_EQ(search("学习").title, "  SEARCH COMPLETED:  One matching entry for  { 學習 }");
+}
+
+TEST_F(SimplifiedText, TheBytesWrittenForWhatBig5LacksMatchNoText)
+{
+    // The pair after "A" is no character a copied text can hold; the text
+    // around it is found as usual.
+    EXPECT_EQ(search("cai4").entries, 1);
+    EXPECT_EQ(search("?").entries, 1);
+    EXPECT_EQ(search(QString::fromUtf8("\uFFFD")).entries, 0);
+    EXPECT_EQ(search("choy").entries, 1);
 }
 
 TEST(CedictSearch, AMissingOrEmptyFileGivesTheNoMatchText)
@@ -230,6 +322,48 @@ TEST(CedictSearch, ProgressViewEveryTwoThousandLinesShowsTheStartOfTheResultSoFa
     EXPECT_EQ(calls, 2);
 }
 
+TEST(CedictSearch, AFileReadInPiecesGivesWhatItsBytesGive)
+{
+    // Longer than the pieces the file is read in, with every kind of line end
+    // and a line longer than a piece.
+    QByteArray mixed;
+    const QList<QByteArray> ends = {"\r\n", "\r", "\n"};
+    for (int i = 0; mixed.size() < 5 * CedictSearch::kReadPiece; ++i) {
+        mixed += platform::toBig5(kLines[i % kLines.size()]) + QByteArray(i % 37, '.') + ends[i % 3];
+        if (i == 3000)
+            mixed += QByteArray(CedictSearch::kReadPiece + 7, 'x') + " zz\r\n";
+    }
+    // A CR LF cut apart by the end of the first piece is still one line end:
+    // the progress view after line 2000 holds line 2000.
+    QByteArray split = QByteArray(CedictSearch::kReadPiece - 1, 'x') + "\r\n";
+    for (int n = 2; n < 2000; ++n)
+        split += "line\r\n";
+    split += "zz first\r\n";
+    for (int n = 2001; n <= 4000; ++n)
+        split += "line zz\r\n";
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const QByteArray& bytes : {mixed, split}) {
+        QFile file(dir.filePath(dictionary::cedictFile()));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+        file.close();
+        for (const QString& copied : {QStringLiteral("水"), QStringLiteral("zz"), QStringLiteral("a")}) {
+            SCOPED_TRACE(copied.toStdString());
+            QStringList fromFile;
+            QStringList fromBytes;
+            const auto read = CedictSearch::run(file.fileName(), copied, [&](const QString& v) { fromFile << v; });
+            const auto held = CedictSearch::runOnBytes(bytes, copied, [&](const QString& v) { fromBytes << v; });
+            EXPECT_TRUE(read.fileRead);
+            EXPECT_EQ(read.result, held.result);
+            EXPECT_EQ(read.box, held.box);
+            EXPECT_EQ(fromFile, fromBytes);
+            ASSERT_GE(fromFile.size(), 2);
+        }
+    }
+}
+
 TEST(CedictSearch, FullDictionaryOfTheProgramFolder)
 {
     const QString path = QDir(QStringLiteral(VELMORA_BUILD_TREE "/bin")).filePath(dictionary::cedictFile());
@@ -262,4 +396,21 @@ TEST(CedictSearch, FullDictionaryOfTheProgramFolder)
     for (qsizetype i = 1; i < headwords; ++i)
         EXPECT_LT(bytes.indexOf(lines[i].chopped(1)), bytes.indexOf(lines[i - 1].chopped(1)));
     EXPECT_TRUE(shui.box.endsWith("****** Search completed ******"));
+
+    // Copied simplified text, through the shipped character database: the
+    // headwords of its traditional form, and no line for a "?".
+    const QString characters = QDir(QStringLiteral(VELMORA_BUILD_TREE "/bin")).filePath("Zozazad.era");
+    if (!QFile::exists(characters))
+        return;
+    const auto db = platform::Database::open(characters, nullptr);
+    ASSERT_TRUE(db);
+    for (const QString& copied : {QStringLiteral("学习"), QStringLiteral("们"), QStringLiteral("那么")}) {
+        SCOPED_TRACE(copied.toStdString());
+        const QString traditional = CedictSearch::traditionalOf(copied, dictionary::CharacterDatabase(*db));
+        const auto found = CedictSearch::run(path, traditional);
+        EXPECT_TRUE(found.result.startsWith(platform::toBig5(traditional) + ' '))
+            << found.result.left(200).toStdString();
+        EXPECT_LT(found.entries, 100);
+        EXPECT_FALSE(found.result.contains('?'));
+    }
 }

@@ -4,6 +4,7 @@
 #include "dictionary/DatabaseHelpers.h"
 #include "dictionary/Schemas.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 
 using namespace dictionary;
@@ -137,4 +138,30 @@ TEST_F(CharacterLookups, StrokeAnimationWrite)
     EXPECT_EQ(chars.byCode("&H4eba")->strokeanimation.toString(), "it's \"x\"");
     EXPECT_FALSE(chars.setStrokeAnimation(12345, "x", &error));
     EXPECT_FALSE(error.isEmpty());
+}
+
+// The shipped character database gives each character its everyday
+// traditional form: none of its own for 了 (not the rare 瞭), 們 for 们.
+TEST(ShippedCharacterDatabase, TraditionalFormsAreTheEverydayOnes)
+{
+    const QString path = QStringLiteral(VELMORA_BUILD_TREE "/bin/Zozazad.era");
+    if (!QFile::exists(path))
+        GTEST_SKIP() << "no " << path.toStdString();
+    QString error;
+    const auto db = platform::Database::open(path, nullptr, &error);
+    ASSERT_TRUE(db) << error.toStdString();
+    const CharacterDatabase characters(*db);
+    const struct {
+        char16_t ch;
+        char16_t traditional; // 0: none of its own
+    } cases[] = {
+        {u'了', 0},     {u'出', 0},     {u'千', 0},     {u'表', 0},     {u'面', 0},     {u'同', 0},
+        {u'么', u'麼'}, {u'当', u'當'}, {u'们', u'們'}, {u'学', u'學'}, {u'国', u'國'}, {u'后', u'後'},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QString(QChar(c.ch)).toStdString());
+        const auto row = characters.byCode(codeOf(c.ch), &error);
+        ASSERT_TRUE(row) << error.toStdString();
+        EXPECT_EQ(row->traditionellform, c.traditional ? codeOf(c.traditional) : QString());
+    }
 }

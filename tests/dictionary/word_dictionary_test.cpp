@@ -1,9 +1,11 @@
 // Look-ups and writes of the word dictionary, against a small one made from
-// the real schema in a temporary folder.
+// the real schema in a temporary folder, and the shipped one's basic words.
+#include "dictionary/CharacterCode.h"
 #include "dictionary/DatabaseHelpers.h"
 #include "dictionary/Schemas.h"
 #include "dictionary/WordDictionary.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -110,4 +112,34 @@ TEST_F(WordLookups, FailedWriteLeavesNoWord)
     EXPECT_FALSE(error.isEmpty());
     EXPECT_TRUE(words.findByPinyin("san1", Match::Exact).empty());
     EXPECT_TRUE(words.findByTranslation("three", Match::Exact).empty());
+}
+
+// The shipped word dictionary: the exact search (the tab's default) finds the
+// most basic words by one of their translations.
+TEST(ShippedWordDictionary, ExactSearchFindsBasicWords)
+{
+    const QString path = QStringLiteral(VELMORA_BUILD_TREE "/bin/kinesiskBIG5kod.mdb");
+    if (!QFile::exists(path))
+        GTEST_SKIP() << "no " << path.toStdString();
+    QString error;
+    const auto db = platform::Database::open(path, nullptr, &error);
+    ASSERT_TRUE(db) << error.toStdString();
+    const WordDictionary words(*db);
+    const struct {
+        const char* english;
+        const char16_t* word; // traditional, as the dictionary keys words
+    } cases[] = {
+        {"to eat", u"吃"},     {"I", u"我"},       {"to love", u"愛"}, {"person", u"人"},  {"big", u"大"},
+        {"mountain", u"山"},   {"to want", u"要"}, {"cat", u"貓"},     {"hello", u"你好"}, {"water", u"水"},
+        {"to learn", u"學習"}, {"country", u"國"}, {"to go", u"去"},   {"good", u"好"},    {"small", u"小"},
+        {"to drink", u"喝"},   {"book", u"書"},    {"dog", u"狗"},     {"tea", u"茶"},     {"to see", u"看"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.english);
+        const QString key = wordOf(QString::fromUtf16(c.word));
+        bool found = false;
+        for (const WordRow& row : words.findByTranslation(QString::fromLatin1(c.english), Match::Exact, &error))
+            found = found || row.chinese.compare(key, Qt::CaseInsensitive) == 0;
+        EXPECT_TRUE(found) << error.toStdString();
+    }
 }

@@ -1,6 +1,7 @@
 #include "dictionary/ui/AutoLookupTab.h"
 
 #include "dictionary/CedictSearch.h"
+#include "dictionary/CharacterDatabase.h"
 #include "dictionary/ui/AutoLookupTabControls.h"
 #include "platform/Big5.h"
 #include "platform/Clipboard.h"
@@ -70,8 +71,10 @@ void AutoLookupTab::setTitle(const QString& title)
 
 void AutoLookupTab::search(const QString& copied)
 {
-    setTitle(CedictSearch::searchingTitle(platform::fromBig5(platform::toBig5(copied))));
-    const CedictOutcome outcome = CedictSearch::run(m_file, copied, [this](const QString& view) {
+    const platform::Database* characters = m_characters ? m_characters() : nullptr;
+    const QString text = characters ? CedictSearch::traditionalOf(copied, CharacterDatabase(*characters)) : copied;
+    setTitle(CedictSearch::searchingTitle(platform::fromBig5(platform::toBig5(text))));
+    const CedictOutcome outcome = CedictSearch::run(m_file, text, [this](const QString& view) {
         m_ui->TxtSoka->setPlainText(shown(view));
         m_ui->TxtSoka->repaint();
     });

@@ -2,11 +2,13 @@
 
 #include <QColor>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <optional>
 
 namespace platform {
 class Clipboard;
+class Database;
 class ClipboardConsumer;
 struct ClipboardContent;
 } // namespace platform
@@ -31,6 +33,12 @@ public:
     void setClipboard(platform::Clipboard* clipboard);
     // The dictionary file searched ("cedict.b5" of the program folder).
     void setDictionaryFile(const QString& path) { m_file = path; }
+    // The character database a copied text is turned into traditional
+    // characters through before it is searched; none: searched as copied.
+    void setCharacterDatabase(std::function<const platform::Database*()> characters)
+    {
+        m_characters = std::move(characters);
+    }
 
     void setPollOn(bool on);
     bool isPollOn() const;
@@ -58,6 +66,7 @@ private:
     std::unique_ptr<Controls> m_ui;
     std::unique_ptr<platform::ClipboardConsumer> m_poll;
     QString m_file;
+    std::function<const platform::Database*()> m_characters;
 };
 
 } // namespace dictionary

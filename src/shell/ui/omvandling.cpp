@@ -239,6 +239,7 @@ void omvandling::onLoad()
     globals().currentTestTable = QStringLiteral("List1");
 
     m_autoLookupTab->setDictionaryFile(file(QStringLiteral("cedict.b5")));
+    m_autoLookupTab->setCharacterDatabase([this] { return m_characterDatabase.get(); });
     m_radicalsTab->setHooks({[this] { return m_characterDatabase.get(); },
                              [this](const QString& text) { m_settingsTab->voicePanel().speakText(text); }});
     m_wordDictionary = platform::Database::open(file(QStringLiteral("kinesiskBIG5kod.mdb")), nullptr);
