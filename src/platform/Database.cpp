@@ -170,11 +170,12 @@ bool Database::isSafeTableName(const QString& name)
 {
     if (name.isEmpty() || name.size() > kMaxTableName)
         return false;
-    const QList<char32_t> points = name.toUcs4();
-    if (!QChar::isLetterOrNumber(points.first()) || points.last() == U' ')
+    const QList<uint> points = name.toUcs4();
+    if (!QChar::isLetterOrNumber(char32_t(points.first())) || points.last() == uint(' '))
         return false;
     // Marks too, as many scripts write a letter with a combining sign.
-    return std::all_of(points.begin(), points.end(), [](char32_t c) {
+    return std::all_of(points.begin(), points.end(), [](uint point) {
+        const auto c = char32_t(point);
         return QChar::isLetterOrNumber(c) || QChar::isMark(c) || c == U'_' || c == U' ';
     });
 }
