@@ -119,7 +119,7 @@ TEST_F(StudyListTest, NothingIsStoredWithoutAListToStoreInOrAnythingToStore)
         {"no character left", {number(u'一')}, m_lists.get(), "List1", false},
         {"no list file", {number(u'水')}, nullptr, "List1", true},
         {"no such list", {number(u'水')}, m_lists.get(), "List2", true},
-        {"a name that is no plain identifier", {number(u'水')}, m_lists.get(), "List1\"; DROP TABLE \"List1", true},
+        {"a name with quotes and a semicolon", {number(u'水')}, m_lists.get(), "List1\"; DROP TABLE \"List1", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
