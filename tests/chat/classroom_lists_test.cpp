@@ -179,12 +179,12 @@ TEST_F(ListsTest, TablesWithoutAPlainNameAreNeitherListedNorTouched)
     // Tables another program left in the file, under names no list may have.
     auto writer = platform::Database::open(m_store->path(), nullptr);
     ASSERT_TRUE(writer);
-    for (const char* name : {"\"two words\"", "\"x;DROP TABLE List1\"", "\"9lives\""})
+    for (const char* name : {"\"x[1]\"", "\"x;DROP TABLE List1\"", "\" lead\""})
         ASSERT_TRUE(writer->run(QString("CREATE TABLE %1 (ID INTEGER)").arg(name)).isActive()) << name;
     ASSERT_TRUE(m_store->createList("Verbs")); // AUTOINCREMENT adds sqlite_sequence
     EXPECT_EQ(m_store->tables(), QStringList({"List1", "Verbs"}));
 
-    for (const char* name : {"two words", "x;DROP TABLE List1", "9lives", "sqlite_sequence"}) {
+    for (const char* name : {"x[1]", "x;DROP TABLE List1", " lead", "sqlite_sequence"}) {
         QString error;
         EXPECT_FALSE(m_store->removeList(name, &error)) << name;
         EXPECT_FALSE(m_store->table(name)) << name;
