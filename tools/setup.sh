@@ -21,7 +21,8 @@ VELMORA_PACKAGES=(
   # Fallbacks that fontconfig reaches for the characters WenQuanYi lacks:
   # Extension A and the rarer ideographs, and the newest ones (Unifont).
   fonts-hanazono fonts-unifont
-  # The Kangxi radical forms the radical chart draws (U+2F00-U+2FD5).
+  # The Kangxi radical forms the radical chart draws (U+2F00-U+2FD5), and the
+  # side forms (U+2E80-U+2EF3) the dictionary's radical cells ask it for.
   fonts-arphic-uming
 )
 

@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QScopeGuard>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstdlib>
@@ -92,6 +93,11 @@ BENCHMARK(StrokeCount)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    // The databases close while the application object still exists.
+    const auto closeDatabases = qScopeGuard([] {
+        g_chars.reset();
+        g_words.reset();
+    });
     const char* env = std::getenv("VELMORA_PROGRAM_DIR");
     const QDir folder(QString::fromLocal8Bit(env && *env ? env : VELMORA_PROGRAM_DIR));
     QString error;

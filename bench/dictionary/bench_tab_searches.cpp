@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstdlib>
@@ -119,6 +120,11 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // The databases close while the application object still exists.
+    const auto closeDatabases = qScopeGuard([] {
+        g_chars.reset();
+        g_words.reset();
+    });
     const char* env = std::getenv("VELMORA_PROGRAM_DIR");
     const QDir folder(QString::fromLocal8Bit(env && *env ? env : VELMORA_PROGRAM_DIR));
     QString error;

@@ -14,7 +14,7 @@ platform::Schema characterDatabaseSchema();
 platform::Schema studyListSchema();
 
 // The CREATE TABLE statement of one more study or test list, or an empty
-// text when the name is not a plain identifier.
+// text when platform::Database::isSafeTableName() refuses the name.
 QString listTableStatement(const QString& table);
 
 } // namespace dictionary

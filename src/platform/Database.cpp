@@ -3,9 +3,10 @@
 #include <QAtomicInt>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QSqlError>
 #include <QUuid>
+
+#include <algorithm>
 
 namespace platform {
 
@@ -167,13 +168,21 @@ bool Database::isYes(const QVariant& value)
 
 bool Database::isSafeTableName(const QString& name)
 {
-    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z0-9_]{1,64}$"));
-    return pattern.match(name).hasMatch();
+    if (name.isEmpty() || name.size() > kMaxTableName)
+        return false;
+    const QList<uint> points = name.toUcs4();
+    if (!QChar::isLetterOrNumber(char32_t(points.first())) || points.last() == uint(' '))
+        return false;
+    // Marks too, as many scripts write a letter with a combining sign.
+    return std::all_of(points.begin(), points.end(), [](uint point) {
+        const auto c = char32_t(point);
+        return QChar::isLetterOrNumber(c) || QChar::isMark(c) || c == U'_' || c == U' ';
+    });
 }
 
 QString Database::quoteTable(const QString& name)
 {
-    return QLatin1Char('"') + name + QLatin1Char('"');
+    return quoteColumn(name);
 }
 
 } // namespace platform

@@ -56,8 +56,11 @@ public:
     static bool isYes(const QVariant& value);
 
     // A table name taken from data (a list name, say) is used only when it is
-    // a plain identifier; it is then quoted for SQL.
+    // 1 to kMaxTableName letters of any script, digits, "_" and blanks,
+    // starting with a letter or a digit and not ending in a blank.
+    static constexpr int kMaxTableName = 64;
     static bool isSafeTableName(const QString& name);
+    // Any table name as an SQL identifier: in double quotes, quotes doubled.
     static QString quoteTable(const QString& name);
 
 private:

@@ -243,11 +243,13 @@ TEST_F(EngineTest, AFiveQuestionTestEndsAndStoresOneRowPerLoggedInSlot)
 
 TEST_F(EngineTest, AShortListEndsAfterItsLastRowAndAnEmptyTranslationIsSkipped)
 {
-    fillList("Short", 2);
+    // A list name in Chinese with a blank reaches the list and the results.
+    const QString list = QStringLiteral("短 list 1");
+    fillList(list, 2);
     auto writer = platform::Database::open(m_lists->path(), nullptr);
-    ASSERT_TRUE(writer->run("UPDATE \"Short\" SET Translations = '' WHERE ID = 2").isActive());
+    ASSERT_TRUE(writer->run("UPDATE \"" + list + "\" SET Translations = '' WHERE ID = 2").isActive());
     logIn(0, "7");
-    m_engine->setListTable("Short");
+    m_engine->setListTable(list);
     m_engine->settings().random = true;
     m_engine->startTest();
     takeAll();
@@ -262,7 +264,7 @@ TEST_F(EngineTest, AShortListEndsAfterItsLastRowAndAnEmptyTranslationIsSkipped)
     EXPECT_EQ(m_transport.take(0), b("\x01time;Teacher :The time is up!\r\n"
                                      "\x01time2;Teacher :That was all, the test is over!\r\n"));
     EXPECT_EQ(m_engine->questionCount(), 2);
-    EXPECT_EQ(resultRows(), QList<QStringList>({{"7", "Short", "0", "0", "0", "2024-06-01", "Random"}}));
+    EXPECT_EQ(resultRows(), QList<QStringList>({{"7", list, "0", "0", "0", "2024-06-01", "Random"}}));
 }
 
 TEST_F(EngineTest, ATestDoesNotStartWithoutAQuestionToAsk)

@@ -1,6 +1,7 @@
 // The list store over a scratch list database: which names are taken, and
 // the rules for creating and removing lists and rows.
 #include "chat/classroom/ListStore.h"
+#include "platform/Database.h"
 
 #include <QCoreApplication>
 #include <QSqlQuery>
@@ -24,23 +25,61 @@ protected:
     std::unique_ptr<ListStore> m_store;
 };
 
-TEST(ListNames, OnlyPlainNamesAreAccepted)
+TEST(ListNames, LettersOfAnyScriptDigitsAndBlanksAreAccepted)
 {
     struct Case {
         QString name;
         bool accepted;
     } cases[] = {
-        {"Verbs", true},           {"a", true},
-        {"HSK_1", true},           {QString(64, 'a'), true},
-        {QString(65, 'a'), false}, {"", false},
-        {"1List", false},          {"_x", false},
-        {"two words", false},      {"x;DROP TABLE List1", false},
-        {"x\"y", false},           {"Liste\u00E4", false},
-        {"sqlite_master", false},  {"SQLITE_x", false},
+        {"Verbs", true},
+        {"a", true},
+        {"HSK_1", true},
+        {"HSK 1", true},
+        {"1List", true},
+        {"第一课", true},
+        {"Liste\u00E4", true},
+        {"\u0939\u093F\u0928\u094D\u0926\u0940", true}, // letters with combining signs
+        {"\U00020000 x", true},                         // beyond the first plane
+        {QString(64, 'a'), true},
+        {QString(65, 'a'), false},
+        {"", false},
+        {" x", false},
+        {"x ", false},
+        {"_x", false},
+        {"x;DROP TABLE List1", false},
+        {"x\"y", false},
+        {"x'y", false},
+        {"[x]", false},
+        {"a.b", false},
+        {"a\tb", false},
+        {"sqlite_master", false},
+        {"SQLITE_x", false},
         {"sqlitefoo", true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ListStore::isAcceptedName(c.name), c.accepted) << c.name.toStdString();
+}
+
+TEST_F(ListsTest, UnicodeNamesWorkAsListsFromCreateToRemove)
+{
+    for (const QString& name : {QStringLiteral("HSK 1"), QStringLiteral("第一课"), QStringLiteral("Läxa 2")}) {
+        SCOPED_TRACE(name.toStdString());
+        ASSERT_TRUE(m_store->createList(name));
+        EXPECT_TRUE(m_store->hasList(name));
+        auto db = platform::Database::open(m_store->path(), nullptr);
+        ASSERT_TRUE(db->run("INSERT INTO " + platform::Database::quoteTable(name)
+                            + " (Chinese, Pinyin, Translations) VALUES ('20320:', 'ni3', 'you')")
+                        .isActive());
+        const auto rows = m_store->rows(name);
+        ASSERT_TRUE(rows && rows->size() == 1);
+        EXPECT_EQ(rows->front().translations, "you");
+        ASSERT_TRUE(m_store->table(name));
+        EXPECT_TRUE(m_store->removeRow(name, rows->front().id));
+        EXPECT_TRUE(m_store->rows(name)->empty());
+    }
+    EXPECT_EQ(m_store->tables(), QStringList({"List1", "HSK 1", "第一课", "Läxa 2"}));
+    EXPECT_TRUE(m_store->removeList("第一课"));
+    EXPECT_EQ(m_store->tables(), QStringList({"List1", "HSK 1", "Läxa 2"}));
 }
 
 TEST_F(ListsTest, ANewFileHoldsTheModelListAndCreatedListsFollowInOrder)
@@ -57,13 +96,16 @@ TEST_F(ListsTest, ANewFileHoldsTheModelListAndCreatedListsFollowInOrder)
 
 TEST_F(ListsTest, RefusedNamesGiveTheViewersTextAndChangeNothing)
 {
-    for (const QString& name : {QString(), QStringLiteral("List1"), QStringLiteral("list1"),
-                                QStringLiteral("x; DROP TABLE List1"), QStringLiteral("sqlite_x")}) {
+    for (const QString& name :
+         {QString(), QStringLiteral("List1"), QStringLiteral("list1"), QStringLiteral("x; DROP TABLE List1"),
+          QStringLiteral("x\" (a); DROP TABLE List1; --"), QStringLiteral("[List1]"), QStringLiteral("sqlite_x")}) {
         QString error;
         EXPECT_FALSE(m_store->createList(name, &error)) << name.toStdString();
         EXPECT_EQ(error, ListStore::refusedNameText());
     }
     EXPECT_EQ(m_store->tables(), QStringList({"List1"}));
+    // The refusal says what a name may be made of.
+    EXPECT_TRUE(ListStore::refusedNameText().contains("letters, digits, blanks"));
 }
 
 TEST_F(ListsTest, TheModelListIsNeverRemovedAndOnlyExistingListsAre)
@@ -137,12 +179,12 @@ TEST_F(ListsTest, TablesWithoutAPlainNameAreNeitherListedNorTouched)
     // Tables another program left in the file, under names no list may have.
     auto writer = platform::Database::open(m_store->path(), nullptr);
     ASSERT_TRUE(writer);
-    for (const char* name : {"\"two words\"", "\"x;DROP TABLE List1\"", "\"9lives\""})
+    for (const char* name : {"\"x[1]\"", "\"x;DROP TABLE List1\"", "\" lead\""})
         ASSERT_TRUE(writer->run(QString("CREATE TABLE %1 (ID INTEGER)").arg(name)).isActive()) << name;
     ASSERT_TRUE(m_store->createList("Verbs")); // AUTOINCREMENT adds sqlite_sequence
     EXPECT_EQ(m_store->tables(), QStringList({"List1", "Verbs"}));
 
-    for (const char* name : {"two words", "x;DROP TABLE List1", "9lives", "sqlite_sequence"}) {
+    for (const char* name : {"x[1]", "x;DROP TABLE List1", " lead", "sqlite_sequence"}) {
         QString error;
         EXPECT_FALSE(m_store->removeList(name, &error)) << name;
         EXPECT_FALSE(m_store->table(name)) << name;

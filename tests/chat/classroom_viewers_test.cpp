@@ -109,7 +109,20 @@ TEST_F(ListViewerTest, CreatingAListRereadsThreeTimesAndRefusedNamesSayWhy)
     EXPECT_FALSE(control<QTimer>(w, "Timer1")->isActive());
     EXPECT_EQ(nodes(tables), QStringList({"List1", "Verbs", "Animals", "Colours"}));
 
-    for (const char* refused : {"Verbs", "two words", "x\"; DROP TABLE List1; --", ""}) {
+    // Names in any script, with blanks, are lists like any other.
+    for (const char* made : {"HSK 1", "第一课"}) {
+        name->setText(QString::fromUtf8(made));
+        control<QPushButton>(w, "Command1")->click();
+        EXPECT_TRUE(m_v.dialogs.boxes.isEmpty()) << made;
+    }
+    w.ReadTables();
+    EXPECT_EQ(nodes(tables), QStringList({"List1", "Verbs", "Animals", "Colours", "HSK 1", "第一课"}));
+    clickNode(tables, "第一课");
+    control<QPushButton>(w, "Command3")->click(); // chosen as the current list
+    EXPECT_TRUE(control<QLabel>(w, "Label3")->text().endsWith("vivovarivedovi.mdb/第一课"));
+    EXPECT_EQ(headers(control<QTreeWidget>(w, "lvwFields")), QStringList({"ID", "Chinese", "Pinyin", "Translations"}));
+
+    for (const char* refused : {"Verbs", "HSK 1", "x\"; DROP TABLE List1; --", "[List1]", " x", ""}) {
         m_v.dialogs.boxes.clear();
         name->setText(QString::fromUtf8(refused));
         control<QPushButton>(w, "Command1")->click();
@@ -118,7 +131,7 @@ TEST_F(ListViewerTest, CreatingAListRereadsThreeTimesAndRefusedNamesSayWhy)
         EXPECT_TRUE(name->text().isEmpty());
     }
     w.ReadTables();
-    EXPECT_EQ(nodes(tables), QStringList({"List1", "Verbs", "Animals", "Colours"}));
+    EXPECT_EQ(nodes(tables), QStringList({"List1", "Verbs", "Animals", "Colours", "HSK 1", "第一课"}));
 }
 
 TEST_F(ListViewerTest, TheModelListStaysAndOtherListsAndRowsGo)

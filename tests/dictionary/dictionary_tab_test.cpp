@@ -69,6 +69,20 @@ struct Fixture : testsupport::ProgramFixture {
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     }
+    // A click where the user sees the control, through the window at its
+    // opening size: it must be the control that is under that point.
+    void clickOn(QWidget* control) const
+    {
+        const QPoint at = control->mapTo(window, control->rect().center());
+        ASSERT_EQ(window->childAt(at), control) << control->objectName().toStdString();
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, at);
+    }
+    // Keys go where the focus is, as the user's do.
+    void type(const QString& text) const
+    {
+        for (QChar c : text)
+            QTest::keyClick(window->windowHandle(), c.toLatin1());
+    }
     QString missingFile() const
     {
         QFile file(dir.filePath("text.txt"));
@@ -216,10 +230,43 @@ TEST(DictionaryTabTest, ViewAllListsEveryWordWithoutSpeaking)
     EXPECT_EQ(f.result()->textCursor().position(), 0);
     EXPECT_TRUE(spoken.isEmpty());
 
-    // Emptying the list takes the focus into the result box as well.
+    // Emptying the list leaves the focus in the box the user went to.
     f.box("Text8")->setFocus(Qt::MouseFocusReason);
     EXPECT_EQ(f.result()->toPlainText(), "");
-    EXPECT_TRUE(f.result()->hasFocus());
+    EXPECT_TRUE(f.box("Text8")->hasFocus());
+}
+
+TEST(DictionaryTabTest, WithViewAllTheWordsTypedStayInTheSearchBoxes)
+{
+    Fixture f;
+    f.showActive();
+    f.clickOn(f.button("Command21")); // "View all results" on
+    ASSERT_TRUE(f.setting("Check2")->isChecked());
+
+    // Each round clicks into a box while a list stands, which empties the
+    // list; the word typed and Enter must still reach the box.
+    const struct {
+        const char* box;
+        const char* word;
+        QString firstLine;
+        const char* count;
+    } rounds[] = {
+        {"Text6", "fruit", "水果 ,shui3 guo3 ,fruit ,fresh fruit ,", "Found: 2 entries."},
+        {"Text8", "kou3", "口", "Found: 1 entries."},
+        {"Text6", "water", "水 ,shui3 ,water ,river ,", "Found: 1 entries."},
+    };
+    for (const auto& r : rounds) {
+        SCOPED_TRACE(r.word);
+        f.clickOn(f.box(r.box));
+        ASSERT_TRUE(f.box(r.box)->hasFocus());
+        f.type(r.word);
+        QTest::keyClick(f.window->windowHandle(), Qt::Key_Return);
+        EXPECT_EQ(f.box(r.box)->text(), r.word);
+        EXPECT_TRUE(f.box(r.box)->hasFocus());
+        EXPECT_TRUE(f.result()->toPlainText().startsWith(r.firstLine)) << f.result()->toPlainText().toStdString();
+        EXPECT_EQ(f.box("Text11")->text(), r.count);
+        EXPECT_EQ(f.result()->textCursor().position(), 0); // shown from its first line
+    }
 }
 
 TEST(DictionaryTabTest, RadicalAndStrokeRows)

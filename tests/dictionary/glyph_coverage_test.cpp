@@ -1,14 +1,21 @@
 // Every character of the program folder's character database is drawn with a
 // real glyph: laid out in the fonts the program uses, with the fallbacks that
-// fontconfig offers, none comes out as the empty box of a missing glyph.
+// fontconfig offers, none comes out as the empty box of a missing glyph. The
+// radical cells draw every radical form in a font they ask for.
+#include "dictionary/CharacterCode.h"
 #include "dictionary/DictionaryFiles.h"
+#include "input/RadicalCodes.h"
 #include "platform/Database.h"
 #include "shell/MainSettings.h"
+#include "shell/ui/omvandling.h"
+#include "support/Controls.h"
+#include "support/ProgramFixture.h"
 
+#include <QApplication>
 #include <QFileInfo>
 #include <QFont>
 #include <QGlyphRun>
-#include <QGuiApplication>
+#include <QLineEdit>
 #include <QPainterPath>
 #include <QRawFont>
 #include <QTextLayout>
@@ -91,7 +98,7 @@ TEST(GlyphCoverageTest, EveryCharacterOfTheDatabaseHasAGlyph)
     const auto settings = shell::MainSettings::defaults();
     QFont chinese(settings.fields[shell::MainSettings::ChineseFontName].toString());
     chinese.setPointSizeF(settings.fields[shell::MainSettings::ChineseFontSize].toDouble());
-    QFont standard = QGuiApplication::font();
+    QFont standard = QApplication::font();
     standard.setPointSize(20);
     // WenQuanYi Micro Hei maps U+02CB (the fourth-tone mark of zhuyin, in
     // one CC-CEDICT word) to an empty glyph; since the font claims it, no
@@ -112,6 +119,49 @@ TEST(GlyphCoverageTest, EveryCharacterOfTheDatabaseHasAGlyph)
     }
 }
 
+// The characters of `text` that `font` draws with a family it did not ask
+// for (a fallback of the system's) or without an outline, with that family.
+QStringList drawnOutsideTheFont(const QString& text, const QFont& font)
+{
+    QStringList out;
+    for (QChar c : text) {
+        QTextLayout layout(QString(c), font);
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        for (const QGlyphRun& run : layout.glyphRuns()) {
+            const QRawFont raw = run.rawFont();
+            const bool asked = font.families().contains(raw.familyName(), Qt::CaseInsensitive);
+            for (quint32 glyph : run.glyphIndexes())
+                if (!asked || glyph == 0 || raw.pathForGlyph(glyph).isEmpty())
+                    out << codes(QString(c)) + QStringLiteral(" in ") + raw.familyName();
+        }
+    }
+    return out;
+}
+
+TEST(GlyphCoverageTest, TheRadicalCellsDrawEveryRadicalFormInAFontTheyAskFor)
+{
+    // The cells as the main window sets them up from a new settings record.
+    testsupport::ProgramFixture program;
+    auto& window = program.windows.get<shell::omvandling>();
+    const QFont cellFont = testsupport::control<QLineEdit>(window, "Rad", 0)->font();
+
+    QString radicals;
+    for (int radical = 1; radical <= 214; ++radical)
+        for (const QString& code : {input::SimplifiedRadicalCode(radical), input::TraditionalRadicalCode(radical)})
+            if (const auto unit = dictionary::unitOfCode(code); unit && !radicals.contains(QChar(*unit)))
+                radicals += QChar(*unit);
+    ASSERT_GT(radicals.size(), 214);
+    // The side forms of 亻, 讠 and 饣 are the ones a pixel font used to draw.
+    for (char16_t form : {u'\u2E85', u'\u2EC8', u'\u2EE0'})
+        ASSERT_TRUE(radicals.contains(QChar(form)));
+
+    const QStringList wrong = drawnOutsideTheFont(radicals, cellFont);
+    EXPECT_TRUE(wrong.isEmpty()) << cellFont.families().join(u',').toStdString() << ": "
+                                 << wrong.join(QStringLiteral(", ")).toStdString();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -119,7 +169,7 @@ int main(int argc, char** argv)
     // Needs no screen; runs the same from CTest and on its own.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -95,6 +95,14 @@ TEST_F(StudyListTest, SaveAddsOneRowAndEmptiesTheFoundList)
     EXPECT_TRUE(StudyList::saveFound(found, false, "shuǐ", translations, m_lists.get(), m_characters.get()).stored);
     ASSERT_EQ(rows().size(), 2u);
     EXPECT_EQ(rows()[1], (Row{number(u'水') + ":", "shuǐ", translations}));
+
+    // A list named in any script, with blanks, takes rows the same way.
+    const QString lesson = QStringLiteral("第一课 HSK 1");
+    ASSERT_TRUE(m_lists->run(listTableStatement(lesson)).isActive());
+    found = {number(u'水')};
+    EXPECT_TRUE(StudyList::saveFound(found, true, "shuǐ", "water ,", m_lists.get(), m_characters.get(), lesson).stored);
+    EXPECT_EQ(rows(lesson), (std::vector<Row>{{number(u'水') + ":", "shuǐ", "water ,"}}));
+    EXPECT_EQ(rows().size(), 2u);
 }
 
 TEST_F(StudyListTest, NothingIsStoredWithoutAListToStoreInOrAnythingToStore)
@@ -111,7 +119,7 @@ TEST_F(StudyListTest, NothingIsStoredWithoutAListToStoreInOrAnythingToStore)
         {"no character left", {number(u'一')}, m_lists.get(), "List1", false},
         {"no list file", {number(u'水')}, nullptr, "List1", true},
         {"no such list", {number(u'水')}, m_lists.get(), "List2", true},
-        {"a name that is no plain identifier", {number(u'水')}, m_lists.get(), "List1\"; DROP TABLE \"List1", true},
+        {"a name with quotes and a semicolon", {number(u'水')}, m_lists.get(), "List1\"; DROP TABLE \"List1", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);

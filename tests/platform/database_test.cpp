@@ -56,11 +56,30 @@ TEST_F(DatabaseTest, AFileThatIsNoDatabaseIsReported)
     EXPECT_TRUE(error.contains("not a database")) << error.toStdString();
 }
 
-TEST(TableNameTest, OnlyPlainIdentifiers)
+TEST_F(DatabaseTest, AQuotedTableNameStaysOneNameWhateverItHolds)
 {
-    for (const char* good : {"List1", "my_list_2", "A"})
-        EXPECT_TRUE(Database::isSafeTableName(good)) << good;
-    for (const char* bad : {"", "List 1", "x;DROP", "a\"b", "List1--", "läxa"})
+    const platform::Schema schema{{"CREATE TABLE t (n INTEGER)"}};
+    auto db = Database::open(path("q.mdb"), &schema);
+    ASSERT_NE(db, nullptr);
+    for (const QString& hostile : {QStringLiteral("x\" (a); DROP TABLE t; --"), QStringLiteral("[t]; DELETE FROM t"),
+                                   QStringLiteral("\"\""), QStringLiteral("第一课 'x'")}) {
+        SCOPED_TRACE(hostile.toStdString());
+        const QString quoted = Database::quoteTable(hostile);
+        ASSERT_TRUE(db->run("CREATE TABLE " + quoted + " (n INTEGER)").isActive());
+        ASSERT_TRUE(db->run("INSERT INTO " + quoted + " VALUES (7)").isActive());
+        EXPECT_TRUE(db->hasTable(hostile));
+        QSqlQuery q = db->run("SELECT n FROM " + quoted);
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toInt(), 7);
+    }
+    EXPECT_TRUE(db->hasTable("t"));
+}
+
+TEST(TableNameTest, LettersDigitsBlanksAndUnderscoreOnly)
+{
+    for (const char* good : {"List1", "my_list_2", "A", "List 1", "läxa", "第一课", "2024"})
+        EXPECT_TRUE(Database::isSafeTableName(QString::fromUtf8(good))) << good;
+    for (const char* bad : {"", "x;DROP", "a\"b", "List1--", "[a]", " a", "a ", "_a", "a\nb"})
         EXPECT_FALSE(Database::isSafeTableName(QString::fromUtf8(bad))) << bad;
     EXPECT_FALSE(Database::isSafeTableName(QString(65, 'a')));
 }

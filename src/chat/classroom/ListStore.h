@@ -30,7 +30,9 @@ public:
     static QString modelList() { return QStringLiteral("List1"); }
     static QString refusedNameText()
     {
-        return QStringLiteral("The name you have selected is not accepted by the database, choose another");
+        return QStringLiteral("The name you have selected is not accepted by the database, choose another. "
+                              "A list name is 1 to 64 letters, digits, blanks or \"_\", begins with a letter "
+                              "or a digit, and is not the name of a list that exists.");
     }
     static QString modelListText()
     {
@@ -39,7 +41,7 @@ public:
 
     static std::unique_ptr<ListStore> open(const QString& path, QString* error = nullptr);
 
-    // A letter, then up to 63 letters, digits or "_"; never "sqlite_...".
+    // Letters of any script, digits, blanks and "_"; never "sqlite_...".
     static bool isAcceptedName(const QString& name) { return isPlainTableName(name); }
 
     // The list tables in the order they were made.

@@ -3,7 +3,6 @@
 #include "chat/classroom/StoreError.h"
 #include "platform/Database.h"
 
-#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -11,8 +10,8 @@ namespace chat::classroom {
 
 bool isPlainTableName(const QString& name)
 {
-    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z][A-Za-z0-9_]{0,63}$"));
-    return pattern.match(name).hasMatch() && !name.startsWith(QStringLiteral("sqlite_"), Qt::CaseInsensitive);
+    return platform::Database::isSafeTableName(name)
+           && !name.startsWith(QStringLiteral("sqlite_"), Qt::CaseInsensitive);
 }
 
 QStringList browsableTables(const platform::Database& db)

@@ -19,8 +19,9 @@ struct TableView {
     std::vector<QStringList> rows;
 };
 
-// A letter, then up to 63 letters, digits or "_"; never "sqlite_...". Only
-// such a name is ever put into a statement, and then quoted.
+// A name platform::Database::isSafeTableName() accepts (letters of any
+// script, digits, "_" and blanks), never "sqlite_...". Only such a name is
+// ever put into a statement, and then quoted.
 bool isPlainTableName(const QString& name);
 
 // The database's own tables in the order they were made, leaving out the

@@ -2,6 +2,7 @@
 
 #include "dictionary/CharacterSearch.h"
 #include "dictionary/StudyList.h"
+#include "dictionary/ui/ChartFont.h"
 #include "dictionary/ui/DictionaryTabControls.h"
 #include "dictionary/ui/SearchBox.h"
 #include "platform/OleColor.h"
@@ -159,8 +160,11 @@ void DictionaryTab::changeFont(FontBox box, const std::function<void(QFont&)>& c
     switch (box) {
     case FontBox::Result: return apply(m_ui->TextBox1);
     case FontBox::Cells:
-        for (QLineEdit* cell : m_ui->Rad)
-            apply(cell);
+        for (QLineEdit* cell : m_ui->Rad) {
+            QFont f = cell->font();
+            change(f);
+            cell->setFont(withChartFonts(f));
+        }
         return;
     case FontBox::English: return apply(m_ui->Text6);
     case FontBox::Pinyin: return apply(m_ui->Text8);
@@ -226,7 +230,7 @@ void DictionaryTab::buildResultArea()
         m_ui->Rad[k]->setAlignment(Qt::AlignCenter);
         QFont cell = m_ui->Rad[k]->font();
         cell.setPointSize(28);
-        m_ui->Rad[k]->setFont(cell);
+        m_ui->Rad[k]->setFont(withChartFonts(cell));
         platform::place(m_ui->Rad[k], left, 5460, 900, 900);
 
         m_ui->radnr[k] = make<QLineEdit>(this, QStringLiteral("radnr_%1").arg(k));
@@ -435,10 +439,8 @@ void DictionaryTab::display(const SearchDisplay& shown)
         box->setCursorPosition(0);
     if (shown.missingWord && m_hooks.recordMissingWord)
         m_hooks.recordMissingWord(*shown.missingWord);
-    if (shown.showListFromTop) {
-        widgets::focusIfShown(m_ui->TextBox1);
-        m_ui->TextBox1->moveCursor(QTextCursor::Start);
-    }
+    if (shown.showListFromTop)
+        showListFromTop();
     if (shown.speak && m_hooks.speak)
         m_hooks.speak();
 }
@@ -464,9 +466,17 @@ void DictionaryTab::RensaBilder()
 void DictionaryTab::resultChanged()
 {
     // In list mode every change shows the list from its first line.
-    if (!options().viewAll)
-        return;
-    widgets::focusIfShown(m_ui->TextBox1);
+    if (options().viewAll)
+        showListFromTop();
+}
+
+void DictionaryTab::showListFromTop()
+{
+    // The list takes the focus only when no search box holds it: a click
+    // into a box empties the list, and the word typed next must stay there.
+    const QWidget* focused = QApplication::focusWidget();
+    if (focused != m_ui->Text6 && focused != m_ui->Text8 && focused != m_ui->Text21)
+        widgets::focusIfShown(m_ui->TextBox1);
     m_ui->TextBox1->moveCursor(QTextCursor::Start);
 }
 

@@ -105,6 +105,7 @@ private:
     void searchBoxFocused(SearchBox* box);
     void display(const SearchDisplay& shown);
     void resultChanged();
+    void showListFromTop();
     SearchOptions options() const;
     SearchSources sources() const;
 
