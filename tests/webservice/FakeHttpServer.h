@@ -25,6 +25,12 @@ public:
         });
     }
 
+    FakeHttpServer(Mode mode, const QByteArray& answer) : FakeHttpServer()
+    {
+        m_mode = mode;
+        m_answer = answer;
+    }
+
     QString host() const { return QStringLiteral("127.0.0.1:%1").arg(m_server.serverPort()); }
     QByteArray request() const { return m_request; }
     // Whole requests received.

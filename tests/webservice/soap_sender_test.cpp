@@ -223,9 +223,7 @@ private slots:
         QFETCH(int, mode);
         QFETCH(QByteArray, answer);
         QFETCH(QString, error);
-        FakeHttpServer server;
-        server.setMode(FakeHttpServer::Mode(mode));
-        server.setAnswer(answer);
+        FakeHttpServer server(FakeHttpServer::Mode(mode), answer);
         SOAPSender sender;
         sender.setTimeoutMs(200);
         sender.setMaxRetryWaitMs(10);
@@ -263,9 +261,7 @@ private slots:
         QFETCH(int, deadlineMs);
         QFETCH(QByteArray, answer);
         QFETCH(QString, error);
-        FakeHttpServer server;
-        server.setMode(FakeHttpServer::Mode(mode));
-        server.setAnswer(answer);
+        FakeHttpServer server(FakeHttpServer::Mode(mode), answer);
         SOAPSender sender;
         sender.setServiceUrl(QUrl(QStringLiteral("http://%1/chatt/proceed.asmx").arg(server.host())));
         // Silence alone never ends these: every byte comes well within it.
