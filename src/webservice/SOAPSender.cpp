@@ -134,7 +134,9 @@ PostResult postOnce(QNetworkAccessManager& network, const QNetworkRequest& reque
 
     result.body = reply->isOpen() ? reply->readAll() : QByteArray();
     result.error = reply->error();
-    result.errorText = reply->errorString();
+    // Qt words a close it could not post again after as an unknown error.
+    result.errorText =
+        result.error == QNetworkReply::ContentReSendError ? QStringLiteral("Connection closed") : reply->errorString();
     result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     result.retryAfter = reply->rawHeader("Retry-After");
     return result;

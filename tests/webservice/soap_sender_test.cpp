@@ -205,7 +205,7 @@ private slots:
         QTest::addColumn<QByteArray>("answer");
         QTest::addColumn<QString>("error");
         QTest::newRow("hang-up") << int(FakeHttpServer::Mode::HangUp) << QByteArray()
-                                 << QStringLiteral("The web service could not be reached: ");
+                                 << QStringLiteral("The web service could not be reached: Connection closed");
         QTest::newRow("fault") << int(FakeHttpServer::Mode::Answer)
                                << FakeHttpServer::http(500,
                                                        "<soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/"
