@@ -2,6 +2,11 @@
 // encoder library, and through the lame command-line encoder with the same
 // settings (128 kbit/s constant, plain stereo, no information frame), on the
 // same file.
+//
+// Compare the "cpu_ms" counters, not the CPU column: the column counts the
+// benchmark's own process only, so it would miss all the work of the lame
+// child. cpu_ms is user plus system time per conversion: of the whole process
+// (every thread of the library) for the library, of the child for lame.
 
 #include "encoder/Sonvelt.h"
 
@@ -9,6 +14,7 @@
 
 #include <dlfcn.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,6 +29,12 @@ extern char** environ;
 namespace {
 
 namespace fs = std::filesystem;
+
+double cpuMs(const rusage& usage)
+{
+    return (double(usage.ru_utime.tv_sec) + double(usage.ru_stime.tv_sec)) * 1000
+           + (double(usage.ru_utime.tv_usec) + double(usage.ru_stime.tv_usec)) / 1000;
+}
 
 void put16(std::string& s, uint16_t v)
 {
@@ -99,10 +111,15 @@ void BM_Sonvelt(benchmark::State& state)
     auto encodeMp3 = reinterpret_cast<int32_t (*)(const char*, ProgressCallback*)>(dlsym(lib, "EncodeMp3"));
     setEncoder(0);
     const fs::path& wave = minuteOfSound();
+    rusage before{};
+    rusage after{};
+    getrusage(RUSAGE_SELF, &before);
     for (auto _ : state) {
         if (encodeMp3(wave.c_str(), nullptr) != SONVELT_DONE)
             state.SkipWithError("conversion failed");
     }
+    getrusage(RUSAGE_SELF, &after);
+    state.counters["cpu_ms"] = benchmark::Counter(cpuMs(after) - cpuMs(before), benchmark::Counter::kAvgIterations);
     state.counters["mp3_bytes"] = double(fs::file_size(fs::path(wave).replace_extension(".mp3")));
 }
 
@@ -116,15 +133,19 @@ void BM_LameCommandLine(benchmark::State& state)
     for (auto& a : args)
         argv.push_back(a.data());
     argv.push_back(nullptr);
+    double childCpuMs = 0;
     for (auto _ : state) {
         pid_t pid = 0;
         int status = 0;
-        if (posix_spawnp(&pid, "lame", nullptr, nullptr, argv.data(), environ) != 0 || waitpid(pid, &status, 0) != pid
-            || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        rusage child{};
+        if (posix_spawnp(&pid, "lame", nullptr, nullptr, argv.data(), environ) != 0
+            || wait4(pid, &status, 0, &child) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
             state.SkipWithError("the lame command-line encoder is not installed or failed");
             return;
         }
+        childCpuMs += cpuMs(child);
     }
+    state.counters["cpu_ms"] = benchmark::Counter(childCpuMs, benchmark::Counter::kAvgIterations);
     state.counters["mp3_bytes"] = double(fs::file_size(out));
 }
 

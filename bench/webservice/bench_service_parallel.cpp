@@ -1,23 +1,24 @@
-// Two hundred clients post to velmora-service at once on loopback, each
-// opening a connection per request as a window does per click; four requests
-// in five read a character row with its animation, one in five inserts a
-// missing word. Reports the answered requests per second, the time from a
-// request's first connection attempt to its answer (median and 99th
-// percentile), and how often a connection was refused and tried again.
+// Two hundred clients post to velmora-service at once on loopback through
+// the program's own client, each with a new sender per request as a window
+// makes one per click; four requests in five read a character row with its
+// animation, one in five inserts a missing word. Reports the answered
+// requests per second, the time from a request's start to its answer, waits
+// for a busy service included (median and 99th percentile), how often the
+// client asked again after a "503", and how many requests failed.
 //
 // All clients come from 127.0.0.1, so with the limits as shipped most of them
 // meet the per-address limit; the second case lifts it, as two hundred
 // machines of a network would see the service.
 #include "service/ServiceLoopback.h"
-#include "webservice/SOAPSender.h"
-#include "webservice/ServiceProtocol.h"
-#include "webservice/ServiceStatements.h"
+#include "webservice/RemoteQuery.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QThread>
+
 #include <algorithm>
 #include <chrono>
-#include <thread>
+#include <memory>
 #include <vector>
 
 using namespace webservice;
@@ -27,55 +28,29 @@ namespace {
 constexpr int kClients = 200;
 constexpr int kRequestsPerClient = 25;
 constexpr int kCharacters = 20;
-constexpr int kMaxAttempts = 2000;
-
-// The request as the program's client writes it.
-QByteArray httpRequest(const ServiceStatement& statement)
-{
-    SOAPSender sender;
-    sender.BeginBodyPart(QString::fromLatin1(protocol::kOperation), QString::fromLatin1(protocol::kServiceNamespace));
-    sender.BeginElement(QString::fromLatin1(protocol::kParameter), QString::fromLatin1(protocol::kServiceNamespace));
-    sender.WriteText(statement.text());
-    sender.EndElement();
-    sender.EndBodyPart();
-    return servicetest::post(sender.GetRequestString().toUtf8(), "Connection: close\r\n");
-}
-
-// The answer's HTTP status, or -1 when the service closed the connection
-// without an answer.
-int post(quint16 port, const QByteArray& request)
-{
-    const QByteArray answer = servicetest::exchange(port, request);
-    return answer.startsWith("HTTP/1.1 ") && answer.size() >= 12 ? answer.mid(9, 3).toInt() : -1;
-}
 
 struct ClientTally {
     std::vector<double> latenciesMs;
-    long refused = 0;
+    long retries = 0;
     long failed = 0;
+    QString firstError;
 };
 
-void runClient(quint16 port, int index, const std::vector<QByteArray>& reads, const QByteArray& insert,
-               ClientTally& tally)
+void runClient(const QString& host, int index, ClientTally& tally)
 {
     for (int i = 0; i < kRequestsPerClient; ++i) {
         const bool inserting = (index + i) % 5 == 0;
-        const QByteArray& request = inserting ? insert : reads[std::size_t(index + i) % reads.size()];
+        SOAPSender sender;
         const auto start = std::chrono::steady_clock::now();
-        bool answered = false;
-        for (int attempt = 0; attempt < kMaxAttempts; ++attempt) {
-            const int status = post(port, request);
-            if (status == 200) {
-                answered = true;
-                break;
-            }
-            if (status != -1 && status != 503)
-                break;
-            ++tally.refused;
-            std::this_thread::yield();
-        }
-        if (!answered) {
+        const QueryAnswer answer =
+            inserting
+                ? RemoteQuery(sender, host, Shape::MissingWordInsert, {QStringLiteral("apple's")}, QueryRead::PostOnly)
+                : RemoteQuery(sender, host, Shape::CharacterByNumber, {qint64(20000 + (index + i) % kCharacters)});
+        tally.retries += std::max(0, sender.attempts() - 1);
+        if (!answer.ok || (!inserting && answer.rows.isEmpty())) {
             ++tally.failed;
+            if (tally.firstError.isEmpty())
+                tally.firstError = answer.error;
             continue;
         }
         const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
@@ -112,36 +87,40 @@ void BM_TwoHundredClientsReadAndInsert(benchmark::State& state)
         loop.db->run(QStringLiteral("INSERT INTO chinese (chineseid, nummer, teckenkod, summa, madeby, strokes) VALUES "
                                     "(?, ?, ?, 5, 'Ann', ?)"),
                      {i + 1, 20000 + i, QStringLiteral("&H%1").arg(20000 + i, 4, 16), page});
-    const quint16 port = loop.port();
-    std::vector<QByteArray> reads;
-    for (int i = 0; i < kCharacters; ++i)
-        reads.push_back(httpRequest(*serviceStatement(Shape::CharacterByNumber, {qint64(20000 + i)})));
-    const QByteArray insert = httpRequest(*serviceStatement(Shape::MissingWordInsert, {QStringLiteral("apple's")}));
+    const QString host = loop.host();
 
     std::vector<double> latencies;
-    long refused = 0;
+    long retries = 0;
     long failed = 0;
+    QString firstError;
     double seconds = 0;
     for (auto _ : state) {
         std::vector<ClientTally> tallies(kClients);
-        std::vector<std::thread> clients;
+        // Each client runs its own event loop, as the program's one thread does.
+        std::vector<std::unique_ptr<QThread>> clients;
         const auto start = std::chrono::steady_clock::now();
-        for (int c = 0; c < kClients; ++c)
-            clients.emplace_back([&, c] { runClient(port, c, reads, insert, tallies[std::size_t(c)]); });
-        for (std::thread& t : clients)
-            t.join();
+        for (int c = 0; c < kClients; ++c) {
+            clients.emplace_back(QThread::create([&, c] { runClient(host, c, tallies[std::size_t(c)]); }));
+            clients.back()->start();
+        }
+        for (const std::unique_ptr<QThread>& t : clients)
+            t->wait();
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         for (ClientTally& t : tallies) {
             latencies.insert(latencies.end(), t.latenciesMs.begin(), t.latenciesMs.end());
-            refused += t.refused;
+            retries += t.retries;
             failed += t.failed;
+            if (firstError.isEmpty())
+                firstError = t.firstError;
         }
     }
     state.counters["answered_per_s"] = seconds > 0 ? double(latencies.size()) / seconds : 0;
     state.counters["p50_ms"] = percentile(latencies, 0.50);
     state.counters["p99_ms"] = percentile(latencies, 0.99);
-    state.counters["refused"] = double(refused);
+    state.counters["retries_after_503"] = double(retries);
     state.counters["failed"] = double(failed);
+    if (!firstError.isEmpty())
+        state.SetLabel(("first failure: " + firstError).toStdString());
 }
 BENCHMARK(BM_TwoHundredClientsReadAndInsert)
     ->ArgName("per_address_lifted")

@@ -8,6 +8,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/WindowRegistry.h"
 #include "shell/ui/Startup.h"
+#include "webservice/SOAPSender.h"
 
 #include <QApplication>
 
@@ -28,6 +29,14 @@ int main(int argc, char* argv[])
     context.clipboard = &clipboard;
     context.terminate = [](int code) { QCoreApplication::exit(code); };
     QObject::connect(&windows, &platform::WindowRegistry::allUnloaded, &app, [] { QCoreApplication::quit(); });
+
+    // Every request to the exchange service shows the busy pointer while it waits.
+    webservice::SOAPSender::setWaitHook([](bool waiting) {
+        if (waiting)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QApplication::restoreOverrideCursor();
+    });
 
     app::registerWindows(windows);
     shell::Main(context);

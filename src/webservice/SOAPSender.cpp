@@ -3,11 +3,17 @@
 #include "webservice/ReadGetDataResult.h"
 #include "webservice/ServiceProtocol.h"
 
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QRandomGenerator>
 #include <QTimer>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
 
 namespace webservice {
 
@@ -19,6 +25,141 @@ std::unique_ptr<XmlElement> makeElement(const QString& name, const QString& name
     element->qualifiedName = name;
     element->namespaceUri = namespaceUri;
     return element;
+}
+
+// The service's answer to a request it did not start because it was full.
+constexpr int kBusyStatus = 503;
+
+std::function<void(bool)>& waitHook()
+{
+    static std::function<void(bool)> hook;
+    return hook;
+}
+
+// Shows the wait for as long as it lives, on every way out of a post.
+struct WaitShown {
+    WaitShown()
+    {
+        if (waitHook())
+            waitHook()(true);
+    }
+    ~WaitShown()
+    {
+        if (waitHook())
+            waitHook()(false);
+    }
+    WaitShown(const WaitShown&) = delete;
+    WaitShown& operator=(const WaitShown&) = delete;
+};
+
+// The request body, readable once. Qt's HTTP stack posts a request again on a
+// new connection when the first one closes before the answer began; it cannot
+// rewind this body, so such a close is reported instead. The service may have
+// run the statement already, and an insert must not run twice.
+class OneShotBody : public QIODevice {
+public:
+    explicit OneShotBody(const QByteArray& data) : m_data(data) { open(QIODevice::ReadOnly); }
+    bool isSequential() const override { return true; }
+    bool reset() override { return false; }
+    qint64 bytesAvailable() const override { return m_data.size() - m_read + QIODevice::bytesAvailable(); }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        const qint64 n = std::min(maxSize, m_data.size() - m_read);
+        std::memcpy(data, m_data.constData() + m_read, size_t(n));
+        m_read += n;
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray m_data;
+    qint64 m_read = 0;
+};
+
+struct PostResult {
+    QByteArray body;
+    QNetworkReply::NetworkError error = QNetworkReply::NoError;
+    QString errorText;
+    int status = 0;
+    QByteArray retryAfter;
+    bool silent = false;  // nothing moved for the inactivity time-out
+    bool overdue = false; // the request's deadline passed
+    bool tooLarge = false;
+};
+
+// One post, with user input held until it ends.
+PostResult postOnce(QNetworkAccessManager& network, const QNetworkRequest& request, const QByteArray& envelope,
+                    int inactivityMs, const QDeadlineTimer& deadline)
+{
+    PostResult result;
+    OneShotBody body(envelope);
+    QNetworkRequest once(request);
+    once.setHeader(QNetworkRequest::ContentLengthHeader, envelope.size());
+    once.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+    const std::unique_ptr<QNetworkReply> reply(network.post(once, &body));
+    QEventLoop loop;
+    QTimer silence;
+    silence.setSingleShot(true);
+    QObject::connect(&silence, &QTimer::timeout, &loop, [&] {
+        result.silent = true;
+        reply->abort();
+    });
+    // The deadline holds however the peer paces its bytes.
+    QTimer overall;
+    overall.setSingleShot(true);
+    QObject::connect(&overall, &QTimer::timeout, &loop, [&] {
+        result.overdue = true;
+        reply->abort();
+    });
+    // The time-out counts from the last sign of life, so a large answer that
+    // keeps arriving is not cut off while a silent peer still is.
+    QObject::connect(reply.get(), &QNetworkReply::uploadProgress, &loop, [&] { silence.start(inactivityMs); });
+    QObject::connect(reply.get(), &QNetworkReply::downloadProgress, &loop, [&](qint64 received, qint64 total) {
+        if (received > protocol::kMaxAnswerBytes || total > protocol::kMaxAnswerBytes) {
+            result.tooLarge = true;
+            reply->abort();
+            return;
+        }
+        silence.start(inactivityMs);
+    });
+    QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    silence.start(inactivityMs);
+    overall.start(std::chrono::milliseconds(std::max<qint64>(0, deadline.remainingTime())));
+    if (!reply->isFinished())
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    silence.stop();
+    overall.stop();
+
+    result.body = reply->isOpen() ? reply->readAll() : QByteArray();
+    result.error = reply->error();
+    // Qt words a close it could not post again after as an unknown error.
+    result.errorText =
+        result.error == QNetworkReply::ContentReSendError ? QStringLiteral("Connection closed") : reply->errorString();
+    result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    result.retryAfter = reply->rawHeader("Retry-After");
+    return result;
+}
+
+// How long to wait before asking a busy service again: what its Retry-After
+// asks for in whole seconds (one second when it names none, or a date),
+// at most `cap`, plus a random part of up to half as much again.
+qint64 retryWaitMs(const QByteArray& retryAfter, int cap)
+{
+    bool ok = false;
+    const qint64 asked = retryAfter.trimmed().toLongLong(&ok);
+    const qint64 seconds = ok && asked > 0 ? std::min<qint64>(asked, 3600) : 1;
+    const qint64 base = std::min<qint64>(seconds * 1000, std::max(cap, 1));
+    return base + qint64(QRandomGenerator::global()->bounded(quint32(base / 2 + 1)));
+}
+
+// Lets the program repaint, but not take input, while it waits.
+void hold(qint64 ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(std::chrono::milliseconds(ms), &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
 } // namespace
@@ -134,9 +275,15 @@ QString SOAPSender::GetRequestString() const
     return m_envelope->serialise() + QStringLiteral("\r\n");
 }
 
+void SOAPSender::setWaitHook(std::function<void(bool)> hook)
+{
+    waitHook() = std::move(hook);
+}
+
 bool SOAPSender::Send(QString* error)
 {
     m_response.clear();
+    m_attempts = 0;
     auto fail = [error](const QString& text) {
         if (error)
             *error = text;
@@ -151,57 +298,47 @@ bool SOAPSender::Send(QString* error)
     request.setRawHeader("SOAPAction", m_soapAction.toUtf8());
     request.setRawHeader("Content-Type", protocol::kContentType);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    const QByteArray envelope = GetRequestString().toUtf8();
 
-    QNetworkReply* reply = m_network->post(request, GetRequestString().toUtf8());
-    QEventLoop loop;
-    QTimer timer;
-    timer.setSingleShot(true);
-    bool timedOut = false;
-    bool tooLarge = false;
-    QObject::connect(&timer, &QTimer::timeout, &loop, [&] {
-        timedOut = true;
-        reply->abort();
-    });
-    // The time-out counts from the last sign of life, so a large answer that
-    // keeps arriving is not cut off while a silent peer still is.
-    QObject::connect(reply, &QNetworkReply::uploadProgress, &loop, [&] { timer.start(m_timeoutMs); });
-    QObject::connect(reply, &QNetworkReply::downloadProgress, &loop, [&](qint64 received, qint64 total) {
-        if (received > protocol::kMaxAnswerBytes || total > protocol::kMaxAnswerBytes) {
-            tooLarge = true;
-            reply->abort();
-            return;
+    const WaitShown shown;
+    const QDeadlineTimer deadline(m_deadlineMs);
+    const auto seconds = [](int ms) { return ms / 1000.0; };
+    const QString busy = QStringLiteral("The web service is busy and could not take the request within %1 seconds.")
+                             .arg(seconds(m_deadlineMs));
+    bool turnedAway = false;
+    for (;;) {
+        ++m_attempts;
+        const PostResult post = postOnce(*m_network, request, envelope, m_timeoutMs, deadline);
+        if (post.overdue && turnedAway)
+            return fail(busy);
+        if (post.overdue)
+            return fail(QStringLiteral("The web service did not answer within %1 seconds.").arg(seconds(m_deadlineMs)));
+        if (post.silent)
+            return fail(QStringLiteral("The web service did not answer within %1 seconds.").arg(seconds(m_timeoutMs)));
+        if (post.tooLarge)
+            return fail(QStringLiteral("The web service's answer is too large."));
+        if (post.status == kBusyStatus) {
+            const qint64 wait = retryWaitMs(post.retryAfter, m_maxRetryWaitMs);
+            if (wait >= deadline.remainingTime())
+                return fail(busy);
+            turnedAway = true;
+            hold(wait);
+            continue;
         }
-        timer.start(m_timeoutMs);
-    });
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    timer.start(m_timeoutMs);
-    if (!reply->isFinished())
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    timer.stop();
-
-    const QByteArray body = reply->isOpen() ? reply->readAll() : QByteArray();
-    const QNetworkReply::NetworkError networkError = reply->error();
-    const QString networkErrorText = reply->errorString();
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    reply->deleteLater();
-
-    if (timedOut)
-        return fail(QStringLiteral("The web service did not answer within %1 seconds.").arg(m_timeoutMs / 1000.0));
-    if (tooLarge)
-        return fail(QStringLiteral("The web service's answer is too large."));
-    if (status != 200) {
-        if (status == 0)
-            return fail(QStringLiteral("The web service could not be reached: %1").arg(networkErrorText));
-        QString text = QStringLiteral("The web service answered with HTTP status %1").arg(status);
-        const QString fault = soapFaultText(QString::fromUtf8(body));
-        if (!fault.isEmpty())
-            text += QStringLiteral(": ") + fault;
-        return fail(text);
+        if (post.status != 200) {
+            if (post.status == 0)
+                return fail(QStringLiteral("The web service could not be reached: %1").arg(post.errorText));
+            QString text = QStringLiteral("The web service answered with HTTP status %1").arg(post.status);
+            const QString fault = soapFaultText(QString::fromUtf8(post.body));
+            if (!fault.isEmpty())
+                text += QStringLiteral(": ") + fault;
+            return fail(text);
+        }
+        if (post.error != QNetworkReply::NoError)
+            return fail(QStringLiteral("The web service's answer was cut off: %1").arg(post.errorText));
+        m_response = QString::fromUtf8(post.body);
+        return true;
     }
-    if (networkError != QNetworkReply::NoError)
-        return fail(QStringLiteral("The web service's answer was cut off: %1").arg(networkErrorText));
-    m_response = QString::fromUtf8(body);
-    return true;
 }
 
 } // namespace webservice

@@ -3,8 +3,10 @@
 #include "webservice/Stack.h"
 #include "webservice/XmlElement.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QUrl>
+#include <functional>
 #include <memory>
 
 class QNetworkAccessManager;
@@ -21,7 +23,17 @@ namespace webservice {
 
 class SOAPSender {
 public:
+    // No answer within this much silence ends a post.
     static constexpr int kDefaultTimeoutMs = 30000;
+    // No request holds a window longer than this, whatever the peer does:
+    // waits for a busy service, retries and a trickling answer all count.
+    // Two minutes still carry the first full animation download (up to
+    // 40 MB) over a link of 3 Mbit/s.
+    static constexpr int kDefaultDeadlineMs = 120000;
+    // Longest single wait before asking a busy service again, however long
+    // its Retry-After; a random part of up to half as much again is added so
+    // that clients turned away together do not come back together.
+    static constexpr int kDefaultMaxRetryWaitMs = 4000;
 
     SOAPSender();
     ~SOAPSender();
@@ -44,10 +56,14 @@ public:
     void AddAttribute(const QString& name, const QString& namespaceUri, const QString& value);
 
     // Posts the envelope and waits for the answer, giving up when nothing
-    // has moved for timeoutMs. On
-    // failure (no connection, time-out, an HTTP error status, an answer too
-    // large) it returns false with a reason and the response text is empty:
-    // an earlier answer is never handed back as this one's.
+    // has moved for timeoutMs or when deadlineMs have passed since the call.
+    // A "503" answer (the service is busy and did not start the request) is
+    // the one failure tried again, after the wait its Retry-After asks for
+    // (bounded, see kDefaultMaxRetryWaitMs); anything else, a closed
+    // connection included, might have run the statement and is reported.
+    // On failure it returns false with a reason and the response text is
+    // empty: an earlier answer is never handed back as this one's.
+    // User input stays held while it waits, as for any other window handler.
     bool Send(QString* error = nullptr);
 
     QString GetRequestString() const;
@@ -56,6 +72,16 @@ public:
 
     void setTimeoutMs(int ms) { m_timeoutMs = ms; }
     int timeoutMs() const { return m_timeoutMs; }
+    void setDeadlineMs(int ms) { m_deadlineMs = ms; }
+    int deadlineMs() const { return m_deadlineMs; }
+    void setMaxRetryWaitMs(int ms) { m_maxRetryWaitMs = ms; }
+    // How many posts the last Send made (1 unless the service was busy).
+    int attempts() const { return m_attempts; }
+
+    // Told true when a Send starts waiting and false when it ends. The
+    // program shows the busy pointer with it; this library stays free of the
+    // GUI since the service links it too.
+    static void setWaitHook(std::function<void(bool)> hook);
 
 private:
     QString m_soapAction;
@@ -68,6 +94,9 @@ private:
     QString m_response;
     bool m_partOpen = false;
     int m_timeoutMs = kDefaultTimeoutMs;
+    int m_deadlineMs = kDefaultDeadlineMs;
+    int m_maxRetryWaitMs = kDefaultMaxRetryWaitMs;
+    int m_attempts = 0;
     std::unique_ptr<QNetworkAccessManager> m_network;
 };
 

@@ -1,15 +1,18 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
-// A loopback peer that records the raw bytes of one request and answers
-// with canned bytes (or keeps silent), for checking what goes on the wire.
+// A loopback peer that records the raw bytes of the last request and answers
+// with canned bytes, for checking what goes on the wire: whole, or one byte
+// every few milliseconds (Trickle), or it keeps silent, or hangs up at once.
 class FakeHttpServer : public QObject {
     Q_OBJECT
 public:
-    enum class Mode { Answer, Silent };
+    enum class Mode { Answer, Silent, HangUp, Trickle };
 
     explicit FakeHttpServer(QObject* parent = nullptr) : QObject(parent)
     {
@@ -22,21 +25,36 @@ public:
         });
     }
 
+    FakeHttpServer(Mode mode, const QByteArray& answer) : FakeHttpServer()
+    {
+        m_mode = mode;
+        m_answer = answer;
+    }
+
     QString host() const { return QStringLiteral("127.0.0.1:%1").arg(m_server.serverPort()); }
     QByteArray request() const { return m_request; }
+    // Whole requests received.
+    int requests() const { return m_requests; }
     void setMode(Mode mode) { m_mode = mode; }
     // The whole answer as it goes on the wire; the connection closes after it.
     void setAnswer(const QByteArray& raw) { m_answer = raw; }
-    static QByteArray http(int status, const QByteArray& body)
+    // Answers given to the first requests, before the answer above.
+    void setFirstAnswers(const QList<QByteArray>& raws) { m_firstAnswers = raws; }
+    static QByteArray http(int status, const QByteArray& body, const QByteArray& extraHeaders = {})
     {
         return "HTTP/1.1 " + QByteArray::number(status)
                + " X\r\nContent-Type: text/xml; charset=utf-8\r\nContent-Length: " + QByteArray::number(body.size())
-               + "\r\nConnection: close\r\n\r\n" + body;
+               + "\r\n" + extraHeaders + "Connection: close\r\n\r\n" + body;
     }
 
 private:
     void onRead(QTcpSocket* s)
     {
+        // A new connection starts a new request.
+        if (s->property("started").isNull()) {
+            s->setProperty("started", true);
+            m_request.clear();
+        }
         m_request += s->readAll();
         const qsizetype end = m_request.indexOf("\r\n\r\n");
         if (end < 0)
@@ -46,14 +64,36 @@ private:
             lengthAt < 0
                 ? 0
                 : m_request.mid(lengthAt + 16, m_request.indexOf("\r\n", lengthAt) - lengthAt - 16).toLongLong();
-        if (m_request.size() < end + 4 + length || m_mode == Mode::Silent)
+        if (m_request.size() < end + 4 + length || s->property("answered").toBool())
             return;
-        s->write(m_answer);
+        s->setProperty("answered", true);
+        const QByteArray answer = m_requests < m_firstAnswers.size() ? m_firstAnswers[m_requests] : m_answer;
+        ++m_requests;
+        if (m_mode == Mode::Silent)
+            return;
+        if (m_mode == Mode::HangUp) {
+            s->abort();
+            return;
+        }
+        if (m_mode == Mode::Trickle) {
+            auto* timer = new QTimer(s);
+            connect(timer, &QTimer::timeout, s, [s, answer, sent = qsizetype(0)]() mutable {
+                if (sent < answer.size())
+                    s->write(answer.mid(sent++, 1));
+                else
+                    s->disconnectFromHost();
+            });
+            timer->start(10);
+            return;
+        }
+        s->write(answer);
         s->disconnectFromHost();
     }
 
     QTcpServer m_server;
     QByteArray m_request;
     QByteArray m_answer;
+    QList<QByteArray> m_firstAnswers;
+    int m_requests = 0;
     Mode m_mode = Mode::Answer;
 };

@@ -29,6 +29,19 @@ const QByteArray kRowsetAnswer =
     "&lt;/s:ElementType&gt;&lt;/s:Schema&gt;&lt;rs:data&gt;&lt;z:row word='apple'/&gt;&lt;/rs:data&gt;&lt;/xml&gt;"
     "</GetDataResult></GetDataResponse></soap:Body></soap:Envelope>";
 
+// Counts the sender's wait signals, which the program turns into the busy pointer.
+struct WaitCount {
+    int shown = 0;
+    int hidden = 0;
+    WaitCount()
+    {
+        SOAPSender::setWaitHook([this](bool waiting) { ++(waiting ? shown : hidden); });
+    }
+    ~WaitCount() { SOAPSender::setWaitHook({}); }
+    WaitCount(const WaitCount&) = delete;
+    WaitCount& operator=(const WaitCount&) = delete;
+};
+
 } // namespace
 
 class TestSoapSender : public QObject {
@@ -158,6 +171,112 @@ private slots:
         QVERIFY(!a.ok);
         QVERIFY2(a.error.contains(QLatin1String("too large")), qPrintable(a.error));
         QVERIFY(sender.GetResponseString().isEmpty());
+    }
+
+    void busyServiceIsAskedAgainAfterItsWait()
+    {
+        FakeHttpServer server;
+        const QByteArray busy = FakeHttpServer::http(503, "busy", "Retry-After: 1\r\n");
+        server.setFirstAnswers({busy, busy});
+        server.setAnswer(FakeHttpServer::http(200, kRowsetAnswer));
+        SOAPSender sender;
+        sender.setMaxRetryWaitMs(60);
+        const WaitCount waits;
+        QElapsedTimer clock;
+        clock.start();
+        const QueryAnswer answer = RemoteQuery(sender, server.host(), Shape::MissingWords, {});
+        QVERIFY2(answer.ok, qPrintable(answer.error));
+        QCOMPARE(answer.rows.text(0, 0), QStringLiteral("apple"));
+        QCOMPARE(server.requests(), 3);
+        QCOMPARE(sender.attempts(), 3);
+        // Each retry waited: no immediate loop against a full service.
+        QVERIFY(clock.elapsed() >= 2 * 60);
+        QCOMPARE(server.request().mid(server.request().indexOf("\r\n\r\n") + 4),
+                 envelopeWith("SELECT * from missingwords"));
+        QCOMPARE(waits.shown, 1);
+        QCOMPARE(waits.hidden, 1);
+    }
+
+    // Only a "503" says the service did not start the request; any other
+    // failure may have run it and is reported after one post.
+    void otherFailuresAreNotRetried_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("hang-up") << int(FakeHttpServer::Mode::HangUp) << QByteArray()
+                                 << QStringLiteral("The web service could not be reached: Connection closed");
+        QTest::newRow("fault") << int(FakeHttpServer::Mode::Answer)
+                               << FakeHttpServer::http(500,
+                                                       "<soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/"
+                                                       "envelope/\"><soap:Body><soap:Fault><faultstring>no row "
+                                                       "changed</faultstring></soap:Fault></soap:Body></soap:Envelope>")
+                               << QStringLiteral("The web service answered with HTTP status 500: no row changed");
+        QTest::newRow("silent") << int(FakeHttpServer::Mode::Silent) << QByteArray()
+                                << QStringLiteral("The web service did not answer within 0.2 seconds.");
+        QTest::newRow("bad gateway") << int(FakeHttpServer::Mode::Answer)
+                                     << FakeHttpServer::http(502, "x", "Retry-After: 1\r\n")
+                                     << QStringLiteral("The web service answered with HTTP status 502");
+    }
+    void otherFailuresAreNotRetried()
+    {
+        QFETCH(int, mode);
+        QFETCH(QByteArray, answer);
+        QFETCH(QString, error);
+        FakeHttpServer server(FakeHttpServer::Mode(mode), answer);
+        SOAPSender sender;
+        sender.setTimeoutMs(200);
+        sender.setMaxRetryWaitMs(10);
+        const WaitCount waits;
+        const QueryAnswer a =
+            RemoteQuery(sender, server.host(), Shape::MissingWordInsert, {QStringLiteral("x")}, QueryRead::PostOnly);
+        QVERIFY(!a.ok);
+        QVERIFY2(a.error.startsWith(error), qPrintable(a.error));
+        QCOMPARE(server.requests(), 1);
+        QCOMPARE(sender.attempts(), 1);
+        QCOMPARE(waits.hidden, waits.shown);
+    }
+
+    // A peer that keeps the connection alive a byte at a time, or stays busy,
+    // is given up at the request's deadline.
+    void deadlineEndsEveryRequest_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("deadlineMs");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("trickle within the deadline")
+            << int(FakeHttpServer::Mode::Trickle) << 30000
+            << QByteArray("HTTP/1.1 200 X\r\nContent-Length: 2\r\n\r\nok") << QString();
+        QTest::newRow("trickle past the deadline")
+            << int(FakeHttpServer::Mode::Trickle) << 400 << FakeHttpServer::http(200, kRowsetAnswer)
+            << QStringLiteral("The web service did not answer within 0.4 seconds.");
+        QTest::newRow("busy forever")
+            << int(FakeHttpServer::Mode::Answer) << 400 << FakeHttpServer::http(503, "busy", "Retry-After: 5\r\n")
+            << QStringLiteral("The web service is busy and could not take the request within 0.4 seconds.");
+    }
+    void deadlineEndsEveryRequest()
+    {
+        QFETCH(int, mode);
+        QFETCH(int, deadlineMs);
+        QFETCH(QByteArray, answer);
+        QFETCH(QString, error);
+        FakeHttpServer server(FakeHttpServer::Mode(mode), answer);
+        SOAPSender sender;
+        sender.setServiceUrl(QUrl(QStringLiteral("http://%1/chatt/proceed.asmx").arg(server.host())));
+        // Silence alone never ends these: every byte comes well within it.
+        sender.setTimeoutMs(5000);
+        sender.setDeadlineMs(deadlineMs);
+        sender.setMaxRetryWaitMs(50);
+        QString why;
+        const bool sent = sender.Send(&why);
+        QCOMPARE(sent, error.isEmpty());
+        QCOMPARE(why, error);
+        QCOMPARE(sender.GetResponseString(), sent ? QStringLiteral("ok") : QString());
+        if (mode == int(FakeHttpServer::Mode::Trickle))
+            QCOMPARE(sender.attempts(), 1);
+        else // waits of 50 to 75 ms within 400
+            QVERIFY2(sender.attempts() >= 2 && sender.attempts() <= 9, qPrintable(QString::number(sender.attempts())));
     }
 };
 
