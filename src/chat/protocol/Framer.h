@@ -10,12 +10,13 @@ namespace chat::protocol {
 // Cuts the byte stream of one connection into messages, whatever the TCP
 // reads were. A message ends at CR (an LF right after it is skipped, also
 // when it arrives in the next read), right before the next SOH, or right
-// before DC1 followed by "user;". An argument-less message without
-// terminator ("\x01relist;") is complete as soon as it is whole; any other
-// unterminated tail waits in the buffer until the next message starts or the
-// owner calls takeTail() after a quiet time. A message without lead ("color;")
-// is told apart only after a terminated or argument-less message, or after
-// such a quiet time: nothing else marks where it begins.
+// before DC1 followed by "user;". An argument-less message ("\x01relist;") is
+// complete as soon as it is whole. Any other unterminated tail waits until
+// its terminator or the next message's lead. A peer that has ended a message
+// older peers left open with CR terminates everything, so its tail is never
+// handed over early; from an older peer the owner takes it with takeTail()
+// after a quiet time. A message without lead ("color;") is told apart only
+// after a terminated or argument-less message, or after such a quiet time.
 class Framer {
 public:
     static constexpr qsizetype kDefaultLimit = 64 * 1024;
@@ -41,10 +42,14 @@ public:
     // empty).
     bool feed(QByteArrayView bytes, QList<Message>& out);
 
-    // The unterminated tail as one message; false when nothing is pending.
+    // The unterminated tail as one message; false when nothing is pending or
+    // the peer terminates its messages (the tail is then a piece: it stays).
     bool takeTail(Message& out);
 
     bool hasTail() const { return !m_buffer.isEmpty(); }
+    // A tail is pending that only a quiet time can complete.
+    bool tailWaitsForQuiet() const { return hasTail() && !m_peerTerminates; }
+    bool peerTerminates() const { return m_peerTerminates; }
     qsizetype pending() const { return m_buffer.size(); }
     void clear();
 
@@ -60,7 +65,8 @@ private:
     QByteArray m_buffer;
     qsizetype m_scanned = 0; // bytes of m_buffer known to hold no end
     bool m_skipLf = false;
-    bool m_skipping = false; // inside an oversized message being passed over
+    bool m_skipping = false;       // inside an oversized message being passed over
+    bool m_peerTerminates = false; // the peer ends every message with CR
     qsizetype m_limit;
     qsizetype m_boardLimit = 0;
     Oversize m_oversize;
