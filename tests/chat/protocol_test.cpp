@@ -254,23 +254,28 @@ QByteArray withoutTerminator(QByteArray m)
 TEST(ChatFramer, EveryMessageCutAtEveryByteWithAQuietTimeInTheCutIsHandedOverWhole)
 {
     // Every message of today ends with a terminator, so a stall inside one
-    // (a lost segment) never cuts it, however long the quiet time it makes.
-    for (const QByteArray& m : everyShape()) {
-        ASSERT_TRUE(m.endsWith('\r') || m.endsWith("\r\n")) << m.toHex().constData();
-        for (qsizetype cut = 1; cut < m.size(); ++cut) {
-            Framer f;
-            QList<Message> out;
-            ASSERT_TRUE(f.feed(nickMessage(u"Li"), out)); // a peer that terminates
-            ASSERT_TRUE(f.peerTerminates());
-            out.clear();
-            ASSERT_TRUE(f.feed(m.left(cut), out));
-            EXPECT_FALSE(f.tailWaitsForQuiet());
-            Message piece;
-            ASSERT_FALSE(f.takeTail(piece)) << m.toHex().constData() << " at " << cut;
-            ASSERT_TRUE(f.feed(m.mid(cut), out));
-            ASSERT_EQ(out.size(), 1) << m.toHex().constData() << " at " << cut;
-            EXPECT_EQ(out[0].text, withoutTerminator(m)) << cut;
-            EXPECT_FALSE(f.hasTail());
+    // (a lost segment) never cuts it, however long the quiet time it makes:
+    // neither as the connection's first message nor after others.
+    for (const bool first : {true, false}) {
+        for (const QByteArray& m : everyShape()) {
+            ASSERT_TRUE(m.endsWith('\r') || m.endsWith("\r\n")) << m.toHex().constData();
+            for (qsizetype cut = 1; cut < m.size(); ++cut) {
+                Framer f;
+                QList<Message> out;
+                if (!first) {
+                    ASSERT_TRUE(f.feed(nickMessage(u"Li"), out));
+                    ASSERT_EQ(f.peer(), Framer::Peer::Terminates);
+                    out.clear();
+                }
+                ASSERT_TRUE(f.feed(m.left(cut), out));
+                EXPECT_FALSE(f.tailWaitsForQuiet());
+                Message piece;
+                ASSERT_FALSE(f.takeTail(piece)) << m.toHex().constData() << " at " << cut;
+                ASSERT_TRUE(f.feed(m.mid(cut), out));
+                ASSERT_EQ(out.size(), 1) << m.toHex().constData() << " at " << cut;
+                EXPECT_EQ(out[0].text, withoutTerminator(m)) << cut;
+                EXPECT_FALSE(f.hasTail());
+            }
         }
     }
 }
@@ -279,24 +284,35 @@ TEST(ChatFramer, AnOlderPeersUnterminatedTailIsHandedOverWholeAfterTheQuietTime)
 {
     Framer f;
     QList<Message> out;
+    // Nothing tells yet whether the name is complete: it waits.
     ASSERT_TRUE(f.feed("\x01Nick;Bea", out));
-    ASSERT_TRUE(f.feed("trice", out)); // the pause was shorter than the quiet time
+    EXPECT_FALSE(f.tailWaitsForQuiet());
+    ASSERT_TRUE(f.feed("trice\x01Ip;10.0.0", out));
+    ASSERT_EQ(out.size(), 1);
+    EXPECT_EQ(out[0].argument, "Beatrice");
+    // A name ended by the next lead comes from a peer that leaves messages
+    // open: its last one is taken whole after the quiet time.
+    EXPECT_EQ(f.peer(), Framer::Peer::LeavesOpen);
+    ASSERT_TRUE(f.feed(".5", out));
     EXPECT_TRUE(f.tailWaitsForQuiet());
     Message tail;
     ASSERT_TRUE(f.takeTail(tail));
-    EXPECT_EQ(tail.argument, "Beatrice");
-    // Terminated chat lines and bare words do not tell an older peer from one
-    // of today: only a message older peers left open does.
-    ASSERT_TRUE(f.feed("\x01"
-                       "chat;Bea :x\r\n\x01relist;\r\x01"
+    EXPECT_EQ(tail.argument, "10.0.0.5");
+
+    // Terminated chat lines and bare words tell nothing of the peer; a
+    // message older peers left open, terminated, does.
+    Framer g;
+    ASSERT_TRUE(g.feed("\x01"
+                       "chat;Bea :x\r\n\x01relist;\x01"
+                       "chinachat;Bea :1\r\n",
+                       out));
+    EXPECT_EQ(g.peer(), Framer::Peer::Unknown);
+    ASSERT_TRUE(g.feed("\x01whouser;2\r\x01"
                        "chinachat;Bea :1",
                        out));
-    EXPECT_TRUE(f.tailWaitsForQuiet());
-    ASSERT_TRUE(f.feed("\x01whouser;2\r\x01"
-                       "chinachat;Bea :1",
-                       out));
-    EXPECT_FALSE(f.tailWaitsForQuiet());
-    EXPECT_FALSE(f.takeTail(tail));
+    EXPECT_EQ(g.peer(), Framer::Peer::Terminates);
+    EXPECT_FALSE(g.tailWaitsForQuiet());
+    EXPECT_FALSE(g.takeTail(tail));
 }
 
 TEST(ChatFramer, BareMessagesAreCompleteAtOnceOthersWaitForTheirEnd)
@@ -365,7 +381,7 @@ TEST(ChatFramer, OversizedMessagesCanBePassedOverWhileTheStreamGoesOn)
         {"ended by a user list",
          "\x01"
          "chat;"
-             + big + "\x11user;T\x03",
+             + big + "\x11user;T\x03\r",
          {"<17>user|T<3>"}},
         {"the board may be larger",
          "\x01msgarray1" + big

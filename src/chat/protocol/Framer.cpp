@@ -51,7 +51,7 @@ void Framer::clear()
     m_scanned = 0;
     m_skipLf = false;
     m_skipping = false;
-    m_peerTerminates = false;
+    m_peer = Peer::Unknown;
 }
 
 qsizetype Framer::limitFor(const QByteArray& text) const
@@ -157,8 +157,8 @@ bool Framer::feed(QByteArrayView bytes, QList<Message>& out)
         }
         if (!text.isEmpty()) {
             Message m = split(text);
-            if (m_buffer[end] == kCr && !m_peerTerminates && olderPeersLeftUnterminated(m.word))
-                m_peerTerminates = true;
+            if (m_peer == Peer::Unknown && olderPeersLeftUnterminated(m.word))
+                m_peer = m_buffer[end] == kCr ? Peer::Terminates : Peer::LeavesOpen;
             out.append(std::move(m));
         }
         from = consumed;
@@ -182,7 +182,7 @@ bool Framer::feed(QByteArrayView bytes, QList<Message>& out)
 
 bool Framer::takeTail(Message& out)
 {
-    if (m_buffer.isEmpty() || m_peerTerminates)
+    if (m_buffer.isEmpty() || m_peer != Peer::LeavesOpen)
         return false;
     out = split(m_buffer);
     m_buffer.clear();
