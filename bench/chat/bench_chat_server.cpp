@@ -1,5 +1,6 @@
-// Thirty students on loopback, each sending a pen segment and a chat line per
-// round; every chat line is relayed to the 29 others. Reports the messages
+// Thirty students, and a full class of 54, on loopback, each sending a pen
+// segment and a chat line per round; every chat line is relayed to all the
+// others. Reports the messages
 // the server takes in and relays per second and the delay from a student's
 // send to another student's receipt (median and 99th percentile). Also the
 // cost of checking a new nickname against a full class of 54.
@@ -32,9 +33,10 @@ public:
     Student(quint16 port, RelayTally& tally, int index) : m_tally(tally), m_nick(QStringLiteral("S%1").arg(index))
     {
         connect(&m_socket, &QTcpSocket::readyRead, this, [this] { read(); });
+        // Joins once connected: the server accepts in its own event loop, so
+        // a whole class cannot connect one after another in a blocking wait.
+        connect(&m_socket, &QTcpSocket::connected, this, [this] { m_socket.write(nickMessage(m_nick)); });
         m_socket.connectToHost(QHostAddress::LocalHost, port);
-        m_socket.waitForConnected(3000);
-        m_socket.write(nickMessage(m_nick));
     }
 
     void sendRound(int round)
@@ -64,7 +66,7 @@ private:
     Framer m_framer;
 };
 
-void BM_ThirtyStudentsDrawAndChat(benchmark::State& state)
+void BM_StudentsDrawAndChat(benchmark::State& state)
 {
     const int students = int(state.range(0));
     RelayTally tally;
@@ -93,7 +95,7 @@ void BM_ThirtyStudentsDrawAndChat(benchmark::State& state)
     });
 }
 
-BENCHMARK(BM_ThirtyStudentsDrawAndChat)->Arg(30)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StudentsDrawAndChat)->Arg(30)->Arg(54)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_NicknameCheckInAFullClass(benchmark::State& state)
 {

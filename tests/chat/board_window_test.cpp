@@ -11,6 +11,7 @@
 #include "chat/classroom/ClassroomFiles.h"
 #include "chat/common/ui/BoardTab.h"
 #include "chat/protocol/CodeItems.h"
+#include "chat/protocol/Limits.h"
 
 #include <QApplication>
 #include <QDir>
@@ -191,9 +192,9 @@ TEST(BoardWindows, APostThatCannotGoOutIsKeptAndTheStudentTold)
     EXPECT_EQ(control<QLineEdit>(b, "TxtHeading")->text(), "");
 }
 
-TEST(BoardWindows, ABoardOfTwoThousandPostsReachesAStudentWholeAndIsListed)
+TEST(BoardWindows, AFullBoardReachesAStudentWholeAndIsListed)
 {
-    constexpr int kPosts = 2000;
+    constexpr int kPosts = chat::protocol::kMaxBoardRows;
     QTemporaryDir folder;
     {
         auto store = BoardStore::open(QDir(folder.path()).filePath(chat::classroom::boardFile()));
@@ -215,7 +216,7 @@ TEST(BoardWindows, ABoardOfTwoThousandPostsReachesAStudentWholeAndIsListed)
     ASSERT_TRUE(waitUntil([&] { return control<QListWidget>(a, "Lista")->count() > 0; }, 20000));
     // Listed at once, all of it, as the teacher lists it.
     EXPECT_EQ(boardLines(a), boardLines(teacher.board()));
-    EXPECT_EQ(boardLines(a).first(), " Post999;\u4F60");
+    EXPECT_EQ(boardLines(a).first(), QStringLiteral(" Post%1;\u4F60").arg(kPosts / 2 - 1));
     EXPECT_EQ(boardLines(a).last(), "   -Re:  0");
 }
 

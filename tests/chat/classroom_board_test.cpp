@@ -9,6 +9,7 @@
 #include "chat/common/BoardRows.h"
 #include "chat/protocol/CodeItems.h"
 #include "chat/protocol/Framer.h"
+#include "chat/protocol/Limits.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -75,7 +76,7 @@ protected:
 TEST_F(BoardTest, AnEmptyBoardIsTheTwoWordsAlone)
 {
     m_service->fill(0);
-    EXPECT_EQ(m_transport.take(0), QByteArray("\x01msgarray1\x01msgarray2"));
+    EXPECT_EQ(m_transport.take(0), QByteArray("\x01msgarray1\r\x01msgarray2\r"));
 }
 
 TEST_F(BoardTest, RowsTravelWithTheirClosingEmptyRow)
@@ -86,9 +87,9 @@ TEST_F(BoardTest, RowsTravelWithTheirClosingEmptyRow)
     const QString s = QString::number(*subject);
     const QString r = QString::number(*reply);
     EXPECT_EQ(subjectsMessage(postsOf(m_store->subjects())),
-              ("\x01msgarray1" + s + "\x0eh\x0fm\x10\x0e\x0f\x10").toUtf8());
+              ("\x01msgarray1" + s + "\x0eh\x0fm\x10\x0e\x0f\x10\r").toUtf8());
     EXPECT_EQ(repliesMessage(postsOf(m_store->replies())),
-              ("\x01msgarray2" + s + "\x0e\x02Re.:\x0fr\x10" + r + "\x11\x0e\x0f\x10\x11").toUtf8());
+              ("\x01msgarray2" + s + "\x0e\x02Re.:\x0fr\x10" + r + "\x11\x0e\x0f\x10\x11\r").toUtf8());
 }
 
 TEST_F(BoardTest, PostsComeBackWholeAsWrittenWithSemicolonsControlsAndChinese)
@@ -114,9 +115,9 @@ TEST_F(BoardTest, PostsComeBackWholeAsWrittenWithSemicolonsControlsAndChinese)
     EXPECT_TRUE(replies.empty());
 }
 
-TEST_F(BoardTest, TwoThousandPostsReadBackInOrder)
+TEST_F(BoardTest, AFullBoardReadsBackInOrderAndTakesNoMore)
 {
-    constexpr int kPosts = 2000;
+    constexpr int kPosts = chat::protocol::kMaxBoardRows / 2;
     QStringList headings;
     for (int i = 0; i < kPosts; ++i) {
         headings << code::wordItem(QStringLiteral("Post %1;").arg(i), false) + chineseHello();
@@ -125,6 +126,10 @@ TEST_F(BoardTest, TwoThousandPostsReadBackInOrder)
     const auto subject = m_store->subjects().front().id;
     for (int i = 0; i < kPosts; ++i)
         ASSERT_TRUE(m_service->postReply(subject, "\x02Re.:" + code::wordItem(QString::number(i)), mixed()));
+
+    QString error;
+    EXPECT_FALSE(m_service->postSubject(code::wordItem(u"One more"), mixed(), &error));
+    EXPECT_TRUE(error.startsWith("The board is full")) << error.toStdString();
 
     const auto [subjects, replies] = boardSeenBy(1);
     ASSERT_EQ(subjects.size(), std::size_t(kPosts));

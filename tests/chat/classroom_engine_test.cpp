@@ -114,7 +114,7 @@ TEST_F(EngineTest, TheFirstQuestionWithTheDefaultsGoesToEveryJoinedStudent)
 {
     m_engine->startTest();
     const QByteArray expected =
-        b("\x01testnr;1"
+        b("\x01testnr;1\r"
           "\x01timertime;20\r\n"
           "\x01question;Teacher :What is the Chinese character for: 'Hello; hi' in Chinese\r\n");
     EXPECT_EQ(m_transport.take(0), expected);
@@ -134,19 +134,20 @@ TEST_F(EngineTest, EachQuestionTypeHasItsMessages)
         int speechMs; // 0: not spoken
     } cases[] = {
         {QuestionType::Pinyin, false,
-         b("\x01testnr;0\x01TimerTime;20\r\n\x01questionpinyin;Teacher :What is the pinyin spelling for: \x05"
+         b("\x01testnr;0\r\x01TimerTime;20\r\n\x01questionpinyin;Teacher :What is the pinyin spelling for: \x05"
            "20320:22909: in Chinese\r\n"),
          0},
         {QuestionType::Translation, false,
-         b("\x01testnr;2\x01questiontranslation;Teacher :What is the translation for: \x05"
+         b("\x01testnr;2\r\x01questiontranslation;Teacher :What is the translation for: \x05"
            "20320:22909: in Chinese\r\n\x01TimerTime;20\r\n"),
          0},
         {QuestionType::Characters, true,
-         b("\x01testnr;1\x01TimerTime;20\r\n\x01questioncharactersound;Teacher :What is the Chinese character for: "),
+         b("\x01testnr;1\r\x01TimerTime;20\r\n\x01questioncharactersound;Teacher :What is the Chinese character for: "
+           "\r"),
          4667},
         {QuestionType::Pinyin, true,
-         b("\x01testnr;0\x01questionpinyinsound;Teacher :What is the pinyin for: \x01TimerTime;20\r\n"), 4667},
-        {QuestionType::Translation, true, b("\x01testnr;2"), 4667},
+         b("\x01testnr;0\r\x01questionpinyinsound;Teacher :What is the pinyin for: \r\x01TimerTime;20\r\n"), 4667},
+        {QuestionType::Translation, true, b("\x01testnr;2\r"), 4667},
     };
     for (const Case& c : cases) {
         m_engine->settings().type = c.type;
@@ -304,7 +305,7 @@ TEST_F(EngineTest, TheManualTestSendsItsTypeFirstAndStartTestRefusesIt)
     m_engine->setTestWord("\u6C34");
     m_engine->settings().seconds = "15";
     m_engine->sendManualQuestion();
-    EXPECT_EQ(m_transport.take(0), b("\x01testnr;1\x01question;Teacher :How to write: water in Chinese\r\n"
+    EXPECT_EQ(m_transport.take(0), b("\x01testnr;1\r\x01question;Teacher :How to write: water in Chinese\r\n"
                                      "\x01TimerTime;15\r\n"));
     m_engine->answer(0, AnswerHandler::Kind::Chinese, "27700:");
     EXPECT_EQ(m_panel.at(0).points, 1);

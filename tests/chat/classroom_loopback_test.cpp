@@ -4,13 +4,18 @@
 #include "ClassroomTestSupport.h"
 
 #include "chat/classroom/Classroom.h"
+#include "chat/classroom/ClassroomFiles.h"
 #include "chat/common/BoardRows.h"
 #include "chat/protocol/Builders.h"
 #include "chat/protocol/CodeItems.h"
+#include "chat/protocol/CodeStringDecoders.h"
 #include "chat/protocol/Framer.h"
+#include "chat/protocol/Limits.h"
 #include "chat/server/ChatServer.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
@@ -27,6 +32,31 @@ using chattest::Client;
 using chattest::waitUntil;
 
 namespace {
+
+// Short, so a pause over it costs the tests little.
+constexpr int kQuietMs = 100;
+
+// Lets the event loop run for longer than the quiet time.
+void pauseOverTheQuietTime()
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 3 * kQuietMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+// Sends a message in two writes with a pause over the quiet time between.
+void sendCut(Client& c, const QByteArray& message, qsizetype cut)
+{
+    c.send(message.left(cut));
+    pauseOverTheQuietTime();
+    c.send(message.mid(cut));
+}
+
+QList<qsizetype> cutsOf(const QByteArray& message)
+{
+    return {1, message.size() / 2, message.size() - 1};
+}
 
 // The window's part: a student who leaves frees his row.
 class ClassView : public chattest::RecordingView {
@@ -68,6 +98,7 @@ protected:
         ChatServerOptions options;
         options.address = QHostAddress::LocalHost;
         options.port = 0;
+        options.quietMs = kQuietMs;
         m_server = std::make_unique<ChatServer>(m_view, "Teacher", options);
         QString error;
         m_classroom = Classroom::open(QDir(m_dir.path()), *m_server, m_testView, &error);
@@ -75,6 +106,9 @@ protected:
         m_view.classroom = m_classroom.get();
         QObject::connect(m_server.get(), &ChatServer::studentGone, [] { chattest::Probe::instance().poke(); });
         QObject::connect(m_server.get(), &ChatServer::studentAccepted, [] { chattest::Probe::instance().poke(); });
+        QObject::connect(&m_classroom->board(), &BoardService::boardChanged,
+                         [] { chattest::Probe::instance().poke(); });
+        QObject::connect(&m_classroom->board(), &BoardService::postRefused, [] { chattest::Probe::instance().poke(); });
         m_server->pressServerButton();
         ASSERT_TRUE(m_server->isListening());
 
@@ -323,6 +357,122 @@ TEST_F(ClassroomLoopback, TwoStudentsAndTheTeacherPostAtOnceAndEveryPostIsListed
     EXPECT_EQ(messageOf.value(code::wordItem(u"Teacher")), code::wordItem(u"Welcome"));
     ASSERT_EQ(replies.size(), 2u);
     EXPECT_EQ(replies[0].message + replies[1].message, "A-replyB-reply");
+}
+
+TEST_F(ClassroomLoopback, MessagesCutByAPauseOverTheQuietTimeArriveWhole)
+{
+    // Nicknames, cut as a stalled segment cuts them.
+    const QByteArray firstNick = nickMessage(u"Beatrice0");
+    for (int i = 0; i < 3; ++i) {
+        m_students.push_back(std::make_unique<Client>(m_server->serverPort()));
+        ASSERT_TRUE(waitUntil([&] { return m_server->studentCount() == i + 1; }));
+        sendCut(*m_students.back(), nickMessage(QStringLiteral("Beatrice%1").arg(i)), cutsOf(firstNick)[i]);
+        ASSERT_TRUE(waitUntil([&] { return joinedCount() == i + 1; }));
+        EXPECT_EQ(m_server->dispatcher().nickOf(i), QStringLiteral("Beatrice%1").arg(i));
+    }
+    for (auto& s : m_students)
+        s->take();
+
+    // Multi chat, relayed whole to the others, ":" and all.
+    const QString line = QStringLiteral("see you tomorrow at 10:30");
+    const QByteArray multi = multiChatMessage(u"Beatrice0", code::wordItem(line));
+    for (const qsizetype cut : cutsOf(multi))
+        sendCut(*m_students[0], multi, cut);
+    ASSERT_TRUE(waitUntil([&] { return countOf(m_students[1]->received, "\x01multichat;") == 3; }));
+    for (const Message& m : messagesOf(m_students[1]->take())) {
+        if (m.word == "\x01multichat") {
+            EXPECT_EQ(AppendMixedLine(QString::fromUtf8(m.argument)), "Beatrice0 : " + line + "\r\n");
+        }
+    }
+
+    // A board post, its heading and its message each cut.
+    const QString heading = code::wordItem(u"Homework: page 12", false);
+    const QString message = code::wordItem(u"see you tomorrow at nine", false);
+    for (const qsizetype cut : cutsOf(build(MessageId::MsgBoardHeading, heading))) {
+        sendCut(*m_students[1], build(MessageId::MsgBoardHeading, heading), cut);
+        sendCut(*m_students[1], build(MessageId::MsgBoardMessage, message), cut);
+    }
+    ASSERT_TRUE(waitUntil([&] { return m_classroom->boardStore().subjects().size() == 3; }));
+    for (const Subject& s : m_classroom->boardStore().subjects()) {
+        EXPECT_EQ(tecken(s.heading), " Homework: page 12");
+        EXPECT_EQ(tecken(s.message), " see you tomorrow at nine");
+    }
+    // And back to a student as the board.
+    m_students[2]->send(build(MessageId::MsgBoardFyll));
+    ASSERT_TRUE(m_students[2]->waitForText("\x01msgarray2\r"));
+    QString board;
+    for (const Message& m : messagesOf(m_students[2]->take()))
+        if (m.text.startsWith("\x01msgarray1"))
+            board = QString::fromUtf8(m.text);
+    const auto rows = parseSubjects(board);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(tecken(rows[2].heading), " Homework: page 12");
+}
+
+TEST_F(ClassroomLoopback, ABoardFloodIsRefusedAndALaterStudentGetsTheNewestPart)
+{
+    joinClass(1);
+    qint64 now = 0;
+    m_classroom->board().setClock([&] { return now; });
+    QSignalSpy teacherTold(&m_classroom->board(), &BoardService::postRefused);
+    // Posts of the longest kind a compose box makes.
+    const QString longest = QString(code::codeItem(u'\u963F')).repeated(2000);
+    auto post = [&](int i) {
+        m_students[0]->send(build(MessageId::MsgBoardHeading, code::wordItem(QStringLiteral("Flood %1").arg(i))));
+        m_students[0]->send(build(MessageId::MsgBoardMessage, longest));
+    };
+    for (int i = 0; i < kMaxBoardPostsPerMinute + 2; ++i)
+        post(i);
+    ASSERT_TRUE(waitUntil([&] { return teacherTold.size() == 2; }));
+    EXPECT_EQ(m_classroom->boardStore().subjects().size(), std::size_t(kMaxBoardPostsPerMinute));
+    // The writer hears why, as a chat line from the teacher.
+    ASSERT_TRUE(m_students[0]->waitForText("Your board post was not stored"));
+    QList<QByteArray> refusals;
+    for (const Message& m : messagesOf(m_students[0]->take()))
+        if (m.text.contains("not stored"))
+            refusals << m.text;
+    ASSERT_EQ(refusals.size(), 2);
+    EXPECT_TRUE(refusals[0].startsWith("\x01"
+                                       "chat;Teacher :Your board post was not stored: At most 6"))
+        << refusals[0].constData();
+    // A minute later the student may post again.
+    now += 60 * 1000;
+    post(99);
+    ASSERT_TRUE(waitUntil(
+        [&] { return m_classroom->boardStore().subjects().size() == std::size_t(kMaxBoardPostsPerMinute) + 1; }));
+
+    // A board file stored far larger than one message allows, as an older
+    // server let it grow.
+    {
+        auto writer = platform::Database::open(QDir(m_dir.path()).filePath(boardFile()), nullptr);
+        ASSERT_TRUE(writer);
+        ASSERT_TRUE(writer->run("BEGIN").isActive());
+        for (int i = 0; i < 200; ++i)
+            ASSERT_TRUE(writer
+                            ->run("INSERT INTO subjects (heading, message, \"date\") VALUES (?, ?, ?)",
+                                  {code::wordItem(QStringLiteral("Old %1").arg(i), false), longest, "2026-01-01"})
+                            .isActive());
+        ASSERT_TRUE(writer->run("COMMIT").isActive());
+    }
+    m_classroom->board().reload();
+    // A student who connects later asks for the board and stays.
+    Client later(m_server->serverPort());
+    later.send(nickMessage(u"Later"));
+    later.send(build(MessageId::MsgBoardFyll));
+    ASSERT_TRUE(later.waitForText("\x01msgarray2"));
+    ASSERT_TRUE(waitUntil([&] { return later.received.endsWith("\r"); }));
+    EXPECT_EQ(later.socket.state(), QAbstractSocket::ConnectedState);
+    QByteArray board;
+    for (const Message& m : messagesOf(later.take()))
+        if (m.text.startsWith("\x01msgarray1"))
+            board = m.text;
+    EXPECT_LE(board.size(), kMaxBoardMessageBytes);
+    const auto rows = parseSubjects(QString::fromUtf8(board));
+    ASSERT_GT(rows.size(), 10u);
+    EXPECT_EQ(rows.back().heading, code::wordItem(u"Old 199", false)); // the newest
+    EXPECT_LT(rows.size(), 207u);
+    // Nothing more is stored on it.
+    EXPECT_FALSE(m_classroom->board().postSubject(code::wordItem(u"One more"), code::wordItem(u"x")));
 }
 
 } // namespace

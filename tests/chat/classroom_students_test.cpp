@@ -121,12 +121,12 @@ TEST_F(StudentsTest, RegistrationIsRefusedForAKnownNicknameAndOnASecondTry)
 {
     registerOn(0);
     m_login->newStudentId(0, registration("Again", "China", "N/A"));
-    EXPECT_EQ(m_transport.take(0), b("\x01wrongid2;"));
+    EXPECT_EQ(m_transport.take(0), b("\x01wrongid2;\r"));
 
     // The same connection under a new nickname still registered once.
     m_roster.nicks[0] = "Anna-new";
     m_login->newStudentId(0, registration("Again", "China", "N/A"));
-    EXPECT_EQ(m_transport.take(0), b("\x01wrongid2;"));
+    EXPECT_EQ(m_transport.take(0), b("\x01wrongid2;\r"));
 
     // A new connection on that socket may.
     m_login->forget(0);
@@ -166,7 +166,7 @@ TEST_F(StudentsTest, LogInAcceptsOnlyTheConnectionsOwnIdAsAWholeNumber)
     };
     for (const Case& c : cases) {
         m_login->studentId(c.socket, c.argument);
-        EXPECT_EQ(m_transport.take(c.socket), c.accepted ? b("\x01green;") : b("\x01wrongid;"))
+        EXPECT_EQ(m_transport.take(c.socket), c.accepted ? b("\x01green;\r") : b("\x01wrongid;\r"))
             << c.argument.toStdString();
     }
     EXPECT_EQ(m_panel.at(0).name, "Anna");
@@ -179,18 +179,18 @@ TEST_F(StudentsTest, AnIdLoggedInOnAnotherConnectionIsRefusedUntilThatOneLeaves)
 {
     const qint64 anna = registerOn(0);
     m_login->studentId(0, QString::number(anna));
-    ASSERT_EQ(m_transport.take(0), b("\x01green;"));
+    ASSERT_EQ(m_transport.take(0), b("\x01green;\r"));
 
     // The same nickname on another connection (the first one lost, the
     // server not yet told) may not take the id.
     m_roster.nicks[3] = "Anna";
     m_login->studentId(3, QString::number(anna));
-    EXPECT_EQ(m_transport.take(3), b("\x01wrongid;"));
+    EXPECT_EQ(m_transport.take(3), b("\x01wrongid;\r"));
 
     m_panel.studentLeft(0);
     m_roster.nicks.erase(0);
     m_login->studentId(3, QString::number(anna));
-    EXPECT_EQ(m_transport.take(3), b("\x01green;"));
+    EXPECT_EQ(m_transport.take(3), b("\x01green;\r"));
 }
 
 TEST_F(StudentsTest, ResultsRowsAndReportsTakeHostileNamesAsText)

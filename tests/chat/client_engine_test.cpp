@@ -4,8 +4,11 @@
 #include "ClientClassroom.h"
 
 #include "chat/protocol/Builders.h"
+#include "chat/protocol/CodeItems.h"
+#include "chat/protocol/Limits.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTcpServer>
 
 #include <gtest/gtest.h>
@@ -292,7 +295,8 @@ TEST(ClientFraming, AnOversizedMessageIsPassedOverAndTheConnectionStays)
     QTcpSocket* s = teacher.nextPendingConnection();
     ASSERT_NE(s, nullptr);
 
-    const QByteArray rows = "1\x0e" + QByteArray(1024 * 1024, 'R')
+    // A board as large as a server sends.
+    const QByteArray rows = "1\x0e" + QByteArray(kMaxBoardMessageBytes - 100, 'R')
                             + "\x0f"
                               "m\x10";
     // One write, so what follows an oversized message arrives with it.
@@ -310,6 +314,53 @@ TEST(ClientFraming, AnOversizedMessageIsPassedOverAndTheConnectionStays)
     EXPECT_EQ(li.view.pane(Pane::Chat), "T :after\r\nT :last\r\n");
     EXPECT_TRUE(li.view.pane(Pane::Chinese).isEmpty());
     EXPECT_EQ(li.view.logOf("board"), QStringList{QString("board%1 ").arg(int(MessageId::MsgArray1)) + rows});
+    EXPECT_TRUE(li.client->isConnected());
+}
+
+TEST(ClientFraming, MessagesCutByAPauseOverTheQuietTimeArriveWhole)
+{
+    constexpr int kQuietMs = 100;
+    QTcpServer teacher;
+    ASSERT_TRUE(teacher.listen(QHostAddress::LocalHost, 0));
+    Student li(teacher.serverPort(), "Li", [](ClientOptions& o) { o.quietMs = kQuietMs; });
+    li.client->pressConnectButton();
+    ASSERT_TRUE(waitUntil([&] { return li.client->isConnected(); }));
+    ASSERT_TRUE(teacher.hasPendingConnections() || teacher.waitForNewConnection(3000));
+    QTcpSocket* s = teacher.nextPendingConnection();
+    ASSERT_NE(s, nullptr);
+    auto sendCut = [&](const QByteArray& m, qsizetype cut) {
+        s->write(m.left(cut));
+        s->flush();
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 3 * kQuietMs)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        s->write(m.mid(cut));
+        s->flush();
+    };
+    auto cutsOf = [](const QByteArray& m) { return QList<qsizetype>{1, m.size() / 2, m.size() - 1}; };
+
+    // The user list, the relayed multi chat with a ":" word, and the board,
+    // each the first message of its kind on the connection or after others.
+    const QByteArray users = userListMessage({"Teacher", "Li", "Beatrice"});
+    for (const qsizetype cut : cutsOf(users)) {
+        li.view.users.clear();
+        sendCut(users, cut);
+        ASSERT_TRUE(waitUntil([&] { return li.view.users.size() == 3; }));
+        EXPECT_EQ(li.view.users, QStringList({"Teacher", "Li", "Beatrice"}));
+    }
+    const QByteArray multi = build(MessageId::MultiChatRelay, spokenBy(u"Ann", code::wordItem(u"at 10:30")));
+    for (const qsizetype cut : cutsOf(multi))
+        sendCut(multi, cut);
+    ASSERT_TRUE(waitUntil([&] { return li.view.pane(Pane::Multi).count("\r\n") == 3; }));
+    EXPECT_EQ(li.view.pane(Pane::Multi), QString("Ann : at 10:30\r\n").repeated(3));
+    const QByteArray rows =
+        build(MessageId::MsgArray1, "12\x0e" + code::wordItem(u"Homework: page 12", false) + "\x0fm\x10\x0e\x0f\x10");
+    for (const qsizetype cut : cutsOf(rows))
+        sendCut(rows, cut);
+    ASSERT_TRUE(waitUntil([&] { return li.view.logOf("board").size() == 3; }));
+    for (const QString& got : li.view.logOf("board"))
+        EXPECT_EQ(got, QString("board%1 ").arg(int(MessageId::MsgArray1)) + QString::fromUtf8(rows.mid(10).chopped(1)));
     EXPECT_TRUE(li.client->isConnected());
 }
 

@@ -51,10 +51,8 @@ protected:
         m_view.log.clear();
         Framer framer;
         QList<Message> messages;
-        EXPECT_TRUE(framer.feed(bytes, messages));
-        Message tail;
-        if (framer.takeTail(tail))
-            messages.append(tail);
+        // The last message ends with the stream, as a terminator ends it.
+        EXPECT_TRUE(framer.feed(bytes + '\r', messages));
         for (const Message& m : messages)
             if (!m_parser->dispatch(m, origin))
                 break;

@@ -41,6 +41,44 @@ TEST(CodeItems, ItemsAndValues)
         EXPECT_FALSE(code::itemValue(bad).has_value()) << QString::fromUtf16(bad).toStdString();
 }
 
+TEST(CodeItems, AWordWithAColonOrControlCharacterArrivesAsWritten)
+{
+    EXPECT_EQ(code::wordItem(u"at 10:30", false), s(u"\x02"
+                                                    u"at 10:58:\x03"
+                                                    u"3:\x03"
+                                                    u"0:"));
+    // The board reads word items with tecken, which shows a blank before a
+    // word item; multi chat with the mixed line, where a word item shows a
+    // blank first, and so does a word that starts with ":".
+    struct Case {
+        QString word;
+        QString board;
+    };
+    const Case cases[] = {
+        {QStringLiteral("Homework: page 12"), QStringLiteral(" Homework: page 12")},
+        {QStringLiteral("at 10:30"), QStringLiteral(" at 10:30")},
+        {QStringLiteral(":)"), QStringLiteral(":)")},
+        {QStringLiteral("a::b:"), QStringLiteral(" a::b:")},
+        {QStringLiteral("tab\there"), QStringLiteral(" tab\there")},
+        {QStringLiteral("smile \U0001F600:ok"), QStringLiteral(" smile \U0001F600:ok")},
+        {QStringLiteral("\x02\x03:&H304:-27073:"), QStringLiteral("\x02\x03:&H304:-27073:")},
+    };
+    for (const auto& [w, board] : cases) {
+        EXPECT_EQ(tecken(code::wordItem(w, false)), board) << w.toStdString();
+        EXPECT_EQ(AppendMixedLine(QStringLiteral("Li :") + code::wordItem(w)),
+                  QStringLiteral("Li : ") + w + QStringLiteral("\r\n"))
+            << w.toStdString();
+        // Several words in a row keep their blanks, and Backspace still
+        // takes whole items off.
+        EXPECT_EQ(AppendMixedLine(QStringLiteral("Li :") + code::wordItem(w) + code::wordItem(w)),
+                  QStringLiteral("Li : ") + w + u' ' + w + QStringLiteral("\r\n"))
+            << w.toStdString();
+        QString typed = code::wordItem(w, false) + code::codeItem(u'\u963F');
+        ASSERT_TRUE(code::dropLastItem(typed));
+        EXPECT_EQ(typed, code::wordItem(w, false));
+    }
+}
+
 TEST(CodeItems, DropLastItemTakesOneWholeItemOffAText)
 {
     struct Case {

@@ -129,33 +129,58 @@ TEST(FramedSocket, MessagesCutApartByPausesArriveWholeAtBothEnds)
         }
 }
 
-TEST(FramedSocket, AnUnterminatedLastMessageArrivesAfterTheQuietTime)
+TEST(FramedSocket, AnOlderPeersUnterminatedLastMessageArrivesAfterTheQuietTime)
 {
     FramedSocket::Limits limits;
     limits.quietMs = 10;
     Loopback link(limits);
     ASSERT_TRUE(link.framed);
-    link.peer.write("\x01Nick;Li");
-    ASSERT_TRUE(link.received->wait(kWaitMs));
-    EXPECT_EQ(link.texts(), QList<QByteArray>{"\x01Nick;Li"});
-    EXPECT_EQ(link.received->at(0).at(0).value<Message>().argument, "Li");
+    // A name ended by the next lead: this peer leaves messages open.
+    link.peer.write("\x01Nick;Li\x01Ip;10.0.0.5");
+    ASSERT_TRUE(link.waitForMessages(2));
+    EXPECT_EQ(link.texts(), (QList<QByteArray>{"\x01Nick;Li", "\x01Ip;10.0.0.5"}));
+    EXPECT_EQ(link.received->at(1).at(0).value<Message>().argument, "10.0.0.5");
+}
+
+TEST(FramedSocket, APeerThatTerminatesIsNeverCutByAPauseNorAtItsClose)
+{
+    FramedSocket::Limits limits;
+    limits.quietMs = 10;
+    Loopback link(limits);
+    ASSERT_TRUE(link.framed);
+    // The connection's first message, stalled far past the quiet time.
+    ASSERT_TRUE(link.write("\x01Nick;Bea"));
+    EXPECT_FALSE(link.received->wait(20 * limits.quietMs));
+    ASSERT_TRUE(link.write("trice\r\x01"
+                           "chat;Beatrice :see you"));
+    EXPECT_FALSE(link.received->wait(20 * limits.quietMs) && link.received->size() > 1);
+    ASSERT_TRUE(link.write(" tomorrow at nine\r\n\x01"
+                           "chat;Beatrice :cut off"));
+    ASSERT_TRUE(link.waitForMessages(2));
+    // A piece is no message, also when the connection ends after it.
+    link.peer.disconnectFromHost();
+    ASSERT_TRUE(link.gone->wait(kWaitMs));
+    EXPECT_EQ(link.texts(), (QList<QByteArray>{"\x01Nick;Beatrice", "\x01"
+                                                                    "chat;Beatrice :see you tomorrow at nine"}));
 }
 
 TEST(FramedSocket, APeerThatHangsUpHasItsLastBytesHandledAndIsReportedOnce)
 {
     Loopback link(patient());
     ASSERT_TRUE(link.framed);
-    // The unterminated tail counts as whole once the connection ends.
-    link.peer.write("\x01"
+    // From a peer that leaves messages open, the unterminated tail counts as
+    // whole once the connection ends.
+    link.peer.write("\x01Nick;Li\x01"
                     "chat;Li :bye\r\n\x01"
-                    "closed;\x01Nick;Li");
+                    "closed;\x01Ip;10.0.0.5");
     link.peer.disconnectFromHost();
     ASSERT_TRUE(link.gone->wait(kWaitMs));
-    EXPECT_EQ(link.texts(), (QList<QByteArray>{"\x01"
+    EXPECT_EQ(link.texts(), (QList<QByteArray>{"\x01Nick;Li",
+                                               "\x01"
                                                "chat;Li :bye",
                                                "\x01"
                                                "closed;",
-                                               "\x01Nick;Li"}));
+                                               "\x01Ip;10.0.0.5"}));
     EXPECT_FALSE(link.gone->at(0).at(0).toBool()); // closed, not broken
     EXPECT_FALSE(link.framed->isConnected());
     EXPECT_FALSE(link.framed->send("\x01relist;"));

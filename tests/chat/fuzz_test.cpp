@@ -357,6 +357,8 @@ TEST(ChatFuzz, ClassroomTakesHostileStudents)
     DispatcherRoster roster(dispatcher, users);
     LoginService login(*students, panel, transport, roster, testView);
     BoardService board(*boardStore, transport, roster);
+    // A minute passes between posts: the rate bound is not what is tried here.
+    board.setClock([t = qint64(0)]() mutable { return t += 60 * 1000; });
     TestEngine engine(panel, *lists, *students, transport, roster, testView);
     engine.setListTable("List1");
     dispatcher.setLoginHandler(&login);

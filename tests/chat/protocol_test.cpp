@@ -1,6 +1,7 @@
 // Builders, argument helpers and the framer of the chat wire format.
 #include "chat/protocol/Arguments.h"
 #include "chat/protocol/Builders.h"
+#include "chat/protocol/Catalogue.h"
 #include "chat/protocol/Framer.h"
 
 #include <gtest/gtest.h>
@@ -23,17 +24,17 @@ TEST(ChatBuilders, EveryShapeOfTheCatalogueByteForByte)
         QByteArray expected;
     };
     const Case cases[] = {
-        {nickMessage(u"Li"), bytes("\x01Nick;Li")},
-        {ipMessage(u"10.0.0.5"), bytes("\x01Ip;10.0.0.5")},
-        {build(MessageId::MsgBoardFyll), bytes("\x01MsgBoardFyll")},
+        {nickMessage(u"Li"), bytes("\x01Nick;Li\r")},
+        {ipMessage(u"10.0.0.5"), bytes("\x01Ip;10.0.0.5\r")},
+        {build(MessageId::MsgBoardFyll), bytes("\x01MsgBoardFyll\r")},
         {chatMessage(u"Li", u"Has left the building"), bytes("\x01"
                                                              "chat;Li :Has left the building\r\n")},
         {build(MessageId::Closed), bytes("\x01"
-                                         "closed;")},
+                                         "closed;\r")},
         {build(MessageId::ChNick, u"Wang"), bytes("\x01"
                                                   "chnick;Wang\r")},
-        {build(MessageId::Relist), bytes("\x01relist;")},
-        {whoUserMessage(3), bytes("\x01whouser;3")},
+        {build(MessageId::Relist), bytes("\x01relist;\r")},
+        {whoUserMessage(3), bytes("\x01whouser;3\r")},
         {chinaChatMessage(u"Li", u"-27073:"), bytes("\x01"
                                                     "chinachat;Li :-27073:\r\n")},
         {pinyinMessage(u"Li", u"\x03m:&H300:"), bytes("\x01pinyin;Li :\x03m:&H300:\r\n")},
@@ -44,41 +45,41 @@ TEST(ChatBuilders, EveryShapeOfTheCatalogueByteForByte)
         {build(MessageId::Clear), bytes("\x01"
                                         "clear;\r")},
         {build(MessageId::Color, u"255"), bytes("color;255\r\n")},
-        {build(MessageId::StudentId, u"17"), bytes("\x01studentid;17")},
+        {build(MessageId::StudentId, u"17"), bytes("\x01studentid;17\r")},
         {newStudentIdMessage(u"", u"Ann", u"SE", u"3b"), bytes("\x01newstudentid;\x02"
                                                                "Ann\x02SE\x02"
-                                                               "3b")},
+                                                               "3b\r")},
         {build(MessageId::TestsvarChinese, u"-27073:"), bytes("\x01testsvarchinese;-27073:\r\n")},
-        {build(MessageId::MsgBoardHeading, u"\x02Hi:"), bytes("\x01msgboardheading;\x02Hi:")},
+        {build(MessageId::MsgBoardHeading, u"\x02Hi:"), bytes("\x01msgboardheading;\x02Hi:\r")},
         {valtSubjectMessage(u"12", u"\x02Re.:", u"-27073:"), bytes("\x01valtsubject;12\x05\x02Re.:\x05-27073:\r\n")},
         {build(MessageId::ClientNoNick), bytes("nonick;\r")},
         {build(MessageId::NoNick), bytes("\x01nonick;\r")},
         {build(MessageId::TeacherNickNotice, u"Teacher"), bytes("nick;Teacher\r")},
         {build(MessageId::ClearList), bytes("\x01"
-                                            "clearlist;")},
-        {userListMessage({"Teacher", "", "Li"}), bytes("\x11user;Teacher\x03\x03Li\x03")},
-        {userEntryMessage(u""), bytes("\x11user;\x03")},
+                                            "clearlist;\r")},
+        {userListMessage({"Teacher", "", "Li"}), bytes("\x11user;Teacher\x03\x03Li\x03\r")},
+        {userEntryMessage(u""), bytes("\x11user;\x03\r")},
         {joinMessage(u"Li"), bytes("\x01"
                                    "chat;Li Has joined Brushtalk\r\n")},
         {chnickNoticeMessage(u"Li", u"Wang"), bytes("\x01"
                                                     "chnick;Li Is now known as Wang...\r\n")},
-        {build(MessageId::NameIP, u"10.0.0.5"), bytes("\x01NameIP;10.0.0.5")},
+        {build(MessageId::NameIP, u"10.0.0.5"), bytes("\x01NameIP;10.0.0.5\r")},
         {build(MessageId::ChinaChatRelay, u"Li :-27073:"), bytes("\x01"
-                                                                 "chinachat;Li :-27073:")},
-        {build(MessageId::MultiChatRelay, u"Li :-27073:"), bytes("\x01multichat;Li :-27073:")},
-        {build(MessageId::YourId, u"42"), bytes("\x01yourid;42")},
+                                                                 "chinachat;Li :-27073:\r")},
+        {build(MessageId::MultiChatRelay, u"Li :-27073:"), bytes("\x01multichat;Li :-27073:\r")},
+        {build(MessageId::YourId, u"42"), bytes("\x01yourid;42\r")},
         {build(MessageId::MsgArray1, u"12\x0eh\x0fm\x10\x0e\x0f\x10"), bytes("\x01msgarray1"
-                                                                             "12\x0eh\x0fm\x10\x0e\x0f\x10")},
-        {build(MessageId::MsgArray2), bytes("\x01msgarray2")},
+                                                                             "12\x0eh\x0fm\x10\x0e\x0f\x10\r")},
+        {build(MessageId::MsgArray2), bytes("\x01msgarray2\r")},
         {scoreMessage(u"Teacher", false, 3),
          bytes("\x01question;Teacher :That was NOT correct, you have: 3 points\r\n")},
         {teacherChinaChatMessage(u"Teacher", u"-27073:"), bytes("\x01"
                                                                 "chinachat;Teacher:-27073:\r")},
         {build(MessageId::TeacherColor, u"255"), bytes("\x01"
                                                        "color;255\r\n")},
-        {build(MessageId::TestNr, u"1"), bytes("\x01testnr;1")},
+        {build(MessageId::TestNr, u"1"), bytes("\x01testnr;1\r")},
         {build(MessageId::TimerTime, u"20"), bytes("\x01TimerTime;20\r\n")},
-        {build(MessageId::QuestionPinyinSound, u"Teacher :x"), bytes("\x01questionpinyinsound;Teacher :x")},
+        {build(MessageId::QuestionPinyinSound, u"Teacher :x"), bytes("\x01questionpinyinsound;Teacher :x\r")},
         {build(MessageId::Time2, u"Teacher :That was all, the test is over!"),
          bytes("\x01time2;Teacher :That was all, the test is over!\r\n")},
     };
@@ -103,7 +104,7 @@ TEST(ChatBuilders, ArgumentsCannotBreakTheFraming)
                                                     "chat;Zo\xc3\xab :\xc3\xa9\r\n"));
     EXPECT_EQ(userListMessage({"a\x03"
                                "b"}),
-              bytes("\x11user;ab\x03"));
+              bytes("\x11user;ab\x03\r"));
 }
 
 TEST(ChatArguments, GetPieceAndNumbers)
@@ -230,6 +231,90 @@ TEST(ChatFramer, SameMessagesWhateverTheReads)
     }
 }
 
+namespace {
+// One message of every shape as this program sends it.
+QList<QByteArray> everyShape()
+{
+    QList<QByteArray> all;
+    for (int i = 0; i < int(MessageId::Count_); ++i) {
+        const auto id = MessageId(i);
+        all << build(id, shapeOf(id).hasArgument ? u"Li :\x02Homework:58:\x03 :-27073:" : u"");
+    }
+    return all;
+}
+
+QByteArray withoutTerminator(QByteArray m)
+{
+    while (m.endsWith('\r') || m.endsWith('\n'))
+        m.chop(1);
+    return m;
+}
+} // namespace
+
+TEST(ChatFramer, EveryMessageCutAtEveryByteWithAQuietTimeInTheCutIsHandedOverWhole)
+{
+    // Every message of today ends with a terminator, so a stall inside one
+    // (a lost segment) never cuts it, however long the quiet time it makes:
+    // neither as the connection's first message nor after others.
+    for (const bool first : {true, false}) {
+        for (const QByteArray& m : everyShape()) {
+            ASSERT_TRUE(m.endsWith('\r') || m.endsWith("\r\n")) << m.toHex().constData();
+            for (qsizetype cut = 1; cut < m.size(); ++cut) {
+                Framer f;
+                QList<Message> out;
+                if (!first) {
+                    ASSERT_TRUE(f.feed(nickMessage(u"Li"), out));
+                    ASSERT_EQ(f.peer(), Framer::Peer::Terminates);
+                    out.clear();
+                }
+                ASSERT_TRUE(f.feed(m.left(cut), out));
+                EXPECT_FALSE(f.tailWaitsForQuiet());
+                Message piece;
+                ASSERT_FALSE(f.takeTail(piece)) << m.toHex().constData() << " at " << cut;
+                ASSERT_TRUE(f.feed(m.mid(cut), out));
+                ASSERT_EQ(out.size(), 1) << m.toHex().constData() << " at " << cut;
+                EXPECT_EQ(out[0].text, withoutTerminator(m)) << cut;
+                EXPECT_FALSE(f.hasTail());
+            }
+        }
+    }
+}
+
+TEST(ChatFramer, AnOlderPeersUnterminatedTailIsHandedOverWholeAfterTheQuietTime)
+{
+    Framer f;
+    QList<Message> out;
+    // Nothing tells yet whether the name is complete: it waits.
+    ASSERT_TRUE(f.feed("\x01Nick;Bea", out));
+    EXPECT_FALSE(f.tailWaitsForQuiet());
+    ASSERT_TRUE(f.feed("trice\x01Ip;10.0.0", out));
+    ASSERT_EQ(out.size(), 1);
+    EXPECT_EQ(out[0].argument, "Beatrice");
+    // A name ended by the next lead comes from a peer that leaves messages
+    // open: its last one is taken whole after the quiet time.
+    EXPECT_EQ(f.peer(), Framer::Peer::LeavesOpen);
+    ASSERT_TRUE(f.feed(".5", out));
+    EXPECT_TRUE(f.tailWaitsForQuiet());
+    Message tail;
+    ASSERT_TRUE(f.takeTail(tail));
+    EXPECT_EQ(tail.argument, "10.0.0.5");
+
+    // Terminated chat lines and bare words tell nothing of the peer; a
+    // message older peers left open, terminated, does.
+    Framer g;
+    ASSERT_TRUE(g.feed("\x01"
+                       "chat;Bea :x\r\n\x01relist;\x01"
+                       "chinachat;Bea :1\r\n",
+                       out));
+    EXPECT_EQ(g.peer(), Framer::Peer::Unknown);
+    ASSERT_TRUE(g.feed("\x01whouser;2\r\x01"
+                       "chinachat;Bea :1",
+                       out));
+    EXPECT_EQ(g.peer(), Framer::Peer::Terminates);
+    EXPECT_FALSE(g.tailWaitsForQuiet());
+    EXPECT_FALSE(g.takeTail(tail));
+}
+
 TEST(ChatFramer, BareMessagesAreCompleteAtOnceOthersWaitForTheirEnd)
 {
     Framer f;
@@ -296,7 +381,7 @@ TEST(ChatFramer, OversizedMessagesCanBePassedOverWhileTheStreamGoesOn)
         {"ended by a user list",
          "\x01"
          "chat;"
-             + big + "\x11user;T\x03",
+             + big + "\x11user;T\x03\r",
          {"<17>user|T<3>"}},
         {"the board may be larger",
          "\x01msgarray1" + big

@@ -152,8 +152,8 @@ TEST_F(ChatServerTest, FirstStudentJoinsAndLearnsTheListInOrder)
     ASSERT_TRUE(li.waitForText(joinMessage(u"Li")));
     EXPECT_EQ(li.received, b("nick;Teacher\r")
                                + b("\x01"
-                                   "clearlist;")
-                               + b("\x11user;Teacher\x03Li\x03")
+                                   "clearlist;\r")
+                               + b("\x11user;Teacher\x03Li\x03\r")
                                + b("\x01"
                                    "chat;Li Has joined Brushtalk\r\n"));
     EXPECT_EQ(m_view.pane(Pane::Chat), "Li has joined Brushtalk.\r\n");
@@ -174,8 +174,8 @@ TEST_F(ChatServerTest, FirstStudentJoinsAndLearnsTheListInOrder)
     ASSERT_TRUE(wang.waitForText(joinMessage(u"Wang")));
     ASSERT_TRUE(li.waitForText(joinMessage(u"Wang")));
     EXPECT_EQ(wang.received, b("\x01"
-                               "clearlist;")
-                                 + b("\x11user;Teacher\x03Li\x03Wang\x03") + joinMessage(u"Wang"));
+                               "clearlist;\r")
+                                 + b("\x11user;Teacher\x03Li\x03Wang\x03\r") + joinMessage(u"Wang"));
     EXPECT_EQ(li.received, wang.received);
     EXPECT_EQ(m_server->users().entries(), QStringList({"Teacher", "Li", "Wang"}));
 }
@@ -216,7 +216,7 @@ TEST_F(ChatServerTest, NicknamesAreBoundToTheirConnection)
     li->send(nickMessage(u"Zed"));
     li->send(build(MessageId::Relist));
     ASSERT_TRUE(li->waitForText(b("\x11user;")));
-    EXPECT_EQ(li->take(), b("\x11user;Teacher\x03Li\x03"));
+    EXPECT_EQ(li->take(), b("\x11user;Teacher\x03Li\x03\r"));
 }
 
 TEST_F(ChatServerTest, NicknamesThatCouldPassForAnotherAreRefused)
@@ -302,14 +302,14 @@ TEST_F(ChatServerTest, ChatLinesAreShownAndRelayedUnderTheSendersOwnName)
     bo->send(pinyinMessage(u"Teacher", u"\x03m:\x03"
                                        u"a:&H300:"));
     bo->send(multiChatMessage(u"Teacher", u"-27073: \x02ok:"));
-    // A final unterminated relay arrives after the quiet time.
+    // The relays of Chinese and multi chat end with CR.
     const QByteArray expected = b("\x01"
                                   "chat;Bo :hello\r\n")
                                 + b("\x01"
-                                    "chinachat;Bo :-27073:")
+                                    "chinachat;Bo :-27073:\r")
                                 + b("\x01pinyin;Bo :\x03m:\x03"
                                     "a:&H300:\r\n")
-                                + b("\x01multichat;Bo :-27073: \x02ok:");
+                                + b("\x01multichat;Bo :-27073: \x02ok:\r");
     ASSERT_TRUE(a->waitForText(expected));
     ASSERT_TRUE(cy->waitForText(expected));
     EXPECT_EQ(a->received, expected);
@@ -375,8 +375,8 @@ TEST_F(ChatServerTest, RenameNamesTheOldNicknameAndRefusesTakenOnes)
                "chnick;Bob\r"));
     const QByteArray expected = chnickNoticeMessage(u"Bo", u"Bob")
                                 + b("\x01"
-                                    "clearlist;")
-                                + b("\x11user;Teacher\x03") + b("\x11user;Ann\x03") + b("\x11user;Bob\x03");
+                                    "clearlist;\r")
+                                + b("\x11user;Teacher\x03\r") + b("\x11user;Ann\x03\r") + b("\x11user;Bob\x03\r");
     ASSERT_TRUE(a->waitForText(expected));
     ASSERT_TRUE(bo->waitForText(expected));
     EXPECT_EQ(a->take(), expected);
@@ -410,9 +410,9 @@ TEST_F(ChatServerTest, LeavingOrVanishingEmptiesTheEntryAtOnce)
     bo->send(chatMessage(u"Bo", u"Has left the building"));
     bo->send(build(MessageId::Closed));
     const QByteArray list = b("\x01"
-                              "clearlist;")
-                            + b("\x11user;Teacher\x03") + b("\x11user;Ann\x03") + b("\x11user;\x03")
-                            + b("\x11user;Cy\x03");
+                              "clearlist;\r")
+                            + b("\x11user;Teacher\x03\r") + b("\x11user;Ann\x03\r") + b("\x11user;\x03\r")
+                            + b("\x11user;Cy\x03\r");
     ASSERT_TRUE(a->waitForText(list));
     ASSERT_TRUE(cy->waitForText(list)); // the socket after the closed one too
     EXPECT_EQ(a->take(), b("\x01"
@@ -424,7 +424,7 @@ TEST_F(ChatServerTest, LeavingOrVanishingEmptiesTheEntryAtOnce)
     // Cy's connection breaks without a word.
     cy->socket.abort();
     ASSERT_TRUE(waitUntil([&] { return m_server->users().entry(3).isEmpty(); }));
-    ASSERT_TRUE(a->waitForText(b("\x11user;\x03") + b("\x11user;\x03")));
+    ASSERT_TRUE(a->waitForText(b("\x11user;\x03\r") + b("\x11user;\x03\r")));
 
     // The next student takes the lowest free socket and its own entry.
     m_joined = {a.get()};
@@ -442,7 +442,7 @@ TEST_F(ChatServerTest, OversizedInputDropsTheConnection)
                "chat;Bo :")
              + QByteArray(70 * 1024, 'x'));
     ASSERT_TRUE(waitUntil([&] { return bo->socket.state() == QAbstractSocket::UnconnectedState; }));
-    ASSERT_TRUE(a->waitForText(b("\x11user;\x03")));
+    ASSERT_TRUE(a->waitForText(b("\x11user;\x03\r")));
     EXPECT_FALSE(a->received.contains("xxxx"));
     EXPECT_EQ(m_server->users().entries(), QStringList({"Teacher", "Ann", ""}));
     EXPECT_EQ(ServerLog::matching({"Dropped", "127.0.0.1", "without a message end"}).size(), 1);
@@ -465,7 +465,7 @@ TEST_F(ChatServerTest, AConnectionThatNeverJoinsHearsNothing)
     m_server->sendToEvery(drawMessage(MessageId::TeacherDraw, 1, 2, 3, 4));
     m_server->sendToConnected(build(MessageId::TeacherChinaChat, u"Teacher:-27073:"));
     bo->send(build(MessageId::Closed));
-    ASSERT_TRUE(a->waitForText(b("\x11user;Ann\x03") + b("\x11user;\x03")));
+    ASSERT_TRUE(a->waitForText(b("\x11user;Ann\x03\r") + b("\x11user;\x03\r")));
     EXPECT_TRUE(a->received.contains(build(MessageId::TeacherChinaChat, u"Teacher:-27073:")));
 
     // Its list and address requests go unanswered; its "Nick", read after
@@ -573,7 +573,7 @@ TEST_F(ChatServerTest, AddressesListAndClassroomWords)
     a->send(build(MessageId::WhoUser, u"x"));
     a->send(whoUserMessage(1));
     ASSERT_TRUE(a->waitForText(b("\x01NameIP;127.0.0.1")));
-    EXPECT_EQ(a->take(), b("\x01NameIP;10.0.0.1") + b("\x01NameIP;127.0.0.1"));
+    EXPECT_EQ(a->take(), b("\x01NameIP;10.0.0.1\r") + b("\x01NameIP;127.0.0.1\r"));
 
     a->send(build(MessageId::StudentId, u"17"));
     a->send(newStudentIdMessage(u"", u"Ann", u"SE", u"3b"));

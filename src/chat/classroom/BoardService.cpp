@@ -4,13 +4,20 @@
 #include "chat/classroom/Roster.h"
 #include "chat/common/BoardRows.h"
 #include "chat/protocol/Arguments.h"
+#include "chat/protocol/Builders.h"
+#include "chat/protocol/Limits.h"
 #include "chat/server/StudentTransport.h"
+
+#include <QDateTime>
+
+#include <limits>
 
 namespace chat::classroom {
 
 namespace {
 constexpr QChar kPartMark{u'\x05'};
-}
+constexpr qint64 kMinuteMs = 60 * 1000;
+} // namespace
 
 BoardService::BoardService(BoardStore& store, server::StudentTransport& transport, const Roster& roster,
                            QObject* parent)
@@ -19,6 +26,7 @@ BoardService::BoardService(BoardStore& store, server::StudentTransport& transpor
     , m_transport(transport)
     , m_roster(roster)
     , m_today([] { return QDate::currentDate(); })
+    , m_clock([] { return QDateTime::currentMSecsSinceEpoch(); })
 {
 }
 
@@ -35,6 +43,8 @@ void BoardService::message(int socket, const QString& code)
         return; // no heading of this connection waits: nothing to complete
     const QString heading = it->second;
     m_pending.erase(it);
+    if (!mayPost(socket))
+        return;
     QString error;
     if (m_store.addSubject(heading, code, m_today(), &error))
         stored();
@@ -53,6 +63,8 @@ void BoardService::reply(int socket, const QString& argument)
         refused(socket, QStringLiteral("The reply names no subject."));
         return;
     }
+    if (!mayPost(socket))
+        return;
     QString error;
     if (m_store.addReply(*subject, argument.mid(first + 1, second - first - 1), argument.mid(second + 1), m_today(),
                          &error))
@@ -100,14 +112,46 @@ void BoardService::stored()
 
 void BoardService::refused(int socket, const QString& why)
 {
+    // The writer hears it as a chat line from the teacher, the teacher in
+    // the status bar.
+    if (m_transport.isConnected(socket))
+        m_transport.send(socket,
+                         protocol::build(protocol::MessageId::ChatToStudents,
+                                         protocol::spokenBy(m_roster.teacherNick(),
+                                                            QStringLiteral("Your board post was not stored: ") + why)));
     emit postRefused(QStringLiteral("A board post from %1 was not stored: %2").arg(m_roster.nickOf(socket), why));
 }
 
 void BoardService::buildMessages()
 {
-    m_subjects = common::subjectsMessage(postsOf(m_store.subjects()));
-    m_replies = common::repliesMessage(postsOf(m_store.replies()));
+    // The newest part that fits one message, also of a board stored larger
+    // than today's bounds; replies go with the subjects that were sent.
+    const std::vector<Subject> subjects = m_store.subjects();
+    std::size_t kept = 0;
+    m_subjects = common::subjectsMessage(postsOf(subjects), protocol::kMaxBoardMessageBytes, &kept);
+    std::vector<Reply> replies = m_store.replies();
+    if (kept < subjects.size()) {
+        const qint64 firstSent = kept > 0 ? subjects[subjects.size() - kept].id : std::numeric_limits<qint64>::max();
+        std::erase_if(replies, [firstSent](const Reply& r) { return r.subjectId < firstSent; });
+    }
+    m_replies = common::repliesMessage(postsOf(replies));
     m_built = true;
+}
+
+bool BoardService::mayPost(int socket)
+{
+    const qint64 now = m_clock();
+    std::deque<qint64>& times = m_posts[m_roster.nickOf(socket)];
+    while (!times.empty() && now - times.front() >= kMinuteMs)
+        times.pop_front();
+    if (times.size() >= std::size_t(protocol::kMaxBoardPostsPerMinute)) {
+        refused(
+            socket,
+            QStringLiteral("At most %1 board posts a minute; wait a little.").arg(protocol::kMaxBoardPostsPerMinute));
+        return false;
+    }
+    times.push_back(now);
+    return true;
 }
 
 } // namespace chat::classroom

@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QObject>
 
+#include <deque>
 #include <functional>
 #include <map>
 
@@ -30,6 +31,8 @@ public:
 
     // The day stored with a post (the clock by default).
     void setToday(std::function<QDate()> today) { m_today = std::move(today); }
+    // The clock in milliseconds that paces a student's posts.
+    void setClock(std::function<qint64()> clock) { m_clock = std::move(clock); }
 
     // BoardHandler
     void heading(int socket, const QString& code) override;
@@ -61,12 +64,17 @@ signals:
 private:
     void stored();
     void refused(int socket, const QString& why);
+    // False, and the writer and the teacher told, when the student of this
+    // socket has posted as often as a minute allows.
+    bool mayPost(int socket);
     void buildMessages();
 
     BoardStore& m_store;
     server::StudentTransport& m_transport;
     const Roster& m_roster;
     std::function<QDate()> m_today;
+    std::function<qint64()> m_clock;
+    std::map<QString, std::deque<qint64>> m_posts; // a student's recent posts, by nickname
     std::map<int, QString> m_pending;
     // The two answers to a board request, rebuilt after every post.
     QByteArray m_subjects;

@@ -4,6 +4,7 @@
 #include "chat/classroom/StoreError.h"
 #include "chat/protocol/Arguments.h"
 #include "chat/protocol/CodeStringDecoders.h"
+#include "chat/protocol/Limits.h"
 
 #include <QSqlQuery>
 
@@ -51,7 +52,7 @@ std::optional<qint64> BoardStore::addSubject(const QString& heading, const QStri
 {
     const auto h = storedText(heading, error);
     const auto m = h ? storedText(message, error) : std::nullopt;
-    if (!m)
+    if (!m || !hasRoom(*h, *m, error))
         return std::nullopt;
     QSqlQuery q = m_db->run(QStringLiteral("INSERT INTO subjects (heading, message, \"date\") VALUES (?, ?, ?)"),
                             {*h, *m, day.toString(storedDateFormat())}, error);
@@ -65,7 +66,7 @@ std::optional<qint64> BoardStore::addReply(qint64 subjectId, const QString& head
 {
     const auto h = storedText(heading, error);
     const auto m = h ? storedText(message, error) : std::nullopt;
-    if (!m)
+    if (!m || !hasRoom(*h, *m, error))
         return std::nullopt;
     QSqlQuery q =
         m_db->run(QStringLiteral("INSERT INTO reply (subjectid, heading, message, \"date\") VALUES (?, ?, ?, ?)"),
@@ -73,6 +74,26 @@ std::optional<qint64> BoardStore::addReply(qint64 subjectId, const QString& head
     if (!q.isActive())
         return std::nullopt;
     return q.lastInsertId().toLongLong();
+}
+
+bool BoardStore::hasRoom(const QString& heading, const QString& message, QString* error) const
+{
+    QSqlQuery q = m_db->run(QStringLiteral(
+        "SELECT (SELECT COUNT(*) FROM subjects) + (SELECT COUNT(*) FROM reply), "
+        "(SELECT COALESCE(SUM(LENGTH(CAST(heading AS BLOB)) + LENGTH(CAST(message AS BLOB))), 0) FROM subjects) "
+        "+ (SELECT COALESCE(SUM(LENGTH(CAST(heading AS BLOB)) + LENGTH(CAST(message AS BLOB))), 0) FROM reply)"));
+    if (!q.isActive() || !q.next()) {
+        setError(error, QStringLiteral("The board's size could not be read."));
+        return false;
+    }
+    const qint64 bytes = q.value(1).toLongLong() + heading.toUtf8().size() + message.toUtf8().size();
+    if (q.value(0).toLongLong() >= protocol::kMaxBoardRows || bytes > protocol::kMaxBoardBytes) {
+        setError(error, QStringLiteral("The board is full (at most %1 posts, %2 MiB).")
+                            .arg(protocol::kMaxBoardRows)
+                            .arg(protocol::kMaxBoardBytes / (1024 * 1024)));
+        return false;
+    }
+    return true;
 }
 
 std::vector<Subject> BoardStore::subjects() const

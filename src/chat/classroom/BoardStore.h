@@ -27,7 +27,8 @@ struct Reply {
     QString date;
 };
 
-// "MsgBoard.mdb": subjects and their replies. The board only grows; rows
+// "MsgBoard.mdb": subjects and their replies. The board only grows, up to
+// protocol::kMaxBoardRows rows and kMaxBoardBytes of text; rows
 // are read back in the order they were stored. Its own connection; every
 // value is bound.
 class BoardStore {
@@ -52,6 +53,8 @@ public:
     std::vector<Reply> replies() const;
 
 private:
+    bool hasRoom(const QString& heading, const QString& message, QString* error) const;
+
     explicit BoardStore(std::unique_ptr<platform::Database> db) : m_db(std::move(db)) {}
 
     std::unique_ptr<platform::Database> m_db;

@@ -6,6 +6,7 @@
 #include "chat/client/PeerLink.h"
 #include "chat/protocol/Catalogue.h"
 #include "chat/protocol/FramedSocket.h"
+#include "chat/protocol/Limits.h"
 
 #include <QObject>
 #include <QString>
@@ -23,7 +24,7 @@ struct ClientOptions {
     int stateIntervalMs = 100;                                // the state label's refresh
     int quietMs = protocol::FramedSocket::kDefaultQuietMs;    // until an unterminated last message counts as whole
     qsizetype messageLimit = protocol::Framer::kDefaultLimit; // a longer message is passed over
-    qsizetype boardLimit = 16 * 1024 * 1024;                  // the same for the board's rows
+    qsizetype boardLimit = protocol::kMaxBoardMessageBytes;   // the same for the board's rows
     PeerLinkOptions peer;
 };
 

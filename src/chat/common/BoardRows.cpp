@@ -3,6 +3,8 @@
 #include "chat/protocol/Arguments.h"
 #include "chat/protocol/Builders.h"
 
+#include <QStringList>
+
 namespace chat::common {
 
 namespace {
@@ -53,25 +55,49 @@ std::vector<BoardRow> parse(const QString& whole, const QString& word, int field
 
 } // namespace
 
-QByteArray subjectsMessage(const std::vector<BoardPost>& subjects)
+namespace {
+
+// The newest rows whose message, with its word, closing row and terminator,
+// stays within maxBytes; in stored order.
+QByteArray newestRows(protocol::MessageId id, const QStringList& rows, const QString& closing, qsizetype maxBytes,
+                      std::size_t* kept)
 {
-    QString rows;
-    for (const BoardPost& s : subjects)
-        rows += QString::number(s.id) + kEndId + field(s.heading) + kEndHeading + field(s.message) + kEndMessage;
-    if (!subjects.empty())
-        rows += QString(kEndId) + kEndHeading + kEndMessage;
-    return protocol::build(protocol::MessageId::MsgArray1, rows);
+    const qsizetype frame = protocol::build(id, closing).size();
+    qsizetype size = frame;
+    qsizetype first = rows.size();
+    while (first > 0) {
+        const qsizetype row = rows[first - 1].toUtf8().size();
+        if (size + row > maxBytes)
+            break;
+        size += row;
+        --first;
+    }
+    if (kept)
+        *kept = std::size_t(rows.size() - first);
+    if (first == rows.size())
+        return protocol::build(id);
+    return protocol::build(id, rows.mid(first).join(QString()) + closing);
 }
 
-QByteArray repliesMessage(const std::vector<BoardPost>& replies)
+} // namespace
+
+QByteArray subjectsMessage(const std::vector<BoardPost>& subjects, qsizetype maxBytes, std::size_t* kept)
 {
-    QString rows;
+    QStringList rows;
+    for (const BoardPost& s : subjects)
+        rows << QString::number(s.id) + kEndId + field(s.heading) + kEndHeading + field(s.message) + kEndMessage;
+    return newestRows(protocol::MessageId::MsgArray1, rows, QString(kEndId) + kEndHeading + kEndMessage, maxBytes,
+                      kept);
+}
+
+QByteArray repliesMessage(const std::vector<BoardPost>& replies, qsizetype maxBytes, std::size_t* kept)
+{
+    QStringList rows;
     for (const BoardPost& r : replies)
-        rows += QString::number(r.subjectId) + kEndId + field(r.heading) + kEndHeading + field(r.message) + kEndMessage
-                + QString::number(r.id) + kEndReply;
-    if (!replies.empty())
-        rows += QString(kEndId) + kEndHeading + kEndMessage + kEndReply;
-    return protocol::build(protocol::MessageId::MsgArray2, rows);
+        rows << QString::number(r.subjectId) + kEndId + field(r.heading) + kEndHeading + field(r.message) + kEndMessage
+                    + QString::number(r.id) + kEndReply;
+    return newestRows(protocol::MessageId::MsgArray2, rows, QString(kEndId) + kEndHeading + kEndMessage + kEndReply,
+                      maxBytes, kept);
 }
 
 std::vector<BoardRow> parseSubjects(const QString& wholeMessage)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "chat/common/BoardPost.h"
+#include "chat/protocol/Limits.h"
 
 #include <QByteArray>
 #include <QString>
@@ -22,10 +23,13 @@ struct BoardRow {
 };
 
 // The two board messages a student gets on request ("msgarray1",
-// "msgarray2"): every row in stored order and then the empty row that ends
-// the board; without rows the word alone.
-QByteArray subjectsMessage(const std::vector<BoardPost>& subjects);
-QByteArray repliesMessage(const std::vector<BoardPost>& replies);
+// "msgarray2"): the newest rows that keep the whole message within maxBytes,
+// in stored order, and then the empty row that ends the board; without rows
+// the word alone. kept, when given, says how many rows went in.
+QByteArray subjectsMessage(const std::vector<BoardPost>& subjects, qsizetype maxBytes = protocol::kMaxBoardMessageBytes,
+                           std::size_t* kept = nullptr);
+QByteArray repliesMessage(const std::vector<BoardPost>& replies, qsizetype maxBytes = protocol::kMaxBoardMessageBytes,
+                          std::size_t* kept = nullptr);
 
 // A received board message, taken whole as it arrived (lead and word
 // included, so a ";" in a post is only text). Returns every complete row

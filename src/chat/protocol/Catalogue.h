@@ -98,9 +98,15 @@ const MessageShape* findIncoming(Direction direction, QByteArrayView loweredWord
 // included ("\x01nick").
 QByteArray matchWord(const MessageShape& s);
 
-// The length of the argument-less, unterminated message ("\x01closed;") that
-// text begins with, without regard to letter case; 0 when it begins with
-// none. Such a message is complete as soon as it has arrived.
+// True for a word (lowered, lead included) that older peers sent without a
+// terminator. Every message this program sends ends with one, so a peer that
+// ends such a message with CR ends all of them.
+bool olderPeersLeftUnterminated(QByteArrayView loweredWord);
+
+// The length of the argument-less message ("\x01closed;") that text begins
+// with, without its terminator and without regard to letter case; 0 when it
+// begins with none. Such a message is complete as soon as it has arrived
+// (older peers send it without terminator).
 qsizetype bareMessageLength(QByteArrayView text);
 
 } // namespace chat::protocol

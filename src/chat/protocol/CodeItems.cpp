@@ -14,14 +14,43 @@ QString letterItem(QChar typed)
     return QString(kLetterMark) + typed + u':';
 }
 
+namespace {
+// A character a word item cannot carry: ":" would end it early, a control
+// character could pass for an item mark.
+bool breaksWordItem(QChar c)
+{
+    return c == u':' || c.unicode() < 0x20 || c.unicode() == 0x7f;
+}
+} // namespace
+
 QString wordItem(QStringView word, bool leadingBlank)
 {
+    qsizetype cut = 0;
+    while (cut < word.size() && !breaksWordItem(word[cut]))
+        ++cut;
     QString item;
-    if (leadingBlank)
-        item += u' ';
-    item += kWordMark;
-    item += word;
-    item += u':';
+    if (cut > 0 || word.isEmpty()) {
+        if (leadingBlank)
+            item += u' ';
+        item += kWordMark;
+        item += word.first(cut);
+        item += u':';
+    } else if (leadingBlank) {
+        item += letterItem(u' '); // a word item always shows its blank first
+    }
+    // The rest travels as items every decoder reads one character at a time:
+    // the characters a word item cannot carry as code items, the others as
+    // letter items (a surrogate pair stays in one).
+    for (qsizetype i = cut; i < word.size(); ++i) {
+        if (breaksWordItem(word[i])) {
+            item += codeItem(word[i].unicode());
+        } else if (word[i].isHighSurrogate() && i + 1 < word.size() && word[i + 1].isLowSurrogate()) {
+            item += QString(kLetterMark) + word.mid(i, 2).toString() + u':';
+            ++i;
+        } else {
+            item += letterItem(word[i]);
+        }
+    }
     return item;
 }
 

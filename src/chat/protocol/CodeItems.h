@@ -21,6 +21,9 @@ inline constexpr QChar kLetterMark{u'\x03'};
 
 QString codeItem(char16_t character);
 QString letterItem(QChar typed);
+// A typed word as a word item. A word item ends at the first ":", so from
+// the first ":" or control character on the word goes on as code items (for
+// those characters) and letter items; every decoder reads it back whole.
 QString wordItem(QStringView word, bool leadingBlank = true);
 
 // The tone digit 1 to 4 gives its combining mark (macron, acute, breve,

@@ -81,7 +81,7 @@ void FramedSocket::readAll()
             return;
         }
     } while (m_readLimit > 0 && m_socket->bytesAvailable() > 0);
-    if (m_framer.hasTail())
+    if (m_framer.tailWaitsForQuiet())
         m_quiet.start();
     else
         m_quiet.stop();
@@ -106,6 +106,8 @@ void FramedSocket::lost()
         readAll();
     if (!self || m_shutDown)
         return;
+    // A piece of a terminated message is no message: only an older peer's
+    // unterminated tail is handed over.
     deliverTail();
     if (!self || m_shutDown)
         return;

@@ -12,9 +12,10 @@ class QTcpSocket;
 namespace chat::protocol {
 
 // One chat connection with its receive buffer, at either end. It hands over
-// whole messages whatever the TCP reads were, delivers an unterminated last
-// message after a short quiet time, and reports once when a connection that
-// was open is gone.
+// whole messages whatever the TCP reads were, delivers an older peer's
+// unterminated last message after a quiet time longer than a TCP
+// retransmission (a peer that terminates its messages is never cut by
+// timing), and reports once when a connection that was open is gone.
 //
 // A message longer than the limit is each end's own affair (Framer's
 // oversize mode): the server refuses the stream, reads at most the limit at
@@ -24,7 +25,7 @@ namespace chat::protocol {
 class FramedSocket : public QObject {
     Q_OBJECT
 public:
-    static constexpr int kDefaultQuietMs = 40;
+    static constexpr int kDefaultQuietMs = 1500;
 
     struct Limits {
         qsizetype message = Framer::kDefaultLimit; // one message, or the buffered tail

@@ -51,6 +51,7 @@ void Framer::clear()
     m_scanned = 0;
     m_skipLf = false;
     m_skipping = false;
+    m_peer = Peer::Unknown;
 }
 
 qsizetype Framer::limitFor(const QByteArray& text) const
@@ -154,8 +155,12 @@ bool Framer::feed(QByteArrayView bytes, QList<Message>& out)
             from = consumed; // passed over
             continue;
         }
-        if (!text.isEmpty())
-            out.append(split(text));
+        if (!text.isEmpty()) {
+            Message m = split(text);
+            if (m_peer == Peer::Unknown && olderPeersLeftUnterminated(m.word))
+                m_peer = m_buffer[end] == kCr ? Peer::Terminates : Peer::LeavesOpen;
+            out.append(std::move(m));
+        }
         from = consumed;
     }
     m_buffer.remove(0, consumed);
@@ -177,7 +182,7 @@ bool Framer::feed(QByteArrayView bytes, QList<Message>& out)
 
 bool Framer::takeTail(Message& out)
 {
-    if (m_buffer.isEmpty())
+    if (m_buffer.isEmpty() || m_peer != Peer::LeavesOpen)
         return false;
     out = split(m_buffer);
     m_buffer.clear();

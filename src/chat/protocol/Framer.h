@@ -10,12 +10,14 @@ namespace chat::protocol {
 // Cuts the byte stream of one connection into messages, whatever the TCP
 // reads were. A message ends at CR (an LF right after it is skipped, also
 // when it arrives in the next read), right before the next SOH, or right
-// before DC1 followed by "user;". An argument-less message without
-// terminator ("\x01relist;") is complete as soon as it is whole; any other
-// unterminated tail waits in the buffer until the next message starts or the
-// owner calls takeTail() after a quiet time. A message without lead ("color;")
-// is told apart only after a terminated or argument-less message, or after
-// such a quiet time: nothing else marks where it begins.
+// before DC1 followed by "user;". An argument-less message ("\x01relist;") is
+// complete as soon as it is whole. Any other unterminated tail waits for its
+// terminator or the next message's lead: every message of today ends with a
+// terminator, so a stall inside one never cuts it. Only a peer seen leaving
+// open a message that older peers sent without terminator ("\x01Nick;Li"
+// followed by the next lead) has its tail taken whole with takeTail() after
+// a quiet time. A message without lead ("color;") is told apart only after a
+// terminated or argument-less message, or after such a quiet time.
 class Framer {
 public:
     static constexpr qsizetype kDefaultLimit = 64 * 1024;
@@ -41,10 +43,18 @@ public:
     // empty).
     bool feed(QByteArrayView bytes, QList<Message>& out);
 
-    // The unterminated tail as one message; false when nothing is pending.
+    // The unterminated tail of an older peer as one message; false when
+    // nothing is pending or the peer is not known to leave messages open (the
+    // tail is then a piece of a message: it stays).
     bool takeTail(Message& out);
 
     bool hasTail() const { return !m_buffer.isEmpty(); }
+    // A tail is pending that only a quiet time can complete.
+    bool tailWaitsForQuiet() const { return hasTail() && m_peer == Peer::LeavesOpen; }
+
+    // What the messages so far tell of the peer.
+    enum class Peer { Unknown, Terminates, LeavesOpen };
+    Peer peer() const { return m_peer; }
     qsizetype pending() const { return m_buffer.size(); }
     void clear();
 
@@ -61,6 +71,7 @@ private:
     qsizetype m_scanned = 0; // bytes of m_buffer known to hold no end
     bool m_skipLf = false;
     bool m_skipping = false; // inside an oversized message being passed over
+    Peer m_peer = Peer::Unknown;
     qsizetype m_limit;
     qsizetype m_boardLimit = 0;
     Oversize m_oversize;

@@ -18,4 +18,15 @@ inline constexpr int kMaxNickLength = 40;
 inline constexpr int kMaxCountryLength = 60;
 inline constexpr int kMaxClassLength = 40;
 
+// The message board. The board holds at most this many rows (subjects and
+// replies together) and this many bytes of post text; a post past either is
+// refused. A student may post this many times a minute.
+inline constexpr int kMaxBoardRows = 1000;
+inline constexpr long long kMaxBoardBytes = 2LL * 1024 * 1024;
+inline constexpr int kMaxBoardPostsPerMinute = 6;
+// One board message as it travels ("msgarray1", "msgarray2"): the server
+// sends the newest rows that fit, the client reads no longer one. Both
+// together stay well inside what the server queues for one student.
+inline constexpr long long kMaxBoardMessageBytes = 1024LL * 1024;
+
 } // namespace chat::protocol
