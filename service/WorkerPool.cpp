@@ -4,8 +4,9 @@
 
 namespace service {
 
-WorkerPool::WorkerPool(int maxThreads, std::function<void()> threadEnd)
+WorkerPool::WorkerPool(int maxThreads, int maxWaiting, std::function<void()> threadEnd)
     : m_maxThreads(std::size_t(std::max(maxThreads, 1)))
+    , m_maxWaiting(std::size_t(std::max(maxWaiting, 0)))
     , m_threadEnd(std::move(threadEnd))
 {
 }
@@ -13,6 +14,19 @@ WorkerPool::WorkerPool(int maxThreads, std::function<void()> threadEnd)
 WorkerPool::~WorkerPool()
 {
     stop();
+}
+
+bool WorkerPool::hasRoom()
+{
+    const std::lock_guard lock(m_mutex);
+    const std::size_t threadsFree = m_idle + (m_maxThreads - m_threads.size());
+    return m_jobs.size() < threadsFree + m_maxWaiting;
+}
+
+std::size_t WorkerPool::pending()
+{
+    const std::lock_guard lock(m_mutex);
+    return m_jobs.size() + m_running;
 }
 
 bool WorkerPool::post(std::function<void()> job)
@@ -55,9 +69,12 @@ void WorkerPool::work()
             break;
         std::function<void()> job = std::move(m_jobs.front());
         m_jobs.pop_front();
+        ++m_running;
         lock.unlock();
         job();
+        job = nullptr; // what it holds goes before it counts as done
         lock.lock();
+        --m_running;
     }
     lock.unlock();
     if (m_threadEnd)
