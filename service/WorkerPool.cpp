@@ -19,8 +19,9 @@ WorkerPool::~WorkerPool()
 bool WorkerPool::hasRoom()
 {
     const std::lock_guard lock(m_mutex);
-    const std::size_t threadsFree = m_idle + (m_maxThreads - m_threads.size());
-    return m_jobs.size() < threadsFree + m_maxWaiting;
+    // Counted by jobs, not threads: a thread just started for a job may not
+    // have taken it yet.
+    return m_jobs.size() + m_running < m_maxThreads + m_maxWaiting;
 }
 
 std::size_t WorkerPool::pending()
