@@ -138,10 +138,9 @@ SoapAnswer GetDataService::handle(const QByteArray& envelope, const QByteArray& 
     // The version read before the rows: an answer made while data changes
     // is never given to a request that comes after the change.
     const QString key = QString::number(m_runner.dataVersion()) + QLatin1Char('\n') + statement.key();
-    std::optional<SoapAnswer> answer =
-        m_shared.obtain(key, gone, [&](const std::function<bool()>& abandoned) {
-            return make(statement, {abandoned, [this] { m_shared.dropIdle(); }});
-        });
+    std::optional<SoapAnswer> answer = m_shared.obtain(key, gone, [&](const std::function<bool()>& abandoned) {
+        return make(statement, {abandoned, [this] { m_shared.dropIdle(); }});
+    });
     if (!answer) {
         SoapAnswer dropped;
         dropped.status = 0;

@@ -249,8 +249,7 @@ struct HttpServer::Callbacks {
         if (code == MHD_CONNECTION_NOTIFY_STARTED) {
             ++server->m_open;
             auto* peer = new Peer;
-            const MHD_ConnectionInfo* address =
-                MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
+            const MHD_ConnectionInfo* address = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
             if (address && address->client_addr)
                 peer->address = QHostAddress(address->client_addr).toString();
             peer->overLimit = ++server->m_perAddress[peer->address] > server->m_limits.connectionsPerAddress;
@@ -355,10 +354,9 @@ bool HttpServer::listen(const QHostAddress& address, quint16 port, QString* erro
         flags, 0, &Callbacks::admit, this, &Callbacks::answer, this, MHD_OPTION_EXTERNAL_LOGGER, &logLibraryMessage,
         nullptr, MHD_OPTION_LISTEN_SOCKET, MHD_socket(socket), MHD_OPTION_CONNECTION_LIMIT,
         unsigned(m_limits.connections + 1), // never reached, see admit()
-        MHD_OPTION_CONNECTION_TIMEOUT,
-        unsigned(m_limits.idleTime.count()), MHD_OPTION_CONNECTION_MEMORY_LIMIT, size_t(kConnectionMemory),
-        MHD_OPTION_NOTIFY_COMPLETED, &Callbacks::completed, this, MHD_OPTION_NOTIFY_CONNECTION, &Callbacks::connection,
-        this, MHD_OPTION_END);
+        MHD_OPTION_CONNECTION_TIMEOUT, unsigned(m_limits.idleTime.count()), MHD_OPTION_CONNECTION_MEMORY_LIMIT,
+        size_t(kConnectionMemory), MHD_OPTION_NOTIFY_COMPLETED, &Callbacks::completed, this,
+        MHD_OPTION_NOTIFY_CONNECTION, &Callbacks::connection, this, MHD_OPTION_END);
     if (!m_daemon) {
         ::close(socket);
         return fail(QStringLiteral("The HTTP server could not start."));

@@ -46,8 +46,11 @@ struct HttpLimits {
     std::chrono::milliseconds headerTime{10'000};
     std::chrono::milliseconds bodyTime{30'000};
     std::chrono::milliseconds answerTime{120'000};
-    // A connection that sends and takes nothing for this long is closed.
-    std::chrono::seconds idleTime{10};
+    // A connection that sends and takes nothing for this long is closed. The
+    // deadlines above bound every phase; this only ends the plainly dead
+    // sooner, and is long enough that fifty answers sent at once on the
+    // library's one thread never starve one another into it.
+    std::chrono::seconds idleTime{60};
 };
 
 class HttpServer {

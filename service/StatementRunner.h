@@ -46,8 +46,8 @@ struct RunControl {
 struct RunResult {
     bool ok = false;
     bool cancelled = false; // stopped because nobody waits for it
-    bool refused = false;  // the text has no known shape or a value is unusable
-    bool tooLarge = false; // its rows would make an answer over the limit
+    bool refused = false;   // the text has no known shape or a value is unusable
+    bool tooLarge = false;  // its rows would make an answer over the limit
     QString error;
     webservice::Recordset rows;
     // Held for a large answer until it is made (see AnswerTurns).

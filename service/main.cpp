@@ -72,10 +72,10 @@ int main(int argc, char* argv[])
         QStringLiteral("connections"),
         QStringLiteral("Connections in all; more are closed (default %1).").arg(defaults.connections),
         QStringLiteral("count"));
-    const QCommandLineOption retryOption(
-        QStringLiteral("retry-after"),
-        QStringLiteral("Seconds a busy service asks its clients to wait (default %1).").arg(defaults.retryAfter.count()),
-        QStringLiteral("seconds"));
+    const QCommandLineOption retryOption(QStringLiteral("retry-after"),
+                                         QStringLiteral("Seconds a busy service asks its clients to wait (default %1).")
+                                             .arg(defaults.retryAfter.count()),
+                                         QStringLiteral("seconds"));
     parser.addOption(portOption);
     parser.addOption(listenOption);
     parser.addOption(databaseOption);

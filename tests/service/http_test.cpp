@@ -76,10 +76,10 @@ bool addAnimations(const platform::Database& db, int count, int pageBytes)
     if (!db.handle().transaction())
         return false;
     for (int i = 0; i < count; ++i) {
-        if (!db.run(QStringLiteral("INSERT INTO chinese (chineseid, nummer, madeby, uploaded, strokes) "
-                                   "VALUES (?, ?, 'pen', ?, ?)"),
-                    {i + 1, 20000 + i, QStringLiteral("2025-05-01 10:00:%1").arg(i % 60, 2, 10, QLatin1Char('0')),
-                     page})
+        if (!db.run(
+                   QStringLiteral("INSERT INTO chinese (chineseid, nummer, madeby, uploaded, strokes) "
+                                  "VALUES (?, ?, 'pen', ?, ?)"),
+                   {i + 1, 20000 + i, QStringLiteral("2025-05-01 10:00:%1").arg(i % 60, 2, 10, QLatin1Char('0')), page})
                  .isActive())
             return false;
     }
@@ -200,8 +200,8 @@ private slots:
         limits.retryAfter = std::chrono::seconds(7);
         Loopback loop(limits);
         QVERIFY(loop.ok());
-        const QByteArray read = servicetest::post(
-            servicetest::envelope({QStringLiteral("SELECT * from missingwords")}), "Connection: close\r\n");
+        const QByteArray read = servicetest::post(servicetest::envelope({QStringLiteral("SELECT * from missingwords")}),
+                                                  "Connection: close\r\n");
 
         std::vector<int> held;
         if (perAddress) {
@@ -251,7 +251,8 @@ private slots:
         Loopback loop;
         QVERIFY(loop.ok());
         QVERIFY(addAnimations(*loop.db, 400, 1000)); // some 500 KB: a large answer
-        QVERIFY(loop.db->run(QStringLiteral("INSERT INTO chinese (chineseid, nummer) VALUES (9999, 400000)")).isActive());
+        QVERIFY(
+            loop.db->run(QStringLiteral("INSERT INTO chinese (chineseid, nummer) VALUES (9999, 400000)")).isActive());
         const QByteArray download = servicetest::post(
             servicetest::envelope({QStringLiteral("SELECT * from chinese where uploaded >'' order by uploaded")}),
             "Connection: close\r\n");
