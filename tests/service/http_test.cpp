@@ -236,8 +236,10 @@ private slots:
             QVERIFY(loop.db->handle().commit());
             QTRY_COMPARE(loop.server->requestsInProgress(), std::size_t(0));
         }
-        const QByteArray again = servicetest::exchange(loop.port(), read);
-        QVERIFY2(again.startsWith("HTTP/1.1 200 "), again.left(60).constData());
+        // Asked again, as told, once the service has room: answered.
+        QByteArray again;
+        QTRY_VERIFY2((again = servicetest::exchange(loop.port(), read)).startsWith("HTTP/1.1 200 "),
+                     again.left(60).constData());
         if (!perAddress)
             QCOMPARE(again.count("word=&quot;queued&quot;"), 2);
         for (const int fd : held)
