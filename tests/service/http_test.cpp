@@ -309,7 +309,8 @@ private slots:
         QTRY_COMPARE(loop.server->requestsInProgress(), std::size_t(0));
 
         const quint64 madeBefore = loop.service->answersMade();
-        const QByteArray whole = servicetest::exchange(loop.port(), download);
+        // Made whole, which takes a while on a busy machine.
+        const QByteArray whole = servicetest::exchange(loop.port(), download, 120);
         QVERIFY2(whole.startsWith("HTTP/1.1 200 "), whole.left(60).constData());
         QCOMPARE(whole.count("&lt;z:row "), 3000);
         QCOMPARE(loop.service->answersMade() - madeBefore, quint64(1)); // the dropped one was not kept
