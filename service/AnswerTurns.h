@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <functional>
 #include <semaphore>
 #include <utility>
 
@@ -41,10 +43,17 @@ public:
         AnswerTurns* m_turns = nullptr;
     };
 
-    // Waits for a free turn.
-    Turn take()
+    // Waits for a free turn. While none is free, `makeRoom` is asked to give
+    // back turns that only kept answers hold; the wait ends with an empty
+    // turn once `cancelled` says nobody waits for the answer any more.
+    Turn take(const std::function<bool()>& cancelled = {}, const std::function<void()>& makeRoom = {})
     {
-        m_free.acquire();
+        while (!m_free.try_acquire_for(std::chrono::milliseconds(50))) {
+            if (makeRoom)
+                makeRoom();
+            if (cancelled && cancelled())
+                return Turn();
+        }
         return Turn(this);
     }
 

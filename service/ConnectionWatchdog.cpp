@@ -2,6 +2,9 @@
 
 #include "ServiceLog.h"
 
+#include <algorithm>
+
+#include <poll.h>
 #include <sys/socket.h>
 
 namespace service {
@@ -26,7 +29,8 @@ void ConnectionWatchdog::watch(const void* key, int socket, QString peer)
     entry.peer = std::move(peer);
 }
 
-void ConnectionWatchdog::expect(const void* key, const char* phase, std::chrono::milliseconds time)
+void ConnectionWatchdog::expect(const void* key, const char* phase, std::chrono::milliseconds time,
+                                std::shared_ptr<std::atomic<bool>> gone)
 {
     {
         const std::lock_guard lock(m_mutex);
@@ -36,6 +40,7 @@ void ConnectionWatchdog::expect(const void* key, const char* phase, std::chrono:
         it->second.phase = phase;
         it->second.time = time;
         it->second.deadline = Clock::now() + time;
+        it->second.gone = std::move(gone);
     }
     m_changed.notify_all();
 }
@@ -66,6 +71,15 @@ void ConnectionWatchdog::run()
                 entry.deadline = Clock::time_point::max();
             } else if (entry.deadline < next) {
                 next = entry.deadline;
+            }
+            if (entry.gone && !entry.gone->load()) {
+                // A client that closed its end (or whose connection broke)
+                // waits for nothing any more.
+                pollfd p{entry.socket, POLLRDHUP, 0};
+                if (::poll(&p, 1, 0) == 1 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR)))
+                    entry.gone->store(true);
+                else
+                    next = std::min(next, now + kPeerLook);
             }
         }
         if (next == Clock::time_point::max())

@@ -2,8 +2,10 @@
 
 #include <QString>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <unordered_map>
@@ -28,8 +30,12 @@ public:
     // Starts watching a connection (`key` names it until forget()).
     void watch(const void* key, int socket, QString peer);
     // The connection's current phase must end within `time` from now;
-    // `phase` says what it is waiting for, for the log.
-    void expect(const void* key, const char* phase, std::chrono::milliseconds time);
+    // `phase` says what it is waiting for, for the log. While its answer is
+    // made the connection reads nothing, so the library would not see its
+    // client go: given `gone`, the socket is looked at a few times a second
+    // and `gone` set once the client has hung up, so the work is dropped.
+    void expect(const void* key, const char* phase, std::chrono::milliseconds time,
+                std::shared_ptr<std::atomic<bool>> gone = {});
     // Stops watching; called before the socket is closed, so the watchdog
     // never touches a socket number that was given to someone else.
     void forget(const void* key);
@@ -41,7 +47,10 @@ private:
         const char* phase = nullptr;
         std::chrono::milliseconds time{0};
         Clock::time_point deadline = Clock::time_point::max();
+        std::shared_ptr<std::atomic<bool>> gone;
     };
+
+    static constexpr std::chrono::milliseconds kPeerLook{200};
 
     void run();
 

@@ -6,6 +6,8 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include <malloc.h>
+
 namespace service {
 
 namespace {
@@ -82,9 +84,11 @@ void startEnvelope(QXmlStreamWriter& w)
 
 } // namespace
 
-GetDataService::GetDataService(const platform::Database& database, qint64 maxAnswerBytes)
+GetDataService::GetDataService(const platform::Database& database, qint64 maxAnswerBytes,
+                               std::chrono::milliseconds keepAnswers)
     : m_runner(database, maxAnswerBytes)
     , m_maxAnswerBytes(maxAnswerBytes)
+    , m_shared(keepAnswers)
 {
 }
 
@@ -109,7 +113,8 @@ SoapAnswer GetDataService::fault(const QString& code, const QString& text)
     return answer;
 }
 
-SoapAnswer GetDataService::handle(const QByteArray& envelope, const QByteArray& soapAction) const
+SoapAnswer GetDataService::handle(const QByteArray& envelope, const QByteArray& soapAction,
+                                  const std::atomic<bool>* gone) const
 {
     QByteArray action = soapAction.trimmed();
     if (action.size() >= 2 && action.startsWith('"') && action.endsWith('"'))
@@ -120,13 +125,38 @@ SoapAnswer GetDataService::handle(const QByteArray& envelope, const QByteArray& 
         return fault(QStringLiteral("Client"),
                      QStringLiteral("The SOAPAction header names no operation of this service."));
 
-    QString rowset;
-    AnswerTurns::Turn turn; // until the answer is sent
+    PreparedStatement statement;
     {
         const Request request = readEnvelope(envelope);
         if (!request.ok)
             return fault(QStringLiteral("Client"), request.error);
-        RunResult result = m_runner.run(request.statement);
+        statement = m_runner.prepare(request.statement);
+    }
+    if (!statement.reads()) // refused, or a change, which runs once for each request
+        return *make(statement, {});
+
+    // The version read before the rows: an answer made while data changes
+    // is never given to a request that comes after the change.
+    const QString key = QString::number(m_runner.dataVersion()) + QLatin1Char('\n') + statement.key();
+    std::optional<SoapAnswer> answer = m_shared.obtain(key, gone, [&](const std::function<bool()>& abandoned) {
+        return make(statement, {abandoned, [this] { m_shared.dropIdle(); }});
+    });
+    if (!answer) {
+        SoapAnswer dropped;
+        dropped.status = 0;
+        return dropped;
+    }
+    return std::move(*answer);
+}
+
+std::optional<SoapAnswer> GetDataService::make(const PreparedStatement& statement, const RunControl& control) const
+{
+    QString rowset;
+    AnswerTurns::Turn turn; // until the answer's last copy is dropped
+    {
+        RunResult result = m_runner.run(statement, control);
+        if (result.cancelled)
+            return std::nullopt;
         if (result.tooLarge)
             return tooLarge();
         if (!result.ok)
@@ -136,18 +166,32 @@ SoapAnswer GetDataService::handle(const QByteArray& envelope, const QByteArray& 
     } // the rows are in the text now; only one of the two is held from here
 
     SoapAnswer answer;
-    QXmlStreamWriter w(&answer.body);
-    startEnvelope(w);
-    // The answer's elements are in the service namespace, declared as the
-    // default on the response element.
-    w.writeStartElement(QString::fromLatin1(kResponse));
-    w.writeDefaultNamespace(QString::fromLatin1(kServiceNamespace));
-    w.writeTextElement(QString::fromLatin1(kResult), rowset);
-    w.writeEndElement();
-    w.writeEndDocument();
+    {
+        QXmlStreamWriter w(&answer.body);
+        startEnvelope(w);
+        // The answer's elements are in the service namespace, declared as the
+        // default on the response element.
+        w.writeStartElement(QString::fromLatin1(kResponse));
+        w.writeDefaultNamespace(QString::fromLatin1(kServiceNamespace));
+        w.writeTextElement(QString::fromLatin1(kResult), rowset);
+        w.writeEndElement();
+        w.writeEndDocument();
+    }
+    rowset = QString();
     if (answer.body.size() > m_maxAnswerBytes)
         return tooLarge();
-    answer.turn = std::move(turn);
+    if (turn.held()) {
+        answer.body.squeeze();
+        // What making it took goes back to the system now, and the answer
+        // itself once its last copy is gone: the allocator would otherwise
+        // keep both for the thread that made them.
+        ::malloc_trim(0);
+        answer.turn = std::shared_ptr<const AnswerTurns::Turn>(new AnswerTurns::Turn(std::move(turn)),
+                                                               [](const AnswerTurns::Turn* t) {
+                                                                   delete t;
+                                                                   ::malloc_trim(0);
+                                                               });
+    }
     return answer;
 }
 

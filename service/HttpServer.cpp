@@ -39,6 +39,15 @@ struct Request {
     Clock::time_point bodyDeadline;
     bool answered = false;
     SoapAnswer answer;
+    // Set by the watchdog once the client has hung up.
+    std::shared_ptr<std::atomic<bool>> gone = std::make_shared<std::atomic<bool>>(false);
+};
+
+// One connection: its address, and whether it came over that address's
+// limit.
+struct Peer {
+    QString address;
+    bool overLimit = false;
 };
 
 QString peerText(MHD_Connection* connection)
@@ -78,24 +87,39 @@ MHD_Result queueError(MHD_Connection* connection, unsigned status, const char* t
     return queued;
 }
 
-// The answer's bytes go to the library as they are; they and the answer's
-// turn are given back when the library is done with them (sent, or the
-// connection closed).
+// Over a limit: the client is told when to come back, and the connection
+// closed after it.
+MHD_Result queueBusy(MHD_Connection* connection, std::chrono::seconds retryAfter)
+{
+    static const char kText[] = "The service is busy; try again later.\n";
+    MHD_Response* response =
+        MHD_create_response_from_buffer(sizeof kText - 1, const_cast<char*>(kText), MHD_RESPMEM_PERSISTENT);
+    if (!response)
+        return MHD_NO;
+    MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, "text/plain");
+    MHD_add_response_header(response, MHD_HTTP_HEADER_CONNECTION, "close");
+    MHD_add_response_header(response, MHD_HTTP_HEADER_RETRY_AFTER,
+                            QByteArray::number(qint64(retryAfter.count())).constData());
+    const MHD_Result queued = MHD_queue_response(connection, MHD_HTTP_SERVICE_UNAVAILABLE, response);
+    MHD_destroy_response(response);
+    return queued;
+}
+
+// The answer's bytes go to the library as they are, shared with every other
+// client sent the same answer; this copy is dropped when the library is done
+// with it (sent, or the connection closed).
 MHD_Result queueAnswer(MHD_Connection* connection, SoapAnswer answer)
 {
-    struct Held {
-        QByteArray body;
-        AnswerTurns::Turn turn;
-    };
-    auto* held = new Held{std::move(answer.body), std::move(answer.turn)};
+    auto* held = new SoapAnswer(std::move(answer));
     MHD_Response* response = MHD_create_response_from_buffer_with_free_callback_cls(
-        size_t(held->body.size()), held->body.data(), [](void* h) { delete static_cast<Held*>(h); }, held);
+        size_t(held->body.size()), const_cast<char*>(held->body.constData()),
+        [](void* h) { delete static_cast<SoapAnswer*>(h); }, held);
     if (!response) {
         delete held;
         return MHD_NO;
     }
     MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, "text/xml; charset=utf-8");
-    const MHD_Result queued = MHD_queue_response(connection, unsigned(answer.status), response);
+    const MHD_Result queued = MHD_queue_response(connection, unsigned(held->status), response);
     MHD_destroy_response(response);
     return queued;
 }
@@ -155,6 +179,9 @@ struct HttpServer::Callbacks {
             const qint64 bytes = QByteArray(length).trimmed().toLongLong(&ok);
             if (!ok || bytes > limits.bodyBytes)
                 return queueError(connection, MHD_HTTP_CONTENT_TOO_LARGE, "The request is too large.\n");
+            const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
+            if (info && info->socket_context && static_cast<Peer*>(info->socket_context)->overLimit)
+                return queueBusy(connection, limits.retryAfter);
             request = new Request;
             request->body.reserve(bytes);
             request->bodyDeadline = Clock::now() + limits.bodyTime;
@@ -172,10 +199,15 @@ struct HttpServer::Callbacks {
             *dataSize = 0;
             return MHD_YES;
         }
-        if (request->answered)
+        if (request->answered) {
+            if (request->answer.status == 0) // its client has gone
+                return MHD_NO;
             return queueAnswer(connection, std::move(request->answer));
+        }
+        if (!server->m_workers.hasRoom())
+            return queueBusy(connection, server->m_limits.retryAfter);
         // The answer's time runs from here: making it, then sending it.
-        server->m_watchdog.expect(connection, kAnswerPhase, server->m_limits.answerTime);
+        server->m_watchdog.expect(connection, kAnswerPhase, server->m_limits.answerTime, request->gone);
 
         // The answer is made on a worker while this connection waits, so the
         // library goes on serving the others.
@@ -183,7 +215,12 @@ struct HttpServer::Callbacks {
         request->soapAction = action ? QByteArray(action) : QByteArray();
         MHD_suspend_connection(connection);
         const bool posted = server->m_workers.post([server, connection, request] {
-            request->answer = server->m_service.handle(request->body, request->soapAction);
+            if (request->gone->load())
+                request->answer.status = 0; // it went while the request waited
+            else
+                request->answer = server->m_service.handle(request->body, request->soapAction, request->gone.get());
+            if (request->answer.status == 0)
+                ++server->m_dropped;
             request->body = QByteArray();
             request->answered = true;
             // The library calls answer() again, which sends it.
@@ -205,11 +242,18 @@ struct HttpServer::Callbacks {
         server->m_watchdog.expect(connection, kHeaderPhase, server->m_limits.headerTime);
     }
 
-    static void connection(void* cls, MHD_Connection* connection, void**, MHD_ConnectionNotificationCode code)
+    static void connection(void* cls, MHD_Connection* connection, void** socketContext,
+                           MHD_ConnectionNotificationCode code)
     {
         auto* server = static_cast<HttpServer*>(cls);
         if (code == MHD_CONNECTION_NOTIFY_STARTED) {
             ++server->m_open;
+            auto* peer = new Peer;
+            const MHD_ConnectionInfo* address = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
+            if (address && address->client_addr)
+                peer->address = QHostAddress(address->client_addr).toString();
+            peer->overLimit = ++server->m_perAddress[peer->address] > server->m_limits.connectionsPerAddress;
+            *socketContext = peer;
             const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
             if (!info)
                 return;
@@ -218,6 +262,13 @@ struct HttpServer::Callbacks {
         } else {
             --server->m_open;
             server->m_watchdog.forget(connection);
+            if (auto* peer = static_cast<Peer*>(*socketContext)) {
+                const auto it = server->m_perAddress.find(peer->address);
+                if (it != server->m_perAddress.end() && --it->second == 0)
+                    server->m_perAddress.erase(it);
+                delete peer;
+                *socketContext = nullptr;
+            }
         }
     }
 
@@ -238,7 +289,7 @@ struct HttpServer::Callbacks {
 HttpServer::HttpServer(const GetDataService& service, HttpLimits limits)
     : m_service(service)
     , m_limits(limits)
-    , m_workers(int(limits.connections), [] { ThreadDatabase::closeThisThread(); })
+    , m_workers(limits.answersAtOnce, limits.queuedRequests, [] { ThreadDatabase::closeThisThread(); })
 {
 }
 
@@ -303,10 +354,9 @@ bool HttpServer::listen(const QHostAddress& address, quint16 port, QString* erro
         flags, 0, &Callbacks::admit, this, &Callbacks::answer, this, MHD_OPTION_EXTERNAL_LOGGER, &logLibraryMessage,
         nullptr, MHD_OPTION_LISTEN_SOCKET, MHD_socket(socket), MHD_OPTION_CONNECTION_LIMIT,
         unsigned(m_limits.connections + 1), // never reached, see admit()
-        MHD_OPTION_PER_IP_CONNECTION_LIMIT, unsigned(m_limits.connectionsPerAddress), MHD_OPTION_CONNECTION_TIMEOUT,
-        unsigned(m_limits.idleTime.count()), MHD_OPTION_CONNECTION_MEMORY_LIMIT, size_t(kConnectionMemory),
-        MHD_OPTION_NOTIFY_COMPLETED, &Callbacks::completed, this, MHD_OPTION_NOTIFY_CONNECTION, &Callbacks::connection,
-        this, MHD_OPTION_END);
+        MHD_OPTION_CONNECTION_TIMEOUT, unsigned(m_limits.idleTime.count()), MHD_OPTION_CONNECTION_MEMORY_LIMIT,
+        size_t(kConnectionMemory), MHD_OPTION_NOTIFY_COMPLETED, &Callbacks::completed, this,
+        MHD_OPTION_NOTIFY_CONNECTION, &Callbacks::connection, this, MHD_OPTION_END);
     if (!m_daemon) {
         ::close(socket);
         return fail(QStringLiteral("The HTTP server could not start."));

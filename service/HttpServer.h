@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <unordered_map>
 
 struct MHD_Daemon;
 
@@ -22,9 +23,18 @@ struct MHD_Daemon;
 namespace service {
 
 struct HttpLimits {
-    // Connections beyond these are closed at once, without an answer.
-    unsigned connections = 128;
-    unsigned connectionsPerAddress = 32;
+    // Connections beyond this are closed at once, without an answer.
+    unsigned connections = 256;
+    // Requests on connections beyond this many from one address are told to
+    // come back later (see retryAfter). A school's classroom reaches the
+    // service through one router, so one address may be fifty students.
+    unsigned connectionsPerAddress = 64;
+    // Answers made at once; further requests wait in a queue of this length,
+    // and those beyond it are told to come back later.
+    int answersAtOnce = 16;
+    int queuedRequests = 64;
+    // "503 Service Unavailable" carries this in its Retry-After header.
+    std::chrono::seconds retryAfter{2};
     // A larger request body gets 413. The largest the program sends is a
     // stroke page, at most 64 KiB of stroke data in its page; a long
     // translation takes a few KiB.
@@ -36,8 +46,11 @@ struct HttpLimits {
     std::chrono::milliseconds headerTime{10'000};
     std::chrono::milliseconds bodyTime{30'000};
     std::chrono::milliseconds answerTime{120'000};
-    // A connection that sends and takes nothing for this long is closed.
-    std::chrono::seconds idleTime{10};
+    // A connection that sends and takes nothing for this long is closed. The
+    // deadlines above bound every phase; this only ends the plainly dead
+    // sooner, and is long enough that fifty answers sent at once on the
+    // library's one thread never starve one another into it.
+    std::chrono::seconds idleTime{60};
 };
 
 class HttpServer {
@@ -50,6 +63,12 @@ public:
     bool listen(const QHostAddress& address, quint16 port, QString* error = nullptr);
     quint16 port() const { return m_port; }
 
+    // Requests queued or being answered.
+    std::size_t requestsInProgress() { return m_workers.pending(); }
+    // Requests whose client went before its answer was sent, and the work
+    // for them stopped.
+    quint64 requestsDropped() const { return m_dropped.load(); }
+
 private:
     struct Callbacks;
 
@@ -59,6 +78,9 @@ private:
     WorkerPool m_workers;
     MHD_Daemon* m_daemon = nullptr;
     std::atomic<unsigned> m_open{0};
+    std::atomic<quint64> m_dropped{0};
+    // Open connections of each address; touched on the library's thread only.
+    std::unordered_map<QString, unsigned> m_perAddress;
     quint16 m_port = 0;
 };
 

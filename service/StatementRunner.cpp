@@ -5,9 +5,12 @@
 
 #include <QDateTime>
 #include <QRegularExpression>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <sqlite3.h>
+
 #include <array>
 #include <string_view>
 
@@ -189,6 +192,37 @@ qint64 valueAnswerBytes(const QVariant& value)
     return bytes;
 }
 
+// Lets SQLite stop a statement between its steps once nobody waits for its
+// rows, however long it would take (a sort of every animation, say); set on
+// the thread's own connection for one statement.
+class InterruptWhen {
+public:
+    InterruptWhen(const platform::Database& database, const RunControl* control)
+    {
+        if (!control || !control->cancelled)
+            return;
+        const QVariant handle = database.handle().driver()->handle();
+        if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+            return;
+        m_handle = *static_cast<sqlite3* const*>(handle.constData());
+        if (m_handle)
+            sqlite3_progress_handler(m_handle, kStepsBetweenLooks, &InterruptWhen::stop,
+                                     const_cast<RunControl*>(control));
+    }
+    ~InterruptWhen()
+    {
+        if (m_handle)
+            sqlite3_progress_handler(m_handle, 0, nullptr, nullptr);
+    }
+    InterruptWhen(const InterruptWhen&) = delete;
+    InterruptWhen& operator=(const InterruptWhen&) = delete;
+
+private:
+    static constexpr int kStepsBetweenLooks = 10000;
+    static int stop(void* control) { return static_cast<const RunControl*>(control)->cancelled() ? 1 : 0; }
+    sqlite3* m_handle = nullptr;
+};
+
 } // namespace
 
 StatementRunner::StatementRunner(const platform::Database& database, qint64 maxAnswerBytes)
@@ -220,9 +254,27 @@ std::optional<QString> StatementRunner::normaliseDateTime(const QString& text)
     return dt.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
 }
 
-RunResult StatementRunner::run(const QString& statement) const
+bool PreparedStatement::reads() const
 {
-    RunResult result;
+    return sql && std::string_view(sql).substr(0, 6) == "SELECT";
+}
+
+QString PreparedStatement::key() const
+{
+    // Each value with its kind and length, so no two lists read alike.
+    QString key = QString::fromLatin1(sql);
+    for (const QVariant& v : binds) {
+        const QString text = v.toString();
+        key += QLatin1Char('\n');
+        key += QLatin1Char(v.typeId() == QMetaType::QString ? 'T' : 'N');
+        key += QString::number(text.size()) + QLatin1Char(':') + text;
+    }
+    return key;
+}
+
+PreparedStatement StatementRunner::prepare(const QString& statement) const
+{
+    PreparedStatement result;
     const CompiledShape* shape = nullptr;
     QRegularExpressionMatch match;
     for (const CompiledShape& candidate : compiledShapes()) {
@@ -233,12 +285,10 @@ RunResult StatementRunner::run(const QString& statement) const
         }
     }
     if (!shape) {
-        result.refused = true;
         result.error = QStringLiteral("The statement is not one this service runs.");
         return result;
     }
 
-    QVariantList binds;
     const QString kinds = QString::fromLatin1(shape->translation->binds);
     for (qsizetype i = 0; i < kinds.size(); ++i) {
         // An empty value is the empty text, never Null.
@@ -251,44 +301,61 @@ RunResult StatementRunner::run(const QString& statement) const
             bool ok = false;
             const qlonglong n = captured.toLongLong(&ok);
             if (!ok) {
-                result.refused = true;
                 result.error = QStringLiteral("The number %1 is out of range.").arg(captured);
                 return result;
             }
-            binds.append(n);
+            result.binds.append(n);
             break;
         }
         case 'D': {
             const std::optional<QString> dt =
                 normaliseDateTime(QString(captured).replace(QLatin1String("''"), QLatin1String("'")));
             if (!dt) {
-                result.refused = true;
                 result.error = QStringLiteral("The text '%1' is not a date and time.").arg(captured);
                 return result;
             }
-            binds.append(*dt);
+            result.binds.append(*dt);
             break;
         }
-        default: binds.append(QString(captured).replace(QLatin1String("''"), QLatin1String("'")));
+        default: result.binds.append(QString(captured).replace(QLatin1String("''"), QLatin1String("'")));
         }
     }
+    result.sql = shape->translation->sql;
+    result.mustChange = shape->translation->mustChange;
+    result.ok = true;
+    return result;
+}
 
+RunResult StatementRunner::run(const PreparedStatement& statement, const RunControl& control) const
+{
+    RunResult result;
+    if (!statement.ok) {
+        result.refused = true;
+        result.error = statement.error;
+        return result;
+    }
     QString error;
     const platform::Database* database = m_database.connection(&error);
     if (!database) {
         result.error = QStringLiteral("The database could not be opened: ") + error;
         return result;
     }
-    const char* sql = shape->translation->sql;
+    const bool reads = statement.reads();
     std::unique_lock<std::mutex> writing;
-    if (std::string_view(sql).substr(0, 6) != "SELECT")
+    if (!reads)
         writing = std::unique_lock(m_writer);
-    QSqlQuery query = database->run(QString::fromLatin1(sql), binds, &error);
+    // Only reads are stopped: a change runs whole once it has begun.
+    const InterruptWhen interrupt(*database, reads ? &control : nullptr);
+    const auto cancelled = [&] { return reads && control.cancelled && control.cancelled(); };
+    QSqlQuery query = database->run(QString::fromLatin1(statement.sql), statement.binds, &error);
+    if (!reads)
+        ++m_version;
     if (!query.isActive()) {
+        result.cancelled = cancelled();
         result.error = QStringLiteral("The database could not run the statement: ") + error;
         return result;
     }
-    if (shape->translation->mustChange && query.numRowsAffected() < 1) {
+    if (statement.mustChange && query.numRowsAffected() < 1) {
         result.error = QString::fromLatin1(webservice::protocol::kNoRowChanged);
         return result;
     }
@@ -301,6 +368,8 @@ RunResult StatementRunner::run(const QString& statement) const
         }
         qint64 answerBytes = 0;
         while (query.next()) {
+            if (cancelled())
+                break;
             QList<QVariant> row;
             row.reserve(record.count());
             answerBytes += kRowAnswerBytes;
@@ -308,8 +377,11 @@ RunResult StatementRunner::run(const QString& statement) const
                 row.append(rowValue(query, i, types[i]));
                 answerBytes += valueAnswerBytes(row.last());
             }
-            if (answerBytes > kLargeAnswerBytes && !result.turn.held())
-                result.turn = m_largeAnswers.take();
+            if (answerBytes > kLargeAnswerBytes && !result.turn.held()) {
+                result.turn = m_largeAnswers.take(cancelled, control.makeRoom);
+                if (!result.turn.held())
+                    break; // cancelled while waiting
+            }
             // Stop before rows that cannot be sent pile up in memory.
             if (answerBytes > m_maxAnswerBytes) {
                 result.tooLarge = true;
@@ -317,6 +389,12 @@ RunResult StatementRunner::run(const QString& statement) const
                 return result;
             }
             result.rows.addRow(std::move(row));
+        }
+        if (cancelled()) {
+            result.cancelled = true;
+            result.rows = {};
+            result.turn = {};
+            return result;
         }
         if (query.lastError().isValid()) {
             result.error = QStringLiteral("The database could not read the rows: ") + query.lastError().text();

@@ -4,8 +4,9 @@
 
 namespace service {
 
-WorkerPool::WorkerPool(int maxThreads, std::function<void()> threadEnd)
+WorkerPool::WorkerPool(int maxThreads, int maxWaiting, std::function<void()> threadEnd)
     : m_maxThreads(std::size_t(std::max(maxThreads, 1)))
+    , m_maxWaiting(std::size_t(std::max(maxWaiting, 0)))
     , m_threadEnd(std::move(threadEnd))
 {
 }
@@ -13,6 +14,20 @@ WorkerPool::WorkerPool(int maxThreads, std::function<void()> threadEnd)
 WorkerPool::~WorkerPool()
 {
     stop();
+}
+
+bool WorkerPool::hasRoom()
+{
+    const std::lock_guard lock(m_mutex);
+    // Counted by jobs, not threads: a thread just started for a job may not
+    // have taken it yet.
+    return m_jobs.size() + m_running < m_maxThreads + m_maxWaiting;
+}
+
+std::size_t WorkerPool::pending()
+{
+    const std::lock_guard lock(m_mutex);
+    return m_jobs.size() + m_running;
 }
 
 bool WorkerPool::post(std::function<void()> job)
@@ -55,9 +70,12 @@ void WorkerPool::work()
             break;
         std::function<void()> job = std::move(m_jobs.front());
         m_jobs.pop_front();
+        ++m_running;
         lock.unlock();
         job();
+        job = nullptr; // what it holds goes before it counts as done
         lock.lock();
+        --m_running;
     }
     lock.unlock();
     if (m_threadEnd)

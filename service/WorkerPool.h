@@ -10,18 +10,24 @@
 // Threads that make the service's answers. A thread is started when a job
 // finds none free, up to a limit, and is kept for later jobs, so neither a
 // thread nor its database connection is made anew for each client; a slow
-// job occupies one thread while the others go on.
+// job occupies one thread while the others go on. Jobs beyond the threads
+// wait in a queue of bounded length.
 namespace service {
 
 class WorkerPool {
 public:
     // `threadEnd` runs on each thread just before it ends.
-    WorkerPool(int maxThreads, std::function<void()> threadEnd);
+    WorkerPool(int maxThreads, int maxWaiting, std::function<void()> threadEnd);
     ~WorkerPool();
     WorkerPool(const WorkerPool&) = delete;
     WorkerPool& operator=(const WorkerPool&) = delete;
 
-    // Queues a job; false once the pool is stopping.
+    // Whether one more job would find a thread or a place in the queue.
+    bool hasRoom();
+    // Jobs queued or running.
+    std::size_t pending();
+    // Queues a job, even past the queue's length; false once the pool is
+    // stopping.
     bool post(std::function<void()> job);
     // Runs the jobs already queued, then ends the threads; later posts fail.
     void stop();
@@ -30,12 +36,14 @@ private:
     void work();
 
     const std::size_t m_maxThreads;
+    const std::size_t m_maxWaiting;
     const std::function<void()> m_threadEnd;
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::deque<std::function<void()>> m_jobs;
     std::vector<std::thread> m_threads;
     std::size_t m_idle = 0;
+    std::size_t m_running = 0;
     bool m_stopping = false;
 };
 

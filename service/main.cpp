@@ -9,8 +9,35 @@
 #include <QHostAddress>
 #include <QTextStream>
 
+#include <malloc.h>
+
+namespace {
+
+// A whole number option within [low, high]; `fallback` when not given.
+bool numberOption(const QCommandLineParser& parser, const QCommandLineOption& option, long low, long high,
+                  long fallback, long* value)
+{
+    if (!parser.isSet(option)) {
+        *value = fallback;
+        return true;
+    }
+    bool ok = false;
+    *value = parser.value(option).toLong(&ok);
+    if (ok && *value >= low && *value <= high)
+        return true;
+    QTextStream(stderr) << "velmora-service: --" << option.names().constFirst() << " must be a number from " << low
+                        << " to " << high << "\n";
+    return false;
+}
+
+} // namespace
+
 int main(int argc, char* argv[])
 {
+    // Every thread that makes a large answer would otherwise keep an
+    // allocator pool of its own as large as that answer, long after it is
+    // sent; two pools serve the few threads here as well.
+    mallopt(M_ARENA_MAX, 2);
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("velmora-service"));
 
@@ -27,10 +54,51 @@ int main(int argc, char* argv[])
         QStringLiteral("database"),
         QStringLiteral("The central database file; created when missing (default central.db)."), QStringLiteral("file"),
         QStringLiteral("central.db"));
+    const service::HttpLimits defaults;
+    const QCommandLineOption answersOption(
+        QStringLiteral("answers-at-once"),
+        QStringLiteral("Answers made at once (default %1).").arg(defaults.answersAtOnce), QStringLiteral("count"));
+    const QCommandLineOption queueOption(
+        QStringLiteral("queue"),
+        QStringLiteral("Requests that wait for an answer to be made; more are told to come back later (default %1).")
+            .arg(defaults.queuedRequests),
+        QStringLiteral("count"));
+    const QCommandLineOption perAddressOption(
+        QStringLiteral("connections-per-address"),
+        QStringLiteral("Connections from one address; more are told to come back later (default %1).")
+            .arg(defaults.connectionsPerAddress),
+        QStringLiteral("count"));
+    const QCommandLineOption connectionsOption(
+        QStringLiteral("connections"),
+        QStringLiteral("Connections in all; more are closed (default %1).").arg(defaults.connections),
+        QStringLiteral("count"));
+    const QCommandLineOption retryOption(QStringLiteral("retry-after"),
+                                         QStringLiteral("Seconds a busy service asks its clients to wait (default %1).")
+                                             .arg(defaults.retryAfter.count()),
+                                         QStringLiteral("seconds"));
     parser.addOption(portOption);
     parser.addOption(listenOption);
     parser.addOption(databaseOption);
+    parser.addOptions({answersOption, queueOption, perAddressOption, connectionsOption, retryOption});
     parser.process(app);
+
+    service::HttpLimits limits;
+    long answers = 0;
+    long queue = 0;
+    long perAddress = 0;
+    long connections = 0;
+    long retryAfter = 0;
+    if (!numberOption(parser, answersOption, 1, 1024, defaults.answersAtOnce, &answers)
+        || !numberOption(parser, queueOption, 0, 100000, defaults.queuedRequests, &queue)
+        || !numberOption(parser, perAddressOption, 1, 100000, defaults.connectionsPerAddress, &perAddress)
+        || !numberOption(parser, connectionsOption, 1, 100000, defaults.connections, &connections)
+        || !numberOption(parser, retryOption, 0, 3600, defaults.retryAfter.count(), &retryAfter))
+        return 2;
+    limits.answersAtOnce = int(answers);
+    limits.queuedRequests = int(queue);
+    limits.connectionsPerAddress = unsigned(perAddress);
+    limits.connections = unsigned(connections);
+    limits.retryAfter = std::chrono::seconds(retryAfter);
 
     QTextStream err(stderr);
     if (!parser.isSet(portOption)) {
@@ -57,7 +125,7 @@ int main(int argc, char* argv[])
         return 1;
     }
     service::GetDataService getData(*database);
-    service::HttpServer server(getData);
+    service::HttpServer server(getData, limits);
     if (!server.listen(address, quint16(port), &error)) {
         err << "velmora-service: cannot listen on " << address.toString() << ":" << port << ": " << error << "\n";
         return 1;

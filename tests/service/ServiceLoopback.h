@@ -104,13 +104,13 @@ inline bool closedByPeer(int fd, int ms)
 
 // Sends a request that asks to close the connection after its answer, and
 // reads until the service closes it. Blocking, for worker threads; gives up
-// after ten seconds of silence.
-inline QByteArray exchange(quint16 port, const QByteArray& request)
+// after `silentSeconds` of silence.
+inline QByteArray exchange(quint16 port, const QByteArray& request, int silentSeconds = 10)
 {
     const int fd = connectRaw(port);
     if (fd < 0)
         return {};
-    timeval timeout{10, 0};
+    timeval timeout{silentSeconds, 0};
     ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
     QByteArray answer;
     if (::send(fd, request.constData(), size_t(request.size()), MSG_NOSIGNAL) == request.size()) {

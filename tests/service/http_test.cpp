@@ -68,6 +68,24 @@ std::vector<std::unique_ptr<QTcpSocket>> connectMany(quint16 port, int count)
     return sockets;
 }
 
+// `count` characters with an animation of `pageBytes` each, in the shape of
+// a stroke page: full of single quotes.
+bool addAnimations(const platform::Database& db, int count, int pageBytes)
+{
+    const QString page = QStringLiteral("'x1'y1'").repeated(pageBytes / 7);
+    if (!db.handle().transaction())
+        return false;
+    for (int i = 0; i < count; ++i) {
+        if (!db.run(
+                   QStringLiteral("INSERT INTO chinese (chineseid, nummer, madeby, uploaded, strokes) "
+                                  "VALUES (?, ?, 'pen', ?, ?)"),
+                   {i + 1, 20000 + i, QStringLiteral("2025-05-01 10:00:%1").arg(i % 60, 2, 10, QLatin1Char('0')), page})
+                 .isActive())
+            return false;
+    }
+    return db.handle().commit();
+}
+
 } // namespace
 
 class TestServiceHttp : public QObject {
@@ -137,20 +155,12 @@ private slots:
 
     // Connections over the total or the per-address limit are closed at
     // once without an answer; those within it are kept.
-    void connectionsOverALimitAreClosed_data()
+    // Past the total the service closes connections at once; it cannot
+    // serve them all.
+    void connectionsOverTheTotalAreClosed()
     {
-        QTest::addColumn<unsigned>("total");
-        QTest::addColumn<unsigned>("perAddress");
-        QTest::newRow("total") << 2u << 8u;
-        QTest::newRow("per address") << 8u << 2u;
-    }
-    void connectionsOverALimitAreClosed()
-    {
-        QFETCH(unsigned, total);
-        QFETCH(unsigned, perAddress);
         service::HttpLimits limits;
-        limits.connections = total;
-        limits.connectionsPerAddress = perAddress;
+        limits.connections = 2;
         Loopback loop(limits);
         QVERIFY(loop.ok());
 
@@ -169,6 +179,141 @@ private slots:
         QSignalSpy answered(held.front().get(), &QTcpSocket::disconnected);
         QVERIFY(answered.wait(5000));
         QVERIFY(held.front()->readAll().startsWith("HTTP/1.1 200 "));
+    }
+
+    // A class behind one router, or more requests than the service makes
+    // answers for and queues: the one over the limit is told when to come
+    // back, and is served when it does.
+    void requestsOverALimitAreToldToComeBack_data()
+    {
+        QTest::addColumn<bool>("perAddress");
+        QTest::newRow("connections from one address") << true;
+        QTest::newRow("requests past the queue") << false;
+    }
+    void requestsOverALimitAreToldToComeBack()
+    {
+        QFETCH(bool, perAddress);
+        service::HttpLimits limits;
+        limits.connectionsPerAddress = perAddress ? 2 : 64;
+        limits.answersAtOnce = 1;
+        limits.queuedRequests = 1;
+        limits.retryAfter = std::chrono::seconds(7);
+        Loopback loop(limits);
+        QVERIFY(loop.ok());
+        const QByteArray read = servicetest::post(servicetest::envelope({QStringLiteral("SELECT * from missingwords")}),
+                                                  "Connection: close\r\n");
+
+        std::vector<int> held;
+        if (perAddress) {
+            for (int i = 0; i < 2; ++i)
+                held.push_back(servicetest::connectRaw(loop.port()));
+        } else {
+            // Two inserts wait for the database, which this side holds: one
+            // is being answered, one waits in the queue.
+            QVERIFY(loop.db->handle().transaction());
+            QVERIFY(loop.db->run(QStringLiteral("INSERT INTO missingwords (word) VALUES ('held')")).isActive());
+            const QByteArray insert = servicetest::post(
+                servicetest::envelope({QStringLiteral("insert into missingwords(word) values('queued')")}),
+                "Connection: close\r\n");
+            for (int i = 0; i < 2; ++i) {
+                held.push_back(servicetest::connectRaw(loop.port()));
+                QCOMPARE(::send(held.back(), insert.constData(), size_t(insert.size()), MSG_NOSIGNAL),
+                         ssize_t(insert.size()));
+            }
+            QTRY_COMPARE(loop.server->requestsInProgress(), std::size_t(2));
+        }
+        for (const int fd : held)
+            QVERIFY(fd >= 0);
+
+        const QByteArray busy = servicetest::exchange(loop.port(), read);
+        QVERIFY2(busy.startsWith("HTTP/1.1 503 Service Unavailable\r\n"), busy.left(60).constData());
+        QVERIFY2(busy.toLower().contains("\r\nretry-after: 7\r\n"), busy.constData());
+
+        if (perAddress) {
+            ::close(held.back());
+            held.pop_back();
+        } else {
+            QVERIFY(loop.db->handle().commit());
+            QTRY_COMPARE(loop.server->requestsInProgress(), std::size_t(0));
+        }
+        // Asked again, as told, once the service has room: answered.
+        QByteArray again;
+        QTRY_VERIFY2((again = servicetest::exchange(loop.port(), read)).startsWith("HTTP/1.1 200 "),
+                     again.left(60).constData());
+        if (!perAddress)
+            QCOMPARE(again.count("word=&quot;queued&quot;"), 2);
+        for (const int fd : held)
+            ::close(fd);
+    }
+
+    // A class that opens "Download stroke order animations" together: every
+    // student gets the whole answer, made once for all of them.
+    void identicalDownloadsAreMadeOnce()
+    {
+        Loopback loop;
+        QVERIFY(loop.ok());
+        QVERIFY(addAnimations(*loop.db, 400, 1000)); // some 500 KB: a large answer
+        QVERIFY(
+            loop.db->run(QStringLiteral("INSERT INTO chinese (chineseid, nummer) VALUES (9999, 400000)")).isActive());
+        const QByteArray download = servicetest::post(
+            servicetest::envelope({QStringLiteral("SELECT * from chinese where uploaded >'' order by uploaded")}),
+            "Connection: close\r\n");
+        const quint64 madeBefore = loop.service->answersMade();
+
+        constexpr int kStudents = 54;
+        std::vector<QByteArray> answers(kStudents);
+        std::vector<std::thread> students;
+        for (QByteArray& answer : answers)
+            students.emplace_back([&] { answer = servicetest::exchange(loop.port(), download); });
+        for (std::thread& t : students)
+            t.join();
+
+        for (const QByteArray& answer : answers) {
+            QVERIFY2(answer.startsWith("HTTP/1.1 200 "), answer.left(60).constData());
+            QCOMPARE(answer.count("<z:row "), 0); // escaped as the result's text
+            QCOMPARE(answer.count("&lt;z:row "), 400);
+            QCOMPARE(answer, answers.front());
+        }
+        QCOMPARE(loop.service->answersMade() - madeBefore, quint64(1));
+
+        // A change makes the next download anew, with the change in it.
+        QVERIFY(ask(loop.host(), Shape::AnimationUpload,
+                    {QStringLiteral("2026-01-01"), QStringLiteral("me"), QStringLiteral("2026-01-01 00:00:00"),
+                     QStringLiteral("new page"), qlonglong(400000)},
+                    QueryRead::PostOnly)
+                    .ok);
+        const QByteArray after = servicetest::exchange(loop.port(), download);
+        QVERIFY(after.contains("new page"));
+        QCOMPARE(loop.service->answersMade() - madeBefore, quint64(2));
+    }
+
+    // A student who closes the window while the download is being made: the
+    // work for it stops, its worker is free again, and the next student's
+    // download is made whole.
+    void aClientThatHangsUpFreesItsWorker()
+    {
+        Loopback loop;
+        QVERIFY(loop.ok());
+        QVERIFY(addAnimations(*loop.db, 3000, 4000)); // some 12 MB to make
+        const QByteArray download = servicetest::post(
+            servicetest::envelope({QStringLiteral("SELECT * from chinese where uploaded >'' order by uploaded")}),
+            "Connection: close\r\n");
+
+        const int leaving = servicetest::connectRaw(loop.port());
+        QVERIFY(leaving >= 0);
+        QCOMPARE(::send(leaving, download.constData(), size_t(download.size()), MSG_NOSIGNAL),
+                 ssize_t(download.size()));
+        QTRY_COMPARE(loop.server->requestsInProgress(), std::size_t(1));
+        ::close(leaving);
+        QTRY_COMPARE_WITH_TIMEOUT(loop.server->requestsDropped(), quint64(1), 20000);
+        QTRY_COMPARE(loop.server->requestsInProgress(), std::size_t(0));
+
+        const quint64 madeBefore = loop.service->answersMade();
+        // Made whole, which takes a while on a busy machine.
+        const QByteArray whole = servicetest::exchange(loop.port(), download, 120);
+        QVERIFY2(whole.startsWith("HTTP/1.1 200 "), whole.left(60).constData());
+        QCOMPARE(whole.count("&lt;z:row "), 3000);
+        QCOMPARE(loop.service->answersMade() - madeBefore, quint64(1)); // the dropped one was not kept
     }
 
     // A client that pipelines requests for a large answer and never reads:
