@@ -30,7 +30,7 @@ public:
     struct Limits {
         qsizetype message = Framer::kDefaultLimit; // one message, or the buffered tail
         qsizetype board = 0;                       // the board's rows, when this socket carries them
-        int quietMs = kDefaultQuietMs;             // until an unterminated last message counts as whole
+        int quietMs = kDefaultQuietMs;             // until an older peer's open last message counts as whole
         Framer::Oversize oversize = Framer::Oversize::Skip;
     };
 

@@ -24,7 +24,7 @@ struct ChatServerOptions {
     int maxStudents = protocol::kPlaces;                     // places: one per row of the test panel
     qsizetype bufferLimit = protocol::Framer::kDefaultLimit; // per message and per connection
     qsizetype outputLimit = 4 * 1024 * 1024;                 // unsent bytes per student
-    int quietMs = protocol::FramedSocket::kDefaultQuietMs;   // until an unterminated last message counts as whole
+    int quietMs = protocol::FramedSocket::kDefaultQuietMs;   // until an older peer's open last message counts as whole
     int reaperMs = 5000;                                     // pass that frees sockets whose connection is gone
     int joinDeadlineMs = 30000;                              // a connection that has not joined by then is closed
 };
