@@ -274,7 +274,9 @@ private slots:
             QVERIFY2(answer.startsWith("HTTP/1.1 200 "), answer.left(60).constData());
             QCOMPARE(answer.count("<z:row "), 0); // escaped as the result's text
             QCOMPARE(answer.count("&lt;z:row "), 400);
-            QCOMPARE(answer, answers.front());
+            // The same body; the Date header may have moved on a second.
+            const auto body = [](const QByteArray& a) { return a.mid(a.indexOf("\r\n\r\n")); };
+            QCOMPARE(body(answer), body(answers.front()));
         }
         QCOMPARE(loop.service->answersMade() - madeBefore, quint64(1));
 
