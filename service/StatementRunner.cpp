@@ -1,5 +1,6 @@
 #include "StatementRunner.h"
 
+#include "strokes/AnimationPage.h"
 #include "webservice/ServiceProtocol.h"
 #include "webservice/ServiceStatements.h"
 
@@ -25,18 +26,30 @@ using webservice::Shape;
 // the service does not take (it stamps the time with its own clock, so a
 // contributor whose clock runs behind is still offered to everyone).
 // A change marked `mustChange` that finds no row answers a fault, so the
-// sender learns that another contributor came first.
+// sender learns that another contributor came first; `owner`, when given,
+// names who holds the row, so the fault can say so. `page` is the place in
+// `binds` of a value that is stored as an animation page: one that does not
+// play is refused before anything runs, since a character that holds it
+// would count as done and take no real animation any more.
 struct Translation {
     Shape shape;
     const char* sql;
     const char* binds;
     bool mustChange = false;
+    int page = -1;
+    const char* owner = nullptr;
 };
 
 #define VELMORA_NOW "strftime('%Y-%m-%d %H:%M:%S', 'now', 'localtime')"
 
 constexpr std::array<Translation, 21> kTranslations{{
-    {Shape::MissingWordInsert, "INSERT INTO missingwords (word) VALUES (?)", "T"},
+    // A word already waiting is not added again: the sender posts its words
+    // anew when an answer was lost, and a row holds nothing but the word, so
+    // a second row for it would only be a second copy of the same report.
+    {Shape::MissingWordInsert,
+     "INSERT INTO missingwords (word) SELECT w FROM (SELECT ? AS w) "
+     "WHERE NOT EXISTS (SELECT 1 FROM missingwords WHERE word = w)",
+     "T"},
     {Shape::NewWordList, "SELECT chinese FROM newchinese WHERE datum > ? ORDER BY id", "D"},
     {Shape::NewWords, "SELECT * FROM newchinese WHERE datum > ? ORDER BY id", "D"},
     {Shape::NewWordTranslations, "SELECT transls FROM newtransl WHERE chinaid = ? ORDER BY rowid", "N"},
@@ -53,9 +66,12 @@ constexpr std::array<Translation, 21> kTranslations{{
     {Shape::NewWordLastId, "SELECT id FROM newchinese ORDER BY id DESC LIMIT 1", ""},
     {Shape::NewTranslationInsert, "INSERT INTO newtransl (transls, chinaid) VALUES (?, ?)", "TN"},
     {Shape::MissingWordDelete, "DELETE FROM missingwords WHERE id = ?", "N"},
+    // The bulk upload always names one contributor: it fills a character
+    // without an animation, or replaces one of its own, never another's.
     {Shape::BulkAnimationUpdate,
-     "UPDATE chinese SET taken = ?, madeby = 'Penwright', uploaded = " VELMORA_NOW ", strokes = ? WHERE nummer = ?",
-     "TTN"},
+     "UPDATE chinese SET taken = ?, madeby = 'Penwright', uploaded = " VELMORA_NOW
+     ", strokes = ? WHERE nummer = ? AND (strokes IS NULL OR strokes = '' OR madeby = 'Penwright')",
+     "TTN", true, 1, "SELECT madeby FROM chinese WHERE nummer = ? LIMIT 1"},
     {Shape::FreeCharacter,
      "SELECT * FROM chinese, transl, pinyin WHERE chinese.summa > 0 AND chinese.taken IS NULL AND "
      "chinese.chineseid = pinyin.chineseid AND transl.chineseid = chinese.chineseid ORDER BY chinese.summa LIMIT 1",
@@ -66,7 +82,7 @@ constexpr std::array<Translation, 21> kTranslations{{
     {Shape::AnimationUpload,
      "UPDATE chinese SET taken = ?, madeby = ?, uploaded = " VELMORA_NOW
      ", strokes = ? WHERE nummer = ? AND (strokes IS NULL OR strokes = '')",
-     "TTXTN", true},
+     "TTXTN", true, 3},
     {Shape::CharacterByNumber, "SELECT * FROM chinese WHERE nummer = ?", "N"},
     {Shape::CharacterInfo,
      "SELECT * FROM chinese, transl, pinyin WHERE chinese.chineseid = pinyin.chineseid AND "
@@ -223,6 +239,37 @@ private:
     sqlite3* m_handle = nullptr;
 };
 
+// Why a page would not play, in words for the contributor; nothing when it
+// plays.
+std::optional<QString> unplayable(const QString& page)
+{
+    QString why;
+    const std::optional<strokes::StrokeData> data = strokes::AnimationPage::read(page, &why);
+    if (!data)
+        return why;
+    if (data->isEmpty())
+        return QStringLiteral("The page holds no stroke.");
+    return std::nullopt;
+}
+
+// The fault of a change that found no row it may change: who holds the
+// character, when the statement can tell, and the marker the program knows.
+QString noRowChanged(const platform::Database& database, const PreparedStatement& statement)
+{
+    const QString marker = QString::fromLatin1(webservice::protocol::kNoRowChanged);
+    if (!statement.ownerSql || statement.binds.isEmpty())
+        return marker;
+    QSqlQuery owner = database.run(QString::fromLatin1(statement.ownerSql), {statement.binds.last()});
+    if (!owner.isActive())
+        return marker;
+    if (!owner.next())
+        return QStringLiteral("The service has no such character, so nothing was stored: ") + marker;
+    const QString name = owner.value(0).toString();
+    const QString who = name.isEmpty() ? QStringLiteral("Another contributor") : name;
+    return who + QStringLiteral(" has animated this character; that animation is kept and this one was not stored: ")
+           + marker;
+}
+
 } // namespace
 
 StatementRunner::StatementRunner(const platform::Database& database, qint64 maxAnswerBytes)
@@ -319,9 +366,17 @@ PreparedStatement StatementRunner::prepare(const QString& statement) const
         }
         default: result.binds.append(QString(captured).replace(QLatin1String("''"), QLatin1String("'")));
         }
+        if (int(i) == shape->translation->page) {
+            const std::optional<QString> why = unplayable(result.binds.last().toString());
+            if (why) {
+                result.error = QStringLiteral("The animation was not stored. ") + *why;
+                return result;
+            }
+        }
     }
     result.sql = shape->translation->sql;
     result.mustChange = shape->translation->mustChange;
+    result.ownerSql = shape->translation->owner;
     result.ok = true;
     return result;
 }
@@ -356,7 +411,7 @@ RunResult StatementRunner::run(const PreparedStatement& statement, const RunCont
         return result;
     }
     if (statement.mustChange && query.numRowsAffected() < 1) {
-        result.error = QString::fromLatin1(webservice::protocol::kNoRowChanged);
+        result.error = noRowChanged(*database, statement);
         return result;
     }
     if (query.isSelect() || query.record().count() > 0) {

@@ -27,6 +27,8 @@ struct PreparedStatement {
     const char* sql = nullptr;
     QVariantList binds;
     bool mustChange = false;
+    // Asked, with the last value, when a change finds no row: who holds it.
+    const char* ownerSql = nullptr;
     bool reads() const;
     // The same text for the same statement and values, a different one for any
     // other.

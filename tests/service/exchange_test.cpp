@@ -5,6 +5,7 @@
 #include "GetDataService.h"
 #include "HttpServer.h"
 #include "StatementRunner.h"
+#include "strokes/AnimationPage.h"
 #include "webservice/RemoteQuery.h"
 
 #include <QProcess>
@@ -21,6 +22,12 @@ QStringList column(const Recordset& rows, qsizetype c)
     for (qsizetype r = 0; r < rows.rowCount(); ++r)
         out << rows.text(r, c);
     return out;
+}
+
+// A page as the stroke editor sends it.
+QString page(const QString& strokeData)
+{
+    return strokes::AnimationPage::wrap(strokeData);
 }
 
 // The folder the build puts the programs in, unless the caller names one.
@@ -148,19 +155,18 @@ private slots:
         QCOMPARE(rows(Shape::CharacterRow, {qint64(19968)}).text(0, u"taken"), QStringLiteral("2024-05-01"));
         QCOMPARE(rows(Shape::FreeCharacter).value(0, u"nummer"), QVariant(qlonglong(-27073))); // 二 has no reading
 
-        const QString page =
-            QStringLiteral("<applet CODEBASE = '.' NAME= 'Inkreel'><param NAME ='StrokeData' VALUE ='#1PR:")
-            + QStringLiteral("19,40;").repeated(30000) + QStringLiteral("'</applet>");
+        // As long a stroke list as a page may hold.
+        const QString traced = page(QStringLiteral("#1PR:") + QStringLiteral("19,40;").repeated(10000));
         const QString before = QDateTime::currentDateTime().addSecs(-1).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
         QVERIFY(change(Shape::AnimationUpload, {QStringLiteral("2024-05-01"), QStringLiteral("O'Neil"),
-                                                QStringLiteral("2024-05-01 10:11:12"), page, qint64(-27073)}));
+                                                QStringLiteral("2024-05-01 10:11:12"), traced, qint64(-27073)}));
         // A second animation for the same character is refused and changes nothing.
         const QueryAnswer second = ask(Shape::AnimationUpload, {QStringLiteral("2024-05-02"), QStringLiteral("Late"),
                                                                 QStringLiteral("2024-05-02 10:11:12"),
-                                                                QStringLiteral("other page"), qint64(-27073)});
+                                                                page(QStringLiteral("#3PO:1,2;")), qint64(-27073)});
         QVERIFY2(!second.ok && second.error.endsWith(QLatin1String("no row changed")), qPrintable(second.error));
         const Recordset done = rows(Shape::CharacterByNumber, {qint64(-27073)});
-        QCOMPARE(done.text(0, u"strokes"), page);
+        QCOMPARE(done.text(0, u"strokes"), traced);
         QCOMPARE(done.text(0, u"madeby"), QStringLiteral("O'Neil"));
         // The time sent is the contributor's clock; the service keeps its own.
         const QString stamped = done.text(0, u"uploaded");
@@ -174,7 +180,7 @@ private slots:
         QCOMPARE(rows(Shape::NewAnimationList, {QStringLiteral("2024-05-01 10:11:12")}).rowCount(), 0);
 
         QVERIFY(change(Shape::BulkAnimationUpdate,
-                       {QStringLiteral("5/1/2024"), QStringLiteral("page two"), qint64(19968)}));
+                       {QStringLiteral("5/1/2024"), page(QStringLiteral("#1PR:2,3;")), qint64(19968)}));
         QCOMPARE(column(rows(Shape::NewAnimations, {QStringLiteral("2024-05-01 10:11:11")}), 1),
                  (QStringList{"-27073", "19968"})); // oldest upload first
         QCOMPARE(rows(Shape::AnimationTotal).text(0, 0), QStringLiteral("2"));
@@ -186,6 +192,119 @@ private slots:
         QCOMPARE(rows(Shape::CharacterInfo, {qint64(-27073)}).text(0, u"transls"), QStringLiteral("prefix"));
         QCOMPARE(rows(Shape::CharacterInfo, {qint64(20108)}).rowCount(), 0);
         QCOMPARE(rows(Shape::CharacterRow, {qint64(20108)}).text(0, u"teckenkod"), QStringLiteral("&H4E8C"));
+    }
+
+    // A page that would not play is refused by both statements that store
+    // one, and the character stays open for a real animation.
+    void animationsThatDoNotPlayAreRefused_data()
+    {
+        QTest::addColumn<bool>("bulk");
+        QTest::addColumn<QString>("sent");
+        QTest::addColumn<QString>("why");
+        for (const bool bulk : {false, true}) {
+            const char* by = bulk ? "bulk: " : "editor: ";
+            QTest::addRow("%sempty", by) << bulk << QString() << "The page is empty.";
+            QTest::addRow("%sgarbage", by) << bulk << QStringLiteral("asdf jkl") << "stroke player's tag";
+            QTest::addRow("%sno stroke", by) << bulk << page(QString()) << "no stroke";
+            QTest::addRow("%styped garbage", by) << bulk << page(QStringLiteral("#1PR:19,40;hello")) << "whole number";
+            QTest::addRow("%stable cell left", by)
+                << bulk << page(QStringLiteral("#1PR:19,40;")) + QStringLiteral("</td>") << "closing quote";
+            QTest::addRow("%stoo long", by)
+                << bulk << page(QStringLiteral("#1PR:") + QStringLiteral("19,40;").repeated(11000)) << "too long";
+        }
+    }
+    void animationsThatDoNotPlayAreRefused()
+    {
+        QFETCH(bool, bulk);
+        QFETCH(QString, sent);
+        QFETCH(QString, why);
+        const auto upload = [&](const QString& sentPage) {
+            return bulk ? ask(Shape::BulkAnimationUpdate, {QStringLiteral("2024-05-01"), sentPage, qint64(19968)},
+                              QueryRead::PostOnly)
+                        : ask(Shape::AnimationUpload,
+                              {QStringLiteral("2024-05-01"), QStringLiteral("Ann"),
+                               QStringLiteral("2024-05-01 10:11:12"), sentPage, qint64(19968)},
+                              QueryRead::PostOnly);
+        };
+        const QueryAnswer refused = upload(sent);
+        QVERIFY(!refused.ok);
+        QVERIFY2(refused.error.contains(QLatin1String("The animation was not stored.")) && refused.error.contains(why),
+                 qPrintable(refused.error));
+        const Recordset open = rows(Shape::CharacterRow, {qint64(19968)});
+        QVERIFY(open.value(0, u"strokes").isNull());
+        QCOMPARE(open.text(0, u"madeby"), QString());
+        QCOMPARE(rows(Shape::AnimationTotal).text(0, 0), QStringLiteral("0"));
+
+        const QString traced = page(QStringLiteral("#1PR:19,40;170,38;"));
+        const QueryAnswer delivered = upload(traced);
+        QVERIFY2(delivered.ok, qPrintable(delivered.error));
+        QCOMPARE(rows(Shape::CharacterRow, {qint64(19968)}).text(0, u"strokes"), traced);
+    }
+
+    // The bulk upload names one contributor for every page it sends: it
+    // fills a character nobody animated and replaces its own pages, never
+    // another contributor's.
+    void theBulkUploadKeepsOthersAnimations()
+    {
+        const QString mine = page(QStringLiteral("#1PR:19,40;170,38;"));
+        QVERIFY(change(Shape::AnimationUpload, {QStringLiteral("2024-05-01"), QStringLiteral("Ann"),
+                                                QStringLiteral("2024-05-01 10:11:12"), mine, qint64(-27073)}));
+        const QString bulkPage = page(QStringLiteral("#3PO:95,12;96,230;"));
+        const QueryAnswer over = ask(Shape::BulkAnimationUpdate,
+                                     {QStringLiteral("2024-05-02"), bulkPage, qint64(-27073)}, QueryRead::PostOnly);
+        QVERIFY(!over.ok);
+        QVERIFY2(over.error.contains(QLatin1String("Ann has animated this character")), qPrintable(over.error));
+        QVERIFY2(over.error.endsWith(QLatin1String("no row changed")), qPrintable(over.error));
+        Recordset kept = rows(Shape::CharacterRow, {qint64(-27073)});
+        QCOMPARE(kept.text(0, u"strokes"), mine);
+        QCOMPARE(kept.text(0, u"madeby"), QStringLiteral("Ann"));
+        QCOMPARE(kept.text(0, u"taken"), QStringLiteral("2024-05-01"));
+
+        // A character reserved by somebody but not yet animated takes the page.
+        QVERIFY(change(Shape::CharacterReserve, {QStringLiteral("2024-05-01"), qint64(2)}));
+        QVERIFY(change(Shape::BulkAnimationUpdate, {QStringLiteral("2024-05-02"), bulkPage, qint64(19968)}));
+        // Its own page is replaced by the same window's next update.
+        const QString corrected = page(QStringLiteral("#3PO:95,12;96,231;"));
+        QVERIFY(change(Shape::BulkAnimationUpdate, {QStringLiteral("2024-05-03"), corrected, qint64(19968)}));
+        kept = rows(Shape::CharacterRow, {qint64(19968)});
+        QCOMPARE(kept.text(0, u"strokes"), corrected);
+        QCOMPARE(kept.text(0, u"madeby"), QStringLiteral("Penwright"));
+        // ...but the stroke editor still takes no second animation.
+        const QueryAnswer editor = ask(Shape::AnimationUpload,
+                                       {QStringLiteral("2024-05-04"), QStringLiteral("Ann"),
+                                        QStringLiteral("2024-05-04 10:11:12"), mine, qint64(19968)},
+                                       QueryRead::PostOnly);
+        QVERIFY2(!editor.ok && editor.error.endsWith(QLatin1String("no row changed")), qPrintable(editor.error));
+        QCOMPARE(rows(Shape::CharacterRow, {qint64(19968)}).text(0, u"strokes"), corrected);
+
+        const QueryAnswer unknown = ask(Shape::BulkAnimationUpdate,
+                                        {QStringLiteral("2024-05-02"), bulkPage, qint64(12345)}, QueryRead::PostOnly);
+        QVERIFY2(!unknown.ok && unknown.error.contains(QLatin1String("no such character")), qPrintable(unknown.error));
+    }
+
+    // "Send" posts the words so far with each word; after a lost answer the
+    // user sends them all again. A word already waiting is not stored twice;
+    // a word reported anew once it was dealt with is.
+    void aResentMissingWordIsStoredOnce()
+    {
+        const auto send = [&](const QStringList& words) {
+            QStringList statements;
+            for (const QString& word : words) {
+                statements << QStringLiteral("insert into missingwords(word) values('%1')").arg(word);
+                const service::SoapAnswer answer =
+                    m_service->handle(servicetest::envelope(statements), "\"http://tempuri.org/GetData\"");
+                QCOMPARE(answer.status, 200);
+            }
+        };
+        send({"apple", "pear"});
+        send({"apple", "pear"}); // the answer to the first was lost
+        send({"Apple", "pear ", "fig"});
+        QCOMPARE(column(rows(Shape::MissingWords), 1), (QStringList{"apple", "pear", "Apple", "pear ", "fig"}));
+
+        const qint64 apple = rows(Shape::MissingWords).value(0, 0).toLongLong();
+        QVERIFY(change(Shape::MissingWordDelete, {apple}));
+        send({"apple"});
+        QCOMPARE(column(rows(Shape::MissingWords), 1), (QStringList{"pear", "Apple", "pear ", "fig", "apple"}));
     }
 
     void otherStatementsGetAFault_data()

@@ -5,6 +5,7 @@
 
 #include "AnswerTurns.h"
 
+#include "strokes/AnimationPage.h"
 #include "webservice/RemoteQuery.h"
 
 #include <QFile>
@@ -212,10 +213,11 @@ private slots:
             // is being answered, one waits in the queue.
             QVERIFY(loop.db->handle().transaction());
             QVERIFY(loop.db->run(QStringLiteral("INSERT INTO missingwords (word) VALUES ('held')")).isActive());
-            const QByteArray insert = servicetest::post(
-                servicetest::envelope({QStringLiteral("insert into missingwords(word) values('queued')")}),
-                "Connection: close\r\n");
             for (int i = 0; i < 2; ++i) {
+                const QByteArray insert = servicetest::post(
+                    servicetest::envelope(
+                        {QStringLiteral("insert into missingwords(word) values('queued %1')").arg(i)}),
+                    "Connection: close\r\n");
                 held.push_back(servicetest::connectRaw(loop.port()));
                 QCOMPARE(::send(held.back(), insert.constData(), size_t(insert.size()), MSG_NOSIGNAL),
                          ssize_t(insert.size()));
@@ -241,7 +243,7 @@ private slots:
         QTRY_VERIFY2((again = servicetest::exchange(loop.port(), read)).startsWith("HTTP/1.1 200 "),
                      again.left(60).constData());
         if (!perAddress)
-            QCOMPARE(again.count("word=&quot;queued&quot;"), 2);
+            QCOMPARE(again.count("word=&quot;queued "), 2);
         for (const int fd : held)
             ::close(fd);
     }
@@ -272,18 +274,20 @@ private slots:
             QVERIFY2(answer.startsWith("HTTP/1.1 200 "), answer.left(60).constData());
             QCOMPARE(answer.count("<z:row "), 0); // escaped as the result's text
             QCOMPARE(answer.count("&lt;z:row "), 400);
-            QCOMPARE(answer, answers.front());
+            // The same body; the Date header may have moved on a second.
+            const auto body = [](const QByteArray& a) { return a.mid(a.indexOf("\r\n\r\n")); };
+            QCOMPARE(body(answer), body(answers.front()));
         }
         QCOMPARE(loop.service->answersMade() - madeBefore, quint64(1));
 
         // A change makes the next download anew, with the change in it.
         QVERIFY(ask(loop.host(), Shape::AnimationUpload,
                     {QStringLiteral("2026-01-01"), QStringLiteral("me"), QStringLiteral("2026-01-01 00:00:00"),
-                     QStringLiteral("new page"), qlonglong(400000)},
+                     strokes::AnimationPage::wrap(QStringLiteral("#3PO:95,12;96,230;")), qlonglong(400000)},
                     QueryRead::PostOnly)
                     .ok);
         const QByteArray after = servicetest::exchange(loop.port(), download);
-        QVERIFY(after.contains("new page"));
+        QVERIFY(after.contains("#3PO:95,12;96,230;"));
         QCOMPARE(loop.service->answersMade() - madeBefore, quint64(2));
     }
 
@@ -396,8 +400,11 @@ private slots:
         QFETCH(bool, sent);
         Loopback loop({}, 4096);
         QVERIFY(loop.ok());
-        for (int i = 0; i < copies; ++i)
-            QVERIFY(ask(loop.host(), Shape::MissingWordInsert, {word}, QueryRead::PostOnly).ok);
+        for (int i = 0; i < copies; ++i) {
+            // A word already waiting is not stored again, so each copy differs.
+            const QString copy = i == 0 ? word : word + QString::number(i);
+            QVERIFY(ask(loop.host(), Shape::MissingWordInsert, {copy}, QueryRead::PostOnly).ok);
+        }
         const QueryAnswer a = ask(loop.host(), Shape::MissingWords);
         QCOMPARE(a.ok, sent);
         if (sent)
@@ -416,8 +423,8 @@ private slots:
         Loopback loop({}, 400 * 1024);
         QVERIFY(loop.ok());
         const QString word = QStringLiteral("w").repeated(150 * 1024);
-        for (int i = 0; i < 3; ++i)
-            QVERIFY(ask(loop.host(), Shape::MissingWordInsert, {word}, QueryRead::PostOnly).ok);
+        for (int i = 0; i < 3; ++i) // different words: one already waiting is not stored again
+            QVERIFY(ask(loop.host(), Shape::MissingWordInsert, {word + QString::number(i)}, QueryRead::PostOnly).ok);
 
         const QByteArray all = servicetest::post(servicetest::envelope({QStringLiteral("SELECT * from missingwords")}),
                                                  "Connection: close\r\n");
