@@ -1,6 +1,7 @@
 // The page translator's word finder on the program folder's full word
-// dictionary: every word of a long Chinese text found by longest match (in
-// characters per second), one reading step's look-up with its meanings, and
+// dictionary: every word of a long Chinese text found by longest match over
+// the codes a paste gives its tiles, in either character set (in characters
+// per second), one reading step's look-up with its meanings, and
 // a full page of 32,767 characters pasted until the model is ready to paint,
 // and the same page pasted on the "Translator" tab until its first screen is
 // painted; the auto translator from a copied text to its first word spoken.

@@ -234,6 +234,7 @@ TEST_F(ReadingTest, EveryReadingStepsOverTilesWithoutAnEntryToThePagesEnd)
 
         m_voice.spoken.clear();
         ASSERT_TRUE(t->start());
+        EXPECT_EQ(t->pinyinLine(), "wo3 men5");
         for (qsizetype i = 0; i < items.size(); ++i) {
             if (i > 0) {
                 ASSERT_TRUE(t->forward());
