@@ -1,6 +1,7 @@
 // The page translator's word finder on the program folder's full word
-// dictionary: every word of a long Chinese text found by longest match (in
-// characters per second), one reading step's look-up with its meanings, and
+// dictionary: every word of a long Chinese text found by longest match over
+// the codes a paste gives its tiles, in either character set (in characters
+// per second), one reading step's look-up with its meanings, and
 // a full page of 32,767 characters pasted until the model is ready to paint,
 // and the same page pasted on the "Translator" tab until its first screen is
 // painted; the auto translator from a copied text to its first word spoken.
@@ -116,7 +117,7 @@ const Data& data()
             d.missing = QStringLiteral("no dictionary in ") + folder.path();
             return d;
         }
-        d.index = WordIndex::build(*d.words);
+        d.index = WordIndex::build(*d.words, d.characters.get());
         const QString file = qEnvironmentVariable("VELMORA_TRANSLATOR_TEXT");
         if (!file.isEmpty()) {
             QFile f(file);
@@ -145,25 +146,62 @@ bool ready(benchmark::State& state)
     return false;
 }
 
-// Every word of the text, longest first, as the automatic reading walks a page.
+// The key part of every character of the text in one character set, from
+// the codes a paste gives its tiles (one tile per code unit).
+std::vector<qint32> keyPartsOf(const QString& text, bool simplified)
+{
+    QuietVoice voice;
+    PageTranslator page(TranslatorVariant::translatorTab(), voice, fullData());
+    std::vector<qint32> parts;
+    parts.reserve(size_t(text.size()) + WordIndex::kLongestWord);
+    for (qsizetype from = 0; from < text.size(); from += TilePage::kMaxTiles) {
+        page.paste(platform::bareRtfOf(text.mid(from, TilePage::kMaxTiles)));
+        for (int i = 0; i < page.page().size(); ++i)
+            parts.push_back(WordLookup::keyPart(page.page().codesAt(i), simplified));
+    }
+    parts.resize(size_t(text.size()) + WordIndex::kLongestWord, WordIndex::kNoMatch);
+    return parts;
+}
+
+// Every word of the text, longest first, as the automatic reading walks a
+// page, in the traditional (0) or simplified (1) set. With
+// VELMORA_TRANSLATOR_WORDS set, the words found are written to that file,
+// one "start length" a line.
 void FindEveryWord(benchmark::State& state)
 {
     if (!ready(state))
         return;
     const QString& text = data().text;
     const WordIndex& index = data().index;
-    std::vector<qint32> parts(size_t(text.size()) + WordIndex::kLongestWord, WordIndex::kNoMatch);
-    for (qsizetype i = 0; i < text.size(); ++i)
-        parts[size_t(i)] = text.at(i).unicode();
+    const std::vector<qint32> parts = keyPartsOf(text, state.range(0) == 1);
+    std::vector<std::pair<size_t, int>> found;
     qint64 words = 0;
     for (auto _ : state) {
         words = 0;
+        found.clear();
         for (size_t at = 0; at < size_t(text.size());) {
             const int length = index.longestWord(std::span(parts).subspan(at, WordIndex::kLongestWord));
-            words += length > 0;
+            if (length > 0) {
+                ++words;
+                // Tiles without codes before a word (a line break, say) are
+                // marked with it, but the word is where its characters are.
+                size_t first = 0;
+                while (parts[at + first] == WordIndex::kSkip)
+                    ++first;
+                found.emplace_back(at + first, length - int(first));
+            }
             at += size_t(std::max(length, 1));
         }
         benchmark::DoNotOptimize(words);
+    }
+    if (const QString out = qEnvironmentVariable("VELMORA_TRANSLATOR_WORDS"); !out.isEmpty()) {
+        QFile file(out);
+        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            QByteArray lines;
+            for (const auto& [at, length] : found)
+                lines += QByteArray::number(qulonglong(at)) + ' ' + QByteArray::number(length) + '\n';
+            file.write(lines);
+        }
     }
     state.counters["chars_per_second"] =
         benchmark::Counter(double(text.size()), benchmark::Counter::kIsIterationInvariantRate);
@@ -172,7 +210,7 @@ void FindEveryWord(benchmark::State& state)
     state.counters["index_words"] = double(index.wordCount());
     state.counters["index_MiB"] = double(index.memoryBytes()) / (1024.0 * 1024.0);
 }
-BENCHMARK(FindEveryWord)->Unit(benchmark::kMillisecond);
+BENCHMARK(FindEveryWord)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // Building the index once, from the dictionary file.
 void BuildIndex(benchmark::State& state)
@@ -180,7 +218,7 @@ void BuildIndex(benchmark::State& state)
     if (!ready(state))
         return;
     for (auto _ : state)
-        benchmark::DoNotOptimize(WordIndex::build(*data().words).wordCount());
+        benchmark::DoNotOptimize(WordIndex::build(*data().words, data().characters.get()).wordCount());
 }
 BENCHMARK(BuildIndex)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -166,12 +166,26 @@ bool PageTranslator::findNextWord()
     if (m_page.isEmpty())
         return false;
     setLines({}, {});
-    const int position = m_readingPosition;
-    const Lookup found = m_lookup.item(m_page, position, m_simplified);
+    int position = m_readingPosition;
+    const Lookup found = nextItem(position, m_page.size());
     if (found.length == 0)
         return false;
+    m_readingPosition = position;
     show(found, position);
     return speakMarked(m_readingPosition);
+}
+
+Lookup PageTranslator::nextItem(int& position, int end) const
+{
+    // A tile with no entry (punctuation, a digit, a character neither
+    // dictionary has) is stepped over unmarked and unspoken, so a reading
+    // goes on to the page's end.
+    for (; position < end; ++position) {
+        Lookup found = m_lookup.item(m_page, position, m_simplified);
+        if (found.length > 0)
+            return found;
+    }
+    return {};
 }
 
 bool PageTranslator::speakMarked(int from)
@@ -256,16 +270,17 @@ PageTranslator::Turn PageTranslator::walkTurn()
 {
     // The walk never goes past the page it started on; a page pasted since
     // then is read as far as both reach.
-    if (m_walkPosition > m_walkLast)
-        return Turn::Ended;
+    // Whitened first, so however the walk ends nothing stays marked.
     m_speakAllMode = false;
     whiten();
-    if (m_page.isEmpty())
+    if (m_walkPosition > m_walkLast || m_page.isEmpty())
         return Turn::Ended;
     setLines({}, {});
-    const Lookup found = m_lookup.item(m_page, m_walkPosition, m_simplified);
-    if (found.length == 0)
+    const Lookup found = nextItem(m_walkPosition, std::min(m_walkLast, m_page.size()));
+    if (found.length == 0) {
+        m_readingPosition = m_walkPosition;
         return Turn::Ended;
+    }
     show(found, m_walkPosition);
     m_itemLength = found.length;
     m_readingPosition = m_walkPosition;

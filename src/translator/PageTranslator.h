@@ -115,6 +115,9 @@ private:
     void finish();
     // One manual step; true when it waits for the voice.
     bool findNextWord();
+    // The first item from `position` on, before `end`; `position` moves to
+    // it. Nothing found: `position` stands at `end`.
+    Lookup nextItem(int& position, int end) const;
     // Speaks the marked tiles of the window from `from` and moves the
     // reading position past them; true when it waits for the voice.
     bool speakMarked(int from);

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QtGlobal>
 #include <span>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace platform {
@@ -14,6 +16,12 @@ class Database;
 // instead of running up to nine queries. Only words the word look-up can
 // show are held: words of at most 10 code units that have a translation
 // (one-unit words too: a key whose other tiles have no code is one unit long).
+//
+// The dictionary keeps every word in traditional characters. Each word is
+// held under that key and also under its simplified key (every character
+// replaced by its own simplified form), so a page read in the simplified set
+// finds it too; a key leads back to the stored words it stands for, which
+// are what the dictionary is asked for.
 namespace translator {
 
 class WordIndex {
@@ -23,34 +31,50 @@ public:
     static constexpr qint32 kNoMatch = -2; // a code no word can hold ("0", say)
     static constexpr int kLongestWord = 10;
 
+    // A character's simplified form, where it has one of its own.
+    using SimplifiedForms = std::unordered_map<char16_t, char16_t>;
+
     WordIndex() = default;
-    // Reads every word of the dictionary. An unreadable dictionary gives an
+    // Reads every word of the dictionary, and the simplified forms of the
+    // character database when given. An unreadable dictionary gives an
     // empty index and the reason.
-    static WordIndex build(const platform::Database& words, QString* error = nullptr);
-    // From words given as their characters (tests, benchmarks).
-    static WordIndex fromWords(const std::vector<std::u16string>& words);
+    static WordIndex build(const platform::Database& words, const platform::Database* characters,
+                           QString* error = nullptr);
+    // From words given as their characters, as the dictionary stores them
+    // (tests, benchmarks).
+    static WordIndex fromWords(const std::vector<std::u16string>& words, const SimplifiedForms& simplified = {});
 
     // The lengths L (2..10, at most parts.size()) for which the key of the
-    // first L parts is a word, as bit L of the result.
+    // first L parts is a word, as bit L of the result. A word never ends on
+    // a part without a code.
     quint32 wordLengths(std::span<const qint32> parts) const;
     // The longest of them; 0 when no word of two or more parts begins here.
     int longestWord(std::span<const qint32> parts) const;
+    // The stored words whose key is all of `parts`: the word spelt so first,
+    // then those it is the simplified key of. Empty when it is no key.
+    std::vector<std::u16string> storedWords(std::span<const qint32> parts) const;
 
-    qsizetype wordCount() const { return m_words; }
-    // Bytes held by the tree.
+    // Dictionary words held (each once, under however many keys).
+    qsizetype wordCount() const { return static_cast<qsizetype>(m_storedStart.empty() ? 0 : m_storedStart.size() - 1); }
+    // Bytes held by the tree and the stored words.
     qsizetype memoryBytes() const;
 
 private:
     static constexpr quint32 kNone = 0xFFFFFFFFu;
     quint32 child(quint32 node, char16_t unit) const;
+    // The node the parts lead to; kNone when none.
+    quint32 nodeOf(std::span<const qint32> parts) const;
 
     // Node 0 is the root; its children are found through m_rootChild.
-    std::vector<quint32> m_rootChild;  // one per code unit, kNone when no word starts with it
-    std::vector<quint32> m_firstChild; // per node: index of its first child; children are contiguous
-    std::vector<quint16> m_childCount; // per node
-    std::vector<char16_t> m_unit;      // per node: the unit that leads to it; siblings sorted
-    std::vector<bool> m_word;          // per node: a word ends here
-    qsizetype m_words = 0;
+    std::vector<quint32> m_rootChild;    // one per code unit, kNone when no word starts with it
+    std::vector<quint32> m_firstChild;   // per node: index of its first child; children are contiguous
+    std::vector<quint16> m_childCount;   // per node
+    std::vector<char16_t> m_unit;        // per node: the unit that leads to it; siblings sorted
+    std::vector<quint32> m_keysFirst;    // per node: its first entry in m_keyWords
+    std::vector<quint16> m_keysCount;    // per node: how many stored words it is the key of; 0: no key ends here
+    std::vector<quint32> m_keyWords;     // stored word indexes, grouped by key
+    std::vector<char16_t> m_storedUnits; // the stored words, one after the other
+    std::vector<quint32> m_storedStart;  // where each stored word begins; one more for the end
 };
 
 } // namespace translator

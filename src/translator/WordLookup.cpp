@@ -11,7 +11,7 @@ namespace translator {
 
 namespace {
 
-qint32 keyPart(const QString& code)
+qint32 keyPartOf(const QString& code)
 {
     if (code.isEmpty())
         return WordIndex::kSkip;
@@ -33,36 +33,40 @@ QString WordLookup::singleCode(const TileCodes& codes)
     return codes.simplified.isEmpty() ? codes.traditional : codes.simplified;
 }
 
+qint32 WordLookup::keyPart(const TileCodes& codes, bool simplified)
+{
+    return keyPartOf(keyCode(codes, simplified));
+}
+
 Lookup WordLookup::word(const TilePage& page, int position, bool simplified) const
 {
     if (!m_index || !m_words || position < 0 || position >= page.size())
         return {};
     std::array<qint32, WordIndex::kLongestWord> parts{};
-    std::array<QString, WordIndex::kLongestWord> codes;
     const int available = std::min(WordIndex::kLongestWord, page.size() - position);
-    for (int i = 0; i < available; ++i) {
-        codes[size_t(i)] = keyCode(page.codesAt(position + i), simplified);
-        parts[size_t(i)] = keyPart(codes[size_t(i)]);
-    }
+    for (int i = 0; i < available; ++i)
+        parts[size_t(i)] = keyPart(page.codesAt(position + i), simplified);
     quint32 lengths = m_index->wordLengths(std::span(parts).first(size_t(available)));
     const dictionary::WordDictionary dictionary(*m_words);
     // Longest first; a word the dictionary lost since the index was built
-    // gives way to the next shorter one.
+    // gives way to the next shorter one. A key in the simplified set stands
+    // for every stored word it is the simplified key of.
     while (lengths != 0) {
         const int length = 31 - __builtin_clz(lengths);
         lengths &= ~(1u << length);
-        QString key;
-        for (int i = 0; i < length; ++i)
-            key += codes[size_t(i)];
-        const auto rows = dictionary.meaningsOfWord(key.trimmed());
-        if (rows.empty())
-            continue;
         Lookup found;
-        found.length = length;
-        found.pinyin = rows.front().pinyin;
-        for (const auto& row : rows)
-            found.translations += QStringLiteral(" ,") + row.transls;
-        return found;
+        for (const std::u16string& stored : m_index->storedWords(std::span(parts).first(size_t(length)))) {
+            const auto rows = dictionary.meaningsOfWord(dictionary::wordOf(QStringView(stored)));
+            if (rows.empty())
+                continue;
+            if (found.length == 0)
+                found.pinyin = rows.front().pinyin;
+            found.length = length;
+            for (const auto& row : rows)
+                found.translations += QStringLiteral(" ,") + row.transls;
+        }
+        if (found.length > 0)
+            return found;
     }
     return {};
 }

@@ -13,7 +13,9 @@ class Database;
 // that begins there, else the character alone, with the pinyin and the
 // translation line to show. Keys are made from the tiles' codes: in the
 // simplified set a tile's simplified code (its traditional one when that is
-// empty), else its traditional code; an empty code adds nothing to a key.
+// empty), else its traditional code; an empty code adds nothing to a key,
+// and a word never ends on it. The dictionary is asked for the stored
+// (traditional) words the index gives for a key.
 namespace translator {
 
 class WordIndex;
@@ -53,6 +55,8 @@ public:
 
     // The code a tile adds to a word key.
     static QString keyCode(const TileCodes& codes, bool simplified);
+    // The part a tile adds to a word key of the index (WordIndex::kSkip for an empty code).
+    static qint32 keyPart(const TileCodes& codes, bool simplified);
     // The code a tile is looked up by on its own: simplified, else traditional.
     static QString singleCode(const TileCodes& codes);
 

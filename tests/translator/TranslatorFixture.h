@@ -4,7 +4,8 @@
 // the real schemas in a folder of the test's own, with the page translator's
 // cases: a ten-character word beside an eleven-character one, a character
 // with two readings, simplified and traditional forms, a character only the
-// character database knows, and one neither knows (乙).
+// character database knows, and one neither knows (乙). Like the shipped
+// dictionary, the word dictionary spells every word in traditional characters.
 
 #include "dictionary/CharacterCode.h"
 #include "dictionary/DictionaryFiles.h"
@@ -60,6 +61,17 @@ inline const std::vector<Character>& characters()
         {u'八', 0, 0, {"ba1"}, {"eight"}},
         {u'九', 0, 0, {"jiu3"}, {"nine"}},
         {u'十', 0, 0, {"shi2"}, {"ten"}},
+        {u'我', 0, 0, {"wo3"}, {"I"}},
+        {u'们', 0, u'們', {"men5"}, {"plural"}},
+        {u'們', u'们', 0, {"men5"}, {"plural (trad.)"}},
+        {u'学', 0, u'學', {"xue2"}, {"study"}},
+        {u'學', u'学', 0, {"xue2"}, {"study (trad.)"}},
+        {u'习', 0, u'習', {"xi2"}, {"practice"}},
+        {u'習', u'习', 0, {"xi2"}, {"practice (trad.)"}},
+        // Rows without readings, as the shipped database has them for
+        // punctuation and digits; "。" and "；" have no row at all.
+        {u'，', 0, 0, {}, {}},
+        {u'1', 0, 0, {}, {}},
     };
     return rows;
 }
@@ -68,8 +80,9 @@ inline const std::vector<Word>& words()
 {
     static const std::vector<Word> rows = {
         {"中文", "Zhong1 wen2", {"Chinese", "written Chinese"}},
-        {"中国", "Zhong1 guo2", {"China"}},
-        {"中國", "Zhong1 guo2 (trad.)", {"China (trad.)"}},
+        {"中國", "Zhong1 guo2", {"China"}},
+        {"我們", "wo3 men5", {"we"}},
+        {"學習", "xue2 xi2", {"to learn"}},
         {"大人", "da4 ren2", {"adult"}},
         {"大人", "dai4 ren2", {"Your Excellency"}},
         {"好", "hao3 (word)", {"good (word)"}},
@@ -113,7 +126,7 @@ struct Files {
                 characters->run("INSERT INTO transl VALUES (?, ?)", {id, m});
             ++id;
         }
-        index = translator::WordIndex::build(*words);
+        index = translator::WordIndex::build(*words, characters.get());
     }
 
     translator::TranslatorData data() const { return {&index, words.get(), characters.get(), lists.get()}; }

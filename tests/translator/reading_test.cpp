@@ -212,10 +212,54 @@ TEST_F(ReadingTest, TheAutomaticReadingWalksThePage)
             EXPECT_EQ(marked(t->page()), word);
             endOfSpeech();
         }
-        // 乙 begins no word and has no row: the walk ends there, all white, lines empty.
-        EXPECT_EQ(state(*t), (State{"", "", "", 6, false}));
+        // 乙 begins no word and has no row: it is stepped over, and the walk
+        // ends at the page's end, all white, lines empty.
+        EXPECT_EQ(state(*t), (State{"", "", "", 7, false}));
         EXPECT_FALSE(t->stopRequested());
         EXPECT_EQ(m_voice.spoken.size(), 4);
+    }
+}
+
+TEST_F(ReadingTest, EveryReadingStepsOverTilesWithoutAnEntryToThePagesEnd)
+{
+    // "，" and "1" have rows without readings, "。" and "；" none, 乙 is
+    // unknown; none of them ends a reading, and none is taken into the word
+    // before it (a word may still begin with a tile without codes).
+    const QByteArray page = rtfOf("我们，1学习。，好中文乙；");
+    const QStringList items{"我们", "学习", "好", "中文"};
+    auto autoTranslator = make(TranslatorVariant::autoTranslator());
+    for (PageTranslator* t : {m_tab.get(), autoTranslator.get()}) {
+        SCOPED_TRACE(t->variant().unmarkAfterSpeaking ? "auto translator" : "tab");
+        t->paste(page);
+
+        m_voice.spoken.clear();
+        ASSERT_TRUE(t->start());
+        EXPECT_EQ(t->pinyinLine(), "wo3 men5");
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            if (i > 0) {
+                ASSERT_TRUE(t->forward());
+            }
+            EXPECT_EQ(lastSpoken(), items[i]);
+            EXPECT_EQ(marked(t->page()), items[i]);
+            endOfSpeech();
+        }
+        EXPECT_TRUE(t->forward()); // nothing left: the position stays behind the last item
+        EXPECT_EQ(state(*t), (State{"", "", "", 11, false}));
+        EXPECT_EQ(m_voice.spoken.size(), items.size());
+
+        m_voice.spoken.clear();
+        ASSERT_TRUE(t->speakWithTranslation());
+        for (const QString& item : items) {
+            ASSERT_TRUE(t->isBusy());
+            EXPECT_EQ(lastSpoken(), item);
+            EXPECT_EQ(marked(t->page()), item);
+            endOfSpeech();
+        }
+        EXPECT_EQ(state(*t), (State{"", "", "", 13, false}));
+        EXPECT_EQ(m_voice.spoken.size(), items.size());
+
+        ASSERT_TRUE(t->speakAll());
+        EXPECT_EQ(lastSpoken(), "我们，1学习。，好中文乙；");
     }
 }
 

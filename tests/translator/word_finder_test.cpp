@@ -27,7 +27,8 @@ std::u16string w(const char16_t* text)
 TEST(WordIndex, LongestMatchOverKeyParts)
 {
     const WordIndex index = WordIndex::fromWords(
-        {w(u"中文"), w(u"中国"), w(u"好"), w(u"一二"), w(u"一二三四五六七八九十"), w(u"一二三四五六七八九十一")});
+        {w(u"中文"), w(u"中國"), w(u"好"), w(u"一二"), w(u"一二三四五六七八九十"), w(u"一二三四五六七八九十一")},
+        {{u'國', u'国'}});
     struct Case {
         const char* why;
         std::vector<qint32> parts;
@@ -43,6 +44,9 @@ TEST(WordIndex, LongestMatchOverKeyParts)
         {"an empty code first adds nothing", {kS, u'中', u'文'}, 3},
         {"an empty code inside adds nothing", {u'中', kS, u'文'}, 3},
         {"an empty code and a one-character word", {kS, u'好'}, 2},
+        {"no word ends on an empty code", {u'中', u'文', kS}, 2},
+        {"a word by its traditional key", {u'中', u'國'}, 2},
+        {"a word by its simplified key", {u'中', u'国'}, 2},
         {"a one-character word alone is no match", {u'好', u'好'}, 0},
         {"a code no word holds ends the match", {u'中', kX, u'文'}, 0},
         {"empty codes only", {kS, kS, kS}, 0},
@@ -58,6 +62,34 @@ TEST(WordIndex, LongestMatchOverKeyParts)
     EXPECT_EQ(index.wordLengths(digits), (1u << 2) | (1u << 10));
     EXPECT_EQ(index.wordCount(), 5); // the eleven-character word can never be found
     EXPECT_GT(index.memoryBytes(), 0);
+}
+
+TEST(WordIndex, AKeyLeadsToTheStoredWordsItStandsFor)
+{
+    // 發 and 髮 share one simplified form; 干 is a traditional character and
+    // the simplified form of 乾.
+    const WordIndex index =
+        WordIndex::fromWords({w(u"頭髮"), w(u"頭發"), w(u"發現"), w(u"乾淨"), w(u"干淨")},
+                             {{u'頭', u'头'}, {u'發', u'发'}, {u'髮', u'发'}, {u'乾', u'干'}, {u'淨', u'净'}});
+    struct Case {
+        std::vector<qint32> key;
+        std::vector<std::u16string> stored;
+    };
+    const std::vector<Case> cases = {
+        {{u'头', u'发'}, {w(u"頭發"), w(u"頭髮")}},
+        {{u'頭', u'髮'}, {w(u"頭髮")}},
+        {{u'发', kS, u'现'}, {}}, // 現 has no simplified form here: no such key
+        {{u'发', u'現'}, {w(u"發現")}},
+        {{u'干', u'净'}, {w(u"乾淨"), w(u"干淨")}},
+        {{u'干', u'淨'}, {w(u"干淨")}}, // the word spelt so comes first, and alone here
+        {{u'头'}, {}},
+        {{u'头', kX}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QString::fromStdU16String(std::u16string(c.key.begin(), c.key.end())).toStdString());
+        EXPECT_EQ(index.storedWords(c.key), c.stored);
+    }
+    EXPECT_EQ(index.wordCount(), 5);
 }
 
 class WordFinderTest : public ::testing::Test {
@@ -77,7 +109,7 @@ protected:
 TEST_F(WordFinderTest, TheIndexHoldsTheWordsThatCanBeShown)
 {
     // 丁 has no translation, the eleven-character word is too long, 大人 is one key.
-    EXPECT_EQ(m_files.index.wordCount(), 8);
+    EXPECT_EQ(m_files.index.wordCount(), 9);
 }
 
 TEST_F(WordFinderTest, FindsTheLongestWordElseTheCharacter)
@@ -102,12 +134,24 @@ TEST_F(WordFinderTest, FindsTheLongestWordElseTheCharacter)
          true,
          {10, "yi1 ... shi2", " ,ten digits"}},
         {"two entries of one word", rtfOf("大人"), 0, true, {2, "da4 ren2", " ,adult ,Your Excellency"}},
+        {"a traditional word, simplified set, simplified text", rtfOf("我们"), 0, true, {2, "wo3 men5", " ,we"}},
+        {"a traditional word, simplified set, traditional text", rtfOf("我們"), 0, true, {2, "wo3 men5", " ,we"}},
+        {"a traditional word, traditional set, simplified text", rtfOf("我们"), 0, false, {2, "wo3 men5", " ,we"}},
+        {"a traditional word, traditional set, traditional text", rtfOf("我們"), 0, false, {2, "wo3 men5", " ,we"}},
+        {"two simplified characters", rtfOf("学习中文"), 0, true, {2, "xue2 xi2", " ,to learn"}},
+        {"two traditional characters", rtfOf("學習中文"), 0, true, {2, "xue2 xi2", " ,to learn"}},
+        {"both scripts in one word", rtfOf("学習"), 0, true, {2, "xue2 xi2", " ,to learn"}},
+        {"both scripts, traditional set", rtfOf("學习"), 0, false, {2, "xue2 xi2", " ,to learn"}},
         {"simplified keys from traditional text", rtfOf("中國"), 0, true, {2, "Zhong1 guo2", " ,China"}},
-        {"traditional keys from simplified text",
-         rtfOf("中国"),
+        {"traditional keys from simplified text", rtfOf("中国"), 0, false, {2, "Zhong1 guo2", " ,China"}},
+        {"a full stop after a word is not taken in",
+         rtfOf("中文。"),
          0,
-         false,
-         {2, "Zhong1 guo2 (trad.)", " ,China (trad.)"}},
+         true,
+         {2, "Zhong1 wen2", " ,Chinese ,written Chinese"}},
+        {"nor a semicolon", rtfOf("我们；"), 0, true, {2, "wo3 men5", " ,we"}},
+        {"nor a character the database lacks", rtfOf("學習乙"), 0, false, {2, "xue2 xi2", " ,to learn"}},
+        {"a comma with a row but no reading", rtfOf("，"), 0, true, {}},
         {"a character the database lacks starts a word",
          rtfOf("乙中文"),
          0,

@@ -132,7 +132,7 @@ void TranslatorTab::attach(platform::SpeechEngine& voice, const platform::Databa
 {
     m_ui->innerpict->setPage(nullptr);
     m_translator.reset();
-    m_index = std::make_unique<WordIndex>(words ? WordIndex::build(*words) : WordIndex());
+    m_index = std::make_unique<WordIndex>(words ? WordIndex::build(*words, characters) : WordIndex());
     m_translator = std::make_unique<PageTranslator>(TranslatorVariant::translatorTab(), voice,
                                                     TranslatorData{m_index.get(), words, characters, lists});
     m_translator->setSimplified(m_simplified);

@@ -258,7 +258,7 @@ PageTranslator* frmkina::ensureTranslator()
     m_translator.reset();
     m_words = words;
     m_characters = characters;
-    m_index = std::make_unique<WordIndex>(words ? WordIndex::build(*words) : WordIndex());
+    m_index = std::make_unique<WordIndex>(words ? WordIndex::build(*words, characters) : WordIndex());
     m_translator = std::make_unique<PageTranslator>(TranslatorVariant::autoTranslator(), *m_voice,
                                                     TranslatorData{m_index.get(), words, characters, Data1.get()});
     m_translator->setListTable(dictionary::defaultListTable());
