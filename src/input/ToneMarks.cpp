@@ -92,7 +92,7 @@ QString appendToneMark(const QString& text, int tone)
     return text + mark;
 }
 
-bool ToneKeys::keyPress(QChar key, QString& text)
+bool ToneKeys::keyPress(QChar key, QString& text, qsizetype caret)
 {
     if (key < u'1' || key > u'4') {
         m_lastKey = key;
@@ -106,8 +106,9 @@ bool ToneKeys::keyPress(QChar key, QString& text)
     const qsizetype row = m_lastKey.isNull() ? -1 : vowels.indexOf(m_lastKey);
     // A digit after a vowel key replaces that vowel; a second digit at once
     // replaces it again. On an empty box there is nothing to replace.
-    if (row >= 0 && !text.isEmpty())
-        text = text.left(text.size() - 1) + QChar(toned[row][key.digitValue() - 1]);
+    const qsizetype at = (caret < 0 || caret > text.size() ? text.size() : caret) - 1;
+    if (row >= 0 && at >= 0)
+        text[at] = QChar(toned[row][key.digitValue() - 1]);
     return true;
 }
 

@@ -29,9 +29,11 @@ QString appendToneMark(const QString& text, int tone);
 // key other than a tone digit between calls, shared by every box using it.
 class ToneKeys {
 public:
-    // A key press with its character. Returns true when the key is used up
-    // (a tone digit); `text` is then the box's new text.
-    bool keyPress(QChar key, QString& text);
+    // A key press with its character and the caret before it (-1: at the
+    // end). Returns true when the key is used up (a tone digit); `text` is
+    // then the box's new text, the mark on the character before the caret,
+    // which stays where it is.
+    bool keyPress(QChar key, QString& text, qsizetype caret = -1);
 
 private:
     QChar m_lastKey;

@@ -45,6 +45,17 @@ inline int inkOf(const widgets::DrawingPad* pad)
     return ink;
 }
 
+// Whether any pixel of a pad has exactly this colour (a stroke's middle).
+inline bool hasInkOf(const widgets::DrawingPad* pad, const QColor& color)
+{
+    const QImage& image = pad->image();
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (QColor(image.pixel(x, y)).rgb() == color.rgb())
+                return true;
+    return false;
+}
+
 // Types a syllable and picks its first candidate.
 inline void chooseFirst(QLineEdit* box, const char* syllable)
 {

@@ -60,13 +60,21 @@ TEST(BoardWindows, TwoStudentsAndTheTeacherPostAndReplyAtTheSameTime)
     ASSERT_TRUE(waitUntil([&] { return boardLines(a).size() == 1 && boardLines(b).size() == 1; }));
 
     // Everyone writes a subject and a reply to "Welcome" before any of it
-    // has reached the server.
+    // has reached the server; "New" and "Reply" bring the writing page
+    // forward from the list on every window.
+    const auto fromTheList = [](QWidget& board, const char* button) {
+        auto* pages = control<QTabWidget>(board, "MsgTab");
+        pages->setCurrentIndex(0);
+        control<QPushButton>(board, button)->click();
+        return pages->currentWidget()->isAncestorOf(control<QPushButton>(board, "CmdSubject"));
+    };
     for (QWidget* board : {&a, &b, &t}) {
         const QString who = board == &a ? "Ann" : board == &b ? "Bo" : "Teacher";
-        control<QPushButton>(board, "NewMsg")->click();
+        SCOPED_TRACE(who.toStdString());
+        EXPECT_TRUE(fromTheList(*board, "NewMsg"));
         writeAndPost(*board, who + "Subject", "hao");
         ASSERT_TRUE(choose(*board, "Welcome"));
-        control<QPushButton>(board, "Replymsg")->click();
+        EXPECT_TRUE(fromTheList(*board, "Replymsg"));
         writeAndPost(*board, who + "Reply", "xie");
     }
     ASSERT_TRUE(

@@ -2,6 +2,7 @@
 // two windows chatting in every kind, drawing, and the window's own keys,
 // settings, fonts and colours.
 #include "ClientWindowSupport.h"
+#include "ComposeSupport.h"
 #include "PadTestSupport.h"
 
 #include "chat/client/ClientSettings.h"
@@ -46,7 +47,7 @@ TEST_F(ClientWindow, TwoStudentsChatInEveryKind)
     auto* multiPinyin = control<QLineEdit>(a, "TextBox9");
     auto& b = *m_bo.window;
     EXPECT_EQ(control<QPushButton>(a, "cmdConnect")->text(), "Close");
-    EXPECT_EQ(control<QLabel>(a, "Lblusers")->text(), "The user list is on the Settings tab");
+    EXPECT_EQ(control<QLabel>(a, "Lblusers")->text(), "Sending to user: everyone");
     EXPECT_TRUE(waitUntil(
         [&] { return control<QPlainTextEdit>(a, "txtChat")->toPlainText().contains("Bo Has joined Brushtalk"); }));
 
@@ -87,7 +88,7 @@ TEST_F(ClientWindow, TwoStudentsChatInEveryKind)
     EXPECT_EQ(control<QLineEdit>(a, "TextBox8")->text(), utf16(u" ma\u0306 ok"));
     QTest::keyClick(english, Qt::Key_Return, Qt::ShiftModifier);
     EXPECT_TRUE(waitUntil(
-        [&] { return control<QTextEdit>(b, "TextBox7")->toPlainText().contains(utf16(u"Ann :ma\u0306 ok")); }));
+        [&] { return control<QTextEdit>(b, "TextBox7")->toPlainText().contains(utf16(u"Ann : ma\u0306 ok")); }));
     EXPECT_TRUE(control<QLineEdit>(a, "TextBox8")->text().isEmpty());
     EXPECT_TRUE(a.multiCode().isEmpty());
 
@@ -155,13 +156,26 @@ TEST_F(ClientWindow, OfflineSendKeepsBoxAndBufferAndBackspaceTakesWholeItems)
     EXPECT_EQ(me->currentText(), "kept");
     EXPECT_TRUE(control<QPlainTextEdit>(a, "txtChat")->toPlainText().isEmpty());
 
-    // Multi chat: Backspace in the pinyin box takes a tone item whole.
+    // Multi chat: Backspace in the pinyin box takes a tone item whole, and
+    // the box keeps its code until Enter moves its text onto the line.
     QTest::keyClicks(multiPinyin, "a4");
     QTest::keyClick(multiPinyin, Qt::Key_Backspace);
-    EXPECT_EQ(a.multiCode(), utf16(u"\x03"
+    EXPECT_EQ(multiPinyin->text(), "a");
+    EXPECT_TRUE(a.multiCode().isEmpty());
+    QTest::keyClick(multiPinyin, Qt::Key_Return);
+    EXPECT_EQ(control<QLineEdit>(a, "TextBox8")->text(), " a");
+    EXPECT_EQ(a.multiCode(), utf16(u"\x03 :\x03"
                                    u"a:"));
-    QTest::keyClick(multiPinyin, Qt::Key_Backspace);
     QTest::keyClick(multiPinyin, Qt::Key_Backspace); // on an empty box: nothing
+    EXPECT_EQ(a.multiCode(), utf16(u"\x03 :\x03"
+                                   u"a:"));
+    // Offline, pending pinyin joins the line with its code and stays there.
+    QTest::keyClicks(multiPinyin, "o");
+    control<QPushButton>(a, "Command5")->click();
+    EXPECT_EQ(control<QLineEdit>(a, "TextBox8")->text(), " a o");
+    EXPECT_EQ(a.multiCode(), utf16(u"\x03 :\x03"
+                                   u"a:\x03 :\x03o:"));
+    control<QPushButton>(a, "Command15")->click(); // "Clear"
     EXPECT_TRUE(a.multiCode().isEmpty());
     // Pasting would put text in the box that the buffer never had.
     QTest::keyClick(multiPinyin, Qt::Key_V, Qt::ControlModifier);
@@ -254,6 +268,109 @@ TEST_F(ClientWindow, FontsAndColoursTakeEffectAndAreStoredAtOnce)
     // A palette pixel is picked where the pointer is; the top row is grey.
     EXPECT_EQ(control<widgets::ColorPalette>(a, "Picture1")->colorAt({5, 0}), QColor(132, 132, 132));
     EXPECT_FALSE(control<widgets::ColorPalette>(a, "Picture1")->colorAt({500, 0}).has_value());
+}
+
+// Whatever order the multi chat's boxes are typed, chosen from,
+// backspaced and entered in, the student's line is what another student
+// decodes. "*" stands for one chosen Chinese character.
+TEST_F(ClientWindow, TheMultiChatLineSendsWhatItShows)
+{
+    ASSERT_TRUE(m_ann.join("Ann"));
+    Client zed(m_teacher.server->serverPort());
+    zed.send(chat::protocol::nickMessage(u"Zed"));
+    ASSERT_TRUE(zed.waitForText("Zed"));
+    auto& a = *m_ann.window;
+    struct Case {
+        const char* name;
+        std::initializer_list<Keys> steps;
+        const char* shiftEnterIn; // nullptr: the "Send" button
+        const char16_t* shown;
+    };
+    const Case cases[]{
+        {"pinyin waiting, then a character", {{"TextBox9", "ma"}, {"TextBox6", "ni1"}}, nullptr, u"* ma"},
+        {"Backspace in the pinyin box takes its letter",
+         {{"TextBox9", "mn\b"}, {"TextBox6", "ni1"}},
+         "TextBox9",
+         u"* m"},
+        {"Backspace in the Chinese box takes a whole word",
+         {{"TextBox6", "ni1"}, {"Text4", "at 10:30\r"}, {"TextBox6", "\b"}},
+         "TextBox6",
+         u"*"},
+        {"tones, a character and a waiting word",
+         {{"TextBox9", "ma3\r"}, {"TextBox6", "hao1"}, {"Text4", "ok"}},
+         "Text4",
+         u" ma\u0306* ok"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        zed.take();
+        typeInto(a, c.steps);
+        if (c.shiftEnterIn)
+            QTest::keyClick(control<QLineEdit>(a, c.shiftEnterIn), Qt::Key_Return, Qt::ShiftModifier);
+        else
+            control<QPushButton>(a, "Command5")->click();
+        ASSERT_TRUE(zed.waitForText("multichat;"));
+        const QString decoded = decodedLine(zed.received, "multichat");
+        EXPECT_TRUE(matchesShape(decoded, QString::fromUtf16(c.shown))) << decoded.toStdString();
+        EXPECT_TRUE(control<QTextEdit>(a, "TextBox7")->toPlainText().endsWith("Ann: " + decoded + "\n"))
+            << control<QTextEdit>(a, "TextBox7")->toPlainText().toStdString();
+        for (const char* box : {"TextBox6", "TextBox8", "TextBox9", "Text4"})
+            EXPECT_TRUE(control<QLineEdit>(a, box)->text().isEmpty()) << box;
+    }
+}
+
+// Strokes from the teacher take the text colour a sweep or "Reset colors"
+// gives, as the own pen does.
+TEST_F(ClientWindow, ReceivedStrokesTakeTheWindowsTextColour)
+{
+    ASSERT_TRUE(m_ann.join("Ann"));
+    auto& a = *m_ann.window;
+    auto* other = control<widgets::DrawingPad>(a, "picOther");
+    auto teacherDraws = [&] {
+        const int before = a.otherLines;
+        m_teacher.server->sendToEvery(
+            chat::protocol::drawMessage(chat::protocol::MessageId::TeacherDraw, 300, 300, 2000, 1500));
+        return waitUntil([&] { return a.otherLines > before; });
+    };
+    const QColor navy(0, 0, 128);
+    control<QRadioButton>(a, "Radiocolor", 1)->setChecked(true);
+    emit control<widgets::ColorPalette>(a, "Picture1")->picked(navy);
+    ASSERT_TRUE(teacherDraws());
+    EXPECT_TRUE(hasInkOf(other, navy));
+
+    control<QPushButton>(a, "Command22")->click(); // "Clear other"
+    control<QPushButton>(a, "Command3")->click();  // "Reset colors"
+    const QColor text = control<widgets::DrawingPad>(a, "picME")->penColor();
+    ASSERT_NE(text, navy);
+    ASSERT_TRUE(teacherDraws());
+    EXPECT_TRUE(hasInkOf(other, text));
+    EXPECT_FALSE(hasInkOf(other, navy));
+}
+
+// Once the traditional set is loaded, Ctrl+Space in any pinyin box of the
+// window hides it, whichever set is in use; the tone digit of the pinyin
+// answer box marks the vowel before the caret.
+TEST_F(ClientWindow, CtrlSpaceHidesTheWindowAndToneDigitsMarkTheVowelAtTheCaret)
+{
+    auto& a = *m_ann.window;
+    a.onLoad();
+    control<QRadioButton>(a, "Option1")->setChecked(true); // traditional
+    for (const char* set : {"Option1", "ChineseChar"}) {
+        control<QRadioButton>(a, set)->setChecked(true);
+        for (const char* box : {"TextBox2", "TextBox6", "TextBox1"}) {
+            SCOPED_TRACE(std::string(set) + " " + box);
+            a.show();
+            QTest::keyClick(control<QLineEdit>(a, box), Qt::Key_Space, Qt::ControlModifier);
+            EXPECT_FALSE(a.isVisible());
+        }
+    }
+
+    auto* answer = control<QLineEdit>(a, "Textbox11");
+    QTest::keyClicks(answer, "mn");
+    QTest::keyClick(answer, Qt::Key_Left);
+    QTest::keyClicks(answer, "a1");
+    EXPECT_EQ(answer->text(), utf16(u"m\u0101n"));
+    EXPECT_EQ(answer->cursorPosition(), 2);
 }
 
 TEST_F(ClientWindow, HelpOpensTheServerHelpText)

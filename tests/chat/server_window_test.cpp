@@ -2,6 +2,7 @@
 // every sender and the recipient rule, drawing both ways, the mini boxes,
 // rename, fonts and colours with the stored record, a port in use, a full
 // class and a listening socket that fails.
+#include "ComposeSupport.h"
 #include "PadTestSupport.h"
 #include "ServerWindowSupport.h"
 
@@ -403,6 +404,84 @@ TEST_F(ServerWindow, TheChineseBoxComposesAndEnterSendsAndBackspaceTakesWholeIte
     student(0).send(chat::protocol::chinaChatMessage(u"Ann", u"22909:"));
     EXPECT_TRUE(waitUntil(
         [&] { return control<QTextEdit>(w(), "txtChinaChat")->toPlainText().contains(utf16(u"Ann :\u597d")); }));
+}
+
+// Whatever order the multi chat's three boxes are typed, chosen from,
+// backspaced and entered in, the line the teacher sees is what every
+// student decodes; pending pinyin and English join the line when it goes.
+// "*" in a line stands for one chosen Chinese character.
+TEST_F(ServerWindow, TheMultiChatLineSendsWhatItShows)
+{
+    struct Case {
+        const char* name;
+        std::initializer_list<Keys> steps;
+        const char16_t* shown;
+    };
+    const Case cases[]{
+        {"pinyin waiting, then a character", {{"TextBox9", "ma"}, {"TextBox6", "ni1"}}, u"* ma"},
+        {"Backspace in the pinyin box takes its letter",
+         {{"TextBox9", "mn\b"}, {"TextBox6", "ni1"}, {"TextBox9", "\r"}},
+         u"* m"},
+        {"Backspace in the Chinese box takes a whole word",
+         {{"TextBox6", "ni1"}, {"Text4", "at 10:30\r"}, {"TextBox6", "\b"}},
+         u"*"},
+        {"a word with a colon stays whole", {{"Text4", "at 10:30\r"}, {"TextBox6", "ni1\b"}}, u" at 10:30"},
+        {"tones, a character and a waiting word",
+         {{"TextBox9", "ma3\r"}, {"TextBox6", "hao1"}, {"Text4", "ok"}},
+         u" ma\u0306* ok"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        typeInto(w(), c.steps);
+        control<QPushButton>(w(), "Command10")->click();
+        ASSERT_TRUE(student(0).waitForText("multichat;"));
+        const QString decoded = decodedLine(student(0).take(), "multichat");
+        EXPECT_TRUE(matchesShape(decoded, QString::fromUtf16(c.shown))) << decoded.toStdString();
+        EXPECT_TRUE(control<QTextEdit>(w(), "TextBox7")->toPlainText().endsWith("Teacher: " + decoded + "\n"))
+            << control<QTextEdit>(w(), "TextBox7")->toPlainText().toStdString();
+        for (const char* box : {"TextBox6", "TextBox8", "TextBox9", "Text4"})
+            EXPECT_TRUE(control<QLineEdit>(w(), box)->text().isEmpty()) << box;
+        EXPECT_TRUE(w().multiChatCode().isEmpty());
+        forget();
+    }
+}
+
+// A student's strokes take the text colour a sweep or "Reset colors" gives,
+// full size and in the student's mini box, until the student's own colour.
+TEST_F(ServerWindow, StudentsStrokesTakeTheWindowsTextColour)
+{
+    auto* full = control<widgets::DrawingPad>(w(), "picOther");
+    auto* mini = control<widgets::DrawingPad>(w(), "StudentPicMini", 1);
+    auto boDraws = [&] {
+        const int before = m_teacher.window->studentLines;
+        student(1).send("\x01"
+                        "draw;300:300:1800:1500\r");
+        return waitUntil([&] { return m_teacher.window->studentLines > before; });
+    };
+    auto wipe = [&] {
+        full->clear();
+        mini->clear();
+    };
+    const QColor green(0, 128, 0);
+    control<QRadioButton>(w(), "Radiocolor", 1)->setChecked(true);
+    emit control<widgets::ColorPalette>(w(), "Picture1")->picked(green);
+    ASSERT_TRUE(boDraws());
+    EXPECT_TRUE(hasInkOf(full, green));
+    EXPECT_TRUE(hasInkOf(mini, green));
+
+    wipe();
+    control<QPushButton>(w(), "Command3")->click(); // "Reset colors"
+    const QColor text = control<widgets::DrawingPad>(w(), "picME")->penColor();
+    ASSERT_NE(text, green);
+    ASSERT_TRUE(boDraws());
+    EXPECT_TRUE(hasInkOf(full, text));
+    EXPECT_TRUE(hasInkOf(mini, text));
+
+    wipe();
+    // The student's own red wins until the next sweep.
+    student(1).send(chat::protocol::build(chat::protocol::MessageId::Color, QStringLiteral("255")));
+    ASSERT_TRUE(boDraws());
+    EXPECT_TRUE(hasInkOf(mini, QColor(255, 0, 0)));
 }
 
 TEST_F(ServerWindow, RenameIsRefusedForANameInTheListAndToldToEveryoneOtherwise)

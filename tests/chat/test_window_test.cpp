@@ -1,6 +1,7 @@
 // The teacher's " Test" tab on loopback with scripted students: whole
 // automatic tests of each question kind run from the tab's buttons, students
 // leave in the middle, late answers are not counted, and the rows are stored.
+#include "ComposeSupport.h"
 #include "PadTestSupport.h"
 #include "TestTabSupport.h"
 
@@ -16,6 +17,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSqlQuery>
+#include <QTest>
+#include <QTextEdit>
 
 #include <gtest/gtest.h>
 
@@ -218,17 +221,25 @@ TEST_F(TestTabLoopback, AnswersAfterTheEndAndTheLeaversRowAreNotCounted)
     EXPECT_EQ(got, QStringList({"Ann 0 0 0", "Cy 0 0 0"}));
 }
 
-// The test word's pinyin box fills the question's characters and the Chinese
-// chat buffer; the manual question goes out with its type first and is
-// scored against what the teacher entered.
-TEST_F(TestTabLoopback, AManualQuestionTakesTheTeachersWord)
+// The test word's pinyin box fills the question's characters and nothing
+// else: the next Chinese chat line carries only what the teacher's pane
+// shows. The manual question goes out with its type first and is scored
+// against what the teacher entered.
+TEST_F(TestTabLoopback, AManualQuestionTakesTheTeachersWordAndNoChatLineDoes)
 {
     Client& ann = *m_students[0];
     chattest::chooseFirst(control<QLineEdit>(tab(), "TextBox4"), "ni");
     const QString word = control<QLineEdit>(tab(), "TxtTestWord")->text();
     ASSERT_EQ(word.size(), 1);
     EXPECT_EQ(window().classroom()->engine().testWord(), word);
-    EXPECT_EQ(window().chinaChatCode(), QString::number(qint16(word.at(0).unicode())) + u':');
+    EXPECT_TRUE(window().chinaChatCode().isEmpty());
+    EXPECT_TRUE(control<QLineEdit>(window(), "TextBox3")->text().isEmpty());
+
+    ann.take();
+    control<QPushButton>(window(), "SendChat")->click();
+    ASSERT_TRUE(ann.waitForText("chinachat;"));
+    EXPECT_EQ(chattest::decodedLine(ann.take(), "chinachat"), "");
+    EXPECT_TRUE(control<QTextEdit>(window(), "txtChinaChat")->toPlainText().endsWith("Teacher:\n"));
 
     QTest::keyClicks(control<QLineEdit>(tab(), "TextBox1"), "you");
     EXPECT_EQ(control<QLineEdit>(tab(), "TextBox1")->text(), "YOU");
@@ -238,8 +249,24 @@ TEST_F(TestTabLoopback, AManualQuestionTakesTheTeachersWord)
     const QByteArray got = ann.take();
     EXPECT_LT(got.indexOf("\x01testnr;1"), got.indexOf("\x01question;Teacher :How to write: YOU in Chinese\r\n"));
 
-    ann.send(build(MessageId::TestsvarChinese, window().chinaChatCode()));
+    ann.send(build(MessageId::TestsvarChinese, QString::number(qint16(word.at(0).unicode())) + u':'));
     ASSERT_TRUE(ann.waitForText("That was correct, you now have: 1 points"));
+}
+
+// Once the traditional set is loaded, Ctrl+Space in any pinyin box of the
+// teacher's window hides it, whichever set is in use.
+TEST_F(TestTabLoopback, CtrlSpaceInEveryPinyinBoxHidesTheWindowOnceTraditionalIsLoaded)
+{
+    control<QRadioButton>(window(), "Option1")->setChecked(true); // traditional
+    for (const char* set : {"Option1", "ChineseChar"}) {
+        control<QRadioButton>(window(), set)->setChecked(true);
+        for (const char* box : {"TextBox2", "TextBox6", "TextBox4"}) {
+            SCOPED_TRACE(std::string(set) + " " + box);
+            window().show();
+            QTest::keyClick(control<QLineEdit>(window(), box), Qt::Key_Space, Qt::ControlModifier);
+            EXPECT_FALSE(window().isVisible());
+        }
+    }
 }
 
 } // namespace

@@ -83,3 +83,29 @@ TEST(ToneMarksTest, AVowelKeyThenADigitGivesTheTonedVowel)
     EXPECT_TRUE(keys.keyPress('4', empty));
     EXPECT_EQ(empty, "");
 }
+
+// The mark goes on the vowel just typed before the caret, wherever the caret
+// stands, and the letters after it stay.
+TEST(ToneMarksTest, TheDigitMarksTheVowelBeforeTheCaret)
+{
+    struct Case {
+        const char* before; // text with the vowel typed, "|" at the caret
+        char digit;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"ma|n", '1', "mān"},
+        {"a|bc", '4', "àbc"},
+        {"ny|", '3', "nǚ"},
+        {"xia|o", '2', "xiáo"},
+    };
+    for (const Case& c : cases) {
+        input::ToneKeys keys;
+        QString text = QString::fromUtf8(c.before);
+        const qsizetype caret = text.indexOf(u'|');
+        text.remove(caret, 1);
+        keys.keyPress(text.at(caret - 1), text, caret); // the vowel key
+        EXPECT_TRUE(keys.keyPress(QChar(c.digit), text, caret)) << c.before;
+        EXPECT_EQ(text, QString::fromUtf8(c.after)) << c.before;
+    }
+}

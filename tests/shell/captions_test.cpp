@@ -40,3 +40,37 @@ TEST(CaptionsTest, TheSplashWindowsShowTheirCaptionsWhole)
     EXPECT_EQ(splashProblems<shell::frmSup>(f).join(QLatin1Char(10)).toStdString(), "");
     EXPECT_EQ(splashProblems<shell::frmSupserver>(f).join(QLatin1Char(10)).toStdString(), "");
 }
+
+// The launchers whose captions take two lines break them between words, as
+// the button's width gives, and show every word whole.
+TEST(CaptionsTest, TheWrappedLauncherCaptionsShowEveryWordWhole)
+{
+    Fixture f;
+    shell::omvandling& w = f.main();
+    auto* tabs = testsupport::control<QTabWidget>(w, "SSTab1");
+    const struct {
+        const char* button;
+        const char* caption;
+    } launchers[]{
+        {"Command1", "Upload missing words / Download new words"},
+        {"Command13", "Create stroke order animations"},
+        {"Command15", "Download stroke order animations"},
+    };
+    for (const auto& l : launchers) {
+        SCOPED_TRACE(l.button);
+        auto* button = testsupport::control<QPushButton>(w, l.button);
+        for (int i = 0; i < tabs->count(); ++i)
+            if (tabs->widget(i)->isAncestorOf(button))
+                tabs->setCurrentIndex(i);
+        QCoreApplication::processEvents();
+        auto* label = button->findChild<QLabel*>();
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->text(), l.caption);
+        EXPECT_TRUE(label->isVisible());
+        EXPECT_TRUE(button->rect().contains(label->geometry()));
+        const QFontMetrics fm(label->font());
+        for (const QString& word : QString::fromLatin1(l.caption).split(u' '))
+            EXPECT_LE(fm.horizontalAdvance(word), label->contentsRect().width()) << word.toStdString();
+        EXPECT_LE(label->heightForWidth(label->contentsRect().width()), label->contentsRect().height());
+    }
+}

@@ -53,13 +53,26 @@ QString Dispatcher::nickOf(int socket) const
 
 Pen Dispatcher::miniPen(int socket) const
 {
-    return socket >= 0 && socket < int(m_miniPens.size()) ? m_miniPens[socket] : kMiniPenAtStart;
+    return socket >= 0 && socket < int(m_miniPens.size()) ? m_miniPens[socket] : miniPenAtStart();
+}
+
+Pen Dispatcher::miniPenAtStart() const
+{
+    return {kMiniPenAtStart.width, m_penColorAtStart};
+}
+
+void Dispatcher::setPenColor(qint32 color)
+{
+    m_penColorAtStart = color;
+    m_fullPen.color = color;
+    for (Pen& pen : m_miniPens)
+        pen.color = color;
 }
 
 Pen& Dispatcher::miniPenRef(int k)
 {
     while (int(m_miniPens.size()) <= k)
-        m_miniPens.push_back(kMiniPenAtStart);
+        m_miniPens.push_back(miniPenAtStart());
     return m_miniPens[k];
 }
 
@@ -207,7 +220,7 @@ void Dispatcher::join(int k, const QString& typed)
     m_announcedNick = nick;
 
     setJoined(k, true);
-    miniPenRef(k) = kMiniPenAtStart;
+    miniPenRef(k) = miniPenAtStart();
     m_users.setEntry(entry, nick);
     m_users.setAddress(entry, m_transport.peerAddress(k));
     m_view.showUserList(m_users.entries());
@@ -263,7 +276,7 @@ void Dispatcher::connectionLost(int k)
     const int entry = UserList::entryOfSocket(k);
     m_users.setEntry(entry, QString());
     m_users.setAddress(entry, QString());
-    miniPenRef(k) = kMiniPenAtStart;
+    miniPenRef(k) = miniPenAtStart();
     m_view.resetStudent(k);
     m_view.showUserList(m_users.entries());
 

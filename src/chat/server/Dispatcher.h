@@ -59,6 +59,9 @@ public:
     QString nickOf(int socket) const;
     Pen fullPen() const { return m_fullPen; }
     Pen miniPen(int socket) const;
+    // The window's text colour (RGB): the colour of every student's strokes
+    // from now until their next colour message, and of a new student's.
+    void setPenColor(qint32 color);
 
     // A nickname that may travel (NickRules::fault finds nothing).
     static bool isFitNick(const QString& nick);
@@ -83,6 +86,7 @@ private:
     void sendEntriesTo(int k);
     void setJoined(int k, bool joined);
     Pen& miniPenRef(int k);
+    Pen miniPenAtStart() const;
 
     StudentTransport& m_transport;
     ServerView& m_view;
@@ -96,6 +100,7 @@ private:
     quint64 m_lastJoin = 0;
     Pen m_fullPen;
     std::vector<Pen> m_miniPens;
+    qint32 m_penColorAtStart = 0;
 };
 
 } // namespace chat::server

@@ -28,6 +28,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QVBoxLayout>
 
 #include <type_traits>
 #include <utility>
@@ -53,6 +54,24 @@ QLabel* caption(QWidget* parent, const QString& text, double left, double top, d
     auto* label = new QLabel(text, parent);
     platform::place(label, left, top, width, 255);
     return label;
+}
+
+// A button whose caption breaks between words wherever its width ends: a
+// push button draws one line per line break only, so the caption goes on a
+// word-wrapped label that fills the button and lets the clicks through.
+QPushButton* wrappedButton(QWidget* parent, const char* name, const QString& text)
+{
+    auto* button = make<QPushButton>(parent, name);
+    button->setAccessibleName(text);
+    auto* label = new QLabel(text, button);
+    label->setObjectName(QLatin1String(name) + QStringLiteral("Caption"));
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignCenter);
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto* layout = new QVBoxLayout(button);
+    layout->setContentsMargins(4, 2, 4, 2);
+    layout->addWidget(label);
+    return button;
 }
 
 QGroupBox* frame(QWidget* parent, const char* name, const QString& title, double left, double top, double width,
@@ -204,13 +223,11 @@ void SettingsTab::buildFrames()
     m_ui->LblNr = make<QLabel>(m_ui->FrameOther, "LblNr", QStringLiteral("LblNr"));
     platform::place(m_ui->LblNr, 1920, 360, 900, 255);
     m_ui->Command1 =
-        make<QPushButton>(m_ui->FrameOther, "Command1", QStringLiteral("Upload missing words /\nDownload new words"));
+        wrappedButton(m_ui->FrameOther, "Command1", QStringLiteral("Upload missing words / Download new words"));
     platform::place(m_ui->Command1, 240, 1200, 2535, 735);
-    m_ui->Command13 =
-        make<QPushButton>(m_ui->FrameOther, "Command13", QStringLiteral("Create stroke order\nanimations"));
+    m_ui->Command13 = wrappedButton(m_ui->FrameOther, "Command13", QStringLiteral("Create stroke order animations"));
     platform::place(m_ui->Command13, 240, 2040, 2535, 615);
-    m_ui->Command15 =
-        make<QPushButton>(m_ui->FrameOther, "Command15", QStringLiteral("Download stroke order\nanimations"));
+    m_ui->Command15 = wrappedButton(m_ui->FrameOther, "Command15", QStringLiteral("Download stroke order animations"));
     platform::place(m_ui->Command15, 240, 2760, 2535, 615);
     m_ui->AutoSpeak = make<QCheckBox>(m_ui->FrameOther, "AutoSpeak", QStringLiteral("Auto Speak"));
     platform::place(m_ui->AutoSpeak, 120, 3480, 2700, 255);

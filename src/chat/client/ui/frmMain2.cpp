@@ -67,6 +67,9 @@ void frmMain2::wire()
     connect(m_chinese, &common::ChineseChatTab::sendRequested, this, &frmMain2::Command8_Click);
     connect(m_pinyin, &common::PinyinChatTab::sendRequested, this, &frmMain2::Command9_Click);
     connect(m_multi, &common::MultiChatTab::sendRequested, this, &frmMain2::Command5_Click);
+    // Ctrl+Space in a Chinese box hides the window once the traditional set is loaded.
+    connect(m_chinese, &common::ChineseChatTab::hideRequested, this, &QWidget::hide);
+    connect(m_multi, &common::MultiChatTab::hideRequested, this, &QWidget::hide);
 
     // Main tab.
     connect(m_ui->Command10, &QPushButton::clicked, this, &frmMain2::Command10_Click);
@@ -228,6 +231,7 @@ void frmMain2::Command9_Click()
 void frmMain2::Command5_Click()
 {
     m_client->setNickname(m_ui->txtNick->text());
+    m_multi->finishLine();
     if (m_client->sendMultiChat(m_multi->code(), m_multi->line()))
         m_multi->clearLine();
     m_multi->focusInput();

@@ -46,6 +46,8 @@ void frmMain2::wireSettings()
                 save(common::storeFont<ClientSettings>(m_record, list, font));
             });
     connect(m_settings, &ChatSettingsTab::colorsChanged, this, [this](QList<ChatSettingsTab::ColorSample> samples) {
+        if (samples.contains(ChatSettingsTab::ColorSample::Text))
+            m_client->parser().setOtherPenColor(m_settings->strokeColor());
         // The text colour is written again with every colour.
         if (!samples.contains(ChatSettingsTab::ColorSample::Text))
             samples << ChatSettingsTab::ColorSample::Text;
@@ -71,6 +73,7 @@ void frmMain2::loadSettings()
     m_settings->showLabelColors(stored(m_record[F::LabelBackColor], 0x00C0FFFFu),
                                 stored(m_record[F::LabelTextColor], 0x8000000Du));
     m_settings->showColors(stored(field(F::BackColor), 0x80000001u), stored(field(F::TextColor), 0x80000005u));
+    m_client->parser().setOtherPenColor(m_settings->strokeColor());
 
     m_ui->TxtStudentId->setText(m_record[F::StudentId].toString());
     m_ui->TxtRemoteHost->setText(field(F::RemoteHost).toString());

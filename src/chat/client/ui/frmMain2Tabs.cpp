@@ -128,6 +128,7 @@ QWidget* frmMain2::buildMainTab()
     m_ui->Settings = named<QGroupBox>(tab, "Settings", QStringLiteral("Settings"));
     auto* form = new QGridLayout(m_ui->Settings);
     m_ui->txtNick = named<QLineEdit>(m_ui->Settings, "txtNick");
+    m_ui->txtNick->setToolTip(QStringLiteral("Type a new name here and press Enter"));
     m_ui->TxtRemoteHost = named<QLineEdit>(m_ui->Settings, "TxtRemoteHost");
     m_ui->cmdConnect = button(m_ui->Settings, "cmdConnect", QStringLiteral("Connect"));
     m_ui->Command17 = button(m_ui->Settings, "Command17", QStringLiteral("?"));
@@ -175,7 +176,7 @@ QWidget* frmMain2::buildMainTab()
     v->addLayout(widgets::buttonRow(m_ui->TxtMe, {m_ui->Command10, m_ui->Command1}));
     grid->addWidget(chat, 1, 0, 1, 2);
 
-    m_ui->Lblusers = named<QLabel>(tab, "Lblusers", QStringLiteral("The user list is on the Settings tab"));
+    m_ui->Lblusers = named<QLabel>(tab, "Lblusers", QStringLiteral("Sending to user: everyone"));
     m_ui->lblST = named<QLabel>(tab, "lblST", QStringLiteral("Idle"));
     m_ui->lblST->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     auto* states = new QHBoxLayout;

@@ -31,6 +31,7 @@ void frmMain2::wireTest()
         showChineseAnswer();
     };
     io.send = [this] { Command6_Click(); };
+    io.hideWindow = [this] { hide(); };
     m_answerInput = new input::PinyinBox(m_ui->TextBox1, m_ui->Label3, input::PinyinBoxPolicy::clientTest(), io,
                                          input::characterIndex());
     m_ui->TextBox4->installEventFilter(this);
@@ -56,9 +57,10 @@ bool frmMain2::testKey(QObject* watched, QKeyEvent* key)
     if (watched == m_ui->Textbox11 && key->text().size() == 1) {
         // A tone digit after a vowel marks that vowel and is not typed.
         QString text = m_ui->Textbox11->text();
-        if (m_toneKeys.keyPress(key->text().at(0), text)) {
+        const int caret = m_ui->Textbox11->cursorPosition();
+        if (m_toneKeys.keyPress(key->text().at(0), text, caret)) {
             m_ui->Textbox11->setText(text);
-            m_ui->Textbox11->end(false);
+            m_ui->Textbox11->setCursorPosition(caret);
             return true;
         }
     }

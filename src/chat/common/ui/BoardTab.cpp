@@ -223,7 +223,10 @@ void BoardTab::openCompose()
 {
     emptyInputs();
     showDrafts();
-    m_msgTab->setCurrentWidget(m_composing);
+    // The window may hold the page inside a page of its own.
+    for (int i = 0; i < m_msgTab->count(); ++i)
+        if (QWidget* page = m_msgTab->widget(i); page == m_composing || page->isAncestorOf(m_composing))
+            m_msgTab->setCurrentIndex(i);
     m_ui->txtHeadingChinese->setFocus();
 }
 

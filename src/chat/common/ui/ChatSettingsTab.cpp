@@ -291,6 +291,11 @@ void ChatSettingsTab::showCharacterSet(bool traditional)
     setCharacterSet(traditional);
 }
 
+qint32 ChatSettingsTab::strokeColor() const
+{
+    return OleColor::fromQColor(color(ColorSample::Text).toQColor(palette())).stored();
+}
+
 bool ChatSettingsTab::traditional() const
 {
     return m_ui->Option1->isChecked();

@@ -97,6 +97,9 @@ public:
     void showCharacterSet(bool traditional);
 
     platform::OleColor color(ColorSample sample) const;
+    // The text colour as the plain RGB value strokes are drawn in (a system
+    // colour through the window's palette).
+    qint32 strokeColor() const;
     bool traditional() const;
 
     // Design procedures: apply the font last chosen to the Chinese or the

@@ -22,7 +22,10 @@ public:
     // The line as its box shows it.
     QString line() const;
     // Empties the line and its buffer.
-    void clearLine();
+    virtual void clearLine();
+    // Called before the line is sent: a tab whose boxes hold text not yet on
+    // the line puts it there, so what goes out is what the line shows.
+    virtual void finishLine() {}
     void focusInput();
     // Adds text (ending in CR LF or CR) to the conversation.
     void appendLine(const QString& text);

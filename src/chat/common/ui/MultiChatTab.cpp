@@ -51,30 +51,39 @@ MultiChatTab::MultiChatTab(const Design& design, input::CharacterIndex& index, Q
     v->addLayout(widgets::buttonRow(nullptr, {m_ui->send, m_ui->clearInput, m_ui->clearChat}));
     setParts(m_ui->TextBox7, m_ui->TextBox8, m_ui->TextBox6, buttons);
 
-    auto io = input::PinyinBox::lineTarget(m_ui->TextBox8, &code());
+    input::PinyinInputMethod::Io io;
+    io.compose = [this](const QString& shown, const QString& codes) {
+        // One piece per character, so Backspace takes exactly one.
+        const QStringList items = codes.split(u':', Qt::SkipEmptyParts);
+        for (qsizetype i = 0; i < shown.size(); ++i)
+            addPiece(shown.mid(i, 1), i < items.size() ? items.at(i) + u':' : QString());
+    };
+    io.takeBack = [this] {
+        if (m_pieces.isEmpty())
+            return;
+        m_pieces.removeLast();
+        showPieces();
+    };
     io.send = [this] { emit sendRequested(); };
     io.hideWindow = [this] { emit hideRequested(); };
     m_ui->input = new input::PinyinBox(m_ui->TextBox6, m_ui->candidates, design.policy, std::move(io), index);
-    new ToneBox(m_ui->TextBox9, &code(), [this](bool shift) {
+    new ToneBox(m_ui->TextBox9, &m_pinyinCode, [this](bool shift) {
         if (shift && m_shiftEnterSends)
             emit sendRequested();
         else
-            moveToLine(m_ui->TextBox9);
+            movePinyin();
     });
-    connect(m_ui->Text4, &QLineEdit::returnPressed, this, [this] {
-        code() += protocol::code::wordItem(m_ui->Text4->text());
-        moveToLine(m_ui->Text4);
-    });
+    connect(m_ui->Text4, &QLineEdit::returnPressed, this, &MultiChatTab::moveWord);
     if (m_shiftEnterSends)
         m_ui->Text4->installEventFilter(this);
 
     connect(m_ui->clearInput, &QPushButton::clicked, this, [this] {
-        m_ui->TextBox8->clear();
         m_ui->TextBox6->clear();
         m_ui->input->engine().textChanged(QString(), 0);
         m_ui->TextBox9->clear();
+        m_pinyinCode.clear();
         m_ui->Text4->clear();
-        code().clear();
+        clearLine();
     });
 }
 
@@ -93,10 +102,53 @@ bool MultiChatTab::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-void MultiChatTab::moveToLine(QLineEdit* box)
+void MultiChatTab::moveToLine(QLineEdit* box, const QString& code)
 {
-    m_ui->TextBox8->setText(m_ui->TextBox8->text() + u' ' + box->text());
+    addPiece(u' ' + box->text(), code);
     box->clear();
+}
+
+void MultiChatTab::movePinyin()
+{
+    moveToLine(m_ui->TextBox9, protocol::code::letterItem(u' ') + m_pinyinCode);
+    m_pinyinCode.clear();
+}
+
+void MultiChatTab::moveWord()
+{
+    moveToLine(m_ui->Text4, protocol::code::wordItem(m_ui->Text4->text()));
+}
+
+void MultiChatTab::addPiece(const QString& shown, const QString& code)
+{
+    m_pieces.append({shown, code});
+    showPieces();
+}
+
+void MultiChatTab::showPieces()
+{
+    QString shown;
+    QString& codes = code();
+    codes.clear();
+    for (const Piece& piece : std::as_const(m_pieces)) {
+        shown += piece.shown;
+        codes += piece.code;
+    }
+    m_ui->TextBox8->setText(shown);
+}
+
+void MultiChatTab::clearLine()
+{
+    m_pieces.clear();
+    ChatTab::clearLine();
+}
+
+void MultiChatTab::finishLine()
+{
+    if (!m_ui->TextBox9->text().isEmpty())
+        movePinyin();
+    if (!m_ui->Text4->text().isEmpty())
+        moveWord();
 }
 
 void MultiChatTab::showReceived(const QString& text)

@@ -18,8 +18,11 @@ namespace chat::common {
 
 // The multi chat tab of both chat windows: one line written from three
 // boxes, Chinese characters from a pinyin box, tone-marked pinyin and
-// English words, each adding its items to the compose buffer. Enter in the
-// pinyin and English boxes moves their text onto the line.
+// English words. The line is kept as pieces, each with its text and its code
+// items, so the line shown and the compose buffer never part: Enter in the
+// pinyin and English boxes moves their text onto the line as one piece, and
+// Backspace on the empty Chinese box takes back the last whole piece. The
+// pinyin box keeps its own code until its text moves.
 class MultiChatTab : public ChatTab {
     Q_OBJECT
 public:
@@ -36,6 +39,9 @@ public:
 
     // A line that arrived: added to the conversation, which takes the focus.
     void showReceived(const QString& text) override;
+    void clearLine() override;
+    // Pinyin or an English word still waiting in its box joins the line.
+    void finishLine() override;
 
     // The boxes that take the window's Chinese font, its other font, and
     // its label colours.
@@ -51,8 +57,21 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // Moves a box's text onto the line after a blank.
-    void moveToLine(QLineEdit* box);
+    struct Piece {
+        QString shown;
+        QString code;
+    };
+
+    // Moves a box's text onto the line after a blank, with its code.
+    void moveToLine(QLineEdit* box, const QString& code);
+    void movePinyin();
+    void moveWord();
+    void addPiece(const QString& shown, const QString& code);
+    // Writes the line and the compose buffer from the pieces.
+    void showPieces();
+
+    QList<Piece> m_pieces;
+    QString m_pinyinCode; // the code items of the pinyin box's text
 
     struct Controls;
     std::unique_ptr<Controls> m_ui;

@@ -78,7 +78,7 @@ QLabel* caption(QWidget* parent, const QString& text)
 
 } // namespace
 
-TestTab::TestTab(Hooks hooks, QString* codeBuffer, input::CharacterIndex& index, QWidget* parent)
+TestTab::TestTab(Hooks hooks, input::CharacterIndex& index, QWidget* parent)
     : QWidget(parent)
     , m_ui(std::make_unique<Controls>())
     , m_hooks(std::move(hooks))
@@ -93,8 +93,8 @@ TestTab::TestTab(Hooks hooks, QString* codeBuffer, input::CharacterIndex& index,
     outer->addLayout(left);
     outer->addWidget(buildRows(), 1);
 
-    // The test word's pinyin box: its characters go to the question, its
-    // code items to the Chinese chat buffer.
+    // The test word's pinyin box: its characters go to the question and
+    // nowhere else, so the answer never reaches a chat line.
     input::PinyinInputMethod::Io io;
     io.target = [this] { return m_ui->TxtTestWord->text(); };
     io.setTarget = [this](const QString& text) {
@@ -103,7 +103,10 @@ TestTab::TestTab(Hooks hooks, QString* codeBuffer, input::CharacterIndex& index,
         else
             m_ui->TxtTestWord->setText(text);
     };
-    io.codeBuffer = codeBuffer;
+    io.hideWindow = [this] {
+        if (m_hooks.hideWindow)
+            m_hooks.hideWindow();
+    };
     m_wordInput =
         new input::PinyinBox(m_ui->TextBox4, m_ui->Label15, input::PinyinBoxPolicy::serverTestWord(), io, index);
     wire();
@@ -326,7 +329,7 @@ void TestTab::showType()
 
 QList<QWidget*> TestTab::chineseBoxes() const
 {
-    QList<QWidget*> boxes{m_ui->TxtTestWord, m_ui->Label15};
+    QList<QWidget*> boxes{m_ui->TextBox4, m_ui->TxtTestWord, m_ui->Label15};
     for (QLineEdit* box : m_ui->TxtStudword)
         boxes << box;
     return boxes;
@@ -334,7 +337,7 @@ QList<QWidget*> TestTab::chineseBoxes() const
 
 QList<QWidget*> TestTab::otherBoxes() const
 {
-    return {m_ui->TextBox10, m_ui->TextBox1, m_ui->TextBox4};
+    return {m_ui->TextBox10, m_ui->TextBox1};
 }
 
 void TestTab::readAloudBy(widgets::SpeechPanel& panel)

@@ -37,11 +37,10 @@ public:
         std::function<void(const QString&)> teacherNote;
         std::function<void()> openListViewer; // "Create, maintain or choose a test"
         std::function<void()> openRecords;    // "Student results"
+        std::function<void()> hideWindow;     // Ctrl+Space in the test word's box once traditional is loaded
     };
 
-    // codeBuffer is the window's Chinese chat buffer, which the test word's
-    // pinyin box appends to as well.
-    TestTab(Hooks hooks, QString* codeBuffer, input::CharacterIndex& index, QWidget* parent = nullptr);
+    TestTab(Hooks hooks, input::CharacterIndex& index, QWidget* parent = nullptr);
     ~TestTab() override;
 
     // The engine and rows the tab drives; until then the buttons do nothing.

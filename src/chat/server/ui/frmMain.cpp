@@ -346,6 +346,7 @@ void frmMain::sendChatLine()
 
 void frmMain::sendFrom(common::ChatTab& tab, TeacherSend send)
 {
+    tab.finishLine();
     tab.appendLine((m_teacher.get()->*send)(m_ui->txtNick->text(), tab.code(), tab.line()));
     tab.clearLine();
     tab.focusInput();

@@ -37,8 +37,7 @@ class TestTab;
 
 // The teacher's chat window: shows what the server engine reports and
 // passes the teacher's sends, strokes, fonts and colours to it. One compose
-// buffer per compose box; the Chinese chat's (ChinaChatCode) is shared with
-// the test word's box of the test tab.
+// buffer per compose box; the test word's box of the test tab feeds none.
 //
 // The classroom work plugs in without changing this window: the " Test" tab
 // and the two pages of MsgTab take one widget each (installTestPanel,

@@ -24,6 +24,8 @@ void frmMain::wireSettings()
             });
     connect(m_settings, &ChatSettingsTab::colorsChanged, this,
             [this](const QList<ChatSettingsTab::ColorSample>& samples) {
+                if (samples.contains(ChatSettingsTab::ColorSample::Text))
+                    m_server->dispatcher().setPenColor(m_settings->strokeColor());
                 QList<F> fields;
                 for (const ChatSettingsTab::ColorSample sample : samples) {
                     const F field = sample == ChatSettingsTab::ColorSample::Back ? F::BackColor : F::TextColor;
@@ -50,6 +52,7 @@ void frmMain::loadSettings()
         return ok ? OleColor::fromStored(v) : OleColor::fromStored(design[f].toLongLong());
     };
     m_settings->showColors(colorField(F::BackColor), colorField(F::TextColor));
+    m_server->dispatcher().setPenColor(m_settings->strokeColor());
     m_settings->showCharacterSet(ServerSettings::isTraditional(m_record[F::CharacterSet]));
 }
 

@@ -29,6 +29,7 @@ void frmMain::buildTests()
             context().dialogs->message(this, QStringLiteral("Brushtalk"), text);
     };
     hooks.teacherNote = [this](const QString& text) { appendToPane(Pane::Chat, text + QStringLiteral("\r\n")); };
+    hooks.hideWindow = [this] { hide(); };
     hooks.openListViewer = [this] {
         if (context().windows)
             context().windows->get<windows::ListViewerWindow>().show();
@@ -37,7 +38,7 @@ void frmMain::buildTests()
         if (context().windows)
             context().windows->get<windows::StudentRecordsWindow>().show();
     };
-    m_testTab = new TestTab(std::move(hooks), &chinaChatCode(), input::characterIndex());
+    m_testTab = new TestTab(std::move(hooks), input::characterIndex());
     installTestPanel(m_testTab);
     for (QWidget* box : m_testTab->chineseBoxes())
         addChineseFontBox(box);
