@@ -99,7 +99,7 @@ PasteResult PageTranslator::paste(const QByteArray& rtf)
     return result;
 }
 
-PasteResult PageTranslator::paste(const platform::ClipboardRichText& text)
+PasteResult PageTranslator::pasteClipboard(const platform::ClipboardRichText& text)
 {
     PasteResult result = paste(text.rtf);
     result.truncated = result.truncated || text.cut;

@@ -77,7 +77,7 @@ public:
     PasteResult paste(const QByteArray& rtf);
     // The same from what the clipboard gives a paste; text the clipboard
     // left out of it counts as cut.
-    PasteResult paste(const platform::ClipboardRichText& text);
+    PasteResult pasteClipboard(const platform::ClipboardRichText& text);
 
     bool start();
     bool forward();

@@ -188,8 +188,8 @@ void TranslatorTab::paste()
     if (!m_translator || m_pasting)
         return;
     m_pasting = true;
-    const PasteResult result =
-        m_translator->paste(m_clipboard ? m_clipboard->richText(TilePage::kMaxTiles) : platform::ClipboardRichText());
+    const PasteResult result = m_translator->pasteClipboard(m_clipboard ? m_clipboard->richText(TilePage::kMaxTiles)
+                                                                        : platform::ClipboardRichText());
     m_pasting = false;
     if (result.truncated)
         emit message(PageTranslator::cutMessage());

@@ -332,7 +332,7 @@ void frmkina::CmdBuild_Click()
     setWindowTitle(caption());
     platform::Clipboard* clipboard = context().clipboard;
     const PasteResult pasted =
-        t->paste(clipboard ? clipboard->richText(TilePage::kMaxTiles) : platform::ClipboardRichText());
+        t->pasteClipboard(clipboard ? clipboard->richText(TilePage::kMaxTiles) : platform::ClipboardRichText());
     // Told on the caption: a box would stop every copy that is read aloud.
     if (pasted.truncated)
         setWindowTitle(caption() + QStringLiteral(" - ") + PageTranslator::cutMessage());
