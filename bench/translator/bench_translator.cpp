@@ -264,9 +264,10 @@ void PasteToFirstPaintedPage(benchmark::State& state)
     if (!ready(state))
         return;
     QuietVoice voice;
-    auto backend = std::make_unique<testsupport::FakeClipboardBackend>();
+    auto* backend = new testsupport::FakeClipboardBackend;
+    platform::Clipboard watcher{std::unique_ptr<platform::ClipboardBackend>(backend)};
     backend->copy(data().text.left(TilePage::kMaxTiles));
-    TranslatorTab tab(std::move(backend));
+    TranslatorTab tab(&watcher);
     tab.resize(715, 520);
     tab.attach(voice, data().words.get(), data().characters.get(), nullptr);
     tab.show();

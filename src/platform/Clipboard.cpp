@@ -32,24 +32,34 @@ Clipboard::Clipboard(std::unique_ptr<ClipboardBackend> backend, QObject* parent)
     : QObject(parent)
     , m_backend(std::move(backend))
 {
-    connect(m_backend.get(), &ClipboardBackend::changed, this, [this] {
-        read();
-        if (!m_current)
-            return;
-        const std::vector<QPointer<ClipboardConsumer>> consumers = m_consumers;
-        for (const auto& consumer : consumers) {
-            if (consumer)
-                consumer->offer(*m_current);
-        }
-    });
     // What is there at start is no new text; a consumer switched on gets it.
-    read();
+    connect(m_backend.get(), &ClipboardBackend::changed, this, &Clipboard::changed);
 }
 
 Clipboard::~Clipboard() = default;
 
-void Clipboard::read()
+void Clipboard::changed()
 {
+    m_unread = true;
+    m_current.reset();
+    m_secret = false;
+    // Nobody listening: the text is not even looked at.
+    const std::vector<QPointer<ClipboardConsumer>> consumers = m_consumers;
+    if (std::none_of(consumers.begin(), consumers.end(), [](const auto& c) { return c && c->isEnabled(); }))
+        return;
+    if (!current())
+        return;
+    for (const auto& consumer : consumers) {
+        if (consumer)
+            consumer->offer(*m_current);
+    }
+}
+
+void Clipboard::readIfChanged() const
+{
+    if (!m_unread)
+        return;
+    m_unread = false;
     m_current.reset();
     m_secret = false;
     const QMimeData* data = m_backend->mimeData();
@@ -59,24 +69,46 @@ void Clipboard::read()
         m_secret = true;
         return;
     }
-    const QString text = data->text();
-    if (text.isEmpty())
-        return;
-    QByteArray rtf = offeredRtf(*data);
-    if (rtf.isEmpty())
-        rtf = bareRtfOf(text);
-    m_current = ClipboardContent{text, rtf};
+    // Shared with the clipboard's own copy, not copied.
+    QString text = data->text();
+    if (!text.isEmpty())
+        m_current = ClipboardContent{std::move(text)};
+}
+
+const std::optional<ClipboardContent>& Clipboard::current() const
+{
+    readIfChanged();
+    return m_current;
+}
+
+bool Clipboard::holdsSecret() const
+{
+    readIfChanged();
+    return m_secret;
+}
+
+ClipboardRichText Clipboard::richText(int limit) const
+{
+    const QMimeData* data = current() ? m_backend->mimeData() : nullptr;
+    if (!data)
+        return {};
+    if (QByteArray offered = offeredRtf(*data); !offered.isEmpty())
+        return {std::move(offered), false};
+    const QString& text = m_current->text;
+    return {bareRtfOf(QStringView(text).left(std::max(0, limit))), text.size() > limit};
 }
 
 bool Clipboard::empty()
 {
     // Asked again: a secret may have come since the last change was handled.
     if (const QMimeData* data = m_backend->mimeData(); data && isSecret(*data)) {
+        m_unread = false;
         m_current.reset();
         m_secret = true;
         return false;
     }
     m_backend->clear();
+    m_unread = true;
     m_current.reset();
     m_secret = false;
     return true;

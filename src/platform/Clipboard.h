@@ -10,10 +10,11 @@
 
 // The program's one clipboard watcher. Each new text on the clipboard is
 // handed to every consumer that is switched on; a consumer switched on later
-// (or whose window comes back) gets the text still on the clipboard. Where
-// the clipboard offers no rich text, the watcher offers one made from its
-// plain text. A text a password manager marks secret is handed to nobody and
-// the watcher never empties it.
+// (or whose window comes back) gets the text still on the clipboard. With
+// every consumer off a change costs nothing: the clipboard is read only when
+// someone asks. Rich text is read (or, where the clipboard offers none, made
+// from the plain text) only when a paste asks for it. A text a password
+// manager marks secret is handed to nobody and the watcher never empties it.
 namespace platform {
 
 class ClipboardBackend;
@@ -27,8 +28,11 @@ public:
 
     // The text on the clipboard now; nothing when it is empty, holds no
     // text, or holds a secret.
-    const std::optional<ClipboardContent>& current() const { return m_current; }
-    bool holdsSecret() const { return m_secret; }
+    const std::optional<ClipboardContent>& current() const;
+    bool holdsSecret() const;
+    // The rich text of the text on the clipboard now, for a paste of at most
+    // `limit` characters; nothing when current() has no text.
+    ClipboardRichText richText(int limit) const;
 
     // Empties the clipboard; refused (false) while it holds a secret.
     bool empty();
@@ -41,12 +45,15 @@ private:
     friend class ClipboardConsumer;
     void attach(ClipboardConsumer* consumer);
     void detach(ClipboardConsumer* consumer);
-    void read();
+    void changed();
+    // Reads the clipboard once after each change, when someone asks.
+    void readIfChanged() const;
 
     std::unique_ptr<ClipboardBackend> m_backend;
     std::vector<QPointer<ClipboardConsumer>> m_consumers;
-    std::optional<ClipboardContent> m_current;
-    bool m_secret = false;
+    mutable bool m_unread = true;
+    mutable std::optional<ClipboardContent> m_current;
+    mutable bool m_secret = false;
 };
 
 } // namespace platform

@@ -2,7 +2,7 @@
 
 namespace platform {
 
-QByteArray bareRtfOf(const QString& text)
+QByteArray bareRtfOf(QStringView text)
 {
     QByteArray rtf("{\\rtf1\\ansi\\uc2");
     rtf.reserve(rtf.size() + text.size() * 16 + 1);

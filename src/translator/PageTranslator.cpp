@@ -5,6 +5,7 @@
 #include "dictionary/DictionaryFiles.h"
 #include "dictionary/StudyList.h"
 #include "platform/SpeechEngine.h"
+#include "translator/LazyWordIndex.h"
 #include "translator/PasteParser.h"
 
 #include <QHash>
@@ -26,6 +27,7 @@ PageTranslator::PageTranslator(TranslatorVariant variant, platform::SpeechEngine
     , m_voice(voice)
     , m_data(data)
     , m_lookup(data.index, data.words, data.characters)
+    , m_lookupReady(data.index || !data.lazyIndex)
     , m_wait(voice)
     , m_listTable(dictionary::defaultListTable())
 {
@@ -97,12 +99,29 @@ PasteResult PageTranslator::paste(const QByteArray& rtf)
     return result;
 }
 
+PasteResult PageTranslator::pasteClipboard(const platform::ClipboardRichText& text)
+{
+    PasteResult result = paste(text.rtf);
+    result.truncated = result.truncated || text.cut;
+    return result;
+}
+
 // ---- Flows -----------------------------------------------------------------
+
+const WordLookup& PageTranslator::lookup()
+{
+    if (!m_lookupReady) {
+        m_lookupReady = true;
+        m_lookup = WordLookup(m_data.lazyIndex->get(), m_data.words, m_data.characters);
+    }
+    return m_lookup;
+}
 
 bool PageTranslator::begin(Flow flow)
 {
     if (isBusy())
         return false;
+    lookup();
     m_flow = flow;
     emit busyChanged(true);
     return true;
@@ -320,6 +339,7 @@ bool PageTranslator::clickTile(int index)
 {
     if (isBusy() || index < 0 || index > m_page.size())
         return false;
+    lookup();
     // A second click on the same tile (other than the first) speaks again
     // whatever is marked, without looking anything up.
     if (index != m_lastClickedTile || index == 0) {
@@ -424,7 +444,7 @@ void PageTranslator::setSpeaking(bool speaking)
 
 void PageTranslator::onWord(int stream, int position)
 {
-    if (!m_speakAllMode || stream < m_speakAllStream || !m_page.tile(position))
+    if (!marksWordsOf(stream) || !m_page.tile(position))
         return;
     // Only the word's first tile; earlier marks stay, so they add up along the page.
     m_page.setMark(position, TileMark::Marked);

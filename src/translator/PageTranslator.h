@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ClipboardContent.h"
 #include "translator/SpeechWait.h"
 #include "translator/TilePage.h"
 #include "translator/TranslatorVariant.h"
@@ -28,6 +29,7 @@ class SpeechEngine;
 // and returns false) until busyChanged(false).
 namespace translator {
 
+class LazyWordIndex;
 class WordIndex;
 
 // The databases a page translator reads and writes; any may be missing, and
@@ -37,6 +39,8 @@ struct TranslatorData {
     const platform::Database* words = nullptr;
     const platform::Database* characters = nullptr;
     const platform::Database* lists = nullptr;
+    // Where no index is given: the one made the first time a step looks up.
+    LazyWordIndex* lazyIndex = nullptr;
 };
 
 struct PasteResult {
@@ -63,6 +67,7 @@ public:
 
     // "Simplified characters": the set word keys are made in.
     void setSimplified(bool simplified) { m_simplified = simplified; }
+    bool simplified() const { return m_simplified; }
     void setSpeakFlags(int flags) { m_speakFlags = flags; }
     int speakFlags() const { return m_speakFlags; }
     void setListTable(const QString& table) { m_listTable = table; }
@@ -71,6 +76,9 @@ public:
 
     // "Paste page": the page made anew from the clipboard's rich text.
     PasteResult paste(const QByteArray& rtf);
+    // The same from what the clipboard gives a paste; text the clipboard
+    // left out of it counts as cut.
+    PasteResult pasteClipboard(const platform::ClipboardRichText& text);
 
     bool start();
     bool forward();
@@ -84,6 +92,9 @@ public:
     bool clickTile(int index);
     // The tab's Speak all button lost the focus.
     void leaveSpeakAllMode() { m_speakAllMode = false; }
+    // Whether a word event of this stream marks a tile (Speak all's speech
+    // while its marking lasts).
+    bool marksWordsOf(int stream) const { return m_speakAllMode && stream >= m_speakAllStream; }
     // "Save": the marked tiles, with the lines shown, to the current study list.
     SaveResult save();
 
@@ -98,6 +109,11 @@ public:
 
     static QString nothingSelectedMessage() { return QStringLiteral("No characters selected, nothing saved"); }
     static QString savedMessage() { return QStringLiteral("Charater/s saved"); }
+    static QString cutMessage()
+    {
+        return QStringLiteral("Only the first %1 characters fit on a page; the rest was left out.")
+            .arg(TilePage::kMaxTiles);
+    }
 
 signals:
     void pageChanged();  // a paste replaced the tiles
@@ -111,6 +127,8 @@ signals:
 private:
     enum class Flow { None, Step, Walk };
 
+    // The look-ups with the word index, made the first time a step needs it.
+    const WordLookup& lookup();
     bool begin(Flow flow);
     void finish();
     // One manual step; true when it waits for the voice.
@@ -144,6 +162,7 @@ private:
     platform::SpeechEngine& m_voice;
     TranslatorData m_data;
     WordLookup m_lookup;
+    bool m_lookupReady = false;
     SpeechWait m_wait;
     TilePage m_page;
 

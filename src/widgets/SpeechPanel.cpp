@@ -191,7 +191,7 @@ void SpeechPanel::setSpokenText(std::function<QString()> source)
     m_spokenText = std::move(source);
 }
 
-void SpeechPanel::setWordMarker(std::function<bool(int, int)> marker)
+void SpeechPanel::setWordMarker(std::function<bool(int, int, int)> marker)
 {
     m_wordMarker = std::move(marker);
 }
@@ -276,6 +276,7 @@ bool SpeechPanel::start(QString* error)
     // 7. The speak flags start as 11 whatever the boxes show; the chat
     //    server also ticks its two boxes.
     m_speakFlags = kStartFlags;
+    emit speakFlagsChanged(m_speakFlags);
     if (!main) {
         m_ui->chkSpFlagAync->setChecked(true);
         m_ui->chkSpFlagPurgeBeforeSpeak->setChecked(true);
@@ -461,6 +462,7 @@ void SpeechPanel::VolumeSldr_Scroll()
 void SpeechPanel::onFlagBox(QCheckBox* box, qint32 bit)
 {
     m_speakFlags = SetFlagBit(box->checkState() == Qt::Unchecked ? 0 : 1, m_speakFlags, bit);
+    emit speakFlagsChanged(m_speakFlags);
 }
 
 QCheckBox* SpeechPanel::optionBox(Option which) const
@@ -543,7 +545,7 @@ void SpeechPanel::Voice_EndStream(int stream)
 void SpeechPanel::Voice_Word(int stream, int position, int length)
 {
     if (m_variant == Variant::MainWindow) {
-        if (m_wordMarker && m_wordMarker(position, length))
+        if (m_wordMarker && m_wordMarker(stream, position, length))
             return;
         setSelection(position, length, true);
     } else {

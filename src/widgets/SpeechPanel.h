@@ -51,9 +51,10 @@ public:
     void setMarkedTextBox(QWidget* box);
     // The text Speak speaks; without it, the marked box's text.
     void setSpokenText(std::function<QString()> source);
-    // Asked first on every spoken word; returns true when it marked the word
-    // itself (the page translator while it speaks all tiles).
-    void setWordMarker(std::function<bool(int position, int length)> marker);
+    // Asked first on every spoken word; true when the word is someone else's
+    // to mark (the page translator's while it speaks all its tiles), and the
+    // box then keeps its selection and the focus stays where it is.
+    void setWordMarker(std::function<bool(int stream, int position, int length)> marker);
 
     // --- Procedures of the window's panel ---
     void AddAudioFormat(const QString& name, int type);
@@ -93,6 +94,8 @@ signals:
     // A stream has ended and the panel has done its part; the main window
     // keeps its results and moves the focus to its English search box.
     void streamEnded();
+    // The speak flags changed (a flag box, or the start's 11).
+    void speakFlagsChanged(qint32 flags);
     // The chat server's voice events, described; nothing relies on them.
     void voiceEventLogged(const QStringList& description);
 
@@ -134,7 +137,7 @@ private:
     bool m_paused = false;
     QPointer<QWidget> m_markedBox;
     std::function<QString()> m_spokenText;
-    std::function<bool(int, int)> m_wordMarker;
+    std::function<bool(int, int, int)> m_wordMarker;
 };
 
 } // namespace widgets

@@ -1,7 +1,8 @@
 // The clipboard watcher: each new text reaches every consumer that is on, a
 // consumer switched on or restored gets the text waiting, a secret is handed
-// to nobody and never emptied, and plain text comes with a rich text made
-// from it that the page translator's paste reads back.
+// to nobody and never emptied, plain text gives a paste a rich text made from
+// it that the page translator's paste reads back, and a huge copy costs
+// nothing until a paste asks, and then no more than a page.
 #include "platform/Clipboard.h"
 #include "platform/ClipboardConsumer.h"
 #include "platform/QtClipboardBackend.h"
@@ -13,6 +14,7 @@
 #include <QSignalSpy>
 #include <QTextDocument>
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 using platform::Clipboard;
 using platform::ClipboardConsumer;
@@ -44,6 +46,15 @@ bool waitFor(QSignalSpy& spy, int count)
     while (spy.count() < count && spy.wait(2000)) {}
     return spy.count() >= count;
 }
+
+// Bytes the program's heap holds now, small blocks and mapped ones alike.
+qint64 heapInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return qint64(info.uordblks) + qint64(info.hblkhd);
+}
+
+constexpr int kPage = 32767; // the tiles a page holds
 
 struct Watcher {
     Watcher()
@@ -174,7 +185,7 @@ TEST(Clipboard, PlainTextComesWithARichTextMadeFromIt)
         SCOPED_TRACE(text.toStdString());
         w.backend->copy(text);
         ASSERT_TRUE(w.clipboard.current());
-        const QByteArray rtf = w.clipboard.current()->rtf;
+        const QByteArray rtf = w.clipboard.richText(kPage).rtf;
         EXPECT_EQ(rtf, platform::bareRtfOf(text));
         EXPECT_EQ(pastedText(rtf), text);
         EXPECT_TRUE(rtf.startsWith("{\\rtf1"));
@@ -188,7 +199,44 @@ TEST(Clipboard, PlainTextComesWithARichTextMadeFromIt)
     // Rich text the source program offered is handed on as it came.
     const QByteArray offered = "{\\rtf1\\ansi plain\\fs24\\plain\\fs24\\u20013 ?}";
     w.backend->copy("中", {{"text/rtf", offered}});
-    EXPECT_EQ(w.clipboard.current()->rtf, offered);
+    EXPECT_EQ(w.clipboard.richText(kPage).rtf, offered);
+    EXPECT_FALSE(w.clipboard.richText(kPage).cut);
+
+    // Nothing to paste: no rich text at all.
+    w.backend->copy(QString(), {{"image/png", "\x89PNG"}});
+    EXPECT_TRUE(w.clipboard.richText(kPage).rtf.isEmpty());
+}
+
+TEST(Clipboard, AHugeCopyCostsNothingUntilAPasteAsksAndThenNoMoreThanAPage)
+{
+    Watcher w;
+    ClipboardConsumer lookup(w.clipboard, 50ms);
+    ClipboardConsumer translator(w.clipboard, 200ms);
+    const QString huge(20'000'000, QChar(u'中'));
+    const QString hugeToo = huge + "!";
+    constexpr qint64 kSmall = 1 << 20;
+
+    // Every consumer off: another program's copy is not even read.
+    const qint64 before = heapInUse();
+    w.backend->copy(huge);
+    EXPECT_LT(heapInUse() - before, kSmall);
+
+    // Switched on, a consumer is handed the text, still with no rich text made.
+    lookup.setEnabled(true);
+    translator.setEnabled(true);
+    EXPECT_TRUE(lookup.hasWaiting());
+    EXPECT_TRUE(translator.hasWaiting());
+    w.backend->copy(hugeToo);
+    EXPECT_LT(heapInUse() - before, 2 * kSmall);
+
+    // A paste asks: one page of it, and word that the rest was left out.
+    const platform::ClipboardRichText rich = w.clipboard.richText(kPage);
+    EXPECT_TRUE(rich.cut);
+    EXPECT_EQ(pastedText(rich.rtf), huge.left(kPage));
+    EXPECT_LT(rich.rtf.size(), 20 * kPage);
+    // A text that fits is whole, and not cut.
+    w.backend->copy(huge.left(kPage));
+    EXPECT_FALSE(w.clipboard.richText(kPage).cut);
 }
 
 TEST(Clipboard, ATickWhileTheConsumerIsBusyStartsNothing)
@@ -230,7 +278,7 @@ TEST(Clipboard, TheDesktopClipboardThroughQt)
     ASSERT_TRUE(arrived.wait(2000));
     const auto content = arrived.takeFirst().at(0).value<ClipboardContent>();
     EXPECT_EQ(content.text, "水果");
-    EXPECT_EQ(pastedText(content.rtf), "水果");
+    EXPECT_EQ(pastedText(clipboard.richText(kPage).rtf), "水果");
     EXPECT_TRUE(consumer.emptyClipboard());
     EXPECT_TRUE(QGuiApplication::clipboard()->text().isEmpty());
 

@@ -55,7 +55,7 @@ public:
     using platform::Window::Window;
     const platform::Database* wordDictionary() const override { return words; }
     const platform::Database* characterDatabase() const override { return characters; }
-    bool simplifiedCharacters() const override { return true; }
+    bool simplifiedCharacters() const override { return simplified; }
     int speechRate() const override { return rate; }
     void selectVoice(const QString& description) override
     {
@@ -67,6 +67,7 @@ public:
 
     const platform::Database* words = nullptr;
     const platform::Database* characters = nullptr;
+    bool simplified = true; // "Simplified characters"
     int rate = 0;
     QStringList voiceList;
     int selectedVoice = -1;

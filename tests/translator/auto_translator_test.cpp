@@ -354,4 +354,44 @@ TEST(AutoTranslatorTest, TheStripShowsOneRowAndItsBarFromTheThirdRowOn)
     }
 }
 
+// A click reads in the character set chosen now, whatever it was at the paste.
+TEST(AutoTranslatorTest, ATileClickLooksUpInTheCharacterSetChosenNow)
+{
+    Fixture f;
+    frmkina& w = f.window();
+    w.show();
+    w.setClipboardPoll(false);
+    f.backend->copy(QStringLiteral("中国"));
+    QTest::mouseClick(caption(w, "CmdBuild"), Qt::LeftButton);
+    ASSERT_EQ(w.translator()->page().size(), 2);
+
+    // The page was pasted in the simplified set; the user then chooses the
+    // traditional one, and back. The word is found from either set (the
+    // dictionary holds 中國, found under both keys).
+    for (const bool simplified : {false, true}) {
+        f.main->simplified = simplified;
+        QTest::mouseClick(page(w), Qt::LeftButton, {}, page(w)->tileRect(0).center());
+        EXPECT_EQ(w.translator()->simplified(), simplified);
+        EXPECT_EQ(line(w, "Txtpinyin")->text(), "Zhong1 guo2");
+    }
+}
+
+// A text longer than a page fills the page and says, on the caption, that
+// the rest was left out; a text that fits says nothing.
+TEST(AutoTranslatorTest, APageCutAtTheTileLimitSaysSo)
+{
+    Fixture f;
+    frmkina& w = f.window();
+    w.show();
+    w.setClipboardPoll(false);
+    const int limit = translator::TilePage::kMaxTiles;
+    for (const int length : {limit + 1, limit}) {
+        SCOPED_TRACE(length);
+        f.backend->copy(QString(length, QChar(u'中')));
+        QTest::mouseClick(caption(w, "CmdBuild"), Qt::LeftButton);
+        EXPECT_EQ(w.translator()->page().size(), limit);
+        EXPECT_EQ(w.windowTitle().contains(QString::number(limit)), length > limit) << w.windowTitle().toStdString();
+    }
+}
+
 } // namespace

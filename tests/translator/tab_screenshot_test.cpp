@@ -2,6 +2,7 @@
 // as a picture for a person to look at, with a check that the marked word is
 // drawn red among the page's other tiles.
 #include "TranslatorFixture.h"
+#include "platform/Clipboard.h"
 #include "support/Controls.h"
 #include "support/FakeClipboardBackend.h"
 #include "support/FakeSpeechEngine.h"
@@ -18,9 +19,9 @@ TEST(TranslatorTabScreenshotTest, APageBeingRead)
 {
     translatorfixture::Files files;
     testsupport::FakeSpeechEngine voice;
-    auto backend = std::make_unique<testsupport::FakeClipboardBackend>();
-    testsupport::FakeClipboardBackend* clipboard = backend.get();
-    translator::TranslatorTab tab(std::move(backend));
+    auto* clipboard = new testsupport::FakeClipboardBackend;
+    platform::Clipboard watcher{std::unique_ptr<platform::ClipboardBackend>(clipboard)};
+    translator::TranslatorTab tab(&watcher);
     tab.resize(715, 540);
     tab.attach(voice, files.words.get(), files.characters.get(), files.lists.get());
     tab.setColors(QColor(0, 0, 128), QColor(255, 255, 0));

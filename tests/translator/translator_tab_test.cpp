@@ -2,6 +2,7 @@
 // own: copy, paste, read word by word, click a tile, save, and a page of the
 // largest size scrolled to its last row.
 #include "TranslatorFixture.h"
+#include "platform/Clipboard.h"
 #include "support/Controls.h"
 #include "support/FakeClipboardBackend.h"
 #include "support/FakeSpeechEngine.h"
@@ -24,9 +25,7 @@ class TranslatorTabTest : public ::testing::Test {
 protected:
     TranslatorTabTest()
     {
-        auto backend = std::make_unique<testsupport::FakeClipboardBackend>();
-        m_clipboard = backend.get();
-        m_tab = std::make_unique<translator::TranslatorTab>(std::move(backend));
+        m_tab = std::make_unique<translator::TranslatorTab>(&m_watcher);
         m_tab->resize(760, 520);
         m_tab->attach(m_voice, m_files.words.get(), m_files.characters.get(), m_files.lists.get());
         m_tab->show();
@@ -47,7 +46,8 @@ protected:
 
     translatorfixture::Files m_files;
     testsupport::FakeSpeechEngine m_voice;
-    testsupport::FakeClipboardBackend* m_clipboard = nullptr;
+    testsupport::FakeClipboardBackend* m_clipboard = new testsupport::FakeClipboardBackend;
+    platform::Clipboard m_watcher{std::unique_ptr<platform::ClipboardBackend>(m_clipboard)};
     std::unique_ptr<translator::TranslatorTab> m_tab;
 };
 
@@ -122,8 +122,12 @@ TEST_F(TranslatorTabTest, AFullPageScrollsToItsLastRow)
     while (text.size() < translator::TilePage::kMaxTiles + 100)
         text += QStringLiteral("中文大人好");
     m_clipboard->copy(text);
+    QSignalSpy messages(m_tab.get(), &translator::TranslatorTab::message);
     control("CmdBuild")->click();
     ASSERT_EQ(page().size(), translator::TilePage::kMaxTiles);
+    // The user is told the page was cut.
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.at(0).at(0).toString().contains(QString::number(translator::TilePage::kMaxTiles)));
 
     ASSERT_TRUE(bar()->isVisible());
     // Far past what a 16-bit range reaches.

@@ -366,14 +366,14 @@ private slots:
         QCOMPARE(w.textBox->textCursor().selectedText(), QStringLiteral("中国"));
         QVERIFY(w.textBox->hasFocus());
 
-        // While the page translator speaks all tiles, it marks the word itself.
-        QList<QPair<int, int>> marked;
-        w.panel->setWordMarker([&](int position, int length) {
-            marked.append({position, length});
+        // While the page translator speaks all tiles, the word is its to mark.
+        QList<QList<int>> marked;
+        w.panel->setWordMarker([&](int stream, int position, int length) {
+            marked.append({stream, position, length});
             return true;
         });
         emit w.engine->word(1, 5, 1);
-        QCOMPARE(marked, (QList<QPair<int, int>>{{5, 1}}));
+        QCOMPARE(marked, (QList<QList<int>>{{1, 5, 1}}));
         QCOMPARE(w.textBox->textCursor().selectedText(), QStringLiteral("中国"));
 
         // A word past the end of the box selects what there is.

@@ -5,7 +5,6 @@
 #include "dictionary/ui/RadicalsTab.h"
 #include "input/CharacterIndex.h"
 #include "platform/Database.h"
-#include "platform/QtClipboardBackend.h"
 #include "platform/ui/AppContext.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/TrayIcon.h"
@@ -55,9 +54,10 @@ omvandling::omvandling(platform::AppContext& context) : platform::Window(context
     m_dictionaryTab = new dictionary::DictionaryTab;
     m_autoLookupTab = new dictionary::AutoLookupTab;
     m_autoLookupTab->setClipboard(context.clipboard);
-    m_translatorTab = new translator::TranslatorTab(std::make_unique<platform::QtClipboardBackend>());
-    // The window's resize lays out the tile area.
+    m_translatorTab = new translator::TranslatorTab(context.clipboard);
+    // The window's resize lays out the tile area, and so does every paste.
     m_translatorTab->setAreaPlacedByHost(true);
+    connect(m_translatorTab, &translator::TranslatorTab::tileAreaChanged, this, &omvandling::layOutTileArea);
     m_radicalsTab = new dictionary::RadicalsTab;
     m_chineseEditorTab = new ChineseEditorTab(input::characterIndex());
     // Ctrl+Space hides the window only where the tray icon can bring it back.
@@ -148,6 +148,14 @@ void omvandling::connectDictionaryTab()
     SettingsTab* settings = m_settingsTab;
     widgets::SpeechPanel* panel = &settings->voicePanel();
     m_dictionaryTab->attachVoice(*panel);
+    // The translator speaks with the panel's voice and flags; while it speaks
+    // all its tiles, their words are its to mark, and the result box keeps
+    // its selection and leaves the focus alone.
+    connect(panel, &widgets::SpeechPanel::speakFlagsChanged, m_translatorTab,
+            &translator::TranslatorTab::setSpeakFlags);
+    panel->setWordMarker([tab = m_translatorTab](int stream, int, int) {
+        return tab->translator() && tab->translator()->marksWordsOf(stream);
+    });
 
     dictionary::DictionaryTab::Hooks hooks;
     hooks.options = [settings] { return settings->searchOptions(); };

@@ -5,8 +5,10 @@
 #include "translator/TileLayout.h"
 #include "translator/ui/TilePageView.h"
 
+#include <QEvent>
 #include <QFrame>
 #include <QScrollBar>
+#include <QWheelEvent>
 #include <algorithm>
 
 namespace translator {
@@ -18,10 +20,34 @@ qint64 twipsOf(const QWidget* widget, int pixels)
     return qRound64(platform::Twips::fromPixels(pixels, widget->logicalDpiY()));
 }
 
+// Hands the wheel turned over the frame (or the page in it) to the bar.
+class WheelToBar : public QObject {
+public:
+    WheelToBar(QScrollBar* bar, QFrame* frame) : QObject(frame), m_bar(bar) { frame->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Wheel || !m_bar->isVisible())
+            return QObject::eventFilter(watched, event);
+        // The bar's value is the page's Top: turning the wheel towards the
+        // user moves the page up, a small step (a fifth of the frame) a notch.
+        auto* wheel = static_cast<QWheelEvent*>(event);
+        const int notches = wheel->angleDelta().y() / 120;
+        m_bar->setValue(m_bar->value() + notches * m_bar->singleStep());
+        wheel->accept();
+        return true;
+    }
+
+private:
+    QScrollBar* m_bar;
+};
+
 } // namespace
 
 void followScrollBar(QScrollBar* bar, QFrame* frame, TilePageView* page)
 {
+    new WheelToBar(bar, frame);
     QObject::connect(bar, &QScrollBar::valueChanged, page, [frame, page](int value) {
         page->move(page->x(), frame->frameWidth() + platform::twipsToPixels(page, value));
     });

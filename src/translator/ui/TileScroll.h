@@ -10,7 +10,8 @@ namespace translator {
 
 class TilePageView;
 
-// Moves the page whenever the bar's value changes.
+// Moves the page whenever the bar's value changes; the wheel turned over
+// the frame moves the bar while it shows.
 void followScrollBar(QScrollBar* bar, QFrame* frame, TilePageView* page);
 // The bar's range from the heights of the frame and of the page, kept in
 // 32-bit numbers so every row of a long page is reached. True when the page

@@ -1,10 +1,9 @@
 #include "translator/ui/TranslatorTab.h"
 
 #include "platform/Clipboard.h"
-#include "platform/ClipboardBackend.h"
 #include "platform/Database.h"
 #include "platform/ui/TwipsLayout.h"
-#include "translator/WordIndex.h"
+#include "translator/LazyWordIndex.h"
 #include "translator/ui/PageLines.h"
 #include "translator/ui/TilePageView.h"
 #include "translator/ui/TileScroll.h"
@@ -32,10 +31,10 @@ QPushButton* button(const QString& caption, const char* name, QWidget* parent)
 
 } // namespace
 
-TranslatorTab::TranslatorTab(std::unique_ptr<platform::ClipboardBackend> clipboard, QWidget* parent)
+TranslatorTab::TranslatorTab(platform::Clipboard* clipboard, QWidget* parent)
     : QWidget(parent)
     , m_ui(std::make_unique<Controls>())
-    , m_clipboard(std::make_unique<platform::Clipboard>(std::move(clipboard)))
+    , m_clipboard(clipboard)
 {
     setObjectName(QStringLiteral("translatorTab"));
     m_ui->OuterPict = new QFrame(this);
@@ -132,16 +131,19 @@ void TranslatorTab::attach(platform::SpeechEngine& voice, const platform::Databa
 {
     m_ui->innerpict->setPage(nullptr);
     m_translator.reset();
-    m_index = std::make_unique<WordIndex>(words ? WordIndex::build(*words, characters) : WordIndex());
+    m_index = std::make_unique<LazyWordIndex>(words, characters);
     m_translator = std::make_unique<PageTranslator>(TranslatorVariant::translatorTab(), voice,
-                                                    TranslatorData{m_index.get(), words, characters, lists});
+                                                    TranslatorData{nullptr, words, characters, lists, m_index.get()});
     m_translator->setSimplified(m_simplified);
+    m_translator->setSpeakFlags(m_speakFlags);
     m_translator->setListTable(m_listTable);
     PageTranslator* t = m_translator.get();
     m_ui->innerpict->setPage(&t->page());
     connect(t, &PageTranslator::pageChanged, this, [this] {
         m_ui->innerpict->pageChanged();
         SetTileScrollRange();
+        if (m_areaPlacedByHost)
+            emit tileAreaChanged();
     });
     connect(t, &PageTranslator::marksChanged, m_ui->innerpict, &TilePageView::marksChanged);
     connect(t, &PageTranslator::linesChanged, this, &TranslatorTab::showLines);
@@ -154,6 +156,13 @@ void TranslatorTab::setSimplified(bool simplified)
     m_simplified = simplified;
     if (m_translator)
         m_translator->setSimplified(simplified);
+}
+
+void TranslatorTab::setSpeakFlags(int flags)
+{
+    m_speakFlags = flags;
+    if (m_translator)
+        m_translator->setSpeakFlags(flags);
 }
 
 void TranslatorTab::setListTable(const QString& table)
@@ -179,9 +188,11 @@ void TranslatorTab::paste()
     if (!m_translator || m_pasting)
         return;
     m_pasting = true;
-    const auto& content = m_clipboard->current();
-    m_translator->paste(content ? content->rtf : QByteArray());
+    const PasteResult result = m_translator->pasteClipboard(m_clipboard ? m_clipboard->richText(TilePage::kMaxTiles)
+                                                                        : platform::ClipboardRichText());
     m_pasting = false;
+    if (result.truncated)
+        emit message(PageTranslator::cutMessage());
 }
 
 void TranslatorTab::showLines()

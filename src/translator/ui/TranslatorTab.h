@@ -9,7 +9,6 @@
 
 namespace platform {
 class Clipboard;
-class ClipboardBackend;
 class Database;
 class SpeechEngine;
 } // namespace platform
@@ -21,21 +20,26 @@ class SpeechEngine;
 // controls stand under the frame wherever it is put.
 namespace translator {
 
-class WordIndex;
+class LazyWordIndex;
 
 class TranslatorTab : public QWidget {
     Q_OBJECT
 public:
-    explicit TranslatorTab(std::unique_ptr<platform::ClipboardBackend> clipboard, QWidget* parent = nullptr);
+    // "Paste page" reads the program's clipboard watcher; without one it
+    // pastes an empty page.
+    explicit TranslatorTab(platform::Clipboard* clipboard, QWidget* parent = nullptr);
     ~TranslatorTab() override;
 
     // The voice and the databases the readings use; until then the buttons
-    // do nothing. The word finder's index is built here from `words`.
+    // do nothing. The word finder's index is made from `words` when the
+    // first step needs it.
     void attach(platform::SpeechEngine& voice, const platform::Database* words, const platform::Database* characters,
                 const platform::Database* lists);
     PageTranslator* translator() const { return m_translator.get(); }
 
     void setSimplified(bool simplified);
+    // The voice's speak flags, as the speech panel's boxes set them.
+    void setSpeakFlags(int flags);
     void setListTable(const QString& table);
     // The "Settings" tab's colours and Chinese font.
     void setColors(const QColor& back, const QColor& fore);
@@ -60,8 +64,11 @@ public:
     void SetTileScrollRange();
 
 signals:
-    // What "Save" says, for the host to show.
+    // What "Save" says, and that a paste was cut, for the host to show.
     void message(const QString& text);
+    // A paste changed the page's height: a host that places the tile area
+    // lays it out again, so the bar shows when the page outgrows the frame.
+    void tileAreaChanged();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -77,10 +84,11 @@ private:
     void scrollToTile(int index);
 
     std::unique_ptr<Controls> m_ui;
-    std::unique_ptr<platform::Clipboard> m_clipboard;
-    std::unique_ptr<WordIndex> m_index;
+    platform::Clipboard* m_clipboard;
+    std::unique_ptr<LazyWordIndex> m_index;
     std::unique_ptr<PageTranslator> m_translator;
     bool m_simplified = true;
+    int m_speakFlags = PageTranslator::kDefaultSpeakFlags;
     QString m_listTable = QStringLiteral("List1");
     bool m_areaPlacedByHost = false;
     QWidget* m_controls = nullptr;

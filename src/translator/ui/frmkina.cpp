@@ -9,9 +9,9 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/TwipsLayout.h"
 #include "platform/ui/WindowRegistry.h"
+#include "translator/LazyWordIndex.h"
 #include "translator/PageTranslator.h"
 #include "translator/TileLayout.h"
-#include "translator/WordIndex.h"
 #include "translator/ui/PageLines.h"
 #include "translator/ui/TilePageView.h"
 #include "translator/ui/TileScroll.h"
@@ -143,8 +143,11 @@ frmkina::frmkina(platform::AppContext& context)
         label->installEventFilter(this);
 
     connect(m_ui->innerpict, &TilePageView::tileClicked, this, [this](int index) {
-        if (m_translator)
+        // The click looks up in the character set chosen now, not at the paste.
+        if (m_translator) {
+            m_translator->setSimplified(simplified());
             m_translator->clickTile(index);
+        }
     });
 }
 
@@ -251,18 +254,19 @@ PageTranslator* frmkina::ensureTranslator()
     // replaced) its dictionaries since.
     const bool stale = words != m_words || characters != m_characters;
     if (m_translator && (!stale || m_translator->isBusy())) {
-        m_translator->setSimplified(!main || main->simplifiedCharacters());
+        m_translator->setSimplified(simplified());
         return m_translator.get();
     }
     m_ui->innerpict->setPage(nullptr);
     m_translator.reset();
     m_words = words;
     m_characters = characters;
-    m_index = std::make_unique<WordIndex>(words ? WordIndex::build(*words, characters) : WordIndex());
-    m_translator = std::make_unique<PageTranslator>(TranslatorVariant::autoTranslator(), *m_voice,
-                                                    TranslatorData{m_index.get(), words, characters, Data1.get()});
+    m_index = std::make_unique<LazyWordIndex>(words, characters);
+    m_translator =
+        std::make_unique<PageTranslator>(TranslatorVariant::autoTranslator(), *m_voice,
+                                         TranslatorData{nullptr, words, characters, Data1.get(), m_index.get()});
     m_translator->setListTable(dictionary::defaultListTable());
-    m_translator->setSimplified(!main || main->simplifiedCharacters());
+    m_translator->setSimplified(simplified());
     PageTranslator* t = m_translator.get();
     m_ui->innerpict->setPage(&t->page());
     connect(t, &PageTranslator::pageChanged, this, [this] {
@@ -276,6 +280,12 @@ PageTranslator* frmkina::ensureTranslator()
     connect(t, &PageTranslator::busyChanged, this, &frmkina::updatePoll);
     connect(t, &PageTranslator::speakingChanged, this, [this](bool speaking) { SetSpeakState(speaking, m_paused); });
     return t;
+}
+
+bool frmkina::simplified() const
+{
+    const windows::MainWindowServices* main = mainWindow();
+    return !main || main->simplifiedCharacters();
 }
 
 // --- the clipboard poll ---
@@ -320,11 +330,15 @@ void frmkina::CmdBuild_Click()
     m_pasting = true;
     updatePoll();
     setWindowTitle(caption());
-    const auto* content = context().clipboard ? &context().clipboard->current() : nullptr;
-    t->paste(content && *content ? (*content)->rtf : QByteArray());
+    platform::Clipboard* clipboard = context().clipboard;
+    const PasteResult pasted =
+        t->pasteClipboard(clipboard ? clipboard->richText(TilePage::kMaxTiles) : platform::ClipboardRichText());
+    // Told on the caption: a box would stop every copy that is read aloud.
+    if (pasted.truncated)
+        setWindowTitle(caption() + QStringLiteral(" - ") + PageTranslator::cutMessage());
     // Pasted once: the next copy is the next page. A secret is never emptied.
-    if (context().clipboard)
-        context().clipboard->empty();
+    if (clipboard)
+        clipboard->empty();
     m_pasting = false;
     updatePoll();
 }

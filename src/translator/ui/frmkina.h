@@ -19,8 +19,8 @@ class MainWindowServices;
 
 namespace translator {
 
+class LazyWordIndex;
 class PageTranslator;
-class WordIndex;
 
 // The auto translator (frmkina): a thin always-on-top strip with its own page
 // translator and voice. While its clipboard poll is on and it is shown and
@@ -70,8 +70,11 @@ private:
     windows::MainWindowServices* mainWindow() const;
     bool startVoice(QString* error);
     void startFailure(const QString& description);
-    // The translator over the main window's dictionaries as they are now.
+    // The translator over the main window's dictionaries and character set
+    // as they are now.
     PageTranslator* ensureTranslator();
+    // The main window's "Simplified characters" as it is now.
+    bool simplified() const;
     void Timer1_Timer();
     void captionClicked(QLabel* label);
     void saveEntry();
@@ -86,7 +89,7 @@ private:
     std::unique_ptr<Controls> m_ui;
     std::unique_ptr<platform::Database> Data1; // NOLINT(readability-identifier-naming): the study lists
     std::unique_ptr<platform::SpeechEngine> m_voice;
-    std::unique_ptr<WordIndex> m_index;
+    std::unique_ptr<LazyWordIndex> m_index;
     std::unique_ptr<PageTranslator> m_translator;
     const platform::Database* m_words = nullptr;
     const platform::Database* m_characters = nullptr;
