@@ -432,6 +432,11 @@ void SpeechPanel::VoiceCB_Click()
         m_voice->setVoice(m_ui->VoiceCB->currentIndex());
 }
 
+bool SpeechPanel::hasAudioOutput() const
+{
+    return m_voice && !m_voice->audioOutputs().isEmpty();
+}
+
 void SpeechPanel::AudioOutputCB_Click()
 {
     // With only the "no output" entry there is nothing to set.

@@ -40,6 +40,8 @@ public:
     void release();
 
     platform::SpeechEngine* voice() const { return m_voice.get(); }
+    // Whether the voice has a sound device to speak on.
+    bool hasAudioOutput() const;
     Variant variant() const { return m_variant; }
 
     // --- What the window hands in ---

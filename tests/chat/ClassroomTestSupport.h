@@ -67,6 +67,7 @@ public:
         spoken << word;
         chattest::Probe::instance().poke();
     }
+    bool canSpeak() const override { return speakers; }
     void showMessage(const QString& text) override { messages << text; }
     void teacherNote(const QString& text) override
     {
@@ -79,6 +80,7 @@ public:
         chattest::Probe::instance().poke();
     }
 
+    bool speakers = true;
     QStringList seconds;
     QStringList spoken;
     QStringList messages;

@@ -181,6 +181,23 @@ TEST_F(EngineTest, ASoundQuestionIsSpokenOnlyWithASecondBetweenReadings)
     EXPECT_EQ(m_view.spoken, QStringList(3, "\u4F60\u597D"));
 }
 
+TEST_F(EngineTest, ASoundTestWithoutSpeakersIsRefusedAndATextTestIsNot)
+{
+    m_view.speakers = false;
+    m_engine->settings().sound = true;
+    m_engine->startTest();
+    for (int k = 0; k < m_transport.count; ++k)
+        EXPECT_TRUE(m_transport.take(k).isEmpty()) << k;
+    EXPECT_FALSE(m_engine->isSpeaking());
+    ASSERT_EQ(m_view.messages.size(), 1);
+    EXPECT_TRUE(m_view.messages[0].contains("no audio output")) << m_view.messages[0].toStdString();
+
+    m_engine->settings().sound = false;
+    m_engine->startTest();
+    EXPECT_FALSE(m_transport.take(0).isEmpty());
+    EXPECT_EQ(m_view.messages.size(), 1);
+}
+
 TEST_F(EngineTest, OneAnswerPerStudentPerOpenQuestionAndNoneAfterTheTimeIsUp)
 {
     m_engine->settings().type = QuestionType::Pinyin;

@@ -217,8 +217,10 @@ TEST_F(ClassroomJoined, RegisteredStudentsTakeTestsOfEachKindAndTheRowsAreStored
                     ->toPlainText()
                     .contains("That was all, the test is over!");
             }));
-        // The countdown figure gives way to what the end stored.
-        EXPECT_EQ(control<QLabel>(server(), "Panel5")->text(), "Test over: the results of 3 students were stored");
+        // What the end stored has a place of its own, which the countdown
+        // never takes over.
+        EXPECT_EQ(control<QLabel>(server(), "StatusNote")->text(), "Test over: the results of 3 students were stored");
+        EXPECT_FALSE(control<QLabel>(server(), "Panel5")->text().contains("stored"));
     }
 
     // One row per logged-in student per test; Cy answered nothing and has a

@@ -5,6 +5,8 @@
 
 #include <QFile>
 #include <QGuiApplication>
+#include <QImage>
+#include <QRect>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -75,6 +77,33 @@ TEST(TestReport, LinesFlowOnToFurtherPagesAndAnEmptyReportIsOnePage)
         for (int x = 0; x < page.width() && !inked; ++x)
             inked = page.pixel(x, y) != page.pixel(0, 0);
     EXPECT_TRUE(inked);
+}
+
+// Full pages of long texts, which fill every column to its end.
+TEST(TestReport, NoInkComesNearerThanTenMillimetresToAPageEdge)
+{
+    std::vector<ReportRow> rows = someRows(200);
+    for (ReportRow& r : rows) {
+        r.name = r.nickname = r.test = r.testType = QString(60, u'W');
+        r.id = 1234567;
+    }
+    const TestReport report(rows, QString(200, u'W'));
+    constexpr int kWidth = 794; // 210 mm
+    const double tenMm = kWidth / 210.0 * 10;
+    for (int page : {0, 1, report.pageCount() - 1}) {
+        SCOPED_TRACE(page);
+        const QImage image = report.pageImage(page, kWidth);
+        QRect inked;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixel(x, y) != image.pixel(0, 0))
+                    inked |= QRect(x, y, 1, 1);
+        ASSERT_FALSE(inked.isEmpty());
+        EXPECT_GE(inked.left(), tenMm);
+        EXPECT_GE(inked.top(), tenMm);
+        EXPECT_GE(image.width() - 1 - inked.right(), tenMm);
+        EXPECT_GE(image.height() - 1 - inked.bottom(), tenMm);
+    }
 }
 
 TEST(TestReport, APdfIsWrittenWholeOrNotAtAll)

@@ -6,6 +6,7 @@
 
 #include "chat/classroom/ListStore.h"
 #include "chat/classroom/StudentStore.h"
+#include "chat/classroom/ui/ReportPages.h"
 #include "chat/classroom/ui/rptTest.h"
 
 #include <QComboBox>
@@ -17,7 +18,10 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -285,6 +289,30 @@ TEST_F(RecordsViewerTest, TheSearchBoxesKeepOneValueAndTheReportButtonUsesIt)
     control<QLineEdit>(w, "TxtNick")->setText("x' OR '1'='1");
     control<QPushButton>(w, "Command6")->click();
     EXPECT_TRUE(w.report()->report()->rows().empty());
+}
+
+// A long report is drawn a page at a time as it comes into view: scrolled
+// from its start to its end, only a handful of pages are ever held.
+TEST(ReportWindow, ALongReportHoldsOnlyThePagesInView)
+{
+    std::vector<ReportRow> rows;
+    for (int i = 0; i < 5000; ++i)
+        rows.push_back({"Random", "2024-03-05", QStringLiteral("Student %1").arg(i), "nick", i + 1, "List1", 1, 2});
+    rptTest window(nullptr);
+    window.showReport(TestReport(std::move(rows), "Test: List1"));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    auto* pages = control<ReportPages>(window, "PageImages");
+    const int count = window.report()->pageCount();
+    EXPECT_GT(count, 80);
+    EXPECT_EQ(pages->height(), count * (pages->pageHeight() + ReportPages::kPageGap) - ReportPages::kPageGap);
+    QScrollBar* bar = control<QScrollArea>(window, "Pages")->verticalScrollBar();
+    for (int value = 0; value <= bar->maximum(); value += bar->maximum() / 20) {
+        bar->setValue(value);
+        pages->grab(QRect(0, value, pages->width(), 700)); // what the user sees there
+        EXPECT_LE(pages->cachedPages(), 6);
+    }
+    EXPECT_GT(pages->cachedPages(), 0);
 }
 
 TEST_F(RecordsViewerTest, TheReportIsSavedAsPdfAndPrintedThroughTheDialogs)

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace chattest;
 using chat::classroom::QuestionType;
 using chat::client::AnswerBox;
@@ -45,6 +47,23 @@ protected:
         m_view.panes[0].clear();
     }
 };
+
+// The contrast of the darkest pixel of a box's picture against the colour at
+// its right end, where no text reaches (1 to 21).
+double textContrast(QWidget& box)
+{
+    const QImage image = box.grab().toImage();
+    const auto luminance = [](QColor c) {
+        const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double background = luminance(image.pixelColor(image.width() - 6, image.height() / 2));
+    double text = background;
+    for (int y = 3; y < image.height() - 3; ++y)
+        for (int x = 3; x < image.width() - 6; ++x)
+            text = std::min(text, luminance(image.pixelColor(x, y)));
+    return (background + 0.05) / (text + 0.05);
+}
 
 QLineEdit* boxOf(chat::client::frmMain2& w, AnswerBox box)
 {
@@ -213,6 +232,8 @@ TEST_F(TestTab, RegistrationGivesAnIdThatLogsInLater)
     ASSERT_TRUE(waitUntil([&] { return !createdIdBox(w)->text().isEmpty(); }));
     const QString id = createdIdBox(w)->text();
     EXPECT_EQ(control<QLineEdit>(w, "TxtStudentId")->text(), id);
+    // The new id reads clearly on the box's pale yellow.
+    EXPECT_GE(textContrast(*createdIdBox(w)), 4.5);
     const auto stored = m_classroom->students().findById(id.toLongLong());
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->nickname, "Li");

@@ -7,16 +7,19 @@
 
 #include "chat/client/ClientSettings.h"
 #include "chat/protocol/Builders.h"
+#include "support/GlyphChecks.h"
 #include "widgets/ColorPalette.h"
 #include "widgets/ColorSwatch.h"
 #include "widgets/DrawingPad.h"
 #include "widgets/FontRow.h"
+#include "widgets/ToneVowelFont.h"
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QTest>
 #include <QTextEdit>
 
@@ -371,6 +374,41 @@ TEST_F(ClientWindow, CtrlSpaceHidesTheWindowAndToneDigitsMarkTheVowelAtTheCaret)
     QTest::keyClicks(answer, "a1");
     EXPECT_EQ(answer->text(), utf16(u"m\u0101n"));
     EXPECT_EQ(answer->cursorPosition(), 2);
+}
+
+// Every box and line of the window, with the fonts its load gave them,
+// draws each tone vowel the program writes ("nĭ hăo" in the transcript).
+TEST_F(ClientWindow, EveryPaneAndTranscriptDrawsEveryToneVowel)
+{
+    m_ann.window->onLoad();
+    EXPECT_EQ(testsupport::boxesWithoutGlyphs(*m_ann.window, widgets::toneVowels()).join(u'\n').toStdString(), "");
+}
+
+// At the window's opening size, a long line of candidates in each input box
+// leaves the window's size as it is.
+TEST_F(ClientWindow, ALongCandidateLineNeverWidensTheWindow)
+{
+    auto& w = *m_ann.window;
+    w.onLoad();
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    const QSize opening = w.size();
+    auto* tabs = control<QTabWidget>(w, "SSTab1");
+    const std::pair<const char*, const char*> inputs[] = {
+        {"TextBox2", "Label5"}, {"TextBox6", "Label7"}, {"TextBox1", "Label3"}};
+    for (const auto& [name, line] : inputs) {
+        SCOPED_TRACE(name);
+        auto* box = control<QLineEdit>(w, name);
+        for (int i = 0; i < tabs->count(); ++i)
+            if (tabs->widget(i)->isAncestorOf(box))
+                tabs->setCurrentIndex(i);
+        box->setFocus();
+        QTest::keyClicks(box, "zhong");
+        QCoreApplication::processEvents();
+        EXPECT_GT(control<QLabel>(w, line)->text().size(), 40);
+        EXPECT_EQ(w.size(), opening);
+        box->clear();
+    }
 }
 
 TEST_F(ClientWindow, HelpOpensTheServerHelpText)

@@ -6,13 +6,18 @@
 #include "PadTestSupport.h"
 #include "ServerWindowSupport.h"
 
+#include "chat/classroom/Classroom.h"
+#include "chat/classroom/TestPanel.h"
 #include "chat/server/ServerSettings.h"
 #include "support/CaptionChecks.h"
+#include "support/GlyphChecks.h"
+#include "support/WindowShots.h"
 #include "widgets/ColorPalette.h"
 #include "widgets/ColorSwatch.h"
 #include "widgets/DrawingPad.h"
 #include "widgets/FontRow.h"
 #include "widgets/SpeechPanel.h"
+#include "widgets/ToneVowelFont.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -195,11 +200,11 @@ TEST(ServerWindowLoad, AFullClassTurnsTheNextStudentAwayAndTheStatusBarSaysSo)
     QObject::connect(&w.server(), &chat::server::ChatServer::classFull, [] { Probe::instance().poke(); });
     ScriptedStudent ann(t.port(), QStringLiteral("Ann"));
     ASSERT_TRUE(waitUntil([&] { return control<QListWidget>(w, "lstUsers")->count() == 2; }));
-    EXPECT_FALSE(control<QLabel>(w, "Panel5")->text().contains("full"));
+    EXPECT_FALSE(control<QLabel>(w, "StatusNote")->text().contains("full"));
 
     Client late(t.port());
-    ASSERT_TRUE(waitUntil([&] { return control<QLabel>(w, "Panel5")->text().contains("The class is full"); }));
-    EXPECT_TRUE(control<QLabel>(w, "Panel5")->text().contains("127.0.0.1"));
+    ASSERT_TRUE(waitUntil([&] { return control<QLabel>(w, "StatusNote")->text().contains("The class is full"); }));
+    EXPECT_TRUE(control<QLabel>(w, "StatusNote")->text().contains("127.0.0.1"));
     EXPECT_TRUE(waitUntil([&] { return late.socket.state() == QAbstractSocket::UnconnectedState; }));
     EXPECT_EQ(w.server().studentCount(), 1);
 }
@@ -704,6 +709,51 @@ TEST(ServerWindowSettings, ASettingsFileThatIsNoDatabaseIsReplacedOnTheNextSave)
     const auto record = ServerSettings::load(folder.path());
     ASSERT_TRUE(record);
     EXPECT_EQ((*record)[F::Nickname].toString(), "Teacher");
+}
+
+// The " Test" tab at the window's opening size with every place taken and
+// answered: each column is in view and each answer whole. A long line of
+// candidates for the test word leaves the window as it is.
+TEST(ServerWindowTestTab, EveryColumnOfAFullClassReadsAtTheOpeningSize)
+{
+    TeacherMachine t;
+    auto& w = *t.window;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    auto* tabs = control<QTabWidget>(w, "SSTab1");
+    tabs->setCurrentWidget(control<QWidget>(w, "TestPage"));
+    ASSERT_TRUE(w.classroom());
+    for (int k = 0; k < chat::protocol::kPlaces; ++k)
+        w.classroom()->panel().update(k, [k](chat::classroom::StudentSlot& s) {
+            s.name = QStringLiteral("Xiaoming%1").arg(k);
+            s.id = QString::number(10000 + k);
+            s.answer = QStringLiteral("你好");
+            s.points = 12;
+            s.pointsWrong = 10;
+            s.correctShown = k % 2 == 0;
+            s.wrongShown = k % 2 == 1;
+        });
+    QCoreApplication::processEvents();
+    testsupport::saveShot(w, "chat_server_test_tab_full_class.png");
+    const QSize opening = w.size();
+    EXPECT_EQ(testsupport::cutOffControls(&w).join(QLatin1Char(10)).toStdString(), "");
+    EXPECT_EQ(testsupport::hiddenInScrollAreas(&w).join(QLatin1Char(10)).toStdString(), "");
+
+    auto* word = control<QLineEdit>(w, "TextBox4");
+    word->setFocus();
+    QTest::keyClicks(word, "zhong");
+    QCoreApplication::processEvents();
+    ASSERT_GT(control<QLabel>(w, "Label15")->text().size(), 40);
+    EXPECT_EQ(w.size(), opening); // the candidates shown are what fits
+    EXPECT_EQ(testsupport::hiddenInScrollAreas(&w).join(QLatin1Char(10)).toStdString(), "");
+}
+
+// Every pane, box and line of the teacher's window, the test tab's answers
+// among them, draws each tone vowel the program writes.
+TEST(ServerWindowFonts, EveryPaneAndBoxDrawsEveryToneVowel)
+{
+    TeacherMachine t;
+    EXPECT_EQ(testsupport::boxesWithoutGlyphs(*t.window, widgets::toneVowels()).join(u'\n').toStdString(), "");
 }
 
 TEST(ServerWindowSettings, TheSettingsTabShowsItsCaptionsWhole)

@@ -221,6 +221,22 @@ TEST_F(TestTabLoopback, AnswersAfterTheEndAndTheLeaversRowAreNotCounted)
     EXPECT_EQ(got, QStringList({"Ann 0 0 0", "Cy 0 0 0"}));
 }
 
+// The window's speech panel has no voice here, so nothing would be heard.
+TEST_F(TestTabLoopback, ASoundTestWithoutAnAudioOutputIsRefusedWithAMessage)
+{
+    Client& ann = *m_students[0];
+    control<QRadioButton>(tab(), "Option3", 1)->click(); // "Send Sound"
+    const auto shown = m_teacher.dialogs.boxes.size();
+    control<QPushButton>(tab(), "Command9")->click();
+    ASSERT_EQ(m_teacher.dialogs.boxes.size(), shown + 1);
+    EXPECT_TRUE(m_teacher.dialogs.boxes.last().text.contains("no audio output"));
+
+    control<QRadioButton>(tab(), "Option3", 0)->click(); // "Send Text"
+    control<QPushButton>(tab(), "Command9")->click();
+    ASSERT_TRUE(ann.waitForText("\x01question;"));
+    EXPECT_FALSE(ann.take().contains("sound"));
+}
+
 // The test word's pinyin box fills the question's characters and nothing
 // else: the next Chinese chat line carries only what the teacher's pane
 // shows. The manual question goes out with its type first and is scored

@@ -2,6 +2,8 @@
 // real glyph: laid out in the fonts the program uses, with the fallbacks that
 // fontconfig offers, none comes out as the empty box of a missing glyph. The
 // radical cells draw every radical form in a font they ask for.
+#include "chat/client/ClientSettings.h"
+#include "chat/server/ServerSettings.h"
 #include "dictionary/CharacterCode.h"
 #include "dictionary/DictionaryFiles.h"
 #include "input/RadicalCodes.h"
@@ -9,19 +11,19 @@
 #include "shell/MainSettings.h"
 #include "shell/ui/omvandling.h"
 #include "support/Controls.h"
+#include "support/GlyphChecks.h"
 #include "support/ProgramFixture.h"
+#include "widgets/ToneVowelFont.h"
 
 #include <QApplication>
 #include <QFileInfo>
 #include <QFont>
-#include <QGlyphRun>
 #include <QLineEdit>
-#include <QPainterPath>
-#include <QRawFont>
-#include <QTextLayout>
 #include <gtest/gtest.h>
 
 namespace {
+
+using testsupport::charactersWithoutGlyph;
 
 QString characterDatabasePath()
 {
@@ -39,41 +41,6 @@ QString databaseCharacters(const QString& path, QString* error)
     while (query.next())
         characters += QChar(char16_t(query.value(0).toLongLong() & 0xFFFF));
     return characters;
-}
-
-// True when some character of `text` has no glyph in the font or in any of
-// the fallbacks Qt found for it: glyph 0 (a font's missing glyph), or a glyph
-// with nothing to draw (none of these characters is a space).
-bool hasMissingGlyph(const QString& text, const QFont& font)
-{
-    QTextLayout layout(text, font);
-    layout.beginLayout();
-    layout.createLine();
-    layout.endLayout();
-    for (const QGlyphRun& run : layout.glyphRuns()) {
-        const QRawFont raw = run.rawFont();
-        for (quint32 glyph : run.glyphIndexes())
-            if (glyph == 0 || raw.pathForGlyph(glyph).isEmpty())
-                return true;
-    }
-    return false;
-}
-
-// The characters drawn without a glyph: whole blocks are laid out at once,
-// and only a block with a missing glyph is looked at character by character.
-QString charactersWithoutGlyph(const QString& characters, const QFont& font)
-{
-    constexpr qsizetype kBlock = 512;
-    QString missing;
-    for (qsizetype at = 0; at < characters.size(); at += kBlock) {
-        const QString block = characters.mid(at, kBlock);
-        if (!hasMissingGlyph(block, font))
-            continue;
-        for (QChar c : block)
-            if (hasMissingGlyph(QString(c), font))
-                missing += c;
-    }
-    return missing;
 }
 
 QString codes(const QString& characters)
@@ -160,6 +127,32 @@ TEST(GlyphCoverageTest, TheRadicalCellsDrawEveryRadicalFormInAFontTheyAskFor)
     const QStringList wrong = drawnOutsideTheFont(radicals, cellFont);
     EXPECT_TRUE(wrong.isEmpty()) << cellFont.families().join(u',').toStdString() << ": "
                                  << wrong.join(QStringLiteral(", ")).toStdString();
+}
+
+// Pinyin's tone vowels in the chat windows' fonts as a new settings record
+// names them, and in fonts that lack them, with the fallback the windows
+// give their panes and transcripts. WenQuanYi Micro Hei claims the third
+// tone's vowels with empty glyphs.
+TEST(GlyphCoverageTest, EveryToneVowelHasAGlyphInTheChatWindowsFonts)
+{
+    using Client = chat::client::ClientSettings;
+    using Server = chat::server::ServerSettings;
+    const auto client = Client::defaults();
+    const auto server = Server::defaults();
+    const QString families[] = {client[Client::ChineseFontName].toString(),
+                                client[Client::OtherFontName].toString(),
+                                server[Server::ChineseFontName].toString(),
+                                server[Server::OtherFontName].toString(),
+                                QStringLiteral("WenQuanYi Micro Hei"),
+                                QStringLiteral("Times New Roman"),
+                                QStringLiteral("AR PL UMing TW")};
+    for (const QString& family : families) {
+        const QFont shown = widgets::withToneVowels(QFont(family, 14));
+        EXPECT_EQ(codes(charactersWithoutGlyph(widgets::toneVowels(), shown)).toStdString(), "")
+            << family.toStdString();
+        // Chinese still comes from the chosen family, which the font dialog sees.
+        EXPECT_EQ(widgets::chosenFont(shown).family(), family);
+    }
 }
 
 } // namespace

@@ -113,6 +113,18 @@ inline std::optional<QRect> captionRoom(const QWidget* w, QString* text)
     return std::nullopt;
 }
 
+// Whether the control sits on the contents of a scroll area, where running
+// past the visible part is what scrolling is for (hiddenInScrollAreas looks
+// at what must be seen without scrolling sideways).
+inline bool isScrolled(const QWidget* w)
+{
+    for (const QWidget* p = w->parentWidget(); p && p->parentWidget(); p = p->parentWidget())
+        if (auto* area = qobject_cast<const QAbstractScrollArea*>(p->parentWidget()->parentWidget());
+            area && area->viewport() == p->parentWidget())
+            return true;
+    return false;
+}
+
 } // namespace captions
 
 // Every problem on the shown part of `root`: one line per control.
@@ -124,7 +136,8 @@ inline QStringList cutOffControls(QWidget* root)
         if (!w->isVisible() || w->isWindow() || !captions::isControl(w))
             continue;
         const QRect inWindow(w->mapTo(root, QPoint(0, 0)), w->size());
-        if (!w->parentWidget()->rect().contains(w->geometry()) || !window.contains(inWindow))
+        if (!captions::isScrolled(w)
+            && (!w->parentWidget()->rect().contains(w->geometry()) || !window.contains(inWindow)))
             problems << captions::nameOf(w) + QStringLiteral(" runs past its parent or the window");
         QString text;
         if (const auto room = captions::captionRoom(w, &text)) {
@@ -148,6 +161,44 @@ inline QStringList cutOffControls(QWidget* root)
                 && captions::isControl(b) && a->geometry().intersects(b->geometry()))
                 problems << captions::nameOf(a) + QStringLiteral(" runs into ") + captions::nameOf(b);
         }
+    return problems;
+}
+
+// What a user cannot read inside the scroll areas of `root` without
+// scrolling sideways: shown controls that reach under a scroll area's
+// vertical bar or past its right side, and read-only boxes too narrow for
+// their text.
+inline QStringList hiddenInScrollAreas(QWidget* root)
+{
+    QStringList problems;
+    for (QAbstractScrollArea* area : root->findChildren<QAbstractScrollArea*>()) {
+        if (!area->isVisible() || captions::nameOf(area).startsWith(QLatin1String("qt_")))
+            continue;
+        QWidget* viewport = area->viewport();
+        for (QWidget* w : viewport->findChildren<QWidget*>()) {
+            if (!w->isVisible() || w->isWindow() || w->parentWidget() == viewport)
+                continue;
+            const int right = w->mapTo(viewport, QPoint(w->width(), 0)).x();
+            if (right > viewport->width())
+                problems << captions::nameOf(w)
+                                + QStringLiteral(" reaches %1 px past the visible width of %2")
+                                      .arg(right - viewport->width())
+                                      .arg(captions::nameOf(area));
+            if (auto* box = qobject_cast<QLineEdit*>(w); box && box->isReadOnly() && !box->text().isEmpty()) {
+                const QMargins margins = box->textMargins();
+                // The frame and the style's own inner margin of a line edit.
+                const int room = box->width() - margins.left() - margins.right() - 2 * 2
+                                 - 2 * box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, box);
+                const int needed = box->fontMetrics().horizontalAdvance(box->text());
+                if (needed > room)
+                    problems << captions::nameOf(w)
+                                    + QStringLiteral(" needs %1 px for \"%2\", has %3")
+                                          .arg(needed)
+                                          .arg(box->text())
+                                          .arg(room);
+            }
+        }
+    }
     return problems;
 }
 

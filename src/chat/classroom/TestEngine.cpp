@@ -133,6 +133,11 @@ void TestEngine::startTest()
                  : QStringLiteral("The test cannot start: the list %1 cannot be read: %2").arg(m_listTable, error));
         return;
     }
+    if (m_settings.automatic && m_settings.sound && !m_view.canSpeak()) {
+        m_view.showMessage(QStringLiteral("The sound test cannot start: the speech settings have no audio output. "
+                                          "Choose one, or send the questions as text."));
+        return;
+    }
     m_questionCount = 0;
     m_testWord.clear();
     m_translation.clear();

@@ -16,6 +16,10 @@ namespace chat::classroom {
 namespace {
 
 constexpr int kMargin = 720;
+// The design's columns start 144 twips in; the body is moved right so that
+// no text comes nearer than 10 mm to a side of the page.
+constexpr int kBodyLeft = 720;
+constexpr int kBodyRight = 10211; // the end of the last column, before the move
 constexpr int kReportHeader = 1000;
 constexpr int kPageHeader = 420;
 constexpr int kLine = 285;
@@ -76,37 +80,36 @@ int TestReport::rowsOn(int page) const
 
 int TestReport::firstRowOf(int page) const
 {
-    int first = 0;
-    for (int p = 0; p < page; ++p)
-        first += rowsOn(p);
-    return first;
+    return page == 0 ? 0 : rowsOn(0) + (page - 1) * rowsOn(1);
 }
 
 int TestReport::pageCount() const
 {
-    int pages = 1;
-    while (firstRowOf(pages) < int(m_rows.size()))
-        ++pages;
-    return pages;
+    const int rows = int(m_rows.size());
+    if (rows <= rowsOn(0))
+        return 1;
+    return 1 + (rows - rowsOn(0) + rowsOn(1) - 1) / rowsOn(1);
 }
 
 void TestReport::paintPage(QPainter& painter, int page) const
 {
     painter.save();
+    painter.translate(kBodyLeft, 0);
     painter.setPen(Qt::black);
     int y = kMargin;
     if (page == 0) {
         painter.setFont(arial(18, true));
-        painter.drawText(QRectF(144, y, kPageWidth - 288, 500), Qt::AlignLeft | Qt::AlignVCenter,
+        painter.drawText(QRectF(144, y, kBodyRight - 144, 500), Qt::AlignLeft | Qt::AlignVCenter,
                          QStringLiteral("Test results"));
         painter.setFont(arial(11));
-        cell(painter, QRectF(144, y + 500, kPageWidth - 288, 360), m_heading);
+        cell(painter, QRectF(144, y + 500, kBodyRight - 144, 360), m_heading);
         y += kReportHeader;
     }
     painter.setFont(arial(10, true));
     for (const Column& c : columns())
-        cell(painter, QRectF(c.left, y, c.width + 200, kPageHeader - 60), QString::fromLatin1(c.label));
-    painter.drawLine(QPointF(144, y + kPageHeader - 40), QPointF(10211, y + kPageHeader - 40));
+        cell(painter, QRectF(c.left, y, std::min(c.width + 200, kBodyRight - c.left), kPageHeader - 60),
+             QString::fromLatin1(c.label));
+    painter.drawLine(QPointF(144, y + kPageHeader - 40), QPointF(kBodyRight, y + kPageHeader - 40));
     y += kPageHeader;
 
     painter.setFont(arial(9));

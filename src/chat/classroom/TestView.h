@@ -20,6 +20,9 @@ public:
     virtual void showSeconds(const QString& /*text*/) {}
     // Say the question's word aloud (a sound question).
     virtual void speak(const QString& /*word*/) {}
+    // Whether a spoken word reaches the teacher's speakers; a sound test
+    // without them would ask the class questions nobody hears.
+    virtual bool canSpeak() const { return true; }
     // A message box for the teacher.
     virtual void showMessage(const QString& /*text*/) {}
     // A line for the teacher's chat pane (a failed save, a refused post).

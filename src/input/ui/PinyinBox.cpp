@@ -15,6 +15,9 @@ PinyinBox::PinyinBox(QLineEdit* box, QLabel* line, PinyinBoxPolicy policy, Pinyi
 {
     io.setBox = [box](const QString& text) { box->setText(text); };
     io.setLine = [line](const QString& text) { line->setText(text); };
+    // The candidates shown are what fits: a long line never widens the
+    // window, which would move its buttons under the user's mouse.
+    line->setSizePolicy(QSizePolicy::Ignored, line->sizePolicy().verticalPolicy());
     if (!io.focusBox)
         io.focusBox = [box] { box->setFocus(); };
     m_engine = std::make_unique<PinyinInputMethod>(policy, std::move(io), index);

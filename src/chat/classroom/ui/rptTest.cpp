@@ -1,13 +1,10 @@
 #include "chat/classroom/ui/rptTest.h"
 
+#include "chat/classroom/ui/ReportPages.h"
 #include "chat/classroom/ui/rptTestControls.h"
 #include "platform/ui/Dialogs.h"
 
-#include <QDir>
 #include <QHBoxLayout>
-#include <QLabel>
-#include <QPainter>
-#include <QPixmap>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -15,9 +12,6 @@
 namespace chat::classroom {
 
 namespace {
-
-constexpr int kPageWidthPixels = 794; // A4 at 96 dpi
-constexpr int kPageGap = 12;
 
 QPushButton* button(const QString& name, const QString& text, QWidget* parent)
 {
@@ -49,11 +43,11 @@ rptTest::rptTest(platform::Dialogs* dialogs, QWidget* parent)
     m_ui->Pages->setObjectName(QStringLiteral("Pages"));
     m_ui->Pages->setBackgroundRole(QPalette::Dark);
     m_ui->Pages->setAlignment(Qt::AlignHCenter);
-    m_ui->PageImages = new QLabel;
+    m_ui->PageImages = new ReportPages;
     m_ui->PageImages->setObjectName(QStringLiteral("PageImages"));
     m_ui->Pages->setWidget(m_ui->PageImages);
     layout->addWidget(m_ui->Pages, 1);
-    resize(kPageWidthPixels + 60, 760);
+    resize(ReportPages::kPageWidthPixels + 60, 760);
     connect(m_ui->cmdPrint, &QPushButton::clicked, this, &rptTest::Print_Click);
     connect(m_ui->cmdPdf, &QPushButton::clicked, this, &rptTest::SavePdf_Click);
     connect(m_ui->cmdClose, &QPushButton::clicked, this, &QWidget::close);
@@ -64,17 +58,7 @@ rptTest::~rptTest() = default;
 void rptTest::showReport(TestReport report)
 {
     m_report = std::make_unique<TestReport>(std::move(report));
-    const int pages = m_report->pageCount();
-    const int pageHeight = kPageWidthPixels * TestReport::kPageHeight / TestReport::kPageWidth;
-    QPixmap all(kPageWidthPixels, pages * (pageHeight + kPageGap) - kPageGap);
-    all.fill(palette().color(QPalette::Dark));
-    {
-        QPainter painter(&all);
-        for (int page = 0; page < pages; ++page)
-            painter.drawImage(0, page * (pageHeight + kPageGap), m_report->pageImage(page, kPageWidthPixels));
-    }
-    m_ui->PageImages->setPixmap(all);
-    m_ui->PageImages->resize(all.size());
+    m_ui->PageImages->setReport(m_report.get());
 }
 
 void rptTest::tell(const QString& text)

@@ -2,16 +2,17 @@
 
 #include "chat/classroom/ui/rptTest.h"
 
-class QLabel;
 class QPushButton;
 class QScrollArea;
 
 namespace chat::classroom {
 
+class ReportPages;
+
 // The report window's controls.
 struct rptTest::Controls {
     QScrollArea* Pages = nullptr;
-    QLabel* PageImages = nullptr;
+    ReportPages* PageImages = nullptr;
     QPushButton* cmdPrint = nullptr;
     QPushButton* cmdPdf = nullptr;
     QPushButton* cmdClose = nullptr;

@@ -17,6 +17,7 @@
 #include "widgets/ColorSpectrum.h"
 #include "widgets/ColorSwatch.h"
 #include "widgets/DrawingPad.h"
+#include "widgets/ToneVowelFont.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -212,7 +213,9 @@ QWidget* frmMain2::buildTestTab()
     m_ui->Command19->setStyleSheet(red);
     m_ui->Text5 = named<QLineEdit>(create, "Text5");
     m_ui->Text5->setEnabled(false);
-    m_ui->Text5->setStyleSheet(QStringLiteral("background-color: #ffffc0;"));
+    // Disabled, yet the id the teacher gave must read clearly: black on the
+    // pale yellow, not the style's faint grey of a disabled box.
+    m_ui->Text5->setStyleSheet(QStringLiteral("QLineEdit { background-color: #ffffc0; color: #000000; }"));
     c->addWidget(m_ui->Command19);
     c->addWidget(m_ui->Text5, 1);
     auto* send = named<QGroupBox>(tab, "FrameSend", QStringLiteral("Send"));
@@ -238,7 +241,7 @@ QWidget* frmMain2::buildTestTab()
     auto* latin = named<QGroupBox>(tab, "FrameLatinAnswer", QStringLiteral("English and Pinyin answer"));
     auto* la = new QGridLayout(latin);
     m_ui->Textbox11 = named<QLineEdit>(latin, "Textbox11");
-    m_ui->Textbox11->setFont(QFont(QStringLiteral("Times New Roman"), 14));
+    m_ui->Textbox11->setFont(widgets::withToneVowels(QFont(QStringLiteral("Times New Roman"), 14)));
     m_ui->Command21 = button(latin, "Command21", QStringLiteral("Clear input"));
     m_ui->TextBox10 = named<QLineEdit>(latin, "TextBox10");
     m_ui->Command24 = button(latin, "Command24", QStringLiteral("Clear Test"));

@@ -11,6 +11,7 @@
 #include "widgets/ColorSpectrum.h"
 #include "widgets/ColorSwatch.h"
 #include "widgets/FontRow.h"
+#include "widgets/ToneVowelFont.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -166,7 +167,7 @@ StoredFont ChatSettingsTab::storedFont(const QFont& font)
 void ChatSettingsTab::ChineseFont()
 {
     for (QWidget* box : m_chineseBoxes)
-        box->setFont(m_dialogFont);
+        box->setFont(widgets::withToneVowels(m_dialogFont));
     m_ui->FrameChineseFont->showFont(m_dialogFont);
 }
 
@@ -174,14 +175,15 @@ void ChatSettingsTab::NormalFont()
 {
     m_ui->FrameOtherFont->showFont(m_dialogFont);
     for (QWidget* box : m_otherBoxes)
-        box->setFont(m_dialogFont);
+        box->setFont(widgets::withToneVowels(m_dialogFont));
 }
 
 void ChatSettingsTab::chooseFont(FontList list)
 {
     const QList<QWidget*>& shown = boxes(list);
-    const auto chosen = widgets::FontRow::askFont(m_window.context().dialogs, &m_window, m_dialogFont,
-                                                  shown.isEmpty() ? font() : shown.front()->font());
+    const auto chosen =
+        widgets::FontRow::askFont(m_window.context().dialogs, &m_window, m_dialogFont,
+                                  widgets::chosenFont(shown.isEmpty() ? font() : shown.front()->font()));
     if (!chosen)
         return;
     m_dialogFont = *chosen;

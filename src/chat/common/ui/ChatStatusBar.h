@@ -16,6 +16,9 @@ struct ChatStatusBar {
     // width, the others one each.
     ChatStatusBar(QWidget* parent, int wideIndex, int wideStretch);
 
+    // A further panel after the seven, taking `stretch` parts of the width.
+    QLabel* addNotePanel(const char* name, int stretch) const;
+
     QWidget* bar;
     std::array<QLabel*, kPanels> panels{};
 };

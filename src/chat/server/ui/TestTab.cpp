@@ -159,14 +159,17 @@ QWidget* TestTab::buildSettings()
     m_ui->Command21 = named<QPushButton>(box, "Command21", QStringLiteral("Next"));
     m_ui->Command2 = named<QPushButton>(box, "Command2", QStringLiteral("Clear"));
     m_ui->TestSend = named<QPushButton>(box, "TestSend", QStringLiteral("Send"));
-    auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {m_ui->Command9, m_ui->Command21, m_ui->Command2, m_ui->TestSend})
-        buttons->addWidget(b);
+    // Two rows of two, and the viewers' buttons under them, keep this column
+    // narrow: the student rows beside it get the width.
+    auto* buttons = new QGridLayout;
+    QPushButton* const order[] = {m_ui->Command9, m_ui->Command21, m_ui->Command2, m_ui->TestSend};
+    for (int i = 0; i < 4; ++i)
+        buttons->addWidget(order[i], i / 2, i % 2);
     g->addLayout(buttons, 4, 0, 1, 3);
     m_ui->Command4 = named<QPushButton>(box, "Command4", QStringLiteral("Create, maintain or choose a test"));
     m_ui->Command7 = named<QPushButton>(box, "Command7", QStringLiteral("Student results"));
-    g->addWidget(m_ui->Command4, 5, 0, 1, 2);
-    g->addWidget(m_ui->Command7, 5, 2);
+    g->addWidget(m_ui->Command4, 5, 0, 1, 3);
+    g->addWidget(m_ui->Command7, 6, 0, 1, 3);
     return box;
 }
 
@@ -178,6 +181,12 @@ QWidget* TestTab::buildQuestion()
     m_ui->TxtTestWord = named<QLineEdit>(box, "TxtTestWord");
     m_ui->TextBox10 = named<QLineEdit>(box, "TextBox10");
     m_ui->TextBox1 = named<QLineEdit>(box, "TextBox1");
+    // Sized by the column, not by their large Chinese font: the student rows
+    // beside them need the width.
+    for (QLineEdit* edit : {m_ui->TxtTestWord, m_ui->TextBox10, m_ui->TextBox1}) {
+        edit->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        edit->setMinimumWidth(120);
+    }
     g->addWidget(caption(box, QStringLiteral("Correct characters:")), 0, 0);
     g->addWidget(m_ui->TxtTestWord, 0, 1);
     g->addWidget(caption(box, QStringLiteral("Correct Pinyin:")), 1, 0);
@@ -285,13 +294,28 @@ void TestTab::wire()
             m_engine->setTranslation(m_ui->TextBox1->text());
     });
     m_ui->TextBox1->installEventFilter(this);
+    m_ui->TxtStudword[0]->installEventFilter(this);
+    fitAnswerColumn();
 }
 
 bool TestTab::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_ui->TextBox1 && event->type() == QEvent::FocusOut && m_engine)
         m_engine->questionBoxLeft();
+    if (watched == m_ui->TxtStudword[0] && event->type() == QEvent::FontChange)
+        fitAnswerColumn();
     return QWidget::eventFilter(watched, event);
+}
+
+// The answer column keeps room for two characters in the Chinese font the
+// teacher chose, so an answer such as "你好" reads whole.
+void TestTab::fitAnswerColumn()
+{
+    constexpr int kFrameAndMargins = 12;
+    const QFontMetrics metrics(m_ui->TxtStudword[0]->font());
+    const int width = metrics.horizontalAdvance(QStringLiteral(u"你好")) + kFrameAndMargins;
+    for (QLineEdit* box : m_ui->TxtStudword)
+        box->setMinimumWidth(width);
 }
 
 void TestTab::attach(classroom::TestEngine& engine, classroom::TestPanel& panel)
@@ -384,6 +408,11 @@ void TestTab::showSeconds(const QString& text)
 void TestTab::speak(const QString& word)
 {
     pass(m_hooks.speak, word);
+}
+
+bool TestTab::canSpeak() const
+{
+    return !m_hooks.canSpeak || m_hooks.canSpeak();
 }
 
 void TestTab::showMessage(const QString& text)

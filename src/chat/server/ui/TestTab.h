@@ -31,8 +31,9 @@ class TestTab : public QWidget, public classroom::TestView {
 public:
     struct Hooks {
         std::function<void(const QString&)> showSeconds; // status-bar panel 5
-        std::function<void(const QString&)> showStatus;  // the same panel: what a test's end stored
+        std::function<void(const QString&)> showStatus;  // a note of its own: what a test's end stored
         std::function<void(const QString&)> speak;
+        std::function<bool()> canSpeak; // whether spoken words are heard
         std::function<void(const QString&)> showMessage;
         std::function<void(const QString&)> teacherNote;
         std::function<void()> openListViewer; // "Create, maintain or choose a test"
@@ -57,6 +58,7 @@ public:
     void questionChanged() override;
     void showSeconds(const QString& text) override;
     void speak(const QString& word) override;
+    bool canSpeak() const override;
     void showMessage(const QString& text) override;
     void teacherNote(const QString& text) override;
     void resultsStored(int rows) override;
@@ -71,6 +73,7 @@ private:
     void wire();
     void readSettings();
     void showType();
+    void fitAnswerColumn();
 
     struct Controls;
     std::unique_ptr<Controls> m_ui;

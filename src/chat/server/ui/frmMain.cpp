@@ -103,7 +103,7 @@ void frmMain::wire()
     connect(m_ui->lstUsers, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* item) { userClicked(m_ui->lstUsers->row(item)); });
     connect(m_server.get(), &ChatServer::classFull, this, [this](const QString& address) {
-        m_ui->StatusBar1[4]->setText(QStringLiteral("The class is full: a student at %1 was turned away").arg(address));
+        m_ui->StatusNote->setText(QStringLiteral("The class is full: a student at %1 was turned away").arg(address));
     });
 
     auto* clock = new QTimer(this);

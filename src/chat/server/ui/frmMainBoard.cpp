@@ -51,7 +51,7 @@ void frmMain::openBoard()
         m_ownBoardStore =
             classroom::BoardStore::open(QDir(context().folder.path()).filePath(classroom::boardFile()), &error);
         if (!m_ownBoardStore) {
-            m_ui->StatusBar1[4]->setText(QStringLiteral("Message board: ") + error);
+            m_ui->StatusNote->setText(QStringLiteral("Message board: ") + error);
             return;
         }
         m_roster = std::make_unique<classroom::ServerRoster>(*m_server);
@@ -63,7 +63,7 @@ void frmMain::openBoard()
         m_boardService = m_ownBoardService.get();
     }
     connect(m_boardService, &classroom::BoardService::boardChanged, this, &frmMain::ReadTables);
-    connect(m_boardService, &classroom::BoardService::postRefused, m_ui->StatusBar1[4], &QLabel::setText);
+    connect(m_boardService, &classroom::BoardService::postRefused, m_ui->StatusNote, &QLabel::setText);
     ReadTables();
 }
 

@@ -28,6 +28,7 @@ namespace chat::server {
 struct frmMain::Controls {
     QTabWidget* SSTab1 = nullptr;
     std::array<QLabel*, 7> StatusBar1{};
+    QLabel* StatusNote = nullptr; // the teacher's notes and errors, apart from the countdown in panel 5
     QLabel* Lbldb = nullptr;
     // " Server "
     QPlainTextEdit* txtChat = nullptr;

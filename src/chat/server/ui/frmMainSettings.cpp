@@ -65,7 +65,7 @@ void frmMain::save(const QList<ServerSettings::Field>& fields)
 
 void frmMain::showSettingsError(const QString& error)
 {
-    m_ui->StatusBar1[4]->setText(QStringLiteral("Settings: ") + error);
+    m_ui->StatusNote->setText(QStringLiteral("Settings: ") + error);
 }
 
 } // namespace chat::server

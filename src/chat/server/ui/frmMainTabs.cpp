@@ -112,8 +112,10 @@ void frmMain::build()
 
     m_ui->Lbldb = named<QLabel>(this, "Lbldb", QStringLiteral("Test file = "));
     outer->addWidget(m_ui->Lbldb);
-    const common::ChatStatusBar status(this, 4, 3);
+    const common::ChatStatusBar status(this, 4, 1);
     m_ui->StatusBar1 = status.panels;
+    // Notes stay until the next note: the countdown in panel 5 never wipes them.
+    m_ui->StatusNote = status.addNotePanel("StatusNote", 2);
     outer->addWidget(status.bar);
 
     const QSize design(platform::twipsToPixels(this, 11400), platform::twipsToPixels(this, 8400));

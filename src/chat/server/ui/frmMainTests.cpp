@@ -22,8 +22,9 @@ void frmMain::buildTests()
 {
     TestTab::Hooks hooks;
     hooks.showSeconds = [this](const QString& text) { m_ui->StatusBar1[4]->setText(text); };
-    hooks.showStatus = hooks.showSeconds;
+    hooks.showStatus = [this](const QString& text) { m_ui->StatusNote->setText(text); };
     hooks.speak = [this](const QString& word) { m_speech->speakText(word); };
+    hooks.canSpeak = [this] { return m_speech->hasAudioOutput(); };
     hooks.showMessage = [this](const QString& text) {
         if (context().dialogs)
             context().dialogs->message(this, QStringLiteral("Brushtalk"), text);
@@ -52,7 +53,7 @@ void frmMain::openClassroom()
     QString error;
     m_classroom = classroom::Classroom::open(QDir(context().folder.path()), *m_server, *m_testTab, &error);
     if (!m_classroom) {
-        m_ui->StatusBar1[4]->setText(QStringLiteral("Tests: ") + error);
+        m_ui->StatusNote->setText(QStringLiteral("Tests: ") + error);
         return;
     }
     if (!m_testTable.isEmpty())
