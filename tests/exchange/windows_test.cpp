@@ -120,7 +120,7 @@ private slots:
         QCOMPARE(onService, (QStringList{"apple", "pear"}));
         QCOMPARE(fileBytes(m_folder->filePath("text.txt")), QByteArray());
         QCOMPARE(items(control<QListWidget>(nots, "List1")), QStringList{});
-        QCOMPARE(counts.size(), 2);
+        QCOMPARE(counts.size(), 3);
         QCOMPARE(counts.last().at(0).toInt(), 0);
         QCOMPARE(nots.windowTitle(), QStringLiteral("0"));
     }
@@ -141,7 +141,7 @@ private slots:
         control<QPushButton>(nots, "Command2")->click();
         QCOMPARE(boxes(), QStringList{"Download complete"});
         QCOMPARE(items(control<QListWidget>(nots, "list2")), QStringList{});
-        QCOMPARE(setting("lastpost"), QStringLiteral("2030-06-01 00:00:00"));
+        QCOMPARE(setting("lastpost"), QStringLiteral("2030-05-31 23:59:59"));
         const auto words = local("kinesiskBIG5kod.mdb");
         const dictionary::WordDictionary dict(*words);
         const auto found = dict.findByTranslation("twelve", dictionary::Match::Containing);
@@ -150,8 +150,19 @@ private slots:
         QCOMPARE(found[0].pinyin, QStringLiteral("yi1 er4"));
         QCOMPARE(dict.translationsOf(found[0].chinaid), (QStringList{"one two", " twelve"}));
 
+        // The newest word's own second is asked again, since another word can
+        // be stamped in it after the download; the word already here is not
+        // added twice.
         m_dialogs->boxes.clear();
-        control<QPushButton>(nots, "Command4")->click(); // nothing newer than lastpost now
+        control<QPushButton>(nots, "Command4")->click();
+        QCOMPARE(items(control<QListWidget>(nots, "list2")), QStringList{QStringLiteral("一二")});
+        control<QPushButton>(nots, "Command2")->click();
+        QCOMPARE(boxes(), QStringList{"Download complete"});
+        QCOMPARE(dict.findByTranslation("twelve", dictionary::Match::Containing).size(), size_t(1));
+
+        central("DELETE FROM newchinese");
+        m_dialogs->boxes.clear();
+        control<QPushButton>(nots, "Command4")->click();
         QCOMPARE(boxes(), QStringList{"No new words available"});
     }
 
@@ -188,7 +199,12 @@ private slots:
         QCOMPARE(control<strokes::StrokePlayer>(viewer, "Browser")->strokeData().text(),
                  strokes::AnimationPage::read(kPage)->text());
 
+        // The newest upload's own second is asked again; what is already
+        // here is not stored twice.
         m_dialogs->boxes.clear();
+        control<QPushButton>(d, "Command4")->click();
+        QCOMPARE(items(control<QListWidget>(d, "list2")), QStringList{QStringLiteral("一")});
+        central("UPDATE chinese SET uploaded = '2000-01-01 00:00:00'");
         control<QPushButton>(d, "Command4")->click();
         QCOMPARE(items(control<QListWidget>(d, "list2")), QStringList{});
         QCOMPARE(boxes(), QStringList{" There are no new animations available"});
