@@ -3,6 +3,7 @@
 #include "strokes/StrokeData.h"
 
 #include <array>
+#include <optional>
 
 namespace authoring {
 
@@ -21,19 +22,43 @@ void StrokeEditor::showPad()
     m_controls.playerShown = false;
 }
 
+QString StrokeEditor::uploadRefusal() const
+{
+    if (m_key.isEmpty())
+        return QStringLiteral("There is no character to upload: download or choose one first.");
+    QString error;
+    const std::optional<strokes::StrokeData> data = strokes::StrokeData::parse(m_draft.strokeData(), &error);
+    if (!data)
+        return QStringLiteral("These strokes are no animation, so nothing was sent: ") + error;
+    if (data->isEmpty())
+        return QStringLiteral("There are no strokes to upload: draw at least one stroke first.");
+    return QString();
+}
+
+void StrokeEditor::refreshUpload()
+{
+    m_controls.upload = m_tested && uploadRefusal().isEmpty();
+}
+
 void StrokeEditor::beginDownload()
 {
+    m_tested = false;
     m_key.clear();
     m_draft.clear();
     m_strokeText.clear();
     m_controls.testStrokeReturns = false;
     showPad();
+    refreshUpload();
 }
 
 void StrokeEditor::takeCharacter(const QString& key)
 {
+    // Strokes tested for another character are not delivered under this one.
+    if (key != m_key)
+        m_tested = false;
     m_key = key;
     m_controls.startStroke = true;
+    refreshUpload();
 }
 
 StrokeEditor::StartResult StrokeEditor::startStroke()
@@ -46,6 +71,7 @@ StrokeEditor::StartResult StrokeEditor::startStroke()
     m_controls.testStroke = false;
     m_controls.download = false;
     m_controls.startStroke = false;
+    m_tested = false;
     m_controls.upload = false;
     m_controls.options = false;
     m_controls.pad = true;
@@ -76,6 +102,7 @@ void StrokeEditor::acceptStroke()
     m_controls.startStroke = true;
     m_controls.acceptRed = false;
     m_draft.setStrokeData(m_strokeText);
+    refreshUpload();
 }
 
 void StrokeEditor::rewriteHeader(const std::function<void()>& rewrite)
@@ -124,8 +151,8 @@ bool StrokeEditor::testStroke()
 void StrokeEditor::testCharacter()
 {
     m_controls.playerShown = true;
-    // Nothing can be delivered without the key of a loaded character.
-    m_controls.upload = !m_key.isEmpty();
+    m_tested = true;
+    refreshUpload();
     m_controls.startStroke = false;
     m_controls.testStroke = false;
 }
@@ -133,6 +160,7 @@ void StrokeEditor::testCharacter()
 void StrokeEditor::clearThisStroke()
 {
     m_draft.removeCurrentStroke();
+    refreshUpload();
     m_controls.endStroke = false;
     m_controls.startStroke = true;
     m_controls.pad = false;
@@ -146,12 +174,14 @@ void StrokeEditor::clearAll()
     m_draft.setStrokeData(QString());
     m_strokeText.clear();
     m_controls.acceptRed = false;
+    refreshUpload();
 }
 
 void StrokeEditor::uploaded()
 {
     showPad();
     m_draft.setStrokeData(QString());
+    m_tested = false;
     m_controls.upload = false;
     m_key.clear();
     m_strokeText.clear();

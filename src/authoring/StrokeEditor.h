@@ -75,8 +75,14 @@ public:
     // The service took the upload: ready for the next character.
     void uploaded();
 
+    // Why the stroke data cannot be delivered (no character, no stroke, a
+    // text that is no stroke list); empty when it can.
+    QString uploadRefusal() const;
+
 private:
     void showPad();
+    // "Upload Character" is on only for tested strokes that can be delivered.
+    void refreshUpload();
     void rewriteHeader(const std::function<void()>& rewrite);
 
     EditorControls m_controls;
@@ -84,6 +90,7 @@ private:
     QString m_strokeText;
     QString m_key;
     bool m_headerEditing = false;
+    bool m_tested = false; // "Test Character" since the strokes last changed
     std::optional<char> m_direction;
     char m_flow = 'P';
     char m_part = 'R';

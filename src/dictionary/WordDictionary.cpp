@@ -86,6 +86,15 @@ std::vector<WordMeaning> WordDictionary::meaningsOfWord(const QString& codes, QS
     return rows;
 }
 
+std::optional<bool> WordDictionary::hasWord(const QString& codes, const QString& pinyin, QString* error) const
+{
+    QSqlQuery query = m_db.run(QStringLiteral("SELECT 1 FROM chinese WHERE chinese = ? AND pinyin = ? LIMIT 1"),
+                               {codes, pinyin}, error);
+    if (!query.isActive())
+        return std::nullopt;
+    return query.next();
+}
+
 std::optional<bool> WordDictionary::hasTranslationEndingWith(const QString& text, QString* error) const
 {
     QSqlQuery query = m_db.run(QStringLiteral("SELECT 1 FROM transl WHERE transls LIKE ? ESCAPE '\\' LIMIT 1"),

@@ -62,6 +62,10 @@ public:
     // Meanings that contain the text, with the word they belong to.
     std::vector<WordTranslation> translationsContaining(const QString& text, QString* error = nullptr) const;
 
+    // Whether a word is stored as this run of codes with this pinyin, with or
+    // without meanings; nothing when the look-up failed.
+    std::optional<bool> hasWord(const QString& codes, const QString& pinyin, QString* error = nullptr) const;
+
     // Whether some meaning ends with the text, without regard to case ("to
     // eat" ends with "eat", "eaten" does not); nothing when the look-up failed.
     std::optional<bool> hasTranslationEndingWith(const QString& text, QString* error = nullptr) const;

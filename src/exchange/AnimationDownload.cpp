@@ -34,7 +34,8 @@ AnimationList AnimationDownload::list(SOAPSender& sender, const QString& service
     if (!lastpost2)
         return result;
     result.lastpost2 = *lastpost2;
-    const QueryAnswer answer = RemoteQuery(sender, serviceHost, Shape::NewAnimationList, {*lastpost2});
+    const QueryAnswer answer =
+        RemoteQuery(sender, serviceHost, Shape::NewAnimationList, {ExchangeTimes::askedFrom(*lastpost2)});
     if (!answer.ok) {
         result.error = answer.error;
         return result;
@@ -55,7 +56,8 @@ AnimationsReceived AnimationDownload::download(SOAPSender& sender, const QString
 {
     AnimationsReceived result;
     result.lastpost2 = lastpost2;
-    const QueryAnswer answer = RemoteQuery(sender, serviceHost, Shape::NewAnimations, {lastpost2});
+    const QueryAnswer answer =
+        RemoteQuery(sender, serviceHost, Shape::NewAnimations, {ExchangeTimes::askedFrom(lastpost2)});
     if (!answer.ok) {
         result.error = answer.error;
         return result;
@@ -91,7 +93,8 @@ AnimationsReceived AnimationDownload::download(SOAPSender& sender, const QString
             continue;
         }
         QString error;
-        if (!characters.byNumber(nummer, &error)) {
+        const std::optional<dictionary::CharacterRow> stored = characters.byNumber(nummer, &error);
+        if (!stored) {
             if (!error.isEmpty()) {
                 handle.rollback();
                 result.error = QStringLiteral("The character database could not be read: ") + error;
@@ -100,6 +103,9 @@ AnimationsReceived AnimationDownload::download(SOAPSender& sender, const QString
             ++result.unknown;
             continue;
         }
+        // The cursor's own second comes again with every download.
+        if (stored->strokeanimation.toString() == page)
+            continue;
         if (!characters.setStrokeAnimation(nummer, page, &error)) {
             handle.rollback();
             result.error = QStringLiteral("The character database could not be written: ") + error;

@@ -55,7 +55,9 @@ QStringList ContributionStats::lines(const ContributionFigures& figures, QChar d
         if (share.indexOf(QLatin1Char('.')) < 2)
             share.prepend(QLatin1Char('0'));
         share.replace(QLatin1Char('.'), decimalPoint);
-        out << QStringLiteral("#%1 : %2     %3 = %4%").arg(rank++).arg(c.madeby).arg(c.antal).arg(share);
+        // One arg() with every value: a name holding "%1" stays as written.
+        out << QStringLiteral("#%1 : %2     %3 = %4%")
+                   .arg(QString::number(rank++), c.madeby, QString::number(c.antal), share);
     }
     return out;
 }

@@ -38,12 +38,12 @@ std::optional<QString> ExchangeTimes::newest(const QStringList& times)
     return best->toString(kFormat);
 }
 
-std::optional<QString> ExchangeTimes::oneSecondAfter(const QString& time)
+QString ExchangeTimes::askedFrom(const QString& time)
 {
     const std::optional<QDateTime> dt = read(time);
     if (!dt)
-        return std::nullopt;
-    return dt->addSecs(1).toString(kFormat);
+        return time;
+    return dt->addSecs(-1).toString(kFormat);
 }
 
 std::optional<QString> ExchangeTimes::readSetting(const QString& folder, const QString& name, QString* error)

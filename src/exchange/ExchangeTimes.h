@@ -13,9 +13,13 @@ class ExchangeTimes {
 public:
     // The newest readable time among `times`; nothing when none is readable.
     static std::optional<QString> newest(const QStringList& times);
-    // The time one second after `time`, carried into minutes, hours and the
-    // date; nothing when `time` is not readable.
-    static std::optional<QString> oneSecondAfter(const QString& time);
+    // The value sent with the service's "later than" statements for the
+    // cursor `time`: one second before it, carried across minutes, hours and
+    // the date. The service stamps in whole seconds, so "later than" this is
+    // "at or after the cursor": a row stamped in the cursor's own second, after
+    // the last download, still comes (rows already stored are skipped by their
+    // key). A cursor that is no time is sent as it is.
+    static QString askedFrom(const QString& time);
 
     // A time field of the settings record in `folder` ("lastpost",
     // "lastpost2"); nothing, with the reason, when it cannot be read.

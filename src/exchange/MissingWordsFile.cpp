@@ -6,6 +6,19 @@
 
 namespace exchange {
 
+namespace {
+
+// A quote inside a word is written twice, so that the record's own closing
+// quote stays the first lone one; records without quotes read as before.
+QByteArray record(const QString& word)
+{
+    QString quoted = word;
+    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return '"' + quoted.toUtf8() + "\"\r\n";
+}
+
+} // namespace
+
 bool MissingWordsFile::append(const QString& folder, const QString& word, QString* error)
 {
     QFile file(QDir(folder).filePath(fileName()));
@@ -14,8 +27,8 @@ bool MissingWordsFile::append(const QString& folder, const QString& word, QStrin
             *error = file.errorString();
         return false;
     }
-    const QByteArray record = '"' + word.toUtf8() + "\"\r\n";
-    const bool ok = file.write(record) == record.size();
+    const QByteArray line = record(word);
+    const bool ok = file.write(line) == line.size();
     if (!ok && error)
         *error = file.errorString();
     return ok;
@@ -41,7 +54,7 @@ bool MissingWordsFile::write(const QString& folder, const QStringList& words, QS
     QSaveFile file(QDir(folder).filePath(fileName()));
     if (file.open(QIODevice::WriteOnly)) {
         for (const QString& word : words)
-            file.write('"' + word.toUtf8() + "\"\r\n");
+            file.write(record(word));
         if (file.commit())
             return true;
     }
@@ -63,10 +76,24 @@ QStringList MissingWordsFile::parse(const QString& text)
             break;
         QString field;
         if (text[i] == QLatin1Char('"')) {
-            const int close = int(text.indexOf(QLatin1Char('"'), i + 1));
-            const int end = close < 0 ? n : close;
-            field = text.mid(i + 1, end - i - 1);
-            i = close < 0 ? n : close + 1;
+            // Up to the first quote that is not doubled; "" stands for one.
+            ++i;
+            while (i < n) {
+                const int close = int(text.indexOf(QLatin1Char('"'), i));
+                if (close < 0) {
+                    field += text.mid(i);
+                    i = n;
+                    break;
+                }
+                field += text.mid(i, close - i);
+                i = close + 1;
+                if (i < n && text[i] == QLatin1Char('"')) {
+                    field += QLatin1Char('"');
+                    ++i;
+                    continue;
+                }
+                break;
+            }
             while (i < n && !isBreak(text[i]))
                 ++i;
         } else {

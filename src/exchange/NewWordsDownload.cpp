@@ -38,7 +38,8 @@ NewWordList NewWordsDownload::list(SOAPSender& sender, const QString& serviceHos
     const std::optional<QString> lastpost = ExchangeTimes::readSetting(settingsFolder, kLastpost, &result.error);
     if (!lastpost)
         return result;
-    const QueryAnswer answer = RemoteQuery(sender, serviceHost, Shape::NewWordList, {*lastpost});
+    const QueryAnswer answer =
+        RemoteQuery(sender, serviceHost, Shape::NewWordList, {ExchangeTimes::askedFrom(*lastpost)});
     if (!answer.ok) {
         result.error = answer.error;
         return result;
@@ -57,7 +58,7 @@ NewWordsReceived NewWordsDownload::download(SOAPSender& sender, const QString& s
     if (!lastpost)
         return result;
     result.lastpost = *lastpost;
-    const QueryAnswer words = RemoteQuery(sender, serviceHost, Shape::NewWords, {*lastpost});
+    const QueryAnswer words = RemoteQuery(sender, serviceHost, Shape::NewWords, {ExchangeTimes::askedFrom(*lastpost)});
     if (!words.ok) {
         result.error = words.error;
         return result;
@@ -74,7 +75,23 @@ NewWordsReceived NewWordsDownload::download(SOAPSender& sender, const QString& s
     std::vector<dictionary::WordDictionary::NewWord> received;
     received.reserve(size_t(words.rows.rowCount()));
     QStringList datums;
+    const dictionary::WordDictionary dictionary(wordDictionary);
     for (qsizetype row = 0; row < words.rows.rowCount(); ++row) {
+        if (datumColumn >= 0)
+            datums << words.rows.text(row, datumColumn);
+        // The cursor's own second comes again with every download: a word
+        // already in the dictionary under the same characters and pinyin is
+        // not added twice.
+        const QString chinese = words.rows.text(row, chineseColumn);
+        const QString pinyin = words.rows.text(row, pinyinColumn);
+        QString lookupError;
+        const std::optional<bool> stored = dictionary.hasWord(chinese, pinyin, &lookupError);
+        if (!stored) {
+            result.error = QStringLiteral("The word dictionary could not be read: ") + lookupError;
+            return result;
+        }
+        if (*stored)
+            continue;
         bool idOk = false;
         const qint64 id = words.rows.value(row, idColumn).toLongLong(&idOk);
         if (!idOk) {
@@ -87,30 +104,30 @@ NewWordsReceived NewWordsDownload::download(SOAPSender& sender, const QString& s
             result.error = translations.error;
             return result;
         }
-        dictionary::WordDictionary::NewWord word{
-            words.rows.text(row, chineseColumn), words.rows.text(row, pinyinColumn), {}};
+        dictionary::WordDictionary::NewWord word{chinese, pinyin, {}};
         for (qsizetype t = 0; t < translations.rows.rowCount(); ++t)
             word.translations << translations.rows.text(t, 0);
         received.push_back(std::move(word));
-        if (datumColumn >= 0)
-            datums << words.rows.text(row, datumColumn);
     }
+    // The cursor is the newest stamp received, never a second later: a word
+    // stamped in that same second after this download still comes next time.
+    const std::optional<QString> next = ExchangeTimes::newest(datums);
     if (received.empty()) {
+        QString error;
+        if (next && *next != *lastpost && Bookkeeping::writeText(settingsFolder, kLastpost, *next, &error))
+            result.lastpost = *next;
         result.ok = true;
         return result;
     }
 
     // "lastpost" is written first, in its own file: should the words then
     // fail to go in, it is put back, so the next download offers them again.
-    const std::optional<QString> newest = ExchangeTimes::newest(datums);
-    const std::optional<QString> next = newest ? ExchangeTimes::oneSecondAfter(*newest) : std::nullopt;
     QString error;
     if (next && !Bookkeeping::writeText(settingsFolder, kLastpost, *next, &error)) {
         result.error = QStringLiteral("The settings could not be written: ") + error;
         return result;
     }
-    const std::optional<std::vector<qint64>> ids =
-        dictionary::WordDictionary(wordDictionary).addWords(received, &error);
+    const std::optional<std::vector<qint64>> ids = dictionary.addWords(received, &error);
     if (!ids) {
         if (next)
             Bookkeeping::writeText(settingsFolder, kLastpost, *lastpost);

@@ -48,8 +48,7 @@ bool StrokeCollection::open(const QString& folder, QString* error)
         if (!query.isActive() || !why.isEmpty())
             collection.reset();
     }
-    m_candidates.clear();
-    m_candidate = 0;
+    dropCandidates();
     m_entry = 0;
     if (!characters || !collection) {
         m_characters.reset();
@@ -68,8 +67,15 @@ const StrokeEntry* StrokeCollection::entry() const
     return m_entry < m_entries.size() ? &m_entries[m_entry] : nullptr;
 }
 
+void StrokeCollection::dropCandidates()
+{
+    m_candidates.clear();
+    m_candidate = 0;
+}
+
 bool StrokeCollection::next()
 {
+    dropCandidates();
     if (m_entry < m_entries.size())
         ++m_entry;
     return entry() != nullptr;
@@ -77,6 +83,7 @@ bool StrokeCollection::next()
 
 void StrokeCollection::skip(int count)
 {
+    dropCandidates();
     for (int i = 0; i < count && m_entry < m_entries.size(); ++i)
         ++m_entry;
 }
@@ -118,6 +125,9 @@ QString StrokeCollection::statementText(MatchBy by, const QString& typed) const
 
 bool StrokeCollection::match(MatchBy by, const QString& typed, QString* error)
 {
+    // A match that finds nothing never leaves an earlier entry's characters
+    // to be paired with this entry's page.
+    dropCandidates();
     const std::optional<QString> value = valueFor(by, typed);
     if (!m_characters || !value)
         return false;
@@ -140,7 +150,6 @@ bool StrokeCollection::match(MatchBy by, const QString& typed, QString* error)
     while (query.next())
         found.push_back({query.value(0).toString(), query.value(1).toLongLong()});
     m_candidates = std::move(found);
-    m_candidate = 0;
     return true;
 }
 

@@ -61,6 +61,7 @@ public:
 
 private:
     std::optional<QString> valueFor(MatchBy by, const QString& typed) const;
+    void dropCandidates();
 
     std::unique_ptr<platform::Database> m_characters;
     std::vector<StrokeEntry> m_entries;

@@ -1,5 +1,7 @@
 #include "webservice/ServiceProtocol.h"
 
+#include "webservice/OutsideText.h"
+
 namespace webservice::protocol {
 
 std::optional<QUrl> serviceUrl(const QString& host, QString* error)
@@ -17,14 +19,16 @@ std::optional<QUrl> serviceUrl(const QString& host, QString* error)
                              || c == QLatin1Char('_') || c == QLatin1Char(':') || c == QLatin1Char('[')
                              || c == QLatin1Char(']');
         if (!allowed)
-            return fail(QStringLiteral("The web service host \"%1\" is not a host name or address.").arg(authority));
+            return fail(QStringLiteral("The web service host \"%1\" is not a host name or address.")
+                            .arg(shownOutsideText(authority)));
     }
     QUrl url;
     url.setScheme(QStringLiteral("http"));
     url.setAuthority(authority, QUrl::StrictMode);
     url.setPath(QString::fromLatin1(kServicePath));
     if (!url.isValid() || url.host().isEmpty() || !url.userInfo().isEmpty())
-        return fail(QStringLiteral("The web service host \"%1\" is not a host name or address.").arg(authority));
+        return fail(QStringLiteral("The web service host \"%1\" is not a host name or address.")
+                        .arg(shownOutsideText(authority)));
     return url;
 }
 

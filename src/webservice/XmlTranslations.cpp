@@ -1,5 +1,6 @@
 #include "webservice/XmlTranslations.h"
 
+#include "webservice/OutsideText.h"
 #include "webservice/ServiceProtocol.h"
 
 #include <QDate>
@@ -95,7 +96,7 @@ std::optional<Recordset> XML2Vnt(const QString& rowset, QString* error)
 {
     auto fail = [error](const QString& text) -> std::optional<Recordset> {
         if (error)
-            *error = QStringLiteral("The answer is not a rowset: ") + text;
+            *error = QStringLiteral("An error occurred in XML2Vnt: \r\n") + shownOutsideText(text);
         return std::nullopt;
     };
     if (rowset.trimmed().isEmpty())

@@ -45,6 +45,19 @@ const Action kTestChar = [](StrokeEditor& e) { e.testCharacter(); };
 const Action kClearStroke = [](StrokeEditor& e) { e.clearThisStroke(); };
 const Action kClearAll = [](StrokeEditor& e) { e.clearAll(); };
 const Action kUploaded = [](StrokeEditor& e) { e.uploaded(); };
+const Action kDownload = [](StrokeEditor& e) {
+    e.beginDownload();
+    e.takeCharacter("20108");
+};
+const Action kHandOver = [](StrokeEditor& e) { e.takeCharacter("20108"); };
+// Text typed into the stroke box by hand, then taken with "Accept stroke".
+Action typed(const char* text)
+{
+    return [text](StrokeEditor& e) {
+        e.setStrokeText(text);
+        e.acceptStroke();
+    };
+}
 
 struct StateCase {
     const char* name;
@@ -102,6 +115,27 @@ TEST(StrokeEditorState, ControlsAfterEachAction)
         {"clear all after end stroke",
          {kTake, kDirection, kStart, kEnd, kClearAll},
          controls({&C::testStroke, &C::download, &C::testCharacter, &C::options})},
+        {"clear all after test character turns the upload off",
+         {kTake, kDirection, kStart, kEnd, kAccept, kTestChar, kClearAll},
+         controls({&C::download, &C::testCharacter, &C::options})},
+        {"a new download after test character turns the upload off",
+         {kTake, kDirection, kStart, kEnd, kAccept, kTestChar, kDownload},
+         controls({&C::download, &C::testCharacter, &C::options, &C::startStroke})},
+        {"another character handed over after test character turns the upload off",
+         {kTake, kDirection, kStart, kEnd, kAccept, kTestChar, kHandOver},
+         controls({&C::download, &C::testCharacter, &C::options, &C::startStroke, &C::playerShown})},
+        {"test character with no stroke keeps the upload off",
+         {kTake, kTestChar},
+         controls({&C::download, &C::options, &C::playerShown})},
+        {"garbage typed into the stroke box keeps the upload off",
+         {kTake, kDirection, kStart, kEnd, typed("hello <b>"), kTestChar},
+         controls({&C::download, &C::testCharacter, &C::options, &C::playerShown})},
+        {"garbage typed after test character turns the upload off",
+         {kTake, kDirection, kStart, kEnd, kAccept, kTestChar, typed("#1PR:1,")},
+         controls({&C::download, &C::testCharacter, &C::options, &C::startStroke})},
+        {"a well-formed stroke typed by hand can be uploaded",
+         {kTake, kDirection, kStart, kEnd, typed("#3NO:5,5;6,6;"), kTestChar},
+         controls({&C::download, &C::testCharacter, &C::options, &C::upload, &C::playerShown})},
         {"a delivered upload",
          {kTake, kDirection, kStart, kEnd, kAccept, kTestChar, kUploaded},
          controls({&C::download, &C::testCharacter, &C::options})},
@@ -168,4 +202,19 @@ TEST(StrokeEditorState, ClearingAndNewCharacters)
     EXPECT_EQ(editor.draft().strokeData(), "");
     EXPECT_EQ(editor.strokeText(), "");
     EXPECT_EQ(editor.characterKey(), "");
+}
+
+TEST(StrokeEditorState, UploadRefusalSaysWhyNothingCanBeSent)
+{
+    StrokeEditor editor;
+    EXPECT_NE(editor.uploadRefusal(), "") << "no character";
+    editor.takeCharacter("19968");
+    EXPECT_NE(editor.uploadRefusal(), "") << "no stroke";
+    editor.setStrokeText("#1PR:5,5");
+    editor.acceptStroke();
+    EXPECT_TRUE(editor.uploadRefusal().startsWith("These strokes are no animation"))
+        << editor.uploadRefusal().toStdString();
+    editor.setStrokeText("#1PR:5,5;");
+    editor.acceptStroke();
+    EXPECT_EQ(editor.uploadRefusal(), "");
 }

@@ -133,9 +133,12 @@ private slots:
         QCOMPARE(browser->source().fileName(), QStringLiteral("List1.html"));
         QCOMPARE(m_dialogs->boxes.size(), 1);
 
+        QVERIFY(!editor().isVisible());
         browser->setSource(linkTo(browser, QStringLiteral("中")));
         QCOMPARE(m_dialogs->boxes.size(), 1);
         QCOMPARE(editor().taken.size(), 1);
+        // The editor was closed: it opens with the character, never holds it unseen.
+        QVERIFY(editor().isVisible());
         const windows::HandedCharacter& handed = editor().taken.front();
         QCOMPARE(handed.key, QStringLiteral("20013"));
         QCOMPARE(handed.translation, std::optional<QString>("middle"));

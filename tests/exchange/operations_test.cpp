@@ -69,34 +69,34 @@ private slots:
         m_service.reset();
     }
 
-    void lastpostArithmetic_data()
+    // The value sent for a cursor is one second before it, so that the
+    // service's "later than" takes stamps in the cursor's own second too.
+    void askedFromTheCursor_data()
     {
-        QTest::addColumn<QString>("newest");
-        QTest::addColumn<QString>("next");
+        QTest::addColumn<QString>("cursor");
+        QTest::addColumn<QString>("asked");
         QTest::newRow("plain") << "2024-05-06 07:08:09"
-                               << "2024-05-06 07:08:10";
-        QTest::newRow("59 seconds") << "2024-05-06 07:08:59"
-                                    << "2024-05-06 07:09:00";
-        QTest::newRow("59 minutes") << "2024-05-06 07:59:59"
-                                    << "2024-05-06 08:00:00";
-        QTest::newRow("midnight") << "2024-05-06 23:59:59"
-                                  << "2024-05-07 00:00:00";
-        QTest::newRow("last day of a month") << "2024-04-30 23:59:59"
-                                             << "2024-05-01 00:00:00";
-        QTest::newRow("leap day") << "2024-02-28 23:59:59"
-                                  << "2024-02-29 00:00:00";
-        QTest::newRow("last day of a year") << "2024-12-31 23:59:59"
-                                            << "2025-01-01 00:00:00";
-        QTest::newRow("unreadable") << "2024-13-01 00:00:00"
-                                    << "";
-        QTest::newRow("empty") << ""
-                               << "";
+                               << "2024-05-06 07:08:08";
+        QTest::newRow("first second of a minute") << "2024-05-06 07:09:00"
+                                                  << "2024-05-06 07:08:59";
+        QTest::newRow("first second of an hour") << "2024-05-06 08:00:00"
+                                                 << "2024-05-06 07:59:59";
+        QTest::newRow("first day of a month") << "2024-05-01 00:00:00"
+                                              << "2024-04-30 23:59:59";
+        QTest::newRow("after a leap day") << "2024-03-01 00:00:00"
+                                          << "2024-02-29 23:59:59";
+        QTest::newRow("first second of a year") << "2025-01-01 00:00:00"
+                                                << "2024-12-31 23:59:59";
+        QTest::newRow("no time: sent as it is") << "2024-13-01 00:00:00"
+                                                << "2024-13-01 00:00:00";
+        QTest::newRow("a date only") << "2026-01-01"
+                                     << "2026-01-01";
     }
-    void lastpostArithmetic()
+    void askedFromTheCursor()
     {
-        QFETCH(QString, newest);
-        QFETCH(QString, next);
-        QCOMPARE(ExchangeTimes::oneSecondAfter(newest).value_or(QString()), next);
+        QFETCH(QString, cursor);
+        QFETCH(QString, asked);
+        QCOMPARE(ExchangeTimes::askedFrom(cursor), asked);
     }
 
     void newestOfReceivedTimes()
@@ -147,7 +147,7 @@ private slots:
         const NewWordsReceived got = NewWordsDownload::download(sender, host(), folder(), *m_words);
         QVERIFY2(got.ok, qPrintable(got.error));
         QCOMPARE(got.added, 2);
-        QCOMPARE(got.lastpost, QStringLiteral("2032-01-01 00:00:00"));
+        QCOMPARE(got.lastpost, QStringLiteral("2031-12-31 23:59:59"));
         QCOMPARE(setting("lastpost"), got.lastpost);
         const dictionary::WordDictionary dict(*m_words);
         const auto one = dict.findByTranslation(" twelve", dictionary::Match::Exact);
@@ -158,11 +158,66 @@ private slots:
         QCOMPARE(a.size(), size_t(1));
         QCOMPARE(dict.translationsOf(a[0].chinaid), QStringList{"prefix"});
 
-        // Nothing newer: nothing added, lastpost stays.
+        // Nothing newer: the word of the cursor's second comes again but is
+        // not added twice, and lastpost stays.
         const NewWordsReceived again = NewWordsDownload::download(sender, host(), folder(), *m_words);
         QVERIFY(again.ok);
         QCOMPARE(again.added, 0);
-        QCOMPARE(setting("lastpost"), QStringLiteral("2032-01-01 00:00:00"));
+        QCOMPARE(setting("lastpost"), QStringLiteral("2031-12-31 23:59:59"));
+        QCOMPARE(dict.findByPinyin("a1", dictionary::Match::Exact).size(), size_t(1));
+    }
+
+    // Words and animations stamped in the same second as the newest one of
+    // a download, or in the next, after that download: none is skipped and
+    // none comes twice.
+    void stampsInTheCursorsSecondAreNeverSkipped()
+    {
+        central("INSERT INTO newchinese (id, chinese, pinyin, datum) VALUES (1, '&H4E00', 'yi1', '2030-05-05 "
+                "10:00:00')");
+        central("INSERT INTO newtransl VALUES ('one', 1)");
+        const QString quoted = QString(kPage).replace("'", "''");
+        central(QStringLiteral("INSERT INTO chinese (chineseid, nummer, uploaded, strokes) VALUES "
+                               "(1, 19968, '2030-05-05 10:00:00', '%1')")
+                    .arg(quoted));
+        QVERIFY(shell::MainSettings::writeText(folder(), "lastpost", "2000-01-01 00:00:00"));
+        QVERIFY(shell::MainSettings::writeText(folder(), "lastpost2", "2000-01-01 00:00:00"));
+        SOAPSender sender;
+        NewWordsReceived words = NewWordsDownload::download(sender, host(), folder(), *m_words);
+        QVERIFY2(words.ok, qPrintable(words.error));
+        QCOMPARE(words.added, 1);
+        QCOMPARE(setting("lastpost"), QStringLiteral("2030-05-05 10:00:00"));
+        AnimationsReceived animations =
+            AnimationDownload::download(sender, host(), folder(), setting("lastpost2"), *m_characters);
+        QVERIFY2(animations.ok, qPrintable(animations.error));
+        QCOMPARE(animations.stored, 1);
+        QCOMPARE(setting("lastpost2"), QStringLiteral("2030-05-05 10:00:00"));
+
+        // Stamped later in the same second, and in the next one.
+        central("INSERT INTO newchinese (id, chinese, pinyin, datum) VALUES (2, '&H4E8C', 'er4', '2030-05-05 "
+                "10:00:00'), (3, '&H4E09', 'san1', '2030-05-05 10:00:01')");
+        central("INSERT INTO newtransl VALUES ('two', 2), ('three', 3)");
+        central("INSERT INTO chinese (chineseid, nummer) VALUES (2, -27073)");
+        central(
+            QStringLiteral("UPDATE chinese SET uploaded = '2030-05-05 10:00:00', strokes = '%1' WHERE chineseid = 2")
+                .arg(quoted));
+        QVERIFY(m_characters->run("UPDATE chinese SET strokeanimation = NULL WHERE nummer = -27073").isActive());
+
+        const NewWordList listed = NewWordsDownload::list(sender, host(), folder());
+        QVERIFY(listed.words.contains(QStringLiteral("二")) && listed.words.contains(QStringLiteral("三")));
+        words = NewWordsDownload::download(sender, host(), folder(), *m_words);
+        QVERIFY2(words.ok, qPrintable(words.error));
+        QCOMPARE(words.added, 2);
+        QCOMPARE(setting("lastpost"), QStringLiteral("2030-05-05 10:00:01"));
+        const dictionary::WordDictionary dict(*m_words);
+        for (const char* pinyin : {"yi1", "er4", "san1"})
+            QCOMPARE(dict.findByPinyin(pinyin, dictionary::Match::Exact).size(), size_t(1));
+
+        animations = AnimationDownload::download(sender, host(), folder(), setting("lastpost2"), *m_characters);
+        QVERIFY2(animations.ok, qPrintable(animations.error));
+        QCOMPARE(animations.stored, 1); // -27073; 19968 is already there
+        QSqlQuery q = m_characters->run("SELECT strokeanimation FROM chinese WHERE nummer = -27073");
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toString(), kPage);
     }
 
     void newWordInsertAnswersWithItsIdAndTheServiceStampsTheTime()
@@ -305,6 +360,10 @@ private slots:
         QCOMPARE(ContributionStats::lines(f, QLatin1Char(',')),
                  (QStringList{"Total Number of aninmations in database= 215 out of 21204 possible", " ",
                               "#1 : Ann     212 = 01,00%", "#2 : Bo     3 = 00,01%"}));
+        // Names are shown as written, whatever "%" they hold.
+        const ContributionFigures percent{true, {}, 2, {{QStringLiteral("%2 %1 100%"), 2}}};
+        QCOMPARE(ContributionStats::lines(percent, QLatin1Char('.')).last(),
+                 QStringLiteral("#1 : %2 %1 100%     2 = 00.01%"));
         QCOMPARE(ContributionStats::lines({true, {}, 0, {}}).size(), 2);
     }
 

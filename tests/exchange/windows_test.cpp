@@ -99,6 +99,13 @@ private slots:
         QCOMPARE(items(control<QListWidget>(nots, "List1")), (QStringList{"apple", "fig", "pear"}));
         QSignalSpy counts(&nots, &windows::MissingWordsWindow::missingCountChanged);
 
+        // "Erase" with nothing selected: the list's current row (shown with
+        // no selection) is not erased; the file is written again, sorted.
+        control<QListWidget>(nots, "List1")->setCurrentRow(0, QItemSelectionModel::NoUpdate);
+        control<QPushButton>(nots, "Command3")->click();
+        QCOMPARE(fileBytes(m_folder->filePath("text.txt")), QByteArray("\"apple\"\r\n\"fig\"\r\n\"pear\"\r\n"));
+        QCOMPARE(nots.windowTitle(), QStringLiteral("3"));
+
         control<QListWidget>(nots, "List1")->setCurrentRow(1);
         control<QPushButton>(nots, "Command3")->click();
         QCOMPARE(fileBytes(m_folder->filePath("text.txt")), QByteArray("\"apple\"\r\n\"pear\"\r\n"));
@@ -113,7 +120,7 @@ private slots:
         QCOMPARE(onService, (QStringList{"apple", "pear"}));
         QCOMPARE(fileBytes(m_folder->filePath("text.txt")), QByteArray());
         QCOMPARE(items(control<QListWidget>(nots, "List1")), QStringList{});
-        QCOMPARE(counts.size(), 2);
+        QCOMPARE(counts.size(), 3);
         QCOMPARE(counts.last().at(0).toInt(), 0);
         QCOMPARE(nots.windowTitle(), QStringLiteral("0"));
     }
@@ -134,7 +141,7 @@ private slots:
         control<QPushButton>(nots, "Command2")->click();
         QCOMPARE(boxes(), QStringList{"Download complete"});
         QCOMPARE(items(control<QListWidget>(nots, "list2")), QStringList{});
-        QCOMPARE(setting("lastpost"), QStringLiteral("2030-06-01 00:00:00"));
+        QCOMPARE(setting("lastpost"), QStringLiteral("2030-05-31 23:59:59"));
         const auto words = local("kinesiskBIG5kod.mdb");
         const dictionary::WordDictionary dict(*words);
         const auto found = dict.findByTranslation("twelve", dictionary::Match::Containing);
@@ -143,8 +150,19 @@ private slots:
         QCOMPARE(found[0].pinyin, QStringLiteral("yi1 er4"));
         QCOMPARE(dict.translationsOf(found[0].chinaid), (QStringList{"one two", " twelve"}));
 
+        // The newest word's own second is asked again, since another word can
+        // be stamped in it after the download; the word already here is not
+        // added twice.
         m_dialogs->boxes.clear();
-        control<QPushButton>(nots, "Command4")->click(); // nothing newer than lastpost now
+        control<QPushButton>(nots, "Command4")->click();
+        QCOMPARE(items(control<QListWidget>(nots, "list2")), QStringList{QStringLiteral("一二")});
+        control<QPushButton>(nots, "Command2")->click();
+        QCOMPARE(boxes(), QStringList{"Download complete"});
+        QCOMPARE(dict.findByTranslation("twelve", dictionary::Match::Containing).size(), size_t(1));
+
+        central("DELETE FROM newchinese");
+        m_dialogs->boxes.clear();
+        control<QPushButton>(nots, "Command4")->click();
         QCOMPARE(boxes(), QStringList{"No new words available"});
     }
 
@@ -181,7 +199,12 @@ private slots:
         QCOMPARE(control<strokes::StrokePlayer>(viewer, "Browser")->strokeData().text(),
                  strokes::AnimationPage::read(kPage)->text());
 
+        // The newest upload's own second is asked again; what is already
+        // here is not stored twice.
         m_dialogs->boxes.clear();
+        control<QPushButton>(d, "Command4")->click();
+        QCOMPARE(items(control<QListWidget>(d, "list2")), QStringList{QStringLiteral("一")});
+        central("UPDATE chinese SET uploaded = '2000-01-01 00:00:00'");
         control<QPushButton>(d, "Command4")->click();
         QCOMPARE(items(control<QListWidget>(d, "list2")), QStringList{});
         QCOMPARE(boxes(), QStringList{" There are no new animations available"});
@@ -349,6 +372,74 @@ private slots:
         QCOMPARE(form.windowTitle(), QStringLiteral("13"));
         QCOMPARE(control<QLineEdit>(form, "Text1")->text(), QStringLiteral("x; a"));
         QCOMPARE(strokes::readPageFile(folder()).value_or("<none>"), QString());
+    }
+
+    // An entry whose match finds nothing never sends the previous entry's
+    // character: the boxes empty and "Update" refuses.
+    void bulkUploadNeverPairsAPageWithAnEarlierEntrysCharacter()
+    {
+        {
+            const platform::Schema schema = StrokeCollection::schema();
+            auto entries = platform::Database::open(m_folder->filePath("strokeorder.mdb"), &schema);
+            QVERIFY(entries
+                        ->run("INSERT INTO entries (id, transl, pinyin, cordinates) VALUES (11, 'one', 'yi1', ?), "
+                              "(12, 'no second part', 'x', ?)",
+                              {kPage, kPage})
+                        .isActive());
+        }
+        central("INSERT INTO chinese (chineseid, nummer) VALUES (1, 19968)");
+        auto& form = static_cast<Form1&>(m_windows->get<windows::BulkAnimationUploadWindow>());
+        control<QPushButton>(form, "Command1")->click();
+        QCOMPARE(control<QLineEdit>(form, "TextBox1")->text(), QStringLiteral("一"));
+        control<QLineEdit>(form, "Text5")->setText("1"); // entry 12 has no ";" part to match on
+        control<QPushButton>(form, "Command7")->click();
+        QCOMPARE(form.windowTitle(), QStringLiteral("12"));
+        QCOMPARE(control<QLineEdit>(form, "TextBox1")->text(), QString());
+        QCOMPARE(control<QLineEdit>(form, "Text3")->text(), QString());
+        control<QPushButton>(form, "Command4")->click();
+        QCOMPARE(boxes(), QStringList{" Something went wrong and your animations is not send. Try again"});
+        QCOMPARE(count(*m_service->db, "SELECT count(*) FROM chinese WHERE strokes IS NOT NULL"), 0);
+    }
+
+    // A refusal or an answer from outside reaches the box as text the box
+    // can show: the fault's own words, at most 300 characters of them.
+    void bulkUploadShowsTheServicesRefusalCut_data()
+    {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<QString>("quoted");
+        const QString refusal = QStringLiteral("<b>Refused</b>: another contributor animated this character.");
+        QTest::newRow("refusal") << FakeHttpServer::http(500, service::GetDataService::fault("Server", refusal).body)
+                                 << refusal;
+        const QString markup =
+            QStringLiteral("<h1>Refused</h1><a href='http://evil.example/'>see</a>") + QString(400, QLatin1Char('z'));
+        QTest::newRow("long markup fault")
+            << FakeHttpServer::http(500, service::GetDataService::fault("Server", markup).body)
+            << markup.left(300) + QChar(0x2026);
+        QTest::newRow("512 KB page answered with 200")
+            << FakeHttpServer::http(200, "<html><body>Sign in" + QByteArray(512 * 1024, 'p'))
+            << QStringLiteral("<html><body>Sign in") + QString(281, QLatin1Char('p')) + QChar(0x2026);
+    }
+    void bulkUploadShowsTheServicesRefusalCut()
+    {
+        QFETCH(QByteArray, answer);
+        QFETCH(QString, quoted);
+        {
+            const platform::Schema schema = StrokeCollection::schema();
+            auto entries = platform::Database::open(m_folder->filePath("strokeorder.mdb"), &schema);
+            QVERIFY(entries->run("INSERT INTO entries (transl, pinyin, cordinates) VALUES ('one', 'yi1', ?)", {kPage})
+                        .isActive());
+        }
+        auto& form = static_cast<Form1&>(m_windows->get<windows::BulkAnimationUploadWindow>());
+        control<QPushButton>(form, "Command1")->click();
+        FakeHttpServer fake;
+        fake.setAnswer(answer);
+        m_host = fake.host();
+        control<QPushButton>(form, "Command4")->click();
+        QCOMPARE(boxes().size(), 1);
+        const QString box = boxes().first();
+        QVERIFY2(box.startsWith(" Something went wrong and your animations is not send. Try again"), qPrintable(box));
+        QVERIFY2(box.endsWith(quoted), qPrintable(box));
+        QVERIFY2(box.size() < 500, qPrintable(box));
     }
 
     void bulkUploadMakesAnEmptyCollectionWhenMissing()

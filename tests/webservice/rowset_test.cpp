@@ -164,7 +164,7 @@ private slots:
         QFETCH(QString, text);
         QString error;
         QVERIFY(!XML2Vnt(text, &error));
-        QVERIFY(error.startsWith(QLatin1String("The answer is not a rowset")));
+        QVERIFY2(error.startsWith(QLatin1String("An error occurred in XML2Vnt: \r\n")), qPrintable(error));
     }
 
     void tooManyColumnsAreRefused_data()
@@ -182,7 +182,7 @@ private slots:
         const QString text = rowset(wideColumns(columns), QStringLiteral("<z:row/>").repeated(rows));
         QString error;
         QVERIFY(!XML2Vnt(text, &error));
-        QCOMPARE(error, QStringLiteral("The answer is not a rowset: it has more than 255 columns"));
+        QCOMPARE(error, QStringLiteral("An error occurred in XML2Vnt: \r\nit has more than 255 columns"));
     }
 
     // Rows keep what they carry: the memory a read answer holds stays within

@@ -173,6 +173,48 @@ private slots:
         QVERIFY(sender.GetResponseString().isEmpty());
     }
 
+    // What a failure quotes from outside (a page a proxy answers with, a
+    // fault, a host setting) is cut to what a message box can show.
+    void outsideTextIsCutInFailures_data()
+    {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<QString>("quoted");
+        const QByteArray page = "<html><h1>Portal</h1>" + QByteArray(2 * 1024 * 1024, 'x');
+        QTest::newRow("2 MB page answered with 200")
+            << FakeHttpServer::http(200, page) << QString() << QStringLiteral("<html><h1>Portal</h1>xxx");
+        const QByteArray markup = "<h1>Refused</h1><a href='http://evil.example/'>click</a><table><tr><td>1</td></tr>"
+                                  "</table>"
+                                  + QByteArray(400, 'y');
+        const QByteArray fault =
+            "<soap:Envelope xmlns:soap='http://schemas.xmlsoap.org/soap/envelope/'><soap:Body><soap:Fault>"
+            "<faultcode>soap:Server</faultcode><faultstring>"
+            + QByteArray(markup).replace("<", "&lt;") + "</faultstring></soap:Fault></soap:Body></soap:Envelope>";
+        QTest::newRow("fault with markup, status 500")
+            << FakeHttpServer::http(500, fault) << QString() << QStringLiteral("<h1>Refused</h1><a href=");
+        QTest::newRow("fault with markup, status 200")
+            << FakeHttpServer::http(200, fault) << QString() << QStringLiteral("<h1>Refused</h1><a href=");
+        QTest::newRow("10,000-character host")
+            << QByteArray() << QString(10000, QLatin1Char('h')) << QStringLiteral("hhhh");
+    }
+    void outsideTextIsCutInFailures()
+    {
+        QFETCH(QByteArray, answer);
+        QFETCH(QString, host);
+        QFETCH(QString, quoted);
+        FakeHttpServer fake;
+        fake.setAnswer(answer);
+        SOAPSender sender;
+        const QueryAnswer a = RemoteQuery(sender, host.isEmpty() ? fake.host() : host, Shape::MissingWords, {});
+        QVERIFY(!a.ok);
+        QVERIFY2(a.error.contains(quoted), qPrintable(a.error.left(500)));
+        // The quote ends in "…" after at most 300 of its characters.
+        const qsizetype from = a.error.indexOf(quoted);
+        const qsizetype ellipsis = a.error.indexOf(QChar(0x2026), from);
+        QVERIFY2(ellipsis > from && ellipsis - from <= 300, qPrintable(a.error.left(500)));
+        QVERIFY2(a.error.size() < 500, qPrintable(a.error.left(500)));
+    }
+
     void busyServiceIsAskedAgainAfterItsWait()
     {
         FakeHttpServer server;

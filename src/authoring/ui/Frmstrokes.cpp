@@ -177,6 +177,8 @@ Frmstrokes::Frmstrokes(platform::AppContext& context)
     m_ui->Label2 = new QLabel(QStringLiteral("Pinyin ="), this);
     m_ui->Label2->setObjectName(QStringLiteral("Label2"));
     for (QLabel* label : {m_ui->Label1, m_ui->Label2}) {
+        // They show the service's readings, which are text, never markup.
+        label->setTextFormat(Qt::PlainText);
         QFont f = label->font();
         f.setPointSize(12);
         label->setFont(f);
@@ -532,8 +534,11 @@ void Frmstrokes::Command5_Click()
 {
     bool numeric = false;
     const qint64 nummer = m_editor.characterKey().toLongLong(&numeric);
-    if (!numeric) {
-        tell(QStringLiteral("There is no character to upload: download or choose one first."));
+    // Only an animation that plays is ever sent; the button may have been
+    // reached some other way than the editor's state allows.
+    if (const QString refusal = m_editor.uploadRefusal(); !refusal.isEmpty() || !numeric) {
+        tell(refusal.isEmpty() ? QStringLiteral("There is no character to upload: download or choose one first.")
+                               : refusal);
         return;
     }
     const exchange::AnimationDelivery delivered =

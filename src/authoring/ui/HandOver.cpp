@@ -7,6 +7,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowRegistry.h"
+#include "webservice/OutsideText.h"
 #include "windows/CharacterCaptureWindow.h"
 #include "windows/CharacterFinderWindow.h"
 #include "windows/StrokeEditorWindow.h"
@@ -27,7 +28,8 @@ bool handOverCharacter(platform::Window& picker, CharacterService& service, cons
 {
     const std::optional<qint64> number = parseCharacterKey(key);
     if (!number) {
-        tell(picker, QStringLiteral("\"%1\" is not a character that can be animated.").arg(key));
+        tell(picker,
+             QStringLiteral("\"%1\" is not a character that can be animated.").arg(webservice::shownOutsideText(key)));
         return false;
     }
     const CharacterCheck check = service.check(*number);
@@ -53,7 +55,12 @@ bool handOverCharacter(platform::Window& picker, CharacterService& service, cons
     handed.pinyin = info.pinyin;
     handed.traditionalRadical = info.traditionalRadical;
     handed.simplifiedRadical = info.simplifiedRadical;
-    windows->get<windows::StrokeEditorWindow>().takeCharacter(handed);
+    windows::StrokeEditorWindow& editor = windows->get<windows::StrokeEditorWindow>();
+    editor.takeCharacter(handed);
+    // A closed editor would hold the character where nobody sees it; an open
+    // one is left as it is, since the contributor is working in it.
+    if (!editor.isVisible())
+        editor.show();
     if (auto* finder = windows->find<windows::CharacterFinderWindow>(); finder && finder != &picker)
         finder->clearInput();
     return true;

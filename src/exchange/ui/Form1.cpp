@@ -101,8 +101,13 @@ void Form1::showEntry()
 void Form1::showMatch(bool withNumber)
 {
     const CharacterMatch* match = m_collection.candidate();
-    if (!match)
+    // Without a candidate the boxes show none, as "Update" would send none.
+    if (!match) {
+        m_ui->TextBox1->clear();
+        if (withNumber)
+            m_ui->Text3->clear();
         return;
+    }
     m_ui->TextBox1->setText(QString(AnimationDownload::character(match->nummer)));
     if (withNumber)
         m_ui->Text3->setText(QString::number(match->nummer));
@@ -170,14 +175,14 @@ void Form1::Command7_Click()
 
 void Form1::Command5_Click()
 {
-    if (m_collection.match(MatchBy::TranslationContaining, m_ui->Text4->text()))
-        showMatch(true);
+    m_collection.match(MatchBy::TranslationContaining, m_ui->Text4->text());
+    showMatch(true);
 }
 
 void Form1::Command9_Click()
 {
-    if (m_collection.match(MatchBy::PinyinContaining, m_ui->Text6->text()))
-        showMatch(true);
+    m_collection.match(MatchBy::PinyinContaining, m_ui->Text6->text());
+    showMatch(true);
 }
 
 void Form1::nextMatch()

@@ -147,7 +147,11 @@ void Nots::Command1_Click()
 void Nots::Command3_Click()
 {
     QStringList words;
+    // Only a word the user sees selected goes: the list keeps a current item
+    // (the first, once it has had the focus) even when nothing is selected.
     QListWidgetItem* current = m_ui->List1->currentItem();
+    if (current && !current->isSelected())
+        current = nullptr;
     for (int i = 0; i < m_ui->List1->count(); ++i)
         if (m_ui->List1->item(i) != current && !m_ui->List1->item(i)->text().isEmpty())
             words << m_ui->List1->item(i)->text();

@@ -13,6 +13,9 @@ void QtDialogs::message(QWidget* parent, const QString& title, const QString& te
 {
     QMessageBox box(parent);
     box.setWindowTitle(title);
+    // Messages quote outside text (answers, faults, names); none may become
+    // markup or a live link.
+    box.setTextFormat(Qt::PlainText);
     box.setText(text);
     switch (icon) {
     case Icon::Information: box.setIcon(QMessageBox::Information); break;
@@ -27,7 +30,13 @@ void QtDialogs::message(QWidget* parent, const QString& title, const QString& te
 
 bool QtDialogs::question(QWidget* parent, const QString& title, const QString& text)
 {
-    return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    QMessageBox box(parent);
+    box.setWindowTitle(title);
+    box.setTextFormat(Qt::PlainText);
+    box.setText(text);
+    box.setIcon(QMessageBox::Question);
+    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
 }
 
 std::optional<QFont> QtDialogs::chooseFont(QWidget* parent, const QFont& initial)

@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     error.clear();
     const std::optional<Recordset> rows = XML2Vnt(text, &error);
     if (!rows) {
-        fuzz::check(error.startsWith(QLatin1String("The answer is not a rowset: ")),
+        fuzz::check(error.startsWith(QLatin1String("An error occurred in XML2Vnt: \r\n")),
                     "a rowset was refused without a reason");
         return 0;
     }

@@ -1,0 +1,16 @@
+#include "webservice/OutsideText.h"
+
+namespace webservice {
+
+QString shownOutsideText(const QString& text)
+{
+    if (text.size() <= kShownOutsideChars)
+        return text;
+    qsizetype cut = kShownOutsideChars;
+    // Never split a surrogate pair: half a character shows as a box.
+    if (text.at(cut - 1).isHighSurrogate())
+        --cut;
+    return text.left(cut) + QChar(0x2026);
+}
+
+} // namespace webservice
