@@ -100,10 +100,25 @@ CharacterClick WordLookup::clickedCharacter(const TilePage& page, int position) 
     if (code.isEmpty())
         return click;
     if (m_words) {
-        const auto rows = dictionary::WordDictionary(*m_words).meaningsOfWord(code);
-        if (!rows.empty()) {
+        // The dictionary holds words by their traditional spelling: a
+        // simplified character is asked for as every stored word its key
+        // stands for (itself when the index knows none).
+        QStringList spellings;
+        if (m_index) {
+            const qint32 part = keyPartOf(code);
+            for (const std::u16string& stored : m_index->storedWords(std::span(&part, 1)))
+                spellings.append(dictionary::wordOf(QStringView(stored)));
+        }
+        if (spellings.isEmpty())
+            spellings.append(code);
+        const dictionary::WordDictionary dictionary(*m_words);
+        for (const QString& spelling : spellings) {
+            const auto rows = dictionary.meaningsOfWord(spelling);
+            if (rows.empty())
+                continue;
+            if (!click.inWordDictionary)
+                click.pinyin = rows.front().pinyin;
             click.inWordDictionary = true;
-            click.pinyin = rows.front().pinyin;
             for (const auto& row : rows)
                 click.translations += row.transls + QStringLiteral(" ,");
         }

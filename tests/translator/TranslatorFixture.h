@@ -86,6 +86,7 @@ inline const std::vector<Word>& words()
         {"大人", "da4 ren2", {"adult"}},
         {"大人", "dai4 ren2", {"Your Excellency"}},
         {"好", "hao3 (word)", {"good (word)"}},
+        {"們", "men5 (word)", {"plural (word)"}},
         {"丁", "ding1", {}}, // no translation: never shown
         {"一二", "yi1 er4", {"one two"}},
         {"一二三四五六七八九十", "yi1 ... shi2", {"ten digits"}},

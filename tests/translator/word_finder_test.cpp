@@ -109,7 +109,7 @@ protected:
 TEST_F(WordFinderTest, TheIndexHoldsTheWordsThatCanBeShown)
 {
     // 丁 has no translation, the eleven-character word is too long, 大人 is one key.
-    EXPECT_EQ(m_files.index.wordCount(), 9);
+    EXPECT_EQ(m_files.index.wordCount(), 10);
 }
 
 TEST_F(WordFinderTest, FindsTheLongestWordElseTheCharacter)
@@ -195,6 +195,12 @@ TEST_F(WordFinderTest, AClickedCharacterIsLookedUpInBothDatabases)
     };
     const std::vector<Case> cases = {
         {"in both", "好", {true, "hao3 (word), (hao3)", "good (word) ,( ,good ,well ,fine ,good ,well ,fine)"}},
+        {"a simplified character of a traditional-keyed word",
+         "们",
+         {true, "men5 (word), (men5)", "plural (word) ,( ,plural)"}},
+        {"the traditional character, read by its simplified code",
+         "們",
+         {true, "men5 (word), (men5)", "plural (word) ,( ,plural)"}},
         {"in the character database only", "丁", {false, ", (ding1)", "( ,nail)"}},
         {"in neither", "乙", {false, "", ""}},
     };
