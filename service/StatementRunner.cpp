@@ -38,6 +38,11 @@ struct Translation {
     bool mustChange = false;
     int page = -1;
     const char* owner = nullptr;
+    // Asked, with every value but the first, when a change finds no row: a
+    // row it finds means the same change was stored before (a sender that
+    // posts again after a lost answer), which is answered as done. A sender
+    // without a name cannot be told from another, so it is never asked.
+    const char* stored = nullptr;
 };
 
 #define VELMORA_NOW "strftime('%Y-%m-%d %H:%M:%S', 'now', 'localtime')"
@@ -82,7 +87,8 @@ constexpr std::array<Translation, 21> kTranslations{{
     {Shape::AnimationUpload,
      "UPDATE chinese SET taken = ?, madeby = ?, uploaded = " VELMORA_NOW
      ", strokes = ? WHERE nummer = ? AND (strokes IS NULL OR strokes = '')",
-     "TTXTN", true, 3},
+     "TTXTN", true, 3, nullptr,
+     "SELECT 1 FROM chinese WHERE madeby = ? AND madeby <> '' AND strokes = ? AND nummer = ? LIMIT 1"},
     {Shape::CharacterByNumber, "SELECT * FROM chinese WHERE nummer = ?", "N"},
     {Shape::CharacterInfo,
      "SELECT * FROM chinese, transl, pinyin WHERE chinese.chineseid = pinyin.chineseid AND "
@@ -270,6 +276,14 @@ QString noRowChanged(const platform::Database& database, const PreparedStatement
            + marker;
 }
 
+bool storedBefore(const platform::Database& database, const PreparedStatement& statement)
+{
+    if (!statement.storedSql || statement.binds.size() < 2)
+        return false;
+    QSqlQuery stored = database.run(QString::fromLatin1(statement.storedSql), statement.binds.mid(1));
+    return stored.isActive() && stored.next();
+}
+
 } // namespace
 
 StatementRunner::StatementRunner(const platform::Database& database, qint64 maxAnswerBytes)
@@ -377,6 +391,7 @@ PreparedStatement StatementRunner::prepare(const QString& statement) const
     result.sql = shape->translation->sql;
     result.mustChange = shape->translation->mustChange;
     result.ownerSql = shape->translation->owner;
+    result.storedSql = shape->translation->stored;
     result.ok = true;
     return result;
 }
@@ -410,7 +425,7 @@ RunResult StatementRunner::run(const PreparedStatement& statement, const RunCont
         result.error = QStringLiteral("The database could not run the statement: ") + error;
         return result;
     }
-    if (statement.mustChange && query.numRowsAffected() < 1) {
+    if (statement.mustChange && query.numRowsAffected() < 1 && !storedBefore(*database, statement)) {
         result.error = noRowChanged(*database, statement);
         return result;
     }

@@ -29,6 +29,9 @@ struct PreparedStatement {
     bool mustChange = false;
     // Asked, with the last value, when a change finds no row: who holds it.
     const char* ownerSql = nullptr;
+    // Asked, with every value but the first, when a change finds no row: a
+    // row means the same change was stored before.
+    const char* storedSql = nullptr;
     bool reads() const;
     // The same text for the same statement and values, a different one for any
     // other.

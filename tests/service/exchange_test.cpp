@@ -165,6 +165,14 @@ private slots:
                                                                 QStringLiteral("2024-05-02 10:11:12"),
                                                                 page(QStringLiteral("#3PO:1,2;")), qint64(-27073)});
         QVERIFY2(!second.ok && second.error.endsWith(QLatin1String("no row changed")), qPrintable(second.error));
+        // The same upload posted again (its answer was lost) is answered as
+        // done; the same contributor's other page is still refused.
+        QVERIFY(change(Shape::AnimationUpload, {QStringLiteral("2024-05-01"), QStringLiteral("O'Neil"),
+                                                QStringLiteral("2024-05-01 10:11:13"), traced, qint64(-27073)}));
+        const QueryAnswer other = ask(Shape::AnimationUpload, {QStringLiteral("2024-05-02"), QStringLiteral("O'Neil"),
+                                                               QStringLiteral("2024-05-02 10:11:12"),
+                                                               page(QStringLiteral("#3PO:1,2;")), qint64(-27073)});
+        QVERIFY2(!other.ok && other.error.endsWith(QLatin1String("no row changed")), qPrintable(other.error));
         const Recordset done = rows(Shape::CharacterByNumber, {qint64(-27073)});
         QCOMPARE(done.text(0, u"strokes"), traced);
         QCOMPARE(done.text(0, u"madeby"), QStringLiteral("O'Neil"));
