@@ -289,6 +289,7 @@ private slots:
         trace(e, 1, {QPoint(10, 60), QPoint(100, 60)});
         testCharacter->click();
         QVERIFY(upload->isEnabled());
+        saveShot(e, "stroke-editor-tested.png");
 
         // Other strokes typed into the box and accepted.
         auto* box = control<QPlainTextEdit>(e, "Text2");
@@ -298,6 +299,7 @@ private slots:
         QVERIFY(upload->isEnabled()); // typed, not yet taken
         control<QPushButton>(e, "Command10")->click();
         QVERIFY(!upload->isEnabled());
+        saveShot(e, "stroke-editor-typed-and-accepted.png");
         testCharacter->click();
         QVERIFY(upload->isEnabled());
 
