@@ -44,6 +44,24 @@ private:
     QString host() const { return m_service->host(); }
     void central(const QString& sql) { QVERIFY2(m_service->db->run(sql).isActive(), qPrintable(sql)); }
     QString setting(const QString& name) { return shell::MainSettings::readText(folder(), name).value_or("<unread>"); }
+    // A contributor's new word 吃 chi1 on the service, with one translation.
+    void offerChi(qint64 id, const QString& datum, const QString& translation)
+    {
+        central(
+            QStringLiteral("INSERT INTO newchinese (id, chinese, pinyin, datum) VALUES (%1, '&H5403', 'chi1', '%2')")
+                .arg(id)
+                .arg(datum));
+        central(QStringLiteral("INSERT INTO newtransl (transls, chinaid) VALUES ('%1', %2)").arg(translation).arg(id));
+    }
+    // "Connect to server" lists `listed`, then "Download" adds `added` words to `words`.
+    void listThenDownload(const platform::Database& words, const QStringList& listed, int added)
+    {
+        SOAPSender sender;
+        QCOMPARE(NewWordsDownload::list(sender, host(), folder(), words).words, listed);
+        const NewWordsReceived got = NewWordsDownload::download(sender, host(), folder(), words);
+        QVERIFY2(got.ok, qPrintable(got.error));
+        QCOMPARE(got.added, added);
+    }
 
 private slots:
     void init()
@@ -230,38 +248,32 @@ private slots:
     {
         const dictionary::WordDictionary dict(*m_words);
         QVERIFY(dict.addWord("&H5403", "chi1", {"to eat"}));
-        central("INSERT INTO newchinese (id, chinese, pinyin, datum) VALUES (10, '&H5403', 'chi1', '2030-05-05 "
-                "10:00:00')");
-        central("INSERT INTO newtransl (transls, chinaid) VALUES ('to munch', 10)");
+        offerChi(10, "2030-05-05 10:00:00", "to munch");
         QVERIFY(shell::MainSettings::writeText(folder(), "lastpost", "2000-01-01 00:00:00"));
-        SOAPSender sender;
-        QCOMPARE(NewWordsDownload::list(sender, host(), folder(), *m_words).words, QStringList{QStringLiteral("吃")});
-        NewWordsReceived got = NewWordsDownload::download(sender, host(), folder(), *m_words);
-        QVERIFY2(got.ok, qPrintable(got.error));
-        QCOMPARE(got.added, 1);
+        listThenDownload(*m_words, {QStringLiteral("吃")}, 1);
+        QVERIFY(!QTest::currentTestFailed());
         const auto munch = dict.findByTranslation("to munch", dictionary::Match::Exact);
-        QCOMPARE(munch, (std::vector<dictionary::WordRow>{{"&H5403", "chi1", munch.at(0).chinaid}}));
+        QCOMPARE(munch.size(), size_t(1));
+        QCOMPARE(munch[0].chinese, QStringLiteral("&H5403"));
+        QCOMPARE(munch[0].pinyin, QStringLiteral("chi1"));
         QCOMPARE(dict.translationsOf(munch[0].chinaid), QStringList{"to munch"});
         QCOMPARE(dict.findByPinyin("chi1", dictionary::Match::Exact).size(), size_t(2));
 
         // The newest second asked again: not listed, not stored twice.
-        QCOMPARE(NewWordsDownload::list(sender, host(), folder(), *m_words).words, QStringList{});
-        got = NewWordsDownload::download(sender, host(), folder(), *m_words);
-        QVERIFY2(got.ok, qPrintable(got.error));
-        QCOMPARE(got.added, 0);
+        listThenDownload(*m_words, {}, 0);
+        QVERIFY(!QTest::currentTestFailed());
 
         // The words go in but "lastpost" cannot be written: a repeated
         // download asks for them again and adds none of them twice.
-        central("INSERT INTO newchinese (id, chinese, pinyin, datum) VALUES (11, '&H5403', 'chi1', '2030-05-05 "
-                "10:00:01')");
-        central("INSERT INTO newtransl (transls, chinaid) VALUES ('to chew', 11)");
+        offerChi(11, "2030-05-05 10:00:01", "to chew");
         const auto settings = platform::Database::open(m_folder->filePath("Ownsettings.mdb"), nullptr);
         QVERIFY(settings
                 && settings
                        ->run("CREATE TRIGGER frozen BEFORE UPDATE OF lastpost ON Settings "
                              "BEGIN SELECT RAISE(ABORT, 'frozen'); END")
                        .isActive());
-        got = NewWordsDownload::download(sender, host(), folder(), *m_words);
+        SOAPSender sender;
+        NewWordsReceived got = NewWordsDownload::download(sender, host(), folder(), *m_words);
         QVERIFY(!got.ok);
         QCOMPARE(got.added, 1);
         QCOMPARE(setting("lastpost"), QStringLiteral("2030-05-05 10:00:00"));
@@ -294,15 +306,10 @@ private slots:
         const qint64 before = count(*words, "SELECT count(*) FROM chinese");
         QVERIFY(before > 100000);
 
-        central("INSERT INTO newchinese (id, chinese, pinyin, datum) VALUES (3, '&H5403', 'chi1', '2030-05-05 "
-                "10:00:00')");
-        central("INSERT INTO newtransl (transls, chinaid) VALUES ('to munch', 3)");
+        offerChi(3, "2030-05-05 10:00:00", "to munch");
         QVERIFY(shell::MainSettings::writeText(folder(), "lastpost", "2030-01-01 00:00:00"));
-        SOAPSender sender;
-        QCOMPARE(NewWordsDownload::list(sender, host(), folder(), *words).words, QStringList{QStringLiteral("吃")});
-        NewWordsReceived got = NewWordsDownload::download(sender, host(), folder(), *words);
-        QVERIFY2(got.ok, qPrintable(got.error));
-        QCOMPARE(got.added, 1);
+        listThenDownload(*words, {QStringLiteral("吃")}, 1);
+        QVERIFY(!QTest::currentTestFailed());
 
         // What the "Dictionary" tab's English search shows first.
         dictionary::WordSearch english(dictionary::WordSearch::Kind::English);
@@ -312,10 +319,8 @@ private slots:
         QCOMPARE(shown.translations.value_or("<none>"), QStringLiteral("to munch ,"));
 
         // A second download asks the newest second again and stores nothing.
-        QCOMPARE(NewWordsDownload::list(sender, host(), folder(), *words).words, QStringList{});
-        got = NewWordsDownload::download(sender, host(), folder(), *words);
-        QVERIFY2(got.ok, qPrintable(got.error));
-        QCOMPARE(got.added, 0);
+        listThenDownload(*words, {}, 0);
+        QVERIFY(!QTest::currentTestFailed());
         QCOMPARE(count(*words, "SELECT count(*) FROM chinese"), before + 1);
         QCOMPARE(dict.findByTranslation("to munch", dictionary::Match::Exact).size(), size_t(1));
     }
