@@ -176,6 +176,29 @@ private slots:
         QCOMPARE(count(*words, "SELECT count(*) FROM chinese"), 5);
     }
 
+    // The words went in but the time of the download could not be kept: the
+    // window says the words are in, never that nothing was added.
+    void newWordsInWithoutTheirTimeAreReportedAsIn()
+    {
+        central("INSERT INTO newchinese (id, chinese, pinyin, datum) VALUES (9, '&H5403', 'chi1', '2030-01-01 "
+                "10:00:01')");
+        central("INSERT INTO newtransl (transls, chinaid) VALUES ('to munch', 9)");
+        const auto settings = local("Ownsettings.mdb");
+        QVERIFY(settings
+                && settings
+                       ->run("CREATE TRIGGER frozen BEFORE UPDATE OF lastpost ON Settings "
+                             "BEGIN SELECT RAISE(ABORT, 'frozen'); END")
+                       .isActive());
+        auto& nots = static_cast<Nots&>(m_windows->get<windows::MissingWordsWindow>());
+        control<QPushButton>(nots, "Command4")->click();
+        control<QPushButton>(nots, "Command2")->click();
+        QCOMPARE(boxes().size(), 1);
+        QVERIFY2(boxes().first().startsWith("The new words were added, but the download could not be finished: "),
+                 qPrintable(boxes().first()));
+        QCOMPARE(items(control<QListWidget>(nots, "list2")), QStringList{});
+        QCOMPARE(count(*local("kinesiskBIG5kod.mdb"), "SELECT count(*) FROM transl WHERE transls = 'to munch'"), 1);
+    }
+
     void animationsAreDownloadedAndPlay()
     {
         const QString quoted = QString(kPage).replace("'", "''");
