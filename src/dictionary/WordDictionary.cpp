@@ -94,15 +94,6 @@ std::vector<WordMeaning> WordDictionary::meaningsOfWord(const QString& codes, QS
     return rows;
 }
 
-std::optional<bool> WordDictionary::hasWord(const QString& codes, const QString& pinyin, QString* error) const
-{
-    QSqlQuery query = m_db.run(QStringLiteral("SELECT 1 FROM chinese WHERE chinese = ? AND pinyin = ? LIMIT 1"),
-                               {codes, pinyin}, error);
-    if (!query.isActive())
-        return std::nullopt;
-    return query.next();
-}
-
 std::optional<bool> WordDictionary::wasDownloaded(qint64 serviceId, QString* error) const
 {
     if (!m_db.hasTable(kDownloaded))

@@ -62,10 +62,6 @@ public:
     // Meanings that contain the text, with the word they belong to.
     std::vector<WordTranslation> translationsContaining(const QString& text, QString* error = nullptr) const;
 
-    // Whether a word is stored as this run of codes with this pinyin, with or
-    // without meanings; nothing when the look-up failed.
-    std::optional<bool> hasWord(const QString& codes, const QString& pinyin, QString* error = nullptr) const;
-
     // Whether a download already added the service's new word with this id;
     // nothing when the look-up failed.
     std::optional<bool> wasDownloaded(qint64 serviceId, QString* error = nullptr) const;

@@ -18,8 +18,9 @@ class SOAPSender;
 // a download added, and the list and the download skip those ids, so the
 // cursor's own second, asked again each time, adds nothing twice.
 // Everything is read from the service before anything is written, and the
-// words go in all together, so a download that fails adds nothing and
-// leaves "lastpost" as it was.
+// words go in all together before "lastpost" moves, so a download that fails
+// adds nothing and leaves "lastpost" as it was; when only "lastpost" cannot
+// be written, the next download asks for the same words and skips them.
 namespace exchange {
 
 struct NewWordList {

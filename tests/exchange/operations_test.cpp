@@ -302,7 +302,8 @@ private slots:
         const auto words = platform::Database::open(copy, nullptr);
         QVERIFY(words);
         const dictionary::WordDictionary dict(*words);
-        QVERIFY(dict.hasWord("&H5403", "chi1").value_or(false));
+        const QString chi = QStringLiteral("SELECT count(*) FROM chinese WHERE chinese = '&H5403' AND pinyin = 'chi1'");
+        QCOMPARE(count(*words, chi), 1);
         const qint64 before = count(*words, "SELECT count(*) FROM chinese");
         QVERIFY(before > 100000);
 
@@ -322,6 +323,7 @@ private slots:
         listThenDownload(*words, {}, 0);
         QVERIFY(!QTest::currentTestFailed());
         QCOMPARE(count(*words, "SELECT count(*) FROM chinese"), before + 1);
+        QCOMPARE(count(*words, chi), 2);
         QCOMPARE(dict.findByTranslation("to munch", dictionary::Match::Exact).size(), size_t(1));
     }
 
