@@ -35,14 +35,19 @@ QString StrokeEditor::uploadRefusal() const
     return QString();
 }
 
+bool StrokeEditor::testedAsSent() const
+{
+    return m_tested && m_tested->key == m_key && m_tested->strokeData == m_draft.strokeData();
+}
+
 void StrokeEditor::refreshUpload()
 {
-    m_controls.upload = m_tested && uploadRefusal().isEmpty();
+    m_controls.upload = testedAsSent() && uploadRefusal().isEmpty();
 }
 
 void StrokeEditor::beginDownload()
 {
-    m_tested = false;
+    m_tested.reset();
     m_key.clear();
     m_draft.clear();
     m_strokeText.clear();
@@ -54,8 +59,6 @@ void StrokeEditor::beginDownload()
 void StrokeEditor::takeCharacter(const QString& key)
 {
     // Strokes tested for another character are not delivered under this one.
-    if (key != m_key)
-        m_tested = false;
     m_key = key;
     m_controls.startStroke = true;
     refreshUpload();
@@ -71,12 +74,11 @@ StrokeEditor::StartResult StrokeEditor::startStroke()
     m_controls.testStroke = false;
     m_controls.download = false;
     m_controls.startStroke = false;
-    m_tested = false;
-    m_controls.upload = false;
     m_controls.options = false;
     m_controls.pad = true;
     m_controls.endStroke = true;
     m_draft.openStroke(*m_direction, m_flow, m_part);
+    refreshUpload();
     return StartResult::Started;
 }
 
@@ -92,6 +94,7 @@ void StrokeEditor::endStroke(const QStringList& points)
     m_controls.endStroke = false;
     m_controls.acceptRed = true;
     m_strokeText = m_draft.strokeData();
+    refreshUpload();
 }
 
 void StrokeEditor::acceptStroke()
@@ -114,6 +117,7 @@ void StrokeEditor::rewriteHeader(const std::function<void()>& rewrite)
     rewrite();
     // The text box shows the correction, so "Accept stroke" keeps it.
     m_strokeText = m_draft.strokeData();
+    refreshUpload();
 }
 
 void StrokeEditor::chooseDirection(int option)
@@ -151,7 +155,7 @@ bool StrokeEditor::testStroke()
 void StrokeEditor::testCharacter()
 {
     m_controls.playerShown = true;
-    m_tested = true;
+    m_tested = Tested{m_key, m_draft.strokeData()};
     refreshUpload();
     m_controls.startStroke = false;
     m_controls.testStroke = false;
@@ -181,7 +185,7 @@ void StrokeEditor::uploaded()
 {
     showPad();
     m_draft.setStrokeData(QString());
-    m_tested = false;
+    m_tested.reset();
     m_controls.upload = false;
     m_key.clear();
     m_strokeText.clear();

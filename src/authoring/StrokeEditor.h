@@ -78,10 +78,14 @@ public:
     // Why the stroke data cannot be delivered (no character, no stroke, a
     // text that is no stroke list); empty when it can.
     QString uploadRefusal() const;
+    // Whether "Test Character" played exactly what "Upload Character" would
+    // send now: these strokes, for this character.
+    bool testedAsSent() const;
 
 private:
     void showPad();
-    // "Upload Character" is on only for tested strokes that can be delivered.
+    // "Upload Character" is on only while the strokes that would be sent are
+    // the ones "Test Character" played, and they can be delivered.
     void refreshUpload();
     void rewriteHeader(const std::function<void()>& rewrite);
 
@@ -90,7 +94,12 @@ private:
     QString m_strokeText;
     QString m_key;
     bool m_headerEditing = false;
-    bool m_tested = false; // "Test Character" since the strokes last changed
+    // What "Test Character" played last: the character and its strokes.
+    struct Tested {
+        QString key;
+        QString strokeData;
+    };
+    std::optional<Tested> m_tested;
     std::optional<char> m_direction;
     char m_flow = 'P';
     char m_part = 'R';

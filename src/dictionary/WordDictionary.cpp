@@ -2,9 +2,17 @@
 
 #include <QSqlError>
 
+#include <algorithm>
+
 namespace dictionary {
 
 namespace {
+
+// The service's ids of the new words that downloads added, each with the
+// word it became. A dictionary gets the table with its first download.
+const QString kDownloaded = QStringLiteral("downloadedwords");
+const QString kCreateDownloaded =
+    QStringLiteral("CREATE TABLE IF NOT EXISTS downloadedwords (id INTEGER PRIMARY KEY, chinaid INTEGER)");
 
 QString escapedForLike(const QString& text)
 {
@@ -86,10 +94,11 @@ std::vector<WordMeaning> WordDictionary::meaningsOfWord(const QString& codes, QS
     return rows;
 }
 
-std::optional<bool> WordDictionary::hasWord(const QString& codes, const QString& pinyin, QString* error) const
+std::optional<bool> WordDictionary::wasDownloaded(qint64 serviceId, QString* error) const
 {
-    QSqlQuery query = m_db.run(QStringLiteral("SELECT 1 FROM chinese WHERE chinese = ? AND pinyin = ? LIMIT 1"),
-                               {codes, pinyin}, error);
+    if (!m_db.hasTable(kDownloaded))
+        return false;
+    QSqlQuery query = m_db.run(QStringLiteral("SELECT 1 FROM downloadedwords WHERE id = ?"), {serviceId}, error);
     if (!query.isActive())
         return std::nullopt;
     return query.next();
@@ -126,13 +135,19 @@ std::optional<qint64> WordDictionary::insertWord(const NewWord& word, QString* e
                  .isActive())
             return std::nullopt;
     }
+    if (word.serviceId
+        && !m_db.run(QStringLiteral("INSERT INTO downloadedwords (id, chinaid) VALUES (?, ?)"), {*word.serviceId, id},
+                     error)
+                .isActive())
+        return std::nullopt;
     return id;
 }
 
 std::optional<qint64> WordDictionary::addWord(const QString& chinese, const QString& pinyin,
                                               const QStringList& translations, QString* error) const
 {
-    const std::optional<std::vector<qint64>> ids = addWords({NewWord{chinese, pinyin, translations}}, error);
+    const std::optional<std::vector<qint64>> ids =
+        addWords({NewWord{chinese, pinyin, translations, std::nullopt}}, error);
     if (!ids)
         return std::nullopt;
     return ids->front();
@@ -144,6 +159,12 @@ std::optional<std::vector<qint64>> WordDictionary::addWords(const std::vector<Ne
     if (!db.transaction()) {
         if (error)
             *error = db.lastError().text();
+        return std::nullopt;
+    }
+    const bool downloaded =
+        std::any_of(words.begin(), words.end(), [](const NewWord& w) { return w.serviceId.has_value(); });
+    if (downloaded && !m_db.run(kCreateDownloaded, {}, error).isActive()) {
+        db.rollback();
         return std::nullopt;
     }
     std::vector<qint64> ids;

@@ -62,9 +62,9 @@ public:
     // Meanings that contain the text, with the word they belong to.
     std::vector<WordTranslation> translationsContaining(const QString& text, QString* error = nullptr) const;
 
-    // Whether a word is stored as this run of codes with this pinyin, with or
-    // without meanings; nothing when the look-up failed.
-    std::optional<bool> hasWord(const QString& codes, const QString& pinyin, QString* error = nullptr) const;
+    // Whether a download already added the service's new word with this id;
+    // nothing when the look-up failed.
+    std::optional<bool> wasDownloaded(qint64 serviceId, QString* error = nullptr) const;
 
     // Whether some meaning ends with the text, without regard to case ("to
     // eat" ends with "eat", "eaten" does not); nothing when the look-up failed.
@@ -81,6 +81,9 @@ public:
         QString chinese;
         QString pinyin;
         QStringList translations;
+        // The id of the service's new word this one was downloaded from,
+        // kept with it so that no later download adds it again.
+        std::optional<qint64> serviceId;
     };
     std::optional<std::vector<qint64>> addWords(const std::vector<NewWord>& words, QString* error = nullptr) const;
 

@@ -5,6 +5,8 @@
 #include "exchange/ExchangeTimes.h"
 #include "webservice/RemoteQuery.h"
 
+#include <QSet>
+
 namespace exchange {
 
 using webservice::QueryAnswer;
@@ -15,6 +17,60 @@ using webservice::SOAPSender;
 namespace {
 
 const QString kLastpost = QStringLiteral("lastpost");
+
+// One row of the service's new words.
+struct ServiceWord {
+    qint64 id = 0;
+    QString chinese;
+    QString pinyin;
+};
+
+struct Offered {
+    bool ok = false;
+    QString error;
+    std::vector<ServiceWord> words; // no earlier download took them; in the service's order
+    QStringList datums;             // the stamps of every row received
+};
+
+// The new words of the answer that no earlier download took, known by the
+// service's id: the same characters and pinyin in the dictionary (its
+// shipped words, another contributor's) do not make a row taken.
+Offered notYetTaken(const QueryAnswer& answer, const dictionary::WordDictionary& dictionary)
+{
+    Offered result;
+    const qsizetype idColumn = answer.rows.columnIndex(u"id");
+    const qsizetype chineseColumn = answer.rows.columnIndex(u"chinese");
+    const qsizetype pinyinColumn = answer.rows.columnIndex(u"pinyin");
+    const qsizetype datumColumn = answer.rows.columnIndex(u"datum");
+    if (!answer.rows.isEmpty() && (idColumn < 0 || chineseColumn < 0 || pinyinColumn < 0)) {
+        result.error = QStringLiteral("The service's new words lack an id, the characters or the pinyin.");
+        return result;
+    }
+    QSet<qint64> seen;
+    for (qsizetype row = 0; row < answer.rows.rowCount(); ++row) {
+        if (datumColumn >= 0)
+            result.datums << answer.rows.text(row, datumColumn);
+        bool idOk = false;
+        const qint64 id = answer.rows.value(row, idColumn).toLongLong(&idOk);
+        if (!idOk) {
+            result.error = QStringLiteral("A new word on the service has no readable id.");
+            return result;
+        }
+        if (seen.contains(id))
+            continue;
+        seen.insert(id);
+        QString error;
+        const std::optional<bool> taken = dictionary.wasDownloaded(id, &error);
+        if (!taken) {
+            result.error = QStringLiteral("The word dictionary could not be read: ") + error;
+            return result;
+        }
+        if (!*taken)
+            result.words.push_back({id, answer.rows.text(row, chineseColumn), answer.rows.text(row, pinyinColumn)});
+    }
+    result.ok = true;
+    return result;
+}
 
 } // namespace
 
@@ -32,20 +88,27 @@ QString NewWordsDownload::codesToText(const QString& codes)
     return text;
 }
 
-NewWordList NewWordsDownload::list(SOAPSender& sender, const QString& serviceHost, const QString& settingsFolder)
+NewWordList NewWordsDownload::list(SOAPSender& sender, const QString& serviceHost, const QString& settingsFolder,
+                                   const platform::Database& wordDictionary)
 {
     NewWordList result;
     const std::optional<QString> lastpost = ExchangeTimes::readSetting(settingsFolder, kLastpost, &result.error);
     if (!lastpost)
         return result;
-    const QueryAnswer answer =
-        RemoteQuery(sender, serviceHost, Shape::NewWordList, {ExchangeTimes::askedFrom(*lastpost)});
+    // The whole rows, not only the characters: their ids tell which words a
+    // download already took.
+    const QueryAnswer answer = RemoteQuery(sender, serviceHost, Shape::NewWords, {ExchangeTimes::askedFrom(*lastpost)});
     if (!answer.ok) {
         result.error = answer.error;
         return result;
     }
-    for (qsizetype row = 0; row < answer.rows.rowCount(); ++row)
-        result.words << codesToText(answer.rows.text(row, 0));
+    const Offered offered = notYetTaken(answer, dictionary::WordDictionary(wordDictionary));
+    if (!offered.ok) {
+        result.error = offered.error;
+        return result;
+    }
+    for (const ServiceWord& word : offered.words)
+        result.words << codesToText(word.chinese);
     result.ok = true;
     return result;
 }
@@ -58,85 +121,55 @@ NewWordsReceived NewWordsDownload::download(SOAPSender& sender, const QString& s
     if (!lastpost)
         return result;
     result.lastpost = *lastpost;
-    const QueryAnswer words = RemoteQuery(sender, serviceHost, Shape::NewWords, {ExchangeTimes::askedFrom(*lastpost)});
-    if (!words.ok) {
-        result.error = words.error;
+    const QueryAnswer answer = RemoteQuery(sender, serviceHost, Shape::NewWords, {ExchangeTimes::askedFrom(*lastpost)});
+    if (!answer.ok) {
+        result.error = answer.error;
         return result;
     }
-    const qsizetype idColumn = words.rows.columnIndex(u"id");
-    const qsizetype chineseColumn = words.rows.columnIndex(u"chinese");
-    const qsizetype pinyinColumn = words.rows.columnIndex(u"pinyin");
-    const qsizetype datumColumn = words.rows.columnIndex(u"datum");
-    if (!words.rows.isEmpty() && (idColumn < 0 || chineseColumn < 0 || pinyinColumn < 0)) {
-        result.error = QStringLiteral("The service's new words lack an id, the characters or the pinyin.");
+    const dictionary::WordDictionary dictionary(wordDictionary);
+    const Offered offered = notYetTaken(answer, dictionary);
+    if (!offered.ok) {
+        result.error = offered.error;
         return result;
     }
 
     std::vector<dictionary::WordDictionary::NewWord> received;
-    received.reserve(size_t(words.rows.rowCount()));
-    QStringList datums;
-    const dictionary::WordDictionary dictionary(wordDictionary);
-    for (qsizetype row = 0; row < words.rows.rowCount(); ++row) {
-        if (datumColumn >= 0)
-            datums << words.rows.text(row, datumColumn);
-        // The cursor's own second comes again with every download: a word
-        // already in the dictionary under the same characters and pinyin is
-        // not added twice.
-        const QString chinese = words.rows.text(row, chineseColumn);
-        const QString pinyin = words.rows.text(row, pinyinColumn);
-        QString lookupError;
-        const std::optional<bool> stored = dictionary.hasWord(chinese, pinyin, &lookupError);
-        if (!stored) {
-            result.error = QStringLiteral("The word dictionary could not be read: ") + lookupError;
-            return result;
-        }
-        if (*stored)
-            continue;
-        bool idOk = false;
-        const qint64 id = words.rows.value(row, idColumn).toLongLong(&idOk);
-        if (!idOk) {
-            result.error = QStringLiteral("A new word on the service has no readable id.");
-            return result;
-        }
+    received.reserve(offered.words.size());
+    for (const ServiceWord& word : offered.words) {
         // Each word's translations are asked for by its own id.
-        const QueryAnswer translations = RemoteQuery(sender, serviceHost, Shape::NewWordTranslations, {id});
+        const QueryAnswer translations = RemoteQuery(sender, serviceHost, Shape::NewWordTranslations, {word.id});
         if (!translations.ok) {
             result.error = translations.error;
             return result;
         }
-        dictionary::WordDictionary::NewWord word{chinese, pinyin, {}};
+        dictionary::WordDictionary::NewWord stored{word.chinese, word.pinyin, {}, word.id};
         for (qsizetype t = 0; t < translations.rows.rowCount(); ++t)
-            word.translations << translations.rows.text(t, 0);
-        received.push_back(std::move(word));
+            stored.translations << translations.rows.text(t, 0);
+        received.push_back(std::move(stored));
+    }
+
+    // The words go in with their service ids before "lastpost" moves: should
+    // the settings then not be written, the next download asks for these
+    // words again and skips them.
+    QString error;
+    if (!received.empty()) {
+        const std::optional<std::vector<qint64>> ids = dictionary.addWords(received, &error);
+        if (!ids) {
+            result.error = QStringLiteral("The new words could not be added to the word dictionary: ") + error;
+            return result;
+        }
+        result.added = int(ids->size());
     }
     // The cursor is the newest stamp received, never a second later: a word
     // stamped in that same second after this download still comes next time.
-    const std::optional<QString> next = ExchangeTimes::newest(datums);
-    if (received.empty()) {
-        QString error;
-        if (next && *next != *lastpost && Bookkeeping::writeText(settingsFolder, kLastpost, *next, &error))
-            result.lastpost = *next;
-        result.ok = true;
-        return result;
-    }
-
-    // "lastpost" is written first, in its own file: should the words then
-    // fail to go in, it is put back, so the next download offers them again.
-    QString error;
-    if (next && !Bookkeeping::writeText(settingsFolder, kLastpost, *next, &error)) {
-        result.error = QStringLiteral("The settings could not be written: ") + error;
-        return result;
-    }
-    const std::optional<std::vector<qint64>> ids = dictionary.addWords(received, &error);
-    if (!ids) {
-        if (next)
-            Bookkeeping::writeText(settingsFolder, kLastpost, *lastpost);
-        result.error = QStringLiteral("The new words could not be added to the word dictionary: ") + error;
-        return result;
-    }
-    result.added = int(ids->size());
-    if (next)
+    const std::optional<QString> next = ExchangeTimes::newest(offered.datums);
+    if (next && *next != *lastpost) {
+        if (!Bookkeeping::writeText(settingsFolder, kLastpost, *next, &error)) {
+            result.error = QStringLiteral("The settings could not be written: ") + error;
+            return result;
+        }
         result.lastpost = *next;
+    }
     result.ok = true;
     return result;
 }

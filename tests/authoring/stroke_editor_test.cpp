@@ -42,6 +42,9 @@ const Action kEnd = [](StrokeEditor& e) { e.endStroke({"19,40", "170,38"}); };
 const Action kAccept = [](StrokeEditor& e) { e.acceptStroke(); };
 const Action kTestStroke = [](StrokeEditor& e) { e.testStroke(); };
 const Action kTestChar = [](StrokeEditor& e) { e.testCharacter(); };
+// Header options chosen while the last stroke's header may still be edited.
+const Action kOtherDirection = [](StrokeEditor& e) { e.chooseDirection(3); };
+const Action kNonRadical = [](StrokeEditor& e) { e.choosePart('O'); };
 const Action kClearStroke = [](StrokeEditor& e) { e.clearThisStroke(); };
 const Action kClearAll = [](StrokeEditor& e) { e.clearAll(); };
 const Action kUploaded = [](StrokeEditor& e) { e.uploaded(); };
@@ -136,6 +139,25 @@ TEST(StrokeEditorState, ControlsAfterEachAction)
         {"a well-formed stroke typed by hand can be uploaded",
          {kTake, kDirection, kStart, kEnd, typed("#3NO:5,5;6,6;"), kTestChar},
          controls({&C::download, &C::testCharacter, &C::options, &C::upload, &C::playerShown})},
+        // Only the strokes "Test Character" played can be uploaded.
+        {"other strokes typed and accepted after test character turn the upload off",
+         {kTake, kDirection, kStart, kEnd, kAccept, kTestChar, typed("#3NO:5,5;6,6;")},
+         controls({&C::download, &C::testCharacter, &C::options, &C::startStroke})},
+        {"the tested strokes accepted again keep the upload",
+         {kTake, kDirection, kStart, kEnd, kAccept, kTestChar, kAccept},
+         controls({&C::download, &C::testCharacter, &C::options, &C::startStroke, &C::upload})},
+        {"a direction changed after test character turns the upload off",
+         {kTake, kDirection, kStart, kEnd, kTestChar, kOtherDirection},
+         controls({&C::download, &C::testCharacter, &C::options, &C::acceptRed})},
+        {"the radical option changed after test character turns the upload off",
+         {kTake, kDirection, kStart, kEnd, kTestChar, kNonRadical},
+         controls({&C::download, &C::testCharacter, &C::options, &C::acceptRed})},
+        {"test character after the change unlocks the upload again",
+         {kTake, kDirection, kStart, kEnd, kTestChar, kOtherDirection, kTestChar},
+         controls({&C::download, &C::testCharacter, &C::options, &C::acceptRed, &C::upload, &C::playerShown})},
+        {"clear this stroke after test character turns the upload off",
+         {kTake, kDirection, kStart, kEnd, kAccept, kStart, kEnd, kAccept, kTestChar, kClearStroke},
+         controls({&C::download, &C::testCharacter, &C::options, &C::startStroke, &C::playerShown})},
         {"a delivered upload",
          {kTake, kDirection, kStart, kEnd, kAccept, kTestChar, kUploaded},
          controls({&C::download, &C::testCharacter, &C::options})},

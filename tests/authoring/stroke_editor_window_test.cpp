@@ -78,7 +78,7 @@ struct Program : testsupport::ProgramFixture {
 
 // Presses on the pad, as a contributor tracing a stroke: a press on each
 // point, dragging ink on to the next.
-void trace(Frmstrokes& e, int direction, const QList<QPoint>& presses)
+void trace(Frmstrokes& e, int direction, const QList<QPoint>& presses, bool accept = true)
 {
     control<QRadioButton>(e, "Option1", direction)->click();
     control<QPushButton>(e, "Command3")->click();
@@ -94,7 +94,8 @@ void trace(Frmstrokes& e, int direction, const QList<QPoint>& presses)
         QTest::mouseRelease(pad, Qt::LeftButton, {}, i + 1 < presses.size() ? presses[i + 1] : presses[i]);
     }
     control<QPushButton>(e, "Command4")->click();
-    control<QPushButton>(e, "Command10")->click();
+    if (accept)
+        control<QPushButton>(e, "Command10")->click();
 }
 
 QString central(const servicetest::Loopback& service, const QString& sql)
@@ -272,6 +273,65 @@ private slots:
         QCOMPARE(central(*m_service, "SELECT strokes FROM chinese WHERE nummer = 20108"), first);
         QCOMPARE(late.editor().draft().strokeData(), work);
         QVERIFY(control<QPushButton>(late, "Command5")->isEnabled());
+    }
+
+    // Every change after "Test Character" turns "Upload Character" off until
+    // the next one, and what goes up is what was played last.
+    void onlyTheTestedStrokesAreUploaded()
+    {
+        Program a(m_service->host());
+        Frmstrokes& e = a.editor();
+        e.takeCharacter({QStringLiteral("20108"), QStringLiteral("two"), QStringLiteral("er4"), {}, {}});
+        auto* upload = control<QPushButton>(e, "Command5");
+        auto* testCharacter = control<QPushButton>(e, "Command2");
+        auto* player = control<strokes::StrokePlayer>(e, "browser");
+        trace(e, 1, {QPoint(10, 10), QPoint(100, 10)});
+        trace(e, 1, {QPoint(10, 60), QPoint(100, 60)});
+        testCharacter->click();
+        QVERIFY(upload->isEnabled());
+        saveShot(e, "stroke-editor-tested.png");
+
+        // Other strokes typed into the box and accepted.
+        auto* box = control<QPlainTextEdit>(e, "Text2");
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(box, QStringLiteral("#3NO:5,5;6,90;"));
+        QVERIFY(upload->isEnabled()); // typed, not yet taken
+        control<QPushButton>(e, "Command10")->click();
+        QVERIFY(!upload->isEnabled());
+        saveShot(e, "stroke-editor-typed-and-accepted.png");
+        testCharacter->click();
+        QVERIFY(upload->isEnabled());
+
+        // A header option changed while the stroke just ended may still be
+        // edited. "Accept stroke" with the tested strokes as they are opens
+        // the way to the next stroke and keeps the upload.
+        control<QPushButton>(e, "Command10")->click();
+        QVERIFY(upload->isEnabled());
+        trace(e, 1, {QPoint(10, 10), QPoint(100, 10)}, false);
+        QVERIFY(!upload->isEnabled());
+        testCharacter->click();
+        QVERIFY(upload->isEnabled());
+        control<QRadioButton>(e, "Option1", 3)->click();
+        QVERIFY(!upload->isEnabled());
+        control<QRadioButton>(e, "Option2", 1)->click();
+        QVERIFY(!upload->isEnabled());
+        testCharacter->click();
+        QVERIFY(upload->isEnabled());
+        control<QPushButton>(e, "Command10")->click();
+        QVERIFY(upload->isEnabled()); // the tested strokes taken as they are
+
+        // The last stroke cleared.
+        control<QPushButton>(e, "Command7")->click();
+        QVERIFY(!upload->isEnabled());
+        testCharacter->click();
+        QVERIFY(upload->isEnabled());
+        const QString played = player->strokeData().text();
+        QCOMPARE(played, QStringLiteral("#3NO:5,5;6,90;"));
+        upload->click();
+        QCOMPARE(a.boxes(), QStringList{"Your animations have ben delivered"});
+        QCOMPARE(central(*m_service, "SELECT strokes FROM chinese WHERE nummer = 20108"),
+                 strokes::AnimationPage::wrap(played));
     }
 
     void failuresKeepTheWork_data()

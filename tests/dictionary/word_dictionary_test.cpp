@@ -114,6 +114,28 @@ TEST_F(WordLookups, FailedWriteLeavesNoWord)
     EXPECT_TRUE(words.findByTranslation("three", Match::Exact).empty());
 }
 
+TEST_F(WordLookups, DownloadedWordsKeepTheServiceIds)
+{
+    exec(*m_db, "CREATE TRIGGER no_meanings BEFORE INSERT ON transl WHEN NEW.transls = 'refused' "
+                "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    const WordDictionary words(*m_db);
+    using NewWord = WordDictionary::NewWord;
+    const qint64 big = 5000000000; // beyond 32 bits
+    EXPECT_EQ(words.wasDownloaded(big), std::optional<bool>(false)) << "no download has written to the file yet";
+    EXPECT_FALSE(words.addWords({NewWord{"&H4e09", "san1", {"three"}, big}, NewWord{"&H56db", "si4", {"refused"}, 7}}));
+    EXPECT_EQ(words.wasDownloaded(big), std::optional<bool>(false));
+
+    // The same characters and pinyin as a stored word make a word of its own.
+    ASSERT_TRUE(words.addWords(
+        {NewWord{"&H6c34", "shui3", {"to water"}, big}, NewWord{"&H4e09", "san1", {"three"}, std::nullopt}}));
+    EXPECT_EQ(words.wasDownloaded(big), std::optional<bool>(true));
+    EXPECT_EQ(words.wasDownloaded(7), std::optional<bool>(false));
+    EXPECT_EQ(words.findByPinyin("shui3", Match::Exact).size(), 2u);
+    // A service id is taken once.
+    EXPECT_FALSE(words.addWords({NewWord{"&H4e94", "wu3", {"five"}, big}}));
+    EXPECT_TRUE(words.findByPinyin("wu3", Match::Exact).empty());
+}
+
 // The shipped word dictionary: the exact search (the tab's default) finds the
 // most basic words by one of their translations.
 TEST(ShippedWordDictionary, ExactSearchFindsBasicWords)

@@ -2,8 +2,10 @@
 #include "ExchangeFixtures.h"
 #include "service/ServiceLoopback.h"
 
+#include "dictionary/DictionaryFiles.h"
 #include "dictionary/Schemas.h"
 #include "dictionary/WordDictionary.h"
+#include "dictionary/WordSearch.h"
 #include "exchange/AnimationDownload.h"
 #include "exchange/BulkAnimationUpload.h"
 #include "exchange/ContributionStats.h"
@@ -42,6 +44,24 @@ private:
     QString host() const { return m_service->host(); }
     void central(const QString& sql) { QVERIFY2(m_service->db->run(sql).isActive(), qPrintable(sql)); }
     QString setting(const QString& name) { return shell::MainSettings::readText(folder(), name).value_or("<unread>"); }
+    // A contributor's new word 吃 chi1 on the service, with one translation.
+    void offerChi(qint64 id, const QString& datum, const QString& translation)
+    {
+        central(
+            QStringLiteral("INSERT INTO newchinese (id, chinese, pinyin, datum) VALUES (%1, '&H5403', 'chi1', '%2')")
+                .arg(id)
+                .arg(datum));
+        central(QStringLiteral("INSERT INTO newtransl (transls, chinaid) VALUES ('%1', %2)").arg(translation).arg(id));
+    }
+    // "Connect to server" lists `listed`, then "Download" adds `added` words to `words`.
+    void listThenDownload(const platform::Database& words, const QStringList& listed, int added)
+    {
+        SOAPSender sender;
+        QCOMPARE(NewWordsDownload::list(sender, host(), folder(), words).words, listed);
+        const NewWordsReceived got = NewWordsDownload::download(sender, host(), folder(), words);
+        QVERIFY2(got.ok, qPrintable(got.error));
+        QCOMPARE(got.added, added);
+    }
 
 private slots:
     void init()
@@ -140,7 +160,7 @@ private slots:
         central("INSERT INTO newtransl VALUES ('not mine', 705032704)"); // the big id cut to 32 bits
         QVERIFY(shell::MainSettings::writeText(folder(), "lastpost", "2000-01-01 00:00:00"));
 
-        const NewWordList listed = NewWordsDownload::list(sender, host(), folder());
+        const NewWordList listed = NewWordsDownload::list(sender, host(), folder(), *m_words);
         QVERIFY2(listed.ok, qPrintable(listed.error));
         QCOMPARE(listed.words, (QStringList{QStringLiteral("一二"), QStringLiteral("阿")}));
 
@@ -159,7 +179,8 @@ private slots:
         QCOMPARE(dict.translationsOf(a[0].chinaid), QStringList{"prefix"});
 
         // Nothing newer: the word of the cursor's second comes again but is
-        // not added twice, and lastpost stays.
+        // neither listed nor added twice, and lastpost stays.
+        QCOMPARE(NewWordsDownload::list(sender, host(), folder(), *m_words).words, QStringList{});
         const NewWordsReceived again = NewWordsDownload::download(sender, host(), folder(), *m_words);
         QVERIFY(again.ok);
         QCOMPARE(again.added, 0);
@@ -202,7 +223,7 @@ private slots:
                 .arg(quoted));
         QVERIFY(m_characters->run("UPDATE chinese SET strokeanimation = NULL WHERE nummer = -27073").isActive());
 
-        const NewWordList listed = NewWordsDownload::list(sender, host(), folder());
+        const NewWordList listed = NewWordsDownload::list(sender, host(), folder(), *m_words);
         QVERIFY(listed.words.contains(QStringLiteral("二")) && listed.words.contains(QStringLiteral("三")));
         words = NewWordsDownload::download(sender, host(), folder(), *m_words);
         QVERIFY2(words.ok, qPrintable(words.error));
@@ -218,6 +239,92 @@ private slots:
         QSqlQuery q = m_characters->run("SELECT strokeanimation FROM chinese WHERE nummer = -27073");
         QVERIFY(q.next());
         QCOMPARE(q.value(0).toString(), kPage);
+    }
+
+    // A new word comes in as a word of its own also where the dictionary
+    // holds the same characters and pinyin; a word a download took is not
+    // stored again, whichever way its row comes back.
+    void newWordsAreTakenOnceEach()
+    {
+        const dictionary::WordDictionary dict(*m_words);
+        QVERIFY(dict.addWord("&H5403", "chi1", {"to eat"}));
+        offerChi(10, "2030-05-05 10:00:00", "to munch");
+        QVERIFY(shell::MainSettings::writeText(folder(), "lastpost", "2000-01-01 00:00:00"));
+        listThenDownload(*m_words, {QStringLiteral("吃")}, 1);
+        QVERIFY(!QTest::currentTestFailed());
+        const auto munch = dict.findByTranslation("to munch", dictionary::Match::Exact);
+        QCOMPARE(munch.size(), size_t(1));
+        QCOMPARE(munch[0].chinese, QStringLiteral("&H5403"));
+        QCOMPARE(munch[0].pinyin, QStringLiteral("chi1"));
+        QCOMPARE(dict.translationsOf(munch[0].chinaid), QStringList{"to munch"});
+        QCOMPARE(dict.findByPinyin("chi1", dictionary::Match::Exact).size(), size_t(2));
+
+        // The newest second asked again: not listed, not stored twice.
+        listThenDownload(*m_words, {}, 0);
+        QVERIFY(!QTest::currentTestFailed());
+
+        // The words go in but "lastpost" cannot be written: a repeated
+        // download asks for them again and adds none of them twice.
+        offerChi(11, "2030-05-05 10:00:01", "to chew");
+        const auto settings = platform::Database::open(m_folder->filePath("Ownsettings.mdb"), nullptr);
+        QVERIFY(settings
+                && settings
+                       ->run("CREATE TRIGGER frozen BEFORE UPDATE OF lastpost ON Settings "
+                             "BEGIN SELECT RAISE(ABORT, 'frozen'); END")
+                       .isActive());
+        SOAPSender sender;
+        NewWordsReceived got = NewWordsDownload::download(sender, host(), folder(), *m_words);
+        QVERIFY(!got.ok);
+        QCOMPARE(got.added, 1);
+        QCOMPARE(setting("lastpost"), QStringLiteral("2030-05-05 10:00:00"));
+        got = NewWordsDownload::download(sender, host(), folder(), *m_words);
+        QCOMPARE(got.added, 0);
+        QVERIFY(settings->run("DROP TRIGGER frozen").isActive());
+        got = NewWordsDownload::download(sender, host(), folder(), *m_words);
+        QVERIFY2(got.ok, qPrintable(got.error));
+        QCOMPARE(got.added, 0);
+        QCOMPARE(setting("lastpost"), QStringLiteral("2030-05-05 10:00:01"));
+        QCOMPARE(dict.findByTranslation("to chew", dictionary::Match::Exact).size(), size_t(1));
+        QCOMPARE(dict.findByTranslation("to munch", dictionary::Match::Exact).size(), size_t(1));
+        QCOMPARE(dict.findByPinyin("chi1", dictionary::Match::Exact).size(), size_t(3));
+    }
+
+    // The same on a copy of the shipped word dictionary, whose 吃 chi1 is one
+    // of its 125,000 words: the English search shows the new word.
+    void newWordComesIntoTheShippedDictionary()
+    {
+        const QString shipped = QStringLiteral(VELMORA_BUILD_TREE "/bin/") + dictionary::wordDictionaryFile();
+        if (!QFile::exists(shipped))
+            QSKIP("no shipped word dictionary: run the set-up first");
+        const QString copy = m_folder->filePath(dictionary::wordDictionaryFile());
+        QVERIFY(QFile::copy(shipped, copy));
+        QVERIFY(QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner));
+        const auto words = platform::Database::open(copy, nullptr);
+        QVERIFY(words);
+        const dictionary::WordDictionary dict(*words);
+        const QString chi = QStringLiteral("SELECT count(*) FROM chinese WHERE chinese = '&H5403' AND pinyin = 'chi1'");
+        QCOMPARE(count(*words, chi), 1);
+        const qint64 before = count(*words, "SELECT count(*) FROM chinese");
+        QVERIFY(before > 100000);
+
+        offerChi(3, "2030-05-05 10:00:00", "to munch");
+        QVERIFY(shell::MainSettings::writeText(folder(), "lastpost", "2030-01-01 00:00:00"));
+        listThenDownload(*words, {QStringLiteral("吃")}, 1);
+        QVERIFY(!QTest::currentTestFailed());
+
+        // What the "Dictionary" tab's English search shows first.
+        dictionary::WordSearch english(dictionary::WordSearch::Kind::English);
+        const dictionary::SearchDisplay shown =
+            english.search("to munch", dictionary::SearchOptions{}, dictionary::SearchSources{words.get(), nullptr});
+        QCOMPARE(shown.result.value_or("<none>"), QStringLiteral("吃"));
+        QCOMPARE(shown.translations.value_or("<none>"), QStringLiteral("to munch ,"));
+
+        // A second download asks the newest second again and stores nothing.
+        listThenDownload(*words, {}, 0);
+        QVERIFY(!QTest::currentTestFailed());
+        QCOMPARE(count(*words, "SELECT count(*) FROM chinese"), before + 1);
+        QCOMPARE(count(*words, chi), 2);
+        QCOMPARE(dict.findByTranslation("to munch", dictionary::Match::Exact).size(), size_t(1));
     }
 
     void newWordInsertAnswersWithItsIdAndTheServiceStampsTheTime()
@@ -426,7 +533,7 @@ private slots:
         bool ok = true;
         switch (operation) {
         case 0: ok = MissingWordsUpload::send(sender, target, folder()).ok; break;
-        case 1: ok = NewWordsDownload::list(sender, target, folder()).ok; break;
+        case 1: ok = NewWordsDownload::list(sender, target, folder(), *m_words).ok; break;
         case 2: ok = NewWordsDownload::download(sender, target, folder(), *m_words).ok; break;
         case 3: ok = AnimationDownload::list(sender, target, folder()).ok; break;
         case 4:

@@ -127,15 +127,18 @@ private slots:
 
     void newWordsAreListedAndDownloadedIntoTheWordDictionary()
     {
+        // 吃 chi1 is in the dictionary already, as "to eat".
         central("INSERT INTO newchinese (id, chinese, pinyin, datum) VALUES "
-                "(7, '&H4E00&H4E8C', 'yi1 er4', '2030-05-31 23:59:59'), (8, '&H963F', 'a1', '2030-01-01 10:00:00')");
-        central("INSERT INTO newtransl (transls, chinaid) VALUES ('one two', 7), (' twelve', 7), ('prefix', 8)");
+                "(7, '&H4E00&H4E8C', 'yi1 er4', '2030-05-31 23:59:59'), (8, '&H963F', 'a1', '2030-01-01 10:00:00'), "
+                "(9, '&H5403', 'chi1', '2030-01-01 10:00:01')");
+        central("INSERT INTO newtransl (transls, chinaid) VALUES ('one two', 7), (' twelve', 7), ('prefix', 8), "
+                "('to munch', 9)");
         auto& nots = static_cast<Nots&>(m_windows->get<windows::MissingWordsWindow>());
         control<QPushButton>(nots, "Command2")->click(); // nothing listed yet: does nothing
         QCOMPARE(count(*local("kinesiskBIG5kod.mdb"), "SELECT count(*) FROM chinese"), 1);
         control<QPushButton>(nots, "Command4")->click();
         QCOMPARE(items(control<QListWidget>(nots, "list2")),
-                 (QStringList{QStringLiteral("一二"), QStringLiteral("阿")}));
+                 (QStringList{QStringLiteral("一二"), QStringLiteral("阿"), QStringLiteral("吃")}));
         nots.show();
         saveShot(nots, "nots-listed.png");
         control<QPushButton>(nots, "Command2")->click();
@@ -149,21 +152,51 @@ private slots:
         QCOMPARE(found[0].chinese, QStringLiteral("&H4E00&H4E8C"));
         QCOMPARE(found[0].pinyin, QStringLiteral("yi1 er4"));
         QCOMPARE(dict.translationsOf(found[0].chinaid), (QStringList{"one two", " twelve"}));
+        const auto munch = dict.findByTranslation("to munch", dictionary::Match::Exact);
+        QCOMPARE(munch.size(), size_t(1));
+        QCOMPARE(munch[0].chinese, QStringLiteral("&H5403"));
+        QCOMPARE(dict.findByTranslation("to eat", dictionary::Match::Exact).size(), size_t(1));
 
         // The newest word's own second is asked again, since another word can
-        // be stamped in it after the download; the word already here is not
-        // added twice.
-        m_dialogs->boxes.clear();
-        control<QPushButton>(nots, "Command4")->click();
-        QCOMPARE(items(control<QListWidget>(nots, "list2")), QStringList{QStringLiteral("一二")});
-        control<QPushButton>(nots, "Command2")->click();
-        QCOMPARE(boxes(), QStringList{"Download complete"});
-        QCOMPARE(dict.findByTranslation("twelve", dictionary::Match::Containing).size(), size_t(1));
-
-        central("DELETE FROM newchinese");
+        // be stamped in it after the download; the word already here is
+        // neither listed nor added again.
         m_dialogs->boxes.clear();
         control<QPushButton>(nots, "Command4")->click();
         QCOMPARE(boxes(), QStringList{"No new words available"});
+        QCOMPARE(items(control<QListWidget>(nots, "list2")), QStringList{});
+        central("INSERT INTO newchinese (id, chinese, pinyin, datum) VALUES (10, '&H4E09', 'san1', '2030-05-31 "
+                "23:59:59')");
+        central("INSERT INTO newtransl (transls, chinaid) VALUES ('three', 10)");
+        m_dialogs->boxes.clear();
+        control<QPushButton>(nots, "Command4")->click();
+        QCOMPARE(items(control<QListWidget>(nots, "list2")), QStringList{QStringLiteral("三")});
+        control<QPushButton>(nots, "Command2")->click();
+        QCOMPARE(boxes(), QStringList{"Download complete"});
+        QCOMPARE(dict.findByTranslation("twelve", dictionary::Match::Containing).size(), size_t(1));
+        QCOMPARE(count(*words, "SELECT count(*) FROM chinese"), 5);
+    }
+
+    // The words went in but the time of the download could not be kept: the
+    // window says the words are in, never that nothing was added.
+    void newWordsInWithoutTheirTimeAreReportedAsIn()
+    {
+        central("INSERT INTO newchinese (id, chinese, pinyin, datum) VALUES (9, '&H5403', 'chi1', '2030-01-01 "
+                "10:00:01')");
+        central("INSERT INTO newtransl (transls, chinaid) VALUES ('to munch', 9)");
+        const auto settings = local("Ownsettings.mdb");
+        QVERIFY(settings
+                && settings
+                       ->run("CREATE TRIGGER frozen BEFORE UPDATE OF lastpost ON Settings "
+                             "BEGIN SELECT RAISE(ABORT, 'frozen'); END")
+                       .isActive());
+        auto& nots = static_cast<Nots&>(m_windows->get<windows::MissingWordsWindow>());
+        control<QPushButton>(nots, "Command4")->click();
+        control<QPushButton>(nots, "Command2")->click();
+        QCOMPARE(boxes().size(), 1);
+        QVERIFY2(boxes().first().startsWith("The new words were added, but the download could not be finished: "),
+                 qPrintable(boxes().first()));
+        QCOMPARE(items(control<QListWidget>(nots, "list2")), QStringList{});
+        QCOMPARE(count(*local("kinesiskBIG5kod.mdb"), "SELECT count(*) FROM transl WHERE transls = 'to munch'"), 1);
     }
 
     void animationsAreDownloadedAndPlay()

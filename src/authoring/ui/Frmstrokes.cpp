@@ -541,6 +541,11 @@ void Frmstrokes::Command5_Click()
                                : refusal);
         return;
     }
+    if (!m_editor.testedAsSent()) {
+        tell(QStringLiteral("The strokes changed after \"Test Character\": press \"Test Character\" to check them "
+                            "before you upload."));
+        return;
+    }
     const exchange::AnimationDelivery delivered =
         exchange::CharacterReservation::deliver(*m_sender, serviceHost(), nummer, m_ui->Text1->text(),
                                                 m_editor.draft().strokeData(), QDateTime::currentDateTime());

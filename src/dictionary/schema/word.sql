@@ -14,3 +14,5 @@ CREATE INDEX chinese_chinese ON chinese (chinese);
 CREATE INDEX chinese_pinyin ON chinese (pinyin);
 CREATE INDEX transl_chinaid ON transl (chinaid);
 CREATE INDEX transl_transls ON transl (transls);
+-- The new-words download adds the table downloadedwords (the service's id of
+-- each word it added, with the word's chinaid) when it first adds a word.

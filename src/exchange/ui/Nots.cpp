@@ -161,10 +161,25 @@ void Nots::Command3_Click()
     showCount();
 }
 
+std::unique_ptr<platform::Database> Nots::openWordDictionary()
+{
+    QString error;
+    auto words = platform::Database::open(QDir(context().folder.path()).filePath(dictionary::wordDictionaryFile()),
+                                          nullptr, &error);
+    if (!words)
+        tell(this, QStringLiteral("The word dictionary could not be opened: ") + error);
+    return words;
+}
+
 void Nots::Command4_Click()
 {
     m_sender = std::make_unique<SOAPSender>();
-    const NewWordList listed = NewWordsDownload::list(*m_sender, serviceHostOf(this), context().folder.path());
+    // Only the words a download would add are listed: the dictionary knows
+    // which ones an earlier download took.
+    const auto words = openWordDictionary();
+    if (!words)
+        return;
+    const NewWordList listed = NewWordsDownload::list(*m_sender, serviceHostOf(this), context().folder.path(), *words);
     if (!listed.ok) {
         tell(this, QStringLiteral("The new words could not be listed: ") + listed.error);
         return;
@@ -179,17 +194,20 @@ void Nots::Command2_Click()
     m_sender = std::make_unique<SOAPSender>();
     if (m_ui->list2->count() == 0)
         return;
-    const QString folder = context().folder.path();
-    QString error;
-    const auto words =
-        platform::Database::open(QDir(folder).filePath(dictionary::wordDictionaryFile()), nullptr, &error);
-    if (!words) {
-        tell(this, QStringLiteral("The word dictionary could not be opened: ") + error);
+    const auto words = openWordDictionary();
+    if (!words)
+        return;
+    const NewWordsReceived received =
+        NewWordsDownload::download(*m_sender, serviceHostOf(this), context().folder.path(), *words);
+    if (!received.ok && received.added == 0) {
+        tell(this, QStringLiteral("The download failed, and no word was added: ") + received.error);
         return;
     }
-    const NewWordsReceived received = NewWordsDownload::download(*m_sender, serviceHostOf(this), folder, *words);
     if (!received.ok) {
-        tell(this, QStringLiteral("The download failed, and no word was added: ") + received.error);
+        // The words are in; only the time of the download was not kept.
+        m_ui->list2->clear();
+        tell(this,
+             QStringLiteral("The new words were added, but the download could not be finished: ") + received.error);
         return;
     }
     m_ui->list2->clear();

@@ -4,6 +4,10 @@
 
 #include <memory>
 
+namespace platform {
+class Database;
+}
+
 namespace webservice {
 class SOAPSender;
 }
@@ -33,6 +37,8 @@ private:
     std::unique_ptr<Controls> m_ui;
 
     void showCount();
+    // The word dictionary of the program folder; nothing, with a message, when it cannot be opened.
+    std::unique_ptr<platform::Database> openWordDictionary();
 
     std::unique_ptr<webservice::SOAPSender> m_sender;
 };
