@@ -372,7 +372,14 @@ struct HttpServer::Callbacks {
                 const bool explained =
                     stream.cutByService() || server->m_watchdog.closedAtDeadline(peer->key) || server->m_stopping;
                 stream.abandon();
-                if (!explained)
+                if (!explained && termination == MHD_REQUEST_TERMINATED_TIMEOUT_REACHED)
+                    qCWarning(lcService).noquote()
+                        << QStringLiteral("closing the connection of %1, which took nothing of its answer for %2 s "
+                                          "(%3 bytes of it sent)")
+                               .arg(peer->text)
+                               .arg(server->m_limits.idleTime.count())
+                               .arg(stream.bytesSent());
+                else if (!explained)
                     qCWarning(lcService).noquote()
                         << QStringLiteral(
                                "the client at %1 hung up before its answer was complete (%2 bytes of it sent)")

@@ -1,14 +1,18 @@
-// Two hundred clients post to velmora-service at once on loopback through
-// the program's own client, each with a new sender per request as a window
-// makes one per click; four requests in five read a character row with its
-// animation, one in five inserts a missing word. Reports the answered
-// requests per second, the time from a request's start to its answer, waits
-// for a busy service included (median and 99th percentile), how often the
-// client asked again after a "503", and how many requests failed.
+// Five hundred clients post to velmora-service at once on loopback through
+// the program's own client, ten requests each, each with a new sender per
+// request as a window makes one per click; four requests in five read a
+// character row with its animation, one in five inserts a missing word.
+// Reports the answered requests per second, the time from a request's start
+// to its answer, waits for a busy service included (median and 99th
+// percentile), how often the client asked again after a "503", and how many
+// requests failed.
 //
 // All clients come from 127.0.0.1, so with the limits as shipped most of them
-// meet the per-address limit; the second case lifts it, as two hundred
-// machines of a network would see the service.
+// meet the per-address limit; the second case lifts it, as five hundred
+// machines of a network would see the service, and they meet the working
+// total of 256 connections instead.
+//
+//   build/bench/bench_service_parallel
 #include "service/ServiceLoopback.h"
 #include "webservice/RemoteQuery.h"
 
@@ -21,12 +25,14 @@
 #include <memory>
 #include <vector>
 
+#include <sys/resource.h>
+
 using namespace webservice;
 
 namespace {
 
-constexpr int kClients = 200;
-constexpr int kRequestsPerClient = 25;
+constexpr int kClients = 500;
+constexpr int kRequestsPerClient = 10;
 constexpr int kCharacters = 20;
 
 struct ClientTally {
@@ -66,13 +72,17 @@ double percentile(std::vector<double>& v, double p)
     return v[std::min(v.size() - 1, std::size_t(p * double(v.size())))];
 }
 
-void BM_TwoHundredClientsReadAndInsert(benchmark::State& state)
+void BM_FiveHundredClientsReadAndInsert(benchmark::State& state)
 {
+    // Both ends of every connection, and each client's threads, live in this
+    // process.
+    rlimit files{};
+    ::getrlimit(RLIMIT_NOFILE, &files);
+    files.rlim_cur = files.rlim_max;
+    ::setrlimit(RLIMIT_NOFILE, &files);
     service::HttpLimits limits;
-    if (state.range(0) == 1) {
-        limits.connections = 256;
-        limits.connectionsPerAddress = 256;
-    }
+    if (state.range(0) == 1)
+        limits.connectionsPerAddress = limits.connectionsAtMost;
     servicetest::Loopback loop(limits);
     if (!loop.ok()) {
         state.SkipWithError("cannot listen");
@@ -119,15 +129,16 @@ void BM_TwoHundredClientsReadAndInsert(benchmark::State& state)
     state.counters["p99_ms"] = percentile(latencies, 0.99);
     state.counters["retries_after_503"] = double(retries);
     state.counters["failed"] = double(failed);
+    state.counters["service_told_to_wait"] = double(loop.server->requestsTurnedAway());
     if (!firstError.isEmpty())
         state.SetLabel(("first failure: " + firstError).toStdString());
 }
-BENCHMARK(BM_TwoHundredClientsReadAndInsert)
+BENCHMARK(BM_FiveHundredClientsReadAndInsert)
     ->ArgName("per_address_lifted")
     ->Arg(0)
     ->Arg(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
-    ->Iterations(3);
+    ->Iterations(1);
 
 } // namespace

@@ -12,46 +12,15 @@ namespace {
 
 using namespace protocol;
 
-using Escapes = std::array<QByteArrayView, 128>;
-
-// A value inside an attribute: the markup characters, and the blanks an
-// attribute would otherwise fold into spaces.
-Escapes attributeEscapes()
-{
-    Escapes e{};
-    e['&'] = "&amp;";
-    e['<'] = "&lt;";
-    e['>'] = "&gt;";
-    e['"'] = "&quot;";
-    e['\t'] = "&#9;";
-    e['\n'] = "&#10;";
-    e['\r'] = "&#13;";
-    return e;
-}
-
-// The same value once more escaped as an element's text.
-Escapes attributeInTextEscapes()
-{
-    Escapes e{};
-    e['&'] = "&amp;amp;";
-    e['<'] = "&amp;lt;";
-    e['>'] = "&amp;gt;";
-    e['"'] = "&amp;quot;";
-    e['\t'] = "&amp;#9;";
-    e['\n'] = "&amp;#10;";
-    e['\r'] = "&amp;#13;";
-    return e;
-}
-
-const Escapes kAttribute = attributeEscapes();
-const Escapes kAttributeInText = attributeInTextEscapes();
+// What each ASCII byte becomes, where it is not itself.
+using Escapes = std::array<QByteArray, 128>;
 
 void escape(QByteArray& out, QByteArrayView bytes, const Escapes& escapes)
 {
     qsizetype run = 0; // start of the bytes not yet copied
     for (qsizetype i = 0; i < bytes.size(); ++i) {
         const auto b = uchar(bytes[i]);
-        if (b >= escapes.size() || escapes[b].isNull())
+        if (b >= escapes.size() || escapes[b].isEmpty())
             continue;
         out.append(bytes.data() + run, i - run);
         out.append(escapes[b]);
@@ -60,18 +29,49 @@ void escape(QByteArray& out, QByteArrayView bytes, const Escapes& escapes)
     out.append(bytes.data() + run, bytes.size() - run);
 }
 
-// Markup written as an element's text: its own markup characters escaped.
-QByteArray asText(const QByteArray& markup)
+// An element's text: the markup characters.
+Escapes textEscapes()
 {
     Escapes e{};
     e['&'] = "&amp;";
     e['<'] = "&lt;";
     e['>'] = "&gt;";
     e['"'] = "&quot;";
+    return e;
+}
+
+// An attribute's value: the markup characters, and the blanks an attribute
+// would otherwise fold into spaces.
+Escapes attributeEscapes()
+{
+    Escapes e = textEscapes();
+    e['\t'] = "&#9;";
+    e['\n'] = "&#10;";
+    e['\r'] = "&#13;";
+    return e;
+}
+
+const Escapes kText = textEscapes();
+const Escapes kAttribute = attributeEscapes();
+
+// Markup written as an element's text: its own markup characters escaped.
+QByteArray asText(QByteArrayView markup)
+{
     QByteArray out;
-    escape(out, markup, e);
+    escape(out, markup, kText);
     return out;
 }
+
+// An attribute's value, once more escaped as an element's text.
+Escapes attributeInTextEscapes()
+{
+    Escapes e{};
+    for (size_t b = 0; b < e.size(); ++b)
+        e[b] = asText(kAttribute[b]);
+    return e;
+}
+
+const Escapes kAttributeInText = attributeInTextEscapes();
 
 bool isXmlName(const QString& name)
 {
@@ -110,14 +110,26 @@ QString xmlSafe(const QString& text)
     return out;
 }
 
-// Plain ASCII without control characters needs no look at its characters.
-bool plainAscii(QByteArrayView bytes)
+// Escapes a value that is plain ASCII without control characters, in one
+// pass; false, with `out` as it was, at the first byte that is not, whose
+// value needs a look at its characters first.
+bool escapePlainAscii(QByteArray& out, QByteArrayView bytes, const Escapes& escapes)
 {
-    for (const char c : bytes) {
-        const auto b = uchar(c);
-        if (b >= 0x80 || (b < 0x20 && b != '\t' && b != '\n' && b != '\r'))
+    const qsizetype start = out.size();
+    qsizetype run = 0;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const auto b = uchar(bytes[i]);
+        if (b >= 0x80 || (b < 0x20 && b != '\t' && b != '\n' && b != '\r')) {
+            out.truncate(start);
             return false;
+        }
+        if (escapes[b].isEmpty())
+            continue;
+        out.append(bytes.data() + run, i - run);
+        out.append(escapes[b]);
+        run = i + 1;
     }
+    out.append(bytes.data() + run, bytes.size() - run);
     return true;
 }
 
@@ -151,6 +163,9 @@ void attribute(QByteArray& out, const char* name, const QString& value)
 RowsetWriter::RowsetWriter(const QList<Recordset::Column>& columns, Form form)
     : m_valueEscapes(form == Form::Document ? &kAttribute : &kAttributeInText)
 {
+    const auto inForm = [form](QByteArrayView markup) {
+        return form == Form::Document ? markup.toByteArray() : asText(markup);
+    };
     QByteArray head = QByteArray("<xml xmlns:s=\"") + kRowsetSchemaNamespace + "\" xmlns:dt=\"" + kRowsetTypeNamespace
                       + "\" xmlns:rs=\"" + kRowsetNamespace + "\" xmlns:z=\"" + kRowNamespace
                       + "\"><s:Schema id=\"RowsetSchema\"><s:ElementType name=\"row\" content=\"eltOnly\">";
@@ -169,24 +184,20 @@ RowsetWriter::RowsetWriter(const QList<Recordset::Column>& columns, Form form)
         head += " rs:number=\"" + QByteArray::number(i + 1) + "\" rs:nullable=\"true\"><s:datatype";
         attribute(head, "dt:type", c.type.isEmpty() ? QStringLiteral("string") : c.type);
         head += "/></s:AttributeType>";
-        const QByteArray start = ' ' + name.toUtf8() + "=\"";
-        m_valueStarts.append(form == Form::Document ? start : asText(start));
+        m_valueStarts.append(inForm(' ' + name.toUtf8() + "=\""));
     }
     head += "<s:extends type=\"rs:rowbase\"/></s:ElementType></s:Schema><rs:data>";
-    const QByteArray tail = "</rs:data></xml>";
-    m_head = form == Form::Document ? head : asText(head);
-    m_tail = form == Form::Document ? tail : asText(tail);
-    m_rowStart = form == Form::Document ? QByteArray("<z:row") : asText("<z:row");
-    m_rowEnd = form == Form::Document ? QByteArray("/>") : asText("/>");
-    m_valueEnd = form == Form::Document ? QByteArray("\"") : asText("\"");
+    m_head = inForm(head);
+    m_tail = inForm("</rs:data></xml>");
+    m_rowStart = inForm("<z:row");
+    m_rowEnd = inForm("/>");
+    m_valueEnd = inForm("\"");
 }
 
 void RowsetWriter::text(QByteArray& out, qsizetype column, QByteArrayView utf8) const
 {
     out += m_valueStarts[column];
-    if (plainAscii(utf8))
-        escape(out, utf8, *m_valueEscapes);
-    else
+    if (!escapePlainAscii(out, utf8, *m_valueEscapes))
         escape(out, xmlSafe(QString::fromUtf8(utf8)).toUtf8(), *m_valueEscapes);
     out += m_valueEnd;
 }

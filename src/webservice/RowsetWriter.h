@@ -42,7 +42,7 @@ public:
 
 private:
     // What each byte of a value becomes, where it is not itself.
-    const std::array<QByteArrayView, 128>* m_valueEscapes;
+    const std::array<QByteArray, 128>* m_valueEscapes;
     QByteArray m_head;
     QByteArray m_tail;
     QByteArray m_rowStart;

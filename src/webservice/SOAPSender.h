@@ -60,7 +60,9 @@ public:
     // A "503" answer (the service is busy and did not start the request) is
     // the one failure tried again, after the wait its Retry-After asks for
     // (bounded, see kDefaultMaxRetryWaitMs); anything else, a closed
-    // connection included, might have run the statement and is reported.
+    // connection included, might have run the statement and is reported,
+    // saying how far it got: no connection made ("could not be reached"),
+    // a connection closed before any answer, or an answer cut off.
     // On failure it returns false with a reason and the response text is
     // empty: an earlier answer is never handed back as this one's.
     // User input stays held while it waits, as for any other window handler.

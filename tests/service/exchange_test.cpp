@@ -117,6 +117,28 @@ private slots:
         QCOMPARE(column(rows(Shape::MissingWords), 1), (QStringList{injection, "pear"}));
     }
 
+    // What the database holds comes back to the program as it is stored,
+    // whatever its characters; what XML cannot carry comes back as U+FFFD.
+    void storedTextComesBackAsItIs_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("read");
+        const QString markup = QStringLiteral("a<b>&c\"d'e &amp; &lt;z:row/&gt;");
+        const QString blanks = QStringLiteral("tab\tnew\nline\rcr");
+        const QString chinese = QStringLiteral("阿 ā \U00020000");
+        QTest::newRow("markup") << markup << markup;
+        QTest::newRow("blanks") << blanks << blanks;
+        QTest::newRow("Chinese, tone marks, beyond the BMP") << chinese << chinese;
+        QTest::newRow("control character") << QStringLiteral("bell\u0007") << QStringLiteral("bell\uFFFD");
+    }
+    void storedTextComesBackAsItIs()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, read);
+        QVERIFY(m_db->run(QStringLiteral("INSERT INTO missingwords (word) VALUES (?)"), {stored}).isActive());
+        QCOMPARE(column(rows(Shape::MissingWords), 1), QStringList{read});
+    }
+
     void newWordsAndTheirTranslations()
     {
         QVERIFY(change(Shape::NewWordInsert, {QStringLiteral("&H4E00&H4E8C"), QStringLiteral("yi1 er4")}));
