@@ -9,8 +9,9 @@
 //
 // All clients come from 127.0.0.1, so with the limits as shipped most of them
 // meet the per-address limit; the second case lifts it, as five hundred
-// machines of a network would see the service, and they meet the working
-// total of 256 connections instead.
+// machines of a network would see the service. In the third, idle peers hold
+// the 256 served connections for the first two seconds, so that every client
+// comes past the working total at first.
 //
 //   build/bench/bench_service_parallel
 #include "service/ServiceLoopback.h"
@@ -22,7 +23,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <latch>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include <sys/resource.h>
@@ -42,8 +45,10 @@ struct ClientTally {
     QString firstError;
 };
 
-void runClient(const QString& host, int index, ClientTally& tally)
+void runClient(const QString& host, int index, ClientTally& tally, std::latch& gate)
 {
+    // All clients begin together, as a class does when the teacher says so.
+    gate.arrive_and_wait();
     for (int i = 0; i < kRequestsPerClient; ++i) {
         const bool inserting = (index + i) % 5 == 0;
         SOAPSender sender;
@@ -81,8 +86,9 @@ void BM_FiveHundredClientsReadAndInsert(benchmark::State& state)
     files.rlim_cur = files.rlim_max;
     ::setrlimit(RLIMIT_NOFILE, &files);
     service::HttpLimits limits;
-    if (state.range(0) == 1)
-        limits.connectionsPerAddress = limits.connectionsAtMost;
+    if (state.range(0) >= 1)
+        limits.connectionsPerAddress = 2000;
+    const bool taken = state.range(0) == 2;
     servicetest::Loopback loop(limits);
     if (!loop.ok()) {
         state.SkipWithError("cannot listen");
@@ -108,11 +114,19 @@ void BM_FiveHundredClientsReadAndInsert(benchmark::State& state)
         std::vector<ClientTally> tallies(kClients);
         // Each client runs its own event loop, as the program's one thread does.
         std::vector<std::unique_ptr<QThread>> clients;
+        std::latch gate(kClients);
+        std::vector<int> idle;
+        for (int i = 0; taken && i < 256; ++i)
+            idle.push_back(servicetest::connectRaw(loop.port()));
         const auto start = std::chrono::steady_clock::now();
         for (int c = 0; c < kClients; ++c) {
-            clients.emplace_back(QThread::create([&, c] { runClient(host, c, tallies[std::size_t(c)]); }));
+            clients.emplace_back(QThread::create([&, c] { runClient(host, c, tallies[std::size_t(c)], gate); }));
             clients.back()->start();
         }
+        if (taken)
+            std::this_thread::sleep_for(std::chrono::seconds(2));
+        for (const int fd : idle)
+            ::close(fd);
         for (const std::unique_ptr<QThread>& t : clients)
             t->wait();
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -134,9 +148,10 @@ void BM_FiveHundredClientsReadAndInsert(benchmark::State& state)
         state.SetLabel(("first failure: " + firstError).toStdString());
 }
 BENCHMARK(BM_FiveHundredClientsReadAndInsert)
-    ->ArgName("per_address_lifted")
+    ->ArgName("per_address_lifted_served_taken")
     ->Arg(0)
     ->Arg(1)
+    ->Arg(2)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(1);

@@ -531,34 +531,50 @@ private slots:
         QCOMPARE(words.size(), kClients * kWords);
     }
 
-    // Five hundred programs at once, past the working total of connections:
-    // those over it are told to come back, and every request is answered.
-    void fiveHundredClientsAreAllAnswered()
+    // Five hundred programs ask at once while every served connection is
+    // taken: each is told to come back, comes back once there is room, and
+    // every request is answered.
+    void fiveHundredClientsPastTheTotalAreAllAnswered()
     {
         // Both ends of every connection, and each client's threads, live here.
         if (!allowOpenFiles(4096))
             QSKIP("needs a limit of 4096 open files (ulimit -Hn)");
         service::HttpLimits limits;
-        limits.connectionsPerAddress = 1000; // as five hundred machines would come
+        limits.connectionsPerAddress = 2000; // as five hundred machines would come
         limits.retryAfter = std::chrono::seconds(1);
+        limits.headerTime = std::chrono::seconds(60); // the connections taken here send nothing
         Loopback loop(limits);
         QVERIFY(loop.ok());
         QCOMPARE(loop.server->connections(), 256u);
+        QVERIFY(loop.server->connectionsAtMost() >= 256u + 500u);
         QVERIFY(ask(loop.host(), Shape::MissingWordInsert, {QStringLiteral("apple")}, QueryRead::PostOnly).ok);
+        std::vector<int> taking;
+        for (unsigned i = 0; i < loop.server->connections(); ++i)
+            taking.push_back(servicetest::connectRaw(loop.port()));
+        QTRY_COMPARE(loop.server->openConnections(), loop.server->connections());
 
         constexpr int kClients = 500;
         std::vector<QString> failures(kClients);
-        runClients(kClients, [&](int c) {
-            for (int i = 0; i < 2; ++i) {
-                SOAPSender sender;
-                sender.setMaxRetryWaitMs(1000);
-                const QueryAnswer a = i == 0 ? RemoteQuery(sender, loop.host(), Shape::MissingWords, {})
-                                             : RemoteQuery(sender, loop.host(), Shape::MissingWordInsert,
-                                                           {QStringLiteral("word %1").arg(c)}, QueryRead::PostOnly);
-                if (!a.ok || (i == 0 && a.rows.text(0, 1) != QLatin1String("apple")))
-                    failures[size_t(c)] = a.error.isEmpty() ? QStringLiteral("a wrong answer") : a.error;
-            }
-        });
+        std::vector<std::unique_ptr<QThread>> clients;
+        for (int c = 0; c < kClients; ++c) {
+            clients.emplace_back(QThread::create([&, c] {
+                for (int i = 0; i < 2; ++i) {
+                    SOAPSender sender;
+                    const QueryAnswer a = i == 0 ? RemoteQuery(sender, loop.host(), Shape::MissingWords, {})
+                                                 : RemoteQuery(sender, loop.host(), Shape::MissingWordInsert,
+                                                               {QStringLiteral("word %1").arg(c)}, QueryRead::PostOnly);
+                    if (!a.ok || (i == 0 && a.rows.text(0, 1) != QLatin1String("apple")))
+                        failures[size_t(c)] = a.error.isEmpty() ? QStringLiteral("a wrong answer") : a.error;
+                }
+            }));
+            clients.back()->start();
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(loop.server->requestsTurnedAway() >= 100, 60000);
+        for (const int fd : taking)
+            ::close(fd);
+        for (const std::unique_ptr<QThread>& t : clients)
+            t->wait();
+
         QStringList failed;
         for (const QString& f : failures)
             if (!f.isEmpty())
