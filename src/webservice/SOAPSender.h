@@ -79,6 +79,9 @@ public:
     void setMaxRetryWaitMs(int ms) { m_maxRetryWaitMs = ms; }
     // How many posts the last Send made (1 unless the service was busy).
     int attempts() const { return m_attempts; }
+    // Whether the last Send failed after its request went out, with no
+    // answer come back whole: its statement may have run on the service.
+    bool answerLost() const { return m_answerLost; }
 
     // Told true when a Send starts waiting and false when it ends. The
     // program shows the busy pointer with it; this library stays free of the
@@ -99,6 +102,7 @@ private:
     int m_deadlineMs = kDefaultDeadlineMs;
     int m_maxRetryWaitMs = kDefaultMaxRetryWaitMs;
     int m_attempts = 0;
+    bool m_answerLost = false;
     std::unique_ptr<QNetworkAccessManager> m_network;
 };
 
