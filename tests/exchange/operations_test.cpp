@@ -313,12 +313,7 @@ private slots:
         QFETCH(int, mode);
         QFETCH(QString, reached);
         FakeHttpServer fake(FakeHttpServer::Mode(std::max(mode, 0)), FakeHttpServer::http(200, "<soap:Envelope/>"));
-        QString target = fake.host();
-        if (mode < 0) {
-            QTcpServer probe; // a port that was just free
-            probe.listen(QHostAddress::LocalHost, 0);
-            target = QStringLiteral("127.0.0.1:%1").arg(probe.serverPort());
-        }
+        const QString target = mode < 0 ? FakeHttpServer::unheardHost() : fake.host();
         SOAPSender sender;
         const NewWordSent r = NewWordUpload::send(sender, target, "&H4E00", "yi1", "one", 1);
         QVERIFY(!r.ok);

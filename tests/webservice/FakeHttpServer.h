@@ -39,6 +39,13 @@ public:
     }
 
     QString host() const { return QStringLiteral("127.0.0.1:%1").arg(m_server.serverPort()); }
+    // A loopback host whose port was just free: nothing listens there.
+    static QString unheardHost()
+    {
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost, 0);
+        return QStringLiteral("127.0.0.1:%1").arg(probe.serverPort());
+    }
     QByteArray request() const { return m_request; }
     // Whole requests received.
     int requests() const { return m_requests; }

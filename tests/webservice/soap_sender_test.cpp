@@ -135,14 +135,7 @@ private slots:
         SOAPSender sender;
         QVERIFY(RemoteQuery(sender, good.host(), Shape::MissingWords, {}).ok);
 
-        // Refused connection: a port that was just free.
-        quint16 freePort = 0;
-        {
-            QTcpServer probe;
-            probe.listen(QHostAddress::LocalHost, 0);
-            freePort = probe.serverPort();
-        }
-        QueryAnswer a = RemoteQuery(sender, QStringLiteral("127.0.0.1:%1").arg(freePort), Shape::MissingWords, {});
+        QueryAnswer a = RemoteQuery(sender, FakeHttpServer::unheardHost(), Shape::MissingWords, {});
         QVERIFY(!a.ok);
         QVERIFY(a.rows.isEmpty());
         QVERIFY(sender.GetResponseString().isEmpty());
@@ -303,12 +296,7 @@ private slots:
         QFETCH(int, mode);
         QFETCH(QString, error);
         FakeHttpServer server(FakeHttpServer::Mode(std::max(mode, 0)), FakeHttpServer::http(200, kRowsetAnswer));
-        QString host = server.host();
-        if (mode < 0) {
-            QTcpServer probe; // a port that was just free
-            probe.listen(QHostAddress::LocalHost, 0);
-            host = QStringLiteral("127.0.0.1:%1").arg(probe.serverPort());
-        }
+        const QString host = mode < 0 ? FakeHttpServer::unheardHost() : server.host();
         SOAPSender sender;
         sender.setTimeoutMs(300);
         const QueryAnswer a = RemoteQuery(sender, host, Shape::MissingWords, {});
