@@ -387,6 +387,42 @@ private slots:
         QCOMPARE(next.rows.rowCount(), kAnimations);
     }
 
+    // A client that hangs up while its request waits for a worker: the
+    // request leaves the queue unanswered and its statement never runs.
+    void aClientThatHangsUpWhileQueuedIsNeverAnswered()
+    {
+        const CapturedLog log;
+        service::HttpLimits limits;
+        limits.answersAtOnce = 1;
+        Loopback loop(limits);
+        QVERIFY(loop.ok());
+        QVERIFY(addAnimations(*loop.db, 10, 100));
+        // An insert holds the one worker while this side holds the database.
+        QVERIFY(loop.db->handle().transaction());
+        QVERIFY(loop.db->run(QStringLiteral("INSERT INTO missingwords (word) VALUES ('held')")).isActive());
+        const QByteArray insert =
+            servicetest::post(servicetest::envelope({QStringLiteral("insert into missingwords(word) values('w')")}));
+        const int holding = servicetest::connectRaw(loop.port());
+        QCOMPARE(::send(holding, insert.constData(), size_t(insert.size()), MSG_NOSIGNAL), ssize_t(insert.size()));
+        QTRY_COMPARE(loop.server->requestsInProgress(), std::size_t(1));
+
+        const QByteArray read = servicetest::post(
+            servicetest::envelope({QStringLiteral("SELECT * from chinese where uploaded >'' order by uploaded")}));
+        const int leaving = servicetest::connectRaw(loop.port());
+        QCOMPARE(::send(leaving, read.constData(), size_t(read.size()), MSG_NOSIGNAL), ssize_t(read.size()));
+        QTRY_COMPARE(loop.server->requestsInProgress(), std::size_t(2));
+        ::close(leaving);
+        QTRY_COMPARE(loop.server->requestsInProgress(), std::size_t(1));
+        QTRY_VERIFY2(log.contains(QStringLiteral("hung up before its answer was complete (0 bytes of it sent)")),
+                     qPrintable(log.lines().join('\n')));
+        QVERIFY2(!log.contains(QStringLiteral("internal error")), qPrintable(log.lines().join('\n')));
+
+        QVERIFY(loop.db->handle().commit());
+        QTRY_COMPARE(loop.server->requestsInProgress(), std::size_t(0));
+        QCOMPARE(loop.service->rowsRead(), quint64(0));
+        ::close(holding);
+    }
+
     // A client that pipelines requests for a large answer and never reads:
     // the service answers one request at a time and reads the next only once
     // the answer is out, so it holds one answer for it, not the pipeline's.
