@@ -3,6 +3,7 @@
 #include "ServiceLog.h"
 
 #include <algorithm>
+#include <vector>
 
 #include <poll.h>
 #include <sys/socket.h>
@@ -21,7 +22,7 @@ ConnectionWatchdog::~ConnectionWatchdog()
     m_thread.join();
 }
 
-void ConnectionWatchdog::watch(const void* key, int socket, QString peer)
+void ConnectionWatchdog::watch(quint64 key, int socket, QString peer)
 {
     const std::lock_guard lock(m_mutex);
     Entry& entry = m_entries[key];
@@ -29,58 +30,92 @@ void ConnectionWatchdog::watch(const void* key, int socket, QString peer)
     entry.peer = std::move(peer);
 }
 
-void ConnectionWatchdog::expect(const void* key, const char* phase, std::chrono::milliseconds time,
-                                std::shared_ptr<std::atomic<bool>> gone)
+void ConnectionWatchdog::expect(quint64 key, Phase phase)
 {
+    Phase replaced; // what the old phase holds goes outside the lock
     {
         const std::lock_guard lock(m_mutex);
         const auto it = m_entries.find(key);
         if (it == m_entries.end())
             return;
-        it->second.phase = phase;
-        it->second.time = time;
-        it->second.deadline = Clock::now() + time;
-        it->second.gone = std::move(gone);
+        replaced = std::exchange(it->second.phase, std::move(phase));
+        it->second.deadline = Clock::now() + it->second.phase.time;
     }
     m_changed.notify_all();
 }
 
-void ConnectionWatchdog::forget(const void* key)
+void ConnectionWatchdog::forget(quint64 key)
+{
+    Entry forgotten;
+    const std::lock_guard lock(m_mutex);
+    const auto it = m_entries.find(key);
+    if (it == m_entries.end())
+        return;
+    forgotten = std::move(it->second);
+    m_entries.erase(it);
+}
+
+bool ConnectionWatchdog::closedAtDeadline(quint64 key)
 {
     const std::lock_guard lock(m_mutex);
-    m_entries.erase(key);
+    const auto it = m_entries.find(key);
+    return it != m_entries.end() && it->second.closed;
 }
 
 void ConnectionWatchdog::run()
 {
     std::unique_lock lock(m_mutex);
+    std::vector<std::function<void()>> due;
     while (!m_stopping) {
         const Clock::time_point now = Clock::now();
         Clock::time_point next = Clock::time_point::max();
         for (auto& [key, entry] : m_entries) {
+            Phase& phase = entry.phase;
             if (entry.deadline <= now) {
-                qCWarning(lcService).noquote() << "closing the connection of" << entry.peer << "whose" << entry.phase
-                                               << "took longer than" << entry.time.count() << "ms";
-                // Shut down, not closed: the library still owns the socket
-                // and closes it when it sees the end. The close then resets
-                // the connection, so the system drops what the peer has not
-                // taken instead of keeping it for the peer.
-                const linger reset{1, 0};
-                ::setsockopt(entry.socket, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
-                ::shutdown(entry.socket, SHUT_RDWR);
                 entry.deadline = Clock::time_point::max();
-            } else if (entry.deadline < next) {
-                next = entry.deadline;
+                if (phase.onDeadline) {
+                    due.push_back(std::move(phase.onDeadline));
+                    phase.onDeadline = nullptr;
+                    continue;
+                }
+                if (phase.routine) {
+                    qCDebug(lcService).noquote() << "closing the connection of" << entry.peer << "after"
+                                                 << phase.time.count() << "ms of" << phase.name;
+                } else {
+                    qCWarning(lcService).noquote() << "closing the connection of" << entry.peer << "whose" << phase.name
+                                                   << "took longer than" << phase.time.count() << "ms";
+                    // The close then resets the connection, so the system
+                    // drops what the peer has not taken instead of keeping it
+                    // for the peer.
+                    const linger reset{1, 0};
+                    ::setsockopt(entry.socket, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+                }
+                // Shut down, not closed: the library still owns the socket
+                // and closes it when it sees the end.
+                ::shutdown(entry.socket, SHUT_RDWR);
+                entry.closed = true;
+                continue;
             }
-            if (entry.gone && !entry.gone->load()) {
+            next = std::min(next, entry.deadline);
+            if (phase.onGone) {
                 // A client that closed its end (or whose connection broke)
                 // waits for nothing any more.
                 pollfd p{entry.socket, POLLRDHUP, 0};
-                if (::poll(&p, 1, 0) == 1 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR)))
-                    entry.gone->store(true);
-                else
+                if (::poll(&p, 1, 0) == 1 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR))) {
+                    due.push_back(std::move(phase.onGone));
+                    phase.onGone = nullptr;
+                } else {
                     next = std::min(next, now + kPeerLook);
+                }
             }
+        }
+        if (!due.empty()) {
+            lock.unlock();
+            for (std::function<void()>& action : due)
+                action();
+            due.clear();
+            lock.lock();
+            continue;
         }
         if (next == Clock::time_point::max())
             m_changed.wait(lock);

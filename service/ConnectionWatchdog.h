@@ -1,11 +1,11 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
-#include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <memory>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <unordered_map>
@@ -13,41 +13,55 @@
 // Absolute deadlines for the connections of the HTTP server. The HTTP
 // library's own time-out counts only silence, so a peer that trickles a byte
 // now and then would hold its connection for ever; here each phase of a
-// request (its header, its body, its answer) must end by a fixed time, and a
-// connection that misses it has its socket shut down, which makes the
-// library close it on its own thread.
+// request (its header, its body, its wait for a worker, its answer) must end
+// by a fixed time, and a connection that misses it has its socket shut down,
+// which makes the library close it on its own thread.
 namespace service {
 
 class ConnectionWatchdog {
 public:
     using Clock = std::chrono::steady_clock;
 
+    struct Phase {
+        const char* name = nullptr; // what the connection waits for, for the log
+        std::chrono::milliseconds time{0};
+        // Run at the deadline in place of closing the connection.
+        std::function<void()> onDeadline = nullptr;
+        // While a connection waits for its answer the library reads nothing
+        // from it and would not see its client go. Given this, the socket is
+        // looked at a few times a second, and this is run once the client
+        // has hung up.
+        std::function<void()> onGone = nullptr;
+        // A close at the deadline is no fault of the client (a kept-alive
+        // connection that asks nothing more): it is not logged as one.
+        bool routine = false;
+    };
+
     ConnectionWatchdog();
     ~ConnectionWatchdog();
     ConnectionWatchdog(const ConnectionWatchdog&) = delete;
     ConnectionWatchdog& operator=(const ConnectionWatchdog&) = delete;
 
-    // Starts watching a connection (`key` names it until forget()).
-    void watch(const void* key, int socket, QString peer);
-    // The connection's current phase must end within `time` from now;
-    // `phase` says what it is waiting for, for the log. While its answer is
-    // made the connection reads nothing, so the library would not see its
-    // client go: given `gone`, the socket is looked at a few times a second
-    // and `gone` set once the client has hung up, so the work is dropped.
-    void expect(const void* key, const char* phase, std::chrono::milliseconds time,
-                std::shared_ptr<std::atomic<bool>> gone = {});
+    // Starts watching a connection; `key` names it, once, for as long as it
+    // lasts.
+    void watch(quint64 key, int socket, QString peer);
+    // The connection's current phase, from now; a connection no longer
+    // watched is left alone. The callbacks run on the watchdog's thread,
+    // outside its lock, possibly just after the connection has closed.
+    void expect(quint64 key, Phase phase);
     // Stops watching; called before the socket is closed, so the watchdog
     // never touches a socket number that was given to someone else.
-    void forget(const void* key);
+    void forget(quint64 key);
+    // Whether the watchdog closed the connection at a deadline.
+    bool closedAtDeadline(quint64 key);
 
 private:
     struct Entry {
         int socket = -1;
         QString peer;
-        const char* phase = nullptr;
-        std::chrono::milliseconds time{0};
+        Phase phase;
         Clock::time_point deadline = Clock::time_point::max();
-        std::shared_ptr<std::atomic<bool>> gone;
+        bool closed = false;
     };
 
     static constexpr std::chrono::milliseconds kPeerLook{200};
@@ -56,7 +70,7 @@ private:
 
     std::mutex m_mutex;
     std::condition_variable m_changed;
-    std::unordered_map<const void*, Entry> m_entries;
+    std::unordered_map<quint64, Entry> m_entries;
     bool m_stopping = false;
     std::thread m_thread;
 };

@@ -1,12 +1,11 @@
 #include "GetDataService.h"
 
+#include "ServiceLog.h"
+#include "webservice/RowsetWriter.h"
 #include "webservice/ServiceProtocol.h"
-#include "webservice/XmlTranslations.h"
 
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
-
-#include <malloc.h>
 
 namespace service {
 
@@ -82,13 +81,43 @@ void startEnvelope(QXmlStreamWriter& w)
     w.writeStartElement(QString::fromLatin1(kSoapNamespace), QStringLiteral("Body"));
 }
 
+// An answer around its rowset; the rowset comes between the two, escaped as
+// the result element's text. The answer's elements are in the service
+// namespace, declared as the default on the response element.
+const QByteArray kAnswerHead = QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?><soap:Envelope xmlns:soap=\"")
+                               + kSoapNamespace + "\" xmlns:xsi=\"" + kXsiNamespace + "\" xmlns:xsd=\"" + kXsdNamespace
+                               + "\"><soap:Body><" + kResponse + " xmlns=\"" + kServiceNamespace + "\"><" + kResult
+                               + ">";
+const QByteArray kAnswerTail = QByteArray("</") + kResult + "></" + kResponse + "></soap:Body></soap:Envelope>\n";
+
+void give(AnswerSink& sink, SoapAnswer answer)
+{
+    sink.whole(answer.status, std::move(answer.body));
+}
+
+// An answer gathered whole, for a caller that wants it so.
+class GatheredAnswer final : public AnswerSink {
+public:
+    SoapAnswer answer;
+    void whole(int status, QByteArray body) override { answer = {status, std::move(body)}; }
+    bool part(QByteArray piece) override
+    {
+        answer.body += piece;
+        return true;
+    }
+    void end(bool complete) override
+    {
+        if (!complete)
+            answer = GetDataService::fault(QStringLiteral("Server"), QStringLiteral("The answer was cut short."));
+    }
+    bool abandoned() const override { return false; }
+};
+
 } // namespace
 
-GetDataService::GetDataService(const platform::Database& database, qint64 maxAnswerBytes,
-                               std::chrono::milliseconds keepAnswers)
-    : m_runner(database, maxAnswerBytes)
+GetDataService::GetDataService(const platform::Database& database, qint64 maxAnswerBytes)
+    : m_runner(database)
     , m_maxAnswerBytes(maxAnswerBytes)
-    , m_shared(keepAnswers)
 {
 }
 
@@ -113,8 +142,14 @@ SoapAnswer GetDataService::fault(const QString& code, const QString& text)
     return answer;
 }
 
-SoapAnswer GetDataService::handle(const QByteArray& envelope, const QByteArray& soapAction,
-                                  const std::atomic<bool>* gone) const
+SoapAnswer GetDataService::handle(const QByteArray& envelope, const QByteArray& soapAction) const
+{
+    GatheredAnswer gathered;
+    answer(envelope, soapAction, gathered);
+    return std::move(gathered.answer);
+}
+
+void GetDataService::answer(const QByteArray& envelope, const QByteArray& soapAction, AnswerSink& sink) const
 {
     QByteArray action = soapAction.trimmed();
     if (action.size() >= 2 && action.startsWith('"') && action.endsWith('"'))
@@ -122,77 +157,77 @@ SoapAnswer GetDataService::handle(const QByteArray& envelope, const QByteArray& 
     QByteArray expected(kSoapAction);
     expected = expected.mid(1, expected.size() - 2);
     if (action != expected)
-        return fault(QStringLiteral("Client"),
-                     QStringLiteral("The SOAPAction header names no operation of this service."));
+        return give(sink, fault(QStringLiteral("Client"),
+                                QStringLiteral("The SOAPAction header names no operation of this service.")));
 
     PreparedStatement statement;
     {
         const Request request = readEnvelope(envelope);
         if (!request.ok)
-            return fault(QStringLiteral("Client"), request.error);
+            return give(sink, fault(QStringLiteral("Client"), request.error));
         statement = m_runner.prepare(request.statement);
     }
-    if (!statement.reads()) // refused, or a change, which runs once for each request
-        return *make(statement, {});
-
-    // The version read before the rows: an answer made while data changes
-    // is never given to a request that comes after the change.
-    const QString key = QString::number(m_runner.dataVersion()) + QLatin1Char('\n') + statement.key();
-    std::optional<SoapAnswer> answer = m_shared.obtain(key, gone, [&](const std::function<bool()>& abandoned) {
-        return make(statement, {abandoned, [this] { m_shared.dropIdle(); }});
-    });
-    if (!answer) {
-        SoapAnswer dropped;
-        dropped.status = 0;
-        return dropped;
-    }
-    return std::move(*answer);
+    if (statement.reads())
+        answerReading(statement, sink);
+    else // refused, or a change
+        answerChange(statement, sink);
 }
 
-std::optional<SoapAnswer> GetDataService::make(const PreparedStatement& statement, const RunControl& control) const
+void GetDataService::answerChange(const PreparedStatement& statement, AnswerSink& sink) const
 {
-    QString rowset;
-    AnswerTurns::Turn turn; // until the answer's last copy is dropped
-    {
-        RunResult result = m_runner.run(statement, control);
-        if (result.cancelled)
-            return std::nullopt;
-        if (result.tooLarge)
-            return tooLarge();
-        if (!result.ok)
-            return fault(result.refused ? QStringLiteral("Client") : QStringLiteral("Server"), result.error);
-        rowset = webservice::writeRowset(result.rows);
-        turn = std::move(result.turn);
-    } // the rows are in the text now; only one of the two is held from here
+    const RunResult result = m_runner.run(statement);
+    if (!result.ok)
+        return give(sink, fault(result.refused ? QStringLiteral("Client") : QStringLiteral("Server"), result.error));
+    const webservice::RowsetWriter rowset(result.rows.columns(), webservice::RowsetWriter::Form::ElementText);
+    QByteArray body = kAnswerHead + rowset.head();
+    for (qsizetype r = 0; r < result.rows.rowCount(); ++r)
+        rowset.row(body, result.rows, r);
+    body += rowset.tail() + kAnswerTail;
+    sink.whole(200, std::move(body));
+}
 
-    SoapAnswer answer;
-    {
-        QXmlStreamWriter w(&answer.body);
-        startEnvelope(w);
-        // The answer's elements are in the service namespace, declared as the
-        // default on the response element.
-        w.writeStartElement(QString::fromLatin1(kResponse));
-        w.writeDefaultNamespace(QString::fromLatin1(kServiceNamespace));
-        w.writeTextElement(QString::fromLatin1(kResult), rowset);
-        w.writeEndElement();
-        w.writeEndDocument();
+void GetDataService::answerReading(const PreparedStatement& statement, AnswerSink& sink) const
+{
+    QString error;
+    const std::unique_ptr<RowReading> reading = m_runner.read(
+        statement, [&sink] { return sink.abandoned(); }, &error);
+    if (!reading || !reading->ok())
+        return give(sink, fault(QStringLiteral("Server"), reading ? reading->error() : error));
+
+    const webservice::RowsetWriter rowset(reading->columns(), webservice::RowsetWriter::Form::ElementText);
+    const qint64 tailBytes = rowset.tail().size() + kAnswerTail.size();
+    // Once a piece has left, the status is sent; what goes wrong after that
+    // can only cut the answer short.
+    qint64 handed = 0;
+    const auto stop =
+        [&](const QString& why) {
+            if (handed == 0)
+                return give(sink, why.isEmpty() ? tooLarge() : fault(QStringLiteral("Server"), why));
+            qCWarning(lcService).noquote()
+                << "an answer was cut short after" << handed << "bytes:"
+                << (why.isEmpty() ? QStringLiteral("it would be larger than %1 bytes").arg(m_maxAnswerBytes) : why);
+            sink.end(false);
+        };
+    QByteArray piece = kAnswerHead + rowset.head();
+    piece.reserve(kPieceBytes * 2);
+    while (reading->next(rowset, piece)) {
+        if (handed + piece.size() + tailBytes > m_maxAnswerBytes)
+            return stop(QString());
+        if (piece.size() >= kPieceBytes) {
+            handed += piece.size();
+            if (!sink.part(std::exchange(piece, QByteArray())))
+                return sink.end(false);
+            piece.reserve(kPieceBytes * 2);
+        }
     }
-    rowset = QString();
-    if (answer.body.size() > m_maxAnswerBytes)
-        return tooLarge();
-    if (turn.held()) {
-        answer.body.squeeze();
-        // What making it took goes back to the system now, and the answer
-        // itself once its last copy is gone: the allocator would otherwise
-        // keep both for the thread that made them.
-        ::malloc_trim(0);
-        answer.turn = std::shared_ptr<const AnswerTurns::Turn>(new AnswerTurns::Turn(std::move(turn)),
-                                                               [](const AnswerTurns::Turn* t) {
-                                                                   delete t;
-                                                                   ::malloc_trim(0);
-                                                               });
-    }
-    return answer;
+    if (reading->cancelled())
+        return sink.end(false);
+    if (!reading->error().isEmpty())
+        return stop(reading->error());
+    piece += rowset.tail() + kAnswerTail;
+    if (handed == 0)
+        return sink.whole(200, std::move(piece));
+    sink.end(sink.part(std::move(piece)));
 }
 
 } // namespace service

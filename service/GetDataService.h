@@ -1,54 +1,55 @@
 #pragma once
 
-#include "SharedAnswers.h"
+#include "AnswerSink.h"
 #include "SoapAnswer.h"
 #include "StatementRunner.h"
 
 #include <QByteArray>
 #include <QString>
 
-#include <atomic>
-#include <chrono>
-
 // The service's one operation: a SOAP 1.1 GetData request in, the rowset of
 // its statement (or a SOAP fault) out. It may answer on many threads at once.
+//
+// The rows of a reading statement are written into the answer as they are
+// read and handed on a piece at a time, so an answer of any size takes the
+// same small memory, and its first bytes leave as soon as its first rows are
+// read. An answer that ends within its first piece goes whole, with its
+// length.
 namespace service {
 
 class GetDataService {
 public:
-    // An answer larger than this is a fault. It holds the largest answer
-    // Velmora asks for, a first download of every stroke animation (some
-    // 30-40 MB for a full character set).
+    // An answer larger than this is a fault, or, once its first pieces have
+    // left, cut short. It holds the largest answer Velmora asks for, a first
+    // download of every stroke animation (some 30-45 MB for a full character
+    // set).
     static constexpr qint64 kMaxAnswerBytes = 48 * 1024 * 1024;
-
-    // How long a large answer is kept for those who ask the same a moment
-    // after the others.
-    static constexpr std::chrono::milliseconds kKeepAnswers{10'000};
+    // The size of the pieces an answer is handed on in.
+    static constexpr qsizetype kPieceBytes = 64 * 1024;
 
     // Each calling thread runs statements on a connection of its own, opened
     // from the path of `database`.
-    explicit GetDataService(const platform::Database& database, qint64 maxAnswerBytes = kMaxAnswerBytes,
-                            std::chrono::milliseconds keepAnswers = kKeepAnswers);
+    explicit GetDataService(const platform::Database& database, qint64 maxAnswerBytes = kMaxAnswerBytes);
 
-    // `soapAction` is the request's SOAPAction header (empty when absent).
-    // Once `gone` is set the work stops and the answer's status is 0.
-    SoapAnswer handle(const QByteArray& envelope, const QByteArray& soapAction,
-                      const std::atomic<bool>* gone = nullptr) const;
+    // Answers one request into `sink`. `soapAction` is the request's
+    // SOAPAction header (empty when absent). Once the sink is abandoned the
+    // work stops.
+    void answer(const QByteArray& envelope, const QByteArray& soapAction, AnswerSink& sink) const;
+    // The same, the answer gathered whole.
+    SoapAnswer handle(const QByteArray& envelope, const QByteArray& soapAction) const;
 
-    // How many answers to reading statements were made; identical requests
-    // at the same time share one.
-    quint64 answersMade() const { return m_shared.made(); }
+    // Rows read so far for all answers.
+    quint64 rowsRead() const { return m_runner.rowsRead(); }
 
     static SoapAnswer fault(const QString& code, const QString& text);
 
 private:
     SoapAnswer tooLarge() const;
-    // Nothing when cancelled.
-    std::optional<SoapAnswer> make(const PreparedStatement& statement, const RunControl& control) const;
+    void answerChange(const PreparedStatement& statement, AnswerSink& sink) const;
+    void answerReading(const PreparedStatement& statement, AnswerSink& sink) const;
 
     StatementRunner m_runner;
     qint64 m_maxAnswerBytes;
-    mutable SharedAnswers m_shared;
 };
 
 } // namespace service

@@ -1,5 +1,6 @@
 #include "HttpServer.h"
 
+#include "AnswerStream.h"
 #include "ServiceLog.h"
 #include "ThreadDatabase.h"
 #include "webservice/ServiceProtocol.h"
@@ -8,9 +9,11 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
@@ -24,51 +27,82 @@ using Clock = ConnectionWatchdog::Clock;
 
 // The library's memory for one connection; a request's header must fit in
 // about half of it, so headers up to some 16 KiB are read and larger ones get
-// 431.
+// 431. An answer passes through the rest on its way out.
 constexpr size_t kConnectionMemory = 32 * 1024;
 
+// How much of an answer may wait, made but not yet sent, before its worker
+// waits for its client.
+constexpr qsizetype kAnswerWindow = 3 * GetDataService::kPieceBytes;
+
+// Files the service needs besides its connections: its standard streams, the
+// listening socket, the library's own, the database connection it opened at
+// the start and the shared memory of the database's log.
+constexpr unsigned kFixedFiles = 32;
+// Each worker's database connection: the database and its log.
+constexpr unsigned kFilesPerWorker = 3;
+// Fewer connections than this are no service.
+constexpr unsigned kFewestConnections = 8;
+
 constexpr char kHeaderPhase[] = "request header";
+constexpr char kNextRequestPhase[] = "waiting for its next request";
 constexpr char kBodyPhase[] = "request body";
+constexpr char kTurnPhase[] = "wait for a worker";
 constexpr char kAnswerPhase[] = "answer";
 
-// One request: its body, gathered here up to the limit, and its answer once
-// a worker has made it.
+// The library's word on a close this service asked for, whose reason the
+// service logs itself: the library's own says "internal error" of a client
+// that hung up. Set on the library's thread just before such a close.
+thread_local bool t_closeExplained = false;
+
+// A request: its body, gathered here up to the limit, and its answer once a
+// worker takes it.
 struct Request {
     QByteArray body;
-    QByteArray soapAction;
     Clock::time_point bodyDeadline;
-    bool answered = false;
-    SoapAnswer answer;
-    // Set by the watchdog once the client has hung up.
-    std::shared_ptr<std::atomic<bool>> gone = std::make_shared<std::atomic<bool>>(false);
+    std::shared_ptr<AnswerStream> stream;
 };
 
-// One connection: its address, and whether it came over that address's
-// limit.
+// One connection: who it is, and whether it came over a limit.
 struct Peer {
+    quint64 key = 0; // names it to the watchdog, never reused
     QString address;
+    QString text; // address and port, for the log
     bool overLimit = false;
 };
 
-QString peerText(MHD_Connection* connection)
+QString peerText(const sockaddr* address)
 {
-    const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
-    if (!info || !info->client_addr)
+    if (!address)
         return QStringLiteral("an unknown peer");
-    const QHostAddress address(info->client_addr);
     quint16 port = 0;
-    if (info->client_addr->sa_family == AF_INET)
-        port = ntohs(reinterpret_cast<const sockaddr_in*>(info->client_addr)->sin_port);
-    else if (info->client_addr->sa_family == AF_INET6)
-        port = ntohs(reinterpret_cast<const sockaddr_in6*>(info->client_addr)->sin6_port);
-    return address.toString() + QLatin1Char(':') + QString::number(port);
+    if (address->sa_family == AF_INET)
+        port = ntohs(reinterpret_cast<const sockaddr_in*>(address)->sin_port);
+    else if (address->sa_family == AF_INET6)
+        port = ntohs(reinterpret_cast<const sockaddr_in6*>(address)->sin6_port);
+    return QHostAddress(address).toString() + QLatin1Char(':') + QString::number(port);
+}
+
+Peer* peerOf(MHD_Connection* connection)
+{
+    const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
+    return info ? static_cast<Peer*>(info->socket_context) : nullptr;
 }
 
 void logLibraryMessage(void*, const char* format, va_list arguments)
 {
+    // A send that failed is a client that went; the service says so itself,
+    // naming the client, once the request ends.
+    if (std::exchange(t_closeExplained, false) || std::strncmp(format, "Failed to send", 14) == 0)
+        return;
     char text[512];
     std::vsnprintf(text, sizeof text, format, arguments);
     qCWarning(lcService).noquote() << QString::fromLocal8Bit(text).trimmed();
+}
+
+MHD_Result closeExplained()
+{
+    t_closeExplained = true;
+    return MHD_NO;
 }
 
 // An HTTP error: a short text, and the connection closed after it.
@@ -105,21 +139,58 @@ MHD_Result queueBusy(MHD_Connection* connection, std::chrono::seconds retryAfter
     return queued;
 }
 
-// The answer's bytes go to the library as they are, shared with every other
-// client sent the same answer; this copy is dropped when the library is done
-// with it (sent, or the connection closed).
-MHD_Result queueAnswer(MHD_Connection* connection, SoapAnswer answer)
+// A whole answer, with its length; the bytes go to the library as they are
+// and are dropped when it is done with them.
+MHD_Result queueWhole(MHD_Connection* connection, int status, QByteArray body)
 {
-    auto* held = new SoapAnswer(std::move(answer));
+    auto* held = new QByteArray(std::move(body));
     MHD_Response* response = MHD_create_response_from_buffer_with_free_callback_cls(
-        size_t(held->body.size()), const_cast<char*>(held->body.constData()),
-        [](void* h) { delete static_cast<SoapAnswer*>(h); }, held);
+        size_t(held->size()), const_cast<char*>(held->constData()), [](void* h) { delete static_cast<QByteArray*>(h); },
+        held);
     if (!response) {
         delete held;
         return MHD_NO;
     }
     MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, "text/xml; charset=utf-8");
-    const MHD_Result queued = MHD_queue_response(connection, unsigned(held->status), response);
+    const MHD_Result queued = MHD_queue_response(connection, unsigned(status), response);
+    MHD_destroy_response(response);
+    return queued;
+}
+
+// An answer sent as it is made: the library asks for more whenever the
+// client has taken what it had, and its length is known only at the end, so
+// it goes in chunks.
+struct StreamSource {
+    std::shared_ptr<AnswerStream> stream;
+    MHD_Connection* connection;
+};
+
+ssize_t readStream(void* cls, uint64_t, char* buffer, size_t max)
+{
+    t_closeExplained = false;
+    auto* source = static_cast<StreamSource*>(cls);
+    const qint64 n = source->stream->read(buffer, qint64(max), [c = source->connection] { MHD_suspend_connection(c); });
+    if (n == AnswerStream::kEnd)
+        return MHD_CONTENT_READER_END_OF_STREAM;
+    if (n == AnswerStream::kCutShort) {
+        t_closeExplained = true;
+        return MHD_CONTENT_READER_END_WITH_ERROR;
+    }
+    return ssize_t(n);
+}
+
+MHD_Result queueStream(MHD_Connection* connection, std::shared_ptr<AnswerStream> stream)
+{
+    auto* source = new StreamSource{std::move(stream), connection};
+    MHD_Response* response =
+        MHD_create_response_from_callback(MHD_SIZE_UNKNOWN, kConnectionMemory / 2, &readStream, source,
+                                          [](void* s) { delete static_cast<StreamSource*>(s); });
+    if (!response) {
+        delete source;
+        return MHD_NO;
+    }
+    MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, "text/xml; charset=utf-8");
+    const MHD_Result queued = MHD_queue_response(connection, MHD_HTTP_OK, response);
     MHD_destroy_response(response);
     return queued;
 }
@@ -157,8 +228,10 @@ struct HttpServer::Callbacks {
     static MHD_Result answer(void* cls, MHD_Connection* connection, const char* url, const char* method, const char*,
                              const char* data, size_t* dataSize, void** requestContext)
     {
+        t_closeExplained = false;
         auto* server = static_cast<HttpServer*>(cls);
         auto* request = static_cast<Request*>(*requestContext);
+        const Peer* peer = peerOf(connection);
         if (!request) {
             // The header has arrived: check it before any of the body is read.
             const HttpLimits& limits = server->m_limits;
@@ -179,14 +252,16 @@ struct HttpServer::Callbacks {
             const qint64 bytes = QByteArray(length).trimmed().toLongLong(&ok);
             if (!ok || bytes > limits.bodyBytes)
                 return queueError(connection, MHD_HTTP_CONTENT_TOO_LARGE, "The request is too large.\n");
-            const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
-            if (info && info->socket_context && static_cast<Peer*>(info->socket_context)->overLimit)
+            if ((peer && peer->overLimit) || server->m_stopping) {
+                ++server->m_turnedAway;
                 return queueBusy(connection, limits.retryAfter);
+            }
             request = new Request;
             request->body.reserve(bytes);
             request->bodyDeadline = Clock::now() + limits.bodyTime;
             *requestContext = request;
-            server->m_watchdog.expect(connection, kBodyPhase, limits.bodyTime);
+            if (peer)
+                server->m_watchdog.expect(peer->key, {.name = kBodyPhase, .time = limits.bodyTime});
             return MHD_YES;
         }
         if (*dataSize > 0) {
@@ -199,70 +274,152 @@ struct HttpServer::Callbacks {
             *dataSize = 0;
             return MHD_YES;
         }
-        if (request->answered) {
-            if (request->answer.status == 0) // its client has gone
-                return MHD_NO;
-            return queueAnswer(connection, std::move(request->answer));
-        }
-        if (!server->m_workers.hasRoom())
+        if (request->stream)
+            return sendAnswer(server, connection, *request);
+        if (!peer || server->m_stopping || !server->m_workers.hasRoom()) {
+            ++server->m_turnedAway;
             return queueBusy(connection, server->m_limits.retryAfter);
-        // The answer's time runs from here: making it, then sending it.
-        server->m_watchdog.expect(connection, kAnswerPhase, server->m_limits.answerTime, request->gone);
-
-        // The answer is made on a worker while this connection waits, so the
-        // library goes on serving the others.
-        const char* action = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, "SOAPAction");
-        request->soapAction = action ? QByteArray(action) : QByteArray();
-        MHD_suspend_connection(connection);
-        const bool posted = server->m_workers.post([server, connection, request] {
-            if (request->gone->load())
-                request->answer.status = 0; // it went while the request waited
-            else
-                request->answer = server->m_service.handle(request->body, request->soapAction, request->gone.get());
-            if (request->answer.status == 0)
-                ++server->m_dropped;
-            request->body = QByteArray();
-            request->answered = true;
-            // The library calls answer() again, which sends it.
-            MHD_resume_connection(connection);
-        });
-        if (!posted) { // the server is stopping
-            MHD_resume_connection(connection);
-            return MHD_NO;
         }
+        return startAnswer(server, connection, *peer, *request);
+    }
+
+    // The request is whole: a worker makes its answer while the connection
+    // waits, so the library goes on serving the others.
+    static MHD_Result startAnswer(HttpServer* server, MHD_Connection* connection, const Peer& peer, Request& request)
+    {
+        const quint64 key = peer.key;
+        const quint64 job = ++server->m_nextKey;
+        auto stream =
+            std::make_shared<AnswerStream>([connection] { MHD_resume_connection(connection); }, kAnswerWindow);
+        stream->setJob(job);
+        request.stream = stream;
+        {
+            const std::lock_guard lock(server->m_streamsMutex);
+            server->m_streams[key] = stream;
+        }
+        const char* action = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, "SOAPAction");
+        const QByteArray soapAction = action ? QByteArray(action) : QByteArray();
+        stream->suspend([connection] { MHD_suspend_connection(connection); });
+
+        // A client that hangs up, and a wait for a worker that lasts too
+        // long, end the request before a worker takes it.
+        const auto gone = [server, stream] {
+            server->m_workers.withdraw(stream->job());
+            stream->abandon();
+        };
+        const auto turnAway = [server, stream] {
+            if (server->m_workers.withdraw(stream->job())) {
+                ++server->m_turnedAway;
+                stream->turnAway();
+            }
+        };
+        server->m_watchdog.expect(
+            key, {.name = kTurnPhase, .time = server->m_limits.queueWait, .onDeadline = turnAway, .onGone = gone});
+        const bool posted = server->m_workers.post(job, [server, key, stream,
+                                                         body = std::exchange(request.body, QByteArray()), soapAction] {
+            if (!stream->start())
+                return;
+            // The answer's time runs from here: making it, then sending it.
+            server->m_watchdog.expect(
+                key,
+                {.name = kAnswerPhase, .time = server->m_limits.answerTime, .onGone = [stream] { stream->abandon(); }});
+            server->m_service.answer(body, soapAction, *stream);
+            if (stream->abandoned())
+                ++server->m_dropped;
+        });
+        if (!posted) // the server is stopping
+            stream->abandon();
         return MHD_YES;
     }
 
-    static void completed(void* cls, MHD_Connection* connection, void** requestContext, MHD_RequestTerminationCode)
+    // The connection is resumed: what its worker has to say, if anything.
+    static MHD_Result sendAnswer(HttpServer* server, MHD_Connection* connection, Request& request)
     {
-        delete static_cast<Request*>(*requestContext);
-        *requestContext = nullptr;
-        // The connection now waits for its next request's header.
+        switch (request.stream->outcome()) {
+        case AnswerStream::Outcome::Pending:
+            request.stream->suspend([connection] { MHD_suspend_connection(connection); });
+            return MHD_YES;
+        case AnswerStream::Outcome::TurnedAway: return queueBusy(connection, server->m_limits.retryAfter);
+        case AnswerStream::Outcome::Whole: {
+            auto [status, body] = request.stream->takeWhole();
+            return queueWhole(connection, status, std::move(body));
+        }
+        case AnswerStream::Outcome::Pieces: return queueStream(connection, request.stream);
+        case AnswerStream::Outcome::Abandoned: break;
+        }
+        return closeExplained();
+    }
+
+    static void completed(void* cls, MHD_Connection* connection, void** requestContext,
+                          MHD_RequestTerminationCode termination)
+    {
+        t_closeExplained = false;
         auto* server = static_cast<HttpServer*>(cls);
-        server->m_watchdog.expect(connection, kHeaderPhase, server->m_limits.headerTime);
+        const std::unique_ptr<Request> request(static_cast<Request*>(*requestContext));
+        *requestContext = nullptr;
+        const Peer* peer = peerOf(connection);
+        if (!peer)
+            return;
+        if (request && request->stream) {
+            {
+                const std::lock_guard lock(server->m_streamsMutex);
+                server->m_streams.erase(peer->key);
+            }
+            AnswerStream& stream = *request->stream;
+            if (termination != MHD_REQUEST_TERMINATED_COMPLETED_OK) {
+                // Ended by the service itself (cut short, past a deadline, or
+                // stopping), it was logged where it ended.
+                const bool explained =
+                    stream.cutByService() || server->m_watchdog.closedAtDeadline(peer->key) || server->m_stopping;
+                stream.abandon();
+                if (!explained && termination == MHD_REQUEST_TERMINATED_TIMEOUT_REACHED)
+                    qCWarning(lcService).noquote()
+                        << QStringLiteral("closing the connection of %1, which took nothing of its answer for %2 s "
+                                          "(%3 bytes of it sent)")
+                               .arg(peer->text)
+                               .arg(server->m_limits.idleTime.count())
+                               .arg(stream.bytesSent());
+                else if (!explained)
+                    qCWarning(lcService).noquote()
+                        << QStringLiteral(
+                               "the client at %1 hung up before its answer was complete (%2 bytes of it sent)")
+                               .arg(peer->text)
+                               .arg(stream.bytesSent());
+            }
+        }
+        // A kept-alive connection now waits for its next request; closing it
+        // when none comes is routine.
+        server->m_watchdog.expect(peer->key,
+                                  {.name = kNextRequestPhase, .time = server->m_limits.headerTime, .routine = true});
     }
 
     static void connection(void* cls, MHD_Connection* connection, void** socketContext,
                            MHD_ConnectionNotificationCode code)
     {
+        t_closeExplained = false;
         auto* server = static_cast<HttpServer*>(cls);
         if (code == MHD_CONNECTION_NOTIFY_STARTED) {
-            ++server->m_open;
+            const unsigned open = ++server->m_open;
             auto* peer = new Peer;
+            peer->key = ++server->m_nextKey;
             const MHD_ConnectionInfo* address = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
             if (address && address->client_addr)
                 peer->address = QHostAddress(address->client_addr).toString();
-            peer->overLimit = ++server->m_perAddress[peer->address] > server->m_limits.connectionsPerAddress;
+            peer->text = peerText(address ? address->client_addr : nullptr);
+            // Past the working total, or past its address's share, a
+            // connection is told to come back later.
+            peer->overLimit = ++server->m_perAddress[peer->address] > server->m_limits.connectionsPerAddress
+                              || open > server->m_connections;
             *socketContext = peer;
             const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
             if (!info)
                 return;
-            server->m_watchdog.watch(connection, info->connect_fd, peerText(connection));
-            server->m_watchdog.expect(connection, kHeaderPhase, server->m_limits.headerTime);
+            server->m_watchdog.watch(peer->key, info->connect_fd, peer->text);
+            server->m_watchdog.expect(peer->key, {.name = kHeaderPhase, .time = server->m_limits.headerTime});
         } else {
             --server->m_open;
-            server->m_watchdog.forget(connection);
             if (auto* peer = static_cast<Peer*>(*socketContext)) {
+                server->m_watchdog.forget(peer->key);
                 const auto it = server->m_perAddress.find(peer->address);
                 if (it != server->m_perAddress.end() && --it->second == 0)
                     server->m_perAddress.erase(it);
@@ -272,16 +429,17 @@ struct HttpServer::Callbacks {
         }
     }
 
-    // The total limit. The library's own limit makes it stop accepting,
-    // which leaves further clients waiting in the system's queue for as long
-    // as the connections it has last; these are closed at once instead.
+    // The hard bound. The library's own limit makes it stop accepting, which
+    // leaves further clients waiting in the system's queue for as long as
+    // the connections it has last; these are closed at once instead.
     static MHD_Result admit(void* cls, const sockaddr* address, socklen_t)
     {
         auto* server = static_cast<HttpServer*>(cls);
-        if (server->m_open < server->m_limits.connections)
+        if (server->m_open < server->m_connectionsAtMost)
             return MHD_YES;
-        qCWarning(lcService).noquote() << "refusing a connection from" << QHostAddress(address).toString() << "as"
-                                       << server->m_limits.connections << "are open";
+        qCWarning(lcService).noquote() << "closing a connection from" << QHostAddress(address).toString()
+                                       << "at once, unanswered:" << server->m_connectionsAtMost
+                                       << "are open, the most this service takes";
         return MHD_NO;
     }
 };
@@ -295,11 +453,29 @@ HttpServer::HttpServer(const GetDataService& service, HttpLimits limits)
 
 HttpServer::~HttpServer()
 {
-    // The library must not be stopped while a connection waits for its
-    // answer: the workers finish theirs first, and take no more.
+    // The library must not be stopped while a connection is suspended: the
+    // answers in progress end, their connections resume, and the workers
+    // finish and take no more.
+    m_stopping = true;
+    std::vector<std::shared_ptr<AnswerStream>> streams;
+    {
+        const std::lock_guard lock(m_streamsMutex);
+        for (const auto& [key, stream] : m_streams)
+            if (auto s = stream.lock())
+                streams.push_back(std::move(s));
+    }
+    for (const std::shared_ptr<AnswerStream>& s : streams) {
+        m_workers.withdraw(s->job());
+        s->abandon();
+    }
     m_workers.stop();
     if (m_daemon)
         MHD_stop_daemon(m_daemon);
+}
+
+unsigned HttpServer::filesBesideConnections(const HttpLimits& limits)
+{
+    return kFixedFiles + kFilesPerWorker * unsigned(std::max(limits.answersAtOnce, 1));
 }
 
 bool HttpServer::listen(const QHostAddress& address, quint16 port, QString* error)
@@ -314,6 +490,30 @@ bool HttpServer::listen(const QHostAddress& address, quint16 port, QString* erro
     const bool v6 = address.protocol() == QAbstractSocket::IPv6Protocol;
     if (!v6 && address.protocol() != QAbstractSocket::IPv4Protocol)
         return fail(QStringLiteral("%1 is not an IP address.").arg(address.toString()));
+
+    // Every connection is a file: the bounds must fit the process's limit.
+    rlimit files{};
+    const unsigned beside = filesBesideConnections(m_limits);
+    rlim_t room = RLIM_INFINITY;
+    if (::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY)
+        room = files.rlim_cur > beside ? files.rlim_cur - beside : 0;
+    const unsigned allowed = unsigned(std::min<rlim_t>(room, m_limits.connectionsAtMost));
+    if (room < kFewestConnections)
+        return fail(QStringLiteral("The process may open only %1 files, too few to serve; raise the limit "
+                                   "(ulimit -n) to at least %2.")
+                        .arg(quint64(files.rlim_cur))
+                        .arg(beside + kFewestConnections));
+    m_connectionsAtMost = allowed;
+    m_connections = std::min(m_limits.connections, allowed);
+    if (allowed < m_limits.connectionsAtMost)
+        qCWarning(lcService).noquote()
+            << QStringLiteral("the process may open %1 files, which leaves room for %2 connections in all, "
+                              "%3 of them served; raise the limit (ulimit -n) to %4 for %5")
+                   .arg(quint64(files.rlim_cur))
+                   .arg(m_connectionsAtMost)
+                   .arg(m_connections)
+                   .arg(m_limits.connectionsAtMost + beside)
+                   .arg(m_limits.connectionsAtMost);
 
     sockaddr_storage storage{};
     socklen_t length = 0;
@@ -353,7 +553,7 @@ bool HttpServer::listen(const QHostAddress& address, quint16 port, QString* erro
     m_daemon = MHD_start_daemon(
         flags, 0, &Callbacks::admit, this, &Callbacks::answer, this, MHD_OPTION_EXTERNAL_LOGGER, &logLibraryMessage,
         nullptr, MHD_OPTION_LISTEN_SOCKET, MHD_socket(socket), MHD_OPTION_CONNECTION_LIMIT,
-        unsigned(m_limits.connections + 1), // never reached, see admit()
+        unsigned(m_connectionsAtMost + 1), // never reached, see admit()
         MHD_OPTION_CONNECTION_TIMEOUT, unsigned(m_limits.idleTime.count()), MHD_OPTION_CONNECTION_MEMORY_LIMIT,
         size_t(kConnectionMemory), MHD_OPTION_NOTIFY_COMPLETED, &Callbacks::completed, this,
         MHD_OPTION_NOTIFY_CONNECTION, &Callbacks::connection, this, MHD_OPTION_END);

@@ -9,6 +9,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
+#include <mutex>
 #include <unordered_map>
 
 struct MHD_Daemon;
@@ -16,23 +18,35 @@ struct MHD_Daemon;
 // The service's HTTP side, served by GNU libmicrohttpd: POST requests to the
 // service path with a bounded body; everything else gets an HTTP error. The
 // library reads and writes all connections on one thread without blocking,
-// one request per connection at a time (its answer is written before its
-// next request is read); each answer is made on a worker thread of its own
-// while its connection waits. So neither a slow statement nor a slow client
-// holds up another connection.
+// one request per connection at a time (its answer is sent before its next
+// request is read). Each answer is made on a worker thread of its own and
+// sent as it is made, a piece at a time (see AnswerStream), so neither a slow
+// statement nor a slow client holds up another connection, and no answer is
+// held whole.
 namespace service {
 
+class AnswerStream;
+
 struct HttpLimits {
-    // Connections beyond this are closed at once, without an answer.
+    // Connections served at once. A connection past these is still taken, up
+    // to `connectionsAtMost`, and its request is answered at once with 503 and
+    // the Retry-After below; only past that is a connection closed at once,
+    // without an answer. Both are lowered, when the service starts, to what
+    // the process's limit of open files leaves room for.
     unsigned connections = 256;
+    unsigned connectionsAtMost = 1024;
     // Requests on connections beyond this many from one address are told to
-    // come back later (see retryAfter). A school's classroom reaches the
-    // service through one router, so one address may be fifty students.
+    // come back later. A school's classroom reaches the service through one
+    // router, so one address may be fifty students.
     unsigned connectionsPerAddress = 64;
-    // Answers made at once; further requests wait in a queue of this length,
-    // and those beyond it are told to come back later.
-    int answersAtOnce = 16;
+    // Answers made and sent at once, each on a worker of its own; a class of
+    // fifty-four downloading together is served at once. Further requests wait
+    // in a queue of this length for at most `queueWait`, well within the
+    // program's 30 s of patience; those that find the queue full, or that
+    // would wait longer, are told to come back later.
+    int answersAtOnce = 64;
     int queuedRequests = 64;
+    std::chrono::milliseconds queueWait{5000};
     // "503 Service Unavailable" carries this in its Retry-After header.
     std::chrono::seconds retryAfter{2};
     // A larger request body gets 413. The largest the program sends is a
@@ -42,7 +56,7 @@ struct HttpLimits {
     // Each phase of a request must end this long after it began, however
     // the peer spaces its bytes: the header from the connection's start
     // (or the end of its previous answer), the body from the header's end,
-    // the answer's sending from the moment it is ready.
+    // the answer, made and sent, from the moment a worker takes it.
     std::chrono::milliseconds headerTime{10'000};
     std::chrono::milliseconds bodyTime{30'000};
     std::chrono::milliseconds answerTime{120'000};
@@ -63,24 +77,45 @@ public:
     bool listen(const QHostAddress& address, quint16 port, QString* error = nullptr);
     quint16 port() const { return m_port; }
 
+    // The bounds in force once listening: connections served, and taken in
+    // all (see HttpLimits).
+    unsigned connections() const { return m_connections; }
+    unsigned connectionsAtMost() const { return m_connectionsAtMost; }
+    // How many more files than its connections the service may need open:
+    // its database connections, the listening socket and the like.
+    static unsigned filesBesideConnections(const HttpLimits& limits);
+
+    // Connections open now.
+    unsigned openConnections() const { return m_open.load(); }
     // Requests queued or being answered.
     std::size_t requestsInProgress() { return m_workers.pending(); }
-    // Requests whose client went before its answer was sent, and the work
-    // for them stopped.
+    // Requests whose client went before their answer was sent whole, and
+    // whose work then stopped.
     quint64 requestsDropped() const { return m_dropped.load(); }
+    // Requests told to come back later (503).
+    quint64 requestsTurnedAway() const { return m_turnedAway.load(); }
 
 private:
     struct Callbacks;
 
     const GetDataService& m_service;
     const HttpLimits m_limits;
-    ConnectionWatchdog m_watchdog;
+    unsigned m_connections = 0;
+    unsigned m_connectionsAtMost = 0;
     WorkerPool m_workers;
+    // Declared after the workers, whom its actions reach: it stops first.
+    ConnectionWatchdog m_watchdog;
     MHD_Daemon* m_daemon = nullptr;
+    std::atomic<bool> m_stopping{false};
     std::atomic<unsigned> m_open{0};
     std::atomic<quint64> m_dropped{0};
+    std::atomic<quint64> m_turnedAway{0};
+    std::atomic<quint64> m_nextKey{0};
     // Open connections of each address; touched on the library's thread only.
     std::unordered_map<QString, unsigned> m_perAddress;
+    // The answers in progress, so that stopping can end them.
+    std::mutex m_streamsMutex;
+    std::unordered_map<quint64, std::weak_ptr<AnswerStream>> m_streams;
     quint16 m_port = 0;
 };
 

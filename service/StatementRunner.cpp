@@ -154,18 +154,6 @@ const std::vector<CompiledShape>& compiledShapes()
     return shapes;
 }
 
-QString columnType(const QString& name)
-{
-    const QString n = name.toLower();
-    if (n == QLatin1String("id") || n == QLatin1String("chinaid") || n == QLatin1String("chineseid")
-        || n == QLatin1String("nummer") || n == QLatin1String("summa") || n == QLatin1String("antal")
-        || n.startsWith(QLatin1String("count(")))
-        return QStringLiteral("int");
-    if (n == QLatin1String("datum") || n == QLatin1String("uploaded"))
-        return QStringLiteral("dateTime");
-    return QStringLiteral("string");
-}
-
 QVariant rowValue(const QSqlQuery& query, int i, const QString& type)
 {
     if (query.isNull(i))
@@ -182,68 +170,6 @@ QVariant rowValue(const QSqlQuery& query, int i, const QString& type)
     }
     return QVariant(v.toString());
 }
-
-// What a row and each of its values add to the answer at the least. The
-// rowset writes a row as an empty element and a value as an attribute
-// escaped for XML; the answer then escapes the whole rowset again as the text
-// of its result element, and sends it as UTF-8. A row is at least
-// "&lt;z:row/&gt;"; a value at least " c0=&quot;&quot;" and its characters.
-constexpr qint64 kRowAnswerBytes = 14;
-constexpr qint64 kValueAnswerBytes = 16;
-
-qint64 valueAnswerBytes(const QVariant& value)
-{
-    if (value.isNull() || !value.isValid())
-        return 0;
-    if (value.typeId() == QMetaType::QDateTime)
-        return kValueAnswerBytes + 19;
-    qint64 bytes = kValueAnswerBytes;
-    const QString text = value.toString();
-    for (const QChar c : text) {
-        switch (c.unicode()) {
-        case '"': bytes += 10; break; // &amp;quot;
-        case '&': bytes += 9; break;  // &amp;amp;
-        case '<':
-        case '>':
-        case '\t': bytes += 8; break; // &amp;lt; &amp;gt; &amp;#9;
-        case '\n':
-        case '\r': bytes += 9; break; // &amp;#10; &amp;#13;
-        default: bytes += c.unicode() < 0x80 ? 1 : (c.unicode() < 0x800 || c.isSurrogate()) ? 2 : 3;
-        }
-    }
-    return bytes;
-}
-
-// Lets SQLite stop a statement between its steps once nobody waits for its
-// rows, however long it would take (a sort of every animation, say); set on
-// the thread's own connection for one statement.
-class InterruptWhen {
-public:
-    InterruptWhen(const platform::Database& database, const RunControl* control)
-    {
-        if (!control || !control->cancelled)
-            return;
-        const QVariant handle = database.handle().driver()->handle();
-        if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-            return;
-        m_handle = *static_cast<sqlite3* const*>(handle.constData());
-        if (m_handle)
-            sqlite3_progress_handler(m_handle, kStepsBetweenLooks, &InterruptWhen::stop,
-                                     const_cast<RunControl*>(control));
-    }
-    ~InterruptWhen()
-    {
-        if (m_handle)
-            sqlite3_progress_handler(m_handle, 0, nullptr, nullptr);
-    }
-    InterruptWhen(const InterruptWhen&) = delete;
-    InterruptWhen& operator=(const InterruptWhen&) = delete;
-
-private:
-    static constexpr int kStepsBetweenLooks = 10000;
-    static int stop(void* control) { return static_cast<const RunControl*>(control)->cancelled() ? 1 : 0; }
-    sqlite3* m_handle = nullptr;
-};
 
 // Why a page would not play, in words for the contributor; nothing when it
 // plays.
@@ -286,11 +212,7 @@ bool storedBefore(const platform::Database& database, const PreparedStatement& s
 
 } // namespace
 
-StatementRunner::StatementRunner(const platform::Database& database, qint64 maxAnswerBytes)
-    : m_database(database.path())
-    , m_maxAnswerBytes(maxAnswerBytes)
-{
-}
+StatementRunner::StatementRunner(const platform::Database& database) : m_database(database.path()) {}
 
 std::optional<QString> StatementRunner::normaliseDateTime(const QString& text)
 {
@@ -318,19 +240,6 @@ std::optional<QString> StatementRunner::normaliseDateTime(const QString& text)
 bool PreparedStatement::reads() const
 {
     return sql && std::string_view(sql).substr(0, 6) == "SELECT";
-}
-
-QString PreparedStatement::key() const
-{
-    // Each value with its kind and length, so no two lists read alike.
-    QString key = QString::fromLatin1(sql);
-    for (const QVariant& v : binds) {
-        const QString text = v.toString();
-        key += QLatin1Char('\n');
-        key += QLatin1Char(v.typeId() == QMetaType::QString ? 'T' : 'N');
-        key += QString::number(text.size()) + QLatin1Char(':') + text;
-    }
-    return key;
 }
 
 PreparedStatement StatementRunner::prepare(const QString& statement) const
@@ -396,7 +305,7 @@ PreparedStatement StatementRunner::prepare(const QString& statement) const
     return result;
 }
 
-RunResult StatementRunner::run(const PreparedStatement& statement, const RunControl& control) const
+RunResult StatementRunner::run(const PreparedStatement& statement) const
 {
     RunResult result;
     if (!statement.ok) {
@@ -410,18 +319,9 @@ RunResult StatementRunner::run(const PreparedStatement& statement, const RunCont
         result.error = QStringLiteral("The database could not be opened: ") + error;
         return result;
     }
-    const bool reads = statement.reads();
-    std::unique_lock<std::mutex> writing;
-    if (!reads)
-        writing = std::unique_lock(m_writer);
-    // Only reads are stopped: a change runs whole once it has begun.
-    const InterruptWhen interrupt(*database, reads ? &control : nullptr);
-    const auto cancelled = [&] { return reads && control.cancelled && control.cancelled(); };
+    const std::lock_guard writing(m_writer);
     QSqlQuery query = database->run(QString::fromLatin1(statement.sql), statement.binds, &error);
-    if (!reads)
-        ++m_version;
     if (!query.isActive()) {
-        result.cancelled = cancelled();
         result.error = QStringLiteral("The database could not run the statement: ") + error;
         return result;
     }
@@ -429,50 +329,44 @@ RunResult StatementRunner::run(const PreparedStatement& statement, const RunCont
         result.error = noRowChanged(*database, statement);
         return result;
     }
-    if (query.isSelect() || query.record().count() > 0) {
-        const QSqlRecord record = query.record();
-        QStringList types;
-        for (int i = 0; i < record.count(); ++i) {
-            types.append(columnType(record.fieldName(i)));
-            result.rows.addColumn({record.fieldName(i), record.fieldName(i), types.last()});
-        }
-        qint64 answerBytes = 0;
-        while (query.next()) {
-            if (cancelled())
-                break;
-            QList<QVariant> row;
-            row.reserve(record.count());
-            answerBytes += kRowAnswerBytes;
-            for (int i = 0; i < record.count(); ++i) {
-                row.append(rowValue(query, i, types[i]));
-                answerBytes += valueAnswerBytes(row.last());
-            }
-            if (answerBytes > kLargeAnswerBytes && !result.turn.held()) {
-                result.turn = m_largeAnswers.take(cancelled, control.makeRoom);
-                if (!result.turn.held())
-                    break; // cancelled while waiting
-            }
-            // Stop before rows that cannot be sent pile up in memory.
-            if (answerBytes > m_maxAnswerBytes) {
-                result.tooLarge = true;
-                result.rows = {};
-                return result;
-            }
-            result.rows.addRow(std::move(row));
-        }
-        if (cancelled()) {
-            result.cancelled = true;
-            result.rows = {};
-            result.turn = {};
-            return result;
-        }
-        if (query.lastError().isValid()) {
-            result.error = QStringLiteral("The database could not read the rows: ") + query.lastError().text();
-            return result;
-        }
+    // What a change returns (the id of a new word) is a row or two.
+    const QSqlRecord record = query.record();
+    QStringList types;
+    for (int i = 0; i < record.count(); ++i) {
+        types.append(columnType(record.fieldName(i)));
+        result.rows.addColumn({record.fieldName(i), record.fieldName(i), types.last()});
+    }
+    while (record.count() > 0 && query.next()) {
+        QList<QVariant> row;
+        for (int i = 0; i < record.count(); ++i)
+            row.append(rowValue(query, i, types[i]));
+        result.rows.addRow(row);
+    }
+    if (query.lastError().isValid()) {
+        result.error = QStringLiteral("The database could not read the rows: ") + query.lastError().text();
+        return result;
     }
     result.ok = true;
     return result;
+}
+
+std::unique_ptr<RowReading> StatementRunner::read(const PreparedStatement& statement, std::function<bool()> cancelled,
+                                                  QString* error) const
+{
+    const platform::Database* database = m_database.connection(error);
+    if (!database) {
+        if (error)
+            *error = QStringLiteral("The database could not be opened: ") + *error;
+        return nullptr;
+    }
+    const QVariant handle = database->handle().driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0) {
+        if (error)
+            *error = QStringLiteral("The database is not SQLite.");
+        return nullptr;
+    }
+    return std::make_unique<RowReading>(*static_cast<sqlite3* const*>(handle.constData()), statement.sql,
+                                        statement.binds, std::move(cancelled), &m_rowsRead);
 }
 
 } // namespace service

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AnswerTurns.h"
+#include "RowReading.h"
 #include "ThreadDatabase.h"
 #include "platform/Database.h"
 #include "webservice/Recordset.h"
@@ -9,6 +9,7 @@
 #include <QVariantList>
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 
@@ -33,46 +34,29 @@ struct PreparedStatement {
     // row means the same change was stored before.
     const char* storedSql = nullptr;
     bool reads() const;
-    // The same text for the same statement and values, a different one for any
-    // other.
-    QString key() const;
-};
-
-// What a running statement asks of the one that runs it.
-struct RunControl {
-    // True once nobody waits for the rows any more: the statement is
-    // interrupted and the rows dropped.
-    std::function<bool()> cancelled;
-    // Asked to give back turns that only kept answers hold, while a large
-    // answer waits for one.
-    std::function<void()> makeRoom;
 };
 
 struct RunResult {
     bool ok = false;
-    bool cancelled = false; // stopped because nobody waits for it
-    bool refused = false;   // the text has no known shape or a value is unusable
-    bool tooLarge = false;  // its rows would make an answer over the limit
+    bool refused = false; // the text has no known shape or a value is unusable
     QString error;
     webservice::Recordset rows;
-    // Held for a large answer until it is made (see AnswerTurns).
-    AnswerTurns::Turn turn;
 };
 
 class StatementRunner {
 public:
-    // Rows beyond this much answer wait for a turn to make a large answer.
-    static constexpr qint64 kLargeAnswerBytes = 256 * 1024;
-
-    // Rows are read only while the answer they make stays within
-    // `maxAnswerBytes`.
-    StatementRunner(const platform::Database& database, qint64 maxAnswerBytes);
+    explicit StatementRunner(const platform::Database& database);
     PreparedStatement prepare(const QString& statement) const;
-    RunResult run(const PreparedStatement& statement, const RunControl& control = {}) const;
-    RunResult run(const QString& statement) const { return run(prepare(statement)); }
-    // Grows with every statement that changes data, so an answer made before
-    // a change is never taken for one made after it.
-    quint64 dataVersion() const { return m_version.load(); }
+    // Runs a statement that changes data (or refuses one that has no known
+    // shape), and gives the rows it returns.
+    RunResult run(const PreparedStatement& statement) const;
+    // Starts a statement that reads, on the calling thread's connection; its
+    // rows are then read one at a time. Nothing, with the reason, when the
+    // database cannot be opened. `cancelled` stops the reading once true.
+    std::unique_ptr<RowReading> read(const PreparedStatement& statement, std::function<bool()> cancelled,
+                                     QString* error) const;
+    // Rows read so far by every reading.
+    quint64 rowsRead() const { return m_rowsRead.load(); }
 
     // "2005-03-12 14:5:60" and the like, with carries, as "yyyy-mm-dd hh:mm:ss";
     // an empty text stays empty. Nothing when it is no date and time.
@@ -80,10 +64,8 @@ public:
 
 private:
     ThreadDatabase m_database;
-    qint64 m_maxAnswerBytes;
     mutable std::mutex m_writer;
-    mutable AnswerTurns m_largeAnswers;
-    mutable std::atomic<quint64> m_version{0};
+    mutable std::atomic<quint64> m_rowsRead{0};
 };
 
 } // namespace service

@@ -30,19 +30,31 @@ std::size_t WorkerPool::pending()
     return m_jobs.size() + m_running;
 }
 
-bool WorkerPool::post(std::function<void()> job)
+bool WorkerPool::post(quint64 id, std::function<void()> job)
 {
     {
         const std::lock_guard lock(m_mutex);
         if (m_stopping)
             return false;
-        m_jobs.push_back(std::move(job));
+        m_jobs.emplace_back(id, std::move(job));
         // Every queued job needs a thread of its own waiting for it, or it
         // would wait behind another job however long that one takes.
         if (m_jobs.size() > m_idle && m_threads.size() < m_maxThreads)
             m_threads.emplace_back([this] { work(); });
     }
     m_wake.notify_one();
+    return true;
+}
+
+bool WorkerPool::withdraw(quint64 id)
+{
+    std::function<void()> job; // what it holds goes outside the lock
+    const std::lock_guard lock(m_mutex);
+    const auto it = std::find_if(m_jobs.begin(), m_jobs.end(), [id](const auto& j) { return j.first == id; });
+    if (it == m_jobs.end())
+        return false;
+    job = std::move(it->second);
+    m_jobs.erase(it);
     return true;
 }
 
@@ -68,7 +80,7 @@ void WorkerPool::work()
         --m_idle;
         if (m_jobs.empty())
             break;
-        std::function<void()> job = std::move(m_jobs.front());
+        std::function<void()> job = std::move(m_jobs.front().second);
         m_jobs.pop_front();
         ++m_running;
         lock.unlock();

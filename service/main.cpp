@@ -9,9 +9,24 @@
 #include <QHostAddress>
 #include <QTextStream>
 
+#include <algorithm>
+
 #include <malloc.h>
+#include <sys/resource.h>
 
 namespace {
+
+// Every connection is an open file. The soft limit a shell or service
+// manager gives (often 1,024) is raised to the hard one, as far as it goes;
+// the server then bounds its connections by what it has.
+void raiseFileLimit()
+{
+    rlimit files{};
+    if (::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+        files.rlim_cur = files.rlim_max;
+        ::setrlimit(RLIMIT_NOFILE, &files);
+    }
+}
 
 // A whole number option within [low, high]; `fallback` when not given.
 bool numberOption(const QCommandLineParser& parser, const QCommandLineOption& option, long low, long high,
@@ -34,10 +49,10 @@ bool numberOption(const QCommandLineParser& parser, const QCommandLineOption& op
 
 int main(int argc, char* argv[])
 {
-    // Every thread that makes a large answer would otherwise keep an
-    // allocator pool of its own as large as that answer, long after it is
-    // sent; two pools serve the few threads here as well.
+    // Each worker thread would otherwise keep an allocator pool of its own,
+    // with what its answers' pieces left in it; two pools serve them as well.
     mallopt(M_ARENA_MAX, 2);
+    raiseFileLimit();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("velmora-service"));
 
@@ -60,9 +75,14 @@ int main(int argc, char* argv[])
         QStringLiteral("Answers made at once (default %1).").arg(defaults.answersAtOnce), QStringLiteral("count"));
     const QCommandLineOption queueOption(
         QStringLiteral("queue"),
-        QStringLiteral("Requests that wait for an answer to be made; more are told to come back later (default %1).")
+        QStringLiteral("Requests that wait for a worker; more are told to come back later (default %1).")
             .arg(defaults.queuedRequests),
         QStringLiteral("count"));
+    const QCommandLineOption queueWaitOption(
+        QStringLiteral("queue-wait"),
+        QStringLiteral("Milliseconds a request waits for a worker before it is told to come back later (default %1).")
+            .arg(defaults.queueWait.count()),
+        QStringLiteral("ms"));
     const QCommandLineOption perAddressOption(
         QStringLiteral("connections-per-address"),
         QStringLiteral("Connections from one address; more are told to come back later (default %1).")
@@ -70,7 +90,14 @@ int main(int argc, char* argv[])
         QStringLiteral("count"));
     const QCommandLineOption connectionsOption(
         QStringLiteral("connections"),
-        QStringLiteral("Connections in all; more are closed (default %1).").arg(defaults.connections),
+        QStringLiteral("Connections served at once; requests on more are told to come back later (default %1).")
+            .arg(defaults.connections),
+        QStringLiteral("count"));
+    const QCommandLineOption connectionsAtMostOption(
+        QStringLiteral("connections-at-most"),
+        QStringLiteral("Connections taken in all, within the limit of open files; more are closed unanswered "
+                       "(default %1).")
+            .arg(defaults.connectionsAtMost),
         QStringLiteral("count"));
     const QCommandLineOption retryOption(QStringLiteral("retry-after"),
                                          QStringLiteral("Seconds a busy service asks its clients to wait (default %1).")
@@ -79,25 +106,32 @@ int main(int argc, char* argv[])
     parser.addOption(portOption);
     parser.addOption(listenOption);
     parser.addOption(databaseOption);
-    parser.addOptions({answersOption, queueOption, perAddressOption, connectionsOption, retryOption});
+    parser.addOptions({answersOption, queueOption, queueWaitOption, perAddressOption, connectionsOption,
+                       connectionsAtMostOption, retryOption});
     parser.process(app);
 
     service::HttpLimits limits;
     long answers = 0;
     long queue = 0;
     long perAddress = 0;
+    long queueWait = 0;
     long connections = 0;
+    long connectionsAtMost = 0;
     long retryAfter = 0;
     if (!numberOption(parser, answersOption, 1, 1024, defaults.answersAtOnce, &answers)
         || !numberOption(parser, queueOption, 0, 100000, defaults.queuedRequests, &queue)
+        || !numberOption(parser, queueWaitOption, 0, 25000, long(defaults.queueWait.count()), &queueWait)
         || !numberOption(parser, perAddressOption, 1, 100000, defaults.connectionsPerAddress, &perAddress)
         || !numberOption(parser, connectionsOption, 1, 100000, defaults.connections, &connections)
+        || !numberOption(parser, connectionsAtMostOption, 1, 1000000, defaults.connectionsAtMost, &connectionsAtMost)
         || !numberOption(parser, retryOption, 0, 3600, defaults.retryAfter.count(), &retryAfter))
         return 2;
     limits.answersAtOnce = int(answers);
     limits.queuedRequests = int(queue);
     limits.connectionsPerAddress = unsigned(perAddress);
+    limits.queueWait = std::chrono::milliseconds(queueWait);
     limits.connections = unsigned(connections);
+    limits.connectionsAtMost = unsigned(std::max(connections, connectionsAtMost));
     limits.retryAfter = std::chrono::seconds(retryAfter);
 
     QTextStream err(stderr);

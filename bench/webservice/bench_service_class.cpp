@@ -1,14 +1,23 @@
 // A class of 54 students behind one school router opens "Download stroke
-// order animations" at the same moment: 54 first downloads of every animation
-// from the velmora-service program, all from one address. Reports how many
-// were answered, how often the service asked a client to come back later and
-// how long they waited (first byte and whole answer), the answer's size, the
-// service process's peak resident memory, and its resident memory before the
-// class and once it has been idle for a while afterwards.
+// order animations" at the same moment: 54 downloads of every animation from
+// the velmora-service program, all from one address. In the first case every
+// student downloads for the first time (the same request); in the second each
+// student's last download was at another time, before any animation, so the
+// 54 requests all differ and each answer is read on its own. Reports how many
+// were answered whole with every row, how often the service asked a client
+// to come back later, how long they waited (first byte and whole answer), the
+// answer's size, the service process's peak resident memory, its resident
+// memory before the class and once idle afterwards, and the CPU time it spent
+// per answer.
 //
 // The clients behave as the program does: a "503 Service Unavailable" is
 // tried again after the seconds its Retry-After gives, nothing else is; an
 // answer that has not begun within 30 s is a failure.
+//
+// The service program is build/bin/velmora-service, or the one in the folder
+// VELMORA_PROGRAM_DIR names (to measure another build).
+//
+//   build/bench/bench_service_class
 #include "CentralDatabase.h"
 #include "service/ServiceLoopback.h"
 
@@ -18,8 +27,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -41,6 +53,19 @@ double statusKiB(qint64 pid, const QByteArray& field)
     return 0;
 }
 
+// The CPU time a process has used so far, user and system, in seconds.
+double cpuSeconds(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray text = stat.readAll();
+    // The fields after the name in parentheses; utime and stime are the 14th
+    // and 15th of the line.
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    return (fields.value(11).toDouble() + fields.value(12).toDouble()) / double(::sysconf(_SC_CLK_TCK));
+}
+
 // One character's animation in the shape of a stroke page, about 1.3 KB, so
 // that every character of a full set makes an answer of some 45 MB.
 QString page(int i)
@@ -56,19 +81,83 @@ bool fillDatabase(const QString& path, int characters)
     const std::unique_ptr<platform::Database> db = service::CentralDatabase::open(path);
     if (!db || !db->handle().transaction())
         return false;
+    const QDateTime first(QDate(2025, 5, 1), QTime(10, 0));
     for (int i = 0; i < characters; ++i) {
         if (!db->run(QStringLiteral("INSERT INTO chinese (chineseid, nummer, madeby, uploaded, strokes) "
                                     "VALUES (?, ?, 'pen', ?, ?)"),
-                     {i + 1, qint16(0x4E00 + i),
-                      QStringLiteral("2025-05-01 10:%1:%2")
-                          .arg((i / 60) % 60, 2, 10, QLatin1Char('0'))
-                          .arg(i % 60, 2, 10, QLatin1Char('0')),
+                     {i + 1, qint16(0x4E00 + i), first.addSecs(i).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")),
                       page(i)})
                  .isActive())
             return false;
     }
     return db->handle().commit();
 }
+
+// Reads an answer's body as it comes, whether it carries a Content-Length or
+// comes in chunks: counts its bytes and its rows, and knows when it is whole.
+class BodyReader {
+public:
+    explicit BodyReader(const QByteArray& head)
+    {
+        const QByteArray h = head.toLower();
+        const qsizetype at = h.indexOf("\r\ncontent-length:");
+        if (at >= 0)
+            m_length = h.mid(at + 17, h.indexOf("\r\n", at + 2) - at - 17).trimmed().toLongLong();
+        m_chunked = at < 0 && h.contains("\r\ntransfer-encoding: chunked\r\n");
+    }
+    void feed(const char* data, qsizetype size)
+    {
+        if (!m_chunked)
+            return take(data, size);
+        m_framing.append(data, size);
+        for (;;) {
+            if (m_chunkLeft == 0) {
+                const qsizetype lineEnd = m_framing.indexOf("\r\n", m_skipCrLf ? 2 : 0);
+                if (lineEnd < 0)
+                    return;
+                const qsizetype from = m_skipCrLf ? 2 : 0;
+                m_chunkLeft = m_framing.mid(from, lineEnd - from).toLongLong(nullptr, 16);
+                m_framing.remove(0, lineEnd + 2);
+                m_skipCrLf = true;
+                if (m_chunkLeft == 0) {
+                    m_whole = true;
+                    return;
+                }
+            }
+            const qsizetype n = std::min<qsizetype>(m_chunkLeft, m_framing.size());
+            if (n == 0)
+                return;
+            take(m_framing.constData(), n);
+            m_framing.remove(0, n);
+            m_chunkLeft -= n;
+        }
+    }
+    bool whole() const { return m_chunked ? m_whole : m_length >= 0 && m_bytes == m_length; }
+    qint64 bytes() const { return m_bytes; }
+    int rows() const { return m_rows; }
+
+private:
+    void take(const char* data, qsizetype size)
+    {
+        static const QByteArray kRow = "&lt;z:row ";
+        // A row's mark may lie across two reads.
+        QByteArray window = m_carry + QByteArray::fromRawData(data, size);
+        for (qsizetype at = 0; (at = window.indexOf(kRow, at)) >= 0; at += kRow.size())
+            ++m_rows;
+        m_carry = window.right(kRow.size() - 1);
+        m_bytes += size;
+    }
+
+    qint64 m_length = -1;
+    bool m_chunked = false;
+    QByteArray m_framing;
+    qint64 m_chunkLeft = 0;
+    bool m_skipCrLf = false;
+    bool m_whole = false;
+    qint64 m_bytes = 0;
+    int m_rows = 0;
+    QByteArray m_carry;
+};
 
 struct Outcome {
     bool ok = false;
@@ -77,14 +166,14 @@ struct Outcome {
     double wholeS = 0;
     qint64 bytes = 0;
     // Why it failed: no first byte within the deadline, closed without an
-    // answer, or an answer cut short.
+    // answer, or an answer cut short (or short of rows).
     bool late = false;
     bool closed = false;
     bool cut = false;
 };
 
 // One student's download: the request, tried again after a 503 as told.
-Outcome download(quint16 port, const QByteArray& request)
+Outcome download(quint16 port, const QByteArray& request, int rows)
 {
     Outcome out;
     const Clock::time_point start = Clock::now();
@@ -92,7 +181,8 @@ Outcome download(quint16 port, const QByteArray& request)
         const int fd = servicetest::connectRaw(port);
         if (fd < 0)
             return out;
-        QByteArray answer;
+        QByteArray head;
+        std::unique_ptr<BodyReader> body;
         bool first = true;
         const Clock::time_point sent = Clock::now();
         if (::send(fd, request.constData(), size_t(request.size()), MSG_NOSIGNAL) == request.size()) {
@@ -111,26 +201,34 @@ Outcome download(quint16 port, const QByteArray& request)
                 if (first)
                     out.firstByteS = std::chrono::duration<double>(Clock::now() - start).count();
                 first = false;
-                answer.append(buffer, n);
+                if (body) {
+                    body->feed(buffer, n);
+                    continue;
+                }
+                head.append(buffer, n);
+                const qsizetype end = head.indexOf("\r\n\r\n");
+                if (end >= 0) {
+                    body = std::make_unique<BodyReader>(head.left(end + 2));
+                    body->feed(head.constData() + end + 4, head.size() - end - 4);
+                    head.truncate(end + 2);
+                }
             }
         }
         ::close(fd);
-        if (answer.startsWith("HTTP/1.1 503 ")) {
+        if (head.startsWith("HTTP/1.1 503 ")) {
             ++out.busyAnswers;
-            const qsizetype at = answer.toLower().indexOf("\r\nretry-after:");
-            const int seconds = at < 0 ? 1 : answer.mid(at + 14, 8).trimmed().split('\r').value(0).toInt();
+            const qsizetype at = head.toLower().indexOf("\r\nretry-after:");
+            const int seconds = at < 0 ? 1 : head.mid(at + 14, 8).trimmed().split('\r').value(0).toInt();
             std::this_thread::sleep_for(std::chrono::seconds(seconds));
             continue;
         }
-        const qsizetype headerEnd = answer.indexOf("\r\n\r\n");
-        const qsizetype lengthAt = answer.toLower().indexOf("\r\ncontent-length:");
-        if (!answer.startsWith("HTTP/1.1 200 ") || headerEnd < 0 || lengthAt < 0) {
-            out.closed = !out.late && answer.isEmpty();
-            out.cut = !out.late && !answer.isEmpty();
+        if (!head.startsWith("HTTP/1.1 200 ") || !body) {
+            out.closed = !out.late && head.isEmpty();
+            out.cut = !out.late && !head.isEmpty();
             return out;
         }
-        out.bytes = answer.size() - headerEnd - 4;
-        out.ok = out.bytes == answer.mid(lengthAt + 17, 20).split('\r').value(0).trimmed().toLongLong();
+        out.bytes = body->bytes();
+        out.ok = body->whole() && body->rows() == rows;
         out.cut = !out.ok;
         out.wholeS = std::chrono::duration<double>(Clock::now() - start).count();
         return out;
@@ -138,9 +236,16 @@ Outcome download(quint16 port, const QByteArray& request)
     return out;
 }
 
+QString serviceProgram()
+{
+    const QString folder = qEnvironmentVariable("VELMORA_PROGRAM_DIR");
+    return (folder.isEmpty() ? QStringLiteral(VELMORA_BUILD_TREE "/bin") : folder) + QStringLiteral("/velmora-service");
+}
+
 void BM_ClassDownloadsEveryAnimation(benchmark::State& state)
 {
     const int characters = int(state.range(0));
+    const bool stampsDiffer = state.range(1) != 0;
     QTemporaryDir dir;
     const QString database = dir.filePath(QStringLiteral("central.db"));
     if (!fillDatabase(database, characters)) {
@@ -148,29 +253,40 @@ void BM_ClassDownloadsEveryAnimation(benchmark::State& state)
         return;
     }
     QProcess program;
-    const QString host =
-        servicetest::startServiceProgram(program, QStringLiteral(VELMORA_BUILD_TREE "/bin/velmora-service"), database);
+    const QString host = servicetest::startServiceProgram(program, serviceProgram(), database);
     if (host.isEmpty()) {
         state.SkipWithError("velmora-service did not start");
         return;
     }
     const quint16 port = quint16(host.section(QLatin1Char(':'), -1).toUInt());
     const qint64 pid = program.processId();
-    const QByteArray request = servicetest::post(
-        servicetest::envelope({QStringLiteral("SELECT * from chinese where uploaded >'' order by uploaded")}),
-        "Connection: close\r\n");
+    // Every student's last download: none yet, or each at its own time
+    // before the first animation.
+    std::vector<QByteArray> requests;
+    for (int s = 0; s < kStudents; ++s) {
+        const QString stamp = stampsDiffer ? QStringLiteral("2025-04-30 09:%1:%2")
+                                                 .arg(s / 60, 2, 10, QLatin1Char('0'))
+                                                 .arg(s % 60, 2, 10, QLatin1Char('0'))
+                                           : QString();
+        requests.push_back(servicetest::post(
+            servicetest::envelope(
+                {QStringLiteral("SELECT * from chinese where uploaded >'%1' order by uploaded").arg(stamp)}),
+            "Connection: close\r\n"));
+    }
     const double startKiB = statusKiB(pid, "VmRSS");
+    const double cpuBefore = cpuSeconds(pid);
 
     std::vector<Outcome> outcomes(kStudents);
     for (auto _ : state) {
         std::vector<std::thread> students;
-        for (Outcome& o : outcomes)
-            students.emplace_back([&] { o = download(port, request); });
+        for (int s = 0; s < kStudents; ++s)
+            students.emplace_back([&, s] { outcomes[size_t(s)] = download(port, requests[size_t(s)], characters); });
         for (std::thread& t : students)
             t.join();
     }
+    const double cpu = cpuSeconds(pid) - cpuBefore;
     const double peakKiB = statusKiB(pid, "VmHWM");
-    // The service keeps a shared answer some seconds for late askers.
+    // What the service keeps once the class is done.
     std::this_thread::sleep_for(std::chrono::seconds(15));
     const double idleKiB = statusKiB(pid, "VmRSS");
     program.terminate();
@@ -215,13 +331,17 @@ void BM_ClassDownloadsEveryAnimation(benchmark::State& state)
     state.counters["service_start_MB"] = startKiB / 1024;
     state.counters["service_peak_MB"] = peakKiB / 1024;
     state.counters["service_idle_after_MB"] = idleKiB / 1024;
+    state.counters["service_cpu_s"] = cpu;
+    state.counters["service_cpu_per_answer_s"] = answered > 0 ? cpu / answered : 0;
 }
 
 } // namespace
 
 BENCHMARK(BM_ClassDownloadsEveryAnimation)
-    ->Arg(5000)
-    ->Arg(28133)
+    ->ArgNames({"characters", "stamps_differ"})
+    ->Args({5000, 0})
+    ->Args({28000, 0})
+    ->Args({28000, 1})
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();

@@ -12,16 +12,19 @@ using webservice::SOAPSender;
 QString NewWordSent::reachedText() const
 {
     if (!wordId)
-        return QStringLiteral("Nothing reached the service.");
+        return answerLost ? QStringLiteral("The word may have reached the service, but its answer was lost.")
+                          : QStringLiteral("Nothing reached the service.");
     QString text = QStringLiteral("The word reached the service with %1 of its %2 translations")
                        .arg(translationsSent)
                        .arg(translations);
-    if (translationsSent == translations)
-        text += missingWordDeleted ? QStringLiteral("; the missing word was deleted.")
-                                   : QStringLiteral("; the missing word was not deleted.");
-    else
-        text += QLatin1Char('.');
-    return text;
+    if (translationsSent < translations)
+        return text
+               + (answerLost ? QStringLiteral(" (and perhaps the next, whose answer was lost).") : QStringLiteral("."));
+    if (missingWordDeleted)
+        return text + QStringLiteral("; the missing word was deleted.");
+    return text
+           + (answerLost ? QStringLiteral("; the missing word may have been deleted, but the answer was lost.")
+                         : QStringLiteral("; the missing word was not deleted."));
 }
 
 NewWordSent NewWordUpload::send(SOAPSender& sender, const QString& serviceHost, const QString& codes,
@@ -38,6 +41,7 @@ NewWordSent NewWordUpload::send(SOAPSender& sender, const QString& serviceHost, 
     const QueryAnswer word = RemoteQuery(sender, serviceHost, Shape::NewWordInsert, {codes, pinyin});
     if (!word.ok) {
         result.error = word.error;
+        result.answerLost = word.answerLost;
         return result;
     }
     bool idOk = false;
@@ -54,6 +58,7 @@ NewWordSent NewWordUpload::send(SOAPSender& sender, const QString& serviceHost, 
         const QueryAnswer sent = RemoteQuery(sender, serviceHost, Shape::NewTranslationInsert, {part, id});
         if (!sent.ok) {
             result.error = sent.error;
+            result.answerLost = sent.answerLost;
             return result;
         }
         ++result.translationsSent;
@@ -61,6 +66,7 @@ NewWordSent NewWordUpload::send(SOAPSender& sender, const QString& serviceHost, 
     const QueryAnswer deleted = RemoteQuery(sender, serviceHost, Shape::MissingWordDelete, {missingWordId});
     if (!deleted.ok) {
         result.error = deleted.error;
+        result.answerLost = deleted.answerLost;
         return result;
     }
     result.missingWordDeleted = true;

@@ -22,6 +22,9 @@ struct NewWordSent {
     int translationsSent = 0;
     int translations = 0;
     bool missingWordDeleted = false;
+    // The failing step's answer was lost after its request went out: what it
+    // sent may have been stored all the same.
+    bool answerLost = false;
 
     // What reached the service, for the message of a failed upload.
     QString reachedText() const;

@@ -21,8 +21,10 @@ QueryAnswer postGetData(SOAPSender& sender, const QString& serviceHost, const QS
     sender.EndBodyPart();
     sender.setSoapAction(QString::fromLatin1(protocol::kSoapAction));
     sender.setServiceUrl(*url);
-    if (!sender.Send(&answer.error))
+    if (!sender.Send(&answer.error)) {
+        answer.answerLost = sender.answerLost();
         return answer;
+    }
     if (read == QueryRead::PostOnly) {
         answer.ok = true;
         return answer;

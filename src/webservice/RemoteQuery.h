@@ -18,9 +18,10 @@ enum class QueryRead {
 
 struct QueryAnswer {
     bool ok = false;
-    QString error;      // why it failed; for an unreadable answer it begins "Failed to load the response text: "
-    QString answerText; // the text of GetDataResult (Rows only)
-    Recordset rows;     // empty unless ok and Rows
+    QString error;           // why it failed; for an unreadable answer it begins "Failed to load the response text: "
+    bool answerLost = false; // it failed after the request went out: its statement may have run
+    QString answerText;      // the text of GetDataResult (Rows only)
+    Recordset rows;          // empty unless ok and Rows
 };
 
 QueryAnswer RemoteQuery(SOAPSender& sender, const QString& serviceHost, const ServiceStatement& statement,

@@ -83,7 +83,7 @@ struct PostResult {
     QByteArray body;
     QNetworkReply::NetworkError error = QNetworkReply::NoError;
     QString errorText;
-    int status = 0;
+    int status = 0; // 0 until the answer's status line and headers arrived
     QByteArray retryAfter;
     bool silent = false;  // nothing moved for the inactivity time-out
     bool overdue = false; // the request's deadline passed
@@ -153,6 +153,31 @@ qint64 retryWaitMs(const QByteArray& retryAfter, int cap)
     const qint64 seconds = ok && asked > 0 ? std::min<qint64>(asked, 3600) : 1;
     const qint64 base = std::min<qint64>(seconds * 1000, std::max(cap, 1));
     return base + qint64(QRandomGenerator::global()->bounded(quint32(base / 2 + 1)));
+}
+
+// Whether a post that got no answer at all made a connection, so that its
+// request may have reached the service.
+bool connected(const PostResult& post)
+{
+    switch (post.error) {
+    case QNetworkReply::RemoteHostClosedError:
+    case QNetworkReply::ContentReSendError:
+    case QNetworkReply::ProtocolFailure:
+    case QNetworkReply::ProtocolUnknownError:
+    case QNetworkReply::ProtocolInvalidOperationError: return true;
+    default: return false;
+    }
+}
+
+// Why a post got no answer at all: no connection was made, or one was and
+// the service closed it, or what came back was no HTTP answer.
+QString unanswered(const PostResult& post)
+{
+    if (!connected(post))
+        return QStringLiteral("The web service could not be reached: %1").arg(shownOutsideText(post.errorText));
+    if (post.error == QNetworkReply::RemoteHostClosedError || post.error == QNetworkReply::ContentReSendError)
+        return QStringLiteral("The web service closed the connection without answering.");
+    return QStringLiteral("The web service's answer could not be read: %1").arg(shownOutsideText(post.errorText));
 }
 
 // Lets the program repaint, but not take input, while it waits.
@@ -285,10 +310,17 @@ bool SOAPSender::Send(QString* error)
 {
     m_response.clear();
     m_attempts = 0;
+    m_answerLost = false;
     auto fail = [error](const QString& text) {
         if (error)
             *error = text;
         return false;
+    };
+    // The request went out, and may have run, but its answer did not come
+    // back whole.
+    auto lost = [this, &fail](const QString& text) {
+        m_answerLost = true;
+        return fail(text);
     };
     if (!m_serviceUrl.isValid() || m_serviceUrl.scheme() != QLatin1String("http"))
         return fail(QStringLiteral("The web service address is not set."));
@@ -310,14 +342,24 @@ bool SOAPSender::Send(QString* error)
     for (;;) {
         ++m_attempts;
         const PostResult post = postOnce(*m_network, request, envelope, m_timeoutMs, deadline);
+        // Once its status has come, the service is answering: what goes
+        // wrong after that cuts its answer off.
+        const bool answering = post.status != 0;
+        const QString cutOff = QStringLiteral("The web service's answer was cut off: ");
         if (post.overdue && turnedAway)
             return fail(busy);
         if (post.overdue)
-            return fail(QStringLiteral("The web service did not answer within %1 seconds.").arg(seconds(m_deadlineMs)));
+            return lost(
+                answering
+                    ? cutOff + QStringLiteral("it did not arrive whole within %1 seconds.").arg(seconds(m_deadlineMs))
+                    : QStringLiteral("The web service did not answer within %1 seconds.").arg(seconds(m_deadlineMs)));
         if (post.silent)
-            return fail(QStringLiteral("The web service did not answer within %1 seconds.").arg(seconds(m_timeoutMs)));
+            return lost(
+                answering
+                    ? cutOff + QStringLiteral("nothing more arrived for %1 seconds.").arg(seconds(m_timeoutMs))
+                    : QStringLiteral("The web service did not answer within %1 seconds.").arg(seconds(m_timeoutMs)));
         if (post.tooLarge)
-            return fail(QStringLiteral("The web service's answer is too large."));
+            return lost(QStringLiteral("The web service's answer is too large."));
         if (post.status == kBusyStatus) {
             const qint64 wait = retryWaitMs(post.retryAfter, m_maxRetryWaitMs);
             if (wait >= deadline.remainingTime())
@@ -327,9 +369,8 @@ bool SOAPSender::Send(QString* error)
             continue;
         }
         if (post.status != 200) {
-            if (post.status == 0)
-                return fail(
-                    QStringLiteral("The web service could not be reached: %1").arg(shownOutsideText(post.errorText)));
+            if (!answering)
+                return connected(post) ? lost(unanswered(post)) : fail(unanswered(post));
             QString text = QStringLiteral("The web service answered with HTTP status %1").arg(post.status);
             const QString fault = soapFaultText(QString::fromUtf8(post.body));
             if (!fault.isEmpty())
@@ -337,8 +378,7 @@ bool SOAPSender::Send(QString* error)
             return fail(text);
         }
         if (post.error != QNetworkReply::NoError)
-            return fail(
-                QStringLiteral("The web service's answer was cut off: %1").arg(shownOutsideText(post.errorText)));
+            return lost(cutOff + shownOutsideText(post.errorText));
         m_response = QString::fromUtf8(post.body);
         return true;
     }

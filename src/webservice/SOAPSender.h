@@ -60,7 +60,9 @@ public:
     // A "503" answer (the service is busy and did not start the request) is
     // the one failure tried again, after the wait its Retry-After asks for
     // (bounded, see kDefaultMaxRetryWaitMs); anything else, a closed
-    // connection included, might have run the statement and is reported.
+    // connection included, might have run the statement and is reported,
+    // saying how far it got: no connection made ("could not be reached"),
+    // a connection closed before any answer, or an answer cut off.
     // On failure it returns false with a reason and the response text is
     // empty: an earlier answer is never handed back as this one's.
     // User input stays held while it waits, as for any other window handler.
@@ -77,6 +79,9 @@ public:
     void setMaxRetryWaitMs(int ms) { m_maxRetryWaitMs = ms; }
     // How many posts the last Send made (1 unless the service was busy).
     int attempts() const { return m_attempts; }
+    // Whether the last Send failed after its request went out, with no
+    // answer come back whole: its statement may have run on the service.
+    bool answerLost() const { return m_answerLost; }
 
     // Told true when a Send starts waiting and false when it ends. The
     // program shows the busy pointer with it; this library stays free of the
@@ -97,6 +102,7 @@ private:
     int m_deadlineMs = kDefaultDeadlineMs;
     int m_maxRetryWaitMs = kDefaultMaxRetryWaitMs;
     int m_attempts = 0;
+    bool m_answerLost = false;
     std::unique_ptr<QNetworkAccessManager> m_network;
 };
 

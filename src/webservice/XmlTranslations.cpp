@@ -1,6 +1,7 @@
 #include "webservice/XmlTranslations.h"
 
 #include "webservice/OutsideText.h"
+#include "webservice/RowsetWriter.h"
 #include "webservice/ServiceProtocol.h"
 
 #include <QDate>
@@ -8,7 +9,6 @@
 #include <QHash>
 #include <QSet>
 #include <QXmlStreamReader>
-#include <QXmlStreamWriter>
 #include <algorithm>
 
 namespace webservice {
@@ -209,113 +209,14 @@ std::optional<Recordset> XML2Vnt(const QString& rowset, QString* error)
     return result;
 }
 
-namespace {
-
-bool isXmlName(const QString& name)
-{
-    if (name.isEmpty() || name.startsWith(QLatin1String("xml"), Qt::CaseInsensitive))
-        return false;
-    for (qsizetype i = 0; i < name.size(); ++i) {
-        const QChar c = name[i];
-        const bool ok = c.isLetter() || c == QLatin1Char('_')
-                        || (i > 0 && (c.isDigit() || c == QLatin1Char('-') || c == QLatin1Char('.')));
-        if (!ok)
-            return false;
-    }
-    return true;
-}
-
-// XML cannot carry every character a database may hold.
-QString xmlSafe(const QString& text)
-{
-    QString out = text;
-    for (qsizetype i = 0; i < out.size(); ++i) {
-        const char16_t u = out[i].unicode();
-        const bool control = u < 0x20 && u != 0x09 && u != 0x0a && u != 0x0d;
-        bool broken = u == 0xfffe || u == 0xffff;
-        if (out[i].isHighSurrogate()) {
-            if (i + 1 < out.size() && out[i + 1].isLowSurrogate()) {
-                ++i;
-                continue;
-            }
-            broken = true;
-        } else if (out[i].isLowSurrogate()) {
-            broken = true;
-        }
-        if (control || broken)
-            out[i] = QChar(0xfffd);
-    }
-    return out;
-}
-
-QString valueText(const QVariant& v)
-{
-    switch (v.typeId()) {
-    case QMetaType::QDateTime: {
-        const QDateTime dt = v.toDateTime();
-        return dt.toString(dt.time().msec() != 0 ? QStringLiteral("yyyy-MM-ddThh:mm:ss.zzz")
-                                                 : QStringLiteral("yyyy-MM-ddThh:mm:ss"));
-    }
-    case QMetaType::QDate: return v.toDate().toString(Qt::ISODate);
-    case QMetaType::Bool: return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
-    case QMetaType::Double: return QString::number(v.toDouble(), 'g', 17);
-    default: return xmlSafe(v.toString());
-    }
-}
-
-} // namespace
-
 QString writeRowset(const Recordset& rows)
 {
-    QString out;
-    QXmlStreamWriter w(&out);
-    w.writeNamespace(QString::fromLatin1(kRowsetSchemaNamespace), QStringLiteral("s"));
-    w.writeNamespace(QString::fromLatin1(kRowsetTypeNamespace), QStringLiteral("dt"));
-    w.writeNamespace(QString::fromLatin1(kRowsetNamespace), QStringLiteral("rs"));
-    w.writeNamespace(QString::fromLatin1(kRowNamespace), QStringLiteral("z"));
-    w.writeStartElement(QStringLiteral("xml"));
-    w.writeStartElement(QString::fromLatin1(kRowsetSchemaNamespace), QStringLiteral("Schema"));
-    w.writeAttribute(QStringLiteral("id"), QStringLiteral("RowsetSchema"));
-    w.writeStartElement(QString::fromLatin1(kRowsetSchemaNamespace), QStringLiteral("ElementType"));
-    w.writeAttribute(QStringLiteral("name"), QStringLiteral("row"));
-    w.writeAttribute(QStringLiteral("content"), QStringLiteral("eltOnly"));
-    QStringList attributeNames;
-    QSet<QString> used;
-    for (qsizetype i = 0; i < rows.columnCount(); ++i) {
-        const Recordset::Column& c = rows.columns()[i];
-        QString attribute = c.name;
-        // A stand-in name may itself be a column's name: take the next free one.
-        for (qsizetype k = i; !isXmlName(attribute) || used.contains(attribute.toLower()); ++k)
-            attribute = QStringLiteral("c%1").arg(k);
-        used.insert(attribute.toLower());
-        attributeNames.append(attribute);
-        w.writeStartElement(QString::fromLatin1(kRowsetSchemaNamespace), QStringLiteral("AttributeType"));
-        w.writeAttribute(QStringLiteral("name"), attribute);
-        if (attribute != c.name)
-            w.writeAttribute(QString::fromLatin1(kRowsetNamespace), QStringLiteral("name"), xmlSafe(c.name));
-        w.writeAttribute(QString::fromLatin1(kRowsetNamespace), QStringLiteral("number"), QString::number(i + 1));
-        w.writeAttribute(QString::fromLatin1(kRowsetNamespace), QStringLiteral("nullable"), QStringLiteral("true"));
-        w.writeEmptyElement(QString::fromLatin1(kRowsetSchemaNamespace), QStringLiteral("datatype"));
-        w.writeAttribute(QString::fromLatin1(kRowsetTypeNamespace), QStringLiteral("type"),
-                         c.type.isEmpty() ? QStringLiteral("string") : c.type);
-        w.writeEndElement();
-    }
-    w.writeEmptyElement(QString::fromLatin1(kRowsetSchemaNamespace), QStringLiteral("extends"));
-    w.writeAttribute(QStringLiteral("type"), QStringLiteral("rs:rowbase"));
-    w.writeEndElement(); // ElementType
-    w.writeEndElement(); // Schema
-    w.writeStartElement(QString::fromLatin1(kRowsetNamespace), QStringLiteral("data"));
-    for (qsizetype r = 0; r < rows.rowCount(); ++r) {
-        w.writeEmptyElement(QString::fromLatin1(kRowNamespace), QStringLiteral("row"));
-        for (qsizetype i = 0; i < rows.columnCount(); ++i) {
-            const QVariant v = rows.value(r, i);
-            if (!v.isNull() && v.isValid())
-                w.writeAttribute(attributeNames[i], valueText(v));
-        }
-    }
-    w.writeEndElement(); // data
-    w.writeEndElement(); // xml
-    return out;
+    const RowsetWriter writer(rows.columns(), RowsetWriter::Form::Document);
+    QByteArray out = writer.head();
+    for (qsizetype r = 0; r < rows.rowCount(); ++r)
+        writer.row(out, rows, r);
+    out += writer.tail();
+    return QString::fromUtf8(out);
 }
 
 } // namespace webservice

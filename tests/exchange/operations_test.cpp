@@ -403,6 +403,30 @@ private slots:
         QCOMPARE(count(*m_service->db, "SELECT count(*) FROM missingwords"), 1); // the missing word stays
     }
 
+    // A step whose answer is lost after its request went out may have been
+    // stored all the same: the message says so, and "Nothing reached the
+    // service" only when nothing was sent.
+    void anUploadWhoseAnswerIsLostMayHaveArrived_data()
+    {
+        QTest::addColumn<int>("mode"); // -1: nothing listens
+        QTest::addColumn<QString>("reached");
+        const QString perhaps = QStringLiteral("The word may have reached the service, but its answer was lost.");
+        QTest::newRow("closed without an answer") << int(FakeHttpServer::Mode::HangUp) << perhaps;
+        QTest::newRow("answer cut off") << int(FakeHttpServer::Mode::HalfAnswer) << perhaps;
+        QTest::newRow("nothing listens") << -1 << QStringLiteral("Nothing reached the service.");
+    }
+    void anUploadWhoseAnswerIsLostMayHaveArrived()
+    {
+        QFETCH(int, mode);
+        QFETCH(QString, reached);
+        FakeHttpServer fake(FakeHttpServer::Mode(std::max(mode, 0)), FakeHttpServer::http(200, "<soap:Envelope/>"));
+        const QString target = mode < 0 ? FakeHttpServer::unheardHost() : fake.host();
+        SOAPSender sender;
+        const NewWordSent r = NewWordUpload::send(sender, target, "&H4E00", "yi1", "one", 1);
+        QVERIFY(!r.ok);
+        QCOMPARE(r.reachedText(), reached);
+    }
+
     void missingWordsWalkedByTheirOwnIds()
     {
         central("INSERT INTO missingwords (id, word) VALUES (7, 'eat'), (70000, 'drink'), (5000000000, 'sleep')");

@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QtGlobal>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -16,6 +17,7 @@
 #include <unistd.h>
 
 #include <memory>
+#include <mutex>
 
 // velmora-service on loopback over a fresh database, and requests to it
 // written by hand, below the program's own client.
@@ -121,5 +123,88 @@ inline QByteArray exchange(quint16 port, const QByteArray& request, int silentSe
     ::close(fd);
     return answer;
 }
+
+// The body of a raw HTTP answer: as its Content-Length gives it, or its
+// chunks joined. Nothing, with `whole` false, when the answer is not all
+// there (its connection closed before its end).
+inline QByteArray bodyOf(const QByteArray& answer, bool* whole = nullptr)
+{
+    if (whole)
+        *whole = false;
+    const qsizetype headEnd = answer.indexOf("\r\n\r\n");
+    if (headEnd < 0)
+        return {};
+    const QByteArray head = answer.left(headEnd + 2).toLower();
+    qsizetype at = headEnd + 4;
+    const qsizetype lengthAt = head.indexOf("\r\ncontent-length:");
+    if (lengthAt >= 0) {
+        const qint64 length =
+            head.mid(lengthAt + 17, head.indexOf("\r\n", lengthAt + 2) - lengthAt - 17).trimmed().toLongLong();
+        if (whole)
+            *whole = answer.size() - at == length;
+        return answer.mid(at, length);
+    }
+    if (!head.contains("\r\ntransfer-encoding: chunked\r\n"))
+        return {};
+    QByteArray body;
+    for (;;) {
+        const qsizetype lineEnd = answer.indexOf("\r\n", at);
+        if (lineEnd < 0)
+            return {};
+        bool ok = false;
+        const qsizetype size = answer.mid(at, lineEnd - at).toLongLong(&ok, 16);
+        if (!ok || answer.size() < lineEnd + 2 + size + 2)
+            return {};
+        if (size == 0) {
+            if (whole)
+                *whole = true;
+            return body;
+        }
+        body += answer.mid(lineEnd + 2, size);
+        at = lineEnd + 2 + size + 2;
+    }
+}
+
+// The messages logged while it lives, from any thread.
+class CapturedLog {
+public:
+    CapturedLog()
+    {
+        {
+            const std::lock_guard lock(mutex());
+            captured().clear();
+        }
+        m_previous = qInstallMessageHandler(&CapturedLog::capture);
+    }
+    ~CapturedLog() { qInstallMessageHandler(m_previous); }
+    CapturedLog(const CapturedLog&) = delete;
+    CapturedLog& operator=(const CapturedLog&) = delete;
+
+    QStringList lines() const
+    {
+        const std::lock_guard lock(mutex());
+        return captured();
+    }
+    bool contains(const QString& text) const { return lines().join(QLatin1Char('\n')).contains(text); }
+
+private:
+    static std::mutex& mutex()
+    {
+        static std::mutex m;
+        return m;
+    }
+    static QStringList& captured()
+    {
+        static QStringList lines;
+        return lines;
+    }
+    static void capture(QtMsgType, const QMessageLogContext&, const QString& message)
+    {
+        const std::lock_guard lock(mutex());
+        captured().append(message);
+    }
+
+    QtMessageHandler m_previous = nullptr;
+};
 
 } // namespace servicetest

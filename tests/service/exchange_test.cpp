@@ -12,6 +12,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/resource.h>
+
+#include <vector>
+
 using namespace webservice;
 
 namespace {
@@ -115,6 +119,28 @@ private slots:
         QCOMPARE(column(rows(Shape::MissingWordsAfter, {first}), 1), (QStringList{injection, "pear"}));
         QVERIFY(change(Shape::MissingWordDelete, {first}));
         QCOMPARE(column(rows(Shape::MissingWords), 1), (QStringList{injection, "pear"}));
+    }
+
+    // What the database holds comes back to the program as it is stored,
+    // whatever its characters; what XML cannot carry comes back as U+FFFD.
+    void storedTextComesBackAsItIs_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("read");
+        const QString markup = QStringLiteral("a<b>&c\"d'e &amp; &lt;z:row/&gt;");
+        const QString blanks = QStringLiteral("tab\tnew\nline\rcr");
+        const QString chinese = QStringLiteral("阿 ā \U00020000");
+        QTest::newRow("markup") << markup << markup;
+        QTest::newRow("blanks") << blanks << blanks;
+        QTest::newRow("Chinese, tone marks, beyond the BMP") << chinese << chinese;
+        QTest::newRow("control character") << QStringLiteral("bell\u0007") << QStringLiteral("bell\uFFFD");
+    }
+    void storedTextComesBackAsItIs()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, read);
+        QVERIFY(m_db->run(QStringLiteral("INSERT INTO missingwords (word) VALUES (?)"), {stored}).isActive());
+        QCOMPARE(column(rows(Shape::MissingWords), 1), QStringList{read});
     }
 
     void newWordsAndTheirTranslations()
@@ -456,6 +482,59 @@ private slots:
                                                   m_dir.filePath("program.db"), &said);
         QVERIFY2(!m_host.isEmpty(), qPrintable(said));
         QCOMPARE(rows(Shape::AnimationTotal).text(0, 0), QStringLiteral("0"));
+        program.terminate();
+        QVERIFY(program.waitForFinished(5000));
+    }
+
+    // Under a small limit of open files the program takes only the
+    // connections that leave it the files it needs itself, says so, and
+    // closes any more at once instead of running out of files.
+    void theProgramKeepsItsConnectionsWithinItsFileLimit()
+    {
+        cleanup();
+        QProcess program;
+        program.setChildProcessModifier([] {
+            const rlimit files{300, 300};
+            ::setrlimit(RLIMIT_NOFILE, &files);
+        });
+        QString said;
+        m_host = servicetest::startServiceProgram(program, programFolder() + QStringLiteral("/velmora-service"),
+                                                  m_dir.filePath("program.db"), &said);
+        QVERIFY2(!m_host.isEmpty(), qPrintable(said));
+        const quint16 port = quint16(m_host.section(QLatin1Char(':'), -1).toUInt());
+        // 300 files, less 32 of its own and 3 for each of 64 workers.
+        constexpr int kRoom = 300 - 32 - 3 * 64;
+        QByteArray warned;
+        QTRY_VERIFY2((warned += program.readAllStandardError())
+                         .contains(QStringLiteral("the process may open 300 files, which leaves room for %1 "
+                                                  "connections in all")
+                                       .arg(kRoom)
+                                       .toUtf8()),
+                     warned.constData());
+
+        std::vector<int> open;
+        for (int i = 0; i < kRoom; ++i) {
+            open.push_back(servicetest::connectRaw(port));
+            QVERIFY(open.back() >= 0);
+        }
+        const int past = servicetest::connectRaw(port);
+        QVERIFY(past >= 0);
+        QVERIFY(servicetest::closedByPeer(past, 5000));
+        char byte = 0;
+        QCOMPARE(::recv(past, &byte, 1, 0), ssize_t(0));
+        ::close(past);
+        // Those taken are served, the database's files and all.
+        const QByteArray request = servicetest::post(
+            servicetest::envelope({QStringLiteral("SELECT count(*) from chinese where madeby <> ''")}));
+        QCOMPARE(::send(open.front(), request.constData(), size_t(request.size()), MSG_NOSIGNAL),
+                 ssize_t(request.size()));
+        pollfd answered{open.front(), POLLIN, 0};
+        QCOMPARE(::poll(&answered, 1, 10000), 1);
+        char head[12] = {};
+        QVERIFY(::recv(open.front(), head, sizeof head, 0) > 0);
+        QCOMPARE(QByteArray(head, 12), QByteArray("HTTP/1.1 200"));
+        for (const int fd : open)
+            ::close(fd);
         program.terminate();
         QVERIFY(program.waitForFinished(5000));
     }

@@ -3,20 +3,22 @@
 // limits, so a bound that did not hold would show at once.
 #include "ServiceLoopback.h"
 
-#include "AnswerTurns.h"
-
 #include "strokes/AnimationPage.h"
 #include "webservice/RemoteQuery.h"
 
 #include <QFile>
 #include <QTcpSocket>
+#include <QThread>
 #include <QTimer>
 #include <QtTest>
+
+#include <sys/resource.h>
 
 #include <thread>
 #include <vector>
 
 using namespace webservice;
+using servicetest::CapturedLog;
 using servicetest::Loopback;
 
 namespace {
@@ -70,21 +72,46 @@ std::vector<std::unique_ptr<QTcpSocket>> connectMany(quint16 port, int count)
 }
 
 // `count` characters with an animation of `pageBytes` each, in the shape of
-// a stroke page: full of single quotes.
+// a stroke page (full of single quotes), uploaded a second apart from
+// 2025-05-01 10:00:00 on, the first with the number 20000.
 bool addAnimations(const platform::Database& db, int count, int pageBytes)
 {
     const QString page = QStringLiteral("'x1'y1'").repeated(pageBytes / 7);
+    const QDateTime first(QDate(2025, 5, 1), QTime(10, 0));
     if (!db.handle().transaction())
         return false;
     for (int i = 0; i < count; ++i) {
-        if (!db.run(
-                   QStringLiteral("INSERT INTO chinese (chineseid, nummer, madeby, uploaded, strokes) "
-                                  "VALUES (?, ?, 'pen', ?, ?)"),
-                   {i + 1, 20000 + i, QStringLiteral("2025-05-01 10:00:%1").arg(i % 60, 2, 10, QLatin1Char('0')), page})
+        if (!db.run(QStringLiteral("INSERT INTO chinese (chineseid, nummer, madeby, uploaded, strokes) "
+                                   "VALUES (?, ?, 'pen', ?, ?)"),
+                    {i + 1, 20000 + i, first.addSecs(i).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")), page})
                  .isActive())
             return false;
     }
     return db.handle().commit();
+}
+
+// Each client on a thread of its own, with its own event loop, as each
+// program has; returns when all are done.
+void runClients(int count, const std::function<void(int)>& client)
+{
+    std::vector<std::unique_ptr<QThread>> threads;
+    for (int c = 0; c < count; ++c) {
+        threads.emplace_back(QThread::create(client, c));
+        threads.back()->start();
+    }
+    for (const std::unique_ptr<QThread>& t : threads)
+        t->wait();
+}
+
+// Lets the process open as many files as its hard limit allows; false when
+// that is fewer than `needed`.
+bool allowOpenFiles(rlim_t needed)
+{
+    rlimit files{};
+    if (::getrlimit(RLIMIT_NOFILE, &files) != 0)
+        return false;
+    files.rlim_cur = files.rlim_max;
+    return ::setrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur >= needed;
 }
 
 } // namespace
@@ -100,28 +127,36 @@ private slots:
         QTest::addColumn<QByteArray>("opening");
         QTest::addColumn<QByteArray>("trickle"); // sent every 100 ms; empty: nothing more
         QTest::addColumn<bool>("answered");
+        QTest::addColumn<QString>("logged"); // the warning of the close; empty: none
         const QByteArray question =
             servicetest::envelope({QStringLiteral("SELECT count(*) from chinese where madeby <> ''")});
-        QTest::newRow("silent") << QByteArray() << QByteArray() << false;
-        QTest::newRow("kept alive after an answer") << servicetest::post(question) << QByteArray() << true;
+        QTest::newRow("silent") << QByteArray() << QByteArray() << false
+                                << QStringLiteral("whose request header took longer than 2000 ms");
+        // Closing a connection kept alive after its answer is routine.
+        QTest::newRow("kept alive after an answer") << servicetest::post(question) << QByteArray() << true << QString();
         QTest::newRow("header trickled") << QByteArray("POST /chatt/proceed.asmx HTTP/1.1\r\nX-Slow: ")
-                                         << QByteArray("a") << false;
+                                         << QByteArray("a") << false
+                                         << QStringLiteral("whose request header took longer than 2000 ms");
         QTest::newRow("body trickled") << QByteArray(
             "POST /chatt/proceed.asmx HTTP/1.1\r\nSOAPAction: \"http://tempuri.org/GetData\"\r\n"
             "Content-Length: 100000\r\n\r\n<soap:Envelope")
-                                       << QByteArray(" ") << false;
+                                       << QByteArray(" ") << false
+                                       << QStringLiteral("whose request body took longer than 2000 ms");
     }
     void slowClientsAreClosedAtTheDeadline()
     {
         QFETCH(QByteArray, opening);
         QFETCH(QByteArray, trickle);
         QFETCH(bool, answered);
+        QFETCH(QString, logged);
+        const CapturedLog log;
         service::HttpLimits limits;
         limits.connections = 3;
         limits.connectionsPerAddress = 3;
         limits.headerTime = std::chrono::milliseconds(2000);
         limits.bodyTime = std::chrono::milliseconds(2000);
-        limits.idleTime = std::chrono::seconds(2);
+        // Longer than the deadlines, which close these connections first.
+        limits.idleTime = std::chrono::seconds(4);
         Loopback loop(limits);
         QVERIFY(loop.ok());
 
@@ -152,31 +187,49 @@ private slots:
             }
             QCOMPARE(s->readAll().startsWith("HTTP/1.1 200 "), answered);
         }
+        const QStringList closes = log.lines().filter(QStringLiteral("closing the connection of"));
+        if (logged.isEmpty())
+            QVERIFY2(closes.isEmpty(), qPrintable(closes.join(QLatin1Char('\n'))));
+        else
+            QVERIFY2(closes.size() == 2 && closes.filter(logged).size() == 2,
+                     qPrintable(closes.join(QLatin1Char('\n'))));
     }
 
-    // Connections over the total or the per-address limit are closed at
-    // once without an answer; those within it are kept.
-    // Past the total the service closes connections at once; it cannot
-    // serve them all.
-    void connectionsOverTheTotalAreClosed()
+    // Past the working total a connection is still taken, and its request
+    // told at once to come back later; only past the hard bound is one closed
+    // unanswered. Those within the total are served all along.
+    void connectionsPastTheTotal()
     {
         service::HttpLimits limits;
         limits.connections = 2;
+        limits.connectionsAtMost = 3;
+        limits.retryAfter = std::chrono::seconds(3);
         Loopback loop(limits);
         QVERIFY(loop.ok());
+        QCOMPARE(loop.server->connectionsAtMost(), 3u);
+        const QByteArray read = servicetest::post(servicetest::envelope({QStringLiteral("SELECT * from missingwords")}),
+                                                  "Connection: close\r\n");
 
         const std::vector<std::unique_ptr<QTcpSocket>> held = connectMany(loop.port(), 2);
         QVERIFY(!held.empty());
         const std::unique_ptr<QTcpSocket> over = connectTo(loop.port());
         QVERIFY(over);
-        over->write(servicetest::post(servicetest::envelope({QStringLiteral("SELECT * from missingwords")})));
-        QSignalSpy closed(over.get(), &QTcpSocket::disconnected);
-        QVERIFY(closed.wait(5000));
-        QCOMPARE(over->readAll(), QByteArray());
+        QTRY_COMPARE(loop.server->openConnections(), 3u);
+        const std::unique_ptr<QTcpSocket> past = connectTo(loop.port());
+        QVERIFY(past);
+        QSignalSpy pastClosed(past.get(), &QTcpSocket::disconnected);
+        past->write(read);
+        QVERIFY(pastClosed.wait(5000));
+        QCOMPARE(past->readAll(), QByteArray());
 
-        // The held ones are still served.
-        held.front()->write(servicetest::post(servicetest::envelope({QStringLiteral("SELECT * from missingwords")}),
-                                              "Connection: close\r\n"));
+        over->write(read);
+        QSignalSpy overClosed(over.get(), &QTcpSocket::disconnected);
+        QVERIFY(overClosed.wait(5000));
+        const QByteArray busy = over->readAll();
+        QVERIFY2(busy.startsWith("HTTP/1.1 503 ") && busy.toLower().contains("\r\nretry-after: 3\r\n"),
+                 busy.constData());
+
+        held.front()->write(read);
         QSignalSpy answered(held.front().get(), &QTcpSocket::disconnected);
         QVERIFY(answered.wait(5000));
         QVERIFY(held.front()->readAll().startsWith("HTTP/1.1 200 "));
@@ -188,16 +241,24 @@ private slots:
     void requestsOverALimitAreToldToComeBack_data()
     {
         QTest::addColumn<bool>("perAddress");
-        QTest::newRow("connections from one address") << true;
-        QTest::newRow("requests past the queue") << false;
+        QTest::addColumn<int>("inserts"); // held waiting for the database
+        QTest::addColumn<int>("queueWaitMs");
+        QTest::newRow("connections from one address") << true << 0 << 5000;
+        QTest::newRow("requests past the queue") << false << 2 << 5000;
+        // Room in the queue, but no worker free within the wait: told so at
+        // the wait's end, never kept in silence.
+        QTest::newRow("a wait for a worker past its bound") << false << 1 << 300;
     }
     void requestsOverALimitAreToldToComeBack()
     {
         QFETCH(bool, perAddress);
+        QFETCH(int, inserts);
+        QFETCH(int, queueWaitMs);
         service::HttpLimits limits;
         limits.connectionsPerAddress = perAddress ? 2 : 64;
         limits.answersAtOnce = 1;
         limits.queuedRequests = 1;
+        limits.queueWait = std::chrono::milliseconds(queueWaitMs);
         limits.retryAfter = std::chrono::seconds(7);
         Loopback loop(limits);
         QVERIFY(loop.ok());
@@ -209,11 +270,11 @@ private slots:
             for (int i = 0; i < 2; ++i)
                 held.push_back(servicetest::connectRaw(loop.port()));
         } else {
-            // Two inserts wait for the database, which this side holds: one
-            // is being answered, one waits in the queue.
+            // Inserts wait for the database, which this side holds: one is
+            // being answered, the next waits in the queue.
             QVERIFY(loop.db->handle().transaction());
             QVERIFY(loop.db->run(QStringLiteral("INSERT INTO missingwords (word) VALUES ('held')")).isActive());
-            for (int i = 0; i < 2; ++i) {
+            for (int i = 0; i < inserts; ++i) {
                 const QByteArray insert = servicetest::post(
                     servicetest::envelope(
                         {QStringLiteral("insert into missingwords(word) values('queued %1')").arg(i)}),
@@ -222,7 +283,7 @@ private slots:
                 QCOMPARE(::send(held.back(), insert.constData(), size_t(insert.size()), MSG_NOSIGNAL),
                          ssize_t(insert.size()));
             }
-            QTRY_COMPARE(loop.server->requestsInProgress(), std::size_t(2));
+            QTRY_COMPARE(loop.server->requestsInProgress(), std::size_t(inserts));
         }
         for (const int fd : held)
             QVERIFY(fd >= 0);
@@ -230,6 +291,8 @@ private slots:
         const QByteArray busy = servicetest::exchange(loop.port(), read);
         QVERIFY2(busy.startsWith("HTTP/1.1 503 Service Unavailable\r\n"), busy.left(60).constData());
         QVERIFY2(busy.toLower().contains("\r\nretry-after: 7\r\n"), busy.constData());
+        if (!perAddress) // the inserts still wait for the database
+            QCOMPARE(loop.server->requestsInProgress(), std::size_t(inserts));
 
         if (perAddress) {
             ::close(held.back());
@@ -243,81 +306,121 @@ private slots:
         QTRY_VERIFY2((again = servicetest::exchange(loop.port(), read)).startsWith("HTTP/1.1 200 "),
                      again.left(60).constData());
         if (!perAddress)
-            QCOMPARE(again.count("word=&quot;queued "), 2);
+            QCOMPARE(again.count("word=&quot;queued "), inserts);
         for (const int fd : held)
             ::close(fd);
     }
 
-    // A class that opens "Download stroke order animations" together: every
-    // student gets the whole answer, made once for all of them.
-    void identicalDownloadsAreMadeOnce()
+    // A class whose students last downloaded at different times opens
+    // "Download stroke order animations" together, with the program's own
+    // client: no two answers are alike, more ask than are answered at once,
+    // and every student gets every animation, the oldest first.
+    void differentDownloadsAtOnceAreAllAnswered()
     {
-        Loopback loop;
+        service::HttpLimits limits;
+        limits.answersAtOnce = 3;
+        limits.queuedRequests = 2;
+        limits.retryAfter = std::chrono::seconds(1);
+        Loopback loop(limits);
         QVERIFY(loop.ok());
-        QVERIFY(addAnimations(*loop.db, 400, 1000)); // some 500 KB: a large answer
-        QVERIFY(
-            loop.db->run(QStringLiteral("INSERT INTO chinese (chineseid, nummer) VALUES (9999, 400000)")).isActive());
-        const QByteArray download = servicetest::post(
-            servicetest::envelope({QStringLiteral("SELECT * from chinese where uploaded >'' order by uploaded")}),
-            "Connection: close\r\n");
-        const quint64 madeBefore = loop.service->answersMade();
+        constexpr int kAnimations = 2000; // some 3 MB an answer: many pieces
+        QVERIFY(addAnimations(*loop.db, kAnimations, 1300));
 
-        constexpr int kStudents = 54;
-        std::vector<QByteArray> answers(kStudents);
-        std::vector<std::thread> students;
-        for (QByteArray& answer : answers)
-            students.emplace_back([&] { answer = servicetest::exchange(loop.port(), download); });
-        for (std::thread& t : students)
-            t.join();
-
-        for (const QByteArray& answer : answers) {
-            QVERIFY2(answer.startsWith("HTTP/1.1 200 "), answer.left(60).constData());
-            QCOMPARE(answer.count("<z:row "), 0); // escaped as the result's text
-            QCOMPARE(answer.count("&lt;z:row "), 400);
-            // The same body; the Date header may have moved on a second.
-            const auto body = [](const QByteArray& a) { return a.mid(a.indexOf("\r\n\r\n")); };
-            QCOMPARE(body(answer), body(answers.front()));
+        constexpr int kStudents = 12;
+        std::vector<QueryAnswer> answers(kStudents);
+        runClients(kStudents, [&](int student) {
+            SOAPSender sender;
+            sender.setMaxRetryWaitMs(500);
+            const QString lastDownload = QStringLiteral("2025-04-30 09:00:%1").arg(student, 2, 10, QLatin1Char('0'));
+            answers[size_t(student)] = RemoteQuery(sender, loop.host(), Shape::NewAnimations, {lastDownload});
+        });
+        for (const QueryAnswer& a : answers) {
+            QVERIFY2(a.ok, qPrintable(a.error));
+            QCOMPARE(a.rows.rowCount(), kAnimations);
+            QCOMPARE(a.rows.text(0, u"nummer"), QStringLiteral("20000"));
+            QCOMPARE(a.rows.text(0, u"uploaded"), QStringLiteral("2025-05-01 10:00:00"));
+            QCOMPARE(a.rows.text(kAnimations - 1, u"strokes"), QStringLiteral("'x1'y1'").repeated(1300 / 7));
         }
-        QCOMPARE(loop.service->answersMade() - madeBefore, quint64(1));
-
-        // A change makes the next download anew, with the change in it.
-        QVERIFY(ask(loop.host(), Shape::AnimationUpload,
-                    {QStringLiteral("2026-01-01"), QStringLiteral("me"), QStringLiteral("2026-01-01 00:00:00"),
-                     strokes::AnimationPage::wrap(QStringLiteral("#3PO:95,12;96,230;")), qlonglong(400000)},
-                    QueryRead::PostOnly)
-                    .ok);
-        const QByteArray after = servicetest::exchange(loop.port(), download);
-        QVERIFY(after.contains("#3PO:95,12;96,230;"));
-        QCOMPARE(loop.service->answersMade() - madeBefore, quint64(2));
+        // The limits were met, and those told to come back were answered.
+        QVERIFY(loop.server->requestsTurnedAway() > 0);
     }
 
-    // A student who closes the window while the download is being made: the
-    // work for it stops, its worker is free again, and the next student's
+    // A student who closes the window while the first pieces of the
+    // download arrive: the reading of the rows stops there, far from the
+    // end, the log says that the client hung up, and the next student's
     // download is made whole.
-    void aClientThatHangsUpFreesItsWorker()
+    void aClientThatHangsUpMidAnswerStopsItsWork()
     {
+        const CapturedLog log;
         Loopback loop;
         QVERIFY(loop.ok());
-        QVERIFY(addAnimations(*loop.db, 3000, 4000)); // some 12 MB to make
+        constexpr int kAnimations = 20000; // an answer of some 30 MB
+        QVERIFY(addAnimations(*loop.db, kAnimations, 1300));
         const QByteArray download = servicetest::post(
-            servicetest::envelope({QStringLiteral("SELECT * from chinese where uploaded >'' order by uploaded")}),
-            "Connection: close\r\n");
+            servicetest::envelope({QStringLiteral("SELECT * from chinese where uploaded >'' order by uploaded")}));
 
-        const int leaving = servicetest::connectRaw(loop.port());
-        QVERIFY(leaving >= 0);
-        QCOMPARE(::send(leaving, download.constData(), size_t(download.size()), MSG_NOSIGNAL),
-                 ssize_t(download.size()));
-        QTRY_COMPARE(loop.server->requestsInProgress(), std::size_t(1));
-        ::close(leaving);
+        const int fd = servicetest::connectRaw(loop.port());
+        QVERIFY(fd >= 0);
+        QCOMPARE(::send(fd, download.constData(), size_t(download.size()), MSG_NOSIGNAL), ssize_t(download.size()));
+        QByteArray first;
+        char buffer[16384];
+        while (first.size() < 200 * 1024) {
+            const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+            QVERIFY(n > 0);
+            first.append(buffer, n);
+        }
+        QVERIFY(first.startsWith("HTTP/1.1 200 "));
+        ::close(fd);
+
         QTRY_COMPARE_WITH_TIMEOUT(loop.server->requestsDropped(), quint64(1), 20000);
         QTRY_COMPARE(loop.server->requestsInProgress(), std::size_t(0));
+        const quint64 read = loop.service->rowsRead();
+        QVERIFY2(read < kAnimations / 4, qPrintable(QStringLiteral("%1 of %2 rows read").arg(read).arg(kAnimations)));
+        QTRY_VERIFY2(log.contains(QStringLiteral("the client at 127.0.0.1:")), qPrintable(log.lines().join('\n')));
+        QVERIFY2(log.contains(QStringLiteral("hung up before its answer was complete")),
+                 qPrintable(log.lines().join('\n')));
+        QVERIFY2(!log.contains(QStringLiteral("internal error")), qPrintable(log.lines().join('\n')));
 
-        const quint64 madeBefore = loop.service->answersMade();
-        // Made whole, which takes a while on a busy machine.
-        const QByteArray whole = servicetest::exchange(loop.port(), download, 120);
-        QVERIFY2(whole.startsWith("HTTP/1.1 200 "), whole.left(60).constData());
-        QCOMPARE(whole.count("&lt;z:row "), 3000);
-        QCOMPARE(loop.service->answersMade() - madeBefore, quint64(1)); // the dropped one was not kept
+        SOAPSender sender;
+        const QueryAnswer next = RemoteQuery(sender, loop.host(), Shape::NewAnimations, {QString()});
+        QVERIFY2(next.ok, qPrintable(next.error));
+        QCOMPARE(next.rows.rowCount(), kAnimations);
+    }
+
+    // A client that hangs up while its request waits for a worker: the
+    // request leaves the queue unanswered and its statement never runs.
+    void aClientThatHangsUpWhileQueuedIsNeverAnswered()
+    {
+        const CapturedLog log;
+        service::HttpLimits limits;
+        limits.answersAtOnce = 1;
+        Loopback loop(limits);
+        QVERIFY(loop.ok());
+        QVERIFY(addAnimations(*loop.db, 10, 100));
+        // An insert holds the one worker while this side holds the database.
+        QVERIFY(loop.db->handle().transaction());
+        QVERIFY(loop.db->run(QStringLiteral("INSERT INTO missingwords (word) VALUES ('held')")).isActive());
+        const QByteArray insert =
+            servicetest::post(servicetest::envelope({QStringLiteral("insert into missingwords(word) values('w')")}));
+        const int holding = servicetest::connectRaw(loop.port());
+        QCOMPARE(::send(holding, insert.constData(), size_t(insert.size()), MSG_NOSIGNAL), ssize_t(insert.size()));
+        QTRY_COMPARE(loop.server->requestsInProgress(), std::size_t(1));
+
+        const QByteArray read = servicetest::post(
+            servicetest::envelope({QStringLiteral("SELECT * from chinese where uploaded >'' order by uploaded")}));
+        const int leaving = servicetest::connectRaw(loop.port());
+        QCOMPARE(::send(leaving, read.constData(), size_t(read.size()), MSG_NOSIGNAL), ssize_t(read.size()));
+        QTRY_COMPARE(loop.server->requestsInProgress(), std::size_t(2));
+        ::close(leaving);
+        QTRY_COMPARE(loop.server->requestsInProgress(), std::size_t(1));
+        QTRY_VERIFY2(log.contains(QStringLiteral("hung up before its answer was complete (0 bytes of it sent)")),
+                     qPrintable(log.lines().join('\n')));
+        QVERIFY2(!log.contains(QStringLiteral("internal error")), qPrintable(log.lines().join('\n')));
+
+        QVERIFY(loop.db->handle().commit());
+        QTRY_COMPARE(loop.server->requestsInProgress(), std::size_t(0));
+        QCOMPARE(loop.service->rowsRead(), quint64(0));
+        ::close(holding);
     }
 
     // A client that pipelines requests for a large answer and never reads:
@@ -415,37 +518,21 @@ private slots:
         QCOMPARE(ask(loop.host(), Shape::AnimationTotal).ok, true);
     }
 
-    // Large answers are made a few at a time: more clients than that asking
-    // at once are all answered, and answers refused as too large give their
-    // turn back.
-    void largeAnswersTakeTurns()
+    // An answer that outgrows the limit after its first pieces have left
+    // can only be cut short: its client says so, and so does the log.
+    void anAnswerOverTheLimitAfterItsFirstPiecesIsCutShort()
     {
-        Loopback loop({}, 400 * 1024);
+        const CapturedLog log;
+        Loopback loop({}, 300 * 1024);
         QVERIFY(loop.ok());
-        const QString word = QStringLiteral("w").repeated(150 * 1024);
-        for (int i = 0; i < 3; ++i) // different words: one already waiting is not stored again
-            QVERIFY(ask(loop.host(), Shape::MissingWordInsert, {word + QString::number(i)}, QueryRead::PostOnly).ok);
-
-        const QByteArray all = servicetest::post(servicetest::envelope({QStringLiteral("SELECT * from missingwords")}),
-                                                 "Connection: close\r\n");
-        for (int i = 0; i < 2 * service::AnswerTurns::kAtOnce; ++i) {
-            const QByteArray answer = servicetest::exchange(loop.port(), all);
-            QVERIFY2(answer.startsWith("HTTP/1.1 500 ") && answer.contains("larger than"), answer.left(60).constData());
-        }
-
-        // Two of the three words: some 300 KiB, under the limit.
-        const QByteArray two = servicetest::post(
-            servicetest::envelope({QStringLiteral("SELECT * from missingwords where id >1")}), "Connection: close\r\n");
-        std::vector<QByteArray> answers(3 * service::AnswerTurns::kAtOnce);
-        std::vector<std::thread> clients;
-        for (QByteArray& answer : answers)
-            clients.emplace_back([&] { answer = servicetest::exchange(loop.port(), two); });
-        for (std::thread& t : clients)
-            t.join();
-        for (const QByteArray& answer : answers) {
-            QVERIFY2(answer.startsWith("HTTP/1.1 200 "), answer.left(60).constData());
-            QCOMPARE(answer.count("word=&quot;"), 2);
-        }
+        QVERIFY(addAnimations(*loop.db, 1000, 1000)); // some 1.3 MB
+        SOAPSender sender;
+        const QueryAnswer a = RemoteQuery(sender, loop.host(), Shape::NewAnimations, {QString()});
+        QVERIFY(!a.ok);
+        QVERIFY2(a.error.startsWith(QLatin1String("The web service's answer was cut off")), qPrintable(a.error));
+        QVERIFY2(log.contains(QStringLiteral("an answer was cut short after")), qPrintable(log.lines().join('\n')));
+        QVERIFY2(!log.contains(QStringLiteral("hung up")), qPrintable(log.lines().join('\n')));
+        QVERIFY(ask(loop.host(), Shape::AnimationTotal).ok);
     }
 
     // Clients on many connections at once, each on its own thread in the
@@ -478,6 +565,59 @@ private slots:
         for (qsizetype r = 0; r < all.rows.rowCount(); ++r)
             words.insert(all.rows.text(r, 1));
         QCOMPARE(words.size(), kClients * kWords);
+    }
+
+    // Five hundred programs ask at once while every served connection is
+    // taken: each is told to come back, comes back once there is room, and
+    // every request is answered.
+    void fiveHundredClientsPastTheTotalAreAllAnswered()
+    {
+        // Both ends of every connection, and each client's threads, live here.
+        if (!allowOpenFiles(4096))
+            QSKIP("needs a limit of 4096 open files (ulimit -Hn)");
+        service::HttpLimits limits;
+        limits.connectionsPerAddress = 2000; // as five hundred machines would come
+        limits.retryAfter = std::chrono::seconds(1);
+        limits.headerTime = std::chrono::seconds(60); // the connections taken here send nothing
+        Loopback loop(limits);
+        QVERIFY(loop.ok());
+        QCOMPARE(loop.server->connections(), 256u);
+        QVERIFY(loop.server->connectionsAtMost() >= 256u + 500u);
+        QVERIFY(ask(loop.host(), Shape::MissingWordInsert, {QStringLiteral("apple")}, QueryRead::PostOnly).ok);
+        std::vector<int> taking;
+        for (unsigned i = 0; i < loop.server->connections(); ++i)
+            taking.push_back(servicetest::connectRaw(loop.port()));
+        QTRY_COMPARE(loop.server->openConnections(), loop.server->connections());
+
+        constexpr int kClients = 500;
+        std::vector<QString> failures(kClients);
+        std::vector<std::unique_ptr<QThread>> clients;
+        for (int c = 0; c < kClients; ++c) {
+            clients.emplace_back(QThread::create([&, c] {
+                for (int i = 0; i < 2; ++i) {
+                    SOAPSender sender;
+                    const QueryAnswer a = i == 0 ? RemoteQuery(sender, loop.host(), Shape::MissingWords, {})
+                                                 : RemoteQuery(sender, loop.host(), Shape::MissingWordInsert,
+                                                               {QStringLiteral("word %1").arg(c)}, QueryRead::PostOnly);
+                    if (!a.ok || (i == 0 && a.rows.text(0, 1) != QLatin1String("apple")))
+                        failures[size_t(c)] = a.error.isEmpty() ? QStringLiteral("a wrong answer") : a.error;
+                }
+            }));
+            clients.back()->start();
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(loop.server->requestsTurnedAway() >= 100, 60000);
+        for (const int fd : taking)
+            ::close(fd);
+        for (const std::unique_ptr<QThread>& t : clients)
+            t->wait();
+
+        QStringList failed;
+        for (const QString& f : failures)
+            if (!f.isEmpty())
+                failed << f;
+        QVERIFY2(failed.isEmpty(),
+                 qPrintable(QStringLiteral("%1 failed, first: %2").arg(failed.size()).arg(failed.value(0))));
+        QCOMPARE(ask(loop.host(), Shape::MissingWords).rows.rowCount(), kClients + 1);
     }
 };
 

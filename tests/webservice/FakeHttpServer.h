@@ -8,11 +8,14 @@
 
 // A loopback peer that records the raw bytes of the last request and answers
 // with canned bytes, for checking what goes on the wire: whole, or one byte
-// every few milliseconds (Trickle), or it keeps silent, or hangs up at once.
+// every few milliseconds (Trickle), or it keeps silent, or hangs up once the
+// request is in, or closes each connection as soon as it is made, or sends
+// the first half of its answer and then closes (HalfAnswer) or keeps silent
+// (HalfAnswerSilent).
 class FakeHttpServer : public QObject {
     Q_OBJECT
 public:
-    enum class Mode { Answer, Silent, HangUp, Trickle };
+    enum class Mode { Answer, Silent, HangUp, Trickle, CloseAtOnce, HalfAnswer, HalfAnswerSilent };
 
     explicit FakeHttpServer(QObject* parent = nullptr) : QObject(parent)
     {
@@ -20,6 +23,10 @@ public:
         connect(&m_server, &QTcpServer::newConnection, this, [this] {
             while (QTcpSocket* s = m_server.nextPendingConnection()) {
                 s->setParent(this);
+                if (m_mode == Mode::CloseAtOnce) {
+                    s->close();
+                    continue;
+                }
                 connect(s, &QTcpSocket::readyRead, this, [this, s] { onRead(s); });
             }
         });
@@ -32,6 +39,13 @@ public:
     }
 
     QString host() const { return QStringLiteral("127.0.0.1:%1").arg(m_server.serverPort()); }
+    // A loopback host whose port was just free: nothing listens there.
+    static QString unheardHost()
+    {
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost, 0);
+        return QStringLiteral("127.0.0.1:%1").arg(probe.serverPort());
+    }
     QByteArray request() const { return m_request; }
     // Whole requests received.
     int requests() const { return m_requests; }
@@ -73,6 +87,12 @@ private:
             return;
         if (m_mode == Mode::HangUp) {
             s->abort();
+            return;
+        }
+        if (m_mode == Mode::HalfAnswer || m_mode == Mode::HalfAnswerSilent) {
+            s->write(answer.left(answer.size() / 2));
+            if (m_mode == Mode::HalfAnswer)
+                s->disconnectFromHost();
             return;
         }
         if (m_mode == Mode::Trickle) {

@@ -6,6 +6,8 @@
 
 #include <QtTest>
 
+#include <algorithm>
+
 using namespace webservice;
 
 namespace {
@@ -133,14 +135,7 @@ private slots:
         SOAPSender sender;
         QVERIFY(RemoteQuery(sender, good.host(), Shape::MissingWords, {}).ok);
 
-        // Refused connection: a port that was just free.
-        quint16 freePort = 0;
-        {
-            QTcpServer probe;
-            probe.listen(QHostAddress::LocalHost, 0);
-            freePort = probe.serverPort();
-        }
-        QueryAnswer a = RemoteQuery(sender, QStringLiteral("127.0.0.1:%1").arg(freePort), Shape::MissingWords, {});
+        QueryAnswer a = RemoteQuery(sender, FakeHttpServer::unheardHost(), Shape::MissingWords, {});
         QVERIFY(!a.ok);
         QVERIFY(a.rows.isEmpty());
         QVERIFY(sender.GetResponseString().isEmpty());
@@ -247,7 +242,7 @@ private slots:
         QTest::addColumn<QByteArray>("answer");
         QTest::addColumn<QString>("error");
         QTest::newRow("hang-up") << int(FakeHttpServer::Mode::HangUp) << QByteArray()
-                                 << QStringLiteral("The web service could not be reached: Connection closed");
+                                 << QStringLiteral("The web service closed the connection without answering.");
         QTest::newRow("fault") << int(FakeHttpServer::Mode::Answer)
                                << FakeHttpServer::http(500,
                                                        "<soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/"
@@ -277,6 +272,37 @@ private slots:
         QCOMPARE(server.requests(), 1);
         QCOMPARE(sender.attempts(), 1);
         QCOMPARE(waits.hidden, waits.shown);
+    }
+
+    // A failure says how far the post got, from peers that misbehave each in
+    // their own way: nobody there, a connection closed before any answer,
+    // an answer cut off.
+    void failuresSayHowFarThePostGot_data()
+    {
+        QTest::addColumn<int>("mode"); // -1: nothing listens
+        QTest::addColumn<QString>("error");
+        const QString closed = QStringLiteral("The web service closed the connection without answering.");
+        QTest::newRow("nothing listens") << -1 << QStringLiteral("The web service could not be reached: ");
+        QTest::newRow("closes each connection at once") << int(FakeHttpServer::Mode::CloseAtOnce) << closed;
+        QTest::newRow("hangs up once the request is in") << int(FakeHttpServer::Mode::HangUp) << closed;
+        QTest::newRow("sends half an answer and closes")
+            << int(FakeHttpServer::Mode::HalfAnswer) << QStringLiteral("The web service's answer was cut off: ");
+        QTest::newRow("sends half an answer and falls silent")
+            << int(FakeHttpServer::Mode::HalfAnswerSilent)
+            << QStringLiteral("The web service's answer was cut off: nothing more arrived for 0.3 seconds.");
+    }
+    void failuresSayHowFarThePostGot()
+    {
+        QFETCH(int, mode);
+        QFETCH(QString, error);
+        FakeHttpServer server(FakeHttpServer::Mode(std::max(mode, 0)), FakeHttpServer::http(200, kRowsetAnswer));
+        const QString host = mode < 0 ? FakeHttpServer::unheardHost() : server.host();
+        SOAPSender sender;
+        sender.setTimeoutMs(300);
+        const QueryAnswer a = RemoteQuery(sender, host, Shape::MissingWords, {});
+        QVERIFY(!a.ok);
+        QVERIFY2(a.error.startsWith(error), qPrintable(a.error));
+        QCOMPARE(sender.attempts(), 1);
     }
 
     // A peer that keeps the connection alive a byte at a time, or stays busy,

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "AnswerSink.h"
+
+#include <QByteArray>
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+
+// One answer on its way from the worker that makes it to the connection that
+// sends it. The worker writes pieces; the HTTP library's thread takes them, a
+// little at a time, as the client reads. At most a window of bytes waits
+// between the two, and the worker waits while it is full, so a slow client
+// costs the service time on one worker, not memory.
+//
+// The library's thread never waits: when nothing is ready it suspends the
+// connection, and the stream resumes it once something is (a piece, the end,
+// the client gone, or the request turned away).
+namespace service {
+
+class AnswerStream final : public AnswerSink {
+public:
+    // What the connection is to send, as far as it is known.
+    enum class Outcome {
+        Pending,    // nothing yet
+        TurnedAway, // it waited too long for a worker: 503
+        Whole,      // the whole answer (status and body)
+        Pieces,     // a "200" answer, sent as its pieces come
+        Abandoned,  // its client has gone: nothing
+    };
+    // What read() gives besides a length.
+    static constexpr qint64 kEnd = -1;      // the answer is complete
+    static constexpr qint64 kCutShort = -2; // the answer ends here, short
+
+    // `resume` lets the library go on with a suspended connection.
+    AnswerStream(std::function<void()> resume, qsizetype window);
+
+    // The id of the job that makes it, once queued.
+    void setJob(quint64 id) { m_job = id; }
+    quint64 job() const { return m_job; }
+
+    // On the library's thread.
+    // Runs `suspend` with the connection marked as waiting, so that a
+    // worker's resume can only follow it.
+    void suspend(const std::function<void()>& suspend);
+    Outcome outcome() const;
+    // The whole answer, taken.
+    std::pair<int, QByteArray> takeWhole();
+    // Copies what is ready into `buffer`: its length, or kEnd or kCutShort;
+    // 0 after running `suspend`, when nothing is ready yet.
+    qint64 read(char* buffer, qint64 max, const std::function<void()>& suspend);
+    qint64 bytesSent() const;
+
+    // On any thread.
+    // The worker starts: false when the client has gone meanwhile.
+    bool start();
+    // It waited too long for a worker; its job never runs.
+    void turnAway();
+    // Its client has gone: the worker stops at its next piece or row.
+    void abandon();
+    // Whether the service cut the answer short (not its client, not a
+    // deadline).
+    bool cutByService() const;
+
+    // AnswerSink, on the worker.
+    void whole(int status, QByteArray body) override;
+    bool part(QByteArray piece) override;
+    void end(bool complete) override;
+    bool abandoned() const override { return m_abandoned.load(); }
+
+private:
+    // Clears the connection's wait under the lock; true when it must be
+    // resumed (after the lock is let go).
+    bool wakeLocked();
+
+    const std::function<void()> m_resume;
+    const qsizetype m_window;
+    std::atomic<quint64> m_job{0};
+    std::atomic<bool> m_abandoned{false};
+
+    mutable std::mutex m_mutex;
+    std::condition_variable m_room;
+    bool m_suspended = false;
+    bool m_started = false;
+    bool m_turnedAway = false;
+    bool m_hasWhole = false;
+    int m_status = 0;
+    QByteArray m_body;
+    std::deque<QByteArray> m_pieces;
+    qsizetype m_offset = 0; // into the first piece
+    qsizetype m_held = 0;   // bytes given but not yet taken
+    qint64 m_sent = 0;
+    bool m_streaming = false;
+    bool m_ended = false;
+    bool m_complete = false;
+};
+
+} // namespace service

@@ -1,0 +1,189 @@
+#include "RowReading.h"
+
+#include <QDate>
+#include <QLocale>
+#include <QTime>
+#include <sqlite3.h>
+
+#include <charconv>
+#include <cmath>
+
+namespace service {
+
+namespace {
+
+// How many of the database's steps run between two looks at whether the
+// reading is still wanted, while one row takes long (a sort of every
+// animation, say).
+constexpr int kStepsBetweenLooks = 10000;
+
+// The stored date and time "yyyy-mm-dd hh:mm:ss" as the rowset writes it,
+// "yyyy-mm-ddThh:mm:ss"; nothing when it is no such date and time.
+bool isoDateTime(QByteArrayView text, char (&out)[19])
+{
+    constexpr char kForm[] = "0000-00-00 00:00:00";
+    if (text.size() != 19)
+        return false;
+    for (int i = 0; i < 19; ++i) {
+        const char c = text[i];
+        if (kForm[i] == '0' ? (c < '0' || c > '9') : c != kForm[i])
+            return false;
+        out[i] = c;
+    }
+    const auto number = [&](int from, int length) { return QByteArrayView(out + from, length).toInt(); };
+    if (!QDate::isValid(number(0, 4), number(5, 2), number(8, 2))
+        || !QTime::isValid(number(11, 2), number(14, 2), number(17, 2)))
+        return false;
+    out[10] = 'T';
+    return true;
+}
+
+QByteArrayView columnBytes(sqlite3_stmt* statement, int column)
+{
+    const auto* bytes = static_cast<const char*>(sqlite3_column_blob(statement, column));
+    return QByteArrayView(bytes, sqlite3_column_bytes(statement, column));
+}
+
+} // namespace
+
+QString columnType(const QString& name)
+{
+    const QString n = name.toLower();
+    if (n == QLatin1String("id") || n == QLatin1String("chinaid") || n == QLatin1String("chineseid")
+        || n == QLatin1String("nummer") || n == QLatin1String("summa") || n == QLatin1String("antal")
+        || n.startsWith(QLatin1String("count(")))
+        return QStringLiteral("int");
+    if (n == QLatin1String("datum") || n == QLatin1String("uploaded"))
+        return QStringLiteral("dateTime");
+    return QStringLiteral("string");
+}
+
+RowReading::RowReading(sqlite3* database, const char* sql, const QVariantList& binds, std::function<bool()> cancelled,
+                       std::atomic<quint64>* rowsRead)
+    : m_database(database)
+    , m_isCancelled(std::move(cancelled))
+    , m_rowsRead(rowsRead)
+{
+    if (sqlite3_prepare_v2(database, sql, -1, &m_statement, nullptr) != SQLITE_OK || !m_statement) {
+        fail(QStringLiteral("The database could not run the statement: "));
+        return;
+    }
+    for (int i = 0; i < binds.size(); ++i) {
+        const QVariant& v = binds[i];
+        const int bound = v.typeId() == QMetaType::QString
+                              ? [&] {
+                                    const QByteArray text = v.toString().toUtf8();
+                                    return sqlite3_bind_text64(m_statement, i + 1, text.constData(),
+                                                               sqlite3_uint64(text.size()), SQLITE_TRANSIENT,
+                                                               SQLITE_UTF8);
+                                }()
+                              : sqlite3_bind_int64(m_statement, i + 1, v.toLongLong());
+        if (bound != SQLITE_OK) {
+            fail(QStringLiteral("The database could not run the statement: "));
+            return;
+        }
+    }
+    for (int i = 0; i < sqlite3_column_count(m_statement); ++i) {
+        const QString name = QString::fromUtf8(sqlite3_column_name(m_statement, i));
+        const QString type = columnType(name);
+        m_columns.append({name, name, type});
+        m_kinds.append(type == QLatin1String("int")        ? Kind::Integer
+                       : type == QLatin1String("dateTime") ? Kind::DateTime
+                                                           : Kind::Text);
+    }
+    if (m_isCancelled)
+        sqlite3_progress_handler(m_database, kStepsBetweenLooks, &RowReading::progress, this);
+}
+
+RowReading::~RowReading()
+{
+    if (m_isCancelled)
+        sqlite3_progress_handler(m_database, 0, nullptr, nullptr);
+    sqlite3_finalize(m_statement);
+}
+
+int RowReading::progress(void* reading)
+{
+    return static_cast<RowReading*>(reading)->m_isCancelled() ? 1 : 0;
+}
+
+void RowReading::fail(const QString& what)
+{
+    m_done = true;
+    m_error = what + QString::fromUtf8(sqlite3_errmsg(m_database));
+}
+
+bool RowReading::next(const webservice::RowsetWriter& writer, QByteArray& out)
+{
+    if (m_done)
+        return false;
+    if (m_isCancelled && m_isCancelled()) {
+        m_done = m_cancelled = true;
+        return false;
+    }
+    const int step = sqlite3_step(m_statement);
+    if (step == SQLITE_DONE) {
+        m_done = true;
+        return false;
+    }
+    if (step != SQLITE_ROW) {
+        if (m_isCancelled && m_isCancelled())
+            m_done = m_cancelled = true;
+        else
+            fail(QStringLiteral("The database could not read the rows: "));
+        return false;
+    }
+    if (m_rowsRead)
+        ++*m_rowsRead;
+    writer.beginRow(out);
+    for (int i = 0; i < m_kinds.size(); ++i)
+        write(writer, out, i);
+    writer.endRow(out);
+    return true;
+}
+
+void RowReading::write(const webservice::RowsetWriter& writer, QByteArray& out, int column) const
+{
+    const int stored = sqlite3_column_type(m_statement, column);
+    if (stored == SQLITE_NULL)
+        return;
+    char number[24];
+    const auto integer = [&](qint64 n) {
+        const auto end = std::to_chars(number, number + sizeof number, n).ptr;
+        writer.text(out, column, QByteArrayView(number, end - number));
+    };
+    switch (m_kinds[column]) {
+    case Kind::Integer:
+        if (stored == SQLITE_INTEGER) {
+            integer(sqlite3_column_int64(m_statement, column));
+        } else if (stored == SQLITE_FLOAT) {
+            const double d = sqlite3_column_double(m_statement, column);
+            if (std::isfinite(d) && std::abs(d) < 9.2e18)
+                integer(qRound64(d));
+        } else {
+            bool ok = false;
+            const qint64 n = columnBytes(m_statement, column).trimmed().toLongLong(&ok);
+            if (ok)
+                integer(n);
+        }
+        return;
+    case Kind::DateTime: {
+        char iso[19];
+        if ((stored == SQLITE_TEXT || stored == SQLITE_BLOB) && isoDateTime(columnBytes(m_statement, column), iso))
+            writer.text(out, column, QByteArrayView(iso, 19));
+        return;
+    }
+    case Kind::Text:
+        if (stored == SQLITE_INTEGER)
+            integer(sqlite3_column_int64(m_statement, column));
+        else if (stored == SQLITE_FLOAT)
+            writer.text(
+                out, column,
+                QByteArray::number(sqlite3_column_double(m_statement, column), 'g', QLocale::FloatingPointShortest));
+        else
+            writer.text(out, column, columnBytes(m_statement, column));
+        return;
+    }
+}
+
+} // namespace service
