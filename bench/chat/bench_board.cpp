@@ -1,12 +1,25 @@
-// A message board of 2,000 subjects and 2,000 replies: the time the server
-// takes to read its store and build the two board messages, and the time a
-// student's window takes from those messages to the list it shows.
+// A message board filled with 2,000 subjects and 2,000 replies, of which it
+// keeps the newest its bounds allow: the time the server takes to read its
+// store and build the two board messages, the time a student's window takes
+// from those messages to the list it shows, the time a post to the full board
+// takes, and what a student asking for the board in a loop makes the server
+// send (bytes in and out over three seconds on loopback).
 #include "chat/classroom/BoardPosts.h"
 #include "chat/classroom/BoardStore.h"
+#include "chat/classroom/Classroom.h"
+#include "chat/classroom/ClassroomFiles.h"
+#include "chat/classroom/TestView.h"
 #include "chat/common/BoardRows.h"
 #include "chat/common/ReceivedBoard.h"
+#include "chat/protocol/Builders.h"
 #include "chat/protocol/CodeItems.h"
+#include "chat/server/ChatServer.h"
+#include "chat/server/ServerView.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -31,8 +44,8 @@ std::unique_ptr<BoardStore> fullBoard(const QTemporaryDir& dir)
     auto store = BoardStore::open(dir.filePath(QStringLiteral("MsgBoard.mdb")));
     const QDate day(2024, 5, 17);
     for (int i = 0; i < kPosts; ++i) {
-        const auto id = store->addSubject(post(i), post(i) + post(i), day);
-        store->addReply(*id, QStringLiteral("\x02Re.:") + post(i), post(i), day);
+        if (const auto id = store->addSubject(post(i), post(i) + post(i), day))
+            store->addReply(*id, QStringLiteral("\x02Re.:") + post(i), post(i), day);
     }
     return store;
 }
@@ -68,7 +81,71 @@ void BM_StudentListsTheBoard(benchmark::State& state)
     state.counters["list_lines"] = double(lines);
 }
 
+void BM_APostToTheFullBoard(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const auto store = fullBoard(dir);
+    const QDate day(2024, 5, 18);
+    long stored = 0;
+    int i = 0;
+    for (auto _ : state) {
+        stored += store->addSubject(post(i), post(i), day) ? 1 : 0;
+        ++i;
+    }
+    state.counters["stored"] = double(stored);
+}
+
+void BM_AStudentAsksForTheBoardInALoop(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    fullBoard(dir);
+    chat::server::ServerView view;
+    TestView tests;
+    chat::server::ChatServerOptions options;
+    options.address = QHostAddress::LocalHost;
+    options.port = 0;
+    chat::server::ChatServer server(view, QStringLiteral("Teacher"), options);
+    const auto classroom = Classroom::open(QDir(dir.path()), server, tests);
+    server.pressServerButton();
+
+    // A script: one request, then one more each time something arrives; it
+    // reads all it is sent.
+    const QByteArray request = chat::protocol::build(chat::protocol::MessageId::MsgBoardFyll);
+    QTcpSocket student;
+    qint64 in = 0;
+    qint64 out = 0;
+    auto ask = [&](int n) {
+        student.write(request.repeated(n));
+        in += n * request.size();
+    };
+    QObject::connect(&student, &QTcpSocket::readyRead, [&] {
+        out += student.readAll().size();
+        if (in > 0)
+            ask(1);
+    });
+    student.connectToHost(QHostAddress::LocalHost, server.serverPort());
+    student.waitForConnected(3000);
+    student.write(chat::protocol::nickMessage(u"Script"));
+    while (!server.dispatcher().isJoined(0))
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+
+    constexpr qint64 kWindowMs = 3000;
+    for (auto _ : state) {
+        ask(1);
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < kWindowMs)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    }
+    state.counters["bytes_in"] = double(in);
+    state.counters["bytes_out"] = double(out);
+    state.counters["out_per_byte_in"] = double(out) / double(in);
+    state.counters["out_MiB_per_s"] = double(out) / (1024.0 * 1024.0) / (kWindowMs / 1000.0);
+}
+
 BENCHMARK(BM_ServerBuildsTheBoardMessages)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StudentListsTheBoard)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_APostToTheFullBoard)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AStudentAsksForTheBoardInALoop)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
