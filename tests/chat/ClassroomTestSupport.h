@@ -26,6 +26,7 @@ public:
         if (!isConnected(socket))
             return false;
         sent[socket].append(message);
+        chattest::Probe::instance().poke();
         return true;
     }
     QString peerAddress(int) const override { return QStringLiteral("127.0.0.1"); }
@@ -51,11 +52,19 @@ public:
         const auto it = nicks.find(socket);
         return it == nicks.end() ? QString() : it->second;
     }
-    // A rename (a new nick for the same socket) keeps the join.
-    quint64 joinOf(int socket) const override { return nickOf(socket).isEmpty() ? 0 : quint64(socket) + 1; }
+    // A rename (a new nick for the same socket) keeps the join; a join
+    // given in joins stands for a new student on the socket.
+    quint64 joinOf(int socket) const override
+    {
+        if (nickOf(socket).isEmpty())
+            return 0;
+        const auto it = joins.find(socket);
+        return it == joins.end() ? quint64(socket) + 1 : it->second;
+    }
     QString teacherNick() const override { return teacher; }
 
     std::map<int, QString> nicks;
+    std::map<int, quint64> joins;
     QString teacher = QStringLiteral("Teacher");
 };
 
