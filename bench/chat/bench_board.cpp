@@ -1,20 +1,24 @@
-// A message board filled with 2,000 subjects and 2,000 replies, of which it
-// keeps the newest its bounds allow: the time the server takes to read its
-// store and build the two board messages, the time a student's window takes
-// from those messages to the list it shows, the time a post to the full board
-// takes, and what a student asking for the board in a loop makes the server
-// send (bytes in and out over three seconds on loopback).
+// A message board at its bound, 500 subjects with a reply each: the time the
+// server takes to read its store and build the two board messages, the time
+// a student's window takes from those messages to the list it shows, the
+// time a post to the full board takes, and what a student asking for the
+// board in a loop makes the server send (bytes in and out over three seconds
+// on loopback).
 #include "chat/classroom/BoardPosts.h"
+#include "chat/classroom/BoardService.h"
 #include "chat/classroom/BoardStore.h"
 #include "chat/classroom/Classroom.h"
 #include "chat/classroom/ClassroomFiles.h"
+#include "chat/classroom/Roster.h"
 #include "chat/classroom/TestView.h"
 #include "chat/common/BoardRows.h"
 #include "chat/common/ReceivedBoard.h"
 #include "chat/protocol/Builders.h"
 #include "chat/protocol/CodeItems.h"
+#include "chat/protocol/Limits.h"
 #include "chat/server/ChatServer.h"
 #include "chat/server/ServerView.h"
+#include "chat/server/StudentTransport.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -29,7 +33,7 @@ namespace code = chat::protocol::code;
 
 namespace {
 
-constexpr int kPosts = 2000;
+constexpr int kPosts = chat::protocol::kMaxBoardRows / 2;
 constexpr qsizetype kWordLength = 10; // SOH and "msgarray1"
 
 // A post as a class writes it: Chinese characters, pinyin with a tone, a word.
@@ -50,18 +54,45 @@ std::unique_ptr<BoardStore> fullBoard(const QTemporaryDir& dir)
     return store;
 }
 
+// One student's socket that takes everything; only the bytes are counted.
+class CountingTransport : public chat::server::StudentTransport {
+public:
+    int socketCount() const override { return 1; }
+    bool isConnected(int) const override { return true; }
+    bool send(int, const QByteArray& message) override
+    {
+        bytes += message.size();
+        return true;
+    }
+    QString peerAddress(int) const override { return QStringLiteral("127.0.0.1"); }
+    void close(int) override {}
+    qint64 bytes = 0;
+};
+
+class OneStudent : public Roster {
+public:
+    QString nickOf(int) const override { return QStringLiteral("S0"); }
+    quint64 joinOf(int) const override { return 1; }
+    QString teacherNick() const override { return QStringLiteral("Teacher"); }
+};
+
+// The server's answer to a board request after a post: the store read and
+// both messages built anew.
 void BM_ServerBuildsTheBoardMessages(benchmark::State& state)
 {
     QTemporaryDir dir;
     const auto store = fullBoard(dir);
-    qsizetype bytes = 0;
+    CountingTransport transport;
+    OneStudent roster;
+    BoardService service(*store, transport, roster);
+    service.setClock([t = qint64(0)]() mutable { return t += 60 * 1000; }); // never paced here
+    qint64 answers = 0;
     for (auto _ : state) {
-        const QByteArray subjects = subjectsMessage(postsOf(store->subjects()));
-        const QByteArray replies = repliesMessage(postsOf(store->replies()));
-        bytes = subjects.size() + replies.size();
-        benchmark::DoNotOptimize(bytes);
+        service.reload();
+        service.fill(0);
+        ++answers;
     }
-    state.counters["board_bytes"] = double(bytes);
+    state.counters["board_bytes"] = double(transport.bytes) / double(answers);
 }
 
 void BM_StudentListsTheBoard(benchmark::State& state)
