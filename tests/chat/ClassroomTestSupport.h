@@ -1,10 +1,12 @@
 #pragma once
 
 // Stand-ins for the chat server around the classroom: a transport that
-// records what each socket was sent, a roster, and a view that records what
-// the test panel was told.
+// records what each socket was sent, a roster, a view that records what
+// the test panel was told, and a server window's view that frees a leaving
+// student's place in the classroom.
 #include "ChatTestSupport.h"
 
+#include "chat/classroom/Classroom.h"
 #include "chat/classroom/Roster.h"
 #include "chat/classroom/TestView.h"
 #include "chat/server/StudentTransport.h"
@@ -95,6 +97,18 @@ public:
     QStringList messages;
     QStringList notes;
     QList<int> stored;
+};
+
+// The server window's part: a student who leaves frees his place.
+class ClassView : public chattest::RecordingView {
+public:
+    void resetStudent(int socket) override
+    {
+        if (classroom)
+            classroom->studentLeft(socket);
+        RecordingView::resetStudent(socket);
+    }
+    chat::classroom::Classroom* classroom = nullptr;
 };
 
 } // namespace classroomtest

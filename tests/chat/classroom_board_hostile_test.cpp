@@ -31,23 +31,12 @@ using chat::server::ChatServer;
 using chat::server::ChatServerOptions;
 using chattest::Client;
 using chattest::waitUntil;
+using classroomtest::ClassView;
 
 namespace {
 
 // Short, so the rows that wait for it cost little.
 constexpr qint64 kInterval = 50;
-
-// The window's part: a student who leaves frees his place.
-class ClassView : public chattest::RecordingView {
-public:
-    void resetStudent(int socket) override
-    {
-        if (classroom)
-            classroom->studentLeft(socket);
-        RecordingView::resetStudent(socket);
-    }
-    Classroom* classroom = nullptr;
-};
 
 int countOf(const QByteArray& haystack, const QByteArray& needle)
 {

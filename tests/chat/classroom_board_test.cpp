@@ -468,6 +468,21 @@ Board longestPosts(BoardFileWriter& w)
     return b;
 }
 
+// The store on the board file at path (made when missing), filled through
+// a writer of its own; the archive first holds `archived` rows of text.
+std::unique_ptr<BoardStore> filledStore(const QString& path, const std::function<Board(BoardFileWriter&)>& fill,
+                                        Board* board = nullptr, int archived = 0, const QString& text = {})
+{
+    auto store = BoardStore::open(path);
+    EXPECT_TRUE(store);
+    BoardFileWriter writer(path);
+    writer.archived(archived, text);
+    const Board filled = fill(writer);
+    if (board)
+        *board = filled;
+    return store;
+}
+
 TEST(BoardArchive, AFullBoardMovesItsOldestPostsToTheArchiveAndStoresTheNewOne)
 {
     using Post = std::function<std::optional<qint64>(BoardStore&, const Board&)>;
@@ -521,13 +536,9 @@ TEST(BoardArchive, AFullBoardMovesItsOldestPostsToTheArchiveAndStoresTheNewOne)
         SCOPED_TRACE(c.name);
         QTemporaryDir dir;
         const QString path = dir.filePath("MsgBoard.mdb");
-        auto store = BoardStore::open(path);
-        ASSERT_TRUE(store);
         Board board;
-        {
-            BoardFileWriter writer(path);
-            board = c.fill(writer);
-        }
+        auto store = filledStore(path, c.fill, &board);
+        ASSERT_TRUE(store);
         const auto full = boardSize(*store);
         const std::optional<qint64> id = c.post(*store, board);
         ASSERT_TRUE(id);
@@ -580,14 +591,9 @@ TEST(BoardArchive, AnArchiveAtItsBoundLosesItsOldestRows)
         SCOPED_TRACE(c.name);
         QTemporaryDir dir;
         const QString path = dir.filePath("MsgBoard.mdb");
-        auto store = BoardStore::open(path);
-        ASSERT_TRUE(store);
         Board board;
-        {
-            BoardFileWriter writer(path);
-            writer.archived(c.rows, c.text);
-            board = c.fill(writer);
-        }
+        auto store = filledStore(path, c.fill, &board, c.rows, c.text);
+        ASSERT_TRUE(store);
         ASSERT_TRUE(c.post(*store));
         auto db = platform::Database::open(path, nullptr);
         QSqlQuery q = db->run("SELECT COUNT(*), SUM(LENGTH(heading) + LENGTH(message)), "
@@ -607,12 +613,8 @@ TEST(BoardArchive, AMoveThatFailsStoresNothingAndMovesNothing)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("MsgBoard.mdb");
-    auto store = BoardStore::open(path);
+    auto store = filledStore(path, subjectsWithAReplyEach);
     ASSERT_TRUE(store);
-    {
-        BoardFileWriter writer(path);
-        subjectsWithAReplyEach(writer);
-    }
     // An archive that takes no rows.
     auto db = platform::Database::open(path, nullptr);
     ASSERT_TRUE(db->run("DROP TABLE archive").isActive());
@@ -639,13 +641,9 @@ TEST(BoardArchive, AFileFromBeforeTheArchiveGainsItWhenOpened)
         }};
         ASSERT_TRUE(platform::Database::open(path, &older));
     }
-    auto store = BoardStore::open(path);
-    ASSERT_TRUE(store);
     Board board;
-    {
-        BoardFileWriter writer(path);
-        board = subjectsWithAReplyEach(writer);
-    }
+    auto store = filledStore(path, subjectsWithAReplyEach, &board);
+    ASSERT_TRUE(store);
     ASSERT_TRUE(store->addSubject("h", "m", kDay));
     EXPECT_EQ(archiveOf(path), (std::set<Key>{{board.subjects[0], 0}, board.replies[0]}));
 }

@@ -30,6 +30,7 @@ using chat::server::ChatServer;
 using chat::server::ChatServerOptions;
 using chattest::Client;
 using chattest::waitUntil;
+using classroomtest::ClassView;
 
 namespace {
 
@@ -57,18 +58,6 @@ QList<qsizetype> cutsOf(const QByteArray& message)
 {
     return {1, message.size() / 2, message.size() - 1};
 }
-
-// The window's part: a student who leaves frees his row.
-class ClassView : public chattest::RecordingView {
-public:
-    void resetStudent(int socket) override
-    {
-        if (classroom)
-            classroom->studentLeft(socket);
-        RecordingView::resetStudent(socket);
-    }
-    Classroom* classroom = nullptr;
-};
 
 // The messages a client has received, cut as a client cuts them.
 QList<Message> messagesOf(const QByteArray& bytes)
