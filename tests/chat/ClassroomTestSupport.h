@@ -1,10 +1,12 @@
 #pragma once
 
 // Stand-ins for the chat server around the classroom: a transport that
-// records what each socket was sent, a roster, and a view that records what
-// the test panel was told.
+// records what each socket was sent, a roster, a view that records what
+// the test panel was told, and a server window's view that frees a leaving
+// student's place in the classroom.
 #include "ChatTestSupport.h"
 
+#include "chat/classroom/Classroom.h"
 #include "chat/classroom/Roster.h"
 #include "chat/classroom/TestView.h"
 #include "chat/server/StudentTransport.h"
@@ -26,6 +28,7 @@ public:
         if (!isConnected(socket))
             return false;
         sent[socket].append(message);
+        chattest::Probe::instance().poke();
         return true;
     }
     QString peerAddress(int) const override { return QStringLiteral("127.0.0.1"); }
@@ -51,11 +54,19 @@ public:
         const auto it = nicks.find(socket);
         return it == nicks.end() ? QString() : it->second;
     }
-    // A rename (a new nick for the same socket) keeps the join.
-    quint64 joinOf(int socket) const override { return nickOf(socket).isEmpty() ? 0 : quint64(socket) + 1; }
+    // A rename (a new nick for the same socket) keeps the join; a join
+    // given in joins stands for a new student on the socket.
+    quint64 joinOf(int socket) const override
+    {
+        if (nickOf(socket).isEmpty())
+            return 0;
+        const auto it = joins.find(socket);
+        return it == joins.end() ? quint64(socket) + 1 : it->second;
+    }
     QString teacherNick() const override { return teacher; }
 
     std::map<int, QString> nicks;
+    std::map<int, quint64> joins;
     QString teacher = QStringLiteral("Teacher");
 };
 
@@ -86,6 +97,18 @@ public:
     QStringList messages;
     QStringList notes;
     QList<int> stored;
+};
+
+// The server window's part: a student who leaves frees his place.
+class ClassView : public chattest::RecordingView {
+public:
+    void resetStudent(int socket) override
+    {
+        if (classroom)
+            classroom->studentLeft(socket);
+        RecordingView::resetStudent(socket);
+    }
+    chat::classroom::Classroom* classroom = nullptr;
 };
 
 } // namespace classroomtest

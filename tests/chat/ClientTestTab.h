@@ -3,6 +3,7 @@
 // A teacher's server engine with the classroom on loopback, for the tests
 // of the student's test tab: a short list, a voice that records what the
 // teacher's computer says, and a count of the answers that reach the server.
+#include "ClassroomTestSupport.h"
 #include "ClientWindowSupport.h"
 
 #include "chat/classroom/Classroom.h"
@@ -51,18 +52,6 @@ public:
     };
     std::vector<Answer> got;
     chat::server::AnswerHandler* next = nullptr;
-};
-
-// The window's part of the server: a student who leaves frees the row.
-class LeavingView : public RecordingView {
-public:
-    void resetStudent(int socket) override
-    {
-        if (classroom)
-            classroom->studentLeft(socket);
-        RecordingView::resetStudent(socket);
-    }
-    chat::classroom::Classroom* classroom = nullptr;
 };
 
 class ClassroomServer : public ::testing::Test {
@@ -114,7 +103,7 @@ protected:
     }
 
     QTemporaryDir m_dir;
-    LeavingView m_view;
+    classroomtest::ClassView m_view;
     SpeakingPanel m_panel;
     CountedAnswers m_answers;
     std::unique_ptr<chat::server::ChatServer> m_server;

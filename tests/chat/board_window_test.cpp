@@ -1,6 +1,6 @@
 // The message board on the teacher's window and on the students' windows
 // over loopback: posting and replying from all three at once, the compose
-// keys of both windows, a post that cannot go out, a board of 2,000 posts
+// keys of both windows, a post that cannot go out, a full board
 // and posts that outlive the server window.
 #include "BoardTestSupport.h"
 #include "ClientWindowSupport.h"
@@ -31,12 +31,19 @@ namespace code = chat::protocol::code;
 
 namespace {
 
+constexpr qint64 kQuickRefreshMs = 50;
+
 // The teacher's window, woken up whenever a post is stored.
 struct BoardTeacher : TeacherMachine {
     explicit BoardTeacher(const QString& folder = {}) : TeacherMachine(0, folder)
     {
-        if (BoardService* service = window->boardService())
+        if (BoardService* service = window->boardService()) {
             QObject::connect(service, &BoardService::boardChanged, &Probe::instance(), &Probe::poke);
+            // These students refresh within a second of joining, sooner than
+            // a person writes a post; the pace of board requests is tried
+            // on its own.
+            service->setBoardInterval(kQuickRefreshMs);
+        }
     }
     QWidget& board() { return *window; }
     const BoardStore& store() { return window->boardService()->store(); }
@@ -200,7 +207,7 @@ TEST(BoardWindows, APostThatCannotGoOutIsKeptAndTheStudentTold)
     EXPECT_EQ(control<QLineEdit>(b, "TxtHeading")->text(), "");
 }
 
-TEST(BoardWindows, AFullBoardReachesAStudentWholeAndIsListed)
+TEST(BoardWindows, AFullBoardReachesAStudentWholeAndStillTakesTheTeachersPost)
 {
     constexpr int kPosts = chat::protocol::kMaxBoardRows;
     QTemporaryDir folder;
@@ -226,6 +233,20 @@ TEST(BoardWindows, AFullBoardReachesAStudentWholeAndIsListed)
     EXPECT_EQ(boardLines(a), boardLines(teacher.board()));
     EXPECT_EQ(boardLines(a).first(), QStringLiteral(" Post%1;\u4F60").arg(kPosts / 2 - 1));
     EXPECT_EQ(boardLines(a).last(), "   -Re:  0");
+
+    // The board is at its bound: the teacher's post is stored all the same,
+    // and the oldest subject with its reply leaves the list.
+    QWidget& t = teacher.board();
+    control<QPushButton>(t, "NewMsg")->click();
+    writeAndPost(t, "Kept", "ni");
+    EXPECT_TRUE(teacher.dialogs.boxes.isEmpty());
+    const QStringList onTeacher = boardLines(t);
+    ASSERT_EQ(onTeacher.size(), kPosts - 1);
+    EXPECT_TRUE(onTeacher.first().startsWith(" Kept")) << onTeacher.first().toStdString();
+    EXPECT_EQ(onTeacher.last(), "   -Re:  1");
+    EXPECT_FALSE(onTeacher.contains(QStringLiteral(" Post0;\u4F60")));
+    control<QPushButton>(a, "Command7")->click(); // "Refresh Message Board"
+    ASSERT_TRUE(waitUntil([&] { return boardLines(a) == onTeacher; }));
 }
 
 TEST(BoardWindows, TheTeachersPostsOutliveTheWindow)

@@ -30,6 +30,7 @@ using chat::server::ChatServer;
 using chat::server::ChatServerOptions;
 using chattest::Client;
 using chattest::waitUntil;
+using classroomtest::ClassView;
 
 namespace {
 
@@ -57,18 +58,6 @@ QList<qsizetype> cutsOf(const QByteArray& message)
 {
     return {1, message.size() / 2, message.size() - 1};
 }
-
-// The window's part: a student who leaves frees his row.
-class ClassView : public chattest::RecordingView {
-public:
-    void resetStudent(int socket) override
-    {
-        if (classroom)
-            classroom->studentLeft(socket);
-        RecordingView::resetStudent(socket);
-    }
-    Classroom* classroom = nullptr;
-};
 
 // The messages a client has received, cut as a client cuts them.
 QList<Message> messagesOf(const QByteArray& bytes)
@@ -409,7 +398,7 @@ TEST_F(ClassroomLoopback, MessagesCutByAPauseOverTheQuietTimeArriveWhole)
     EXPECT_EQ(tecken(rows[2].heading), " Homework: page 12");
 }
 
-TEST_F(ClassroomLoopback, ABoardFloodIsRefusedAndALaterStudentGetsTheNewestPart)
+TEST_F(ClassroomLoopback, ABoardFloodIsPacedAndALaterStudentGetsTheNewestPart)
 {
     joinClass(1);
     qint64 now = 0;
@@ -471,8 +460,16 @@ TEST_F(ClassroomLoopback, ABoardFloodIsRefusedAndALaterStudentGetsTheNewestPart)
     ASSERT_GT(rows.size(), 10u);
     EXPECT_EQ(rows.back().heading, code::wordItem(u"Old 199", false)); // the newest
     EXPECT_LT(rows.size(), 207u);
-    // Nothing more is stored on it.
-    EXPECT_FALSE(m_classroom->board().postSubject(code::wordItem(u"One more"), code::wordItem(u"x")));
+    // The next post is stored, and the oldest subjects move to the archive
+    // until the board is back within its bounds.
+    ASSERT_TRUE(m_classroom->board().postSubject(code::wordItem(u"One more"), code::wordItem(u"x")));
+    const auto subjects = m_classroom->boardStore().subjects();
+    qint64 bytes = 0;
+    for (const Subject& s : subjects)
+        bytes += s.heading.toUtf8().size() + s.message.toUtf8().size();
+    EXPECT_LE(bytes, kMaxBoardBytes);
+    EXPECT_EQ(subjects.back().heading, code::wordItem(u"One more"));
+    EXPECT_EQ(subjects[subjects.size() - 2].heading, code::wordItem(u"Old 199", false));
 }
 
 } // namespace

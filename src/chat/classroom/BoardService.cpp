@@ -8,9 +8,11 @@
 #include "chat/protocol/Limits.h"
 #include "chat/server/StudentTransport.h"
 
-#include <QDateTime>
+#include <QDeadlineTimer>
+#include <QTimer>
 
-#include <limits>
+#include <algorithm>
+#include <set>
 
 namespace chat::classroom {
 
@@ -26,23 +28,41 @@ BoardService::BoardService(BoardStore& store, server::StudentTransport& transpor
     , m_transport(transport)
     , m_roster(roster)
     , m_today([] { return QDate::currentDate(); })
-    , m_clock([] { return QDateTime::currentMSecsSinceEpoch(); })
+    , m_clock([] { return QDeadlineTimer::current().deadline(); })
+    , m_boardInterval(protocol::kBoardRequestIntervalMs)
 {
+}
+
+BoardService::Connection& BoardService::connectionOf(int socket)
+{
+    const quint64 join = m_roster.joinOf(socket);
+    Connection& c = m_connections[socket];
+    if (c.join != join) {
+        c = Connection();
+        c.join = join;
+    }
+    return c;
+}
+
+bool BoardService::hasPendingHeading(int socket) const
+{
+    const auto it = m_connections.find(socket);
+    return it != m_connections.end() && it->second.join == m_roster.joinOf(socket) && it->second.heading;
 }
 
 void BoardService::heading(int socket, const QString& code)
 {
     // A second heading before its message replaces the first.
-    m_pending[socket] = code;
+    connectionOf(socket).heading = code;
 }
 
 void BoardService::message(int socket, const QString& code)
 {
-    const auto it = m_pending.find(socket);
-    if (it == m_pending.end())
+    Connection& c = connectionOf(socket);
+    if (!c.heading)
         return; // no heading of this connection waits: nothing to complete
-    const QString heading = it->second;
-    m_pending.erase(it);
+    const QString heading = *c.heading;
+    c.heading.reset();
     if (!mayPost(socket))
         return;
     QString error;
@@ -75,6 +95,43 @@ void BoardService::reply(int socket, const QString& argument)
 
 void BoardService::fill(int socket)
 {
+    Connection& c = connectionOf(socket);
+    if (c.boardWaiting)
+        return; // one request waits already; it gets the board as it is then
+    const qint64 now = m_clock();
+    if (c.lastBoard && now - *c.lastBoard < m_boardInterval) {
+        c.boardWaiting = true;
+        answerLater(socket, c.join, *c.lastBoard + m_boardInterval - now);
+        return;
+    }
+    sendBoard(socket, c, now);
+}
+
+void BoardService::answerWaiting(int socket, quint64 join)
+{
+    const auto it = m_connections.find(socket);
+    if (it == m_connections.end() || it->second.join != join || !it->second.boardWaiting
+        || m_roster.joinOf(socket) != join)
+        return; // the student left, or another took the place
+    Connection& c = it->second;
+    const qint64 now = m_clock();
+    const qint64 left = *c.lastBoard + m_boardInterval - now;
+    if (left > 0) { // a coarse timer may fire a little early
+        answerLater(socket, join, std::min(left, m_boardInterval));
+        return;
+    }
+    c.boardWaiting = false;
+    sendBoard(socket, c, now);
+}
+
+void BoardService::answerLater(int socket, quint64 join, qint64 ms)
+{
+    QTimer::singleShot(std::chrono::milliseconds(ms), this, [this, socket, join] { answerWaiting(socket, join); });
+}
+
+void BoardService::sendBoard(int socket, Connection& connection, qint64 now)
+{
+    connection.lastBoard = now;
     if (!m_built)
         buildMessages();
     if (m_transport.isConnected(socket))
@@ -85,7 +142,7 @@ void BoardService::fill(int socket)
 
 void BoardService::forget(int socket)
 {
-    m_pending.erase(socket);
+    m_connections.erase(socket);
 }
 
 bool BoardService::postSubject(const QString& heading, const QString& message, QString* error)
@@ -125,15 +182,16 @@ void BoardService::refused(int socket, const QString& why)
 void BoardService::buildMessages()
 {
     // The newest part that fits one message, also of a board stored larger
-    // than today's bounds; replies go with the subjects that were sent.
+    // than today's bounds; only the replies of the subjects sent go with
+    // them, so a reply under no subject reaches nobody.
     const std::vector<Subject> subjects = m_store.subjects();
     std::size_t kept = 0;
     m_subjects = common::subjectsMessage(postsOf(subjects), protocol::kMaxBoardMessageBytes, &kept);
+    std::set<qint64> sent;
+    for (std::size_t i = subjects.size() - kept; i < subjects.size(); ++i)
+        sent.insert(subjects[i].id);
     std::vector<Reply> replies = m_store.replies();
-    if (kept < subjects.size()) {
-        const qint64 firstSent = kept > 0 ? subjects[subjects.size() - kept].id : std::numeric_limits<qint64>::max();
-        std::erase_if(replies, [firstSent](const Reply& r) { return r.subjectId < firstSent; });
-    }
+    std::erase_if(replies, [&sent](const Reply& r) { return !sent.count(r.subjectId); });
     m_replies = common::repliesMessage(postsOf(replies));
     m_built = true;
 }
@@ -141,7 +199,7 @@ void BoardService::buildMessages()
 bool BoardService::mayPost(int socket)
 {
     const qint64 now = m_clock();
-    std::deque<qint64>& times = m_posts[m_roster.nickOf(socket)];
+    std::deque<qint64>& times = connectionOf(socket).posts;
     while (!times.empty() && now - times.front() >= kMinuteMs)
         times.pop_front();
     if (times.size() >= std::size_t(protocol::kMaxBoardPostsPerMinute)) {

@@ -10,6 +10,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <optional>
 
 namespace chat::server {
 class StudentTransport;
@@ -20,9 +21,12 @@ namespace chat::classroom {
 class Roster;
 
 // The server's side of the message board: stores the posts students send,
-// answers their board requests, and stores the teacher's own posts. A
-// student's heading waits, per connection, for the message that completes
-// it, so two students' halves never mix.
+// answers their board requests, and stores the teacher's own posts. What a
+// student may make it do is counted per connection (its join, which a
+// rename keeps): a heading waits for the message that completes it, so two
+// students' halves never mix; posts are paced by the minute; and a whole
+// board goes out at most once an interval, a request in between waiting for
+// the interval's end.
 class BoardService : public QObject, public server::BoardHandler {
     Q_OBJECT
 public:
@@ -31,8 +35,12 @@ public:
 
     // The day stored with a post (the clock by default).
     void setToday(std::function<QDate()> today) { m_today = std::move(today); }
-    // The clock in milliseconds that paces a student's posts.
+    // The clock in milliseconds that paces a student's posts and board
+    // requests (a monotonic one by default).
     void setClock(std::function<qint64()> clock) { m_clock = std::move(clock); }
+    // The shortest time between two whole boards to one connection
+    // (protocol::kBoardRequestIntervalMs by default).
+    void setBoardInterval(qint64 ms) { m_boardInterval = ms; }
 
     // BoardHandler
     void heading(int socket, const QString& code) override;
@@ -40,7 +48,8 @@ public:
     void reply(int socket, const QString& argument) override;
     void fill(int socket) override;
 
-    // The connection of socket k is gone: its unfinished heading goes too.
+    // The connection of socket k is gone: its unfinished heading, its counts
+    // and a request waiting for its board go too.
     void forget(int socket);
 
     // The teacher's "New Subject" and "Reply"; false and error when nothing
@@ -48,7 +57,7 @@ public:
     bool postSubject(const QString& heading, const QString& message, QString* error = nullptr);
     bool postReply(qint64 subjectId, const QString& heading, const QString& message, QString* error = nullptr);
 
-    bool hasPendingHeading(int socket) const { return m_pending.count(socket) > 0; }
+    bool hasPendingHeading(int socket) const;
 
     // The next request reads the board from the store again, so rows
     // another program added are sent too.
@@ -62,11 +71,26 @@ signals:
     void postRefused(const QString& text);
 
 private:
+    // What one connection has asked of the board.
+    struct Connection {
+        quint64 join = 0;
+        std::optional<QString> heading;  // waiting for its message
+        std::deque<qint64> posts;        // when its posts of the last minute came
+        std::optional<qint64> lastBoard; // when it was last sent the board
+        bool boardWaiting = false;
+    };
+
+    // The state of the student now on socket k; a new join starts afresh.
+    Connection& connectionOf(int socket);
     void stored();
     void refused(int socket, const QString& why);
-    // False, and the writer and the teacher told, when the student of this
-    // socket has posted as often as a minute allows.
+    // False, and the writer and the teacher told, when this connection has
+    // posted as often as a minute allows.
     bool mayPost(int socket);
+    void sendBoard(int socket, Connection& connection, qint64 now);
+    // The waiting request of this join on socket k, once its interval ends.
+    void answerLater(int socket, quint64 join, qint64 ms);
+    void answerWaiting(int socket, quint64 join);
     void buildMessages();
 
     BoardStore& m_store;
@@ -74,8 +98,8 @@ private:
     const Roster& m_roster;
     std::function<QDate()> m_today;
     std::function<qint64()> m_clock;
-    std::map<QString, std::deque<qint64>> m_posts; // a student's recent posts, by nickname
-    std::map<int, QString> m_pending;
+    qint64 m_boardInterval;
+    std::map<int, Connection> m_connections; // by socket
     // The two answers to a board request, rebuilt after every post.
     QByteArray m_subjects;
     QByteArray m_replies;

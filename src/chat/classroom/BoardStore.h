@@ -27,10 +27,14 @@ struct Reply {
     QString date;
 };
 
-// "MsgBoard.mdb": subjects and their replies. The board only grows, up to
-// protocol::kMaxBoardRows rows and kMaxBoardBytes of text; rows
-// are read back in the order they were stored. Its own connection; every
-// value is bound.
+// "MsgBoard.mdb": subjects and their replies, read back in the order they
+// were stored. The board holds at most protocol::kMaxBoardRows rows and
+// kMaxBoardBytes of text; a post that would pass either moves the oldest
+// subjects, each with its replies, into the table "archive" of the same file
+// (which older readers pass over), in the transaction that stores the post.
+// The archive keeps at most kMaxBoardArchiveRows and kMaxBoardArchiveBytes,
+// its oldest rows going first. A reply is stored only under a subject that is
+// on the board. Its own connection; every value is bound.
 class BoardStore {
 public:
     // The longest code a full compose box can make (a character code item,
@@ -53,7 +57,11 @@ public:
     std::vector<Reply> replies() const;
 
 private:
-    bool hasRoom(const QString& heading, const QString& message, QString* error) const;
+    // Stores one post (a reply when subjectId is given) in one transaction,
+    // moving the oldest posts to the archive when the board has no room.
+    std::optional<qint64> add(std::optional<qint64> subjectId, const QString& heading, const QString& message,
+                              QDate day, QString* error);
+    bool makeRoom(std::optional<qint64> subjectId, qint64 bytes, QString* error);
 
     explicit BoardStore(std::unique_ptr<platform::Database> db) : m_db(std::move(db)) {}
 
