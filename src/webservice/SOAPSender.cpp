@@ -1,6 +1,6 @@
 #include "webservice/SOAPSender.h"
 
-#include "webservice/OutsideText.h"
+#include "platform/OutsideText.h"
 #include "webservice/ReadGetDataResult.h"
 #include "webservice/ServiceProtocol.h"
 
@@ -328,17 +328,17 @@ bool SOAPSender::Send(QString* error)
         }
         if (post.status != 200) {
             if (post.status == 0)
-                return fail(
-                    QStringLiteral("The web service could not be reached: %1").arg(shownOutsideText(post.errorText)));
+                return fail(QStringLiteral("The web service could not be reached: %1")
+                                .arg(platform::shownOutsideText(post.errorText)));
             QString text = QStringLiteral("The web service answered with HTTP status %1").arg(post.status);
             const QString fault = soapFaultText(QString::fromUtf8(post.body));
             if (!fault.isEmpty())
-                text += QStringLiteral(": ") + shownOutsideText(fault);
+                text += QStringLiteral(": ") + platform::shownOutsideText(fault);
             return fail(text);
         }
         if (post.error != QNetworkReply::NoError)
-            return fail(
-                QStringLiteral("The web service's answer was cut off: %1").arg(shownOutsideText(post.errorText)));
+            return fail(QStringLiteral("The web service's answer was cut off: %1")
+                            .arg(platform::shownOutsideText(post.errorText)));
         m_response = QString::fromUtf8(post.body);
         return true;
     }
