@@ -190,10 +190,13 @@ quint32 WordIndex::wordLengths(std::span<const qint32> parts) const
     const size_t n = std::min<size_t>(parts.size(), kLongestWord);
     for (size_t i = 0; i < n; ++i) {
         const qint32 part = parts[i];
-        if (part == kNoMatch || (part != kSkip && (part < 0 || part > 0xFFFF)))
+        // Parts without a code before the first code add nothing (a word may
+        // begin on such a tile); once a code has come, one ends the key, so
+        // no word reaches across a full stop or a line break.
+        if (part == kSkip && node == 0)
+            continue;
+        if (part < 0 || part > 0xFFFF)
             break;
-        if (part == kSkip)
-            continue; // adds nothing to the key, and no word ends on it
         node = child(node, static_cast<char16_t>(part));
         if (node == kNone)
             break;
@@ -213,7 +216,7 @@ quint32 WordIndex::nodeOf(std::span<const qint32> parts) const
 {
     quint32 node = 0;
     for (const qint32 part : parts) {
-        if (part == kSkip)
+        if (part == kSkip && node == 0)
             continue;
         if (part < 0 || part > 0xFFFF)
             return kNone;

@@ -27,7 +27,7 @@ namespace translator {
 class WordIndex {
 public:
     // Key parts, one per tile: a code unit, or one of these.
-    static constexpr qint32 kSkip = -1;    // an empty code adds nothing to a key
+    static constexpr qint32 kSkip = -1;    // an empty code: adds nothing before a word, ends one inside
     static constexpr qint32 kNoMatch = -2; // a code no word can hold ("0", say)
     static constexpr int kLongestWord = 10;
 
@@ -45,8 +45,10 @@ public:
     static WordIndex fromWords(const std::vector<std::u16string>& words, const SimplifiedForms& simplified = {});
 
     // The lengths L (2..10, at most parts.size()) for which the key of the
-    // first L parts is a word, as bit L of the result. A word never ends on
-    // a part without a code.
+    // first L parts is a word, as bit L of the result. Parts without a code
+    // before the first code add nothing to the key (a word may begin on such
+    // a tile); after it, one ends the key: no word reaches across a full
+    // stop or a line break.
     quint32 wordLengths(std::span<const qint32> parts) const;
     // The longest of them; 0 when no word of two or more parts begins here.
     int longestWord(std::span<const qint32> parts) const;
