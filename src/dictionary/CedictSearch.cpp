@@ -293,7 +293,12 @@ CedictQuery CedictSearch::query(const QString& copied, const CharacterDatabase* 
     // "?"), so a copy this long is past the limit without being converted.
     if (copied.size() > 2 * kLongestText) {
         query.tooLong = true;
-        query.shownText = platform::fromBig5(platform::toBig5(platform::shownOutsideText(copied)));
+        const QString excerpt = platform::shownOutsideText(copied);
+        bool whole = true;
+        QByteArray shown = platform::toBig5(excerpt, &whole);
+        if (!whole && characters)
+            shown = platform::toBig5(traditionalOf(excerpt, *characters));
+        query.shownText = platform::fromBig5(shown);
         return query;
     }
     bool whole = true;
@@ -305,11 +310,11 @@ CedictQuery CedictSearch::query(const QString& copied, const CharacterDatabase* 
     if (whole && !query.tooLong)
         query.texts.push_back(query.searchText);
     QByteArray shown = big5;
-    if (characters && !query.tooLong) {
+    if (characters && (!whole || !query.tooLong)) {
         const QString traditional = traditionalOf(copied, *characters);
         bool traditionalWhole = true;
         const QByteArray form = platform::toBig5(traditional, &traditionalWhole);
-        if (form != big5 && traditionalWhole && form.size() <= kLongestText)
+        if (!query.tooLong && form != big5 && traditionalWhole && form.size() <= kLongestText)
             query.texts.push_back(form);
         // Quoted as copied where that can be found, else as it was looked for.
         if (!whole)

@@ -287,6 +287,17 @@ TEST_F(SimplifiedText, IsSearchedAsCopiedAndInItsTraditionalForm)
     EXPECT_EQ(search("学习").searchText, platform::toBig5("学习")); // "??": the copy as Big5 writes it
 }
 
+TEST_F(SimplifiedText, ACopyTooLongToSearchIsQuotedInItsTraditionalFormWhereBig5LacksIt)
+{
+    for (const int pairs : {3000, 3'000'000}) {
+        SCOPED_TRACE(pairs);
+        const auto outcome = search(QString("学习").repeated(pairs));
+        EXPECT_FALSE(outcome.searched);
+        EXPECT_TRUE(outcome.shownText.startsWith("學習學習")) << outcome.shownText.left(10).toStdString();
+        EXPECT_LE(outcome.shownText.size(), platform::kShownOutsideChars + 1);
+    }
+}
+
 TEST_F(SimplifiedText, TheBytesWrittenForWhatBig5LacksMatchNoTextAndShowAsAQuestionMark)
 {
     // The pair after "A" is no character a copied text can hold; the text
