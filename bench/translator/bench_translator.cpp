@@ -310,6 +310,33 @@ public:
     void setCurrentListTable(const QString&) override {}
 };
 
+// The auto translator opened as the main window opens it, over the full
+// dictionaries, with its poll off; closed and deleted with this.
+struct OpenAutoTranslator {
+    explicit OpenAutoTranslator(platform::Clipboard& clipboard)
+        : context{platform::ProgramFolder(programFolder()),      &dialogs, nullptr,
+                  [] { return std::make_unique<QuietVoice>(); }, nullptr,  &clipboard}
+        , windows(context)
+    {
+        context.windows = &windows;
+        windows.registerWindow<windows::AutoTranslatorWindow, frmkina>();
+        windows.get<MainWindow>();
+        window = &static_cast<frmkina&>(windows.get<windows::AutoTranslatorWindow>());
+        window->setClipboardPoll(false);
+    }
+    ~OpenAutoTranslator()
+    {
+        windows.unloadAll();
+        // The event loop deletes unloaded windows; there is none here.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    testsupport::RecordingDialogs dialogs;
+    platform::AppContext context;
+    platform::WindowRegistry windows;
+    frmkina* window = nullptr;
+};
+
 // The auto translator's work for one copied text of N characters in a window
 // that has read before: the paste (with the clipboard emptied) and the first
 // word looked up, marked and handed to the voice. The poll's own wait (at
@@ -319,20 +346,16 @@ void AutoTranslatorCopyToFirstWord(benchmark::State& state)
 {
     if (!ready(state))
         return;
-    testsupport::RecordingDialogs dialogs;
     auto* backend = new testsupport::FakeClipboardBackend;
     platform::Clipboard clipboard{std::unique_ptr<platform::ClipboardBackend>(backend)};
-    platform::AppContext context{platform::ProgramFolder(programFolder()),      &dialogs, nullptr,
-                                 [] { return std::make_unique<QuietVoice>(); }, nullptr,  &clipboard};
-    platform::WindowRegistry windows(context);
-    context.windows = &windows;
-    windows.registerWindow<windows::AutoTranslatorWindow, frmkina>();
-    windows.get<MainWindow>();
-    auto& window = static_cast<frmkina&>(windows.get<windows::AutoTranslatorWindow>());
-    window.setClipboardPoll(false);
+    OpenAutoTranslator open(clipboard);
+    frmkina& window = *open.window;
     const QString text = data().text.left(state.range(0));
     backend->copy(text);
-    window.CmdBuild_Click(); // the index is built once, outside the measure
+    // The first text comes by the index, outside the measure.
+    window.CmdBuild_Click();
+    window.CmdStartManual_Click();
+    window.translator()->stop();
     const auto* pinyin = testsupport::control<QLineEdit>(window, "Txtpinyin");
     for (auto _ : state) {
         backend->copy(text);
@@ -342,7 +365,6 @@ void AutoTranslatorCopyToFirstWord(benchmark::State& state)
         window.translator()->stop();
     }
     state.counters["tiles"] = double(window.translator()->page().size());
-    windows.unloadAll();
 }
 BENCHMARK(AutoTranslatorCopyToFirstWord)->Arg(500)->Arg(TilePage::kMaxTiles)->Unit(benchmark::kMillisecond);
 
@@ -368,7 +390,6 @@ void AutoTranslatorFirstCopy(benchmark::State& state)
 {
     if (!ready(state))
         return;
-    testsupport::RecordingDialogs dialogs;
     auto* backend = new testsupport::FakeClipboardBackend;
     platform::Clipboard clipboard{std::unique_ptr<platform::ClipboardBackend>(backend)};
     const QString text = data().text.left(state.range(0));
@@ -376,14 +397,8 @@ void AutoTranslatorFirstCopy(benchmark::State& state)
     double after = before;
     int tiles = 0;
     for (auto _ : state) {
-        platform::AppContext context{platform::ProgramFolder(programFolder()),      &dialogs, nullptr,
-                                     [] { return std::make_unique<QuietVoice>(); }, nullptr,  &clipboard};
-        platform::WindowRegistry windows(context);
-        context.windows = &windows;
-        windows.registerWindow<windows::AutoTranslatorWindow, frmkina>();
-        windows.get<MainWindow>();
-        auto& window = static_cast<frmkina&>(windows.get<windows::AutoTranslatorWindow>());
-        window.setClipboardPoll(false);
+        OpenAutoTranslator open(clipboard);
+        frmkina& window = *open.window;
         backend->copy(text);
         window.CmdBuild_Click();
         window.CmdStartManual_Click();
@@ -391,9 +406,6 @@ void AutoTranslatorFirstCopy(benchmark::State& state)
         tiles = window.translator()->page().size();
         after = std::max(after, residentMiB());
         window.translator()->stop();
-        windows.unloadAll();
-        // The event loop deletes unloaded windows; there is none here.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     state.counters["tiles"] = tiles;
     // The most this process held with a window open, above what it held before.
