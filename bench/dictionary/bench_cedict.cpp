@@ -42,7 +42,7 @@ void Search(benchmark::State& state, const QString& word)
     const QString& path = pathOf(state);
     int entries = 0;
     for (auto _ : state) {
-        const auto outcome = CedictSearch::run(path, word);
+        const auto outcome = CedictSearch::run(path, CedictSearch::query(word));
         entries = outcome.entries;
         benchmark::DoNotOptimize(outcome);
     }
@@ -115,7 +115,7 @@ int main(int argc, char** argv)
         return 1;
     }
     if (argc == 3 && std::strcmp(argv[1], "--once") == 0) {
-        const auto outcome = CedictSearch::run(g_path, QString::fromLocal8Bit(argv[2]));
+        const auto outcome = CedictSearch::run(g_path, CedictSearch::query(QString::fromLocal8Bit(argv[2])));
         std::printf("%d\n", outcome.entries);
         return 0;
     }

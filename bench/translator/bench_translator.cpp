@@ -4,7 +4,8 @@
 // per second), one reading step's look-up with its meanings, and
 // a full page of 32,767 characters pasted until the model is ready to paint,
 // and the same page pasted on the "Translator" tab until its first screen is
-// painted; the auto translator from a copied text to its first word spoken.
+// painted; the auto translator from a copied text to its first word spoken,
+// and a newly opened window's first step (the index mapped from its file).
 // The text is the file VELMORA_TRANSLATOR_TEXT names, else the Chinese runs
 // of Debian's manpages-zh; without either the text benchmarks are skipped.
 // The folder is VELMORA_PROGRAM_DIR from the environment, else the build's own.
@@ -20,12 +21,14 @@
 #include "support/RecordingDialogs.h"
 #include "translator/PageTranslator.h"
 #include "translator/WordIndex.h"
+#include "translator/WordIndexFile.h"
 #include "translator/WordLookup.h"
 #include "translator/ui/TilePageView.h"
 #include "translator/ui/TranslatorTab.h"
 #include "translator/ui/frmkina.h"
 #include "windows/MainWindowServices.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -222,6 +225,19 @@ void BuildIndex(benchmark::State& state)
 }
 BENCHMARK(BuildIndex)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// Coming by the index as a window does: its file mapped and checked (built
+// and written when the set-up left none, or one of other databases).
+void MapIndex(benchmark::State& state)
+{
+    if (!ready(state))
+        return;
+    WordIndexFile::Made made = WordIndexFile::Made::Built;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(WordIndexFile::loadOrMake(*data().words, data().characters.get(), &made).wordCount());
+    state.counters["mapped"] = made == WordIndexFile::Made::Mapped ? 1 : 0;
+}
+BENCHMARK(MapIndex)->Unit(benchmark::kMillisecond);
+
 // One step's look-up at successive positions of a pasted page: the longest
 // word with its pinyin and meanings, else the character alone (goal < 0.5 ms).
 void WordFinderStep(benchmark::State& state)
@@ -294,28 +310,52 @@ public:
     void setCurrentListTable(const QString&) override {}
 };
 
-// The auto translator's work for one copied text of N characters: the paste
-// (with the clipboard emptied) and the first word looked up, marked and
-// handed to the voice. The poll's own wait (at most 200 ms) comes on top;
-// the window's first text also builds its word index (BuildIndex).
+// The auto translator opened as the main window opens it, over the full
+// dictionaries, with its poll off; closed and deleted with this.
+struct OpenAutoTranslator {
+    explicit OpenAutoTranslator(platform::Clipboard& clipboard)
+        : context{platform::ProgramFolder(programFolder()),      &dialogs, nullptr,
+                  [] { return std::make_unique<QuietVoice>(); }, nullptr,  &clipboard}
+        , windows(context)
+    {
+        context.windows = &windows;
+        windows.registerWindow<windows::AutoTranslatorWindow, frmkina>();
+        windows.get<MainWindow>();
+        window = &static_cast<frmkina&>(windows.get<windows::AutoTranslatorWindow>());
+        window->setClipboardPoll(false);
+    }
+    ~OpenAutoTranslator()
+    {
+        windows.unloadAll();
+        // The event loop deletes unloaded windows; there is none here.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    testsupport::RecordingDialogs dialogs;
+    platform::AppContext context;
+    platform::WindowRegistry windows;
+    frmkina* window = nullptr;
+};
+
+// The auto translator's work for one copied text of N characters in a window
+// that has read before: the paste (with the clipboard emptied) and the first
+// word looked up, marked and handed to the voice. The poll's own wait (at
+// most 200 ms) comes on top; a new window's first text is
+// AutoTranslatorFirstCopy.
 void AutoTranslatorCopyToFirstWord(benchmark::State& state)
 {
     if (!ready(state))
         return;
-    testsupport::RecordingDialogs dialogs;
     auto* backend = new testsupport::FakeClipboardBackend;
     platform::Clipboard clipboard{std::unique_ptr<platform::ClipboardBackend>(backend)};
-    platform::AppContext context{platform::ProgramFolder(programFolder()),      &dialogs, nullptr,
-                                 [] { return std::make_unique<QuietVoice>(); }, nullptr,  &clipboard};
-    platform::WindowRegistry windows(context);
-    context.windows = &windows;
-    windows.registerWindow<windows::AutoTranslatorWindow, frmkina>();
-    windows.get<MainWindow>();
-    auto& window = static_cast<frmkina&>(windows.get<windows::AutoTranslatorWindow>());
-    window.setClipboardPoll(false);
+    OpenAutoTranslator open(clipboard);
+    frmkina& window = *open.window;
     const QString text = data().text.left(state.range(0));
     backend->copy(text);
-    window.CmdBuild_Click(); // the index is built once, outside the measure
+    // The first text comes by the index, outside the measure.
+    window.CmdBuild_Click();
+    window.CmdStartManual_Click();
+    window.translator()->stop();
     const auto* pinyin = testsupport::control<QLineEdit>(window, "Txtpinyin");
     for (auto _ : state) {
         backend->copy(text);
@@ -325,8 +365,74 @@ void AutoTranslatorCopyToFirstWord(benchmark::State& state)
         window.translator()->stop();
     }
     state.counters["tiles"] = double(window.translator()->page().size());
-    windows.unloadAll();
 }
 BENCHMARK(AutoTranslatorCopyToFirstWord)->Arg(500)->Arg(TilePage::kMaxTiles)->Unit(benchmark::kMillisecond);
+
+// Resident memory of this process (VmRSS), in MiB; 0 where it cannot be read.
+double residentMiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
+
+// The first reading step as a user meets it, in a window opened anew each
+// time: the auto translator opened, a copied text of N characters pasted by
+// its poll's work, and the first word looked up, marked and handed to the
+// voice; nothing is made beforehand, so each iteration comes by the word
+// index as a newly opened window does. The poll's own wait (at most 200 ms)
+// comes on top.
+void AutoTranslatorFirstCopy(benchmark::State& state)
+{
+    if (!ready(state))
+        return;
+    auto* backend = new testsupport::FakeClipboardBackend;
+    platform::Clipboard clipboard{std::unique_ptr<platform::ClipboardBackend>(backend)};
+    const QString text = data().text.left(state.range(0));
+    const double before = residentMiB();
+    double after = before;
+    int tiles = 0;
+    for (auto _ : state) {
+        OpenAutoTranslator open(clipboard);
+        frmkina& window = *open.window;
+        backend->copy(text);
+        window.CmdBuild_Click();
+        window.CmdStartManual_Click();
+        benchmark::DoNotOptimize(testsupport::control<QLineEdit>(window, "Txtpinyin")->text());
+        tiles = window.translator()->page().size();
+        after = std::max(after, residentMiB());
+        window.translator()->stop();
+    }
+    state.counters["tiles"] = tiles;
+    // The most this process held with a window open, above what it held before.
+    state.counters["rss_MiB_added"] = after - before;
+}
+BENCHMARK(AutoTranslatorFirstCopy)->Arg(500)->Arg(TilePage::kMaxTiles)->Unit(benchmark::kMillisecond);
+
+// The same on the "Translator" tab: the tab made and given the dictionaries,
+// a page pasted, and "Start manual".
+void TranslatorTabFirstStep(benchmark::State& state)
+{
+    if (!ready(state))
+        return;
+    QuietVoice voice;
+    auto* backend = new testsupport::FakeClipboardBackend;
+    platform::Clipboard watcher{std::unique_ptr<platform::ClipboardBackend>(backend)};
+    backend->copy(data().text.left(state.range(0)));
+    for (auto _ : state) {
+        TranslatorTab tab(&watcher);
+        tab.resize(715, 520);
+        tab.attach(voice, data().words.get(), data().characters.get(), nullptr);
+        testsupport::control<QPushButton>(tab, "CmdBuild")->click();
+        testsupport::control<QPushButton>(tab, "CmdStartManual")->click();
+        benchmark::DoNotOptimize(tab.translator()->pinyinLine());
+        tab.translator()->stop();
+    }
+}
+BENCHMARK(TranslatorTabFirstStep)->Arg(500)->Unit(benchmark::kMillisecond);
 
 } // namespace

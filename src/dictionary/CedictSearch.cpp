@@ -3,6 +3,7 @@
 #include "dictionary/CharacterCode.h"
 #include "dictionary/CharacterDatabase.h"
 #include "platform/Big5.h"
+#include "platform/OutsideText.h"
 
 #include <QByteArrayView>
 #include <QFile>
@@ -21,18 +22,19 @@ bool isBreak(char c)
 }
 
 // One pass over the file, fed a piece at a time; each piece ends at a line's
-// end (or the file's). The search text is looked for in the whole piece at
-// once, not line by line, so lines without it cost no more than the search
+// end (or the file's). The search texts are looked for in the whole piece at
+// once, not line by line, so lines without them cost no more than the search
 // itself; lines are counted only when a progress view wants their numbers.
 // The lines taken are copied out, so a piece's memory can be used again.
 class Scan {
 public:
-    Scan(QByteArrayView needle, const CedictSearch::Progress& progress)
-        : m_needle(needle)
-        , m_progress(progress)
-        // No line holds a line break, and an empty text would match nothing.
-        , m_searchable(!needle.isEmpty() && !needle.contains('\r') && !needle.contains('\n'))
+    Scan(const std::vector<QByteArray>& texts, const CedictSearch::Progress& progress) : m_progress(progress)
     {
+        // No line holds a line break, and an empty text would match nothing.
+        for (const QByteArray& text : texts)
+            if (!text.isEmpty() && !text.contains('\r') && !text.contains('\n'))
+                m_needles.push_back(text);
+        m_next.resize(m_needles.size());
     }
 
     void feed(QByteArrayView piece)
@@ -40,8 +42,9 @@ public:
         m_data = piece.data();
         m_size = piece.size();
         m_pos = 0;
+        std::fill(m_next.begin(), m_next.end(), kUnknown);
         while (m_pos < m_size) {
-            const qsizetype hit = (m_searchable && !full()) ? find() : -1;
+            const qsizetype hit = full() ? -1 : nextHit();
             if (hit < 0) {
                 passLines(m_size);
                 break;
@@ -50,8 +53,8 @@ public:
             while (start > m_pos && !isBreak(m_data[start - 1]))
                 --start;
             passLines(start);
-            const qsizetype end = lineEnd(hit + m_needle.size());
-            take(start, hit, end);
+            const qsizetype end = lineEnd(hit);
+            take(start, end);
             m_pos = pastBreak(end);
             lineDone();
         }
@@ -60,12 +63,29 @@ public:
     QByteArray result() const { return assemble(-1); }
 
 private:
+    static constexpr qsizetype kUnknown = -2;
+
     bool full() const { return m_taken >= CedictSearch::kResultLimit; }
 
-    qsizetype find() const
+    // The first occurrence of `needle` in [from, to); -1 when none.
+    qsizetype find(QByteArrayView needle, qsizetype from, qsizetype to) const
     {
-        const void* found = memmem(m_data + m_pos, size_t(m_size - m_pos), m_needle.data(), size_t(m_needle.size()));
+        const void* found = memmem(m_data + from, size_t(to - from), needle.data(), size_t(needle.size()));
         return found ? static_cast<const char*>(found) - m_data : -1;
+    }
+
+    // The first occurrence of any search text from the reading position on;
+    // each text's next occurrence is kept until the reading passes it.
+    qsizetype nextHit()
+    {
+        qsizetype first = -1;
+        for (size_t i = 0; i < m_needles.size(); ++i) {
+            if (m_next[i] == kUnknown || (m_next[i] >= 0 && m_next[i] < m_pos))
+                m_next[i] = find(m_needles[i], m_pos, m_size);
+            if (m_next[i] >= 0 && (first < 0 || m_next[i] < first))
+                first = m_next[i];
+        }
+        return first;
     }
 
     qsizetype lineEnd(qsizetype from) const
@@ -102,17 +122,27 @@ private:
     {
         ++m_line;
         if (m_progress && m_line % CedictSearch::kProgressEvery == 0)
-            m_progress(platform::fromBig5(assemble(CedictSearch::kProgressLimit)));
+            m_progress(CedictSearch::shownLines(assemble(CedictSearch::kProgressLimit)));
     }
 
-    // The line from `start` to `end` holds the text first at `hit`.
-    void take(qsizetype start, qsizetype hit, qsizetype end)
+    // The line from `start` to `end` holds a search text. Each text counts
+    // at its first occurrence only: at the start with a blank after it (a
+    // headword), else where a character of the line starts.
+    void take(qsizetype start, qsizetype end)
     {
-        if (full())
-            return;
-        const qsizetype m = m_needle.size();
-        const bool headword = hit == start && start + m < end && m_data[start + m] == ' ';
-        if (!headword && !startsCharacter(start, hit))
+        bool headword = false;
+        bool other = false;
+        for (const QByteArray& needle : m_needles) {
+            const qsizetype at = find(needle, start, end);
+            if (at < 0)
+                continue;
+            const qsizetype m = needle.size();
+            if (at == start && start + m < end && m_data[start + m] == ' ')
+                headword = true;
+            else if (startsCharacter(start, at))
+                other = true;
+        }
+        if (!headword && !other)
             return;
         (headword ? m_headwords : m_others).emplace_back(m_data + start, end - start);
         m_taken += end - start + 2;
@@ -149,9 +179,9 @@ private:
         return text;
     }
 
-    QByteArrayView m_needle;
+    std::vector<QByteArray> m_needles;
+    std::vector<qsizetype> m_next; // per search text: its next occurrence in the piece
     const CedictSearch::Progress& m_progress;
-    bool m_searchable;
     const char* m_data = nullptr;
     qsizetype m_size = 0;
     qsizetype m_pos = 0;
@@ -219,7 +249,7 @@ QByteArray lowerCasedIfAscii(QByteArray text)
 
 QByteArray CedictSearch::findLines(const QByteArray& file, const QByteArray& searchText, const Progress& progress)
 {
-    Scan scan(searchText, progress);
+    Scan scan({searchText}, progress);
     scan.feed(file);
     return scan.result();
 }
@@ -256,20 +286,66 @@ QString CedictSearch::traditionalOf(const QString& text, const CharacterDatabase
     return out;
 }
 
+CedictQuery CedictSearch::query(const QString& copied, const CharacterDatabase* characters)
+{
+    CedictQuery query;
+    // A Big5 byte stands for at most two code units (a surrogate pair is one
+    // "?"), so a copy this long is past the limit without being converted.
+    if (copied.size() > 2 * kLongestText) {
+        query.tooLong = true;
+        const QString excerpt = platform::shownOutsideText(copied);
+        bool whole = true;
+        QByteArray shown = platform::toBig5(excerpt, &whole);
+        if (!whole && characters)
+            shown = platform::toBig5(traditionalOf(excerpt, *characters));
+        query.shownText = platform::fromBig5(shown);
+        return query;
+    }
+    bool whole = true;
+    const QByteArray big5 = platform::toBig5(copied, &whole);
+    query.searchText = lowerCasedIfAscii(big5);
+    query.tooLong = big5.size() > kLongestText;
+    // A character Big5 lacks stands as "?" in the texts, but it is in no line
+    // of the file: such a text matches nothing, never a "?".
+    if (whole && !query.tooLong)
+        query.texts.push_back(query.searchText);
+    QByteArray shown = big5;
+    if (characters && (!whole || !query.tooLong)) {
+        const QString traditional = traditionalOf(copied, *characters);
+        bool traditionalWhole = true;
+        const QByteArray form = platform::toBig5(traditional, &traditionalWhole);
+        if (!query.tooLong && form != big5 && traditionalWhole && form.size() <= kLongestText)
+            query.texts.push_back(form);
+        // Quoted as copied where that can be found, else as it was looked for.
+        if (!whole)
+            shown = form;
+    }
+    query.shownText = platform::shownOutsideText(platform::fromBig5(shown));
+    return query;
+}
+
+QString CedictSearch::shownLines(const QByteArray& big5)
+{
+    QByteArray bytes = big5;
+    return platform::fromBig5(bytes.replace("\xFF\xFF", "?"));
+}
+
 namespace {
 
-// Everything but reading the file: the search text, the scan, the texts shown.
-CedictOutcome searchWith(const QString& copied, const std::function<bool(Scan&)>& read,
+// Everything but reading the file: the scan and the texts shown.
+CedictOutcome searchWith(const CedictQuery& query, const std::function<bool(Scan&)>& read,
                          const CedictSearch::Progress& progress)
 {
     CedictOutcome outcome;
-    bool whole = true;
-    const QByteArray big5 = platform::toBig5(copied, &whole);
-    outcome.shownText = platform::fromBig5(big5);
-    outcome.searchText = lowerCasedIfAscii(big5);
-    // A character Big5 lacks stands as "?" in the texts, but it is in no line
-    // of the file: such a text matches nothing, never a "?".
-    Scan scan(whole ? QByteArrayView(outcome.searchText) : QByteArrayView(), progress);
+    outcome.searchText = query.searchText;
+    outcome.shownText = query.shownText;
+    if (query.tooLong) {
+        outcome.searched = false;
+        outcome.box = CedictSearch::tooLongText(query.shownText);
+        outcome.title = CedictSearch::tooLongTitle();
+        return outcome;
+    }
+    Scan scan(query.texts, progress);
     outcome.fileRead = read(scan);
     outcome.result = scan.result();
     if (outcome.result.isEmpty()) {
@@ -278,7 +354,7 @@ CedictOutcome searchWith(const QString& copied, const std::function<bool(Scan&)>
         // A line cut off by the limit has lost its line feed and is no entry.
         const QByteArray shown = outcome.result.left(CedictSearch::kShownLimit);
         outcome.entries = int(shown.count('\n'));
-        outcome.box = platform::fromBig5(shown) + CedictSearch::completedMarker();
+        outcome.box = CedictSearch::shownLines(shown) + CedictSearch::completedMarker();
     }
     outcome.title = CedictSearch::completedTitle(outcome.entries, outcome.shownText);
     return outcome;
@@ -286,10 +362,10 @@ CedictOutcome searchWith(const QString& copied, const std::function<bool(Scan&)>
 
 } // namespace
 
-CedictOutcome CedictSearch::runOnBytes(const QByteArray& file, const QString& copied, const Progress& progress)
+CedictOutcome CedictSearch::runOnBytes(const QByteArray& file, const CedictQuery& query, const Progress& progress)
 {
     CedictOutcome outcome = searchWith(
-        copied,
+        query,
         [&file](Scan& scan) {
             scan.feed(file);
             return true;
@@ -299,10 +375,10 @@ CedictOutcome CedictSearch::runOnBytes(const QByteArray& file, const QString& co
     return outcome;
 }
 
-CedictOutcome CedictSearch::run(const QString& path, const QString& copied, const Progress& progress)
+CedictOutcome CedictSearch::run(const QString& path, const CedictQuery& query, const Progress& progress)
 {
     return searchWith(
-        copied, [&path](Scan& scan) { return scanFile(path, scan); }, progress);
+        query, [&path](Scan& scan) { return scanFile(path, scan); }, progress);
 }
 
 QString CedictSearch::searchingTitle(const QString& shown)
@@ -328,6 +404,17 @@ QString CedictSearch::noMatchText(const QString& shown)
 QString CedictSearch::completedMarker()
 {
     return QStringLiteral("****** Search completed ******");
+}
+
+QString CedictSearch::tooLongTitle()
+{
+    return QStringLiteral(" NOT SEARCHED: the copied text is longer than any CEDICT entry");
+}
+
+QString CedictSearch::tooLongText(const QString& shown)
+{
+    return QStringLiteral("------ Not searched: the copied text is longer than any entry in CEDICT  { ") + shown
+           + QStringLiteral(" }");
 }
 
 } // namespace dictionary

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <functional>
+#include <vector>
 
 // The "Auto Lookup" search: every line of the CEDICT file ("cedict.b5", Big5)
 // that holds a copied text. It works on Big5 bytes: headword lines first,
@@ -10,19 +11,33 @@
 // that starts on the second byte of a two-byte character does not count.
 // Lines end at CR, CR LF or a lone LF. No index: each search reads the file,
 // a piece at a time.
+//
+// A copy is searched as it was copied and, where that differs, in its
+// traditional form too: the file's headwords are traditional and Big5 lacks
+// most simplified characters, but a character that is both a traditional
+// form and another's simplified one (后, 干, 台) is right as it stands.
 namespace dictionary {
 
 class CharacterDatabase;
 
+// What one copied text is searched as.
+struct CedictQuery {
+    QByteArray searchText;         // the copy in Big5, lower-cased when pure ASCII
+    std::vector<QByteArray> texts; // the Big5 texts a line is looked for (none can match: empty)
+    QString shownText;             // the copy as the messages quote it: an excerpt
+    bool tooLong = false;          // longer than any line of the file: not searched
+};
+
 struct CedictOutcome {
-    QByteArray searchText; // what was searched: Big5, lower-cased when pure ASCII
-    QString shownText;     // the copied text as Big5 writes it ("?" for what it cannot;
-                           // such a text matches no line)
+    QByteArray searchText; // the copy in Big5, lower-cased when pure ASCII
+    QString shownText;     // the copy as Big5 writes it ("?" for what it cannot), or its
+                           // traditional form where only that can be found; an excerpt
     QByteArray result;     // the result text: whole lines, each with CR LF
     QString box;           // the result box's text after the search
     QString title;         // the window title after the search
     int entries = 0;       // the entries the box shows
     bool fileRead = false; // false: the file was missing or unreadable
+    bool searched = true;  // false: the copy was too long to be in any line
 };
 
 class CedictSearch {
@@ -37,15 +52,22 @@ public:
     static constexpr qint64 kProgressEvery = 2000;
     // The file is read this many bytes at a time (more for a longer line).
     static constexpr qsizetype kReadPiece = 256 * 1024;
+    // No line of CC-CEDICT comes near this many bytes, so a longer copy
+    // cannot be found and is not searched.
+    static constexpr qsizetype kLongestText = 4096;
 
     // Called while the search runs with the progress view's text.
     using Progress = std::function<void(const QString& view)>;
 
-    // The whole search of one copied text in the file at `path`.
-    static CedictOutcome run(const QString& path, const QString& copied, const Progress& progress = {});
+    // What a copy is searched as; with the character database, its
+    // traditional form too.
+    static CedictQuery query(const QString& copied, const CharacterDatabase* characters = nullptr);
+
+    // The whole search of one copy in the file at `path`.
+    static CedictOutcome run(const QString& path, const CedictQuery& query, const Progress& progress = {});
 
     // The same over the file's bytes (fileRead stays false).
-    static CedictOutcome runOnBytes(const QByteArray& file, const QString& copied, const Progress& progress = {});
+    static CedictOutcome runOnBytes(const QByteArray& file, const CedictQuery& query, const Progress& progress = {});
 
     // The result text for Big5 search bytes over the file's bytes.
     static QByteArray findLines(const QByteArray& file, const QByteArray& searchText, const Progress& progress = {});
@@ -55,15 +77,20 @@ public:
     static QByteArray searchTextOf(const QString& copied);
 
     // The text with each character that has a traditional form of its own in
-    // the character database turned into it: the file's headwords are
-    // traditional, and Big5 lacks many simplified characters.
+    // the character database turned into it.
     static QString traditionalOf(const QString& text, const CharacterDatabase& characters);
+
+    // Lines of the file as they are shown: the two bytes FF FF, which the
+    // file holds for a character Big5 lacks, show as "?".
+    static QString shownLines(const QByteArray& big5);
 
     // The texts the search shows.
     static QString searchingTitle(const QString& shown);
     static QString completedTitle(int entries, const QString& shown);
     static QString noMatchText(const QString& shown);
     static QString completedMarker();
+    static QString tooLongTitle();
+    static QString tooLongText(const QString& shown);
 };
 
 } // namespace dictionary

@@ -130,6 +130,15 @@ QSqlQuery Database::run(const QString& sql, const QVariantList& values, QString*
     return query;
 }
 
+std::optional<Database::ChangeMark> Database::changeMark() const
+{
+    QSqlQuery others = run(QStringLiteral("PRAGMA data_version"));
+    QSqlQuery own = run(QStringLiteral("SELECT total_changes()"));
+    if (!others.next() || !own.next())
+        return std::nullopt;
+    return ChangeMark{others.value(0).toLongLong(), own.value(0).toLongLong()};
+}
+
 bool Database::hasTable(const QString& table) const
 {
     QSqlQuery query =

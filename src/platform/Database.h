@@ -7,6 +7,7 @@
 #include <QVariant>
 #include <QVariantList>
 #include <memory>
+#include <optional>
 
 // One SQLite file under the name the program gives it (a ".mdb" name is still
 // SQLite here). Values are always bound; nothing builds SQL from data.
@@ -40,6 +41,17 @@ public:
     // Prepares, binds the values in order and runs one statement. On failure
     // the returned query is inactive and `error` (when given) says why.
     QSqlQuery run(const QString& sql, const QVariantList& values = {}, QString* error = nullptr) const;
+
+    // Tells whether the rows may have changed since an earlier mark taken
+    // through this object: commits of any other connection, in this program
+    // or another, and rows changed through this one. Nothing when it cannot
+    // be read.
+    struct ChangeMark {
+        qint64 others = 0; // PRAGMA data_version
+        qint64 own = 0;    // total_changes()
+        bool operator==(const ChangeMark&) const = default;
+    };
+    std::optional<ChangeMark> changeMark() const;
 
     // True when a table of this name exists.
     bool hasTable(const QString& table) const;

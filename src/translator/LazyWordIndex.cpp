@@ -1,11 +1,23 @@
 #include "translator/LazyWordIndex.h"
 
+#include "translator/WordIndexFile.h"
+
 namespace translator {
 
 const WordIndex* LazyWordIndex::get()
 {
-    if (!m_index)
-        m_index = m_words ? WordIndex::build(*m_words, m_characters) : WordIndex();
+    if (!m_words) {
+        if (!m_index)
+            m_index.emplace();
+        return &*m_index;
+    }
+    // Taken before the index is read, so a change made meanwhile is seen at
+    // the next step.
+    const std::optional<platform::Database::ChangeMark> mark = m_words->changeMark();
+    if (!m_index || mark != m_mark) {
+        m_mark = mark;
+        m_index = WordIndexFile::loadOrMake(*m_words, m_characters);
+    }
     return &*m_index;
 }
 

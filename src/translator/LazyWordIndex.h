@@ -1,16 +1,15 @@
 #pragma once
 
+#include "platform/Database.h"
 #include "translator/WordIndex.h"
 
 #include <optional>
 
-namespace platform {
-class Database;
-}
-
-// The word dictionary's index, made the first time a reading step asks for
-// it rather than when a window opens: reading every word takes far longer
-// than the rest of the main window's load together.
+// The word dictionary's index, come by the first time a reading step asks
+// for it rather than when a window opens (the index file mapped, or the
+// words read when that file is stale), and come by again once the
+// dictionary has changed: words a download added are found without a
+// restart.
 namespace translator {
 
 class LazyWordIndex {
@@ -23,7 +22,8 @@ public:
     {
     }
 
-    // Made on the first call, then kept.
+    // The index as the dictionary now stands. The one returned before stays
+    // valid until the next call.
     const WordIndex* get();
     bool isMade() const { return m_index.has_value(); }
 
@@ -31,6 +31,7 @@ private:
     const platform::Database* m_words;
     const platform::Database* m_characters;
     std::optional<WordIndex> m_index;
+    std::optional<platform::Database::ChangeMark> m_mark; // the dictionary's, when the index was come by
 };
 
 } // namespace translator

@@ -27,7 +27,6 @@ PageTranslator::PageTranslator(TranslatorVariant variant, platform::SpeechEngine
     , m_voice(voice)
     , m_data(data)
     , m_lookup(data.index, data.words, data.characters)
-    , m_lookupReady(data.index || !data.lazyIndex)
     , m_wait(voice)
     , m_listTable(dictionary::defaultListTable())
 {
@@ -110,10 +109,11 @@ PasteResult PageTranslator::pasteClipboard(const platform::ClipboardRichText& te
 
 const WordLookup& PageTranslator::lookup()
 {
-    if (!m_lookupReady) {
-        m_lookupReady = true;
+    // Asked at every step and click: the index follows the dictionary as it
+    // changes. Only this translator asks its lazy index, so the one the
+    // look-ups hold stays valid until the next ask.
+    if (!m_data.index && m_data.lazyIndex)
         m_lookup = WordLookup(m_data.lazyIndex->get(), m_data.words, m_data.characters);
-    }
     return m_lookup;
 }
 

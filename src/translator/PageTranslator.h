@@ -39,7 +39,8 @@ struct TranslatorData {
     const platform::Database* words = nullptr;
     const platform::Database* characters = nullptr;
     const platform::Database* lists = nullptr;
-    // Where no index is given: the one made the first time a step looks up.
+    // Where no index is given: the one come by the first time a step looks
+    // up, and again whenever the dictionary has changed.
     LazyWordIndex* lazyIndex = nullptr;
 };
 
@@ -127,7 +128,7 @@ signals:
 private:
     enum class Flow { None, Step, Walk };
 
-    // The look-ups with the word index, made the first time a step needs it.
+    // The look-ups with the word index as the dictionary now stands.
     const WordLookup& lookup();
     bool begin(Flow flow);
     void finish();
@@ -162,7 +163,6 @@ private:
     platform::SpeechEngine& m_voice;
     TranslatorData m_data;
     WordLookup m_lookup;
-    bool m_lookupReady = false;
     SpeechWait m_wait;
     TilePage m_page;
 

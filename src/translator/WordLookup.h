@@ -13,9 +13,10 @@ class Database;
 // that begins there, else the character alone, with the pinyin and the
 // translation line to show. Keys are made from the tiles' codes: in the
 // simplified set a tile's simplified code (its traditional one when that is
-// empty), else its traditional code; an empty code adds nothing to a key,
-// and a word never ends on it. The dictionary is asked for the stored
-// (traditional) words the index gives for a key.
+// empty), else its traditional code. Empty codes before a word add nothing
+// to its key, so a word may begin on such a tile; inside, one ends the key,
+// so no word reaches across a full stop or a line break. The dictionary is
+// asked for the stored (traditional) words the index gives for a key.
 namespace translator {
 
 class WordIndex;

@@ -1,6 +1,6 @@
 #include "webservice/ReadGetDataResult.h"
 
-#include "webservice/OutsideText.h"
+#include "platform/OutsideText.h"
 #include "webservice/ServiceProtocol.h"
 
 #include <QXmlStreamReader>
@@ -46,14 +46,14 @@ std::optional<QString> ReadGetDataResult(const QString& answer, QString* error)
     const Scan s = scan(answer);
     if (!s.wellFormed) {
         if (error)
-            *error = QStringLiteral("Failed to load the response text: \r\n") + shownOutsideText(answer);
+            *error = QStringLiteral("Failed to load the response text: \r\n") + platform::shownOutsideText(answer);
         return std::nullopt;
     }
     if (!s.found) {
         if (error) {
-            *error = s.fault.isEmpty()
-                         ? QStringLiteral("The web service's answer holds no result.")
-                         : QStringLiteral("The web service refused the request: ") + shownOutsideText(s.fault);
+            *error = s.fault.isEmpty() ? QStringLiteral("The web service's answer holds no result.")
+                                       : QStringLiteral("The web service refused the request: ")
+                                             + platform::shownOutsideText(s.fault);
         }
         return std::nullopt;
     }

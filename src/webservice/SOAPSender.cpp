@@ -1,6 +1,6 @@
 #include "webservice/SOAPSender.h"
 
-#include "webservice/OutsideText.h"
+#include "platform/OutsideText.h"
 #include "webservice/ReadGetDataResult.h"
 #include "webservice/ServiceProtocol.h"
 
@@ -174,10 +174,10 @@ bool connected(const PostResult& post)
 QString unanswered(const PostResult& post)
 {
     if (!connected(post))
-        return QStringLiteral("The web service could not be reached: %1").arg(shownOutsideText(post.errorText));
+        return QStringLiteral("The web service could not be reached: %1").arg(platform::shownOutsideText(post.errorText));
     if (post.error == QNetworkReply::RemoteHostClosedError || post.error == QNetworkReply::ContentReSendError)
         return QStringLiteral("The web service closed the connection without answering.");
-    return QStringLiteral("The web service's answer could not be read: %1").arg(shownOutsideText(post.errorText));
+    return QStringLiteral("The web service's answer could not be read: %1").arg(platform::shownOutsideText(post.errorText));
 }
 
 // Lets the program repaint, but not take input, while it waits.
@@ -374,11 +374,11 @@ bool SOAPSender::Send(QString* error)
             QString text = QStringLiteral("The web service answered with HTTP status %1").arg(post.status);
             const QString fault = soapFaultText(QString::fromUtf8(post.body));
             if (!fault.isEmpty())
-                text += QStringLiteral(": ") + shownOutsideText(fault);
+                text += QStringLiteral(": ") + platform::shownOutsideText(fault);
             return fail(text);
         }
         if (post.error != QNetworkReply::NoError)
-            return lost(cutOff + shownOutsideText(post.errorText));
+            return lost(cutOff + platform::shownOutsideText(post.errorText));
         m_response = QString::fromUtf8(post.body);
         return true;
     }

@@ -1,6 +1,6 @@
 #include "webservice/ServiceProtocol.h"
 
-#include "webservice/OutsideText.h"
+#include "platform/OutsideText.h"
 
 namespace webservice::protocol {
 
@@ -20,7 +20,7 @@ std::optional<QUrl> serviceUrl(const QString& host, QString* error)
                              || c == QLatin1Char(']');
         if (!allowed)
             return fail(QStringLiteral("The web service host \"%1\" is not a host name or address.")
-                            .arg(shownOutsideText(authority)));
+                            .arg(platform::shownOutsideText(authority)));
     }
     QUrl url;
     url.setScheme(QStringLiteral("http"));
@@ -28,7 +28,7 @@ std::optional<QUrl> serviceUrl(const QString& host, QString* error)
     url.setPath(QString::fromLatin1(kServicePath));
     if (!url.isValid() || url.host().isEmpty() || !url.userInfo().isEmpty())
         return fail(QStringLiteral("The web service host \"%1\" is not a host name or address.")
-                        .arg(shownOutsideText(authority)));
+                        .arg(platform::shownOutsideText(authority)));
     return url;
 }
 

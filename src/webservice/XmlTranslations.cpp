@@ -1,6 +1,6 @@
 #include "webservice/XmlTranslations.h"
 
-#include "webservice/OutsideText.h"
+#include "platform/OutsideText.h"
 #include "webservice/RowsetWriter.h"
 #include "webservice/ServiceProtocol.h"
 
@@ -96,7 +96,7 @@ std::optional<Recordset> XML2Vnt(const QString& rowset, QString* error)
 {
     auto fail = [error](const QString& text) -> std::optional<Recordset> {
         if (error)
-            *error = QStringLiteral("An error occurred in XML2Vnt: \r\n") + shownOutsideText(text);
+            *error = QStringLiteral("An error occurred in XML2Vnt: \r\n") + platform::shownOutsideText(text);
         return std::nullopt;
     };
     if (rowset.trimmed().isEmpty())

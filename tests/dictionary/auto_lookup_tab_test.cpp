@@ -2,6 +2,10 @@
 // test's own: the poll, what the box and the title show, the progress view,
 // and the clipboard emptied after each search.
 #include "dictionary/CedictSearch.h"
+#include "dictionary/CharacterCode.h"
+#include "dictionary/DatabaseHelpers.h"
+#include "dictionary/DictionaryFiles.h"
+#include "dictionary/Schemas.h"
 #include "dictionary/ui/AutoLookupTab.h"
 #include "platform/Big5.h"
 #include "platform/Clipboard.h"
@@ -9,15 +13,32 @@
 #include "support/Controls.h"
 #include "support/FakeClipboardBackend.h"
 
+#include <QEvent>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <gtest/gtest.h>
+#include <tuple>
 
 using namespace dictionary;
 
 namespace {
+
+// Keeps every title the window is given.
+class TitleRecorder : public QObject {
+public:
+    TitleRecorder(QStringList& titles, QObject* parent) : QObject(parent), m_titles(titles) {}
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::WindowTitleChange)
+            m_titles << static_cast<QWidget*>(watched)->windowTitle();
+        return false;
+    }
+
+private:
+    QStringList& m_titles;
+};
 
 class AutoLookupTabTest : public ::testing::Test {
 protected:
@@ -116,4 +137,54 @@ TEST_F(AutoLookupTabTest, TheProgressViewIsShownEveryTwoThousandLines)
     EXPECT_FALSE(views[0].contains("Search completed"));
     EXPECT_LE(views[1].size(), CedictSearch::kProgressLimit);
     EXPECT_TRUE(views[2].endsWith("****** Search completed ******"));
+}
+
+TEST_F(AutoLookupTabTest, ACopyOfMillionsOfCharactersIsQuotedInPartAndNotSearched)
+{
+    writeDictionary(platform::toBig5(QStringLiteral("水 [shui3] /water/\r\n")));
+    // The window system is given the title and the box's text, nothing else
+    // of the copy: both stay short however long it is.
+    QStringList titles;
+    m_tab.installEventFilter(new TitleRecorder(titles, &m_tab));
+    m_tab.setPollOn(true);
+    const QString copied = QStringLiteral("水是生命之源。Water 123\n").repeated(300'000); // 6.3 million characters
+    ASSERT_TRUE(copyAndWait(copied));
+    ASSERT_FALSE(titles.isEmpty());
+    for (const QString& title : titles)
+        EXPECT_LT(title.size(), 400);
+    EXPECT_EQ(m_tab.windowTitle(), CedictSearch::tooLongTitle());
+    EXPECT_LT(box().size(), 400);
+    EXPECT_TRUE(
+        box().startsWith("------ Not searched: the copied text is longer than any entry in CEDICT  { 水是生命之源"));
+    EXPECT_EQ(m_backend->clears, 1);
+
+    // The next copy is searched as usual.
+    ASSERT_TRUE(copyAndWait("水"));
+    EXPECT_EQ(m_tab.windowTitle(), "  SEARCH COMPLETED:  One matching entry for  { 水 }");
+}
+
+TEST_F(AutoLookupTabTest, ACopyIsSearchedAsCopiedAndInTheTraditionalFormTheCharacterDatabaseGives)
+{
+    const auto characters =
+        dictionarytest::create(m_dir, dictionary::characterDatabaseFile(), dictionary::characterDatabaseSchema());
+    ASSERT_TRUE(characters);
+    int id = 0;
+    // 后 is a traditional character and 後's simplified form.
+    for (const auto& [ch, simplified, traditional] :
+         {std::tuple{u'后', u'\0', u'後'}, {u'後', u'后', u'\0'}, {u'学', u'\0', u'學'}, {u'學', u'学', u'\0'}}) {
+        const auto code = [](char16_t c) { return c ? QVariant(codeOf(c)) : QVariant(); };
+        dictionarytest::exec(*characters, "INSERT INTO chinese VALUES (?, ?, ?, ?, ?, '9.0', 2, NULL)",
+                             {numberOf(ch), ++id, codeOf(ch), code(simplified), code(traditional)});
+    }
+    m_tab.setCharacterDatabase([&characters] { return characters.get(); });
+    writeDictionary(platform::toBig5(QStringLiteral("后 [hou4] /empress/\r\n"
+                                                    "後 [hou4] /after/\r\n"
+                                                    "學 [xue2] /to learn/\r\n")));
+    m_tab.setPollOn(true);
+    ASSERT_TRUE(copyAndWait("后"));
+    EXPECT_EQ(box(), "後 [hou4] /after/\n后 [hou4] /empress/\n****** Search completed ******");
+    EXPECT_EQ(m_tab.windowTitle(), " SEARCH COMPLETED: 2 matching entries for  { 后 }");
+    ASSERT_TRUE(copyAndWait("学"));
+    EXPECT_EQ(box(), "學 [xue2] /to learn/\n****** Search completed ******");
+    EXPECT_EQ(m_tab.windowTitle(), "  SEARCH COMPLETED:  One matching entry for  { 學 }");
 }

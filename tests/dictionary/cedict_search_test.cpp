@@ -8,6 +8,7 @@
 #include "dictionary/DictionaryFiles.h"
 #include "dictionary/Schemas.h"
 #include "platform/Big5.h"
+#include "platform/OutsideText.h"
 
 #include <QDir>
 #include <QFile>
@@ -72,7 +73,7 @@ TEST(CedictSearch, FindsHeadwordsFirstInReverseOrderThenTheOthersInFileOrder)
     const QByteArray file = joined(kLines, "\r\n");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.copied.toStdString());
-        EXPECT_EQ(CedictSearch::runOnBytes(file, c.copied).result, c.expected);
+        EXPECT_EQ(CedictSearch::runOnBytes(file, CedictSearch::query(c.copied)).result, c.expected);
     }
 }
 
@@ -132,18 +133,18 @@ TEST(CedictSearch, ShowsTheResultWithItsMarkerAndCountsTheEntriesInTheTitle)
 {
     const QByteArray file = joined(kLines, "\r\n");
 
-    const auto four = CedictSearch::runOnBytes(file, "水");
+    const auto four = CedictSearch::runOnBytes(file, CedictSearch::query("水"));
     EXPECT_EQ(four.entries, 4);
     EXPECT_EQ(four.box, platform::fromBig5(four.result) + "****** Search completed ******");
     EXPECT_EQ(four.title, " SEARCH COMPLETED: 4 matching entries for  { 水 }");
 
     // The title quotes the text as copied, capital and all.
-    const auto one = CedictSearch::runOnBytes(file, "Water");
+    const auto one = CedictSearch::runOnBytes(file, CedictSearch::query("Water"));
     EXPECT_EQ(one.searchText, "water");
     EXPECT_EQ(one.box, kLines[0] + "\r\n****** Search completed ******");
     EXPECT_EQ(one.title, "  SEARCH COMPLETED:  One matching entry for  { Water }");
 
-    const auto none = CedictSearch::runOnBytes(file, "月亮");
+    const auto none = CedictSearch::runOnBytes(file, CedictSearch::query("月亮"));
     EXPECT_EQ(none.entries, 0);
     EXPECT_EQ(none.box, "------ No matching entries in CEDICT for  { 月亮 }");
     EXPECT_EQ(none.title, " SEARCH COMPLETED");
@@ -156,19 +157,23 @@ TEST(CedictSearch, CharactersBig5LacksShowAsQuestionMarksButMatchNoLine)
     QStringList lines = kLines;
     lines << QStringLiteral("?? ?? [xx] /written for two characters Big5 lacks/")
           << QStringLiteral("水?? [shui3 xx] /water and what Big5 lacks/");
-    const auto outcome = CedictSearch::runOnBytes(joined(lines, "\r\n"), QString::fromUtf8("水한😀"));
+    const auto outcome =
+        CedictSearch::runOnBytes(joined(lines, "\r\n"), CedictSearch::query(QString::fromUtf8("水한😀")));
     EXPECT_EQ(outcome.searchText, platform::toBig5("水") + "??");
     EXPECT_EQ(outcome.shownText, "水??");
     EXPECT_EQ(outcome.result, QByteArray());
     EXPECT_EQ(outcome.box, "------ No matching entries in CEDICT for  { 水?? }");
     // A "?" that was copied is a "?" and finds its line.
-    EXPECT_EQ(CedictSearch::runOnBytes(joined(lines, "\r\n"), "??").entries, 2);
+    EXPECT_EQ(CedictSearch::runOnBytes(joined(lines, "\r\n"), CedictSearch::query("??")).entries, 2);
     // Not pure ASCII once a character is Big5: nothing is lower-cased.
     EXPECT_EQ(CedictSearch::searchTextOf("水A"), platform::toBig5("水") + "A");
 }
 
-// A character database with the forms of a few characters, and a file with
-// the traditional headwords, as the builder writes them.
+// A character database with the forms of a few characters as the shipped one
+// gives them, among them characters that are a traditional form and another
+// character's simplified form at once (后 and 後, 干 and 乾 and 幹, 台 and 臺
+// and 颱, 发 and 發 and 髮), and a file with the traditional headwords as the
+// builder writes them.
 class SimplifiedText : public ::testing::Test {
 protected:
     void SetUp() override
@@ -181,8 +186,10 @@ protected:
             char16_t simplified;
             char16_t traditional;
         } rows[] = {
-            {u'学', 0, u'學'}, {u'學', u'学', 0}, {u'习', 0, u'習'}, {u'習', u'习', 0},
-            {u'们', 0, u'們'}, {u'們', u'们', 0}, {u'我', 0, 0},     {u'了', 0, 0},
+            {u'学', 0, u'學'}, {u'學', u'学', 0}, {u'习', 0, u'習'}, {u'習', u'习', 0}, {u'们', 0, u'們'},
+            {u'們', u'们', 0}, {u'我', 0, 0},     {u'了', 0, 0},     {u'后', 0, u'後'}, {u'後', u'后', 0},
+            {u'干', 0, u'乾'}, {u'乾', u'干', 0}, {u'幹', u'干', 0}, {u'台', 0, u'臺'}, {u'臺', u'台', 0},
+            {u'颱', u'台', 0}, {u'发', 0, u'發'}, {u'發', u'发', 0}, {u'髮', u'发', 0}, {u'里', 0, 0},
         };
         int id = 0;
         for (const auto& r : rows) {
@@ -194,19 +201,46 @@ protected:
         m_path = m_dir.filePath(dictionary::cedictFile());
         QFile file(m_path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        // The old builder's "?" lines stand beside the real ones.
-        const QByteArray unwritable("\xff\xff");
-        file.write(platform::toBig5("學習 [xue2 xi2] /to learn; to study/") + "\r\n"
-                   + platform::toBig5("我們 [wo3 men5] /we; us; ourselves; our/") + "\r\n"
-                   + platform::toBig5("了 [le5] /(completed action marker)/") + "\r\n"
-                   + "?? [xx] /a line with a question mark for each character/\r\n"
-                   + platform::toBig5("們 [men5] /plural marker/") + "\r\n" + "A" + unwritable
-                   + platform::toBig5(" [A cai4] /(Tw) A-choy/") + "\r\n");
+        // The old builder's "?" line stands beside the real ones.
+        const QStringList lines = {
+            "學習 [xue2 xi2] /to learn; to study/",
+            "我們 [wo3 men5] /we; us; ourselves; our/",
+            "了 [le5] /(completed action marker)/",
+            "?? [xx] /a line with a question mark for each character/",
+            "們 [men5] /plural marker/",
+            "后 [hou4] /empress/queen/",
+            "後 [hou4] /back/behind/after/",
+            "皇后 [huang2 hou4] /empress/",
+            "後來 [hou4 lai2] /afterwards/",
+            "干 [gan1] /shield/to concern/",
+            "乾 [gan1] /dry/",
+            "幹 [gan4] /tree trunk/to do/",
+            "若干 [ruo4 gan1] /a certain number or amount/",
+            "台 [tai2] /platform/Taiwan (abbr.)/",
+            "臺 [tai2] /platform/stage/",
+            "颱風 [tai2 feng1] /typhoon/",
+            "頭髮 [tou2 fa5] /hair/",
+            "發現 [fa1 xian4] /to discover/",
+            "公里 [gong1 li3] /kilometer/",
+        };
+        for (const QString& line : lines)
+            file.write(platform::toBig5(line) + "\r\n");
+        file.write("A\xff\xff" + platform::toBig5(" [A cai4] /(Tw) A-choy/") + "\r\n");
     }
 
     dictionary::CedictOutcome search(const QString& copied) const
     {
-        return CedictSearch::run(m_path, CedictSearch::traditionalOf(copied, dictionary::CharacterDatabase(*m_db)));
+        const dictionary::CharacterDatabase characters(*m_db);
+        return CedictSearch::run(m_path, CedictSearch::query(copied, &characters));
+    }
+
+    // The headwords of the lines found, in the order shown.
+    QStringList headwords(const QString& copied) const
+    {
+        QStringList found;
+        for (const QString& line : platform::fromBig5(search(copied).result).split("\r\n", Qt::SkipEmptyParts))
+            found << line.section(' ', 0, 0);
+        return found;
     }
 
     QTemporaryDir m_dir;
@@ -214,38 +248,98 @@ protected:
     QString m_path;
 };
 
-TEST_F(SimplifiedText, IsSearchedInItsTraditionalForm)
+TEST_F(SimplifiedText, IsSearchedAsCopiedAndInItsTraditionalForm)
 {
     struct Case {
         QString copied;
-        QString searched;
-        int entries;
+        QString shown;
+        QStringList headwords;
     };
     const std::vector<Case> cases = {
-        {"学习", "學習", 1},   {"们", "們", 2},
-        {"我们", "我們", 1},   {"學习", "學習", 1}, // mixed forms
-        {"了", "了", 1},                            // no traditional form of its own
-        {"学习 ", "學習 ", 1}, {"to learn", "to learn", 1},
-        {"学한", "學?", 0}, // still no Big5: no "?" line answers it
+        // Right as copied; the traditional form adds what it finds.
+        {"皇后", "皇后", {"皇后"}},
+        {"后", "后", {"後", "后", "皇后", "後來"}},
+        {"若干", "若干", {"若干"}},
+        {"干", "干", {"乾", "干", "若干"}},
+        {"台", "台", {"臺", "台"}},
+        {"公里", "公里", {"公里"}},
+        // Big5 lacks the copied form: only the traditional one can be found.
+        {"学习", "學習", {"學習"}},
+        {"们", "們", {"們", "我們"}},
+        {"我们", "我們", {"我們"}},
+        {"學习", "學習", {"學習"}}, // mixed forms
+        {"发", "發", {"發現"}},
+        {"了", "了", {"了"}}, // no traditional form of its own
+        {"学习 ", "學習 ", {"學習"}},
+        {"to learn", "to learn", {"學習"}},
+        {"学한", "學?", {}}, // still no Big5: no "?" line answers it
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.copied.toStdString());
         const auto outcome = search(c.copied);
-        EXPECT_EQ(outcome.shownText, c.searched);
-        EXPECT_EQ(outcome.entries, c.entries);
+        EXPECT_EQ(outcome.shownText, c.shown);
+        EXPECT_EQ(headwords(c.copied), c.headwords);
+        EXPECT_EQ(outcome.entries, c.headwords.size());
         EXPECT_FALSE(outcome.result.contains("??"));
     }
     EXPECT_EQ(search("学习").title, "  SEARCH COMPLETED:  One matching entry for  { 學習 }");
+    EXPECT_EQ(search("后").title, " SEARCH COMPLETED: 4 matching entries for  { 后 }");
+    EXPECT_EQ(search("学习").searchText, platform::toBig5("学习")); // "??": the copy as Big5 writes it
 }
 
-TEST_F(SimplifiedText, TheBytesWrittenForWhatBig5LacksMatchNoText)
+TEST_F(SimplifiedText, ACopyTooLongToSearchIsQuotedInItsTraditionalFormWhereBig5LacksIt)
+{
+    for (const int pairs : {3000, 3'000'000}) {
+        SCOPED_TRACE(pairs);
+        const auto outcome = search(QString("学习").repeated(pairs));
+        EXPECT_FALSE(outcome.searched);
+        EXPECT_TRUE(outcome.shownText.startsWith("學習學習")) << outcome.shownText.left(10).toStdString();
+        EXPECT_LE(outcome.shownText.size(), platform::kShownOutsideChars + 1);
+    }
+}
+
+TEST_F(SimplifiedText, TheBytesWrittenForWhatBig5LacksMatchNoTextAndShowAsAQuestionMark)
 {
     // The pair after "A" is no character a copied text can hold; the text
     // around it is found as usual.
     EXPECT_EQ(search("cai4").entries, 1);
+    EXPECT_EQ(search("cai4").box, "A? [A cai4] /(Tw) A-choy/\r\n****** Search completed ******");
     EXPECT_EQ(search("?").entries, 1);
     EXPECT_EQ(search(QString::fromUtf8("\uFFFD")).entries, 0);
     EXPECT_EQ(search("choy").entries, 1);
+    // Each pair is one character; a pair cut in two by a limit shows as U+FFFD.
+    EXPECT_EQ(CedictSearch::shownLines("x\xff\xff\xff\xffy"), "x??y");
+    EXPECT_EQ(CedictSearch::shownLines("x\xff"), QString("x") + QChar(QChar::ReplacementCharacter));
+}
+
+TEST(CedictSearch, ACopyLongerThanAnyLineIsNotSearchedAndQuotedInPart)
+{
+    const QByteArray file = joined(kLines, "\r\n");
+    struct Case {
+        const char* why;
+        QString copied;
+        bool searched;
+    };
+    const std::vector<Case> cases = {
+        {"at the limit", QString(CedictSearch::kLongestText, 'w'), true},
+        {"a byte past it", QString(CedictSearch::kLongestText + 1, 'w'), false},
+        {"fewer characters, more Big5 bytes", QString(CedictSearch::kLongestText / 2 + 1, QChar(u'水')), false},
+        {"millions of characters, lines and all", QString("水\n").repeated(3'000'000), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        const auto outcome = CedictSearch::runOnBytes(file, CedictSearch::query(c.copied));
+        EXPECT_EQ(outcome.searched, c.searched);
+        EXPECT_LE(outcome.shownText.size(), platform::kShownOutsideChars + 1);
+        EXPECT_LE(outcome.title.size(), platform::kShownOutsideChars + 100);
+        EXPECT_LE(outcome.box.size(), platform::kShownOutsideChars + 100);
+        if (!c.searched) {
+            EXPECT_EQ(outcome.title, CedictSearch::tooLongTitle());
+            EXPECT_EQ(outcome.box, CedictSearch::tooLongText(outcome.shownText));
+            EXPECT_TRUE(outcome.shownText.startsWith(c.copied.left(10)));
+            EXPECT_TRUE(outcome.shownText.endsWith(QChar(0x2026)));
+        }
+    }
 }
 
 TEST(CedictSearch, AMissingOrEmptyFileGivesTheNoMatchText)
@@ -257,7 +351,7 @@ TEST(CedictSearch, AMissingOrEmptyFileGivesTheNoMatchText)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
     for (const QString& path : {dir.filePath(dictionary::cedictFile()), empty}) {
-        const auto outcome = CedictSearch::run(path, "water");
+        const auto outcome = CedictSearch::run(path, CedictSearch::query("water"));
         EXPECT_EQ(outcome.box, "------ No matching entries in CEDICT for  { water }");
         EXPECT_EQ(outcome.title, " SEARCH COMPLETED");
         EXPECT_EQ(outcome.fileRead, path == empty);
@@ -275,7 +369,7 @@ TEST(CedictSearch, StopsAddingLinesAtTheResultLimitAndShowsAtMostItsShownLimit)
         lines << line(i);
     // A headword line after the limit is left out too.
     lines << QStringLiteral("zz zz [zz] /late/");
-    const auto limited = CedictSearch::runOnBytes(joined(lines, "\r\n"), "zz");
+    const auto limited = CedictSearch::runOnBytes(joined(lines, "\r\n"), CedictSearch::query("zz"));
     EXPECT_EQ(limited.result.size(), 29000);
     EXPECT_EQ(limited.entries, 290);
     EXPECT_TRUE(limited.result.endsWith(line(289).toLatin1() + "\r\n"));
@@ -284,7 +378,7 @@ TEST(CedictSearch, StopsAddingLinesAtTheResultLimitAndShowsAtMostItsShownLimit)
     // the box cuts it, and without its line feed it is no entry.
     lines = lines.mid(0, 289);
     lines << QStringLiteral("y zz ").leftJustified(2000, '-');
-    const auto cut = CedictSearch::runOnBytes(joined(lines, "\n"), "zz");
+    const auto cut = CedictSearch::runOnBytes(joined(lines, "\n"), CedictSearch::query("zz"));
     EXPECT_EQ(cut.result.size(), 28900 + 2002);
     EXPECT_EQ(cut.entries, 289);
     EXPECT_EQ(cut.box, QString::fromLatin1(cut.result.left(30000)) + "****** Search completed ******");
@@ -353,8 +447,10 @@ TEST(CedictSearch, AFileReadInPiecesGivesWhatItsBytesGive)
             SCOPED_TRACE(copied.toStdString());
             QStringList fromFile;
             QStringList fromBytes;
-            const auto read = CedictSearch::run(file.fileName(), copied, [&](const QString& v) { fromFile << v; });
-            const auto held = CedictSearch::runOnBytes(bytes, copied, [&](const QString& v) { fromBytes << v; });
+            const auto read = CedictSearch::run(file.fileName(), CedictSearch::query(copied),
+                                                [&](const QString& v) { fromFile << v; });
+            const auto held =
+                CedictSearch::runOnBytes(bytes, CedictSearch::query(copied), [&](const QString& v) { fromBytes << v; });
             EXPECT_TRUE(read.fileRead);
             EXPECT_EQ(read.result, held.result);
             EXPECT_EQ(read.box, held.box);
@@ -373,7 +469,7 @@ TEST(CedictSearch, FullDictionaryOfTheProgramFolder)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
 
-    const auto water = CedictSearch::run(path, "Water");
+    const auto water = CedictSearch::run(path, CedictSearch::query("Water"));
     EXPECT_GT(water.entries, 20);
     for (const QByteArray& line : water.result.split('\n')) {
         if (!line.isEmpty()) {
@@ -382,7 +478,7 @@ TEST(CedictSearch, FullDictionaryOfTheProgramFolder)
     }
 
     // Headword lines first, the last in the file in front, then the others.
-    const auto shui = CedictSearch::run(path, "水");
+    const auto shui = CedictSearch::run(path, CedictSearch::query("水"));
     const QByteArray head = platform::toBig5("水") + ' ';
     const QList<QByteArray> lines = shui.result.split('\n');
     ASSERT_GT(lines.size(), 3);
@@ -397,20 +493,44 @@ TEST(CedictSearch, FullDictionaryOfTheProgramFolder)
         EXPECT_LT(bytes.indexOf(lines[i].chopped(1)), bytes.indexOf(lines[i - 1].chopped(1)));
     EXPECT_TRUE(shui.box.endsWith("****** Search completed ******"));
 
-    // Copied simplified text, through the shipped character database: the
-    // headwords of its traditional form, and no line for a "?".
+    // Every line shows as text: what Big5 lacks as "?", nothing undecodable.
+    EXPECT_FALSE(CedictSearch::shownLines(bytes).contains(QChar(QChar::ReplacementCharacter)));
+
+    // No line of the shipped file is near the length past which a copy is not searched.
+    qsizetype longest = 0;
+    for (const QByteArray& line : bytes.split('\n'))
+        longest = std::max(longest, line.size());
+    EXPECT_LT(longest, CedictSearch::kLongestText / 2);
+
+    // Copied text, simplified, traditional or both, through the shipped
+    // character database: the headword lines of what was copied come first.
     const QString characters = QDir(QStringLiteral(VELMORA_BUILD_TREE "/bin")).filePath("Zozazad.era");
     if (!QFile::exists(characters))
         return;
     const auto db = platform::Database::open(characters, nullptr);
     ASSERT_TRUE(db);
-    for (const QString& copied : {QStringLiteral("学习"), QStringLiteral("们"), QStringLiteral("那么")}) {
-        SCOPED_TRACE(copied.toStdString());
-        const QString traditional = CedictSearch::traditionalOf(copied, dictionary::CharacterDatabase(*db));
-        const auto found = CedictSearch::run(path, traditional);
-        EXPECT_TRUE(found.result.startsWith(platform::toBig5(traditional) + ' '))
+    const dictionary::CharacterDatabase forms(*db);
+    struct Case {
+        QString copied;
+        QString headword; // of the first line shown
+    };
+    const std::vector<Case> cases = {
+        {"皇后", "皇后"}, {"公里", "公里"}, {"若干", "若干"}, {"学习", "學習"}, {"们", "們"}, {"那么", "那麼"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.copied.toStdString());
+        const auto found = CedictSearch::run(path, CedictSearch::query(c.copied, &forms));
+        EXPECT_TRUE(found.result.startsWith(platform::toBig5(c.headword) + ' '))
             << found.result.left(200).toStdString();
-        EXPECT_LT(found.entries, 100);
-        EXPECT_FALSE(found.result.contains('?'));
+        EXPECT_LT(found.entries, 200);
+    }
+    // A character that is right as copied keeps its own headword lines, and
+    // its traditional form's come with them.
+    const std::vector<std::pair<QString, QString>> both = {{"后", "後"}, {"干", "乾"}, {"台", "臺"}};
+    for (const auto& [copied, traditional] : both) {
+        SCOPED_TRACE(copied.toStdString());
+        const QByteArray found = "\n" + CedictSearch::run(path, CedictSearch::query(copied, &forms)).result;
+        EXPECT_TRUE(found.contains("\n" + platform::toBig5(copied) + ' '));
+        EXPECT_TRUE(found.contains("\n" + platform::toBig5(traditional) + ' '));
     }
 }

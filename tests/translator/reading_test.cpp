@@ -263,6 +263,34 @@ TEST_F(ReadingTest, EveryReadingStepsOverTilesWithoutAnEntryToThePagesEnd)
     }
 }
 
+TEST_F(ReadingTest, NoWordReachesAcrossPunctuationOrALineBreak)
+{
+    // 中文 is a word. "。" and a line break have no codes, "，" has a row
+    // of its own: each ends the word before it, while a word may still begin
+    // on a tile without codes and is marked with it.
+    struct Case {
+        QString page;
+        QStringList items;
+    };
+    const std::vector<Case> cases = {
+        {"中。文", {"中", "文"}},   {"中，文", {"中", "文"}}, {"中\n文", {"中", "文"}},
+        {"中\r\n文", {"中", "文"}}, {"學。習", {"學", "習"}}, {"。中文", {"。中文"}},
+        {"\n中文", {"\n中文"}},     {"，中文", {"中文"}},     {"中文。中文", {"中文", "。中文"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page.toStdString());
+        m_tab->paste(rtfOf(c.page));
+        QStringList items;
+        ASSERT_TRUE(m_tab->start());
+        while (!marked(m_tab->page()).isEmpty() && items.size() < 10) {
+            items << marked(m_tab->page());
+            endOfSpeech();
+            ASSERT_TRUE(m_tab->forward());
+        }
+        EXPECT_EQ(items, c.items);
+    }
+}
+
 TEST_F(ReadingTest, StopAndPasteDuringTheAutomaticReading)
 {
     auto autoTranslator = make(TranslatorVariant::autoTranslator());

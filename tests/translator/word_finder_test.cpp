@@ -1,5 +1,6 @@
-// The word finder: the prefix tree's longest match (empty codes skipped,
-// codes no word holds ending the match, never more than ten tiles), and the
+// The word finder: the prefix tree's longest match (empty codes before a
+// word skipped, empty codes inside and codes no word holds ending it, never
+// more than ten tiles), and the
 // look-ups at a tile on a small dictionary: longest word, single character,
 // traditional keys, characters the database lacks, the end of the page, and
 // the click's look-up in both databases.
@@ -42,7 +43,9 @@ TEST(WordIndex, LongestMatchOverKeyParts)
          10},
         {"a prefix of a word is no word", {u'一', u'二', u'三'}, 2},
         {"an empty code first adds nothing", {kS, u'中', u'文'}, 3},
-        {"an empty code inside adds nothing", {u'中', kS, u'文'}, 3},
+        {"empty codes first add nothing", {kS, kS, u'中', u'文'}, 4},
+        {"an empty code inside ends the key", {u'中', kS, u'文'}, 0},
+        {"an empty code after a word ends it", {u'中', u'文', kS, u'好'}, 2},
         {"an empty code and a one-character word", {kS, u'好'}, 2},
         {"no word ends on an empty code", {u'中', u'文', kS}, 2},
         {"a word by its traditional key", {u'中', u'國'}, 2},
@@ -157,11 +160,7 @@ TEST_F(WordFinderTest, FindsTheLongestWordElseTheCharacter)
          0,
          true,
          {3, "Zhong1 wen2", " ,Chinese ,written Chinese"}},
-        {"a word is found across a character the database lacks",
-         rtfOf("中乙文"),
-         0,
-         true,
-         {3, "Zhong1 wen2", " ,Chinese ,written Chinese"}},
+        {"no word is found across a character the database lacks", rtfOf("中乙文"), 0, true, {1, "zhong1", "middle ,"}},
         {"a number above 32767 finds its row", rtfOf("阿大"), 0, true, {2, "a1 da4", " ,big brother"}},
         {"the last character: the character alone", rtfOf("中文"), 1, true, {1, "wen2", "script ,"}},
         {"two readings list every meaning twice",

@@ -3,11 +3,11 @@
 #include "authoring/CharacterKey.h"
 #include "authoring/CharacterService.h"
 #include "authoring/Log.h"
+#include "platform/OutsideText.h"
 #include "platform/ui/AppContext.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowRegistry.h"
-#include "webservice/OutsideText.h"
 #include "windows/CharacterCaptureWindow.h"
 #include "windows/CharacterFinderWindow.h"
 #include "windows/StrokeEditorWindow.h"
@@ -29,7 +29,7 @@ bool handOverCharacter(platform::Window& picker, CharacterService& service, cons
     const std::optional<qint64> number = parseCharacterKey(key);
     if (!number) {
         tell(picker,
-             QStringLiteral("\"%1\" is not a character that can be animated.").arg(webservice::shownOutsideText(key)));
+             QStringLiteral("\"%1\" is not a character that can be animated.").arg(platform::shownOutsideText(key)));
         return false;
     }
     const CharacterCheck check = service.check(*number);

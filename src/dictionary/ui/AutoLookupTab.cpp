@@ -3,7 +3,6 @@
 #include "dictionary/CedictSearch.h"
 #include "dictionary/CharacterDatabase.h"
 #include "dictionary/ui/AutoLookupTabControls.h"
-#include "platform/Big5.h"
 #include "platform/Clipboard.h"
 #include "platform/ClipboardConsumer.h"
 #include "widgets/ColorApply.h"
@@ -72,9 +71,12 @@ void AutoLookupTab::setTitle(const QString& title)
 void AutoLookupTab::search(const QString& copied)
 {
     const platform::Database* characters = m_characters ? m_characters() : nullptr;
-    const QString text = characters ? CedictSearch::traditionalOf(copied, CharacterDatabase(*characters)) : copied;
-    setTitle(CedictSearch::searchingTitle(platform::fromBig5(platform::toBig5(text))));
-    const CedictOutcome outcome = CedictSearch::run(m_file, text, [this](const QString& view) {
+    const std::optional<CharacterDatabase> forms =
+        characters ? std::optional<CharacterDatabase>(*characters) : std::nullopt;
+    const CedictQuery query = CedictSearch::query(copied, forms ? &*forms : nullptr);
+    if (!query.tooLong)
+        setTitle(CedictSearch::searchingTitle(query.shownText));
+    const CedictOutcome outcome = CedictSearch::run(m_file, query, [this](const QString& view) {
         m_ui->TxtSoka->setPlainText(shown(view));
         m_ui->TxtSoka->repaint();
     });

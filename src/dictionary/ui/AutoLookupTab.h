@@ -19,7 +19,8 @@ namespace dictionary {
 // searched in the CEDICT file, the entries found fill TxtSoka, the window's
 // title tells how the search goes and what it found, and the clipboard is
 // emptied afterwards. The search runs on the window's thread; the title and
-// the progress view are repainted as it goes.
+// the progress view are repainted as it goes. The title and the box quote a
+// copy only in part, so no copy of any size goes to the window system whole.
 class AutoLookupTab : public QWidget {
     Q_OBJECT
 public:
@@ -33,8 +34,8 @@ public:
     void setClipboard(platform::Clipboard* clipboard);
     // The dictionary file searched ("cedict.b5" of the program folder).
     void setDictionaryFile(const QString& path) { m_file = path; }
-    // The character database a copied text is turned into traditional
-    // characters through before it is searched; none: searched as copied.
+    // The character database through which a copied text is also searched
+    // in its traditional form; none: searched only as copied.
     void setCharacterDatabase(std::function<const platform::Database*()> characters)
     {
         m_characters = std::move(characters);

@@ -1,6 +1,6 @@
-#include "webservice/OutsideText.h"
+#include "platform/OutsideText.h"
 
-namespace webservice {
+namespace platform {
 
 QString shownOutsideText(const QString& text)
 {
@@ -13,4 +13,4 @@ QString shownOutsideText(const QString& text)
     return text.left(cut) + QChar(0x2026);
 }
 
-} // namespace webservice
+} // namespace platform
