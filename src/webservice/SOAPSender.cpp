@@ -174,10 +174,12 @@ bool connected(const PostResult& post)
 QString unanswered(const PostResult& post)
 {
     if (!connected(post))
-        return QStringLiteral("The web service could not be reached: %1").arg(platform::shownOutsideText(post.errorText));
+        return QStringLiteral("The web service could not be reached: %1")
+            .arg(platform::shownOutsideText(post.errorText));
     if (post.error == QNetworkReply::RemoteHostClosedError || post.error == QNetworkReply::ContentReSendError)
         return QStringLiteral("The web service closed the connection without answering.");
-    return QStringLiteral("The web service's answer could not be read: %1").arg(platform::shownOutsideText(post.errorText));
+    return QStringLiteral("The web service's answer could not be read: %1")
+        .arg(platform::shownOutsideText(post.errorText));
 }
 
 // Lets the program repaint, but not take input, while it waits.

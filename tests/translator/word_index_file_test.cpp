@@ -229,7 +229,7 @@ TEST_F(FollowsTheDictionary, AWordAddedByTheDownloadIsFoundWithoutARestart)
         // The download opens a connection of its own.
         const auto download = platform::Database::open(m_files.words->path(), nullptr);
         ASSERT_TRUE(dictionary::WordDictionary(*download).addWords(
-            {{dictionary::wordOf(u"大中"), "da4 zhong1", {"big middle"}}}));
+            {{dictionary::wordOf(u"大中"), "da4 zhong1", {"big middle"}, std::nullopt}}));
     }
     EXPECT_TRUE(readsAsOneWord("大中"));
     EXPECT_EQ(m_translator.translationLine(), " ,big middle");
