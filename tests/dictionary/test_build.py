@@ -348,6 +348,15 @@ class EverydayWordsFirst(unittest.TestCase):
             self.assertEqual(code, 1)
             self.assertTrue(error.getvalue().startswith("dictionary: no word frequency list"), error.getvalue())
             self.assertEqual(os.listdir(out), [])
+        # A list that is no word list is refused the same way.
+        for name, content in [("empty.txt", b""), ("binary.txt", b"\xff\xfe\x00 1 n\n")]:
+            with tempfile.TemporaryDirectory() as out, tempfile.TemporaryDirectory() as lists:
+                bad = os.path.join(lists, name)
+                with open(bad, "wb") as f:
+                    f.write(content)
+                with self.assertRaises(build.BuildError, msg=name):
+                    make(out, CEDICT, UNIHAN, frequencies=bad, starting=[])
+                self.assertEqual(os.listdir(out), [])
 
 
 class Sources(unittest.TestCase):

@@ -41,11 +41,14 @@ def read_frequencies(path):
         raise FrequencyError(f"no word frequency list at {path}: the word order comes from it "
                              "(install python3-jieba, which tools/setup.sh lists)")
     counts = {}
-    with open(path, encoding="utf-8") as f:
-        for line in f:
-            parts = line.split()
-            if len(parts) >= 2 and parts[1].isdigit():
-                counts[parts[0]] = counts.get(parts[0], 0) + int(parts[1])
+    try:
+        with open(path, encoding="utf-8") as f:
+            for line in f:
+                parts = line.split()
+                if len(parts) >= 2 and parts[1].isdigit():
+                    counts[parts[0]] = counts.get(parts[0], 0) + int(parts[1])
+    except UnicodeDecodeError as e:
+        raise FrequencyError(f"{path} is no UTF-8 text: {e}") from None
     if not counts:
         raise FrequencyError(f"{path} holds no \"word count\" lines")
     return counts
