@@ -52,24 +52,31 @@ std::vector<WordRow> WordDictionary::words(const QString& sql, const QString& va
 std::vector<WordRow> WordDictionary::findByTranslation(const QString& text, Match match, QString* error, qint64 limit,
                                                        qint64 offset) const
 {
+    // The builder stores the meanings in the order the search lists them,
+    // the everyday word's first; meanings stored later (downloaded words)
+    // follow in the order they came. Both the index on transls and a scan
+    // read them so, so a page of a long list stops early.
     if (match == Match::Exact)
         return words(QStringLiteral("SELECT chinese.chinese, chinese.pinyin, chinese.chinaid FROM chinese "
-                                    "INNER JOIN transl ON chinese.chinaid = transl.chinaid WHERE transl.transls = ?"),
+                                    "INNER JOIN transl ON chinese.chinaid = transl.chinaid WHERE transl.transls = ? "
+                                    "ORDER BY transl.rowid"),
                      text, error, limit, offset);
     return words(QStringLiteral("SELECT chinese.chinese, chinese.pinyin, chinese.chinaid FROM chinese "
                                 "INNER JOIN transl ON chinese.chinaid = transl.chinaid "
-                                "WHERE transl.transls LIKE ? ESCAPE '\\'"),
+                                "WHERE transl.transls LIKE ? ESCAPE '\\' ORDER BY transl.rowid"),
                  containingPattern(text), error, limit, offset);
 }
 
 std::vector<WordRow> WordDictionary::findByPinyin(const QString& text, Match match, QString* error, qint64 limit,
                                                   qint64 offset) const
 {
+    // Words are numbered commonest first, words stored later after them.
     if (match == Match::Exact)
-        return words(QStringLiteral("SELECT chinese, pinyin, chinaid FROM chinese WHERE pinyin = ?"), text, error,
-                     limit, offset);
-    return words(QStringLiteral("SELECT chinese, pinyin, chinaid FROM chinese WHERE pinyin LIKE ? ESCAPE '\\'"),
-                 containingPattern(text), error, limit, offset);
+        return words(QStringLiteral("SELECT chinese, pinyin, chinaid FROM chinese WHERE pinyin = ? ORDER BY chinaid"),
+                     text, error, limit, offset);
+    return words(
+        QStringLiteral("SELECT chinese, pinyin, chinaid FROM chinese WHERE pinyin LIKE ? ESCAPE '\\' ORDER BY chinaid"),
+        containingPattern(text), error, limit, offset);
 }
 
 QStringList WordDictionary::translationsOf(qint64 chinaid, QString* error) const

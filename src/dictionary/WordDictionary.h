@@ -42,14 +42,17 @@ public:
     explicit WordDictionary(const platform::Database& database) : m_db(database) {}
 
     // English search: the words with a meaning equal to, or containing, the
-    // text, once per matching meaning. The text is taken as given (callers
-    // trim it where they should); "%" and "_" in it are plain characters.
-    // A search can be read in pages: at most `limit` rows (all when
-    // negative) from row `offset` on, in the same order every time.
+    // text, once per matching meaning, in the order the meanings are stored
+    // (the builder stores them everyday word first, words added later come
+    // after). The text is taken as given (callers trim it where they should);
+    // "%" and "_" in it are plain characters. A search can be read in pages:
+    // at most `limit` rows (all when negative) from row `offset` on, in the
+    // same order every time.
     std::vector<WordRow> findByTranslation(const QString& text, Match match, QString* error = nullptr,
                                            qint64 limit = -1, qint64 offset = 0) const;
 
-    // Pinyin search on the stored numbered pinyin.
+    // Pinyin search on the stored numbered pinyin, in word order (the
+    // builder numbers the words commonest first).
     std::vector<WordRow> findByPinyin(const QString& text, Match match, QString* error = nullptr, qint64 limit = -1,
                                       qint64 offset = 0) const;
 

@@ -5,6 +5,7 @@
 #include "dictionary/WordDictionary.h"
 #include "translator/WordIndex.h"
 
+#include <QSet>
 #include <array>
 
 namespace translator {
@@ -17,6 +18,22 @@ qint32 keyPartOf(const QString& code)
         return WordIndex::kSkip;
     const auto unit = dictionary::unitOfCode(code);
     return unit ? qint32(*unit) : WordIndex::kNoMatch;
+}
+
+// The rows' translations, each between `before` and `after`, leaving out
+// those already on the line (`shown`): the character query pairs every
+// reading with every meaning, and the readings of a word share meanings.
+QString newTranslations(const std::vector<dictionary::WordMeaning>& rows, QSet<QString>& shown, QLatin1String before,
+                        QLatin1String after)
+{
+    QString text;
+    for (const auto& row : rows) {
+        const qsizetype known = shown.size();
+        shown.insert(row.transls);
+        if (shown.size() != known)
+            text += before + row.transls + after;
+    }
+    return text;
 }
 
 } // namespace
@@ -55,6 +72,7 @@ Lookup WordLookup::word(const TilePage& page, int position, bool simplified) con
         const int length = 31 - __builtin_clz(lengths);
         lengths &= ~(1u << length);
         Lookup found;
+        QSet<QString> shown;
         for (const std::u16string& stored : m_index->storedWords(std::span(parts).first(size_t(length)))) {
             const auto rows = dictionary.meaningsOfWord(dictionary::wordOf(QStringView(stored)));
             if (rows.empty())
@@ -62,8 +80,7 @@ Lookup WordLookup::word(const TilePage& page, int position, bool simplified) con
             if (found.length == 0)
                 found.pinyin = rows.front().pinyin;
             found.length = length;
-            for (const auto& row : rows)
-                found.translations += QStringLiteral(" ,") + row.transls;
+            found.translations += newTranslations(rows, shown, QLatin1String(" ,"), QLatin1String());
         }
         if (found.length > 0)
             return found;
@@ -82,8 +99,8 @@ Lookup WordLookup::character(const TilePage& page, int position) const
     Lookup found;
     found.length = 1;
     found.pinyin = rows.front().pinyin;
-    for (const auto& row : rows)
-        found.translations += row.transls + QStringLiteral(" ,");
+    QSet<QString> shown;
+    found.translations = newTranslations(rows, shown, QLatin1String(), QLatin1String(" ,"));
     return found;
 }
 
@@ -112,6 +129,7 @@ CharacterClick WordLookup::clickedCharacter(const TilePage& page, int position) 
         if (spellings.isEmpty())
             spellings.append(code);
         const dictionary::WordDictionary dictionary(*m_words);
+        QSet<QString> shown;
         for (const QString& spelling : spellings) {
             const auto rows = dictionary.meaningsOfWord(spelling);
             if (rows.empty())
@@ -119,16 +137,16 @@ CharacterClick WordLookup::clickedCharacter(const TilePage& page, int position) 
             if (!click.inWordDictionary)
                 click.pinyin = rows.front().pinyin;
             click.inWordDictionary = true;
-            for (const auto& row : rows)
-                click.translations += row.transls + QStringLiteral(" ,");
+            click.translations += newTranslations(rows, shown, QLatin1String(), QLatin1String(" ,"));
         }
     }
     if (m_characters) {
         const auto rows = dictionary::CharacterDatabase(*m_characters).meaningsOfCode(code);
         if (!rows.empty()) {
             click.translations += QLatin1Char('(');
-            for (const auto& row : rows)
-                click.translations += QStringLiteral(" ,") + row.transls;
+            // The character database's meanings are a list of their own.
+            QSet<QString> shown;
+            click.translations += newTranslations(rows, shown, QLatin1String(" ,"), QLatin1String());
             click.translations += QLatin1Char(')');
             click.pinyin += QStringLiteral(", (") + rows.front().pinyin + QLatin1Char(')');
         }

@@ -24,6 +24,13 @@ FIXTURES = os.path.join(HERE, "fixtures")
 CEDICT = os.path.join(FIXTURES, "cedict.u8")
 UNIHAN = os.path.join(FIXTURES, "unihan")
 TONE_MARK_CASES = os.path.join(ROOT, "tests", "input", "tone_marks.tsv")
+# python3-jieba's lines for the fixtures' words
+FREQUENCIES = os.path.join(FIXTURES, "frequencies.txt")
+
+
+def make(out, cedict, unihan, frequencies=FREQUENCIES, **kwargs):
+    """The builder on fixture files, with the fixtures' word counts."""
+    return build.build(out, cedict, unihan, frequencies=frequencies, **kwargs)
 
 
 def rows(path, sql):
@@ -39,7 +46,7 @@ class BuiltFiles(unittest.TestCase):
     def setUpClass(cls):
         cls.tmp = tempfile.TemporaryDirectory()
         cls.out = cls.tmp.name
-        cls.figures = build.build(cls.out, CEDICT, UNIHAN, starting=[("你好", "NI3 hao3"), ("没有", "mei2 you3")])
+        cls.figures = make(cls.out, CEDICT, UNIHAN, starting=[("你好", "NI3 hao3"), ("没有", "mei2 you3")])
 
     @classmethod
     def tearDownClass(cls):
@@ -51,23 +58,28 @@ class BuiltFiles(unittest.TestCase):
 
     def test_words_and_their_meanings(self):
         path = os.path.join(self.out, build.WORD_FILE)
+        # Commonest first, by the counts of frequencies.txt; words without a
+        # count after, in CC-CEDICT's order.
         words = rows(path, "SELECT * FROM chinese ORDER BY chinaid")
         self.assertEqual(words, [
-            (1, "&H4f60&H597d", "ni3 hao3"),
-            (2, "&H884c", "xing2"),        # one word, two readings: two rows
-            (3, "&H884c", "hang2"),
-            (4, "&H8457", "zhuo2"),        # two lines differing only in the simplified form
-            (5, "&H9f8d", "long2"),
+            (1, "&H4eba", "ren2"),
+            (2, "&H8457", "zhuo2"),        # two lines differing only in the simplified form
+            (3, "&H884c", "xing2"),        # one word, two readings: two rows
+            (4, "&H9f8d", "long2"),
+            (5, "&H4f60&H597d", "ni3 hao3"),
+            (6, "&H0054&H6064", "T xu4"),
+            (7, "&H884c", "hang2"),        # 行's count goes to its customary reading
             # beyond U+FFFF: two code units each
-            (6, "&Hd883&Hdede&Hd883&Hdede&H9eb5", "biang2 biang2 mian4"),
-            (7, "&H0054&H6064", "T xu4"),
-            (8, "&H4eba", "ren2"),
+            (8, "&Hd883&Hdede&Hd883&Hdede&H9eb5", "biang2 biang2 mian4"),
         ])
+        # The meanings in the order the English search lists them: a second
+        # sense after the first senses of rarer words, a word's own in
+        # CC-CEDICT's order.
         meanings = rows(path, "SELECT chinaid, transls FROM transl ORDER BY rowid")
         self.assertEqual(meanings, [
-            (1, "hello"), (1, "hi"), (2, "to walk"), (2, "to go"), (3, "row"), (3, "line"),
-            (4, "to wear"), (4, "to apply"), (5, "dragon"), (5, "see also 恐龍|恐龙[kong3 long2]"),
-            (6, "broad noodles"), (7, "T-shirt"), (8, "person"),
+            (1, "person"), (2, "to wear"), (3, "to walk"), (2, "to apply"), (4, "dragon"), (3, "to go"),
+            (4, "see also 恐龍|恐龙[kong3 long2]"), (5, "hello"), (5, "hi"), (6, "T-shirt"), (7, "row"), (7, "line"),
+            (8, "broad noodles"),
         ])
 
     def test_characters_common_first(self):
@@ -142,7 +154,7 @@ class TranslationsAndForms(unittest.TestCase):
     def setUpClass(cls):
         cls.tmp = tempfile.TemporaryDirectory()
         cls.out = cls.tmp.name
-        build.build(cls.out, os.path.join(FORMS, "cedict.u8"), os.path.join(FORMS, "unihan"), starting=[])
+        make(cls.out, os.path.join(FORMS, "cedict.u8"), os.path.join(FORMS, "unihan"), starting=[])
         cls.words = os.path.join(cls.out, build.WORD_FILE)
 
     @classmethod
@@ -205,13 +217,25 @@ class OlderFiles(unittest.TestCase):
     def test_outdated_files_are_brought_up_to_date_keeping_what_was_added(self):
         with tempfile.TemporaryDirectory() as out:
             cedict, unihan = os.path.join(FORMS, "cedict.u8"), os.path.join(FORMS, "unihan")
-            build.build(out, cedict, unihan, starting=[])
+            make(out, cedict, unihan, starting=[])
             words = os.path.join(out, build.WORD_FILE)
             characters = os.path.join(out, build.CHARACTER_FILE)
+            # The word dictionary as the builder before ranks left it, with a
+            # downloaded word.
+            os.remove(words)
             db = sqlite3.connect(words)
-            db.execute("UPDATE transl SET transls = 'I; me; my' WHERE transls = 'I'")
+            db.executescript("CREATE TABLE chinese (chinaid INTEGER PRIMARY KEY AUTOINCREMENT, chinese TEXT, "
+                             "pinyin TEXT); CREATE TABLE transl (chinaid INTEGER, transls TEXT);")
+            db.execute("INSERT INTO chinese VALUES (1, '&H6211', 'wo3')")
+            db.execute("INSERT INTO transl VALUES (1, 'I; me; my')")
             db.execute("INSERT INTO chinese (chinese, pinyin) VALUES ('&H4e00', 'yi1')")
             db.execute("INSERT INTO transl (chinaid, transls) VALUES (last_insert_rowid(), 'one')")
+            # A downloaded meaning of a word the builder has too, recorded
+            # under its service id.
+            db.execute("INSERT INTO chinese (chinese, pinyin) VALUES ('&H6211', 'wo3')")
+            db.execute("INSERT INTO transl (chinaid, transls) VALUES (last_insert_rowid(), 'oneself')")
+            db.execute("CREATE TABLE downloadedwords (id INTEGER PRIMARY KEY, chinaid INTEGER)")
+            db.execute("INSERT INTO downloadedwords VALUES (5000000000, last_insert_rowid())")
             db.commit()
             db.close()
             db = sqlite3.connect(characters)
@@ -223,17 +247,128 @@ class OlderFiles(unittest.TestCase):
                 f.write(b"old\r\n")
             os.remove(os.path.join(out, build.STAMP_FILE))
 
-            figures = build.build(out, cedict, unihan, starting=[])
+            figures = make(out, cedict, unihan, starting=[])
             self.assertEqual(figures["made"], [])
             self.assertEqual(figures["updated"], [build.WORD_FILE, build.CHARACTER_FILE, build.CEDICT_FILE])
             self.assertEqual(rows(words, "SELECT transls FROM transl WHERE transls IN ('I', 'I; me; my', 'one')"),
                              [("I",), ("one",)])
+            # The downloaded word follows the builder's, in the pinyin and the
+            # English search alike.
+            self.assertEqual(rows(words, "SELECT chinese FROM chinese ORDER BY chinaid DESC LIMIT 2"),
+                             [("&H6211",), ("&H4e00",)])
+            self.assertEqual(rows(words, "SELECT transls FROM transl ORDER BY rowid DESC LIMIT 2"),
+                             [("oneself",), ("one",)])
+            # The downloaded meaning keeps its service id, under the word's new number.
+            self.assertEqual(rows(words, "SELECT downloadedwords.id, transl.transls FROM downloadedwords "
+                                         "JOIN transl ON transl.chinaid = downloadedwords.chinaid"),
+                             [(5000000000, "oneself")])
             self.assertEqual(rows(characters, "SELECT traditionellform, strokeanimation FROM chinese "
                                               "WHERE teckenkod = '&H4e86'"), [(None, "page")])
             with open(os.path.join(out, build.CEDICT_FILE), "rb") as f:
                 self.assertNotEqual(f.read(), b"old\r\n")
             # Current files are left alone.
-            self.assertEqual(build.build(out, cedict, unihan, starting=[])["updated"], [])
+            self.assertEqual(make(out, cedict, unihan, starting=[])["updated"], [])
+
+
+RANKING = os.path.join(FIXTURES, "ranking")
+# The word dictionary's look-ups as the program sends them (dictionary::WordDictionary).
+ENGLISH = ("SELECT chinese.chinese, chinese.pinyin, chinese.chinaid FROM chinese "
+           "INNER JOIN transl ON chinese.chinaid = transl.chinaid WHERE transl.transls = ? "
+           "ORDER BY transl.rowid")
+PINYIN = "SELECT chinese, pinyin, chinaid FROM chinese WHERE pinyin = ? ORDER BY chinaid"
+MEANINGS = ("SELECT transl.transls, chinese.pinyin FROM chinese INNER JOIN transl ON chinese.chinaid = transl.chinaid "
+            "WHERE chinese.chinese = ? ORDER BY chinese.chinaid, transl.rowid")
+
+
+def text_of(key):
+    return "".join(chr(int(key[i + 2:i + 6], 16)) for i in range(0, len(key), 6))
+
+
+class EverydayWordsFirst(unittest.TestCase):
+    """CC-CEDICT's own lines, in its order (surnames first, rare readings,
+    late senses), ranked by python3-jieba's counts and Unihan's readings."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.tmp = tempfile.TemporaryDirectory()
+        make(cls.tmp.name, os.path.join(RANKING, "cedict.u8"), os.path.join(RANKING, "unihan"),
+             frequencies=os.path.join(RANKING, "frequencies.txt"), starting=[])
+        cls.db = sqlite3.connect(os.path.join(cls.tmp.name, build.WORD_FILE))
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.db.close()
+        cls.tmp.cleanup()
+
+    def found(self, sql, value):
+        return [f"{text_of(chinese)} {pinyin}" for chinese, pinyin, _ in self.db.execute(sql, (value,))]
+
+    def test_the_english_search_opens_with_the_everyday_word(self):
+        cases = [
+            # The first sense of a common word before a late sense of a
+            # commoner one: 著 and 用 are used more than 書 and 喝.
+            ("book", ["書 shu1", "冊 ce4", "著 zhu4"]),
+            ("to drink", ["喝 he1", "用 yong4", "下肚 xia4 du4"]),
+            ("to eat", ["吃 chi1", "食 shi2", "下肚 xia4 du4"]),
+            # A rare reading gets none of its character's count.
+            ("beautiful", ["美麗 mei3 li4", "那 nuo2"]),
+            # A reading gets its part of it.
+            ("long", ["長 chang2"]),
+        ]
+        for english, expected in cases:
+            self.assertEqual(self.found(ENGLISH, english), expected, english)
+
+    def test_a_written_word_opens_with_its_everyday_reading(self):
+        cases = [
+            ("中", ["zhong1", "zhong4", "Zhong1"]),
+            ("王", ["wang2", "wang4", "Wang2"]),
+            # the rare reading, the pointer, then the surnames
+            ("那", ["na4", "nuo2", "na3", "Na1", "Nuo2"]),
+            # by how often each reading is read
+            ("長", ["zhang3", "chang2"]),
+            ("著", ["zhe5", "zhao2", "zhu4", "zhuo2", "zhao1"]),
+            # no count tells a longer word's readings apart: CC-CEDICT's order
+            ("東西", ["dong1 xi1", "dong1 xi5"]),
+        ]
+        for word, expected in cases:
+            readings = [p for _, p in self.db.execute(MEANINGS, (word_key(word),))]
+            self.assertEqual(list(dict.fromkeys(readings)), expected, word)
+        self.assertEqual(next(self.db.execute(MEANINGS, (word_key("中"),))), ("within", "zhong1"))
+        # The pinyin search, without regard to case, so too.
+        self.assertEqual(self.found(PINYIN, "zhong1"), ["中 zhong1", "中 Zhong1"])
+        self.assertEqual(self.found(PINYIN, "wang2"), ["王 wang2", "王 Wang2"])
+
+    def test_a_word_keeps_its_senses_in_order(self):
+        self.assertEqual([t for t, _ in self.db.execute(MEANINGS, (word_key("書"),))],
+                         ["book", "letter", "document", "to write", "(CL:本[ben3],冊|册[ce4],部[bu4])",
+                          "abbr. for 書經|书经[Shu1 jing1]"])
+
+    def test_without_the_frequency_list_nothing_is_made(self):
+        with tempfile.TemporaryDirectory() as out:
+            missing = os.path.join(out, "no", "dict.txt")
+            with self.assertRaises(build.BuildError) as raised:
+                make(out, CEDICT, UNIHAN, frequencies=missing, starting=[])
+            self.assertIn(missing, str(raised.exception))
+            self.assertIn("python3-jieba", str(raised.exception))
+            self.assertEqual(os.listdir(out), [])
+            error = io.StringIO()
+            saved, sys.stderr = sys.stderr, error
+            try:
+                code = build.main(["--out", out, "--cedict", CEDICT, "--unihan", UNIHAN, "--frequencies", missing])
+            finally:
+                sys.stderr = saved
+            self.assertEqual(code, 1)
+            self.assertTrue(error.getvalue().startswith("dictionary: no word frequency list"), error.getvalue())
+            self.assertEqual(os.listdir(out), [])
+        # A list that is no word list is refused the same way.
+        for name, content in [("empty.txt", b""), ("binary.txt", b"\xff\xfe\x00 1 n\n")]:
+            with tempfile.TemporaryDirectory() as out, tempfile.TemporaryDirectory() as lists:
+                bad = os.path.join(lists, name)
+                with open(bad, "wb") as f:
+                    f.write(content)
+                with self.assertRaises(build.BuildError, msg=name):
+                    make(out, CEDICT, UNIHAN, frequencies=bad, starting=[])
+                self.assertEqual(os.listdir(out), [])
 
 
 class Sources(unittest.TestCase):
@@ -301,14 +436,14 @@ class Sources(unittest.TestCase):
 
     def test_existing_files_are_kept_and_missing_ones_made(self):
         out = self.tmp.name
-        build.build(out, CEDICT, UNIHAN, starting=[])
+        make(out, CEDICT, UNIHAN, starting=[])
         word = os.path.join(out, build.WORD_FILE)
         db = sqlite3.connect(word)
         db.execute("INSERT INTO chinese (chinese, pinyin) VALUES ('&H4e00', 'yi1')")
         db.commit()
         db.close()
         os.remove(os.path.join(out, build.CEDICT_FILE))
-        figures = build.build(out, CEDICT, UNIHAN, starting=[])
+        figures = make(out, CEDICT, UNIHAN, starting=[])
         self.assertEqual(figures["made"], [build.CEDICT_FILE])
         self.assertEqual(rows(word, "SELECT count(*) FROM chinese"), [(9,)])
         self.assertTrue(os.path.exists(os.path.join(out, build.CEDICT_FILE)))
@@ -351,7 +486,7 @@ class StartingList(unittest.TestCase):
                 f.write("水 水 [Shui3] /surname Shui/\n书 书 [Shu1] /surname Shu/\n"
                         "傢 家 [jia1] /used in 傢伙/\n")
                 f.writelines(f"{t or w} {w} [{p}] /the word {w}/\n" for w, p, t in wanted)
-            build.build(out, cedict, UNIHAN, starting=wanted)
+            make(out, cedict, UNIHAN, starting=wanted)
             listed = rows(os.path.join(out, build.STUDY_FILE), "SELECT * FROM List1 ORDER BY rowid")
         self.assertEqual(len(listed), len(wanted))
         for (word, expected), (_, codes, pinyin, meaning) in zip(STARTING_READINGS.items(), listed):

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <iostream>
 
 using namespace dictionary;
 using namespace dictionarytest;
@@ -87,6 +88,38 @@ TEST_F(WordLookups, TranslationEndingWithAWord)
         EXPECT_EQ(words.hasTranslationEndingWith(c.text), std::optional<bool>(c.found)) << c.text;
 }
 
+// The builder stores the meanings in the order the English search lists
+// them, whatever order the words are numbered in; the search keeps that
+// order, page after page, and lists a word added later (a download) after.
+TEST(WordDictionaryOrder, EnglishSearchListsInStoredOrderAndAddedWordsLast)
+{
+    QTemporaryDir dir;
+    const auto db = create(dir, "kinesiskBIG5kod.mdb", wordDictionarySchema());
+    ASSERT_TRUE(db);
+    exec(*db, "INSERT INTO chinese VALUES (1, '&H6cb3', 'he2'), (2, '&H6c34', 'shui3'), (3, '&H4e00', 'yi1')");
+    exec(*db, "INSERT INTO transl VALUES (3, 'one'), (2, 'water'), (1, 'river'), (2, 'river water'), (1, 'water')");
+    const WordDictionary words(*db);
+    const auto added = words.addWords(
+        {{"&H6c60", "chi2", {"pool", "water"}, std::nullopt}, {"&H6d77", "hai3", {"water"}, std::nullopt}});
+    ASSERT_TRUE(added);
+    const auto ids = [](const std::vector<WordRow>& rows) {
+        std::vector<qint64> found;
+        for (const WordRow& row : rows)
+            found.push_back(row.chinaid);
+        return found;
+    };
+    const qint64 pool = (*added)[0];
+    const qint64 sea = (*added)[1];
+    EXPECT_EQ(ids(words.findByTranslation("water", Match::Exact)), (std::vector<qint64>{2, 1, pool, sea}));
+    EXPECT_EQ(ids(words.findByTranslation("WATER", Match::Containing)), (std::vector<qint64>{2, 2, 1, pool, sea}));
+    EXPECT_EQ(ids(words.findByTranslation("river", Match::Containing)), (std::vector<qint64>{1, 2}));
+    EXPECT_EQ(ids(words.findByTranslation("water", Match::Exact, nullptr, 2, 1)), (std::vector<qint64>{1, pool}));
+    // The pinyin search lists in word order.
+    exec(*db, "INSERT INTO chinese VALUES (9, '&H559d', 'he1'), (8, '&H548c', 'he2')");
+    EXPECT_EQ(ids(words.findByPinyin("he2", Match::Exact)), (std::vector<qint64>{1, 8}));
+    EXPECT_EQ(ids(words.findByPinyin("he", Match::Containing)), (std::vector<qint64>{1, 8, 9}));
+}
+
 TEST_F(WordLookups, AddedWordKeepsAnIdBeyondSixteenBits)
 {
     // Ids above 32767 are where a 16-bit id would fetch another word's meanings.
@@ -136,16 +169,30 @@ TEST_F(WordLookups, DownloadedWordsKeepTheServiceIds)
     EXPECT_TRUE(words.findByPinyin("wu3", Match::Exact).empty());
 }
 
+namespace {
+
+// The shipped word dictionary (made by the set-up); none where it is missing.
+std::unique_ptr<platform::Database> shippedWords()
+{
+    const QString path = QStringLiteral(VELMORA_BUILD_TREE "/bin/kinesiskBIG5kod.mdb");
+    if (!QFile::exists(path))
+        return nullptr;
+    QString error;
+    auto db = platform::Database::open(path, nullptr, &error);
+    EXPECT_TRUE(db) << error.toStdString();
+    return db;
+}
+
+} // namespace
+
 // The shipped word dictionary: the exact search (the tab's default) finds the
 // most basic words by one of their translations.
 TEST(ShippedWordDictionary, ExactSearchFindsBasicWords)
 {
-    const QString path = QStringLiteral(VELMORA_BUILD_TREE "/bin/kinesiskBIG5kod.mdb");
-    if (!QFile::exists(path))
-        GTEST_SKIP() << "no " << path.toStdString();
+    const auto db = shippedWords();
+    if (!db)
+        GTEST_SKIP() << "no shipped word dictionary";
     QString error;
-    const auto db = platform::Database::open(path, nullptr, &error);
-    ASSERT_TRUE(db) << error.toStdString();
     const WordDictionary words(*db);
     const struct {
         const char* english;
@@ -163,5 +210,98 @@ TEST(ShippedWordDictionary, ExactSearchFindsBasicWords)
         for (const WordRow& row : words.findByTranslation(QString::fromLatin1(c.english), Match::Exact, &error))
             found = found || row.chinese.compare(key, Qt::CaseInsensitive) == 0;
         EXPECT_TRUE(found) << error.toStdString();
+    }
+}
+
+// What a learner sees first: the exact search opens with the everyday word.
+// One numbering cannot suit every English word, so a miss or two is allowed;
+// the misses are named.
+TEST(ShippedWordDictionary, EnglishSearchOpensWithTheEverydayWord)
+{
+    const auto db = shippedWords();
+    if (!db)
+        GTEST_SKIP() << "no shipped word dictionary";
+    const struct {
+        const char* english;
+        std::u16string accepted; // traditional words a learner takes as the answer, blank between
+    } cases[] = {
+        {"to eat", u"吃"},
+        {"I", u"我"},
+        {"big", u"大"},
+        {"book", u"書"},
+        {"beautiful", u"美麗 漂亮 美"},
+        {"good", u"好"},
+        {"teacher", u"老師 教師"},
+        {"money", u"錢"},
+        {"to love", u"愛"},
+        {"to drink", u"喝"},
+        {"water", u"水"},
+        {"person", u"人"},
+        {"to go", u"去"},
+        {"small", u"小"},
+        {"to see", u"看 看見 見"},
+        {"dog", u"狗"},
+        {"friend", u"朋友"},
+        {"to buy", u"買"},
+        {"school", u"學校"},
+        {"today", u"今天"},
+    };
+    const WordDictionary words(*db);
+    int first = 0;
+    QStringList misses;
+    for (const auto& c : cases) {
+        QString error;
+        const auto rows = words.findByTranslation(QString::fromLatin1(c.english), Match::Exact, &error, 1);
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+        const QString shown = rows.empty() ? QString() : textOfWord(rows.front().chinese);
+        const QStringList accepted = QString::fromStdU16String(c.accepted).split(QLatin1Char(' '));
+        if (!shown.isEmpty() && accepted.contains(shown))
+            ++first;
+        else
+            misses << QStringLiteral("%1: %2").arg(QLatin1String(c.english), shown);
+    }
+    EXPECT_GE(first, 18) << misses.join(QStringLiteral("; ")).toStdString();
+    std::cout << first << " of " << std::size(cases)
+              << " open with the everyday word; misses: " << misses.join(QStringLiteral("; ")).toStdString() << "\n";
+}
+
+// A character's entries open with its everyday reading, not with the surname
+// or proper noun CC-CEDICT lists first; so does the pinyin search.
+TEST(ShippedWordDictionary, AWrittenWordOpensWithItsEverydayReading)
+{
+    const auto db = shippedWords();
+    if (!db)
+        GTEST_SKIP() << "no shipped word dictionary";
+    const struct {
+        const char16_t* word;
+        const char* pinyin;
+        const char* meaning; // the first one; none: not checked
+    } cases[] = {
+        {u"中", "zhong1", "within"},
+        {u"和", "he2", "(joining two nouns) and"},
+        {u"王", "wang2", "king or monarch"},
+        {u"高", "gao1", nullptr},
+        {u"黃", "huang2", nullptr},
+        {u"林", "lin2", nullptr},
+        {u"馬", "ma3", nullptr},
+        {u"張", "zhang1", nullptr},
+        {u"方", "fang1", nullptr},
+        {u"白", "bai2", nullptr},
+        {u"那", "na4", nullptr},
+    };
+    const WordDictionary words(*db);
+    for (const auto& c : cases) {
+        const QString key = wordOf(QString::fromUtf16(c.word));
+        SCOPED_TRACE(QString::fromUtf16(c.word).toStdString());
+        const auto meanings = words.meaningsOfWord(key);
+        ASSERT_FALSE(meanings.empty());
+        EXPECT_EQ(meanings.front().pinyin, QLatin1String(c.pinyin));
+        if (c.meaning) {
+            EXPECT_EQ(meanings.front().transls, QLatin1String(c.meaning));
+        }
+        const auto found = words.findByPinyin(QLatin1String(c.pinyin), Match::Exact, nullptr, 1);
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_EQ(found.front().chinese.toLower(), key.toLower());
+        EXPECT_EQ(found.front().pinyin, QLatin1String(c.pinyin));
     }
 }

@@ -23,6 +23,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSet>
@@ -169,4 +170,45 @@ TEST(ShellScreenshotTest, RadicalsAutoLookupAndTheCharacterCardAsAUserSeesThem)
     auto* translation = card->findChild<QLabel*>("LblTxt_0");
     ASSERT_NE(translation, nullptr);
     EXPECT_FALSE(translation->text().isEmpty());
+}
+
+// The "Dictionary" tab on the shipped word dictionary, reached and typed into
+// as a user does: each search opens with the everyday word.
+TEST(ShellScreenshotTest, TheDictionaryTabOpensWithTheEverydayWord)
+{
+    if (!QFile::exists(QStringLiteral(VELMORA_BUILD_TREE "/bin/kinesiskBIG5kod.mdb")))
+        GTEST_SKIP() << "no shipped word dictionary";
+    testsupport::ProgramFixture f;
+    f.copyFromProgramFolder({"Zozazad.era", "kinesiskBIG5kod.mdb"});
+    shell::omvandling& main = f.windows.get<shell::omvandling>();
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    control<QTabWidget>(main, "SSTab1")->setCurrentIndex(0);
+    const QString shots = testsupport::ProgramFixture::screenshotFolder();
+    auto* result = control<QPlainTextEdit>(main, "TextBox1");
+    auto* english = control<QLineEdit>(main, "Text6");
+    auto* pinyin = control<QLineEdit>(main, "Text8");
+    const struct {
+        QLineEdit* box;
+        const char* typed;
+        const char16_t* shown; // in the simplified characters the tab opens with
+        const char* picture;
+    } cases[] = {
+        {english, "book", u"书", "dictionary-book.png"},
+        {english, "I", u"我", nullptr},
+        {english, "to drink", u"喝", nullptr},
+        {english, "beautiful", u"美", nullptr},
+        {pinyin, "zhong1", u"中", "dictionary-zhong1.png"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        QTest::mouseClick(c.box, Qt::LeftButton);
+        QTest::keyClicks(c.box, QString::fromLatin1(c.typed));
+        QTest::keyClick(c.box, Qt::Key_Return);
+        QTRY_VERIFY(!result->toPlainText().isEmpty());
+        EXPECT_EQ(result->toPlainText(), QString::fromUtf16(c.shown));
+        if (c.picture)
+            main.grab().toImage().save(QDir(shots).filePath(QLatin1String(c.picture)));
+    }
+    EXPECT_EQ(control<QLineEdit>(main, "Text11")->text(), "zhong1");
 }

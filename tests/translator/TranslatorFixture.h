@@ -3,7 +3,8 @@
 // A small word dictionary, character database and study-list file made from
 // the real schemas in a folder of the test's own, with the page translator's
 // cases: a ten-character word beside an eleven-character one, a character
-// with two readings, simplified and traditional forms, a character only the
+// with two readings, a word with two that share a meaning, simplified and
+// traditional forms, a character only the
 // character database knows, and one neither knows (乙). Like the shipped
 // dictionary, the word dictionary spells every word in traditional characters.
 
@@ -89,6 +90,7 @@ inline const std::vector<Word>& words()
         {"們", "men5 (word)", {"plural (word)"}},
         {"丁", "ding1", {}}, // no translation: never shown
         {"一二", "yi1 er4", {"one two"}},
+        {"一二", "yi1 er4 (2)", {"one two", "a few"}}, // a second reading that shares a meaning
         {"一二三四五六七八九十", "yi1 ... shi2", {"ten digits"}},
         {"一二三四五六七八九十一", "yi1 ... yi1", {"eleven digits"}},
         {"阿大", "a1 da4", {"big brother"}},

@@ -94,9 +94,9 @@ TEST_F(ReadingTest, ManualStepsMarkShowSpeakAndWait)
          {"大人", "da4 ren2", " ,adult ,Your Excellency", 4, false}},
         {"a single character",
          forward,
-         {"好", "hao3", "good ,well ,fine ,good ,well ,fine ,", 5, true},
+         {"好", "hao3", "good ,well ,fine ,", 5, true},
          "好",
-         {"好", "hao3", "good ,well ,fine ,good ,well ,fine ,", 5, false}},
+         {"好", "hao3", "good ,well ,fine ,", 5, false}},
         {"a word without translation: the character alone",
          forward,
          {"丁", "ding1", "nail ,", 6, true},
@@ -370,7 +370,7 @@ TEST_F(ReadingTest, AClickOnATileLooksUpAndSpeaksWithoutWaiting)
         {2, {"大人", "da4 ren2", " ,adult ,Your Excellency", 4, false}, "大人"},
         {2, {"大人", "da4 ren2", " ,adult ,Your Excellency", 4, false}, "大人"}, // again: spoken, not looked up
         {3, {"", ", (ren2)", "( ,person)", 4, false}, ""},                       // character database only: not marked
-        {4, {"好", "hao3 (word), (hao3)", "good (word) ,( ,good ,well ,fine ,good ,well ,fine)", 5, false}, "好"},
+        {4, {"好", "hao3 (word), (hao3)", "good (word) ,( ,good ,well ,fine)", 5, false}, "好"},
         {5, {"", ", (ding1)", "( ,nail)", 5, false}, ""},
         {6, {"", "", "", 5, false}, ""}, // neither
         {7, {"", "", "", 5, false}, ""}, // the end tile

@@ -163,11 +163,12 @@ TEST_F(WordFinderTest, FindsTheLongestWordElseTheCharacter)
         {"no word is found across a character the database lacks", rtfOf("中乙文"), 0, true, {1, "zhong1", "middle ,"}},
         {"a number above 32767 finds its row", rtfOf("阿大"), 0, true, {2, "a1 da4", " ,big brother"}},
         {"the last character: the character alone", rtfOf("中文"), 1, true, {1, "wen2", "script ,"}},
-        {"two readings list every meaning twice",
-         rtfOf("好"),
+        {"two readings list each meaning once", rtfOf("好"), 0, true, {1, "hao3", "good ,well ,fine ,"}},
+        {"two readings of a word list a shared meaning once",
+         rtfOf("一二"),
          0,
          true,
-         {1, "hao3", "good ,well ,fine ,good ,well ,fine ,"}},
+         {2, "yi1 er4", " ,one two ,a few"}},
         {"a single character prefers its simplified code", rtfOf("國"), 0, false, {1, "guo2", "country ,"}},
         {"a word without translation is not shown", rtfOf("丁"), 0, true, {1, "ding1", "nail ,"}},
         {"plain text ends a word", R"(\uc2\u20013\fs24 A\u25991)", 0, true, {1, "zhong1", "middle ,"}},
@@ -193,7 +194,7 @@ TEST_F(WordFinderTest, AClickedCharacterIsLookedUpInBothDatabases)
         CharacterClick expected;
     };
     const std::vector<Case> cases = {
-        {"in both", "好", {true, "hao3 (word), (hao3)", "good (word) ,( ,good ,well ,fine ,good ,well ,fine)"}},
+        {"in both", "好", {true, "hao3 (word), (hao3)", "good (word) ,( ,good ,well ,fine)"}},
         {"a simplified character of a traditional-keyed word",
          "们",
          {true, "men5 (word), (men5)", "plural (word) ,( ,plural)"}},

@@ -1,6 +1,9 @@
 -- Word dictionary: one row per word (its characters as a run of six-character
 -- codes), one row per English meaning. Records are read by position, so the
--- column order matters. Text is compared without case.
+-- column order matters. Text is compared without case. The builder numbers
+-- the words commonest first and stores the meanings in the order the English
+-- search lists them (a word's own in their dictionary order); rows added
+-- later come after.
 CREATE TABLE chinese (
   chinaid INTEGER PRIMARY KEY AUTOINCREMENT,
   chinese TEXT COLLATE NOCASE,
