@@ -4,6 +4,7 @@
 #include "chat/protocol/FramedSocket.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -232,6 +233,92 @@ TEST(FramedSocket, AfterShutDownNothingMoreIsHandedOver)
                                               "closed;"});
     EXPECT_FALSE(link.framed->isConnected());
     EXPECT_FALSE(link.framed->send("\x01relist;"));
+}
+
+TEST(FramedSocket, AHeldSocketTakesNothingInAndGoesOnWhereItStopped)
+{
+    FramedSocket::Limits limits = patient(Framer::Oversize::Refuse);
+    limits.message = 4096;
+    Loopback link(limits);
+    ASSERT_TRUE(link.framed);
+    // The first message's handler holds reading: the second, cut in the
+    // same read, waits for the hold's end.
+    QObject::connect(link.framed.get(), &FramedSocket::messageReceived, link.framed.get(), [&link] {
+        if (link.received->size() == 1)
+            link.framed->holdReading(300);
+    });
+    ASSERT_TRUE(link.write("\x01"
+                           "chat;first\r\n\x01"
+                           "chat;second\r\n"));
+    EXPECT_EQ(link.received->size(), 1);
+    EXPECT_TRUE(link.framed->isHeld());
+
+    // While held the socket takes in no more than the limit: the rest stays
+    // with TCP, which slows the peer down.
+    QByteArray line = "\x01"
+                      "chat;"
+                      + QByteArray(1000, 'x') + "\r\n";
+    const int lines = 4000;
+    link.peer.write(line.repeated(lines));
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 100)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_TRUE(link.framed->isHeld());
+    EXPECT_LE(link.framed->socket()->bytesAvailable(), limits.message);
+    EXPECT_GT(link.peer.bytesToWrite(), 0);
+    EXPECT_EQ(link.received->size(), 1);
+
+    // Then everything arrives, in order.
+    ASSERT_TRUE(link.waitForMessages(2 + lines));
+    EXPECT_EQ(link.texts().at(1), "\x01"
+                                  "chat;second");
+    EXPECT_EQ(link.texts().last(), line.chopped(2));
+    EXPECT_FALSE(link.framed->isHeld());
+}
+
+TEST(FramedSocket, TimeHeldIsNotThePeersQuietTime)
+{
+    FramedSocket::Limits limits;
+    limits.quietMs = 50;
+    Loopback link(limits);
+    ASSERT_TRUE(link.framed);
+    QObject::connect(link.framed.get(), &FramedSocket::messageReceived, link.framed.get(), [&link] {
+        if (link.received->size() == 1)
+            link.framed->holdReading(400);
+    });
+    // An older peer's address, its end stalled far past the quiet time while
+    // the socket is held: it still arrives whole.
+    link.peer.write("\x01Nick;Li\x01Ip;10.0");
+    ASSERT_TRUE(link.waitForMessages(1));
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 200)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    link.peer.write(".0.5");
+    ASSERT_TRUE(link.waitForMessages(2));
+    EXPECT_EQ(link.texts(), (QList<QByteArray>{"\x01Nick;Li", "\x01Ip;10.0.0.5"}));
+}
+
+TEST(FramedSocket, APeerThatHangsUpDuringAHoldHasItsLastMessagesHandledFirst)
+{
+    Loopback link(patient(Framer::Oversize::Refuse));
+    ASSERT_TRUE(link.framed);
+    QObject::connect(link.framed.get(), &FramedSocket::messageReceived, link.framed.get(), [&link] {
+        if (link.received->size() == 1)
+            link.framed->holdReading(200);
+    });
+    link.peer.write("\x01"
+                    "chat;Li :bye\r\n\x01"
+                    "closed;\r");
+    link.peer.disconnectFromHost();
+    ASSERT_TRUE(link.gone->wait(kWaitMs));
+    EXPECT_EQ(link.texts(), (QList<QByteArray>{"\x01"
+                                               "chat;Li :bye",
+                                               "\x01"
+                                               "closed;"}));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(link.gone->size(), 1);
 }
 
 TEST(FramedSocket, TheServerRefusesAMessageOverTheLimit)
