@@ -45,12 +45,13 @@ inline constexpr int kMaxRenamesPerMinute = 6;
 // and nothing of it is queued for the others. However many students send at
 // their budget, together they make the server send one student less than
 // the budget a second, and at most one burst at once. The program's own
-// client reads relayed lines at 170 KB/s and more (unbroken 60,000-letter
-// lines, its slowest kind; 0.5 to 1.4 MB/s for lines people type: see
-// docs/chat-protocol.md), so it never falls behind for what others send. A
-// burst holds six renames or a long pasted text in a full class of 54 (a
-// 200-character line spends some 11 KB there, a join 150 KB); a class of 54
-// at its budget sends 3.5 MB/s, inside a 100 Mbit/s network.
+// client reads relayed lines at 240 KiB/s and more (unbroken 60,000-letter
+// lines, its slowest kind, 170 KiB/s on a loaded machine; 0.8 to 1.7 MiB/s
+// for lines people type: bench_chat_client_window), so it never falls
+// behind for what others send. In a full class of 54 a chat line of 200
+// letters spends some 11 KB, one of 200 Chinese characters 78 KB, a join
+// 150 KB: a burst holds six renames or a long pasted text, and the whole
+// class at its budget sends 3.5 MB/s, inside a 100 Mbit/s network.
 inline constexpr long long kRelayBytesPerSecond = 64LL * 1024;
 inline constexpr long long kRelayBurstBytes = 1024LL * 1024;
 // What the server holds unsent for one student: past it the student, who is
