@@ -4,7 +4,6 @@
 #include "chat/protocol/FramedSocket.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -75,6 +74,16 @@ public:
 private:
     QTcpServer m_listener;
 };
+
+// The handler of the link's first message holds reading for ms, as the
+// server does past a student's relay budget.
+void holdAfterTheFirstMessage(Loopback& link, int ms)
+{
+    QObject::connect(link.framed.get(), &FramedSocket::messageReceived, link.framed.get(), [&link, ms] {
+        if (link.received->size() == 1)
+            link.framed->holdReading(ms);
+    });
+}
 
 FramedSocket::Limits patient(Framer::Oversize oversize = Framer::Oversize::Skip)
 {
@@ -243,10 +252,7 @@ TEST(FramedSocket, AHeldSocketTakesNothingInAndGoesOnWhereItStopped)
     ASSERT_TRUE(link.framed);
     // The first message's handler holds reading: the second, cut in the
     // same read, waits for the hold's end.
-    QObject::connect(link.framed.get(), &FramedSocket::messageReceived, link.framed.get(), [&link] {
-        if (link.received->size() == 1)
-            link.framed->holdReading(300);
-    });
+    holdAfterTheFirstMessage(link, 300);
     ASSERT_TRUE(link.write("\x01"
                            "chat;first\r\n\x01"
                            "chat;second\r\n"));
@@ -260,10 +266,7 @@ TEST(FramedSocket, AHeldSocketTakesNothingInAndGoesOnWhereItStopped)
                       + QByteArray(1000, 'x') + "\r\n";
     const int lines = 4000;
     link.peer.write(line.repeated(lines));
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < 100)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_FALSE(link.received->wait(100));
     EXPECT_TRUE(link.framed->isHeld());
     EXPECT_LE(link.framed->socket()->bytesAvailable(), limits.message);
     EXPECT_GT(link.peer.bytesToWrite(), 0);
@@ -283,18 +286,12 @@ TEST(FramedSocket, TimeHeldIsNotThePeersQuietTime)
     limits.quietMs = 50;
     Loopback link(limits);
     ASSERT_TRUE(link.framed);
-    QObject::connect(link.framed.get(), &FramedSocket::messageReceived, link.framed.get(), [&link] {
-        if (link.received->size() == 1)
-            link.framed->holdReading(400);
-    });
+    holdAfterTheFirstMessage(link, 400);
     // An older peer's address, its end stalled far past the quiet time while
     // the socket is held: it still arrives whole.
     link.peer.write("\x01Nick;Li\x01Ip;10.0");
     ASSERT_TRUE(link.waitForMessages(1));
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < 200)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_FALSE(link.received->wait(200));
     link.peer.write(".0.5");
     ASSERT_TRUE(link.waitForMessages(2));
     EXPECT_EQ(link.texts(), (QList<QByteArray>{"\x01Nick;Li", "\x01Ip;10.0.0.5"}));
@@ -304,10 +301,7 @@ TEST(FramedSocket, APeerThatHangsUpDuringAHoldHasItsLastMessagesHandledFirst)
 {
     Loopback link(patient(Framer::Oversize::Refuse));
     ASSERT_TRUE(link.framed);
-    QObject::connect(link.framed.get(), &FramedSocket::messageReceived, link.framed.get(), [&link] {
-        if (link.received->size() == 1)
-            link.framed->holdReading(200);
-    });
+    holdAfterTheFirstMessage(link, 200);
     link.peer.write("\x01"
                     "chat;Li :bye\r\n\x01"
                     "closed;\r");

@@ -238,6 +238,20 @@ QStringList acceptedNames(const QString& stem)
     return names;
 }
 
+// The hostile student writes bytes holding `tries` renames to stem + i:
+// waits until it has heard every refusal, and the readers the last rename
+// the bound lets through.
+void sendRenames(Scene& s, const QByteArray& bytes, int tries, const QString& stem)
+{
+    s.hostile->send(bytes);
+    ASSERT_TRUE(waitUntil(
+        [&] { return countOf(s.hostile->received, build(MessageId::NoNick)) == tries - kMaxRenamesPerMinute; },
+        kLongWaitMs));
+    const QStringList names = acceptedNames(stem);
+    const QByteArray last = noticeOf(names.at(names.size() - 2), names.last());
+    ASSERT_TRUE(waitUntil([&] { return s.readersGot(last); }));
+}
+
 const QByteArray kFromC0 = QByteArrayLiteral("\x01"
                                              "chat;C0 :");
 
@@ -272,11 +286,7 @@ const Row kRows[] = {
          QByteArray flood;
          for (int i = 0; i < 1000; ++i)
              flood += renameMessage(QStringLiteral("R%1").arg(i));
-         s.hostile->send(flood);
-         ASSERT_TRUE(waitUntil(
-             [&] { return countOf(s.hostile->received, build(MessageId::NoNick)) == 1000 - kMaxRenamesPerMinute; },
-             kLongWaitMs));
-         ASSERT_TRUE(waitUntil([&] { return s.readersGot(noticeOf(QStringLiteral("R4"), QStringLiteral("R5"))); }));
+         sendRenames(s, flood, 1000, QStringLiteral("R"));
      },
      [](Scene& s) { expectRenamesHeard(s, acceptedNames(QStringLiteral("R")), 1000 - kMaxRenamesPerMinute); }},
 
@@ -286,15 +296,12 @@ const Row kRows[] = {
      {kModest, kModest},
      [](Scene& s) {
          // The posts' own bound across renames is the board's row.
-         for (int i = 0; i < 20; ++i) {
-             s.hostile->send(build(MessageId::MsgBoardHeading, code::wordItem(QStringLiteral("Post %1").arg(i))));
-             s.hostile->send(build(MessageId::MsgBoardMessage, code::wordItem(u"spam")));
-             s.hostile->send(renameMessage(QStringLiteral("P%1").arg(i)));
-         }
-         ASSERT_TRUE(waitUntil(
-             [&] { return countOf(s.hostile->received, build(MessageId::NoNick)) == 20 - kMaxRenamesPerMinute; },
-             kLongWaitMs));
-         ASSERT_TRUE(waitUntil([&] { return s.readersGot(noticeOf(QStringLiteral("P4"), QStringLiteral("P5"))); }));
+         QByteArray script;
+         for (int i = 0; i < 20; ++i)
+             script += build(MessageId::MsgBoardHeading, code::wordItem(QStringLiteral("Post %1").arg(i)))
+                       + build(MessageId::MsgBoardMessage, code::wordItem(u"spam"))
+                       + renameMessage(QStringLiteral("P%1").arg(i));
+         sendRenames(s, script, 20, QStringLiteral("P"));
      },
      [](Scene& s) { expectRenamesHeard(s, acceptedNames(QStringLiteral("P")), 20 - kMaxRenamesPerMinute); }},
 
@@ -379,67 +386,68 @@ protected:
     void SetUp() override
     {
         const Row& row = GetParam();
-        ASSERT_TRUE(m.dir.isValid());
-        ChatServerOptions& options = m.options;
+        ASSERT_TRUE(m_scene.dir.isValid());
+        ChatServerOptions& options = m_scene.options;
         options.address = QHostAddress::LocalHost;
         options.port = 0;
         if (row.options)
             row.options(options);
-        m.server = std::make_unique<ChatServer>(m.view, "Teacher", options);
+        m_scene.server = std::make_unique<ChatServer>(m_scene.view, "Teacher", options);
         QString error;
-        m.classroom = Classroom::open(QDir(m.dir.path()), *m.server, m.testView, &error);
-        ASSERT_TRUE(m.classroom) << error.toStdString();
-        QObject::connect(m.server.get(), &ChatServer::studentGone, [] { chattest::Probe::instance().poke(); });
-        m.server->pressServerButton();
-        ASSERT_TRUE(m.server->isListening());
+        m_scene.classroom = Classroom::open(QDir(m_scene.dir.path()), *m_scene.server, m_scene.testView, &error);
+        ASSERT_TRUE(m_scene.classroom) << error.toStdString();
+        QObject::connect(m_scene.server.get(), &ChatServer::studentGone, [] { chattest::Probe::instance().poke(); });
+        m_scene.server->pressServerButton();
+        ASSERT_TRUE(m_scene.server->isListening());
 
         // The hostile student holds socket 0, the classmates the next ones.
-        join(m.hostile, row.hostileRate, -1);
+        join(m_scene.hostile, row.hostileRate, -1);
         for (std::size_t i = 0; i < row.classmates.size(); ++i)
-            join(m.classmates.emplace_back(), row.classmates[i], int(i));
-        ASSERT_TRUE(waitUntil([&] { return m.readersGot(joinMessage(nameOf(int(row.classmates.size()) - 1))); }));
-        m.hostile->received.clear();
-        for (auto& c : m.classmates)
+            join(m_scene.classmates.emplace_back(), row.classmates[i], int(i));
+        ASSERT_TRUE(waitUntil([&] { return m_scene.readersGot(joinMessage(nameOf(int(row.classmates.size()) - 1))); }));
+        m_scene.hostile->received.clear();
+        for (auto& c : m_scene.classmates)
             c->received.clear();
-        m.hostile->sent = 0;
+        m_scene.hostile->sent = 0;
     }
 
     void join(std::unique_ptr<Student>& student, double budgets, int place)
     {
         const int socket = place + 1;
-        student = std::make_unique<Student>(m.port(), qint64(budgets * double(m.options.relayBytesPerSecond)));
+        student =
+            std::make_unique<Student>(m_scene.port(), qint64(budgets * double(m_scene.options.relayBytesPerSecond)));
         student->send(nickMessage(nameOf(place)));
-        ASSERT_TRUE(waitUntil([&] { return m.server->dispatcher().nickOf(socket) == nameOf(place); }));
+        ASSERT_TRUE(waitUntil([&] { return m_scene.server->dispatcher().nickOf(socket) == nameOf(place); }));
     }
 
-    Scene m;
+    Scene m_scene;
 };
 
 TEST_P(HostileStudents, TheOthersKeepTheirPlaceAndHearOnlyWhatTheBoundsAllow)
 {
     const Row& row = GetParam();
-    ASSERT_NO_FATAL_FAILURE(row.act(m));
-    row.expect(m);
+    ASSERT_NO_FATAL_FAILURE(row.act(m_scene));
+    row.expect(m_scene);
 
     // Bytes the server sent to the class per byte the hostile student sent.
-    qint64 out = m.hostile->received.size();
-    for (Student* r : m.readers())
+    qint64 out = m_scene.hostile->received.size();
+    for (Student* r : m_scene.readers())
         out += r->received.size();
-    if (m.hostile->sent > 0) {
-        const double perByte = double(out) / double(m.hostile->sent);
+    if (m_scene.hostile->sent > 0) {
+        const double perByte = double(out) / double(m_scene.hostile->sent);
         RecordProperty("bytes_out_per_byte_in", QString::number(perByte, 'f', 2).toStdString());
         std::printf("[ bytes out per byte in: %.2f (%lld out, %lld in) ]\n", perByte, static_cast<long long>(out),
-                    static_cast<long long>(m.hostile->sent));
+                    static_cast<long long>(m_scene.hostile->sent));
         // Relaying a line to each reader is the most any message makes.
-        EXPECT_LE(perByte, double(m.readers().size()) + 0.5);
+        EXPECT_LE(perByte, double(m_scene.readers().size()) + 0.5);
     }
 
     // The readers stay, and the class goes on: the teacher's line reaches them.
-    for (Student* r : m.readers())
+    for (Student* r : m_scene.readers())
         EXPECT_TRUE(r->isConnected());
     const QByteArray line = build(MessageId::ChatToStudents, spokenBy(u"Teacher", u"still here"));
-    m.server->sendToConnected(line);
-    EXPECT_TRUE(waitUntil([&] { return m.readersGot(line); }, kLongWaitMs));
+    m_scene.server->sendToConnected(line);
+    EXPECT_TRUE(waitUntil([&] { return m_scene.readersGot(line); }, kLongWaitMs));
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, HostileStudents, ::testing::ValuesIn(kRows),
