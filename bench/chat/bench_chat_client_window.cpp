@@ -8,6 +8,7 @@
 #include "chat/client/ui/frmMain2.h"
 #include "chat/protocol/Builders.h"
 #include "chat/protocol/CodeItems.h"
+#include "chat/protocol/Limits.h"
 #include "platform/ui/AppContext.h"
 #include "platform/ui/WindowRegistry.h"
 #include "support/Controls.h"
@@ -209,8 +210,10 @@ void BM_WindowReadsRelayedLines(benchmark::State& state)
         const qsizetype lines = std::max<qsizetype>(8, 2 * 1000 * 1000 / kind.line.size());
         const QByteArray batch =
             kind.line.repeated(lines) + build(MessageId::ChatToStudents, peerLine(QStringLiteral("#end")));
-        // The panes fill to their bound first.
-        feeder.write(kind.line.repeated(std::max<qsizetype>(0, 1100 - lines)) + batch);
+        // The pane fills to its bound (of lines or of characters) first.
+        const qsizetype toBound =
+            std::min<qsizetype>(kMaxPaneLines, kMaxPaneCharacters / kind.line.size() + 1) + 1 - lines;
+        feeder.write(kind.line.repeated(std::max<qsizetype>(0, toBound)) + batch);
         while (window.batchesShown < 1)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         qint64 bytes = 0;

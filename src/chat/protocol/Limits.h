@@ -45,9 +45,9 @@ inline constexpr int kMaxRenamesPerMinute = 6;
 // and nothing of it is queued for the others. However many students send at
 // their budget, together they make the server send one student less than
 // the budget a second, and at most one burst at once. The program's own
-// client reads relayed lines at 240 KiB/s and more (unbroken 60,000-letter
-// lines, its slowest kind, 170 KiB/s on a loaded machine; 0.8 to 1.7 MiB/s
-// for lines people type: bench_chat_client_window), so it never falls
+// client reads relayed lines at 200 KiB/s and more (unbroken 60,000-letter
+// lines, its slowest kind; 0.5 to 1.7 MiB/s for lines people type:
+// bench_chat_client_window, docs/chat-protocol.md), so it never falls
 // behind for what others send. In a full class of 54 a chat line of 200
 // letters spends some 11 KB, one of 200 Chinese characters 78 KB, a join
 // 150 KB: a burst holds six renames or a long pasted text, and the whole
@@ -60,7 +60,8 @@ inline constexpr long long kMaxUnsentBytes = 4LL * 1024 * 1024;
 // The chat panes of both windows keep their newest lines, the oldest going
 // whole: at most this many lines, more than a lesson's chat, and this many
 // characters, so a pane of the longest lines a student may send (64 KiB)
-// holds some 2 MB of text, not 128 MB.
+// holds some 2 MB of text, not 128 MB (past it the pane keeps three
+// quarters of it).
 inline constexpr int kMaxPaneLines = 1000;
 inline constexpr int kMaxPaneCharacters = 1024 * 1024;
 

@@ -24,8 +24,10 @@ QPushButton* button(QWidget* parent, const ButtonDesign& design)
 }
 
 // The line bound is the document's own (which also keeps no undo history),
-// one block more for the empty one after the last line's end; the character
-// bound takes the oldest lines off whole.
+// one block more for the empty one after the last line's end. Past the
+// character bound the oldest lines go whole, down to three quarters of it:
+// the pane is laid out anew after each cut, so a pane of long lines is cut
+// once in a few lines rather than for every one.
 void keepNewestLines(QTextDocument* document)
 {
     document->setMaximumBlockCount(protocol::kMaxPaneLines + 1);
@@ -36,9 +38,9 @@ void appendBounded(Edit* pane, const QString& text)
 {
     widgets::appendToPane(pane, text);
     QTextDocument* document = pane->document();
-    qsizetype over = qsizetype(document->characterCount()) - protocol::kMaxPaneCharacters;
-    if (over <= 0)
+    if (document->characterCount() <= protocol::kMaxPaneCharacters)
         return;
+    qsizetype over = qsizetype(document->characterCount()) - protocol::kMaxPaneCharacters * 3 / 4;
     QTextBlock kept = document->firstBlock();
     while (over > 0 && kept.next().isValid()) {
         over -= kept.length();
