@@ -173,6 +173,64 @@ TEST_F(ClientEngineTest, TheFourChatKindsReachTheOthersDecoded)
     ASSERT_TRUE(bo->waitForPane(Pane::Multi, "Teacher :" + kA + "\r\n"));
 }
 
+TEST_F(ClientEngineTest, AFullClassUsedAsPeopleUseItNeverMeetsABound)
+{
+    // A full class does at once what people spread over a lesson: joins
+    // under names of twenty letters and asks for the board, draws a stroke,
+    // says a line of 200 characters, a plain and a mixed line, and renames.
+    const auto name = [](const char* stem, int i) {
+        return QStringLiteral("%1 %2").arg(stem).arg(i, 2, 10, QChar(u'0'));
+    };
+    std::vector<std::unique_ptr<Student>> cls;
+    for (int i = 0; i < kPlaces; ++i)
+        cls.push_back(join(name("Student with a name", i)));
+    QString chinese;
+    for (int i = 0; i < 200; ++i)
+        chinese += code::codeItem(char16_t(0x4E00 + i));
+    bool held = false;
+    const auto anyHeld = [&] {
+        for (int k = 0; k < m_server->socketCount(); ++k)
+            held = held || m_server->isHeld(k);
+    };
+    for (int i = 0; i < kPlaces; ++i) {
+        ChatClient& c = *cls[std::size_t(i)]->client;
+        c.requestBoard();
+        for (int step = 0; step < 60; ++step)
+            c.sendDraw(10 * step, 100, 10 * step + 10, 110);
+        c.sendChineseChat(chinese, QStringLiteral("x"));
+        c.sendChat(QStringLiteral("hello"));
+        c.sendMultiChat(code::wordItem(u"and you"), QStringLiteral("and you"));
+        c.setNickname(name("Renamed student name", i));
+        c.confirmNickname();
+        anyHeld();
+    }
+    // Each student hears every other's three lines and every rename, its
+    // own included. The students' state labels tick, so a check now and
+    // then is enough.
+    QElapsedTimer lastCheck;
+    lastCheck.start();
+    const auto everyoneHeardAll = [&] {
+        anyHeld();
+        if (lastCheck.elapsed() < 100)
+            return false;
+        lastCheck.restart();
+        for (const auto& st : cls) {
+            const chattest::RecordingClientView& v = st->view;
+            if (v.pane(Pane::Chinese).count(u'\r') < kPlaces || v.pane(Pane::Multi).count(u'\n') < kPlaces
+                || v.pane(Pane::Chat).count(QStringLiteral(" :hello")) < kPlaces - 1
+                || v.pane(Pane::Chat).count(QStringLiteral(" Is now known as ")) < kPlaces)
+                return false;
+        }
+        return true;
+    };
+    ASSERT_TRUE(waitUntil(everyoneHeardAll, 60000));
+    EXPECT_FALSE(held);
+    EXPECT_EQ(m_serverView.lines.size(), std::size_t(kPlaces) * 60);
+    EXPECT_EQ(m_board.fills.size(), std::size_t(kPlaces) * 2); // at the join and on "Refresh"
+    for (int k = 0; k < kPlaces; ++k)
+        EXPECT_EQ(m_server->dispatcher().nickOf(k), name("Renamed student name", k));
+}
+
 TEST_F(ClientEngineTest, DrawingGoesToTheTeacherAndTheTeachersDrawingComesBack)
 {
     auto ann = join("Ann");

@@ -4,6 +4,7 @@
 #include "ClientWindowSupport.h"
 #include "ComposeSupport.h"
 #include "PadTestSupport.h"
+#include "PaneBoundSupport.h"
 
 #include "chat/client/ClientSettings.h"
 #include "chat/protocol/Builders.h"
@@ -99,6 +100,17 @@ TEST_F(ClientWindow, TwoStudentsChatInEveryKind)
     control<QPushButton>(a, "cmdRefresh")->click();
     EXPECT_TRUE(
         waitUntil([&] { return control<QListWidget>(a, "lstUsers")->findItems("Bo", Qt::MatchExactly).size() == 1; }));
+}
+
+TEST_F(ClientWindow, EveryPaneKeepsTheNewestLinesOthersSend)
+{
+    ASSERT_TRUE(m_bo.join("Bo"));
+    // The lines as the server relays them from a student.
+    const auto send = [&](const QByteArray& bytes) { m_teacher.server->sendToConnected(bytes); };
+    expectLongLinesKeptWhole(*m_bo.window, "txtChat", send, [](const QString& text) {
+        return chat::protocol::build(chat::protocol::MessageId::ChatToStudents, QStringLiteral("Ann :") + text);
+    });
+    expectNewestLinesKept(*m_bo.window, send, relayedPanes("Command1", "Command13", "Command12", "Command16", true));
 }
 
 TEST_F(ClientWindow, DrawingGoesToTheTeacherAndTheTeachersDrawingToEveryStudent)

@@ -75,6 +75,16 @@ private:
     QTcpServer m_listener;
 };
 
+// The handler of the link's first message holds reading for ms, as the
+// server does past a student's relay budget.
+void holdAfterTheFirstMessage(Loopback& link, int ms)
+{
+    QObject::connect(link.framed.get(), &FramedSocket::messageReceived, link.framed.get(), [&link, ms] {
+        if (link.received->size() == 1)
+            link.framed->holdReading(ms);
+    });
+}
+
 FramedSocket::Limits patient(Framer::Oversize oversize = Framer::Oversize::Skip)
 {
     FramedSocket::Limits limits;
@@ -232,6 +242,77 @@ TEST(FramedSocket, AfterShutDownNothingMoreIsHandedOver)
                                               "closed;"});
     EXPECT_FALSE(link.framed->isConnected());
     EXPECT_FALSE(link.framed->send("\x01relist;"));
+}
+
+TEST(FramedSocket, AHeldSocketTakesNothingInAndGoesOnWhereItStopped)
+{
+    FramedSocket::Limits limits = patient(Framer::Oversize::Refuse);
+    limits.message = 4096;
+    Loopback link(limits);
+    ASSERT_TRUE(link.framed);
+    // The first message's handler holds reading: the second, cut in the
+    // same read, waits for the hold's end.
+    holdAfterTheFirstMessage(link, 300);
+    ASSERT_TRUE(link.write("\x01"
+                           "chat;first\r\n\x01"
+                           "chat;second\r\n"));
+    EXPECT_EQ(link.received->size(), 1);
+    EXPECT_TRUE(link.framed->isHeld());
+
+    // While held the socket takes in no more than the limit: the rest stays
+    // with TCP, which slows the peer down.
+    QByteArray line = "\x01"
+                      "chat;"
+                      + QByteArray(1000, 'x') + "\r\n";
+    const int lines = 4000;
+    link.peer.write(line.repeated(lines));
+    EXPECT_FALSE(link.received->wait(100));
+    EXPECT_TRUE(link.framed->isHeld());
+    EXPECT_LE(link.framed->socket()->bytesAvailable(), limits.message);
+    EXPECT_GT(link.peer.bytesToWrite(), 0);
+    EXPECT_EQ(link.received->size(), 1);
+
+    // Then everything arrives, in order.
+    ASSERT_TRUE(link.waitForMessages(2 + lines));
+    EXPECT_EQ(link.texts().at(1), "\x01"
+                                  "chat;second");
+    EXPECT_EQ(link.texts().last(), line.chopped(2));
+    EXPECT_FALSE(link.framed->isHeld());
+}
+
+TEST(FramedSocket, TimeHeldIsNotThePeersQuietTime)
+{
+    FramedSocket::Limits limits;
+    limits.quietMs = 50;
+    Loopback link(limits);
+    ASSERT_TRUE(link.framed);
+    holdAfterTheFirstMessage(link, 400);
+    // An older peer's address, its end stalled far past the quiet time while
+    // the socket is held: it still arrives whole.
+    link.peer.write("\x01Nick;Li\x01Ip;10.0");
+    ASSERT_TRUE(link.waitForMessages(1));
+    EXPECT_FALSE(link.received->wait(200));
+    link.peer.write(".0.5");
+    ASSERT_TRUE(link.waitForMessages(2));
+    EXPECT_EQ(link.texts(), (QList<QByteArray>{"\x01Nick;Li", "\x01Ip;10.0.0.5"}));
+}
+
+TEST(FramedSocket, APeerThatHangsUpDuringAHoldHasItsLastMessagesHandledFirst)
+{
+    Loopback link(patient(Framer::Oversize::Refuse));
+    ASSERT_TRUE(link.framed);
+    holdAfterTheFirstMessage(link, 200);
+    link.peer.write("\x01"
+                    "chat;Li :bye\r\n\x01"
+                    "closed;\r");
+    link.peer.disconnectFromHost();
+    ASSERT_TRUE(link.gone->wait(kWaitMs));
+    EXPECT_EQ(link.texts(), (QList<QByteArray>{"\x01"
+                                               "chat;Li :bye",
+                                               "\x01"
+                                               "closed;"}));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(link.gone->size(), 1);
 }
 
 TEST(FramedSocket, TheServerRefusesAMessageOverTheLimit)

@@ -2,14 +2,17 @@
 #include "ChatTestSupport.h"
 
 #include "chat/protocol/Builders.h"
+#include "chat/protocol/Limits.h"
 #include "chat/server/AnswerHandler.h"
 #include "chat/server/BoardHandler.h"
 #include "chat/server/ChatServer.h"
 #include "chat/server/LoginHandler.h"
+#include "chat/server/RelayBudget.h"
 #include "chat/server/StudentConnection.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 
 #include <gtest/gtest.h>
 
@@ -33,6 +36,14 @@ QByteArray b(const char* s)
 }
 
 const QByteArray kNoNick = b("\x01nonick;\r");
+
+int countOf(const QByteArray& haystack, const QByteArray& needle)
+{
+    int n = 0;
+    for (qsizetype at = haystack.indexOf(needle); at >= 0; at = haystack.indexOf(needle, at + 1))
+        ++n;
+    return n;
+}
 
 // "Nick" exactly as given, blanks and control characters included.
 QByteArray rawNick(QStringView nick)
@@ -400,6 +411,132 @@ TEST_F(ChatServerTest, RenameNamesTheOldNicknameAndRefusesTakenOnes)
     ASSERT_TRUE(bo->waitForText(chnickNoticeMessage(u"Ann", u"ANN")));
 }
 
+TEST_F(ChatServerTest, RenamesAreBoundPerJoinAndABurstOfRefusalsShowsTheTeacherOneLine)
+{
+    qint64 now = 0;
+    m_server->dispatcher().setClock([&] { return now; });
+    auto a = join("Ann");
+    auto bo = join("Bo");
+    const QByteArray noNick = build(MessageId::NoNick);
+    auto rename = [&](Client& c, const QString& name) { c.send(build(MessageId::ChNick, name)); };
+    // A round trip: whatever the server sent c before has arrived.
+    auto settle = [&](Client& c) {
+        c.send(build(MessageId::Relist));
+        return c.waitForText(b("\x11user;"));
+    };
+
+    // Bo's renames within the minute reach the class; past the bound only
+    // Bo hears "nonick", and the teacher one line for the whole burst.
+    QString name = "Bo";
+    for (int i = 0; i < kMaxRenamesPerMinute; ++i) {
+        const QString next = QStringLiteral("Bo%1").arg(i);
+        rename(*bo, next);
+        ASSERT_TRUE(a->waitForText(chnickNoticeMessage(name, next))) << i;
+        name = next;
+    }
+    a->take();
+    bo->take();
+    now = 59'999;
+    for (const char* tried : {"Bob", "Bobby", "Ann"}) {
+        rename(*bo, tried);
+        ASSERT_TRUE(bo->waitForText(noNick)) << tried;
+        bo->take();
+    }
+    ASSERT_TRUE(settle(*a));
+    EXPECT_FALSE(a->take().contains("\x01"
+                                    "chnick;"));
+    EXPECT_EQ(m_view.pane(Pane::Chat).count("Nick Colission Detected."), 1);
+    EXPECT_EQ(m_server->dispatcher().nickOf(1), name);
+
+    // Another join is bound on its own: Ann may rename.
+    rename(*a, "Anne");
+    ASSERT_TRUE(bo->waitForText(chnickNoticeMessage(u"Ann", u"Anne")));
+
+    // A minute after the first, Bo may rename again; a refusal after an
+    // accepted rename is a new burst, with a line of its own.
+    now = 60'000;
+    rename(*bo, "Bob");
+    ASSERT_TRUE(a->waitForText(chnickNoticeMessage(name, u"Bob")));
+    rename(*bo, "ANNE");
+    ASSERT_TRUE(bo->waitForText(noNick));
+    EXPECT_EQ(m_view.pane(Pane::Chat).count("Nick Colission Detected."), 2);
+}
+
+TEST(RelayBudget, ABurstGoesAtOnceAndWhatFollowsWaitsForTheRefill)
+{
+    // 1000 bytes a second, a burst of 500.
+    RelayBudget budget(1000, 500, 0);
+    struct Step {
+        qint64 at, spend, wait, balance;
+    };
+    const Step steps[] = {
+        {0, 500, 0, 0},      // the whole burst at once
+        {0, 100, 100, -100}, // 100 bytes in debt: read again in 100 ms
+        {100, 0, 0, 0},      // back at empty
+        {10'000, 0, 0, 500}, // refilled to the burst, no further
+        {10'000, 2000, 1500, -1500},
+        {10'000, -5, 1500, -1500}, // nothing is given back
+    };
+    for (const Step& s : steps) {
+        EXPECT_EQ(budget.spend(s.spend, s.at), s.wait) << s.at << " " << s.spend;
+        EXPECT_EQ(budget.balance(s.at), s.balance) << s.at << " " << s.spend;
+    }
+}
+
+TEST_F(ChatServerTest, WhatAStudentMakesTheServerSendIsPaidFromItsBudget)
+{
+    ChatServerOptions options;
+    options.relayBytesPerSecond = 8000;
+    options.relayBurstBytes = 1000;
+    constexpr int kCopies = 100;
+    struct Case {
+        const char* what;
+        QByteArray message;
+        bool annHears; // else Bo hears the answers
+        QByteArray heard;
+    };
+    const Case cases[] = {
+        {"chat relayed to Ann and the teacher's pane", chatMessage(u"Bo", u"hello there"), true,
+         build(MessageId::ChatToStudents, u"Bo :hello there")},
+        {"the user list asked for again and again", build(MessageId::Relist), false,
+         userListMessage({"Teacher", "Ann", "Bo"})},
+        {"an address asked for again and again", whoUserMessage(1), false, build(MessageId::NameIP, u"127.0.0.1")},
+    };
+    for (const Case& c : cases) {
+        m_joined.clear();
+        start(options);
+        auto a = join("Ann");
+        auto bo = join("Bo");
+        Client& hearer = c.annHears ? *a : *bo;
+        QElapsedTimer clock;
+        clock.start();
+        bool held = false;
+        bo->send(c.message.repeated(kCopies));
+        ASSERT_TRUE(waitUntil([&] {
+            held = held || m_server->isHeld(1);
+            // What came so far is within the budget (one answer may go in debt).
+            EXPECT_LE(hearer.received.size(),
+                      options.relayBurstBytes + options.relayBytesPerSecond * clock.elapsed() / 1000 + c.heard.size())
+                << c.what;
+            return countOf(hearer.received, c.heard) == kCopies;
+        })) << c.what;
+        EXPECT_TRUE(held) << c.what;
+    }
+
+    // Drawing goes to the teacher's boxes only and costs nothing: a student
+    // drawing fast is never held.
+    m_joined.clear();
+    start(options);
+    auto artist = join("Artist");
+    bool held = false;
+    artist->send(drawMessage(MessageId::Draw, 1, 2, 3, 4).repeated(2000));
+    ASSERT_TRUE(waitUntil([&] {
+        held = held || m_server->isHeld(0);
+        return m_view.lines.size() == 2000;
+    }));
+    EXPECT_FALSE(held);
+}
+
 TEST_F(ChatServerTest, LeavingOrVanishingEmptiesTheEntryAtOnce)
 {
     auto a = join("Ann");
@@ -481,6 +618,8 @@ TEST_F(ChatServerTest, AStudentThatStopsReadingIsDroppedAndTheOthersGoOn)
 {
     ChatServerOptions options;
     options.outputLimit = 256 * 1024;
+    // The output bound alone: Bo's relay budget is out of the way.
+    options.relayBytesPerSecond = 1LL << 40;
     m_joined.clear();
     start(options);
     auto a = join("Ann");

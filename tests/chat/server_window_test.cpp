@@ -4,6 +4,7 @@
 // class and a listening socket that fails.
 #include "ComposeSupport.h"
 #include "PadTestSupport.h"
+#include "PaneBoundSupport.h"
 #include "ServerWindowSupport.h"
 
 #include "chat/classroom/Classroom.h"
@@ -600,6 +601,27 @@ TEST_F(ServerWindow, StudentsDrawingShowsFullSizeAndInTheirMiniBoxWhichTheTeache
     EXPECT_TRUE(waitUntil([&] { return left == 0; }));
     EXPECT_TRUE(control<QLabel>(w(), "LblStudent", 0)->text().isEmpty());
     EXPECT_EQ(users->item(1)->text(), "");
+}
+
+TEST(ServerWindowPanes, EveryPaneKeepsTheNewestLinesStudentsSend)
+{
+    TeacherMachine teacher;
+    auto& server = teacher.window->server();
+    // One student after the other, each alone with the teacher and within
+    // its own relay budget.
+    {
+        ScriptedStudent anna(teacher.port(), QStringLiteral("Anna"));
+        ASSERT_TRUE(waitUntil([&] { return server.dispatcher().isJoined(0); }));
+        expectLongLinesKeptWhole(
+            *teacher.window, "txtChat", [&](const QByteArray& bytes) { anna.client.send(bytes); },
+            [](const QString& text) { return chat::protocol::chatMessage(u"Anna", text); });
+    }
+    ASSERT_TRUE(waitUntil([&] { return !server.dispatcher().isJoined(0); }));
+    ScriptedStudent ann(teacher.port(), QStringLiteral("Ann"));
+    ASSERT_TRUE(waitUntil([&] { return server.dispatcher().isJoined(0); }));
+    expectNewestLinesKept(
+        *teacher.window, [&](const QByteArray& bytes) { ann.client.send(bytes); },
+        relayedPanes("Command1", "Command13", "Command11", "Command19", false));
 }
 
 TEST(ServerWindowSettings, FontsAndColoursApplyToTheirBoxesAndAreStoredAtOnce)

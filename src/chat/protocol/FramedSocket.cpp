@@ -3,6 +3,8 @@
 #include <QPointer>
 #include <QTcpSocket>
 
+#include <utility>
+
 namespace chat::protocol {
 
 FramedSocket::FramedSocket(QTcpSocket* socket, const Limits& limits, QObject* parent)
@@ -17,9 +19,16 @@ FramedSocket::FramedSocket(QTcpSocket* socket, const Limits& limits, QObject* pa
     m_quiet.setSingleShot(true);
     m_quiet.setInterval(limits.quietMs);
     connect(&m_quiet, &QTimer::timeout, this, &FramedSocket::deliverTail);
+    m_hold.setSingleShot(true);
+    connect(&m_hold, &QTimer::timeout, this, &FramedSocket::endHold);
+    // What is not read yet stays in the kernel, where it closes the peer's
+    // TCP window, rather than piling up here.
+    if (m_readLimit > 0)
+        m_socket->setReadBufferSize(m_readLimit);
     connect(m_socket, &QTcpSocket::connected, this, [this] {
         m_wasConnected = true;
         m_framer.clear();
+        m_cut.clear();
     });
     connect(m_socket, &QTcpSocket::readyRead, this, &FramedSocket::readAll);
     connect(m_socket, &QTcpSocket::disconnected, this, &FramedSocket::lost);
@@ -49,7 +58,9 @@ bool FramedSocket::stopReading()
         return false;
     m_shutDown = true;
     m_quiet.stop();
+    m_hold.stop();
     m_framer.clear();
+    m_cut.clear();
     m_socket->disconnect(this);
     return true;
 }
@@ -60,27 +71,47 @@ void FramedSocket::shutDown()
         m_socket->abort();
 }
 
+void FramedSocket::holdReading(int ms)
+{
+    if (m_shutDown || ms <= 0)
+        return;
+    if (!m_hold.isActive() || m_hold.remainingTime() < ms)
+        m_hold.start(ms);
+    // The peer is not quiet: it is not being read.
+    m_quiet.stop();
+}
+
+void FramedSocket::endHold()
+{
+    if (std::exchange(m_lostWhileHeld, false)) {
+        m_wasConnected = true;
+        lost();
+    } else {
+        readAll();
+    }
+}
+
 void FramedSocket::readAll()
 {
-    if (m_shutDown)
+    if (m_shutDown || isHeld())
         return;
-    // A handler may shut this socket down or delete it; stop delivering then.
+    // A handler may shut this socket down, delete it or hold it; stop
+    // delivering then.
     QPointer<FramedSocket> self(this);
-    do {
-        QList<Message> messages;
-        const bool ok = m_framer.feed(m_readLimit > 0 ? m_socket->read(m_readLimit) : m_socket->readAll(), messages);
-        for (const Message& m : messages) {
-            if (!self || m_shutDown)
+    for (;;) {
+        while (!m_cut.isEmpty()) {
+            emit messageReceived(m_cut.takeFirst());
+            if (!self || m_shutDown || isHeld())
                 return;
-            emit messageReceived(m);
         }
-        if (!self || m_shutDown)
-            return;
-        if (!ok) {
+        if (std::exchange(m_overflowed, false)) {
             emit overflow();
             return;
         }
-    } while (m_readLimit > 0 && m_socket->bytesAvailable() > 0);
+        if (m_socket->bytesAvailable() <= 0)
+            break;
+        m_overflowed = !m_framer.feed(m_readLimit > 0 ? m_socket->read(m_readLimit) : m_socket->readAll(), m_cut);
+    }
     if (m_framer.tailWaitsForQuiet())
         m_quiet.start();
     else
@@ -90,7 +121,7 @@ void FramedSocket::readAll()
 void FramedSocket::deliverTail()
 {
     Message m;
-    if (!m_shutDown && m_framer.takeTail(m))
+    if (!m_shutDown && !isHeld() && m_cut.isEmpty() && m_framer.takeTail(m))
         emit messageReceived(m);
 }
 
@@ -100,12 +131,15 @@ void FramedSocket::lost()
         return;
     m_wasConnected = false;
     // Whatever arrived last is still handled before the connection counts
-    // as gone ("closed;" before the close).
+    // as gone ("closed;" before the close), once a hold is over.
     QPointer<FramedSocket> self(this);
-    if (m_socket->bytesAvailable() > 0)
-        readAll();
+    readAll();
     if (!self || m_shutDown)
         return;
+    if (isHeld()) {
+        m_lostWhileHeld = true;
+        return;
+    }
     // A piece of a terminated message is no message: only an older peer's
     // unterminated tail is handed over.
     deliverTail();

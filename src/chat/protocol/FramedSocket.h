@@ -22,6 +22,10 @@ namespace chat::protocol {
 // a time so a flood of small messages is never held as one long list, and
 // reports overflow(); the client passes over the message and keeps the
 // connection.
+//
+// The server may hold reading for a while (holdReading): what was cut
+// already waits, the socket takes in no more than the limit, so TCP slows
+// the peer down, and the time held never counts as the peer's quiet time.
 class FramedSocket : public QObject {
     Q_OBJECT
 public:
@@ -47,6 +51,10 @@ public:
     bool stopReading();
     // Stops reading and drops the connection at once; no signal follows.
     void shutDown();
+    // Hands over nothing and reads nothing for ms milliseconds (a longer
+    // hold already running stays); then goes on where it stopped.
+    void holdReading(int ms);
+    bool isHeld() const { return m_hold.isActive(); }
 
 signals:
     void messageReceived(const chat::protocol::Message& message);
@@ -58,16 +66,23 @@ signals:
     void overflow();
 
 private:
+    // Hands over what waits and reads what has arrived, until a hold or the
+    // end of what there is.
     void readAll();
     void deliverTail();
     void lost();
+    void endHold();
 
     QTcpSocket* m_socket;
     Framer m_framer;
+    QList<Message> m_cut; // cut already, not yet handed over
     QTimer m_quiet;
+    QTimer m_hold;
     qsizetype m_readLimit; // the most one read takes; 0 for all that has arrived
     bool m_wasConnected = false;
     bool m_shutDown = false;
+    bool m_overflowed = false; // reported once the messages before it are handed over
+    bool m_lostWhileHeld = false;
 };
 
 } // namespace chat::protocol

@@ -44,4 +44,40 @@ inline constexpr int kBoardRequestIntervalMs = 3000;
 // together stay well inside what the server queues for one student.
 inline constexpr long long kMaxBoardMessageBytes = 1024LL * 1024;
 
+// What one student may make the server do, counted per connection (its
+// join), never per nickname, so a rename starts nothing afresh.
+//
+// Renames: each one sends the notice and the whole user list to every
+// student (in a full class some 140 KB in all). A student who mistypes a name
+// fixes it in a rename or two; past this many renames (refused attempts
+// included) within a minute, a rename is refused with "nonick".
+inline constexpr int kMaxRenamesPerMinute = 6;
+// The relay budget: the bytes that one student's messages may make the
+// server send in a second, every copy counted (one per student who hears a
+// line, one for the teacher's pane; list updates and answers too), and the
+// burst it may spend at once. Past it the server reads nothing more from
+// that student until the budget has refilled, so TCP slows the sender down
+// and nothing of it is queued for the others. However many students send at
+// their budget, together they make the server send one student less than
+// the budget a second, and at most one burst at once. The program's own
+// client reads relayed lines at 200 KiB/s and more (unbroken 60,000-letter
+// lines, its slowest kind; 0.5 to 1.7 MiB/s for lines people type:
+// bench_chat_client_window, docs/chat-protocol.md), so it never falls
+// behind for what others send. In a full class of 54 a chat line of 200
+// letters spends some 11 KB, one of 200 Chinese characters 78 KB, a join
+// 150 KB: a burst holds six renames or a long pasted text, and the whole
+// class at its budget sends 3.5 MB/s, inside a 100 Mbit/s network.
+inline constexpr long long kRelayBytesPerSecond = 64LL * 1024;
+inline constexpr long long kRelayBurstBytes = 1024LL * 1024;
+// What the server holds unsent for one student: past it the student, who is
+// not reading, is dropped. Four bursts, so a reader stays well inside it.
+inline constexpr long long kMaxUnsentBytes = 4LL * 1024 * 1024;
+// The chat panes of both windows keep their newest lines, the oldest going
+// whole: at most this many lines, more than a lesson's chat, and this many
+// characters, so a pane of the longest lines a student may send (64 KiB)
+// holds some 2 MB of text, not 128 MB (past it the pane keeps three
+// quarters of it).
+inline constexpr int kMaxPaneLines = 1000;
+inline constexpr int kMaxPaneCharacters = 1024 * 1024;
+
 } // namespace chat::protocol

@@ -94,7 +94,8 @@ void ChatServer::acceptPending()
             continue;
         }
         const int k = findFreeSocket();
-        const ConnectionLimits limits{m_options.bufferLimit, m_options.outputLimit, m_options.quietMs};
+        const ConnectionLimits limits{m_options.bufferLimit, m_options.outputLimit, m_options.quietMs,
+                                      m_options.relayBytesPerSecond, m_options.relayBurstBytes};
         auto* c = new StudentConnection(socket, limits, this);
         m_slots[k] = c;
         connect(c, &StudentConnection::messageReceived, this, [this, c](const protocol::Message& m) {
@@ -209,6 +210,17 @@ void ChatServer::closeAfterSending(int socket)
 {
     if (StudentConnection* c = takeSlot(socket))
         c->finish();
+}
+
+void ChatServer::chargeRelay(int socket, qint64 bytes)
+{
+    if (socket >= 0 && socket < socketCount() && m_slots[socket])
+        m_slots[socket]->charge(bytes);
+}
+
+bool ChatServer::isHeld(int socket) const
+{
+    return socket >= 0 && socket < socketCount() && m_slots[socket] && m_slots[socket]->isHeld();
 }
 
 void ChatServer::sendToEvery(const QByteArray& message)

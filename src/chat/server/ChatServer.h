@@ -23,10 +23,12 @@ struct ChatServerOptions {
     quint16 port = 2400;                                     // 0 picks a free port (tests)
     int maxStudents = protocol::kPlaces;                     // places: one per row of the test panel
     qsizetype bufferLimit = protocol::Framer::kDefaultLimit; // per message and per connection
-    qsizetype outputLimit = 4 * 1024 * 1024;                 // unsent bytes per student
+    qsizetype outputLimit = protocol::kMaxUnsentBytes;       // unsent bytes per student
     int quietMs = protocol::FramedSocket::kDefaultQuietMs;   // until an older peer's open last message counts as whole
-    int reaperMs = 5000;                                     // pass that frees sockets whose connection is gone
-    int joinDeadlineMs = 30000;                              // a connection that has not joined by then is closed
+    qint64 relayBytesPerSecond = protocol::kRelayBytesPerSecond; // what one student's messages may make it send
+    qint64 relayBurstBytes = protocol::kRelayBurstBytes;
+    int reaperMs = 5000;        // pass that frees sockets whose connection is gone
+    int joinDeadlineMs = 30000; // a connection that has not joined by then is closed
 };
 
 // The teacher's chat server without its window: the listening socket, one
@@ -39,7 +41,9 @@ struct ChatServerOptions {
 // over the cap is closed at once. A connection that has not joined within
 // joinDeadlineMs is closed, and so is one that falls outputLimit bytes
 // behind; each refusal and drop goes to the log with the peer's address,
-// and a refusal for a full class is also signalled (classFull).
+// and a refusal for a full class is also signalled (classFull). What a
+// student's messages make the server send is charged to that connection's
+// relay budget; past it the connection is not read for a while.
 class ChatServer : public QObject, public StudentTransport {
     Q_OBJECT
 public:
@@ -73,6 +77,9 @@ public:
     QString peerAddress(int socket) const override;
     void close(int socket) override;
     void closeAfterSending(int socket) override;
+    void chargeRelay(int socket, qint64 bytes) override;
+    // Socket k is not being read while its relay budget refills.
+    bool isHeld(int socket) const;
 
     // Every socket of the array in index order (only joined students take
     // it), and every joined student but one.

@@ -12,7 +12,10 @@
 #include "chat/server/StudentTransport.h"
 #include "chat/server/UserList.h"
 
+#include <QDeadlineTimer>
+
 #include <cmath>
+#include <utility>
 
 namespace chat::server {
 
@@ -22,12 +25,14 @@ namespace p = protocol;
 namespace {
 const QString kCrLf = QStringLiteral("\r\n");
 const Pen kMiniPenAtStart{5, 0};
+constexpr qint64 kMinuteMs = 60 * 1000;
 } // namespace
 
 Dispatcher::Dispatcher(StudentTransport& transport, ServerView& view, UserList& users)
     : m_transport(transport)
     , m_view(view)
     , m_users(users)
+    , m_clock([] { return QDeadlineTimer::current().deadline(); })
 {
 }
 
@@ -82,10 +87,31 @@ void Dispatcher::setJoined(int k, bool joined)
         return;
     if (int(m_joins.size()) <= k)
         m_joins.resize(std::size_t(k) + 1, 0);
+    m_renames.erase(m_joins[std::size_t(k)]);
     m_joins[std::size_t(k)] = joined ? ++m_lastJoin : 0;
 }
 
+bool Dispatcher::sendTo(int s, const QByteArray& message)
+{
+    if (!m_transport.send(s, message))
+        return false;
+    if (m_speaker >= 0)
+        m_spent += message.size();
+    return true;
+}
+
 void Dispatcher::dispatch(int k, const p::Message& message)
+{
+    const int speaker = std::exchange(m_speaker, k);
+    const qint64 spent = std::exchange(m_spent, 0);
+    dispatchMessage(k, message);
+    if (m_spent > 0)
+        m_transport.chargeRelay(k, m_spent);
+    m_speaker = speaker;
+    m_spent = spent;
+}
+
+void Dispatcher::dispatchMessage(int k, const p::Message& message)
 {
     const p::MessageShape* shape = p::findIncoming(p::Direction::ToServer, message.word);
     if (!shape)
@@ -169,7 +195,7 @@ void Dispatcher::sendToJoined(const QByteArray& message, int except)
     // Every socket is tried in turn; one that fails does not stop the rest.
     for (int s = 0; s < m_transport.socketCount(); ++s)
         if (s != except && hears(s))
-            m_transport.send(s, message);
+            sendTo(s, message);
 }
 
 void Dispatcher::sendWholeListToAll()
@@ -183,7 +209,7 @@ void Dispatcher::sendWholeListToAll()
 void Dispatcher::sendEntriesTo(int k)
 {
     if (m_transport.isConnected(k))
-        m_transport.send(k, p::userListMessage(m_users.entries()));
+        sendTo(k, p::userListMessage(m_users.entries()));
 }
 
 QString Dispatcher::nickRefusal(const QString& nick, int ownEntry) const
@@ -199,7 +225,7 @@ void Dispatcher::refuseJoin(int k, const QString& nick, const QString& why)
 {
     qCWarning(lcChatServer).nospace() << "Refused the nickname " << nick << " from " << m_transport.peerAddress(k)
                                       << ": " << qUtf8Printable(why);
-    m_transport.send(k, p::build(MessageId::NoNick));
+    sendTo(k, p::build(MessageId::NoNick));
     // A refused joiner gets no second try on the same connection.
     m_transport.closeAfterSending(k);
 }
@@ -216,7 +242,7 @@ void Dispatcher::join(int k, const QString& typed)
     const int entry = UserList::entryOfSocket(k);
     m_view.appendToPane(Pane::Chat, nick + QStringLiteral(" has joined Brushtalk.") + kCrLf);
     if (m_announcedNick.isEmpty())
-        m_transport.send(k, p::build(MessageId::TeacherNickNotice, m_users.entry(0)));
+        sendTo(k, p::build(MessageId::TeacherNickNotice, m_users.entry(0)));
     m_announcedNick = nick;
 
     setJoined(k, true);
@@ -236,13 +262,21 @@ void Dispatcher::rename(int k, const QString& typed)
 {
     const int entry = UserList::entryOfSocket(k);
     const QString nick = NickRules::tidy(typed);
-    if (const QString why = nickRefusal(nick, entry); !why.isEmpty()) {
-        qCInfo(lcChatServer).nospace() << "Refused the new nickname " << nick << " of " << m_transport.peerAddress(k)
-                                       << ": " << qUtf8Printable(why);
-        m_view.appendToPane(Pane::Chat, QStringLiteral("Nick Colission Detected.") + kCrLf);
-        m_transport.send(k, p::build(MessageId::NoNick));
+    const qint64 now = m_clock();
+    RenamePace& pace = m_renames[joinOf(k)];
+    while (!pace.times.empty() && now - pace.times.front() >= kMinuteMs)
+        pace.times.pop_front();
+    if (int(pace.times.size()) >= p::kMaxRenamesPerMinute) {
+        refuseRename(k, pace, nick, QStringLiteral("more than %1 renames within a minute").arg(p::kMaxRenamesPerMinute),
+                     now);
         return;
     }
+    pace.times.push_back(now);
+    if (const QString why = nickRefusal(nick, entry); !why.isEmpty()) {
+        refuseRename(k, pace, nick, why, now);
+        return;
+    }
+    pace.refusalShownAt = -1;
     const QString old = m_users.entry(entry);
     m_view.appendToPane(Pane::Chat, old + QStringLiteral(" is now known as ") + nick + QStringLiteral("...") + kCrLf);
     m_users.setEntry(entry, nick);
@@ -254,12 +288,25 @@ void Dispatcher::rename(int k, const QString& typed)
     for (int s = 0; s < m_transport.socketCount(); ++s) {
         if (!hears(s))
             continue;
-        m_transport.send(s, notice);
-        m_transport.send(s, clear);
+        sendTo(s, notice);
+        sendTo(s, clear);
         for (const QString& e : m_users.entries())
-            m_transport.send(s, p::userEntryMessage(e));
+            sendTo(s, p::userEntryMessage(e));
     }
     m_announcedNick = nick;
+}
+
+void Dispatcher::refuseRename(int k, RenamePace& pace, const QString& nick, const QString& why, qint64 now)
+{
+    sendTo(k, p::build(MessageId::NoNick));
+    // A burst of refusals (a script, or a student trying name after name)
+    // shows the teacher one line, and the log one, a minute at most.
+    if (pace.refusalShownAt >= 0 && now - pace.refusalShownAt < kMinuteMs)
+        return;
+    pace.refusalShownAt = now;
+    qCInfo(lcChatServer).nospace() << "Refused the new nickname " << nick << " of " << m_transport.peerAddress(k)
+                                   << ": " << qUtf8Printable(why);
+    m_view.appendToPane(Pane::Chat, QStringLiteral("Nick Colission Detected.") + kCrLf);
 }
 
 void Dispatcher::leave(int k)
@@ -284,9 +331,9 @@ void Dispatcher::connectionLost(int k)
     for (int s = 0; s < m_transport.socketCount(); ++s) {
         if (!hears(s))
             continue;
-        m_transport.send(s, clear);
+        sendTo(s, clear);
         for (const QString& e : m_users.entries())
-            m_transport.send(s, p::userEntryMessage(e));
+            sendTo(s, p::userEntryMessage(e));
     }
 }
 
@@ -318,7 +365,9 @@ void Dispatcher::relayLine(int k, const p::MessageShape& shape, const QString& a
         break;
     default: return;
     }
-    sendToJoined(p::build(relay, line), k);
+    const QByteArray message = p::build(relay, line);
+    m_spent += message.size(); // the teacher's pane is one more reader
+    sendToJoined(message, k);
 }
 
 void Dispatcher::draw(int k, const QString& argument)
@@ -360,7 +409,7 @@ void Dispatcher::whoUser(int k, const QString& argument)
     const auto n = p::wholeNumber(argument);
     if (!n || *n < 0 || *n >= m_users.addressCount())
         return;
-    m_transport.send(k, p::build(MessageId::NameIP, m_users.address(int(*n))));
+    sendTo(k, p::build(MessageId::NameIP, m_users.address(int(*n))));
 }
 
 } // namespace chat::server

@@ -6,6 +6,9 @@
 
 #include <QString>
 
+#include <deque>
+#include <functional>
+#include <map>
 #include <vector>
 
 namespace chat::protocol {
@@ -31,6 +34,12 @@ class UserList;
 // carry the connection's own nickname, the stored address is the
 // connection's real peer, and a connection that has not joined may only
 // join and hears nothing of the class.
+//
+// What one student may make the server do is bounded by its join, never by
+// its name: renames per minute (protocol::kMaxRenamesPerMinute), and every
+// byte sent because of its message (relayed lines, list updates, answers)
+// is charged to its connection's relay budget (StudentTransport::chargeRelay),
+// one more copy of a relayed line counted for the teacher's pane.
 class Dispatcher {
 public:
     Dispatcher(StudentTransport& transport, ServerView& view, UserList& users);
@@ -38,6 +47,8 @@ public:
     void setLoginHandler(LoginHandler* h) { m_login = h; }
     void setBoardHandler(BoardHandler* h) { m_board = h; }
     void setAnswerHandler(AnswerHandler* h) { m_answers = h; }
+    // The clock in milliseconds that paces renames (monotonic by default).
+    void setClock(std::function<qint64()> clock) { m_clock = std::move(clock); }
 
     void dispatch(int socket, const protocol::Message& message);
 
@@ -67,11 +78,24 @@ public:
     static bool isFitNick(const QString& nick);
 
 private:
+    // A join's recent renames (refused attempts included), and when the
+    // teacher last saw a refusal of it.
+    struct RenamePace {
+        std::deque<qint64> times;
+        qint64 refusalShownAt = -1; // -1: none shown since the last rename
+    };
+
+    void dispatchMessage(int k, const protocol::Message& message);
+    // Sends on socket s what the message being dispatched made the server
+    // send: its speaker's relay budget pays.
+    bool sendTo(int s, const QByteArray& message);
     void join(int k, const QString& typed);
     // Why nick may not be taken by the student of ownEntry; empty when it may.
     QString nickRefusal(const QString& nick, int ownEntry = -1) const;
     void refuseJoin(int k, const QString& nick, const QString& why);
     void rename(int k, const QString& typed);
+    // Only "nonick" goes back; the teacher sees one line per burst.
+    void refuseRename(int k, RenamePace& pace, const QString& nick, const QString& why, qint64 now);
     void leave(int k);
     void relayLine(int k, const protocol::MessageShape& shape, const QString& argument);
     void draw(int k, const QString& argument);
@@ -95,8 +119,12 @@ private:
     BoardHandler* m_board = nullptr;
     AnswerHandler* m_answers = nullptr;
 
+    std::function<qint64()> m_clock;
+    int m_speaker = -1; // the socket whose message is being dispatched
+    qint64 m_spent = 0; // bytes that message made the server send
     QString m_announcedNick;
-    std::vector<quint64> m_joins; // per socket: joinOf
+    std::vector<quint64> m_joins;            // per socket: joinOf
+    std::map<quint64, RenamePace> m_renames; // by join
     quint64 m_lastJoin = 0;
     Pen m_fullPen;
     std::vector<Pen> m_miniPens;

@@ -5,6 +5,9 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <algorithm>
+#include <limits>
+
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
@@ -39,8 +42,10 @@ StudentConnection::StudentConnection(QTcpSocket* socket, const ConnectionLimits&
     , m_link(new protocol::FramedSocket(socket, {limits.input, 0, limits.quietMs, protocol::Framer::Oversize::Refuse},
                                         this))
     , m_outputLimit(limits.output)
+    , m_budget(limits.relayBytesPerSecond, limits.relayBurst, 0)
     , m_peerAddress(protocol::addressText(socket->peerAddress()))
 {
+    m_clock.start();
     keepAlive(*socket);
     connect(m_link, &protocol::FramedSocket::messageReceived, this, &StudentConnection::messageReceived);
     connect(m_link, &protocol::FramedSocket::overflow, this, &StudentConnection::overflow);
@@ -67,6 +72,13 @@ bool StudentConnection::send(const QByteArray& message)
         return false;
     }
     return m_link->send(message);
+}
+
+void StudentConnection::charge(qint64 bytes)
+{
+    const qint64 waitMs = m_budget.spend(bytes, m_clock.elapsed());
+    if (waitMs > 0)
+        m_link->holdReading(int(std::min<qint64>(waitMs, std::numeric_limits<int>::max())));
 }
 
 void StudentConnection::shutDown()

@@ -1,8 +1,11 @@
 #pragma once
 
 #include "chat/protocol/FramedSocket.h"
+#include "chat/protocol/Limits.h"
 #include "chat/protocol/Message.h"
+#include "chat/server/RelayBudget.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 
@@ -12,9 +15,11 @@ namespace chat::server {
 
 // What one student's connection may hold.
 struct ConnectionLimits {
-    qsizetype input = protocol::Framer::kDefaultLimit;     // one message, or the buffered tail
-    qsizetype output = 4 * 1024 * 1024;                    // bytes queued for a student not reading
-    int quietMs = protocol::FramedSocket::kDefaultQuietMs; // until an unterminated last message counts as whole
+    qsizetype input = protocol::Framer::kDefaultLimit;           // one message, or the buffered tail
+    qsizetype output = protocol::kMaxUnsentBytes;                // bytes queued for a student not reading
+    int quietMs = protocol::FramedSocket::kDefaultQuietMs;       // until an unterminated last message counts as whole
+    qint64 relayBytesPerSecond = protocol::kRelayBytesPerSecond; // what its messages may make the server send
+    qint64 relayBurst = protocol::kRelayBurstBytes;
 };
 
 // One student's connection: the framed socket of both ends, refusing input
@@ -22,6 +27,8 @@ struct ConnectionLimits {
 // the connection is gone, sent more than the buffer may hold, or stopped
 // taking what is sent to it. TCP keep-alive is on, so a machine that
 // vanished from the network is found even when nothing is being sent to it.
+// What its messages made the server send is charged to its relay budget;
+// past the budget the connection is not read for a while.
 class StudentConnection : public QObject {
     Q_OBJECT
 public:
@@ -45,6 +52,10 @@ public:
     // The peer's address, kept from the start so it can still be named once
     // the connection is gone.
     QString peerAddress() const { return m_peerAddress; }
+    // The server sent bytes because of what this student said: past the
+    // relay budget, reading holds until the budget has refilled.
+    void charge(qint64 bytes);
+    bool isHeld() const { return m_link->isHeld(); }
     // Stops reading and drops the connection at once; no signal follows.
     void shutDown();
     // Stops reading, closes the connection once what was sent has been
@@ -61,6 +72,8 @@ signals:
 private:
     protocol::FramedSocket* m_link;
     qsizetype m_outputLimit;
+    QElapsedTimer m_clock;
+    RelayBudget m_budget;
     QString m_peerAddress;
     bool m_backlogged = false;
 };

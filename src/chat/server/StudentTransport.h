@@ -20,6 +20,9 @@ public:
     virtual void close(int socket) = 0;
     // The same, once what was sent on it has been written.
     virtual void closeAfterSending(int socket) { close(socket); }
+    // The server sent bytes (to anyone, the teacher's pane counted too)
+    // because of what the student on socket k said: its relay budget pays.
+    virtual void chargeRelay(int /*socket*/, qint64 /*bytes*/) {}
 };
 
 } // namespace chat::server

@@ -3,6 +3,7 @@
 #include "chat/client/ui/frmMain2Controls.h"
 #include "chat/common/ui/BoardTab.h"
 #include "chat/common/ui/ChatSettingsTab.h"
+#include "chat/common/ui/ChatTabParts.h"
 #include "chat/common/ui/ChineseChatTab.h"
 #include "chat/common/ui/MultiChatTab.h"
 #include "chat/common/ui/PenSettings.h"
@@ -141,7 +142,7 @@ void frmMain2::onQueryUnload()
 void frmMain2::appendToPane(Pane pane, const QString& text)
 {
     switch (pane) {
-    case Pane::Chat: widgets::appendToPane(m_ui->txtChat, text); break;
+    case Pane::Chat: common::appendToPane(m_ui->txtChat, text); break;
     case Pane::Chinese: m_chinese->showReceived(text); break;
     case Pane::Pinyin: m_pinyin->showReceived(text); break;
     case Pane::Multi: m_multi->showReceived(text); break;

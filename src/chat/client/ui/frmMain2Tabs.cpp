@@ -163,8 +163,7 @@ QWidget* frmMain2::buildMainTab()
     form->addWidget(m_ui->Command22, 5, 1, 1, 2);
     grid->addWidget(m_ui->Settings, 0, 2, 2, 1);
 
-    m_ui->txtChat = named<QPlainTextEdit>(tab, "txtChat");
-    m_ui->txtChat->setReadOnly(true);
+    m_ui->txtChat = common::chatPane(tab);
     m_ui->TxtMe = named<QComboBox>(tab, "TxtMe");
     m_ui->TxtMe->setEditable(true);
     m_ui->TxtMe->setInsertPolicy(QComboBox::NoInsert);

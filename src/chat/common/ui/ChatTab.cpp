@@ -1,6 +1,6 @@
 #include "chat/common/ui/ChatTab.h"
 
-#include "widgets/ChatWindowParts.h"
+#include "chat/common/ui/ChatTabParts.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -11,6 +11,7 @@ namespace chat::common {
 void ChatTab::setParts(QTextEdit* conversation, QLineEdit* line, QLineEdit* input, const ChatButtonRow& buttons)
 {
     m_conversation = conversation;
+    keepNewestLines(conversation);
     m_line = line;
     m_input = input;
     connect(buttons.send, &QPushButton::clicked, this, &ChatTab::sendRequested);
@@ -35,7 +36,7 @@ void ChatTab::focusInput()
 
 void ChatTab::appendLine(const QString& text)
 {
-    widgets::appendToPane(m_conversation, text);
+    common::appendToPane(m_conversation, text);
 }
 
 void ChatTab::showReceived(const QString& text)

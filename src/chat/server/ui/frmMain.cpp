@@ -5,6 +5,7 @@
 #include "chat/classroom/Classroom.h"
 #include "chat/classroom/ServerRoster.h"
 #include "chat/common/ui/ChatSettingsTab.h"
+#include "chat/common/ui/ChatTabParts.h"
 #include "chat/common/ui/ChineseChatTab.h"
 #include "chat/common/ui/MultiChatTab.h"
 #include "chat/common/ui/PenSettings.h"
@@ -256,7 +257,7 @@ void frmMain::addOtherFontBox(QWidget* box)
 void frmMain::appendToPane(Pane pane, const QString& text)
 {
     switch (pane) {
-    case Pane::Chat: widgets::appendToPane(m_ui->txtChat, text); break;
+    case Pane::Chat: common::appendToPane(m_ui->txtChat, text); break;
     case Pane::Chinese: m_chinese->showReceived(text); break;
     case Pane::Pinyin: m_pinyin->showReceived(text); break;
     case Pane::Multi: m_multi->showReceived(text); break;

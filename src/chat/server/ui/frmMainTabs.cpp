@@ -3,6 +3,7 @@
 
 #include "chat/common/ui/ChatSettingsTab.h"
 #include "chat/common/ui/ChatStatusBar.h"
+#include "chat/common/ui/ChatTabParts.h"
 #include "chat/common/ui/ChineseChatTab.h"
 #include "chat/common/ui/MultiChatTab.h"
 #include "chat/common/ui/PinyinChatTab.h"
@@ -172,8 +173,7 @@ QWidget* frmMain::buildServerTab()
     form->addWidget(m_ui->cmdClear, 5, 0, 1, 3);
     grid->addWidget(m_ui->ServerSideSettings, 0, 2, 2, 1);
 
-    m_ui->txtChat = named<QPlainTextEdit>(tab, "txtChat");
-    m_ui->txtChat->setReadOnly(true);
+    m_ui->txtChat = common::chatPane(tab);
     m_ui->TxtMe = named<QComboBox>(tab, "TxtMe");
     m_ui->TxtMe->setEditable(true);
     m_ui->TxtMe->setInsertPolicy(QComboBox::NoInsert);

@@ -1,0 +1,39 @@
+#include "chat/server/RelayBudget.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace chat::server {
+
+RelayBudget::RelayBudget(qint64 bytesPerSecond, qint64 burst, qint64 nowMs)
+    : m_rate(std::max<qint64>(1, bytesPerSecond))
+    , m_burst(std::max<qint64>(0, burst))
+    , m_balance(double(m_burst))
+    , m_at(nowMs)
+{
+}
+
+void RelayBudget::refill(qint64 nowMs)
+{
+    if (nowMs <= m_at)
+        return;
+    m_balance = std::min(double(m_burst), m_balance + double(nowMs - m_at) * double(m_rate) / 1000.0);
+    m_at = nowMs;
+}
+
+qint64 RelayBudget::balance(qint64 nowMs)
+{
+    refill(nowMs);
+    return qint64(std::floor(m_balance));
+}
+
+qint64 RelayBudget::spend(qint64 bytes, qint64 nowMs)
+{
+    refill(nowMs);
+    m_balance -= double(std::max<qint64>(0, bytes));
+    if (m_balance >= 0)
+        return 0;
+    return qint64(std::ceil(-m_balance * 1000.0 / double(m_rate)));
+}
+
+} // namespace chat::server
