@@ -160,6 +160,17 @@ void HyperlinkTest::badStoredValueStopsAtThatKey()
     PropertyBag wide;
     wide.write(QStringLiteral("Appearance"), QStringLiteral("70000"), QString());
     QCOMPARE(link.readProperties(wide).code(), ErrorCode::Overflow);
+
+    // Stopped at "BackColor": the text colour read before it is shown, not
+    // only held.
+    PropertyBag late;
+    late.write(QStringLiteral("forecolor"), QStringLiteral("65280"), QString());
+    late.write(QStringLiteral("backcolor"), QStringLiteral("grey"), QString());
+    Hyperlink green(&host);
+    QCOMPARE(green.readProperties(late).code(), ErrorCode::TypeMismatch);
+    QCOMPARE(green.ForeColor(), 0x00FF00u);
+    QCOMPARE(green.label()->palette().color(QPalette::WindowText), QColor(0, 255, 0));
+    QCOMPARE(green.BackColor(), 0x8000000Fu);
 }
 
 void HyperlinkTest::targetIsTrimmedOfSpacesOnly_data()

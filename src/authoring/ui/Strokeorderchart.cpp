@@ -5,6 +5,7 @@
 #include "platform/ui/TwipsLayout.h"
 #include "platform/ui/WindowRegistry.h"
 #include "widgets/DragForm.h"
+#include "widgets/PlacedHyperlink.h"
 
 #include <QLabel>
 #include <QLinearGradient>
@@ -125,6 +126,9 @@ Strokeorderchart::Strokeorderchart(platform::AppContext& context)
     m_ui->imgClose->setPixmap(closePicture(m_ui->imgClose->size()));
     m_ui->imgClose->setToolTip(QStringLiteral("Close"));
     m_ui->imgClose->installEventFilter(this);
+
+    platform::placeAt(widgets::placeHyperlink(this, QStringLiteral("HyperLink1"), widgets::strokeOrderRulesLink()), 480,
+                      6765);
 }
 
 Strokeorderchart::~Strokeorderchart() = default;

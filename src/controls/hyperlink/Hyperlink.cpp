@@ -309,6 +309,8 @@ Status Hyperlink::readProperties(const PropertyBag& bag)
     if (!fore)
         return fore.status();
     m_foreColor = quint32(fore.value());
+    // Shown at once: a later key that fails must not leave it held but unseen.
+    applyLabelColors();
 
     const auto back = toInt32(bag.read(QStringLiteral("BackColor"), qint32(kButtonFace)));
     if (!back)
@@ -336,8 +338,10 @@ void Hyperlink::setLabelCaption(const QString& text)
 
 void Hyperlink::fitLabel()
 {
-    if (m_autoSize)
+    if (m_autoSize && m_label->size() != m_label->sizeHint()) {
         m_label->resize(m_label->sizeHint());
+        updateGeometry(); // a layout that holds the control gives it the new size
+    }
 }
 
 void Hyperlink::applyLabelColors()
@@ -380,6 +384,11 @@ void Hyperlink::syncSize()
     else
         m_label->resize(size());
     m_syncing = false;
+}
+
+QSize Hyperlink::sizeHint() const
+{
+    return m_label->size();
 }
 
 void Hyperlink::resizeEvent(QResizeEvent* event)

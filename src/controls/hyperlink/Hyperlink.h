@@ -79,6 +79,9 @@ public:
     // Where the target goes when clicked; the desktop by default.
     void setLinkOpener(std::shared_ptr<LinkOpener> opener);
 
+    // A layout gives the control the label's size, as the size rule keeps it.
+    QSize sizeHint() const override;
+
     bool isHovering() const { return m_hovering; }
     LinkLabel* label() const { return m_label; }
 

@@ -2,13 +2,12 @@
 
 #include "platform/ExternalLinks.h"
 
-#include <QDesktopServices>
-
 namespace controls::hyperlink {
 
 bool DesktopLinkOpener::open(const QUrl& address)
 {
-    return QDesktopServices::openUrl(address);
+    // The program's one way out to the desktop, so every link obeys one rule.
+    return platform::openExternalLink(address);
 }
 
 std::optional<QUrl> openableAddress(const QString& target)

@@ -16,7 +16,8 @@ public:
     virtual bool open(const QUrl& address) = 0;
 };
 
-// The desktop's default handler for the address (browser or mail program).
+// The desktop's default handler for the address (browser or mail program),
+// through platform::openExternalLink.
 class DesktopLinkOpener : public LinkOpener {
 public:
     bool open(const QUrl& address) override;

@@ -12,6 +12,7 @@
 #include "strokes/PageFile.h"
 #include "strokes/ui/StrokePlayer.h"
 #include "widgets/BorderlessSkin.h"
+#include "widgets/PlacedHyperlink.h"
 
 #include <QDir>
 #include <QLabel>
@@ -54,6 +55,9 @@ Strokeorder::Strokeorder(platform::AppContext& context)
     m_ui->lblCharacter->setFont(large);
     m_ui->lblCharacter->setStyleSheet(QStringLiteral("color: #fff4d6; background: transparent;"));
     platform::place(m_ui->lblCharacter, 240, 840, 1920, 1920);
+
+    platform::placeAt(widgets::placeHyperlink(this, QStringLiteral("HyperLink1"), widgets::strokeOrderRulesLink()), 240,
+                      6570);
 }
 
 Strokeorder::~Strokeorder() = default;

@@ -4,6 +4,7 @@
 #include "shell/HelpTopics.h"
 #include "shell/ui/HelpTabControls.h"
 #include "shell/ui/HelpView.h"
+#include "widgets/PlacedHyperlink.h"
 
 #include <QDir>
 #include <QGroupBox>
@@ -42,6 +43,11 @@ HelpTab::HelpTab(QWidget* parent) : QWidget(parent), m_ui(std::make_unique<Contr
     // A rich text view keeps its own colours when the input boxes are coloured.
     m_ui->Rhelp->setProperty("velmoraRichText", true);
     platform::place(m_ui->Rhelp, 3240, 240, 7095, 6975);
+    // Where the dictionary's words come from, under the frame's right end.
+    QWidget* source = widgets::placeHyperlink(
+        this, QStringLiteral("HyperLink1"),
+        {QStringLiteral("Dictionary source: CC-CEDICT"), QStringLiteral("https://cc-cedict.org/")});
+    source->move(platform::twipsToPixels(this, 10575) - source->width(), platform::twipsToPixels(this, 7905));
     connect(m_ui->HelpTree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { nodeClick(item); });
 }
 
