@@ -1,19 +1,23 @@
 // Hostile students over loopback with the real chat server and classroom:
 // one table, each row a student doing what a modified client or a small
-// script on the class network could, beside classmates who read at a modest
-// rate. Each row checks what the others receive, that the readers stay, and
-// what is stored, and reports the bytes the server sent per byte the student
-// sent. A row is one entry of kRows.
+// script on the class network could, beside two classmates who read at a
+// modest rate. For every row the harness checks what the classmates
+// receive, that they stay, and what is stored, and reports the bytes the
+// server sent per byte the students sent. A row is one entry of kRows.
 #include "ClassroomTestSupport.h"
 
 #include "chat/classroom/Classroom.h"
+#include "chat/classroom/ClassroomFiles.h"
+#include "chat/common/BoardRows.h"
 #include "chat/protocol/Builders.h"
 #include "chat/protocol/CodeItems.h"
 #include "chat/protocol/Framer.h"
 #include "chat/protocol/Limits.h"
 #include "chat/server/ChatServer.h"
+#include "platform/Database.h"
 
 #include <QElapsedTimer>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -28,6 +32,7 @@
 #include <memory>
 
 using namespace chat::classroom;
+using namespace chat::common;
 using namespace chat::protocol;
 using chat::server::ChatServer;
 using chat::server::ChatServerOptions;
@@ -39,11 +44,20 @@ namespace {
 
 constexpr int kLongWaitMs = 60 * 1000;
 
-// A modest read rate: the relay budget, which the server guarantees a
-// reader, well below what the program's own client reads.
+// The classmates' read rate: the relay budget, which the server guarantees
+// a reader, well below what the program's own client reads.
 constexpr double kModest = 1.0;
-// Reads whatever comes.
+// The hostile student's, when it reads: whatever comes.
 constexpr double kEager = 64.0;
+
+constexpr int kClassmates = 2;
+// Relaying a message to each classmate, with an answer to its sender no
+// longer than the message, is the most one message makes the server send.
+constexpr double kRelayPerByteIn = kClassmates + 0.5;
+
+// The board's request interval: short, so the rows that wait for it cost
+// little. The board's clock is the row's to move.
+constexpr qint64 kInterval = 50;
 
 int countOf(const QByteArray& haystack, const QByteArray& needle)
 {
@@ -142,36 +156,33 @@ private:
     QTimer m_tick;
 };
 
-// The classroom of one row: the teacher's server and classroom, the
-// classmates, and the hostile student (socket 0, "Mallory").
+// The classroom of one row: the teacher's server and classroom, the hostile
+// student ("Mallory", socket 0) and two classmates (C0, C1: sockets 1, 2).
 struct Scene {
+    Scene() = default;
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+    ~Scene() { view.classroom = nullptr; }
+
     ChatServerOptions options;
     QTemporaryDir dir;
     ServerLog log;
-    chattest::RecordingView view;
+    classroomtest::ClassView view;
     classroomtest::RecordingTestView testView;
     std::unique_ptr<ChatServer> server;
     std::unique_ptr<Classroom> classroom;
     std::unique_ptr<Student> hostile;
     std::vector<std::unique_ptr<Student>> classmates;
+    qint64 now = 0; // the board's clock
 
     quint16 port() const { return server->serverPort(); }
-    // The classmates that read.
-    std::vector<Student*> readers() const
+    BoardService& board() { return classroom->board(); }
+    BoardStore& store() { return classroom->boardStore(); }
+    QString boardPath() const { return QDir(dir.path()).filePath(boardFile()); }
+    // Every classmate has received the whole message.
+    bool classmatesGot(const QByteArray& message) const
     {
-        std::vector<Student*> r;
-        for (const auto& c : classmates)
-            if (c->reads())
-                r.push_back(c.get());
-        return r;
-    }
-    // Every reader has received the whole message.
-    bool readersGot(const QByteArray& message) const
-    {
-        for (Student* r : readers())
-            if (!holdsWhole(r->received, message))
-                return false;
-        return true;
+        return std::ranges::all_of(classmates, [&](const auto& c) { return holdsWhole(c->received, message); });
     }
 };
 
@@ -179,57 +190,65 @@ struct Row {
     const char* name;
     // The shipped figures, changed only where a row says why.
     std::function<void(ChatServerOptions&)> options;
-    // The hostile student's read rate, then the classmates', in relay
-    // budgets a second (0: never reads).
-    double hostileRate;
-    std::vector<double> classmates;
-    // What the hostile student does; returns when its effect has arrived.
+    // Whether the hostile student reads (eagerly), or never does.
+    bool hostileReads;
+    // What the hostile student does, and what it hears; returns when its
+    // effect has arrived.
     std::function<void(Scene&)> act;
-    // What the others received, and what is stored.
-    std::function<void(Scene&)> expect;
+    // What each classmate received, the class's closing lines included.
+    std::function<void(const Scene&, const Student& classmate)> othersReceive;
+    // What the server, the classroom and the teacher's window keep.
+    std::function<void(Scene&)> stored;
+    // The most the server may send in all, to the class and back to the
+    // students, per byte the students sent.
+    double outPerByteIn = kRelayPerByteIn;
 };
 
-// A name per place: the hostile student is "Mallory", the classmates C0, C1...
+// A name per place: the hostile student is "Mallory", the classmates C0, C1.
 QString nameOf(int classmate)
 {
     return classmate < 0 ? QStringLiteral("Mallory") : QStringLiteral("C%1").arg(classmate);
 }
 
-// ---- rows
+QString postText(int i)
+{
+    return code::wordItem(QStringLiteral("Post %1").arg(i), false) + code::codeItem(u'\u4F60');
+}
+
+// The board a student is sent when it asks once the interval has passed:
+// its subjects and its replies, as the student reads them.
+std::pair<std::vector<BoardRow>, std::vector<BoardRow>> askForBoard(Scene& s, Student& student)
+{
+    s.now += kInterval;
+    student.received.clear();
+    student.send(build(MessageId::MsgBoardFyll));
+    std::pair<std::vector<BoardRow>, std::vector<BoardRow>> board;
+    const bool whole = waitUntil(
+        [&] {
+            for (const Message& m : student.messages()) {
+                if (m.text.startsWith("\x01msgarray1"))
+                    board.first = parseSubjects(QString::fromUtf8(m.text));
+                else if (m.text.startsWith("\x01msgarray2")) {
+                    board.second = parseReplies(QString::fromUtf8(m.text));
+                    return true;
+                }
+            }
+            return false;
+        },
+        kLongWaitMs);
+    EXPECT_TRUE(whole);
+    return board;
+}
+
+// ---- renames
 
 QByteArray renameMessage(const QString& name)
 {
     return build(MessageId::ChNick, name);
 }
 
-// The notice of an accepted rename, as the class hears it.
-QByteArray noticeOf(const QString& from, const QString& to)
-{
-    return chnickNoticeMessage(from, to);
-}
-
-void expectRenamesHeard(Scene& s, const QStringList& names, int refused)
-{
-    // The class hears each accepted rename, with the whole list after it.
-    for (Student* r : s.readers()) {
-        EXPECT_EQ(countOf(r->received, "\x01"
-                                       "chnick;"),
-                  names.size() - 1);
-        for (qsizetype i = 1; i < names.size(); ++i)
-            EXPECT_EQ(countOf(r->received, noticeOf(names[i - 1], names[i])), 1) << names[i].toStdString();
-        EXPECT_FALSE(r->received.contains(build(MessageId::NoNick)));
-    }
-    // Only the renamer hears the refusals; the teacher one line for them all.
-    EXPECT_EQ(countOf(s.hostile->received, build(MessageId::NoNick)), refused);
-    const QString pane = s.view.pane(Pane::Chat);
-    EXPECT_EQ(pane.count(QStringLiteral(" is now known as ")), names.size() - 1);
-    EXPECT_EQ(pane.count(QStringLiteral("Nick Colission Detected.")), refused > 0 ? 1 : 0);
-    // Stored: the last accepted name, bound to the same place.
-    EXPECT_EQ(s.server->dispatcher().nickOf(0), names.back());
-}
-
 // The accepted names of a rename run: Mallory, then the first
-// kMaxRenamesPerMinute of the names tried.
+// kMaxRenamesPerMinute of the names tried (stem + i).
 QStringList acceptedNames(const QString& stem)
 {
     QStringList names{nameOf(-1)};
@@ -239,34 +258,63 @@ QStringList acceptedNames(const QString& stem)
 }
 
 // The hostile student writes bytes holding `tries` renames to stem + i:
-// waits until it has heard every refusal, and the readers the last rename
-// the bound lets through.
+// waits until it has heard every refusal, and the classmates the last
+// rename the bound lets through.
 void sendRenames(Scene& s, const QByteArray& bytes, int tries, const QString& stem)
 {
+    const QByteArray refusal = build(MessageId::NoNick);
     s.hostile->send(bytes);
-    ASSERT_TRUE(waitUntil(
-        [&] { return countOf(s.hostile->received, build(MessageId::NoNick)) == tries - kMaxRenamesPerMinute; },
-        kLongWaitMs));
+    ASSERT_TRUE(
+        waitUntil([&] { return countOf(s.hostile->received, refusal) == tries - kMaxRenamesPerMinute; }, kLongWaitMs));
     const QStringList names = acceptedNames(stem);
-    const QByteArray last = noticeOf(names.at(names.size() - 2), names.last());
-    ASSERT_TRUE(waitUntil([&] { return s.readersGot(last); }));
+    const QByteArray last = chnickNoticeMessage(names.at(names.size() - 2), names.last());
+    ASSERT_TRUE(waitUntil([&] { return s.classmatesGot(last); }));
+    EXPECT_EQ(countOf(s.hostile->received, refusal), tries - kMaxRenamesPerMinute);
 }
 
-const QByteArray kFromC0 = QByteArrayLiteral("\x01"
-                                             "chat;C0 :");
+// The class hears each accepted rename, with the whole list after it, and
+// none of the refusals.
+void expectRenamesHeard(const Student& classmate, const QString& stem)
+{
+    const QStringList names = acceptedNames(stem);
+    EXPECT_EQ(countOf(classmate.received, "\x01"
+                                          "chnick;"),
+              names.size() - 1);
+    for (qsizetype i = 1; i < names.size(); ++i)
+        EXPECT_EQ(countOf(classmate.received, chnickNoticeMessage(names[i - 1], names[i])), 1)
+            << names[i].toStdString();
+    EXPECT_FALSE(classmate.received.contains(build(MessageId::NoNick)));
+}
+
+// The teacher's pane has a line per accepted rename and one for all the
+// refusals; the place keeps the last accepted name.
+void expectRenamesKept(Scene& s, const QString& stem)
+{
+    const QStringList names = acceptedNames(stem);
+    const QString pane = s.view.pane(Pane::Chat);
+    EXPECT_EQ(pane.count(QStringLiteral(" is now known as ")), names.size() - 1);
+    EXPECT_EQ(pane.count(QStringLiteral("Nick Colission Detected.")), 1);
+    EXPECT_EQ(s.server->dispatcher().nickOf(0), names.back());
+}
+
+// ---- chat
 
 // A flood of chat lines, 60 KB each, numbered.
 constexpr int kFloodLines = 120;
+QString floodText(int i)
+{
+    return QStringLiteral("%1:").arg(i, 3, 10, QLatin1Char('0')) + QString(60 * 1000, u'z');
+}
 QByteArray floodLine(const QString& nick, int i)
 {
-    return chatMessage(nick, QStringLiteral("%1:").arg(i, 3, 10, QLatin1Char('0')) + QString(60 * 1000, u'z'));
+    return chatMessage(nick, floodText(i));
 }
 
-// The flood's lines a reader got, in order, as the class hears them.
-void expectWholeLinesInOrder(const Student& reader, const QString& nick, int lines)
+// The flood's lines a student got, in order, as the class hears them.
+void expectWholeLinesInOrder(const Student& student, const QString& nick, int lines)
 {
     QList<QByteArray> got;
-    for (const Message& m : reader.messages())
+    for (const Message& m : student.messages())
         if (m.word
                 == "\x01"
                    "chat"
@@ -280,43 +328,152 @@ void expectWholeLinesInOrder(const Student& reader, const QString& nick, int lin
 const Row kRows[] = {
     {"a rename flood: a thousand renames in one write",
      {},
-     kEager,
-     {kModest, kModest},
+     true,
      [](Scene& s) {
          QByteArray flood;
          for (int i = 0; i < 1000; ++i)
              flood += renameMessage(QStringLiteral("R%1").arg(i));
          sendRenames(s, flood, 1000, QStringLiteral("R"));
      },
-     [](Scene& s) { expectRenamesHeard(s, acceptedNames(QStringLiteral("R")), 1000 - kMaxRenamesPerMinute); }},
+     [](const Scene&, const Student& c) { expectRenamesHeard(c, QStringLiteral("R")); },
+     [](Scene& s) { expectRenamesKept(s, QStringLiteral("R")); }},
 
     {"renames between posts: a new name after every board post",
+     // Both bounds count per connection: a new name starts neither afresh.
      {},
-     kEager,
-     {kModest, kModest},
+     true,
      [](Scene& s) {
-         // The posts' own bound across renames is the board's row.
          QByteArray script;
          for (int i = 0; i < 20; ++i)
-             script += build(MessageId::MsgBoardHeading, code::wordItem(QStringLiteral("Post %1").arg(i)))
-                       + build(MessageId::MsgBoardMessage, code::wordItem(u"spam"))
+             script += build(MessageId::MsgBoardHeading, postText(i)) + build(MessageId::MsgBoardMessage, u"m")
                        + renameMessage(QStringLiteral("P%1").arg(i));
          sendRenames(s, script, 20, QStringLiteral("P"));
+         // The last rename came after the last post: every post's answer is in.
+         EXPECT_EQ(countOf(s.hostile->received,
+                           QStringLiteral("At most %1 board posts").arg(kMaxBoardPostsPerMinute).toUtf8()),
+                   20 - kMaxBoardPostsPerMinute);
      },
-     [](Scene& s) { expectRenamesHeard(s, acceptedNames(QStringLiteral("P")), 20 - kMaxRenamesPerMinute); }},
+     [](const Scene&, const Student& c) {
+         expectRenamesHeard(c, QStringLiteral("P"));
+         EXPECT_EQ(countOf(c.received, "Post"), 0);
+     },
+     [](Scene& s) {
+         expectRenamesKept(s, QStringLiteral("P"));
+         EXPECT_EQ(s.store().subjects().size(), std::size_t(kMaxBoardPostsPerMinute));
+     }},
+
+    {"replies to subjects that are not on the board",
+     {},
+     true,
+     [](Scene& s) {
+         ASSERT_TRUE(s.board().postSubject(postText(0), QStringLiteral("m")));
+         // A reply an older server stored under no subject.
+         platform::Database::open(s.boardPath(), nullptr)
+             ->run("INSERT INTO reply (subjectid, heading, message, \"date\") VALUES (99, 'old', 'orphan', '')");
+         s.board().reload();
+         const qint64 id = s.store().subjects().front().id;
+         for (const qint64 missing : {id + 1, qint64(0), -id, qint64(99)})
+             s.hostile->send(valtSubjectMessage(QString::number(missing), u"\x02Re.:", u"x"));
+         ASSERT_TRUE(waitUntil([&] { return countOf(s.hostile->received, "not on the board") == 4; }));
+     },
+     [](const Scene&, const Student& c) { EXPECT_EQ(countOf(c.received, "\x01msgarray"), 0); },
+     [](Scene& s) {
+         ASSERT_EQ(s.store().replies().size(), 1u); // the older server's only
+         // A classmate asking for the board gets the subject alone.
+         const auto [subjects, replies] = askForBoard(s, *s.classmates[0]);
+         EXPECT_EQ(subjects.size(), 1u);
+         EXPECT_TRUE(replies.empty());
+     },
+     // Each refusal is a sentence saying why, four times the size of the
+     // one-letter reply it answers; nothing reaches the classmates.
+     4.0},
+
+    {"board requests in a loop",
+     {},
+     true,
+     [](Scene& s) {
+         for (int i = 0; i < 20; ++i)
+             s.board().postSubject(postText(i), QStringLiteral("m"));
+         // A thousand requests in one write, then one more each time
+         // something arrives, while the board's clock moves on four
+         // intervals: five boards go out.
+         const QByteArray request = build(MessageId::MsgBoardFyll);
+         QObject::connect(&s.hostile->socket, &QTcpSocket::readyRead, s.hostile.get(),
+                          [&s, request] { s.hostile->send(request); });
+         s.hostile->send(request.repeated(1000));
+         for (int i = 1; i <= 5; ++i) {
+             ASSERT_TRUE(waitUntil([&] { return countOf(s.hostile->received, "\x01msgarray2") == i; }));
+             if (i < 5)
+                 s.now += kInterval;
+         }
+         // A round trip: nothing more was on its way.
+         s.hostile->send(build(MessageId::Relist));
+         ASSERT_TRUE(waitUntil([&] { return s.hostile->received.contains("\x11user;"); }));
+         EXPECT_EQ(countOf(s.hostile->received, "\x01msgarray1"), 5);
+     },
+     [](const Scene&, const Student& c) { EXPECT_EQ(countOf(c.received, "\x01msgarray"), 0); },
+     [](Scene& s) { EXPECT_EQ(s.store().subjects().size(), 20u); }},
+
+    {"posts to a board at its bound",
+     {},
+     true,
+     [](Scene& s) {
+         {
+             auto writer = platform::Database::open(s.boardPath(), nullptr);
+             writer->run("BEGIN");
+             for (int i = 0; i < kMaxBoardRows / 2; ++i) {
+                 const qint64 id = writer
+                                       ->run("INSERT INTO subjects (heading, message, \"date\") VALUES (?, ?, ?)",
+                                             {postText(i), QStringLiteral("m"), "2024-05-01"})
+                                       .lastInsertId()
+                                       .toLongLong();
+                 writer->run("INSERT INTO reply (subjectid, heading, message, \"date\") VALUES (?, ?, ?, ?)",
+                             {id, QStringLiteral("\x02Re.:"), QStringLiteral("r"), "2024-05-01"});
+             }
+             writer->run("COMMIT");
+         }
+         s.board().reload();
+         for (int i = 0; i < kMaxBoardPostsPerMinute; ++i)
+             s.hostile->send(build(MessageId::MsgBoardHeading, code::wordItem(QStringLiteral("Flood %1").arg(i)))
+                             + build(MessageId::MsgBoardMessage, u"f"));
+         ASSERT_TRUE(waitUntil([&] { return s.store().subjects().back().heading == code::wordItem(u"Flood 5"); }));
+         ASSERT_TRUE(s.board().postSubject(code::wordItem(u"Teacher"), QStringLiteral("t")));
+     },
+     [](const Scene&, const Student& c) { EXPECT_EQ(countOf(c.received, "Flood"), 0); },
+     [](Scene& s) {
+         const auto subjects = s.store().subjects();
+         // Every other post needed room: four subjects moved with their
+         // replies, the seven posts are on the board.
+         EXPECT_EQ(subjects.size() + s.store().replies().size(), std::size_t(kMaxBoardRows - 1));
+         EXPECT_EQ(subjects.back().heading, code::wordItem(u"Teacher"));
+         EXPECT_EQ(subjects[subjects.size() - 7].heading, code::wordItem(u"Flood 0"));
+         EXPECT_EQ(subjects.front().heading, postText(4));
+         QStringList moved;
+         {
+             auto db = platform::Database::open(s.boardPath(), nullptr);
+             QSqlQuery q = db->run("SELECT heading FROM archive WHERE replyid IS NULL ORDER BY ID");
+             while (q.next())
+                 moved << q.value(0).toString();
+         }
+         EXPECT_EQ(moved, QStringList({postText(0), postText(1), postText(2), postText(3)}));
+         // A classmate gets the newest part, the posts just made last.
+         const auto sent = askForBoard(s, *s.classmates[1]).first;
+         ASSERT_FALSE(sent.empty());
+         EXPECT_EQ(sent.back().heading, code::wordItem(u"Teacher"));
+         EXPECT_EQ(sent.front().heading, postText(4));
+     }},
 
     {"a chat flood next to two students that read at a modest rate",
      // 7 MB of chat at once, far more than the output bound and the
-     // kernel's buffers hold: without the budget both readers are dropped.
-     // The budget is 32 times the shipped one, so the row ends in seconds,
-     // and the output bound at its burst; the readers read at the budget, as
-     // with the shipped figures.
+     // kernel's buffers hold: without the budget both classmates are
+     // dropped. The budget is 32 times the shipped one, so the row ends in
+     // seconds, and the output bound at its burst; the classmates read at
+     // the budget, as with the shipped figures.
      [](ChatServerOptions& o) {
          o.outputLimit = kRelayBurstBytes;
          o.relayBytesPerSecond = 32 * kRelayBytesPerSecond;
      },
-     kEager,
-     {kModest, kModest},
+     true,
      [](Scene& s) {
          QByteArray flood;
          for (int i = 0; i < kFloodLines; ++i)
@@ -332,30 +489,33 @@ const Row kRows[] = {
              },
              kLongWaitMs));
          // The server took the flood in no faster than the budget lets it:
-         // each line reached the two readers and the teacher's pane, and only
-         // the last may have been read in debt.
+         // each line reached the two classmates and the teacher's pane, and
+         // only the last may have been read in debt.
          EXPECT_TRUE(held);
          const qint64 copies = 3;
          const qint64 paid = qint64(flood.size()) * (kFloodLines - 1) / kFloodLines * copies;
          EXPECT_GE(clock.elapsed(), (paid - s.options.relayBurstBytes) * 1000 / s.options.relayBytesPerSecond);
          const QByteArray last = floodLine(nameOf(-1), kFloodLines - 1);
-         ASSERT_TRUE(waitUntil([&] { return s.readersGot(last); }, kLongWaitMs));
+         ASSERT_TRUE(waitUntil([&] { return s.classmatesGot(last); }, kLongWaitMs));
      },
+     [](const Scene&, const Student& c) { expectWholeLinesInOrder(c, nameOf(-1), kFloodLines); },
      [](Scene& s) {
-         for (Student* r : s.readers())
-             expectWholeLinesInOrder(*r, nameOf(-1), kFloodLines);
+         // The teacher's pane holds every line whole, in order.
+         QString lines;
+         for (int i = 0; i < kFloodLines; ++i)
+             lines += spokenBy(nameOf(-1), floodText(i)) + QStringLiteral("\r\n");
+         EXPECT_TRUE(s.view.pane(Pane::Chat).contains(lines));
      }},
 
     {"a peer that never reads, beside a classmate chatting at the budget",
      // The output bound at one burst and the budget sixteen times the
-     // shipped one, so the row ends in seconds; the readers read at the
+     // shipped one, so the row ends in seconds; the classmates read at the
      // budget, as with the shipped figures.
      [](ChatServerOptions& o) {
          o.outputLimit = kRelayBurstBytes;
          o.relayBytesPerSecond = 16 * kRelayBytesPerSecond;
      },
-     0,
-     {kModest, kModest},
+     false,
      [](Scene& s) {
          Student& chatter = *s.classmates[0];
          for (int i = 0; s.server->dispatcher().isJoined(0) && i < 200; ++i) {
@@ -365,14 +525,18 @@ const Row kRows[] = {
          }
          ASSERT_FALSE(s.server->dispatcher().isJoined(0));
      },
+     [](const Scene&, const Student& c) {
+         // The class hears that the place is empty, and the chatter's lines
+         // whole and in order.
+         EXPECT_TRUE(holdsWhole(c.received, userEntryMessage(u"Teacher") + userEntryMessage(u"")
+                                                + userEntryMessage(u"C0") + userEntryMessage(u"C1")));
+         const QByteArray fromC0 = QByteArrayLiteral("\x01"
+                                                     "chat;C0 :");
+         expectWholeLinesInOrder(c, nameOf(0), countOf(c.received, fromC0));
+     },
      [](Scene& s) {
          EXPECT_EQ(ServerLog::matching({"Dropped", "127.0.0.1", "unread"}).size(), 1);
          EXPECT_EQ(s.server->users().entry(1), QString());
-         // The class hears that its place is empty.
-         const QByteArray list =
-             userEntryMessage(u"Teacher") + userEntryMessage(u"") + userEntryMessage(u"C0") + userEntryMessage(u"C1");
-         EXPECT_TRUE(waitUntil([&] { return s.readersGot(list); }));
-         expectWholeLinesInOrder(*s.classmates[1], nameOf(0), countOf(s.classmates[1]->received, kFromC0));
      }},
 };
 
@@ -386,29 +550,39 @@ protected:
     void SetUp() override
     {
         const Row& row = GetParam();
-        ASSERT_TRUE(m_scene.dir.isValid());
-        ChatServerOptions& options = m_scene.options;
-        options.address = QHostAddress::LocalHost;
-        options.port = 0;
+        Scene& s = m_scene;
+        ASSERT_TRUE(s.dir.isValid());
+        s.options.address = QHostAddress::LocalHost;
+        s.options.port = 0;
         if (row.options)
-            row.options(options);
-        m_scene.server = std::make_unique<ChatServer>(m_scene.view, "Teacher", options);
+            row.options(s.options);
+        s.server = std::make_unique<ChatServer>(s.view, "Teacher", s.options);
         QString error;
-        m_scene.classroom = Classroom::open(QDir(m_scene.dir.path()), *m_scene.server, m_scene.testView, &error);
-        ASSERT_TRUE(m_scene.classroom) << error.toStdString();
-        QObject::connect(m_scene.server.get(), &ChatServer::studentGone, [] { chattest::Probe::instance().poke(); });
-        m_scene.server->pressServerButton();
-        ASSERT_TRUE(m_scene.server->isListening());
+        s.classroom = Classroom::open(QDir(s.dir.path()), *s.server, s.testView, &error);
+        ASSERT_TRUE(s.classroom) << error.toStdString();
+        s.view.classroom = s.classroom.get();
+        const auto poke = [] { chattest::Probe::instance().poke(); };
+        QObject::connect(s.server.get(), &ChatServer::studentGone, poke);
+        QObject::connect(&s.board(), &BoardService::boardChanged, poke);
+        QObject::connect(&s.board(), &BoardService::postRefused, poke);
+        s.board().setClock([&s] { return s.now; });
+        s.board().setBoardInterval(kInterval);
+        s.server->pressServerButton();
+        ASSERT_TRUE(s.server->isListening());
 
         // The hostile student holds socket 0, the classmates the next ones.
-        join(m_scene.hostile, row.hostileRate, -1);
-        for (std::size_t i = 0; i < row.classmates.size(); ++i)
-            join(m_scene.classmates.emplace_back(), row.classmates[i], int(i));
-        ASSERT_TRUE(waitUntil([&] { return m_scene.readersGot(joinMessage(nameOf(int(row.classmates.size()) - 1))); }));
-        m_scene.hostile->received.clear();
-        for (auto& c : m_scene.classmates)
-            c->received.clear();
-        m_scene.hostile->sent = 0;
+        join(s.hostile, row.hostileReads ? kEager : 0, -1);
+        for (int i = 0; i < kClassmates; ++i)
+            join(s.classmates.emplace_back(), kModest, i);
+        // Everyone who reads has heard the last join, and forgets it.
+        const QByteArray lastJoin = joinMessage(nameOf(1));
+        ASSERT_TRUE(waitUntil([&] {
+            return s.classmatesGot(lastJoin) && (!row.hostileReads || holdsWhole(s.hostile->received, lastJoin));
+        }));
+        for (Student* student : students()) {
+            student->received.clear();
+            student->sent = 0;
+        }
     }
 
     void join(std::unique_ptr<Student>& student, double budgets, int place)
@@ -420,34 +594,65 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return m_scene.server->dispatcher().nickOf(socket) == nameOf(place); }));
     }
 
+    std::vector<Student*> students() const
+    {
+        std::vector<Student*> all{m_scene.hostile.get()};
+        for (const auto& c : m_scene.classmates)
+            all.push_back(c.get());
+        return all;
+    }
+
+    // Bytes the server sent per byte the students sent while the row acted.
+    void reportBytes(double bound)
+    {
+        qint64 in = 0;
+        qint64 out = 0;
+        for (Student* student : students()) {
+            in += student->sent;
+            out += student->received.size();
+        }
+        const qint64 toClassmates = out - m_scene.hostile->received.size();
+        ASSERT_GT(in, 0);
+        const double perByte = double(out) / double(in);
+        RecordProperty("bytes_out_per_byte_in", QString::number(perByte, 'f', 2).toStdString());
+        std::printf("[ bytes out per byte in: %.2f (%lld out, %lld in; %.2f per byte in to the classmates) ]\n",
+                    perByte, static_cast<long long>(out), static_cast<long long>(in),
+                    double(toClassmates) / double(in));
+        EXPECT_LE(perByte, bound);
+        // Whatever a student is answered, the classmates get at most a relay.
+        EXPECT_LE(double(toClassmates) / double(in), kRelayPerByteIn);
+    }
+
     Scene m_scene;
 };
 
 TEST_P(HostileStudents, TheOthersKeepTheirPlaceAndHearOnlyWhatTheBoundsAllow)
 {
     const Row& row = GetParam();
-    ASSERT_NO_FATAL_FAILURE(row.act(m_scene));
-    row.expect(m_scene);
+    Scene& s = m_scene;
+    ASSERT_NO_FATAL_FAILURE(row.act(s));
+    reportBytes(row.outPerByteIn);
 
-    // Bytes the server sent to the class per byte the hostile student sent.
-    qint64 out = m_scene.hostile->received.size();
-    for (Student* r : m_scene.readers())
-        out += r->received.size();
-    if (m_scene.hostile->sent > 0) {
-        const double perByte = double(out) / double(m_scene.hostile->sent);
-        RecordProperty("bytes_out_per_byte_in", QString::number(perByte, 'f', 2).toStdString());
-        std::printf("[ bytes out per byte in: %.2f (%lld out, %lld in) ]\n", perByte, static_cast<long long>(out),
-                    static_cast<long long>(m_scene.hostile->sent));
-        // Relaying a line to each reader is the most any message makes.
-        EXPECT_LE(perByte, double(m_scene.readers().size()) + 0.5);
+    // The class goes on: the teacher's line reaches the classmates, and a
+    // line from C1 reaches C0 (who may have chatted at its budget). Whatever
+    // the row made arrives before them.
+    const QByteArray teacher = build(MessageId::ChatToStudents, spokenBy(u"Teacher", u"still here"));
+    s.server->sendToConnected(teacher);
+    const QByteArray fromC1 = chatMessage(nameOf(1), u"still here");
+    s.classmates[1]->send(fromC1);
+    EXPECT_TRUE(waitUntil([&] { return s.classmatesGot(teacher) && holdsWhole(s.classmates[0]->received, fromC1); },
+                          kLongWaitMs));
+    for (int i = 0; i < kClassmates; ++i) {
+        SCOPED_TRACE(nameOf(i).toStdString());
+        const Student& classmate = *s.classmates[std::size_t(i)];
+        EXPECT_TRUE(classmate.isConnected());
+        EXPECT_TRUE(s.server->dispatcher().isJoined(i + 1));
+        row.othersReceive(s, classmate);
     }
-
-    // The readers stay, and the class goes on: the teacher's line reaches them.
-    for (Student* r : m_scene.readers())
-        EXPECT_TRUE(r->isConnected());
-    const QByteArray line = build(MessageId::ChatToStudents, spokenBy(u"Teacher", u"still here"));
-    m_scene.server->sendToConnected(line);
-    EXPECT_TRUE(waitUntil([&] { return m_scene.readersGot(line); }, kLongWaitMs));
+    // A student who reads is never dropped for what it sends; one who never
+    // reads is, at the output bound.
+    EXPECT_EQ(s.server->dispatcher().isJoined(0), row.hostileReads);
+    row.stored(s);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, HostileStudents, ::testing::ValuesIn(kRows),
