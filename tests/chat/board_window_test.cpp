@@ -11,6 +11,7 @@
 #include "chat/classroom/ClassroomFiles.h"
 #include "chat/common/ui/BoardTab.h"
 #include "chat/protocol/CodeItems.h"
+#include "chat/protocol/CodeStringDecoders.h"
 #include "chat/protocol/Limits.h"
 
 #include <QApplication>
@@ -183,6 +184,53 @@ TEST(BoardWindows, TheComposeBoxesOfBothWindowsKeepDisplayAndCodeInStep)
         EXPECT_EQ(box("TxtHeading")->text() + message->toPlainText(), "") << side.name;
         EXPECT_EQ(b.compose().heading.code() + b.compose().message.code(), "") << side.name;
         side.window->hide();
+    }
+}
+
+// A message at its cap takes nothing more, and the writer is told in a
+// message box: a chosen candidate leaves the letters and the candidate line
+// as they were, a typed pinyin letter stays out of the box.
+TEST(BoardWindows, AChoiceAtTheCapIsRefusedAndTheWriterTold)
+{
+    BoardTeacher teacher;
+    StudentMachine ann{teacher.port()};
+    ann.window->onLoad();
+    struct Side {
+        const char* name;
+        QWidget* window;
+        BoardTab* board;
+        testsupport::RecordingDialogs* dialogs;
+    } sides[] = {{"teacher", teacher.window.get(), teacher.window->board(), &teacher.dialogs},
+                 {"student", ann.window.get(), ann.window->board(), &ann.dialogs}};
+    for (const Side& side : sides) {
+        SCOPED_TRACE(side.name);
+        QWidget& w = *side.window;
+        const auto box = [&w](const char* name) { return control<QLineEdit>(w, name); };
+        auto* message = control<QPlainTextEdit>(w, "TxtMessage");
+        auto* line = control<QLabel>(w, "headingLabel");
+        control<QPushButton>(w, "NewMsg")->click();
+        // A long English text pasted and entered fills the message to its cap.
+        box("TxtMsgEng")->setText(QString(chat::common::BoardDraft::kMaxCharacters - 1, u'x'));
+        QTest::keyClick(box("TxtMsgEng"), Qt::Key_Return);
+        const QString full = message->toPlainText();
+        ASSERT_EQ(full.size(), chat::common::BoardDraft::kMaxCharacters);
+
+        QTest::keyClicks(box("TxtChineseMessage"), "ni");
+        const QString candidates = line->text();
+        ASSERT_FALSE(candidates.isEmpty());
+        QTest::keyClick(box("TxtChineseMessage"), Qt::Key_1);
+        EXPECT_EQ(box("TxtChineseMessage")->text(), "ni");
+        EXPECT_EQ(line->text(), candidates);
+        EXPECT_EQ(message->toPlainText(), full);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !side.dialogs->boxes.isEmpty(); }));
+        EXPECT_EQ(side.dialogs->boxes.value(0).text, chat::common::BoardDraft::fullText(false));
+
+        QTest::keyClicks(box("TxtMsgPinyin"), "a");
+        EXPECT_EQ(box("TxtMsgPinyin")->text(), "");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return side.dialogs->boxes.size() == 2; }));
+        EXPECT_EQ(side.dialogs->boxes.value(1).text, chat::common::BoardDraft::fullText(false));
+        // What is sent reads as the box shows it.
+        EXPECT_EQ(chat::protocol::tecken(side.board->compose().message.code()), full);
     }
 }
 
