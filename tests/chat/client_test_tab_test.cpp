@@ -225,17 +225,43 @@ TEST_F(TestTab, AToneDigitMarksTheVowelBeforeTheCaret)
         {"typed at the end", [&] { type("ma3"); }, u"mǎ", 2},
         {"a second digit changes the tone", [&] { type("ma34"); }, u"mà", 2},
         {"y stands for ü", [&] { type("ny3"); }, u"nǚ", 2},
-        {"a click after ni", [&] { type("nihao"); clickAt(2); type("3"); }, u"nǐhao", 2},
-        {"a click after n", [&] { type("nihao"); clickAt(1); type("3"); }, u"nihao", 1},
-        {"Left after xa", [&] { type("xa"); QTest::keyClick(box, Qt::Key_Left); type("1"); }, u"xa", 1},
-        {"Left twice, then Right", [&] {
+        {"a click after ni",
+         [&] {
+             type("nihao");
+             clickAt(2);
+             type("3");
+         },
+         u"nǐhao", 2},
+        {"a click after n",
+         [&] {
+             type("nihao");
+             clickAt(1);
+             type("3");
+         },
+         u"nihao", 1},
+        {"Left after xa",
+         [&] {
+             type("xa");
+             QTest::keyClick(box, Qt::Key_Left);
+             type("1");
+         },
+         u"xa", 1},
+        {"Left twice, then Right",
+         [&] {
              type("hao");
              QTest::keyClick(box, Qt::Key_Left);
              QTest::keyClick(box, Qt::Key_Left);
              QTest::keyClick(box, Qt::Key_Right);
              type("3");
-         }, u"hǎo", 2},
-        {"Home, then a digit", [&] { type("ai"); QTest::keyClick(box, Qt::Key_Home); type("4"); }, u"ai", 0},
+         },
+         u"hǎo", 2},
+        {"Home, then a digit",
+         [&] {
+             type("ai");
+             QTest::keyClick(box, Qt::Key_Home);
+             type("4");
+         },
+         u"ai", 0},
         {"a capital takes no tone", [&] { type("A1"); }, u"A", 1},
         {"a consonant takes no tone", [&] { type("b2"); }, u"b", 1},
     };

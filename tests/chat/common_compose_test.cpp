@@ -94,15 +94,9 @@ TEST(BoardDraft, DisplayAndCodeStayInStep)
 TEST(BoardDraft, EveryReaderReadsWhatTheWriterSaw)
 {
     const QStringList cases[] = {
-        {"EHello", "E:)"},
-        {"E::"},
-        {"E: note"},
-        {"Pni3", "p", "E:)"},
-        {"C你", "E:"},
-        {"E:", "C你", "E:a:b", "Pma", "p", "E:"},
-        {"Plv4", "p", "E:ok"},
-        {"E", "E:"},
-        {"EHomework: page 12", "Eat 10:30"},
+        {"EHello", "E:)"},           {"E::"},       {"E: note"},
+        {"Pni3", "p", "E:)"},        {"C你", "E:"}, {"E:", "C你", "E:a:b", "Pma", "p", "E:"},
+        {"Plv4", "p", "E:ok"},       {"E", "E:"},   {"EHomework: page 12", "Eat 10:30"},
         {"E\x02\x03:&H304:-27073:"},
     };
     for (const QStringList& keys : cases) {

@@ -68,10 +68,10 @@ TEST(ToneMarksTest, AToneDigitMarksTheVowelBeforeTheCaret)
         const char* after;
     };
     const Case cases[] = {
-        {"a|", '1', "ā"},      {"ā|", '2', "á"},       {"ny|", '3', "nǚ"},       {"ǚ|", '4', "ǜ"},
-        {"ma|n", '1', "mān"},  {"a|bc", '4', "àbc"},   {"xia|o", '2', "xiáo"},   {"ni|hao", '3', "nǐhao"},
-        {"x|a", '1', "xa"},    {"nihao|", '3', "nihaǒ"}, {"b|", '1', "b"},       {"A|", '1', "A"},
-        {"|ma", '2', "ma"},    {"|", '4', ""},         {"lv|", '4', "lv"},       {"hu|", '5', "hu"},
+        {"a|", '1', "ā"},     {"ā|", '2', "á"},         {"ny|", '3', "nǚ"},     {"ǚ|", '4', "ǜ"},
+        {"ma|n", '1', "mān"}, {"a|bc", '4', "àbc"},     {"xia|o", '2', "xiáo"}, {"ni|hao", '3', "nǐhao"},
+        {"x|a", '1', "xa"},   {"nihao|", '3', "nihaǒ"}, {"b|", '1', "b"},       {"A|", '1', "A"},
+        {"|ma", '2', "ma"},   {"|", '4', ""},           {"lv|", '4', "lv"},     {"hu|", '5', "hu"},
     };
     for (const Case& c : cases) {
         QString text = QString::fromUtf8(c.before);
