@@ -23,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 using namespace chattest;
 using chat::classroom::BoardService;
 using chat::classroom::BoardStore;
@@ -48,6 +50,27 @@ struct BoardTeacher : TeacherMachine {
     }
     QWidget& board() { return *window; }
     const BoardStore& store() { return window->boardService()->store(); }
+};
+
+// The board of each window, with the window's dialogs.
+struct Side {
+    const char* name;
+    QWidget* window;
+    BoardTab* board;
+    testsupport::RecordingDialogs* dialogs;
+    bool enterMovesFocus; // Enter in the heading's English box moves on
+};
+// The teacher's board and a student's that has not connected, side by side.
+struct BothBoards {
+    BothBoards()
+    {
+        ann.window->onLoad(); // the student's board is made as its window loads
+        sides = {Side{"teacher", teacher.window.get(), teacher.window->board(), &teacher.dialogs, false},
+                 Side{"student", ann.window.get(), ann.window->board(), &ann.dialogs, true}};
+    }
+    BoardTeacher teacher;
+    StudentMachine ann{teacher.port()};
+    std::array<Side, 2> sides{};
 };
 
 TEST(BoardWindows, TwoStudentsAndTheTeacherPostAndReplyAtTheSameTime)
@@ -115,20 +138,8 @@ TEST(BoardWindows, TwoStudentsAndTheTeacherPostAndReplyAtTheSameTime)
 // student's heading English box moves on to the message's Chinese box.
 TEST(BoardWindows, TheComposeBoxesOfBothWindowsKeepDisplayAndCodeInStep)
 {
-    BoardTeacher teacher;
-    StudentMachine ann{teacher.port()};
-    ann.window->onLoad();
-    struct Side {
-        const char* name;
-        QWidget* window;
-        BoardTab* board;
-        testsupport::RecordingDialogs* dialogs;
-        bool enterMovesFocus;
-    } sides[] = {
-        {"teacher", teacher.window.get(), teacher.window->board(), &teacher.dialogs, false},
-        {"student", ann.window.get(), ann.window->board(), &ann.dialogs, true},
-    };
-    for (const Side& side : sides) {
+    BothBoards both;
+    for (const Side& side : both.sides) {
         QWidget& w = *side.window;
         BoardTab& b = *side.board;
         const auto box = [&w](const char* name) { return control<QLineEdit>(w, name); };
@@ -192,17 +203,8 @@ TEST(BoardWindows, TheComposeBoxesOfBothWindowsKeepDisplayAndCodeInStep)
 // as they were, a typed pinyin letter stays out of the box.
 TEST(BoardWindows, AChoiceAtTheCapIsRefusedAndTheWriterTold)
 {
-    BoardTeacher teacher;
-    StudentMachine ann{teacher.port()};
-    ann.window->onLoad();
-    struct Side {
-        const char* name;
-        QWidget* window;
-        BoardTab* board;
-        testsupport::RecordingDialogs* dialogs;
-    } sides[] = {{"teacher", teacher.window.get(), teacher.window->board(), &teacher.dialogs},
-                 {"student", ann.window.get(), ann.window->board(), &ann.dialogs}};
-    for (const Side& side : sides) {
+    BothBoards both;
+    for (const Side& side : both.sides) {
         SCOPED_TRACE(side.name);
         QWidget& w = *side.window;
         const auto box = [&w](const char* name) { return control<QLineEdit>(w, name); };

@@ -39,6 +39,17 @@ protected:
                          testsupport::choiceKey(QString::fromLatin1(syllable), character));
     }
 
+    // Joins, and has the teacher ask a characters question; the student's
+    // Chinese answer box, open.
+    QLineEdit* askForCharacters(StudentMachine& m)
+    {
+        EXPECT_TRUE(m.join("Li"));
+        auto* box = control<QLineEdit>(*m.window, "TextBox1");
+        engine().startTest(); // a characters question
+        EXPECT_TRUE(waitUntil([&] { return m.window->test().answerMode() == 1 && box->isEnabled(); }));
+        return box;
+    }
+
     // Everything the student sent before this has reached the server.
     void flush(StudentMachine& m)
     {
@@ -153,11 +164,8 @@ TEST_F(TestTab, EveryKindOfQuestionIsShownWithItsCountdownAndAnsweredOnce)
 TEST_F(TestTab, BackspaceInTheChineseAnswerTakesOnlyTheLastCharacter)
 {
     StudentMachine li{port()};
-    ASSERT_TRUE(li.join("Li"));
+    auto* chineseAnswer = askForCharacters(li);
     auto& w = *li.window;
-    auto* chineseAnswer = control<QLineEdit>(w, "TextBox1");
-    engine().startTest(); // a characters question
-    ASSERT_TRUE(waitUntil([&] { return w.test().answerMode() == 1 && chineseAnswer->isEnabled(); }));
 
     choose(w, "ni", QStringLiteral("你"));
     choose(w, "hao", QStringLiteral("好"));
@@ -289,11 +297,8 @@ TEST_F(TestTab, AToneDigitMarksTheVowelBeforeTheCaret)
 TEST_F(TestTab, AChoiceThatDoesNotFitTheAnswerIsRefusedAndTold)
 {
     StudentMachine li{port()};
-    ASSERT_TRUE(li.join("Li"));
+    auto* chineseAnswer = askForCharacters(li);
     auto& w = *li.window;
-    auto* chineseAnswer = control<QLineEdit>(w, "TextBox1");
-    engine().startTest(); // a characters question
-    ASSERT_TRUE(waitUntil([&] { return chineseAnswer->isEnabled(); }));
     for (int i = 0; i < chat::client::TestClient::kMaxChineseItems; ++i)
         choose(w, "ni", QStringLiteral("你"));
     const QString full = control<QLineEdit>(w, "TextBox4")->text();

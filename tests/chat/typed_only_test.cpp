@@ -62,6 +62,19 @@ const Way kWays[] = {
      }},
 };
 
+// Types letters into an append-only box, then tries every other way in:
+// the box keeps only what was typed.
+void typeThenTryEveryWay(QLineEdit* box, const char* letters)
+{
+    box->setFocus();
+    QTest::keyClicks(box, letters);
+    const QString typed = box->text();
+    for (const Way& way : kWays) {
+        way.enter(box);
+        EXPECT_EQ(box->text(), typed) << way.name;
+    }
+}
+
 // The box's tab page in front, as the user has it when typing there.
 void bringForward(QWidget* box)
 {
@@ -138,13 +151,7 @@ TEST_F(TypedOnly, AChatComposeBoxTakesOnlyTypedKeysAndSendsWhatItShows)
                                                       : static_cast<QWidget&>(*m_ann.window);
         auto* box = control<QLineEdit>(w, c.box);
         bringForward(box);
-        box->setFocus();
-        QTest::keyClicks(box, c.typed);
-        const QString typed = box->text();
-        for (const Way& way : kWays) {
-            way.enter(box);
-            EXPECT_EQ(box->text(), typed) << way.name;
-        }
+        typeThenTryEveryWay(box, c.typed);
         m_zed.client.take();
         c.finish(w);
         ASSERT_TRUE(m_zed.client.waitForText(c.word + ";"));
@@ -177,14 +184,7 @@ TEST_F(TypedOnly, ABoardComposeBoxTakesOnlyTypedKeys)
         control<QPushButton>(*w, "NewMsg")->click();
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(w == m_teacher.window.get() ? "teacher " : "student ") + c.box);
-            auto* box = control<QLineEdit>(*w, c.box);
-            box->setFocus();
-            QTest::keyClicks(box, c.typed);
-            const QString typed = box->text();
-            for (const Way& way : kWays) {
-                way.enter(box);
-                EXPECT_EQ(box->text(), typed) << way.name;
-            }
+            typeThenTryEveryWay(control<QLineEdit>(*w, c.box), c.typed);
             typeInto(*w, {{c.box, c.finish}});
         }
         const QString heading = control<QLineEdit>(*w, "TxtHeading")->text();
