@@ -152,25 +152,32 @@ void PinyinInputMethod::choose(QChar key, qsizetype at)
         writeBox(QString());
         return;
     }
-    appendToTarget(chosen, true);
+    if (!appendToTarget(chosen, true)) {
+        // Busy keeps the rewrite from looking the letters up again, which
+        // would draw the first page over the one the user chose from.
+        m_page.Busy = -1;
+        removeTypedCharacter(at);
+        m_page.Busy = 0;
+        return;
+    }
     setLine(QString());
     writeBox(QString());
 }
 
-void PinyinInputMethod::appendToTarget(const QString& text, bool withCodeItem)
+bool PinyinInputMethod::appendToTarget(const QString& text, bool withCodeItem)
 {
     if (m_io.compose) {
         QString codes;
         for (QChar c : text)
             codes += withCodeItem ? codeItemOf(c) : QString();
-        m_io.compose(text, codes);
-        return;
+        return m_io.compose(text, codes);
     }
     if (m_io.setTarget)
         m_io.setTarget((m_io.target ? m_io.target() : QString()) + text);
     if (withCodeItem && m_io.codeBuffer)
         for (QChar c : text)
             *m_io.codeBuffer += codeItemOf(c);
+    return true;
 }
 
 void PinyinInputMethod::removeLastComposed()

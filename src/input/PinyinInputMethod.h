@@ -39,8 +39,11 @@ public:
         // When set, what the box composes goes here in place of target and
         // codeBuffer (the text shown and its code items), and Backspace on an
         // empty box asks takeBack to remove the last addition, so an owner
-        // that keeps items whole decides what one Backspace removes.
-        std::function<void(const QString& shown, const QString& code)> compose;
+        // that keeps items whole decides what one Backspace removes. An
+        // owner with no room left refuses (returns false): a refused choice
+        // leaves the letters and the page of candidates as they were, only
+        // the typed digit or blank goes, and the owner tells the user.
+        std::function<bool(const QString& shown, const QString& code)> compose;
         std::function<void()> takeBack;
     };
 
@@ -69,7 +72,7 @@ private:
     void removeTypedCharacter(qsizetype at);
     void page(QChar key);
     void choose(QChar key, qsizetype at);
-    void appendToTarget(const QString& text, bool withCodeItem);
+    bool appendToTarget(const QString& text, bool withCodeItem);
     void removeLastComposed();
 
     PinyinBoxPolicy m_policy;

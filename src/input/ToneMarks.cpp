@@ -79,36 +79,45 @@ QString PinyinTrans(const QString& numbered)
     return out;
 }
 
+QChar toneBearer(QChar letter)
+{
+    if (letter == u'v')
+        return QChar(u'ü');
+    if (letter == u'V')
+        return QChar(u'Ü');
+    return letter;
+}
+
 QString appendToneMark(const QString& text, int tone)
 {
     const QChar mark = toneMark(tone);
     if (mark.isNull())
         return text;
-    if (!text.isEmpty()) {
-        const QString composed = (text.right(1) + mark).normalized(QString::NormalizationForm_C);
-        if (composed.size() == 1)
-            return text.left(text.size() - 1) + composed;
-    }
-    return text + mark;
+    if (text.isEmpty())
+        return QString(mark);
+    const QString last = toneBearer(text.back());
+    const QString composed = (last + mark).normalized(QString::NormalizationForm_C);
+    return text.left(text.size() - 1) + (composed.size() == 1 ? composed : last + mark);
 }
 
-bool ToneKeys::keyPress(QChar key, QString& text, qsizetype caret)
+bool ApplyToneMark(QChar key, QString& text, qsizetype caret)
 {
-    if (key < u'1' || key > u'4') {
-        m_lastKey = key;
+    if (key < u'1' || key > u'4')
         return false;
-    }
-    static const char16_t toned[6][4] = {
-        {u'ā', u'á', u'ǎ', u'à'}, {u'ē', u'é', u'ě', u'è'}, {u'ī', u'í', u'ǐ', u'ì'},
-        {u'ō', u'ó', u'ǒ', u'ò'}, {u'ū', u'ú', u'ǔ', u'ù'}, {u'ǖ', u'ǘ', u'ǚ', u'ǜ'},
+    // One row per vowel key: the vowel, then its four tones.
+    static const char16_t rows[6][5] = {
+        {u'a', u'ā', u'á', u'ǎ', u'à'}, {u'e', u'ē', u'é', u'ě', u'è'}, {u'i', u'ī', u'í', u'ǐ', u'ì'},
+        {u'o', u'ō', u'ó', u'ǒ', u'ò'}, {u'u', u'ū', u'ú', u'ǔ', u'ù'}, {u'y', u'ǖ', u'ǘ', u'ǚ', u'ǜ'},
     };
-    static const QString vowels = QStringLiteral("aeiouy");
-    const qsizetype row = m_lastKey.isNull() ? -1 : vowels.indexOf(m_lastKey);
-    // A digit after a vowel key replaces that vowel; a second digit at once
-    // replaces it again. On an empty box there is nothing to replace.
     const qsizetype at = (caret < 0 || caret > text.size() ? text.size() : caret) - 1;
-    if (row >= 0 && at >= 0)
-        text[at] = QChar(toned[row][key.digitValue() - 1]);
+    if (at < 0)
+        return true;
+    for (const auto& row : rows)
+        for (char16_t vowel : row)
+            if (text.at(at) == QChar(vowel)) {
+                text[at] = QChar(row[key.digitValue()]);
+                return true;
+            }
     return true;
 }
 

@@ -20,23 +20,24 @@ QChar toneMark(int tone);
 // rule for the study list it writes; both are checked against one table.
 QString PinyinTrans(const QString& numbered);
 
+// The letter a tone digit marks in place of the one typed: "v", which
+// stands for "ü" where a keyboard has no such key, gives "ü" ("V" gives
+// "Ü"); every other character stays itself.
+QChar toneBearer(QChar letter);
+
 // The text with the mark of the tone digit added at its end: the
-// precomposed character where the last character and the mark have one.
+// precomposed character where the last character and the mark have one. A
+// final "v" becomes "ü" first, so the tone is never lost on it.
 QString appendToneMark(const QString& text, int tone);
 
-// A single-line box that turns a vowel key followed by a tone digit into the
-// toned vowel ("a" then "1" gives "ā"; "y" stands for "ü"). Keeps the last
-// key other than a tone digit between calls, shared by every box using it.
-class ToneKeys {
-public:
-    // A key press with its character and the caret before it (-1: at the
-    // end). Returns true when the key is used up (a tone digit); `text` is
-    // then the box's new text, the mark on the character before the caret,
-    // which stays where it is.
-    bool keyPress(QChar key, QString& text, qsizetype caret = -1);
-
-private:
-    QChar m_lastKey;
-};
+// A key typed into a single-line box that writes the toned vowels of pinyin
+// as single characters (the student's pinyin answer). A tone digit 1 to 4
+// is used up (returns true) and marks the character before the caret when
+// that character is one of the vowels that take a tone, a e i o u and y
+// (which stands for "ü"), plain or already toned, so a second digit at once
+// changes the tone; any other character before the caret, or none, leaves
+// the text as it is. The caret stays where it is. Any other key is not used
+// (returns false) and the text is not touched. caret -1: at the end.
+bool ApplyToneMark(QChar key, QString& text, qsizetype caret = -1);
 
 } // namespace input

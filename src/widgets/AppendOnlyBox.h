@@ -4,10 +4,13 @@ class QKeyEvent;
 class QLineEdit;
 
 // Input boxes that only ever add at their end (the pinyin boxes with tone
-// keys), so a code kept beside them can follow every change.
+// keys, the Chinese boxes of the chat windows), so a code kept beside them
+// can follow every change.
 namespace widgets {
 
-// No pasting, dragging or composing text in, which the code could not follow.
+// Text enters the box only as keys its key handling sees: pasting (by key,
+// or the middle button's selection on X11), dropping and input-method
+// commits are refused, so what the box shows is what its code holds.
 void makeAppendOnly(QLineEdit* box);
 
 // What a key pressed in such a box is.

@@ -43,8 +43,9 @@ inline QString decodedLine(const QByteArray& received, const QByteArray& word)
     const qsizetype from = start + word.size() + 2;
     qsizetype end = received.indexOf('\r', from);
     const QString argument = QString::fromUtf8(received.mid(from, end < 0 ? -1 : end - from));
-    QString shown =
-        word == "chinachat" ? chat::protocol::AppendChineseLine(argument) : chat::protocol::AppendMixedLine(argument);
+    QString shown = word == "chinachat" ? chat::protocol::AppendChineseLine(argument)
+                    : word == "pinyin"  ? chat::protocol::AppendPinyinLine(argument)
+                                        : chat::protocol::AppendMixedLine(argument);
     shown.chop(2); // CR LF
     return shown.mid(shown.indexOf(u':') + 1);
 }

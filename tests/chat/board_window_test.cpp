@@ -11,6 +11,7 @@
 #include "chat/classroom/ClassroomFiles.h"
 #include "chat/common/ui/BoardTab.h"
 #include "chat/protocol/CodeItems.h"
+#include "chat/protocol/CodeStringDecoders.h"
 #include "chat/protocol/Limits.h"
 
 #include <QApplication>
@@ -21,6 +22,8 @@
 #include <QTextEdit>
 
 #include <gtest/gtest.h>
+
+#include <array>
 
 using namespace chattest;
 using chat::classroom::BoardService;
@@ -47,6 +50,27 @@ struct BoardTeacher : TeacherMachine {
     }
     QWidget& board() { return *window; }
     const BoardStore& store() { return window->boardService()->store(); }
+};
+
+// The board of each window, with the window's dialogs.
+struct Side {
+    const char* name;
+    QWidget* window;
+    BoardTab* board;
+    testsupport::RecordingDialogs* dialogs;
+    bool enterMovesFocus; // Enter in the heading's English box moves on
+};
+// The teacher's board and a student's that has not connected, side by side.
+struct BothBoards {
+    BothBoards()
+    {
+        ann.window->onLoad(); // the student's board is made as its window loads
+        sides = {Side{"teacher", teacher.window.get(), teacher.window->board(), &teacher.dialogs, false},
+                 Side{"student", ann.window.get(), ann.window->board(), &ann.dialogs, true}};
+    }
+    BoardTeacher teacher;
+    StudentMachine ann{teacher.port()};
+    std::array<Side, 2> sides{};
 };
 
 TEST(BoardWindows, TwoStudentsAndTheTeacherPostAndReplyAtTheSameTime)
@@ -114,20 +138,8 @@ TEST(BoardWindows, TwoStudentsAndTheTeacherPostAndReplyAtTheSameTime)
 // student's heading English box moves on to the message's Chinese box.
 TEST(BoardWindows, TheComposeBoxesOfBothWindowsKeepDisplayAndCodeInStep)
 {
-    BoardTeacher teacher;
-    StudentMachine ann{teacher.port()};
-    ann.window->onLoad();
-    struct Side {
-        const char* name;
-        QWidget* window;
-        BoardTab* board;
-        testsupport::RecordingDialogs* dialogs;
-        bool enterMovesFocus;
-    } sides[] = {
-        {"teacher", teacher.window.get(), teacher.window->board(), &teacher.dialogs, false},
-        {"student", ann.window.get(), ann.window->board(), &ann.dialogs, true},
-    };
-    for (const Side& side : sides) {
+    BothBoards both;
+    for (const Side& side : both.sides) {
         QWidget& w = *side.window;
         BoardTab& b = *side.board;
         const auto box = [&w](const char* name) { return control<QLineEdit>(w, name); };
@@ -183,6 +195,44 @@ TEST(BoardWindows, TheComposeBoxesOfBothWindowsKeepDisplayAndCodeInStep)
         EXPECT_EQ(box("TxtHeading")->text() + message->toPlainText(), "") << side.name;
         EXPECT_EQ(b.compose().heading.code() + b.compose().message.code(), "") << side.name;
         side.window->hide();
+    }
+}
+
+// A message at its cap takes nothing more, and the writer is told in a
+// message box: a chosen candidate leaves the letters and the candidate line
+// as they were, a typed pinyin letter stays out of the box.
+TEST(BoardWindows, AChoiceAtTheCapIsRefusedAndTheWriterTold)
+{
+    BothBoards both;
+    for (const Side& side : both.sides) {
+        SCOPED_TRACE(side.name);
+        QWidget& w = *side.window;
+        const auto box = [&w](const char* name) { return control<QLineEdit>(w, name); };
+        auto* message = control<QPlainTextEdit>(w, "TxtMessage");
+        auto* line = control<QLabel>(w, "headingLabel");
+        control<QPushButton>(w, "NewMsg")->click();
+        // A long English text pasted and entered fills the message to its cap.
+        box("TxtMsgEng")->setText(QString(chat::common::BoardDraft::kMaxCharacters - 1, u'x'));
+        QTest::keyClick(box("TxtMsgEng"), Qt::Key_Return);
+        const QString full = message->toPlainText();
+        ASSERT_EQ(full.size(), chat::common::BoardDraft::kMaxCharacters);
+
+        QTest::keyClicks(box("TxtChineseMessage"), "ni");
+        const QString candidates = line->text();
+        ASSERT_FALSE(candidates.isEmpty());
+        QTest::keyClick(box("TxtChineseMessage"), Qt::Key_1);
+        EXPECT_EQ(box("TxtChineseMessage")->text(), "ni");
+        EXPECT_EQ(line->text(), candidates);
+        EXPECT_EQ(message->toPlainText(), full);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !side.dialogs->boxes.isEmpty(); }));
+        EXPECT_EQ(side.dialogs->boxes.value(0).text, chat::common::BoardDraft::fullText(false));
+
+        QTest::keyClicks(box("TxtMsgPinyin"), "a");
+        EXPECT_EQ(box("TxtMsgPinyin")->text(), "");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return side.dialogs->boxes.size() == 2; }));
+        EXPECT_EQ(side.dialogs->boxes.value(1).text, chat::common::BoardDraft::fullText(false));
+        // What is sent reads as the box shows it.
+        EXPECT_EQ(chat::protocol::tecken(side.board->compose().message.code()), full);
     }
 }
 

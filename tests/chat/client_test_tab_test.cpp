@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QTest>
 #include <QTextEdit>
 
@@ -36,6 +37,17 @@ protected:
         QTest::keyClicks(control<QLineEdit>(w, "TextBox1"), syllable);
         QTest::keyClicks(control<QLineEdit>(w, "TextBox1"),
                          testsupport::choiceKey(QString::fromLatin1(syllable), character));
+    }
+
+    // Joins, and has the teacher ask a characters question; the student's
+    // Chinese answer box, open.
+    QLineEdit* askForCharacters(StudentMachine& m)
+    {
+        EXPECT_TRUE(m.join("Li"));
+        auto* box = control<QLineEdit>(*m.window, "TextBox1");
+        engine().startTest(); // a characters question
+        EXPECT_TRUE(waitUntil([&] { return m.window->test().answerMode() == 1 && box->isEnabled(); }));
+        return box;
     }
 
     // Everything the student sent before this has reached the server.
@@ -152,11 +164,8 @@ TEST_F(TestTab, EveryKindOfQuestionIsShownWithItsCountdownAndAnsweredOnce)
 TEST_F(TestTab, BackspaceInTheChineseAnswerTakesOnlyTheLastCharacter)
 {
     StudentMachine li{port()};
-    ASSERT_TRUE(li.join("Li"));
+    auto* chineseAnswer = askForCharacters(li);
     auto& w = *li.window;
-    auto* chineseAnswer = control<QLineEdit>(w, "TextBox1");
-    engine().startTest(); // a characters question
-    ASSERT_TRUE(waitUntil([&] { return w.test().answerMode() == 1 && chineseAnswer->isEnabled(); }));
 
     choose(w, "ni", QStringLiteral("你"));
     choose(w, "hao", QStringLiteral("好"));
@@ -183,6 +192,132 @@ TEST_F(TestTab, BackspaceInTheChineseAnswerTakesOnlyTheLastCharacter)
     // Backspace on an empty preview changes nothing.
     QTest::keyClick(control<QLineEdit>(w, "TextBox4"), Qt::Key_Backspace);
     EXPECT_TRUE(control<QLineEdit>(w, "TextBox4")->text().isEmpty());
+}
+
+// The pinyin answer box: a tone digit marks the character before the caret,
+// wherever typing, a click or the arrow keys left it, when that character
+// takes a tone; otherwise nothing changes. The caret stays, and the answer
+// goes out as the box shows it.
+TEST_F(TestTab, AToneDigitMarksTheVowelBeforeTheCaret)
+{
+    StudentMachine li{port()};
+    ASSERT_TRUE(li.join("Li"));
+    auto& w = *li.window;
+    auto* box = control<QLineEdit>(w, "Textbox11");
+    engine().settings().type = QuestionType::Pinyin;
+    engine().startTest();
+    ASSERT_TRUE(waitUntil([&] { return box->isEnabled(); }));
+    // The test tab in front, as the student sees it.
+    for (QWidget* page = box; page->parentWidget(); page = page->parentWidget())
+        if (auto* pages = qobject_cast<QStackedWidget*>(page->parentWidget()))
+            pages->setCurrentWidget(page);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    // Puts the caret before character `at` with a click, as a user does.
+    const auto clickAt = [box](int at) {
+        for (int x = 0; x < box->width(); ++x)
+            if (box->cursorPositionAt(QPoint(x, box->height() / 2)) == at) {
+                QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(x, box->height() / 2));
+                return;
+            }
+        ADD_FAILURE() << "no place for the caret at " << at;
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> keys;
+        const char16_t* shown;
+        int caret;
+    };
+    const auto type = [box](const char* keys) { QTest::keyClicks(box, keys); };
+    const Case cases[] = {
+        {"typed at the end", [&] { type("ma3"); }, u"mǎ", 2},
+        {"a second digit changes the tone", [&] { type("ma34"); }, u"mà", 2},
+        {"y stands for ü", [&] { type("ny3"); }, u"nǚ", 2},
+        {"a click after ni",
+         [&] {
+             type("nihao");
+             clickAt(2);
+             type("3");
+         },
+         u"nǐhao", 2},
+        {"a click after n",
+         [&] {
+             type("nihao");
+             clickAt(1);
+             type("3");
+         },
+         u"nihao", 1},
+        {"Left after xa",
+         [&] {
+             type("xa");
+             QTest::keyClick(box, Qt::Key_Left);
+             type("1");
+         },
+         u"xa", 1},
+        {"Left twice, then Right",
+         [&] {
+             type("hao");
+             QTest::keyClick(box, Qt::Key_Left);
+             QTest::keyClick(box, Qt::Key_Left);
+             QTest::keyClick(box, Qt::Key_Right);
+             type("3");
+         },
+         u"hǎo", 2},
+        {"Home, then a digit",
+         [&] {
+             type("ai");
+             QTest::keyClick(box, Qt::Key_Home);
+             type("4");
+         },
+         u"ai", 0},
+        {"a capital takes no tone", [&] { type("A1"); }, u"A", 1},
+        {"a consonant takes no tone", [&] { type("b2"); }, u"b", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        box->clear();
+        box->setFocus();
+        c.keys();
+        EXPECT_EQ(box->text(), QString::fromUtf16(c.shown));
+        EXPECT_EQ(box->cursorPosition(), c.caret);
+    }
+    // The answer goes out as the box shows it.
+    control<QPushButton>(w, "Command6")->click();
+    ASSERT_TRUE(waitUntil([&] { return !m_answers.got.empty(); }));
+    EXPECT_EQ(m_answers.got[0].text, "b");
+    box->clear();
+    type("nihao");
+    clickAt(2);
+    type("3");
+    EXPECT_EQ(box->text(), QStringLiteral("nǐhao"));
+}
+
+// A character that does not fit the answer is refused where the student
+// sees it: the candidates and letters stay and a message box says so.
+TEST_F(TestTab, AChoiceThatDoesNotFitTheAnswerIsRefusedAndTold)
+{
+    StudentMachine li{port()};
+    auto* chineseAnswer = askForCharacters(li);
+    auto& w = *li.window;
+    for (int i = 0; i < chat::client::TestClient::kMaxChineseItems; ++i)
+        choose(w, "ni", QStringLiteral("你"));
+    const QString full = control<QLineEdit>(w, "TextBox4")->text();
+    ASSERT_EQ(full.size(), chat::client::TestClient::kMaxChineseItems);
+    QTest::keyClicks(chineseAnswer, "hao");
+    const QString line = control<QLabel>(w, "Label3")->text();
+    ASSERT_FALSE(line.isEmpty());
+    QTest::keyClicks(chineseAnswer, "1");
+    EXPECT_EQ(chineseAnswer->text(), "hao");
+    EXPECT_EQ(control<QLabel>(w, "Label3")->text(), line);
+    EXPECT_EQ(control<QLineEdit>(w, "TextBox4")->text(), full);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !li.dialogs.boxes.isEmpty(); }));
+    EXPECT_EQ(li.dialogs.boxes.value(0).text, chat::client::TestClient::fullAnswerText());
+    EXPECT_EQ(li.dialogs.boxes.size(), 1);
+    // Room again after a Backspace: the same choice goes in.
+    QTest::keyClick(control<QLineEdit>(w, "TextBox4"), Qt::Key_Backspace);
+    QTest::keyClicks(chineseAnswer, "1");
+    EXPECT_EQ(control<QLineEdit>(w, "TextBox4")->text().size(), chat::client::TestClient::kMaxChineseItems);
+    EXPECT_TRUE(chineseAnswer->text().isEmpty());
 }
 
 TEST_F(TestTab, TheCountdownRunsPastTimeUpAndStopsWhenTheTestEnds)

@@ -102,6 +102,31 @@ TEST_F(ClientWindow, TwoStudentsChatInEveryKind)
         waitUntil([&] { return control<QListWidget>(a, "lstUsers")->findItems("Bo", Qt::MatchExactly).size() == 1; }));
 }
 
+// A tone digit after "v" marks the "ü" it stands for, in the writer's box
+// and for the reader alike: the tone is never dropped.
+TEST_F(ClientWindow, AToneAfterVMarksUe)
+{
+    ASSERT_TRUE(m_ann.join("Ann"));
+    ASSERT_TRUE(m_bo.join("Bo"));
+    auto& a = *m_ann.window;
+    auto* pinyin = control<QLineEdit>(a, "Text2");
+    QTest::keyClicks(pinyin, "lv4 nV3");
+    EXPECT_EQ(pinyin->text(), utf16(u"l\u00fc\u0300 n\u00dc\u0306"));
+    QTest::keyClick(pinyin, Qt::Key_Return);
+    EXPECT_TRUE(waitUntil([&] {
+        return control<QTextEdit>(*m_bo.window, "Txtpinyin")
+            ->toPlainText()
+            .contains(utf16(u"Ann :l\u00fc\u0300 n\u00dc\u0306"));
+    }));
+    auto* multi = control<QLineEdit>(a, "TextBox9");
+    QTest::keyClicks(multi, "lv2");
+    EXPECT_EQ(multi->text(), utf16(u"l\u00fc\u0301"));
+    QTest::keyClick(multi, Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_TRUE(waitUntil([&] {
+        return control<QTextEdit>(*m_bo.window, "TextBox7")->toPlainText().contains(utf16(u"Ann : l\u00fc\u0301"));
+    }));
+}
+
 TEST_F(ClientWindow, EveryPaneKeepsTheNewestLinesOthersSend)
 {
     ASSERT_TRUE(m_bo.join("Bo"));

@@ -47,24 +47,22 @@ TEST(CodeItems, AWordWithAColonOrControlCharacterArrivesAsWritten)
                                                     u"at 10:58:\x03"
                                                     u"3:\x03"
                                                     u"0:"));
-    // The board reads word items with tecken, which shows a blank before a
-    // word item; multi chat with the mixed line, where a word item shows a
-    // blank first, and so does a word that starts with ":".
-    struct Case {
-        QString word;
-        QString board;
+    // A word item shows a blank and the word, to the board's tecken and to
+    // multi chat's line alike, and so does a word that starts with ":" or
+    // a control character: each reader reads what the writer's box showed.
+    const QString cases[] = {
+        QStringLiteral("Homework: page 12"),
+        QStringLiteral("at 10:30"),
+        QStringLiteral(":)"),
+        QStringLiteral("::"),
+        QStringLiteral(": note"),
+        QStringLiteral("a::b:"),
+        QStringLiteral("tab\there"),
+        QStringLiteral("smile \U0001F600:ok"),
+        QStringLiteral("\x02\x03:&H304:-27073:"),
     };
-    const Case cases[] = {
-        {QStringLiteral("Homework: page 12"), QStringLiteral(" Homework: page 12")},
-        {QStringLiteral("at 10:30"), QStringLiteral(" at 10:30")},
-        {QStringLiteral(":)"), QStringLiteral(":)")},
-        {QStringLiteral("a::b:"), QStringLiteral(" a::b:")},
-        {QStringLiteral("tab\there"), QStringLiteral(" tab\there")},
-        {QStringLiteral("smile \U0001F600:ok"), QStringLiteral(" smile \U0001F600:ok")},
-        {QStringLiteral("\x02\x03:&H304:-27073:"), QStringLiteral("\x02\x03:&H304:-27073:")},
-    };
-    for (const auto& [w, board] : cases) {
-        EXPECT_EQ(tecken(code::wordItem(w, false)), board) << w.toStdString();
+    for (const QString& w : cases) {
+        EXPECT_EQ(tecken(code::wordItem(w, false)), u' ' + w) << w.toStdString();
         EXPECT_EQ(AppendMixedLine(QStringLiteral("Li :") + code::wordItem(w)),
                   QStringLiteral("Li : ") + w + QStringLiteral("\r\n"))
             << w.toStdString();

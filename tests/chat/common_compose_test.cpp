@@ -5,6 +5,7 @@
 #include "chat/common/BoardListing.h"
 #include "chat/common/ReceivedBoard.h"
 #include "chat/protocol/CodeItems.h"
+#include "chat/protocol/CodeStringDecoders.h"
 
 #include <QStringList>
 
@@ -85,6 +86,41 @@ TEST(BoardDraft, DisplayAndCodeStayInStep)
         EXPECT_EQ(d.pinyin(), c.pinyin) << c.name;
         EXPECT_EQ(d.code(), c.code) << c.name;
     }
+}
+
+// Every reader decodes a stored part with tecken: it reads what the
+// writer's display box showed, words that start with ":" and the blank
+// before them too. Rows stored before keep their own decoding.
+TEST(BoardDraft, EveryReaderReadsWhatTheWriterSaw)
+{
+    const QStringList cases[] = {
+        {"EHello", "E:)"},           {"E::"},       {"E: note"},
+        {"Pni3", "p", "E:)"},        {"C你", "E:"}, {"E:", "C你", "E:a:b", "Pma", "p", "E:"},
+        {"Plv4", "p", "E:ok"},       {"E", "E:"},   {"EHomework: page 12", "Eat 10:30"},
+        {"E\x02\x03:&H304:-27073:"},
+    };
+    for (const QStringList& keys : cases) {
+        BoardDraft d;
+        type(d, keys);
+        EXPECT_EQ(chat::protocol::tecken(d.code()), d.display()) << keys.join(u'|').toStdString();
+    }
+    // " Hello :)": the word, then ":)" as a word of its own.
+    BoardDraft d;
+    type(d, {"EHello", "E:)"});
+    EXPECT_EQ(d.display(), " Hello :)");
+    // A row an older writer stored, without the blank's item, reads as before.
+    EXPECT_EQ(chat::protocol::tecken(code::wordItem(u"Hello", false) + "58:" + code::letterItem(u')')), " Hello:)");
+}
+
+// A tone digit after "v" marks the "ü" it stands for, in the box and in the code.
+TEST(BoardDraft, ATonedVGoesOutAsUe)
+{
+    BoardDraft d;
+    type(d, {"Plv4"});
+    EXPECT_EQ(d.pinyin(), QString::fromUtf8("lü") + QChar(0x300));
+    EXPECT_EQ(d.code(), code::letterItem(u'l') + code::letterItem(u'ü') + code::toneItem(u'4'));
+    type(d, {"b", "b", "Pv", "PV2"});
+    EXPECT_EQ(d.pinyin(), QString::fromUtf8("lvÜ") + QChar(0x301));
 }
 
 TEST(BoardDraft, AFullPartTakesNoMore)

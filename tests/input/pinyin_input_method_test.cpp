@@ -359,6 +359,7 @@ TEST(PinyinInputMethodTest, AComposeHookTakesWhatTheBoxAddsAndDecidesWhatBackspa
     io.compose = [&](const QString& s, const QString& c) {
         shown << s;
         codes << c;
+        return true;
     };
     io.takeBack = [&] { ++takeBacks; };
     box.engine = std::make_unique<PinyinInputMethod>(PinyinBoxPolicy::board(), io, box.index);
@@ -369,6 +370,31 @@ TEST(PinyinInputMethodTest, AComposeHookTakesWhatTheBoxAddsAndDecidesWhatBackspa
     EXPECT_EQ(takeBacks, 1);
     EXPECT_EQ(box.target, "");
     EXPECT_EQ(box.buffer, "");
+}
+
+// An owner with no room refuses: the letters and the page the user chose
+// from stay, only the digit goes, so the user sees what was not added.
+TEST(PinyinInputMethodTest, AComposeHookThatRefusesKeepsTheLettersAndThePage)
+{
+    Box box(PinyinBoxPolicy::board(), true);
+    QStringList offered;
+    PinyinInputMethod::Io io;
+    io.setLine = [&box](const QString& t) { box.line = t; };
+    io.compose = [&](const QString& s, const QString&) {
+        offered << s;
+        return false;
+    };
+    io.takeBack = [] {};
+    box.engine = std::make_unique<PinyinInputMethod>(PinyinBoxPolicy::board(), io, box.index);
+    box.type("de>");
+    const QString secondPage = box.line;
+    ASSERT_TRUE(secondPage.startsWith("< ")) << secondPage.toStdString();
+    for (const char* choice : {"3", " "}) {
+        box.type(choice);
+        EXPECT_EQ(box.engine->boxText(), "de") << choice;
+        EXPECT_EQ(box.line, secondPage) << choice;
+    }
+    EXPECT_EQ(offered, QStringList({box.row(994), box.row(992)}));
 }
 
 TEST(PinyinInputMethodTest, AChoiceHookReplacesWhatAChoiceAppends)

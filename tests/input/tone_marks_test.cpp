@@ -57,55 +57,42 @@ TEST(ToneMarksTest, TypedMarksArePrecomposedWhereTheyCanBe)
     EXPECT_EQ(input::appendToneMark("ma", 5), "ma");
 }
 
-TEST(ToneMarksTest, AVowelKeyThenADigitGivesTheTonedVowel)
-{
-    input::ToneKeys keys;
-    QString text;
-    auto press = [&](QChar c) {
-        if (!keys.keyPress(c, text))
-            text += c;
-    };
-    press('a');
-    press('1');
-    EXPECT_EQ(text, QString::fromUtf8("ā"));
-    press('2');
-    EXPECT_EQ(text, QString::fromUtf8("á"));
-    press('b');
-    press('1');
-    EXPECT_EQ(text, QString::fromUtf8("áb"));
-    press('A');
-    press('1');
-    EXPECT_EQ(text, QString::fromUtf8("ábA"));
-    press('y');
-    press('3');
-    EXPECT_EQ(text, QString::fromUtf8("ábAǚ"));
-    QString empty;
-    EXPECT_TRUE(keys.keyPress('4', empty));
-    EXPECT_EQ(empty, "");
-}
-
-// The mark goes on the vowel just typed before the caret, wherever the caret
-// stands, and the letters after it stay.
-TEST(ToneMarksTest, TheDigitMarksTheVowelBeforeTheCaret)
+// The student's pinyin answer box: a tone digit marks the character
+// before the caret when it takes a tone (a e i o u, and y for "ü"), plain
+// or already marked; otherwise nothing changes. The digit is never typed.
+TEST(ToneMarksTest, AToneDigitMarksTheVowelBeforeTheCaret)
 {
     struct Case {
-        const char* before; // text with the vowel typed, "|" at the caret
+        const char* before; // "|" at the caret
         char digit;
         const char* after;
     };
     const Case cases[] = {
-        {"ma|n", '1', "mān"},
-        {"a|bc", '4', "àbc"},
-        {"ny|", '3', "nǚ"},
-        {"xia|o", '2', "xiáo"},
+        {"a|", '1', "ā"},     {"ā|", '2', "á"},         {"ny|", '3', "nǚ"},     {"ǚ|", '4', "ǜ"},
+        {"ma|n", '1', "mān"}, {"a|bc", '4', "àbc"},     {"xia|o", '2', "xiáo"}, {"ni|hao", '3', "nǐhao"},
+        {"x|a", '1', "xa"},   {"nihao|", '3', "nihaǒ"}, {"b|", '1', "b"},       {"A|", '1', "A"},
+        {"|ma", '2', "ma"},   {"|", '4', ""},           {"lv|", '4', "lv"},     {"hu|", '5', "hu"},
     };
     for (const Case& c : cases) {
-        input::ToneKeys keys;
         QString text = QString::fromUtf8(c.before);
         const qsizetype caret = text.indexOf(u'|');
         text.remove(caret, 1);
-        keys.keyPress(text.at(caret - 1), text, caret); // the vowel key
-        EXPECT_TRUE(keys.keyPress(QChar(c.digit), text, caret)) << c.before;
+        const bool digit = c.digit >= '1' && c.digit <= '4';
+        EXPECT_EQ(input::ApplyToneMark(QChar(c.digit), text, caret), digit) << c.before;
         EXPECT_EQ(text, QString::fromUtf8(c.after)) << c.before;
     }
+    // Any other key is left to the box.
+    QString text = "ma";
+    EXPECT_FALSE(input::ApplyToneMark('a', text));
+    EXPECT_EQ(text, "ma");
+}
+
+// A tone digit after "v" marks the "ü" it stands for, so the tone is never
+// lost on a keyboard without "ü".
+TEST(ToneMarksTest, ATypedMarkAfterVGoesOnUe)
+{
+    EXPECT_EQ(input::appendToneMark("lv", 4), QString::fromUtf8("lǜ"));
+    EXPECT_EQ(input::appendToneMark("nV", 3), QString::fromUtf8("nÜ") + kBreve); // no precomposed form
+    EXPECT_EQ(input::appendToneMark(QString::fromUtf8("lü"), 2), QString::fromUtf8("lǘ"));
+    EXPECT_EQ(input::appendToneMark("lve", 4), QString::fromUtf8("lvè"));
 }

@@ -168,11 +168,20 @@ TestClient::Registration TestClient::registerStudent(const QString& idText, cons
     return Registration::Sent;
 }
 
-void TestClient::addChinese(const QString& shown, const QString& code)
+bool TestClient::addChinese(const QString& shown, const QString& code)
 {
-    if (shown.isEmpty() || int(m_chinese.size()) >= kMaxChineseItems)
-        return;
-    m_chinese.push_back({shown, code});
+    if (shown.isEmpty() || m_chinese.size() + std::size_t(shown.size()) > std::size_t(kMaxChineseItems))
+        return false;
+    const QStringList codes = code.split(u':', Qt::SkipEmptyParts);
+    for (qsizetype i = 0; i < shown.size(); ++i)
+        m_chinese.push_back({shown.mid(i, 1), i < codes.size() ? codes.at(i) + u':' : QString()});
+    return true;
+}
+
+QString TestClient::fullAnswerText()
+{
+    return QStringLiteral("The answer is full: it holds at most %1 characters, so nothing more was added.")
+        .arg(kMaxChineseItems);
 }
 
 bool TestClient::eraseLastChinese()

@@ -56,8 +56,10 @@ public:
     Registration registerStudent(const QString& idText, const QString& name, const QString& country,
                                  const QString& className);
 
-    // The Chinese answer being composed.
-    void addChinese(const QString& shown, const QString& code);
+    // The Chinese answer being composed: what the input method adds, one
+    // item per character shown, so Backspace takes exactly one. False, and
+    // nothing added, when it does not all fit (fullAnswerText says so).
+    bool addChinese(const QString& shown, const QString& code);
     // Backspace: the last character and its item, nothing more. False when
     // there is none.
     bool eraseLastChinese();
@@ -71,6 +73,7 @@ public:
     bool sendAnswer(const QString& pinyin, const QString& translation);
 
     static QString incompleteMessage() { return QStringLiteral(" You need to fill out all text boxes"); }
+    static QString fullAnswerText();
 
     static constexpr int kMaxChineseItems = 200; // far longer than any word of a list
 

@@ -31,10 +31,13 @@ bool BoardDraft::typePinyin(QChar typed)
     // The first waiting character also brings the blank it is shown after.
     if (!fits(m_waiting.empty() ? 2 : 1))
         return false;
-    if (const auto mark = code::toneMark(typed))
+    if (const auto mark = code::toneMark(typed)) {
+        if (!m_waiting.empty())
+            code::makeToneBearer(m_waiting.back().shown, m_waiting.back().code);
         m_waiting.push_back({QString(QChar(*mark)), code::toneItem(typed)});
-    else
+    } else {
         m_waiting.push_back({QString(typed), code::letterItem(typed)});
+    }
     return true;
 }
 
@@ -89,6 +92,13 @@ void BoardDraft::clear()
     m_shown.clear();
     m_waiting.clear();
     m_length = 0;
+}
+
+QString BoardDraft::fullText(bool heading)
+{
+    return QStringLiteral("The %1 is full: it holds at most %2 characters, so nothing more was added.")
+        .arg(heading ? QStringLiteral("heading") : QStringLiteral("message"))
+        .arg(kMaxCharacters);
 }
 
 QString BoardDraft::join(const std::vector<Item>& items, bool codes)

@@ -36,6 +36,9 @@ public:
     void startReply();
     void clear();
 
+    // What the user is told when a part refuses more: heading or message.
+    static QString fullText(bool heading);
+
     QString display() const;
     QString pinyin() const;
     QString code() const;

@@ -1,6 +1,7 @@
 #include "chat/protocol/CodeItems.h"
 
 #include "input/CodeText.h"
+#include "input/ToneMarks.h"
 
 namespace chat::protocol::code {
 
@@ -35,8 +36,10 @@ QString wordItem(QStringView word, bool leadingBlank)
         item += kWordMark;
         item += word.first(cut);
         item += u':';
-    } else if (leadingBlank) {
-        item += letterItem(u' '); // a word item always shows its blank first
+    } else {
+        // A word item always shows a blank first, the board's too, so a word
+        // that cannot start with one sends that blank as a letter item.
+        item += letterItem(u' ');
     }
     // The rest travels as items every decoder reads one character at a time:
     // the characters a word item cannot carry as code items, the others as
@@ -71,6 +74,20 @@ QString toneItem(QChar digit)
     if (!mark)
         return {};
     return QStringLiteral("&H") + QString::number(*mark, 16).toUpper() + u':';
+}
+
+bool makeToneBearer(QString& shown, QString& code)
+{
+    if (shown.isEmpty())
+        return false;
+    const QChar typed = shown.back();
+    const QChar bearer = input::toneBearer(typed);
+    const QString item = letterItem(typed);
+    if (bearer == typed || !code.endsWith(item))
+        return false;
+    shown.back() = bearer;
+    code.replace(code.size() - item.size(), item.size(), letterItem(bearer));
+    return true;
 }
 
 std::optional<char16_t> itemValue(QStringView text)

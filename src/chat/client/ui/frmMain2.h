@@ -8,7 +8,6 @@
 #include "chat/client/TestClientView.h"
 #include "chat/client/ui/FrmNewStudent.h"
 #include "chat/common/ReceivedBoard.h"
-#include "input/ToneMarks.h"
 #include "windows/ChatClientWindow.h"
 
 #include <QList>
@@ -130,7 +129,6 @@ private:
     input::PinyinBox* m_answerInput = nullptr;
     std::unique_ptr<TestClient> m_test;
     QPointer<FrmNewStudent> m_newStudent;
-    input::ToneKeys m_toneKeys; // the pinyin answer box's tone keys
     common::BoardTab* m_board = nullptr;
     common::ReceivedBoard m_received;
 };

@@ -4,6 +4,7 @@
 
 #include "chat/client/ui/frmMain2Controls.h"
 #include "input/CharacterIndex.h"
+#include "input/ToneMarks.h"
 #include "input/ui/PinyinBox.h"
 #include "platform/ui/AppContext.h"
 #include "platform/ui/Dialogs.h"
@@ -24,11 +25,15 @@ void frmMain2::wireTest()
 
     input::PinyinInputMethod::Io io;
     io.compose = [this](const QString& shown, const QString& code) {
-        // One item per character, so Backspace takes exactly one of each.
-        const QStringList codes = code.split(u':', Qt::SkipEmptyParts);
-        for (qsizetype i = 0; i < shown.size(); ++i)
-            m_test->addChinese(shown.mid(i, 1), i < codes.size() ? codes.at(i) + u':' : QString());
+        if (!m_test->addChinese(shown, code)) {
+            // Told once the key is handled, never in the middle of the
+            // input method's rewrite of its box.
+            QMetaObject::invokeMethod(
+                this, [this] { showMessage(TestClient::fullAnswerText()); }, Qt::QueuedConnection);
+            return false;
+        }
         showChineseAnswer();
+        return true;
     };
     io.send = [this] { Command6_Click(); };
     io.hideWindow = [this] { hide(); };
@@ -55,10 +60,10 @@ bool frmMain2::testKey(QObject* watched, QKeyEvent* key)
         return true;
     }
     if (watched == m_ui->Textbox11 && key->text().size() == 1) {
-        // A tone digit after a vowel marks that vowel and is not typed.
+        // A tone digit marks the vowel before the caret and is not typed.
         QString text = m_ui->Textbox11->text();
         const int caret = m_ui->Textbox11->cursorPosition();
-        if (m_toneKeys.keyPress(key->text().at(0), text, caret)) {
+        if (input::ApplyToneMark(key->text().at(0), text, caret)) {
             m_ui->Textbox11->setText(text);
             m_ui->Textbox11->setCursorPosition(caret);
             return true;

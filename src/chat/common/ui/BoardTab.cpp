@@ -128,11 +128,12 @@ void BoardTab::buildComposing()
     // The display boxes mirror the code; only the input boxes add to them.
     m_ui->TxtHeading->setReadOnly(true);
     m_ui->TxtMessage->setReadOnly(true);
-    for (QLineEdit* box : {m_ui->TxtHeadingPinyin, m_ui->TxtMsgPinyin}) {
+    for (QLineEdit* box :
+         {m_ui->txtHeadingChinese, m_ui->TxtChineseMessage, m_ui->TxtHeadingPinyin, m_ui->TxtMsgPinyin}) {
         widgets::makeAppendOnly(box);
         box->setMaxLength(BoardDraft::kMaxCharacters);
     }
-    for (QLineEdit* box : {m_ui->txtHeadingChinese, m_ui->TxtChineseMessage, m_ui->TxtHeadingText, m_ui->TxtMsgEng})
+    for (QLineEdit* box : {m_ui->TxtHeadingText, m_ui->TxtMsgEng})
         box->setMaxLength(BoardDraft::kMaxCharacters);
 }
 
@@ -140,8 +141,12 @@ input::PinyinBox* BoardTab::chineseBox(QLineEdit* box, BoardDraft& draft, input:
 {
     input::PinyinInputMethod::Io io;
     io.compose = [this, &draft](const QString& shown, const QString& code) {
-        draft.add(shown, code);
+        if (!draft.add(shown, code)) {
+            tellFull(draft);
+            return false;
+        }
         showDrafts();
+        return true;
     };
     io.takeBack = [this, &draft] {
         draft.eraseLast();
@@ -177,7 +182,10 @@ bool BoardTab::pinyinKey(BoardDraft& draft, QLineEdit* box, const QKeyEvent& key
     case widgets::AppendKey::Backspace: draft.erasePinyin(); break;
     case widgets::AppendKey::Caret: return false;
     case widgets::AppendKey::Other: return true;
-    case widgets::AppendKey::Typed: draft.typePinyin(key.text()[0]); break;
+    case widgets::AppendKey::Typed:
+        if (!draft.typePinyin(key.text()[0]))
+            tellFull(draft);
+        break;
     }
     showDrafts();
     box->setCursorPosition(int(box->text().size()));
@@ -191,6 +199,8 @@ bool BoardTab::englishKey(BoardDraft& draft, QLineEdit* box, const QKeyEvent& ke
         return false;
     if (draft.addWord(box->text()))
         box->clear();
+    else
+        tellFull(draft);
     showDrafts();
     if (box == m_ui->TxtHeadingText && m_hooks.headingEnterMovesFocus)
         m_ui->TxtChineseMessage->setFocus();
@@ -276,6 +286,23 @@ void BoardTab::tell(const QString& text)
 {
     if (m_window.context().dialogs)
         m_window.context().dialogs->message(&m_window, QStringLiteral("Brushtalk"), text);
+}
+
+void BoardTab::tellFull(const BoardDraft& draft)
+{
+    // Told once the key at hand is handled: a modal box must not open in the
+    // middle of the input method's rewrite of its box. One box at a time.
+    if (m_fullTold)
+        return;
+    m_fullTold = true;
+    const QString text = BoardDraft::fullText(&draft == &m_compose.heading);
+    QMetaObject::invokeMethod(
+        this,
+        [this, text] {
+            tell(text);
+            m_fullTold = false;
+        },
+        Qt::QueuedConnection);
 }
 
 void BoardTab::showEntries(std::vector<BoardEntry> entries)

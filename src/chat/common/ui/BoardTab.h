@@ -84,6 +84,9 @@ private:
     bool englishKey(BoardDraft& draft, QLineEdit* box, const QKeyEvent& key);
     void post(bool reply);
     void tell(const QString& text);
+    // A part at its cap refused what was typed or chosen: a message box
+    // says so, and what the user typed stays where it was.
+    void tellFull(const BoardDraft& draft);
     void emptyInputs();
     void showDrafts();
     void openCompose();
@@ -100,6 +103,7 @@ private:
     std::vector<BoardEntry> m_entries;
     input::PinyinBox* m_headingInput = nullptr;
     input::PinyinBox* m_messageInput = nullptr;
+    bool m_fullTold = false;
 };
 
 } // namespace chat::common

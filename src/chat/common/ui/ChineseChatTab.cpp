@@ -3,6 +3,7 @@
 #include "chat/common/ui/ChatTabParts.h"
 #include "chat/common/ui/ChineseChatTabControls.h"
 #include "input/ui/PinyinBox.h"
+#include "widgets/AppendOnlyBox.h"
 #include "widgets/ChatWindowParts.h"
 
 #include <QLabel>
@@ -26,6 +27,7 @@ ChineseChatTab::ChineseChatTab(const Design& design, input::CharacterIndex& inde
     m_ui->TextBox3 = named<QLineEdit>(this, "TextBox3");
     m_ui->TextBox3->setReadOnly(true);
     m_ui->TextBox2 = named<QLineEdit>(this, "TextBox2");
+    widgets::makeAppendOnly(m_ui->TextBox2);
     const ChatButtonRow buttons(this, design.buttons);
     m_ui->send = buttons.send;
     m_ui->Command14 = buttons.clearInput;

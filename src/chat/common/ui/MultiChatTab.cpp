@@ -5,6 +5,7 @@
 #include "chat/common/ui/ToneBox.h"
 #include "chat/protocol/CodeItems.h"
 #include "input/ui/PinyinBox.h"
+#include "widgets/AppendOnlyBox.h"
 #include "widgets/ChatWindowParts.h"
 
 #include <QHBoxLayout>
@@ -31,6 +32,7 @@ MultiChatTab::MultiChatTab(const Design& design, input::CharacterIndex& index, Q
     m_ui->TextBox8 = named<QLineEdit>(this, "TextBox8");
     m_ui->TextBox8->setReadOnly(true);
     m_ui->TextBox6 = named<QLineEdit>(this, "TextBox6");
+    widgets::makeAppendOnly(m_ui->TextBox6);
     m_ui->TextBox9 = named<QLineEdit>(this, "TextBox9");
     m_ui->Text4 = named<QLineEdit>(this, "Text4");
     const ChatButtonRow buttons(this, design.buttons);
@@ -57,6 +59,7 @@ MultiChatTab::MultiChatTab(const Design& design, input::CharacterIndex& index, Q
         const QStringList items = codes.split(u':', Qt::SkipEmptyParts);
         for (qsizetype i = 0; i < shown.size(); ++i)
             addPiece(shown.mid(i, 1), i < items.size() ? items.at(i) + u':' : QString());
+        return true;
     };
     io.takeBack = [this] {
         if (m_pieces.isEmpty())

@@ -45,8 +45,10 @@ bool ToneBox::eventFilter(QObject* watched, QEvent* event)
     }
     const QChar c = key->text()[0];
     if (const auto mark = code::toneMark(c)) {
+        QString text = m_box->text();
+        code::makeToneBearer(text, *m_buffer);
         *m_buffer += code::toneItem(c);
-        m_box->setText(m_box->text() + QChar(*mark));
+        m_box->setText(text + QChar(*mark));
     } else {
         *m_buffer += code::letterItem(c);
         m_box->setText(m_box->text() + c);
