@@ -7,9 +7,9 @@
 #include "authoring/ui/Strokeorderlist3.h"
 #include "authoring/ui/createanimation.h"
 #include "chat/classroom/ui/FrmStudents.h"
+#include "chat/classroom/ui/frmMain.h"
 #include "chat/classroom/ui/frmTrace.h"
 #include "chat/client/ui/frmMain2.h"
-#include "chat/server/ui/frmMain.h"
 #include "dictionary/ui/FrmInfo.h"
 #include "dictionary/ui/Strokeorder.h"
 #include "exchange/ui/Dstrokes.h"
@@ -28,7 +28,7 @@ void registerWindows(platform::WindowRegistry& windows)
     windows.registerWindow<windows::AutoTranslatorWindow, translator::frmkina>();
     windows.registerWindow<windows::MissingWordsWindow, exchange::Nots>();
     windows.registerWindow<windows::ChatClientWindow, chat::client::frmMain2>();
-    windows.registerWindow<windows::ChatServerWindow, chat::server::frmMain>();
+    windows.registerWindow<windows::ChatServerWindow, chat::classroom::frmMain>();
     windows.registerWindow<windows::ListViewerWindow, chat::classroom::frmTrace>();
     windows.registerWindow<windows::StudentRecordsWindow, chat::classroom::FrmStudents>();
     windows.registerWindow<windows::StrokeEditorWindow, authoring::Frmstrokes>();

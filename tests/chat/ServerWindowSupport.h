@@ -4,9 +4,9 @@
 // it wakes the waits of ChatTestSupport.h whenever it shows something.
 #include "ChatTestSupport.h"
 
+#include "chat/classroom/ui/frmMain.h"
 #include "chat/protocol/Builders.h"
 #include "chat/protocol/Limits.h"
-#include "chat/server/ui/frmMain.h"
 #include "platform/ui/AppContext.h"
 #include "platform/ui/WindowRegistry.h"
 #include "support/RecordingDialogs.h"
@@ -18,7 +18,7 @@
 
 namespace chattest {
 
-class PokingServerWindow : public chat::server::frmMain {
+class PokingServerWindow : public chat::classroom::frmMain {
 public:
     using frmMain::frmMain;
     void appendToPane(chat::server::Pane pane, const QString& text) override

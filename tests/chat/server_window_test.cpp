@@ -65,7 +65,7 @@ protected:
             ASSERT_TRUE(st->client.waitForText("Cy"));
         forget();
     }
-    chat::server::frmMain& w() { return *m_teacher.window; }
+    chat::classroom::frmMain& w() { return *m_teacher.window; }
     Client& student(int k) { return m_students[k]->client; }
     void forget()
     {
@@ -276,9 +276,9 @@ TEST_F(ServerWindow, EverySenderFollowsTheRecipientRule)
 {
     struct Case {
         const char* name;
-        std::function<void(chat::server::frmMain&)> send;
+        std::function<void(chat::classroom::frmMain&)> send;
         QByteArray wire;
-        std::function<QString(chat::server::frmMain&)> pane;
+        std::function<QString(chat::classroom::frmMain&)> pane;
         QString echo;
     };
     const std::vector<Case> cases{

@@ -3,7 +3,7 @@
 // a person to look at.
 #include "TestTabSupport.h"
 
-#include "chat/server/ui/TestTab.h"
+#include "chat/classroom/ui/TestTab.h"
 #include "support/WindowShots.h"
 
 #include <QLabel>

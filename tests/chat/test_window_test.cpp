@@ -7,7 +7,7 @@
 
 #include "chat/classroom/AnswerScoring.h"
 #include "chat/classroom/Classroom.h"
-#include "chat/server/ui/TestTab.h"
+#include "chat/classroom/ui/TestTab.h"
 #include "windows/ListViewerWindow.h"
 #include "windows/StudentRecordsWindow.h"
 
@@ -26,7 +26,7 @@
 
 using namespace chat::classroom;
 using namespace chat::protocol;
-using chat::server::TestTab;
+using chat::classroom::TestTab;
 using chattest::Client;
 using chattest::TeacherMachine;
 using chattest::waitUntil;
@@ -78,7 +78,7 @@ protected:
         ASSERT_TRUE(testtab::joinAndLogIn(m_teacher, {"Ann", "Bo", "Cy"}, m_students));
     }
 
-    chat::server::frmMain& window() { return *m_teacher.window; }
+    chat::classroom::frmMain& window() { return *m_teacher.window; }
     TestTab& tab() { return *window().testTab(); }
 
     int socketOf(const QString& nick)

@@ -1,8 +1,8 @@
-#include "chat/server/ui/TestTab.h"
+#include "chat/classroom/ui/TestTab.h"
 
 #include "chat/classroom/TestEngine.h"
 #include "chat/classroom/TestPanel.h"
-#include "chat/server/ui/TestTabControls.h"
+#include "chat/classroom/ui/TestTabControls.h"
 #include "input/ui/PinyinBox.h"
 #include "widgets/ChatWindowParts.h"
 #include "widgets/SpeechPanel.h"
@@ -22,7 +22,7 @@
 
 #include <utility>
 
-namespace chat::server {
+namespace chat::classroom {
 
 using widgets::named;
 
@@ -431,4 +431,4 @@ void TestTab::resultsStored(int rows)
                                        : QStringLiteral("Test over: the results of %1 students were stored").arg(rows));
 }
 
-} // namespace chat::server
+} // namespace chat::classroom

@@ -20,7 +20,7 @@ class TestEngine;
 class TestPanel;
 } // namespace chat::classroom
 
-namespace chat::server {
+namespace chat::classroom {
 
 // The " Test" tab of the teacher's chat window: the test settings, the open
 // question, the teacher's buttons and a row for every place. It shows what
@@ -83,4 +83,4 @@ private:
     input::PinyinBox* m_wordInput = nullptr;
 };
 
-} // namespace chat::server
+} // namespace chat::classroom

@@ -1,9 +1,10 @@
-#include "chat/server/ui/frmMain.h"
+#include "chat/classroom/ui/frmMain.h"
 
 #include "chat/classroom/BoardService.h"
 #include "chat/classroom/BoardStore.h"
 #include "chat/classroom/Classroom.h"
 #include "chat/classroom/ServerRoster.h"
+#include "chat/classroom/ui/frmMainControls.h"
 #include "chat/common/ui/ChatSettingsTab.h"
 #include "chat/common/ui/ChatTabParts.h"
 #include "chat/common/ui/ChineseChatTab.h"
@@ -12,7 +13,6 @@
 #include "chat/common/ui/PinyinChatTab.h"
 #include "chat/protocol/Arguments.h"
 #include "chat/protocol/Limits.h"
-#include "chat/server/ui/frmMainControls.h"
 #include "platform/OleColor.h"
 #include "platform/ui/AppContext.h"
 #include "platform/ui/Dialogs.h"
@@ -39,20 +39,20 @@
 #include <QTextEdit>
 #include <QTimer>
 
-namespace chat::server {
+namespace chat::classroom {
 
 using platform::OleColor;
 
-frmMain::frmMain(platform::AppContext& context) : frmMain(context, ChatServerOptions{}) {}
+frmMain::frmMain(platform::AppContext& context) : frmMain(context, server::ChatServerOptions{}) {}
 
-frmMain::frmMain(platform::AppContext& context, ChatServerOptions options)
+frmMain::frmMain(platform::AppContext& context, server::ChatServerOptions options)
     : windows::ChatServerWindow(context)
     , m_ui(std::make_unique<Controls>())
-    , m_record(ServerSettings::defaults())
+    , m_record(server::ServerSettings::defaults())
 {
     build();
-    m_server = std::make_unique<ChatServer>(*this, m_ui->txtNick->text(), options);
-    m_teacher = std::make_unique<TeacherChat>(*m_server);
+    m_server = std::make_unique<server::ChatServer>(*this, m_ui->txtNick->text(), options);
+    m_teacher = std::make_unique<server::TeacherChat>(*m_server);
     using List = common::ChatSettingsTab::FontList;
     m_settings->setFontBoxes(List::Chinese,
                              m_chinese->chineseBoxes() + m_multi->chineseBoxes() + m_pinyin->chineseBoxes());
@@ -103,7 +103,7 @@ void frmMain::wire()
     });
     connect(m_ui->lstUsers, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* item) { userClicked(m_ui->lstUsers->row(item)); });
-    connect(m_server.get(), &ChatServer::classFull, this, [this](const QString& address) {
+    connect(m_server.get(), &server::ChatServer::classFull, this, [this](const QString& address) {
         m_ui->StatusNote->setText(QStringLiteral("The class is full: a student at %1 was turned away").arg(address));
     });
 
@@ -149,7 +149,7 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event)
         if (watched == m_ui->picME) {
             // A stroke takes the width box's pen first; a width the pad
             // cannot take leaves the old one.
-            if (const auto w = TeacherChat::penWidthOf(m_ui->txtWidth->text()))
+            if (const auto w = server::TeacherChat::penWidthOf(m_ui->txtWidth->text()))
                 m_ui->picME->setPenWidth(*w);
             m_strokeStarts = true;
         }
@@ -169,7 +169,7 @@ void frmMain::onLoad()
     setTestTable(QStringLiteral("List1"));
 
     loadSettings();
-    if (const QString nick = m_record[ServerSettings::Nickname].toString(); !nick.isEmpty())
+    if (const QString nick = m_record[server::ServerSettings::Nickname].toString(); !nick.isEmpty())
         m_ui->txtNick->setText(nick);
     m_nickTag = m_ui->txtNick->text();
     m_teacher->setPreviousNick(m_ui->txtNick->text());
@@ -189,9 +189,9 @@ void frmMain::onLoad()
 
 void frmMain::onQueryUnload()
 {
-    m_record[ServerSettings::Nickname] = m_ui->txtNick->text();
-    m_record[ServerSettings::CharacterSet] = m_settings->traditional() ? 1 : 0;
-    save(ServerSettings::closingFields());
+    m_record[server::ServerSettings::Nickname] = m_ui->txtNick->text();
+    m_record[server::ServerSettings::CharacterSet] = m_settings->traditional() ? 1 : 0;
+    save(server::ServerSettings::closingFields());
     m_speech->release();
 }
 
@@ -254,13 +254,13 @@ void frmMain::addOtherFontBox(QWidget* box)
 
 // ---- what the engine shows
 
-void frmMain::appendToPane(Pane pane, const QString& text)
+void frmMain::appendToPane(server::Pane pane, const QString& text)
 {
     switch (pane) {
-    case Pane::Chat: common::appendToPane(m_ui->txtChat, text); break;
-    case Pane::Chinese: m_chinese->showReceived(text); break;
-    case Pane::Pinyin: m_pinyin->showReceived(text); break;
-    case Pane::Multi: m_multi->showReceived(text); break;
+    case server::Pane::Chat: common::appendToPane(m_ui->txtChat, text); break;
+    case server::Pane::Chinese: m_chinese->showReceived(text); break;
+    case server::Pane::Pinyin: m_pinyin->showReceived(text); break;
+    case server::Pane::Multi: m_multi->showReceived(text); break;
     }
 }
 
@@ -302,8 +302,8 @@ void frmMain::clearTeacherPads()
     m_ui->picOther->clear();
 }
 
-void frmMain::drawStudentLine(int socket, const QLineF& full, const Pen& fullPen, const QLineF& mini,
-                              const Pen& miniPen)
+void frmMain::drawStudentLine(int socket, const QLineF& full, const server::Pen& fullPen, const QLineF& mini,
+                              const server::Pen& miniPen)
 {
     m_ui->picOther->drawLine(full, fullPen.width, widgets::colorOf(OleColor::fromStored(fullPen.color)));
     if (socket >= 0 && socket < kMiniBoxes)
@@ -339,7 +339,7 @@ void frmMain::sendChatLine()
         m_ui->TxtMe->setFocus();
         return;
     }
-    appendToPane(Pane::Chat, m_teacher->chatLine(m_ui->txtNick->text(), line));
+    appendToPane(server::Pane::Chat, m_teacher->chatLine(m_ui->txtNick->text(), line));
     m_ui->TxtMe->addItem(line);
     m_ui->TxtMe->clearEditText();
     m_ui->TxtMe->setFocus();
@@ -355,31 +355,31 @@ void frmMain::sendFrom(common::ChatTab& tab, TeacherSend send)
 
 void frmMain::SendChat_Click()
 {
-    sendFrom(*m_chinese, &TeacherChat::chineseChat);
+    sendFrom(*m_chinese, &server::TeacherChat::chineseChat);
 }
 
 void frmMain::Command6_Click()
 {
-    sendFrom(*m_pinyin, &TeacherChat::pinyinChat);
+    sendFrom(*m_pinyin, &server::TeacherChat::pinyinChat);
 }
 
 void frmMain::Command10_Click()
 {
-    sendFrom(*m_multi, &TeacherChat::multiChat);
+    sendFrom(*m_multi, &server::TeacherChat::multiChat);
 }
 
 void frmMain::renameTeacher()
 {
-    const TeacherChat::Rename r = m_teacher->rename(m_ui->txtNick->text());
+    const server::TeacherChat::Rename r = m_teacher->rename(m_ui->txtNick->text());
     if (!r.done) {
-        appendToPane(Pane::Chat, QStringLiteral("Nick Colission Detected.\r\n"));
+        appendToPane(server::Pane::Chat, QStringLiteral("Nick Colission Detected.\r\n"));
         m_ui->txtNick->setText(m_nickTag);
         return;
     }
     m_nickTag = r.nick;
     m_ui->txtNick->setText(r.nick);
     showUserList(m_server->users().entries());
-    appendToPane(Pane::Chat, r.paneLine);
+    appendToPane(server::Pane::Chat, r.paneLine);
 }
 
 void frmMain::userClicked(int entry)
@@ -399,7 +399,7 @@ void frmMain::setPenWidthText(const QString& text)
         m_ui->txtWidth->setText(QString::number(protocol::kMaxPenWidth));
         return;
     }
-    const auto width = TeacherChat::penWidthOf(text);
+    const auto width = server::TeacherChat::penWidthOf(text);
     if (!width)
         return;
     m_ui->picME->setPenWidth(*width);
@@ -410,4 +410,4 @@ void frmMain::setPenWidthText(const QString& text)
     m_teacher->penWidth(text);
 }
 
-} // namespace chat::server
+} // namespace chat::classroom

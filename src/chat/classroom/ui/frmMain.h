@@ -31,7 +31,7 @@ namespace widgets {
 class SpeechPanel;
 }
 
-namespace chat::server {
+namespace chat::classroom {
 
 class TestTab;
 
@@ -44,21 +44,21 @@ class TestTab;
 // installBoardPage), its boxes join the font lists (addChineseFontBox,
 // addOtherFontBox; the colour sweep finds every box of the window by
 // itself), and studentLeft is told when a student's place is emptied.
-class frmMain : public windows::ChatServerWindow, public ServerView {
+class frmMain : public windows::ChatServerWindow, public server::ServerView {
     Q_OBJECT
 public:
     static constexpr int kMiniBoxes = 16;
 
     explicit frmMain(platform::AppContext& context);
-    frmMain(platform::AppContext& context, ChatServerOptions options);
+    frmMain(platform::AppContext& context, server::ChatServerOptions options);
     ~frmMain() override;
 
     void onLoad() override;
     void onQueryUnload() override;
     void setTestTable(const QString& table) override;
 
-    ChatServer& server() { return *m_server; }
-    TeacherChat& teacher() { return *m_teacher; }
+    server::ChatServer& server() { return *m_server; }
+    server::TeacherChat& teacher() { return *m_teacher; }
 
     // ---- hooks of the classroom work
     void installTestPanel(QWidget* panel);
@@ -88,14 +88,14 @@ protected:
 
 public:
     // ServerView
-    void appendToPane(Pane pane, const QString& text) override;
+    void appendToPane(server::Pane pane, const QString& text) override;
     void showUserList(const QStringList& entries) override;
     void setStudentName(int socket, const QString& name) override;
     void resetStudent(int socket) override;
     void restoreTeacherNick() override;
     void clearTeacherPads() override;
-    void drawStudentLine(int socket, const QLineF& full, const Pen& fullPen, const QLineF& mini,
-                         const Pen& miniPen) override;
+    void drawStudentLine(int socket, const QLineF& full, const server::Pen& fullPen, const QLineF& mini,
+                         const server::Pen& miniPen) override;
     void clearStudentDrawing(int socket) override;
     void setStatus(const QString& text) override;
     void setServerCaption(const QString& caption) override;
@@ -110,7 +110,7 @@ public:
     const QString& pinyinChatCode() const;
     const QString& multiChatCode() const;
     int selectedMiniBox() const { return m_selectedMiniBox; }
-    const ServerSettings::Record& settingsRecord() const { return m_record; }
+    const server::ServerSettings::Record& settingsRecord() const { return m_record; }
 
 private:
     struct Controls;
@@ -130,14 +130,15 @@ private:
 
     // A chat tab's send: the line goes out by the recipient rule, the
     // teacher's own conversation shows it, and writing starts over.
-    using TeacherSend = QString (TeacherChat::*)(const QString& nick, const QString& code, const QString& shown);
+    using TeacherSend = QString (server::TeacherChat::*)(const QString& nick, const QString& code,
+                                                         const QString& shown);
     void sendFrom(common::ChatTab& tab, TeacherSend send);
 
     void startServer();
     void userClicked(int entry);
     void setPenWidthText(const QString& text);
     void loadSettings();
-    void save(const QList<ServerSettings::Field>& fields);
+    void save(const QList<server::ServerSettings::Field>& fields);
     void showSettingsError(const QString& error);
 
     std::unique_ptr<Controls> m_ui;
@@ -145,9 +146,9 @@ private:
     common::PinyinChatTab* m_pinyin = nullptr;
     common::MultiChatTab* m_multi = nullptr;
     common::ChatSettingsTab* m_settings = nullptr;
-    std::unique_ptr<ChatServer> m_server;
-    std::unique_ptr<TeacherChat> m_teacher;
-    ServerSettings::Record m_record;
+    std::unique_ptr<server::ChatServer> m_server;
+    std::unique_ptr<server::TeacherChat> m_teacher;
+    server::ServerSettings::Record m_record;
     int m_selectedMiniBox = 0;
     QString m_nickTag;           // the nickname as last confirmed (txtNick's Tag)
     QString m_recipient;         // the student last chosen in the list
@@ -167,4 +168,4 @@ private:
     std::unique_ptr<classroom::Classroom> m_classroom;
 };
 
-} // namespace chat::server
+} // namespace chat::classroom

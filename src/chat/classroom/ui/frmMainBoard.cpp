@@ -1,5 +1,5 @@
 // The "Msg board" tab: the board's pages on MsgTab and the store behind them.
-#include "chat/server/ui/frmMain.h"
+#include "chat/classroom/ui/frmMain.h"
 
 #include "chat/classroom/BoardPosts.h"
 #include "chat/classroom/BoardService.h"
@@ -7,9 +7,9 @@
 #include "chat/classroom/Classroom.h"
 #include "chat/classroom/ClassroomFiles.h"
 #include "chat/classroom/ServerRoster.h"
+#include "chat/classroom/ui/frmMainControls.h"
 #include "chat/common/BoardListing.h"
 #include "chat/common/ui/BoardTab.h"
-#include "chat/server/ui/frmMainControls.h"
 #include "input/CharacterIndex.h"
 #include "platform/ui/AppContext.h"
 
@@ -17,7 +17,7 @@
 #include <QLabel>
 #include <QTabWidget>
 
-namespace chat::server {
+namespace chat::classroom {
 
 void frmMain::buildBoard()
 {
@@ -57,7 +57,7 @@ void frmMain::openBoard()
         m_roster = std::make_unique<classroom::ServerRoster>(*m_server);
         m_ownBoardService = std::make_unique<classroom::BoardService>(*m_ownBoardStore, *m_server, *m_roster);
         m_server->dispatcher().setBoardHandler(m_ownBoardService.get());
-        connect(m_server.get(), &ChatServer::studentGone, m_ownBoardService.get(),
+        connect(m_server.get(), &server::ChatServer::studentGone, m_ownBoardService.get(),
                 [service = m_ownBoardService.get()](int socket) { service->forget(socket); });
         m_boardStore = m_ownBoardStore.get();
         m_boardService = m_ownBoardService.get();
@@ -85,4 +85,4 @@ bool frmMain::postToBoard(const common::BoardCompose& post, bool reply, QString*
                  : m_boardService->postSubject(post.heading.code(), post.message.code(), error);
 }
 
-} // namespace chat::server
+} // namespace chat::classroom

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "chat/server/ui/frmMain.h"
+#include "chat/classroom/ui/frmMain.h"
 
 #include <array>
 
@@ -21,7 +21,7 @@ class ColorSwatch;
 class DrawingPad;
 } // namespace widgets
 
-namespace chat::server {
+namespace chat::classroom {
 
 // The teacher's window's own controls, named as its design names them; the
 // chat tabs, the board and the settings tab hold theirs.
@@ -58,4 +58,4 @@ struct frmMain::Controls {
     QTabWidget* MsgTab = nullptr;
 };
 
-} // namespace chat::server
+} // namespace chat::classroom

@@ -1,6 +1,7 @@
 // The window's controls, tab by tab.
-#include "chat/server/ui/frmMain.h"
+#include "chat/classroom/ui/frmMain.h"
 
+#include "chat/classroom/ui/frmMainControls.h"
 #include "chat/common/ui/ChatSettingsTab.h"
 #include "chat/common/ui/ChatStatusBar.h"
 #include "chat/common/ui/ChatTabParts.h"
@@ -8,7 +9,6 @@
 #include "chat/common/ui/MultiChatTab.h"
 #include "chat/common/ui/PinyinChatTab.h"
 #include "chat/protocol/Limits.h"
-#include "chat/server/ui/frmMainControls.h"
 #include "input/CharacterIndex.h"
 #include "platform/ui/AppContext.h"
 #include "platform/ui/TwipsLayout.h"
@@ -33,7 +33,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-namespace chat::server {
+namespace chat::classroom {
 
 namespace {
 
@@ -243,4 +243,4 @@ QWidget* frmMain::buildSettingsTab()
     return m_settings;
 }
 
-} // namespace chat::server
+} // namespace chat::classroom

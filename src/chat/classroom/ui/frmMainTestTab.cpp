@@ -1,9 +1,9 @@
 // The " Test" tab: the classroom's test panel and the stores behind it.
-#include "chat/server/ui/frmMain.h"
+#include "chat/classroom/ui/frmMain.h"
 
 #include "chat/classroom/Classroom.h"
-#include "chat/server/ui/TestTab.h"
-#include "chat/server/ui/frmMainControls.h"
+#include "chat/classroom/ui/TestTab.h"
+#include "chat/classroom/ui/frmMainControls.h"
 #include "input/CharacterIndex.h"
 #include "platform/ui/AppContext.h"
 #include "platform/ui/Dialogs.h"
@@ -16,7 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 
-namespace chat::server {
+namespace chat::classroom {
 
 void frmMain::buildTests()
 {
@@ -29,7 +29,9 @@ void frmMain::buildTests()
         if (context().dialogs)
             context().dialogs->message(this, QStringLiteral("Brushtalk"), text);
     };
-    hooks.teacherNote = [this](const QString& text) { appendToPane(Pane::Chat, text + QStringLiteral("\r\n")); };
+    hooks.teacherNote = [this](const QString& text) {
+        appendToPane(server::Pane::Chat, text + QStringLiteral("\r\n"));
+    };
     hooks.hideWindow = [this] { hide(); };
     hooks.openListViewer = [this] {
         if (context().windows)
@@ -65,4 +67,4 @@ void frmMain::openClassroom()
     };
 }
 
-} // namespace chat::server
+} // namespace chat::classroom
