@@ -405,6 +405,11 @@ void TestTab::showSeconds(const QString& text)
     pass(m_hooks.showSeconds, text);
 }
 
+void TestTab::focusQuestionBox()
+{
+    m_ui->TextBox1->setFocus();
+}
+
 void TestTab::speak(const QString& word)
 {
     pass(m_hooks.speak, word);

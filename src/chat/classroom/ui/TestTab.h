@@ -57,6 +57,7 @@ public:
     void slotChanged(int slot) override;
     void questionChanged() override;
     void showSeconds(const QString& text) override;
+    void focusQuestionBox() override;
     void speak(const QString& word) override;
     bool canSpeak() const override;
     void showMessage(const QString& text) override;
