@@ -4,6 +4,7 @@
 // it wakes the waits of ChatTestSupport.h whenever it shows something.
 #include "ChatTestSupport.h"
 
+#include "chat/classroom/TeacherRoom.h"
 #include "chat/classroom/ui/frmMain.h"
 #include "chat/protocol/Builders.h"
 #include "chat/protocol/Limits.h"
@@ -12,6 +13,8 @@
 #include "support/RecordingDialogs.h"
 #include "windows/HelpWindow.h"
 
+#include <QDir>
+#include <QLabel>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -67,7 +70,8 @@ struct TeacherMachine {
         options.address = QHostAddress::LocalHost;
         options.port = port;
         options.maxStudents = places;
-        window = std::make_unique<PokingServerWindow>(context, options);
+        window = std::make_unique<PokingServerWindow>(
+            context, std::make_unique<chat::classroom::TeacherRoom>(QDir(context.folder.path()), options));
         window->onLoad();
     }
     ~TeacherMachine()
@@ -83,6 +87,13 @@ struct TeacherMachine {
     platform::WindowRegistry registry;
     std::unique_ptr<PokingServerWindow> window;
 };
+
+// What a one-line label or note lets the teacher read whole: its text, or,
+// where that is cut to its place, its tool tip.
+inline QString readWhole(const QLabel* label)
+{
+    return label->toolTip().isEmpty() ? label->text() : label->toolTip();
+}
 
 // A scripted student that has joined under its nickname.
 struct ScriptedStudent {

@@ -219,7 +219,8 @@ TEST_F(ClassroomJoined, RegisteredStudentsTakeTestsOfEachKindAndTheRowsAreStored
             }));
         // What the end stored has a place of its own, which the countdown
         // never takes over.
-        EXPECT_EQ(control<QLabel>(server(), "StatusNote")->text(), "Test over: the results of 3 students were stored");
+        EXPECT_EQ(chattest::readWhole(control<QLabel>(server(), "StatusNote")),
+                  "Test over: the results of 3 students were stored");
         EXPECT_FALSE(control<QLabel>(server(), "Panel5")->text().contains("stored"));
     }
 

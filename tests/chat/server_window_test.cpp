@@ -357,8 +357,8 @@ TEST_F(ServerWindow, APrivateLineFollowsItsStudentAndReachesNoOneOnceItLeft)
     chooseStudent(2); // Bo, on socket 1
     student(1).send(chat::protocol::build(chat::protocol::MessageId::Closed));
     ASSERT_TRUE(waitUntil([&] { return control<QListWidget>(w(), "lstUsers")->item(2)->text().isEmpty(); }));
-    EXPECT_TRUE(control<QLabel>(w(), "Lblusers")->text().contains("Bo (has left"))
-        << control<QLabel>(w(), "Lblusers")->text().toStdString();
+    EXPECT_EQ(chattest::readWhole(control<QLabel>(w(), "Lblusers")),
+              "Sending to user: Bo (has left: lines reach no one)");
 
     // A newcomer takes Bo's place and entry.
     ScriptedStudent di(m_teacher.port(), QStringLiteral("Di"));
@@ -594,11 +594,12 @@ TEST_F(ServerWindow, StudentsDrawingShowsFullSizeAndInTheirMiniBoxWhichTheTeache
     EXPECT_EQ(control<QLabel>(w(), "Lblusers")->text(), "Sending to user: everyone");
 
     // A student who leaves empties its label and box and tells the classroom.
-    int left = -1;
-    w().studentLeft = [&](int k) { left = k; };
+    ASSERT_TRUE(w().classroom());
+    auto& panel = w().classroom()->panel();
+    panel.update(0, [](chat::classroom::StudentSlot& s) { s.name = QStringLiteral("Ann"); });
     student(0).send("\x01"
                     "closed;");
-    EXPECT_TRUE(waitUntil([&] { return left == 0; }));
+    EXPECT_TRUE(waitUntil([&] { return panel.at(0).name.isEmpty(); }));
     EXPECT_TRUE(control<QLabel>(w(), "LblStudent", 0)->text().isEmpty());
     EXPECT_EQ(users->item(1)->text(), "");
 }

@@ -4,6 +4,7 @@
 #include "chat/classroom/BoardStore.h"
 #include "chat/classroom/Classroom.h"
 #include "chat/classroom/ServerRoster.h"
+#include "chat/classroom/ui/TestTab.h"
 #include "chat/classroom/ui/frmMainControls.h"
 #include "chat/common/ui/ChatSettingsTab.h"
 #include "chat/common/ui/ChatTabParts.h"
@@ -20,6 +21,7 @@
 #include "widgets/ChatWindowParts.h"
 #include "widgets/ColorApply.h"
 #include "widgets/DrawingPad.h"
+#include "widgets/FittedLabel.h"
 #include "widgets/SpeechPanel.h"
 #include "windows/HelpWindow.h"
 
@@ -43,16 +45,13 @@ namespace chat::classroom {
 
 using platform::OleColor;
 
-frmMain::frmMain(platform::AppContext& context) : frmMain(context, server::ChatServerOptions{}) {}
-
-frmMain::frmMain(platform::AppContext& context, server::ChatServerOptions options)
+frmMain::frmMain(platform::AppContext& context, std::unique_ptr<TeacherRoom> room)
     : windows::ChatServerWindow(context)
     , m_ui(std::make_unique<Controls>())
+    , m_room(std::move(room))
     , m_record(server::ServerSettings::defaults())
 {
     build();
-    m_server = std::make_unique<server::ChatServer>(*this, m_ui->txtNick->text(), options);
-    m_teacher = std::make_unique<server::TeacherChat>(*m_server);
     using List = common::ChatSettingsTab::FontList;
     m_settings->setFontBoxes(List::Chinese,
                              m_chinese->chineseBoxes() + m_multi->chineseBoxes() + m_pinyin->chineseBoxes());
@@ -60,15 +59,32 @@ frmMain::frmMain(platform::AppContext& context, server::ChatServerOptions option
                                               + m_multi->otherBoxes() + QList<QWidget*>{m_ui->lstUsers});
     buildBoard();
     buildTests();
+    m_room->show(*this, *m_testTab, m_ui->txtNick->text());
     wire();
     wireDrawing();
     wireSettings();
 }
 
-frmMain::~frmMain()
+frmMain::~frmMain() = default;
+
+server::ChatServer& frmMain::server()
 {
-    // The board's service goes before the server whose dispatcher calls it.
-    m_server->dispatcher().setBoardHandler(nullptr);
+    return m_room->server();
+}
+
+server::TeacherChat& frmMain::teacher()
+{
+    return m_room->teacher();
+}
+
+Classroom* frmMain::classroom() const
+{
+    return m_room->classroom();
+}
+
+BoardService* frmMain::boardService() const
+{
+    return m_room->boardService();
 }
 
 void frmMain::wire()
@@ -91,21 +107,19 @@ void frmMain::wire()
             [this] { windows::ShowHelpWindow(context(), QStringLiteral("\\server.rtf")); });
     connect(m_ui->ChooseSend[0], &QRadioButton::toggled, this, [this](bool on) {
         if (on)
-            m_teacher->sendToAll();
+            m_room->teacher().sendToAll();
     });
     connect(m_ui->ChooseSend[1], &QRadioButton::toggled, this, [this](bool on) {
         if (!on)
             return;
         const QListWidgetItem* current = m_ui->lstUsers->currentItem();
         m_recipient = current ? current->text() : QString();
-        m_teacher->sendToEntry(m_ui->lstUsers->currentRow());
+        m_room->teacher().sendToEntry(m_ui->lstUsers->currentRow());
         m_ui->SSTab1->setCurrentIndex(1);
     });
     connect(m_ui->lstUsers, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* item) { userClicked(m_ui->lstUsers->row(item)); });
-    connect(m_server.get(), &server::ChatServer::classFull, this, [this](const QString& address) {
-        m_ui->StatusNote->setText(QStringLiteral("The class is full: a student at %1 was turned away").arg(address));
-    });
+    connect(&m_room->notes(), &StatusNotes::changed, this, &frmMain::showNote);
 
     auto* clock = new QTimer(this);
     clock->setInterval(1000);
@@ -125,16 +139,16 @@ void frmMain::wireDrawing()
     m_ui->txtWidth->installEventFilter(this);
     connect(m_ui->picME, &widgets::DrawingPad::strokePiece, this, [this](int x1, int y1, int x2, int y2) {
         if (std::exchange(m_strokeStarts, false))
-            m_teacher->strokeStart(m_ui->txtWidth->text(), x1, y1);
+            m_room->teacher().strokeStart(m_ui->txtWidth->text(), x1, y1);
         else
-            m_teacher->strokePiece(x1, y1, x2, y2);
+            m_room->teacher().strokePiece(x1, y1, x2, y2);
     });
     common::connectPenSettings(this, {m_ui->picME, m_ui->pCol, m_ui->txtWidth, m_ui->Slider1, m_ui->Shape3},
-                               [this](qint32 color) { m_teacher->penColor(color); });
+                               [this](qint32 color) { m_room->teacher().penColor(color); });
     connect(m_ui->txtWidth, &QLineEdit::textChanged, this, &frmMain::setPenWidthText);
     connect(m_ui->cmdClear, &QPushButton::clicked, this, [this] {
         m_ui->picME->clear();
-        m_teacher->clearPad();
+        m_room->teacher().clearPad();
     });
 }
 
@@ -172,18 +186,17 @@ void frmMain::onLoad()
     if (const QString nick = m_record[server::ServerSettings::Nickname].toString(); !nick.isEmpty())
         m_ui->txtNick->setText(nick);
     m_nickTag = m_ui->txtNick->text();
-    m_teacher->setPreviousNick(m_ui->txtNick->text());
+    m_room->teacher().setPreviousNick(m_ui->txtNick->text());
     m_ui->SSTab1->setCurrentIndex(0);
     m_ui->MsgTab->setCurrentIndex(0);
-    openClassroom();
-    openBoard();
+    openRoom();
 
     m_speech->start(nullptr);
 
     // The teacher is entry 0 before any student can connect.
-    m_server->setTeacherNick(m_ui->txtNick->text());
-    m_server->setTeacherAddress(widgets::localIpAddress());
-    showUserList(m_server->users().entries());
+    m_room->server().setTeacherNick(m_ui->txtNick->text());
+    m_room->server().setTeacherAddress(widgets::localIpAddress());
+    showUserList(m_room->server().users().entries());
     startServer();
 }
 
@@ -197,20 +210,32 @@ void frmMain::onQueryUnload()
 
 void frmMain::setTestTable(const QString& table)
 {
-    m_testTable = table;
     m_ui->Lbldb->setText(QStringLiteral("Test file = ") + table);
-    if (m_classroom)
-        m_classroom->engine().setListTable(table);
+    m_room->setListTable(table);
+}
+
+void frmMain::openRoom()
+{
+    m_room->open();
+    if (Classroom* c = m_room->classroom())
+        m_testTab->attach(c->engine(), c->panel());
+    connect(m_room.get(), &TeacherRoom::boardChanged, this, &frmMain::ReadTables);
+    ReadTables();
+}
+
+void frmMain::showNote(const QString& text)
+{
+    m_ui->StatusNote->setFullText(text);
 }
 
 void frmMain::startServer()
 {
-    if (m_server->pressServerButton() || !context().dialogs)
+    if (m_room->server().pressServerButton() || !context().dialogs)
         return;
     context().dialogs->message(this, QStringLiteral("Brushtalk"),
                                QStringLiteral("The chat server cannot listen for students: %1\n\nAnother program may "
                                               "be using the port. Close it and press \"%2\" again.")
-                                   .arg(m_server->listenError(), m_server->serverCaption()),
+                                   .arg(m_room->server().listenError(), m_room->server().serverCaption()),
                                platform::Dialogs::Icon::Warning);
 }
 
@@ -285,10 +310,10 @@ void frmMain::resetStudent(int socket)
         m_ui->LblStudent[socket]->clear();
         m_ui->StudentPicMini[socket]->clear();
     }
-    if (m_ui->ChooseSend[1]->isChecked() && m_teacher && m_teacher->chosenHasLeft())
-        m_ui->Lblusers->setText(QStringLiteral("Sending to user: %1 (has left: lines reach no one)").arg(m_recipient));
-    if (studentLeft)
-        studentLeft(socket);
+    if (m_ui->ChooseSend[1]->isChecked() && m_room->teacher().chosenHasLeft())
+        m_ui->Lblusers->setFullText(
+            QStringLiteral("Sending to user: %1 (has left: lines reach no one)").arg(m_recipient));
+    m_room->studentLeft(socket);
 }
 
 void frmMain::restoreTeacherNick()
@@ -339,7 +364,7 @@ void frmMain::sendChatLine()
         m_ui->TxtMe->setFocus();
         return;
     }
-    appendToPane(server::Pane::Chat, m_teacher->chatLine(m_ui->txtNick->text(), line));
+    appendToPane(server::Pane::Chat, m_room->teacher().chatLine(m_ui->txtNick->text(), line));
     m_ui->TxtMe->addItem(line);
     m_ui->TxtMe->clearEditText();
     m_ui->TxtMe->setFocus();
@@ -348,7 +373,7 @@ void frmMain::sendChatLine()
 void frmMain::sendFrom(common::ChatTab& tab, TeacherSend send)
 {
     tab.finishLine();
-    tab.appendLine((m_teacher.get()->*send)(m_ui->txtNick->text(), tab.code(), tab.line()));
+    tab.appendLine((m_room->teacher().*send)(m_ui->txtNick->text(), tab.code(), tab.line()));
     tab.clearLine();
     tab.focusInput();
 }
@@ -370,7 +395,7 @@ void frmMain::Command10_Click()
 
 void frmMain::renameTeacher()
 {
-    const server::TeacherChat::Rename r = m_teacher->rename(m_ui->txtNick->text());
+    const server::TeacherChat::Rename r = m_room->teacher().rename(m_ui->txtNick->text());
     if (!r.done) {
         appendToPane(server::Pane::Chat, QStringLiteral("Nick Colission Detected.\r\n"));
         m_ui->txtNick->setText(m_nickTag);
@@ -378,7 +403,7 @@ void frmMain::renameTeacher()
     }
     m_nickTag = r.nick;
     m_ui->txtNick->setText(r.nick);
-    showUserList(m_server->users().entries());
+    showUserList(m_room->server().users().entries());
     appendToPane(server::Pane::Chat, r.paneLine);
 }
 
@@ -389,8 +414,8 @@ void frmMain::userClicked(int entry)
     if (!m_ui->ChooseSend[1]->isChecked())
         return;
     m_recipient = name;
-    m_ui->Lblusers->setText(QStringLiteral("Sending to user: ") + name);
-    m_teacher->sendToEntry(entry);
+    m_ui->Lblusers->setFullText(QStringLiteral("Sending to user: ") + name);
+    m_room->teacher().sendToEntry(entry);
 }
 
 void frmMain::setPenWidthText(const QString& text)
@@ -407,7 +432,7 @@ void frmMain::setPenWidthText(const QString& text)
         const QSignalBlocker quiet(m_ui->Slider1);
         m_ui->Slider1->setValue(*width);
     }
-    m_teacher->penWidth(text);
+    m_room->teacher().penWidth(text);
 }
 
 } // namespace chat::classroom

@@ -19,6 +19,7 @@ namespace widgets {
 class ColorPalette;
 class ColorSwatch;
 class DrawingPad;
+class FittedLabel;
 } // namespace widgets
 
 namespace chat::classroom {
@@ -28,14 +29,14 @@ namespace chat::classroom {
 struct frmMain::Controls {
     QTabWidget* SSTab1 = nullptr;
     std::array<QLabel*, 7> StatusBar1{};
-    QLabel* StatusNote = nullptr; // the teacher's notes and errors, apart from the countdown in panel 5
+    widgets::FittedLabel* StatusNote = nullptr; // the teacher's notes and errors, apart from the countdown in panel 5
     QLabel* Lbldb = nullptr;
     // " Server "
     QPlainTextEdit* txtChat = nullptr;
     QComboBox* TxtMe = nullptr;
     QPushButton* Command8 = nullptr;
     std::array<QRadioButton*, 2> ChooseSend{};
-    QLabel* Lblusers = nullptr;
+    widgets::FittedLabel* Lblusers = nullptr;
     QPushButton* cmdServer = nullptr;
     QLabel* lblST = nullptr;
     widgets::DrawingPad* picME = nullptr;

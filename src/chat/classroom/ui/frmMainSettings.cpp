@@ -25,7 +25,7 @@ void frmMain::wireSettings()
     connect(m_settings, &ChatSettingsTab::colorsChanged, this,
             [this](const QList<ChatSettingsTab::ColorSample>& samples) {
                 if (samples.contains(ChatSettingsTab::ColorSample::Text))
-                    m_server->dispatcher().setPenColor(m_settings->strokeColor());
+                    m_room->server().dispatcher().setPenColor(m_settings->strokeColor());
                 QList<F> fields;
                 for (const ChatSettingsTab::ColorSample sample : samples) {
                     const F field = sample == ChatSettingsTab::ColorSample::Back ? F::BackColor : F::TextColor;
@@ -52,7 +52,7 @@ void frmMain::loadSettings()
         return ok ? OleColor::fromStored(v) : OleColor::fromStored(design[f].toLongLong());
     };
     m_settings->showColors(colorField(F::BackColor), colorField(F::TextColor));
-    m_server->dispatcher().setPenColor(m_settings->strokeColor());
+    m_room->server().dispatcher().setPenColor(m_settings->strokeColor());
     m_settings->showCharacterSet(server::ServerSettings::isTraditional(m_record[F::CharacterSet]));
 }
 
@@ -65,7 +65,7 @@ void frmMain::save(const QList<server::ServerSettings::Field>& fields)
 
 void frmMain::showSettingsError(const QString& error)
 {
-    m_ui->StatusNote->setText(QStringLiteral("Settings: ") + error);
+    m_room->notes().show(QStringLiteral("Settings: ") + error, StatusNotes::Lasts::UntilNextTest);
 }
 
 } // namespace chat::classroom
