@@ -30,6 +30,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTcpServer>
 #include <QTest>
@@ -350,6 +351,31 @@ TEST_F(ServerWindow, EverySenderFollowsTheRecipientRule)
     expectOnly("\x01"
                "chat;Teacher :/Clear\r\n",
                {0, 1, 2});
+}
+
+// At the opening size the teacher picks Bo as the one recipient, and Bo
+// leaves: the label says so in full as its tool tip, and the window keeps
+// its size.
+TEST_F(ServerWindow, TheLongHasLeftLabelLeavesTheWindowsSize)
+{
+    w().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w()));
+    const QSize opening = w().size();
+    QTest::mouseClick(control<QRadioButton>(w(), "ChooseSend", 1), Qt::LeftButton);
+    auto* users = control<QListWidget>(w(), "lstUsers");
+    ASSERT_TRUE(users->isVisible()); // the choice brought " Calligraphy" to the front
+    QTest::mouseClick(users->viewport(), Qt::LeftButton, {}, users->visualItemRect(users->item(2)).center());
+    student(1).send(chat::protocol::build(chat::protocol::MessageId::Closed));
+    ASSERT_TRUE(waitUntil([&] { return users->item(2)->text().isEmpty(); }));
+    auto* tabs = control<QTabWidget>(w(), "SSTab1");
+    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(0).center());
+
+    auto* label = control<QLabel>(w(), "Lblusers");
+    ASSERT_TRUE(label->isVisible());
+    EXPECT_EQ(chattest::readWhole(label), "Sending to user: Bo (has left: lines reach no one)");
+    EXPECT_TRUE(label->text().startsWith("Sending to user: Bo")) << label->text().toStdString();
+    EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->contentsRect().width());
+    EXPECT_EQ(w().size(), opening);
 }
 
 TEST_F(ServerWindow, APrivateLineFollowsItsStudentAndReachesNoOneOnceItLeft)

@@ -70,6 +70,7 @@ protected:
 private:
     QWidget* buildSettings();
     QWidget* buildQuestion();
+    QWidget* buildWordEntry();
     QWidget* buildRows();
     void wire();
     void readSettings();
