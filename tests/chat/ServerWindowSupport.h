@@ -9,6 +9,7 @@
 #include "chat/protocol/Builders.h"
 #include "chat/protocol/Limits.h"
 #include "platform/ui/AppContext.h"
+#include "platform/ui/KeyLocks.h"
 #include "platform/ui/WindowRegistry.h"
 #include "support/RecordingDialogs.h"
 #include "windows/HelpWindow.h"
@@ -18,6 +19,7 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <optional>
 
 namespace chattest {
 
@@ -56,6 +58,12 @@ public:
     QStringList shown;
 };
 
+// The lock keys as a test sets them; none until it does, as offscreen.
+struct FakeKeyLocks : platform::KeyLockSource {
+    std::optional<platform::KeyLocks> read() const override { return state; }
+    std::optional<platform::KeyLocks> state;
+};
+
 // The teacher's machine: its program folder, dialogs and window, listening
 // on 127.0.0.1 (a free port unless one is given), with room for places
 // students.
@@ -65,6 +73,7 @@ struct TeacherMachine {
         , registry(context)
     {
         context.windows = &registry;
+        context.keyLocks = &keyLocks;
         registry.registerWindow<windows::HelpWindow, RecordingServerHelp>();
         chat::server::ChatServerOptions options;
         options.address = QHostAddress::LocalHost;
@@ -83,6 +92,7 @@ struct TeacherMachine {
 
     QTemporaryDir dir;
     testsupport::RecordingDialogs dialogs;
+    FakeKeyLocks keyLocks;
     platform::AppContext context;
     platform::WindowRegistry registry;
     std::unique_ptr<PokingServerWindow> window;

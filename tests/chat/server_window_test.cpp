@@ -10,6 +10,7 @@
 #include "chat/classroom/Classroom.h"
 #include "chat/classroom/TestPanel.h"
 #include "chat/server/ServerSettings.h"
+#include "platform/ui/KeyLocks.h"
 #include "support/CaptionChecks.h"
 #include "support/GlyphChecks.h"
 #include "support/WindowShots.h"
@@ -193,6 +194,55 @@ TEST(ServerWindowLoad, ThePortInUseIsReportedAndTheButtonTriesAgain)
     serverButton->click();
     EXPECT_TRUE(w.server().isListening());
     EXPECT_EQ(t.dialogs.boxes.size(), 1);
+}
+
+// Panels 1 and 2 follow the lock keys on every key that reaches the window
+// and whenever it becomes active; where the desktop does not tell
+// (offscreen, Wayland) they stay empty.
+TEST(ServerWindowLoad, PanelsOneAndTwoShowTheLockKeysOnKeysAndActivation)
+{
+    TeacherMachine t;
+    auto& w = *t.window;
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    auto* caps = control<QLabel>(w, "Panel1");
+    auto* num = control<QLabel>(w, "Panel2");
+    EXPECT_EQ(caps->text(), "");
+    EXPECT_EQ(num->text(), "");
+
+    t.keyLocks.state = platform::KeyLocks{true, false};
+    QTest::keyClick(control<QComboBox>(w, "TxtMe"), Qt::Key_A);
+    EXPECT_EQ(caps->text(), "CAPS");
+    EXPECT_TRUE(caps->isEnabled());
+    EXPECT_EQ(num->text(), "NUM");
+    EXPECT_FALSE(num->isEnabled());
+
+    t.keyLocks.state = platform::KeyLocks{false, true};
+    QTest::keyClick(control<QLineEdit>(w, "txtNick"), Qt::Key_CapsLock);
+    EXPECT_FALSE(caps->isEnabled());
+    EXPECT_TRUE(num->isEnabled());
+
+    // Changed while another window had the keyboard.
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    t.keyLocks.state = platform::KeyLocks{true, true};
+    QTest::keyClick(&other, Qt::Key_NumLock); // not the teacher's window: not read
+    EXPECT_FALSE(caps->isEnabled());
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    EXPECT_TRUE(caps->isEnabled());
+    EXPECT_TRUE(num->isEnabled());
+
+    t.keyLocks.state.reset();
+    QTest::keyClick(control<QComboBox>(w, "TxtMe"), Qt::Key_B);
+    EXPECT_EQ(caps->text(), "");
+    EXPECT_EQ(num->text(), "");
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+        EXPECT_FALSE(platform::X11KeyLocks().read().has_value());
+    }
 }
 
 TEST(ServerWindowLoad, AFullClassTurnsTheNextStudentAwayAndTheStatusBarSaysSo)

@@ -17,6 +17,7 @@
 #include "platform/OleColor.h"
 #include "platform/ui/AppContext.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/KeyLocks.h"
 #include "platform/ui/TwipsLayout.h"
 #include "widgets/ChatWindowParts.h"
 #include "widgets/ColorApply.h"
@@ -25,6 +26,7 @@
 #include "widgets/SpeechPanel.h"
 #include "windows/HelpWindow.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateTime>
 #include <QHostInfo>
@@ -40,6 +42,9 @@
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QTimer>
+
+#include <optional>
+#include <utility>
 
 namespace chat::classroom {
 
@@ -60,6 +65,8 @@ frmMain::frmMain(platform::AppContext& context, std::unique_ptr<TeacherRoom> roo
     buildBoard();
     buildTests();
     m_room->show(*this, *m_testTab, m_ui->txtNick->text());
+    // Every key that reaches the window may have been a lock key.
+    qApp->installEventFilter(this);
     wire();
     wireDrawing();
     wireSettings();
@@ -154,6 +161,9 @@ void frmMain::wireDrawing()
 
 bool frmMain::eventFilter(QObject* watched, QEvent* event)
 {
+    if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) && watched->isWidgetType()
+        && static_cast<QWidget*>(watched)->window() == this)
+        showKeyLocks();
     if (watched == m_ui->txtWidth
         && (event->type() == QEvent::FocusIn || event->type() == QEvent::MouseButtonRelease)) {
         // A click or the focus selects the whole width, ready to be typed over.
@@ -174,12 +184,35 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event)
     return windows::ChatServerWindow::eventFilter(watched, event);
 }
 
+void frmMain::changeEvent(QEvent* event)
+{
+    windows::ChatServerWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        showKeyLocks();
+}
+
+// Panels 1 and 2: "CAPS" and "NUM", greyed while the lock is off, empty
+// where the desktop does not tell.
+void frmMain::showKeyLocks()
+{
+    const std::optional<platform::KeyLocks> locks =
+        context().keyLocks ? context().keyLocks->read() : std::optional<platform::KeyLocks>();
+    const std::pair<QLabel*, bool> panels[] = {{m_ui->StatusBar1[0], locks && locks->capsLock},
+                                               {m_ui->StatusBar1[1], locks && locks->numLock}};
+    const QString captions[] = {QStringLiteral("CAPS"), QStringLiteral("NUM")};
+    for (std::size_t i = 0; i < 2; ++i) {
+        panels[i].first->setText(locks ? captions[i] : QString());
+        panels[i].first->setEnabled(panels[i].second);
+    }
+}
+
 void frmMain::onLoad()
 {
     setWindowTitle(QStringLiteral("Brushtalk v2.0 - Running on ") + QHostInfo::localHostName());
     m_ui->lblST->setText(QStringLiteral("Idle"));
     m_ui->StatusBar1[2]->setText(QHostInfo::localHostName());
     m_ui->StatusBar1[3]->setText(QStringLiteral("IP: ") + widgets::localIpAddress());
+    showKeyLocks();
     setTestTable(QStringLiteral("List1"));
 
     loadSettings();

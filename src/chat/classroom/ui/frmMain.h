@@ -79,6 +79,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 public:
     // ServerView
@@ -120,6 +121,7 @@ private:
     void buildTests();
     void openRoom();
     void showNote(const QString& text);
+    void showKeyLocks();
     bool postToBoard(const common::BoardCompose& post, bool reply, QString* error);
 
     // A chat tab's send: the line goes out by the recipient rule, the
