@@ -16,6 +16,8 @@ VELMORA_PACKAGES=(
   clang libclang-rt-dev   # the fuzz targets: clang, and libFuzzer's runtime, which clang leaves out
   xvfb xauth fonts-wqy-microhei unicode-data sqlite3 lame python3 ca-certificates
   clang-format clang-tidy
+  # Xlib's Xkb calls, which read the caps-lock and num-lock indicators.
+  libx11-dev
   # The word counts that order the word dictionary, commonest first.
   python3-jieba
   # pdftoppm, to look at a saved results report as a picture.

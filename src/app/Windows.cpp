@@ -6,10 +6,11 @@
 #include "authoring/ui/Strokeorderlist2.h"
 #include "authoring/ui/Strokeorderlist3.h"
 #include "authoring/ui/createanimation.h"
+#include "chat/classroom/TeacherRoom.h"
 #include "chat/classroom/ui/FrmStudents.h"
+#include "chat/classroom/ui/frmMain.h"
 #include "chat/classroom/ui/frmTrace.h"
 #include "chat/client/ui/frmMain2.h"
-#include "chat/server/ui/frmMain.h"
 #include "dictionary/ui/FrmInfo.h"
 #include "dictionary/ui/Strokeorder.h"
 #include "exchange/ui/Dstrokes.h"
@@ -21,6 +22,10 @@
 #include "shell/ui/FrmHelp.h"
 #include "translator/ui/frmkina.h"
 
+#include <QDir>
+
+#include <memory>
+
 namespace app {
 
 void registerWindows(platform::WindowRegistry& windows)
@@ -28,7 +33,11 @@ void registerWindows(platform::WindowRegistry& windows)
     windows.registerWindow<windows::AutoTranslatorWindow, translator::frmkina>();
     windows.registerWindow<windows::MissingWordsWindow, exchange::Nots>();
     windows.registerWindow<windows::ChatClientWindow, chat::client::frmMain2>();
-    windows.registerWindow<windows::ChatServerWindow, chat::server::frmMain>();
+    // The teacher's window shows a class composed apart from it.
+    windows.registerWindow<windows::ChatServerWindow>([](platform::AppContext& context) {
+        return new chat::classroom::frmMain(
+            context, std::make_unique<chat::classroom::TeacherRoom>(QDir(context.folder.path())));
+    });
     windows.registerWindow<windows::ListViewerWindow, chat::classroom::frmTrace>();
     windows.registerWindow<windows::StudentRecordsWindow, chat::classroom::FrmStudents>();
     windows.registerWindow<windows::StrokeEditorWindow, authoring::Frmstrokes>();

@@ -6,6 +6,7 @@
 #include "platform/QtClipboardBackend.h"
 #include "platform/ui/AppContext.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/KeyLocks.h"
 #include "platform/ui/WindowRegistry.h"
 #include "shell/ui/Startup.h"
 #include "webservice/SOAPSender.h"
@@ -21,8 +22,10 @@ int main(int argc, char* argv[])
     QApplication::setQuitOnLastWindowClosed(false);
 
     platform::QtDialogs dialogs;
+    platform::X11KeyLocks keyLocks;
     platform::AppContext context{platform::ProgramFolder::resolve(QApplication::applicationDirPath()), &dialogs,
                                  nullptr, shell::defaultSpeechFactory(), nullptr};
+    context.keyLocks = &keyLocks;
     platform::WindowRegistry windows(context);
     context.windows = &windows;
     platform::Clipboard clipboard(std::make_unique<platform::QtClipboardBackend>());

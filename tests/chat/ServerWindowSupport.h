@@ -4,21 +4,26 @@
 // it wakes the waits of ChatTestSupport.h whenever it shows something.
 #include "ChatTestSupport.h"
 
+#include "chat/classroom/TeacherRoom.h"
+#include "chat/classroom/ui/frmMain.h"
 #include "chat/protocol/Builders.h"
 #include "chat/protocol/Limits.h"
-#include "chat/server/ui/frmMain.h"
 #include "platform/ui/AppContext.h"
+#include "platform/ui/KeyLocks.h"
 #include "platform/ui/WindowRegistry.h"
 #include "support/RecordingDialogs.h"
 #include "windows/HelpWindow.h"
 
+#include <QDir>
+#include <QLabel>
 #include <QTemporaryDir>
 
 #include <memory>
+#include <optional>
 
 namespace chattest {
 
-class PokingServerWindow : public chat::server::frmMain {
+class PokingServerWindow : public chat::classroom::frmMain {
 public:
     using frmMain::frmMain;
     void appendToPane(chat::server::Pane pane, const QString& text) override
@@ -53,6 +58,12 @@ public:
     QStringList shown;
 };
 
+// The lock keys as a test sets them; none until it does, as offscreen.
+struct FakeKeyLocks : platform::KeyLockSource {
+    std::optional<platform::KeyLocks> read() const override { return state; }
+    std::optional<platform::KeyLocks> state;
+};
+
 // The teacher's machine: its program folder, dialogs and window, listening
 // on 127.0.0.1 (a free port unless one is given), with room for places
 // students.
@@ -62,12 +73,14 @@ struct TeacherMachine {
         , registry(context)
     {
         context.windows = &registry;
+        context.keyLocks = &keyLocks;
         registry.registerWindow<windows::HelpWindow, RecordingServerHelp>();
         chat::server::ChatServerOptions options;
         options.address = QHostAddress::LocalHost;
         options.port = port;
         options.maxStudents = places;
-        window = std::make_unique<PokingServerWindow>(context, options);
+        window = std::make_unique<PokingServerWindow>(
+            context, std::make_unique<chat::classroom::TeacherRoom>(QDir(context.folder.path()), options));
         window->onLoad();
     }
     ~TeacherMachine()
@@ -79,10 +92,18 @@ struct TeacherMachine {
 
     QTemporaryDir dir;
     testsupport::RecordingDialogs dialogs;
+    FakeKeyLocks keyLocks;
     platform::AppContext context;
     platform::WindowRegistry registry;
     std::unique_ptr<PokingServerWindow> window;
 };
+
+// What a one-line label or note lets the teacher read whole: its text, or,
+// where that is cut to its place, its tool tip.
+inline QString readWhole(const QLabel* label)
+{
+    return label->toolTip().isEmpty() ? label->text() : label->toolTip();
+}
 
 // A scripted student that has joined under its nickname.
 struct ScriptedStudent {

@@ -30,7 +30,7 @@ inline const Word kWords[] = {{"20320:22909:", "nǐ hǎo", "hello; hi"},
 
 // Appends the words to "List1" of the window's list file.
 template <std::size_t N>
-bool fillList(chat::server::frmMain& window, const Word (&words)[N])
+bool fillList(chat::classroom::frmMain& window, const Word (&words)[N])
 {
     if (!window.classroom())
         return false;

@@ -308,6 +308,43 @@ TEST_F(EngineTest, ATestDoesNotStartWithoutAQuestionToAsk)
     }
 }
 
+// "Manuel Test" chosen while a test runs: "Start Test" only says so. The
+// running test keeps its points, question and countdown, runs to its end
+// and stores its results; "AutomaticTest" chosen again restarts it.
+TEST_F(EngineTest, StartTestWithTheManualTestChosenLeavesARunningTestToItsEnd)
+{
+    logIn(0, "7");
+    m_engine->startTest();
+    m_engine->answer(0, AnswerHandler::Kind::Chinese, "20320:22909:");
+    m_engine->step();
+    takeAll();
+    const QString word = m_engine->testWord();
+    const int seconds = m_engine->secondsLeft();
+
+    m_engine->settings().automatic = false;
+    m_engine->startTest();
+    EXPECT_EQ(m_view.messages, QStringList({"You need to select 'automatic' test first"}));
+    EXPECT_TRUE(m_engine->isRunning());
+    EXPECT_EQ(m_engine->testWord(), word);
+    EXPECT_EQ(m_engine->secondsLeft(), seconds);
+    EXPECT_EQ(m_panel.at(0).points, 1);
+    EXPECT_TRUE(m_transport.take(0).isEmpty());
+
+    for (int q = 0; q < TestEngine::kQuestionsPerTest; ++q)
+        m_engine->next();
+    EXPECT_FALSE(m_engine->isRunning());
+    EXPECT_TRUE(m_transport.take(0).contains("\x01time2;Teacher :That was all, the test is over!\r\n"));
+    EXPECT_EQ(m_view.stored, QList<int>({1}));
+    ASSERT_EQ(resultRows().size(), 1);
+    EXPECT_EQ(resultRows()[0][4], "1");
+
+    m_engine->settings().automatic = true;
+    m_engine->startTest();
+    EXPECT_TRUE(m_engine->isRunning());
+    EXPECT_EQ(m_panel.at(0).points, 0);
+    EXPECT_EQ(m_engine->testWord(), "\u4F60\u597D");
+}
+
 TEST_F(EngineTest, TheManualTestSendsItsTypeFirstAndStartTestRefusesIt)
 {
     m_engine->settings().automatic = false;

@@ -7,8 +7,8 @@
 #include "PadTestSupport.h"
 #include "TestTabSupport.h"
 
+#include "chat/classroom/ui/TestTab.h"
 #include "chat/protocol/Limits.h"
-#include "chat/server/ui/TestTab.h"
 #include "support/PinyinChoice.h"
 #include "support/WindowShots.h"
 
@@ -78,8 +78,8 @@ QWidget* pageCalled(QTabWidget* tabs, const QString& caption)
 
 class ClassroomJoined : public ::testing::Test {
 protected:
-    chat::server::frmMain& server() { return *m_teacher.window; }
-    chat::server::TestTab& tab() { return *server().testTab(); }
+    chat::classroom::frmMain& server() { return *m_teacher.window; }
+    chat::classroom::TestTab& tab() { return *server().testTab(); }
 
     // The panel row of the student logged in under this nickname, or -1.
     int slotOf(const QString& nick)
@@ -219,7 +219,8 @@ TEST_F(ClassroomJoined, RegisteredStudentsTakeTestsOfEachKindAndTheRowsAreStored
             }));
         // What the end stored has a place of its own, which the countdown
         // never takes over.
-        EXPECT_EQ(control<QLabel>(server(), "StatusNote")->text(), "Test over: the results of 3 students were stored");
+        EXPECT_EQ(chattest::readWhole(control<QLabel>(server(), "StatusNote")),
+                  "Test over: the results of 3 students were stored");
         EXPECT_FALSE(control<QLabel>(server(), "Panel5")->text().contains("stored"));
     }
 

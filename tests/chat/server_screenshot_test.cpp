@@ -5,10 +5,12 @@
 #include "PadTestSupport.h"
 #include "ServerWindowSupport.h"
 
+#include "platform/ui/KeyLocks.h"
 #include "widgets/DrawingPad.h"
 
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -78,6 +80,26 @@ TEST(ServerScreenshot, ThreeStudentsAChineseExchangeAndDrawings)
     EXPECT_EQ(control<QLabel>(t, "LblStudent", 2)->text(), "Cy");
     EXPECT_EQ(control<QListWidget>(t, "lstUsers")->item(3)->text(), "Cy");
     EXPECT_TRUE(teacher.dialogs.boxes.isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+// On a real X display the lock keys are read from the server's indicators
+// by name: both are known, and the panels name them.
+TEST(ServerScreenshot, TheLockKeysAreReadFromTheXServersIndicators)
+{
+    platform::X11KeyLocks x11;
+    ASSERT_TRUE(x11.read().has_value());
+    TeacherMachine t;
+    t.context.keyLocks = &x11;
+    auto& w = *t.window;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QTest::keyClick(control<QLineEdit>(w, "txtNick"), Qt::Key_A);
+    EXPECT_EQ(control<QLabel>(w, "Panel1")->text(), "CAPS");
+    EXPECT_EQ(control<QLabel>(w, "Panel2")->text(), "NUM");
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "chat/classroom/Classroom.h"
 #include "chat/classroom/TestPanel.h"
 #include "chat/server/ServerSettings.h"
+#include "platform/ui/KeyLocks.h"
 #include "support/CaptionChecks.h"
 #include "support/GlyphChecks.h"
 #include "support/WindowShots.h"
@@ -30,6 +31,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTcpServer>
 #include <QTest>
@@ -65,7 +67,7 @@ protected:
             ASSERT_TRUE(st->client.waitForText("Cy"));
         forget();
     }
-    chat::server::frmMain& w() { return *m_teacher.window; }
+    chat::classroom::frmMain& w() { return *m_teacher.window; }
     Client& student(int k) { return m_students[k]->client; }
     void forget()
     {
@@ -194,6 +196,55 @@ TEST(ServerWindowLoad, ThePortInUseIsReportedAndTheButtonTriesAgain)
     EXPECT_EQ(t.dialogs.boxes.size(), 1);
 }
 
+// Panels 1 and 2 follow the lock keys on every key that reaches the window
+// and whenever it becomes active; where the desktop does not tell
+// (offscreen, Wayland) they stay empty.
+TEST(ServerWindowLoad, PanelsOneAndTwoShowTheLockKeysOnKeysAndActivation)
+{
+    TeacherMachine t;
+    auto& w = *t.window;
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    auto* caps = control<QLabel>(w, "Panel1");
+    auto* num = control<QLabel>(w, "Panel2");
+    EXPECT_EQ(caps->text(), "");
+    EXPECT_EQ(num->text(), "");
+
+    t.keyLocks.state = platform::KeyLocks{true, false};
+    QTest::keyClick(control<QComboBox>(w, "TxtMe"), Qt::Key_A);
+    EXPECT_EQ(caps->text(), "CAPS");
+    EXPECT_TRUE(caps->isEnabled());
+    EXPECT_EQ(num->text(), "NUM");
+    EXPECT_FALSE(num->isEnabled());
+
+    t.keyLocks.state = platform::KeyLocks{false, true};
+    QTest::keyClick(control<QLineEdit>(w, "txtNick"), Qt::Key_CapsLock);
+    EXPECT_FALSE(caps->isEnabled());
+    EXPECT_TRUE(num->isEnabled());
+
+    // Changed while another window had the keyboard.
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    t.keyLocks.state = platform::KeyLocks{true, true};
+    QTest::keyClick(&other, Qt::Key_NumLock); // not the teacher's window: not read
+    EXPECT_FALSE(caps->isEnabled());
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    EXPECT_TRUE(caps->isEnabled());
+    EXPECT_TRUE(num->isEnabled());
+
+    t.keyLocks.state.reset();
+    QTest::keyClick(control<QComboBox>(w, "TxtMe"), Qt::Key_B);
+    EXPECT_EQ(caps->text(), "");
+    EXPECT_EQ(num->text(), "");
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+        EXPECT_FALSE(platform::X11KeyLocks().read().has_value());
+    }
+}
+
 TEST(ServerWindowLoad, AFullClassTurnsTheNextStudentAwayAndTheStatusBarSaysSo)
 {
     TeacherMachine t(0, {}, 1);
@@ -276,9 +327,9 @@ TEST_F(ServerWindow, EverySenderFollowsTheRecipientRule)
 {
     struct Case {
         const char* name;
-        std::function<void(chat::server::frmMain&)> send;
+        std::function<void(chat::classroom::frmMain&)> send;
         QByteArray wire;
-        std::function<QString(chat::server::frmMain&)> pane;
+        std::function<QString(chat::classroom::frmMain&)> pane;
         QString echo;
     };
     const std::vector<Case> cases{
@@ -352,13 +403,38 @@ TEST_F(ServerWindow, EverySenderFollowsTheRecipientRule)
                {0, 1, 2});
 }
 
+// At the opening size the teacher picks Bo as the one recipient, and Bo
+// leaves: the label says so in full as its tool tip, and the window keeps
+// its size.
+TEST_F(ServerWindow, TheLongHasLeftLabelLeavesTheWindowsSize)
+{
+    w().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w()));
+    const QSize opening = w().size();
+    QTest::mouseClick(control<QRadioButton>(w(), "ChooseSend", 1), Qt::LeftButton);
+    auto* users = control<QListWidget>(w(), "lstUsers");
+    ASSERT_TRUE(users->isVisible()); // the choice brought " Calligraphy" to the front
+    QTest::mouseClick(users->viewport(), Qt::LeftButton, {}, users->visualItemRect(users->item(2)).center());
+    student(1).send(chat::protocol::build(chat::protocol::MessageId::Closed));
+    ASSERT_TRUE(waitUntil([&] { return users->item(2)->text().isEmpty(); }));
+    auto* tabs = control<QTabWidget>(w(), "SSTab1");
+    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(0).center());
+
+    auto* label = control<QLabel>(w(), "Lblusers");
+    ASSERT_TRUE(label->isVisible());
+    EXPECT_EQ(chattest::readWhole(label), "Sending to user: Bo (has left: lines reach no one)");
+    EXPECT_TRUE(label->text().startsWith("Sending to user: Bo")) << label->text().toStdString();
+    EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->contentsRect().width());
+    EXPECT_EQ(w().size(), opening);
+}
+
 TEST_F(ServerWindow, APrivateLineFollowsItsStudentAndReachesNoOneOnceItLeft)
 {
     chooseStudent(2); // Bo, on socket 1
     student(1).send(chat::protocol::build(chat::protocol::MessageId::Closed));
     ASSERT_TRUE(waitUntil([&] { return control<QListWidget>(w(), "lstUsers")->item(2)->text().isEmpty(); }));
-    EXPECT_TRUE(control<QLabel>(w(), "Lblusers")->text().contains("Bo (has left"))
-        << control<QLabel>(w(), "Lblusers")->text().toStdString();
+    EXPECT_EQ(chattest::readWhole(control<QLabel>(w(), "Lblusers")),
+              "Sending to user: Bo (has left: lines reach no one)");
 
     // A newcomer takes Bo's place and entry.
     ScriptedStudent di(m_teacher.port(), QStringLiteral("Di"));
@@ -594,11 +670,12 @@ TEST_F(ServerWindow, StudentsDrawingShowsFullSizeAndInTheirMiniBoxWhichTheTeache
     EXPECT_EQ(control<QLabel>(w(), "Lblusers")->text(), "Sending to user: everyone");
 
     // A student who leaves empties its label and box and tells the classroom.
-    int left = -1;
-    w().studentLeft = [&](int k) { left = k; };
+    ASSERT_TRUE(w().classroom());
+    auto& panel = w().classroom()->panel();
+    panel.update(0, [](chat::classroom::StudentSlot& s) { s.name = QStringLiteral("Ann"); });
     student(0).send("\x01"
                     "closed;");
-    EXPECT_TRUE(waitUntil([&] { return left == 0; }));
+    EXPECT_TRUE(waitUntil([&] { return panel.at(0).name.isEmpty(); }));
     EXPECT_TRUE(control<QLabel>(w(), "LblStudent", 0)->text().isEmpty());
     EXPECT_EQ(users->item(1)->text(), "");
 }

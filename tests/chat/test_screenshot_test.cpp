@@ -1,9 +1,10 @@
 // The teacher's " Test" tab on a real X display during a test: a class of
-// six has answered the first question, some right and some wrong. Saved for
-// a person to look at.
+// six has answered the first question, some right and some wrong, and the
+// teacher has typed "zhong" into the test word's box. Saved for a person to
+// look at.
 #include "TestTabSupport.h"
 
-#include "chat/server/ui/TestTab.h"
+#include "chat/classroom/ui/TestTab.h"
 #include "support/WindowShots.h"
 
 #include <QLabel>
@@ -41,6 +42,7 @@ TEST(TestTabScreenshot, AClassDuringACharactersQuestion)
         return true;
     }));
     control<QTabWidget>(window, "SSTab1")->setCurrentWidget(control<QWidget>(window, "TestPage"));
+    QTest::keyClicks(control<QLineEdit>(tab, "TextBox4"), "zhong");
     QApplication::processEvents();
     testsupport::saveShot(window, "chat_server_test.png");
 

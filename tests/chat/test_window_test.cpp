@@ -7,7 +7,8 @@
 
 #include "chat/classroom/AnswerScoring.h"
 #include "chat/classroom/Classroom.h"
-#include "chat/server/ui/TestTab.h"
+#include "chat/classroom/ui/TestTab.h"
+#include "support/CaptionChecks.h"
 #include "windows/ListViewerWindow.h"
 #include "windows/StudentRecordsWindow.h"
 
@@ -17,6 +18,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSqlQuery>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QTextEdit>
 
@@ -26,7 +29,7 @@
 
 using namespace chat::classroom;
 using namespace chat::protocol;
-using chat::server::TestTab;
+using chat::classroom::TestTab;
 using chattest::Client;
 using chattest::TeacherMachine;
 using chattest::waitUntil;
@@ -78,7 +81,7 @@ protected:
         ASSERT_TRUE(testtab::joinAndLogIn(m_teacher, {"Ann", "Bo", "Cy"}, m_students));
     }
 
-    chat::server::frmMain& window() { return *m_teacher.window; }
+    chat::classroom::frmMain& window() { return *m_teacher.window; }
     TestTab& tab() { return *window().testTab(); }
 
     int socketOf(const QString& nick)
@@ -219,6 +222,80 @@ TEST_F(TestTabLoopback, AnswersAfterTheEndAndTheLeaversRowAreNotCounted)
                            rows.value(3).toString()}
                    .join(u' ');
     EXPECT_EQ(got, QStringList({"Ann 0 0 0", "Cy 0 0 0"}));
+}
+
+// The teacher, at the window's opening size, starts an automatic test and
+// then presses "Start Test" with "Manuel Test" chosen: only the message
+// shows. The test runs to its end by its own clock: Ann's right answer
+// stays counted, the students are told, the results are stored. When each
+// question closes, the typing goes to the question box.
+TEST_F(TestTabLoopback, StartTestWithTheManualTestChosenLetsTheRunningTestRunToItsEnd)
+{
+    Client& ann = *m_students[0];
+    window().show();
+    window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+    auto* tabs = control<QTabWidget>(window(), "SSTab1");
+    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {},
+                      tabs->tabBar()->tabRect(tabs->indexOf(control<QWidget>(window(), "TestPage"))).center());
+    ASSERT_EQ(tabs->currentWidget(), control<QWidget>(window(), "TestPage"));
+
+    control<QLineEdit>(tab(), "Text14")->setText("1");
+    control<QPushButton>(tab(), "Command9")->click();
+    ASSERT_TRUE(ann.waitForText("\x01question;"));
+    ann.send(rightAnswer(QuestionType::Characters, kWords[0]));
+    ASSERT_TRUE(ann.waitForText("you now have: 1 points"));
+    const auto annRow = std::size_t(socketOf("Ann"));
+
+    const auto shown = m_teacher.dialogs.boxes.size();
+    control<QRadioButton>(tab(), "Tests", 0)->click(); // "Manuel Test"
+    control<QPushButton>(tab(), "Command9")->click();
+    ASSERT_EQ(m_teacher.dialogs.boxes.size(), shown + 1);
+    EXPECT_EQ(m_teacher.dialogs.boxes.last().text, "You need to select 'automatic' test first");
+    EXPECT_TRUE(window().classroom()->engine().isRunning());
+    EXPECT_EQ(control<QLabel>(tab(), "Points", annRow)->text(), "1");
+
+    window().classroom()->engine().setStepInterval(50); // the clock runs the rest
+    ASSERT_TRUE(ann.waitForText("\x01time;"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return control<QLineEdit>(tab(), "TextBox1")->hasFocus(); }));
+    ASSERT_TRUE(allReceived({m_students[0].get(), m_students[1].get(), m_students[2].get()},
+                            "That was all, the test is over!"));
+    EXPECT_FALSE(window().classroom()->engine().isRunning());
+    EXPECT_EQ(chattest::readWhole(control<QLabel>(window(), "StatusNote")),
+              "Test over: the results of 3 students were stored");
+    QSqlQuery rows = window().classroom()->students().database().run(
+        "SELECT results.\"right\" FROM results JOIN students ON students.id = results.id "
+        "WHERE students.nickname = 'Ann'");
+    ASSERT_TRUE(rows.next());
+    EXPECT_EQ(rows.value(0).toInt(), 1);
+}
+
+// At the window's opening size the teacher opens the " Test" tab and types
+// "zhong" into the test word's box: the candidate line reads whole, ten
+// candidates with their digits and the page mark, and the window keeps its
+// size.
+TEST(TestTabAtItsOpeningSize, TenCandidatesForZhongAndThePageMarkReadWhole)
+{
+    TeacherMachine teacher;
+    auto& window = *teacher.window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QSize opening = window.size();
+    auto* tabs = control<QTabWidget>(window, "SSTab1");
+    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {},
+                      tabs->tabBar()->tabRect(tabs->indexOf(control<QWidget>(window, "TestPage"))).center());
+    auto* word = control<QLineEdit>(window, "TextBox4");
+    QTest::mouseClick(word, Qt::LeftButton);
+    QTest::keyClicks(word, "zhong");
+
+    auto* line = control<QLabel>(window, "Label15");
+    const QString text = line->text();
+    for (int digit = 0; digit <= 9; ++digit)
+        EXPECT_TRUE(text.contains(QStringLiteral("%1 ").arg(digit))) << digit << " in " << text.toStdString();
+    EXPECT_TRUE(text.trimmed().endsWith(u'>')) << text.toStdString();
+    EXPECT_LE(line->fontMetrics().horizontalAdvance(text), line->contentsRect().width());
+    EXPECT_EQ(testsupport::cutOffControls(&window).join(u'\n').toStdString(), "");
+    EXPECT_EQ(window.size(), opening);
 }
 
 // The window's speech panel has no voice here, so nothing would be heard.

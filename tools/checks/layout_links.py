@@ -15,6 +15,8 @@ service/ a core library.
 - A control library links only Qt and CONTROL_LINKS, so any program can load it.
 - Nothing but src/shell and src/app links a shell library.
 - The targets link no cycle.
+- Folders kept APART: nothing in the first links a target of the second or
+  includes a header of it, whatever the link lines say.
 - A file includes only headers of its own target and of the targets that
   target links, directly or through their PUBLIC links: the link lines are the
   one statement of the layers, and no include runs from a lower layer up.
@@ -47,6 +49,12 @@ SHARED_WINDOW_LIBRARIES = {
 # the platform core for twips and colour numbers, both without widgets.
 CONTROL_LINKS = ("velmora_propertybag", "velmora_platform")
 SHELL_FOLDERS = ("src/shell", "src/app")
+# (folder, folder it may not use, why): the chat server is a plain TCP server
+# whose handler interfaces the classroom implements; it knows no classroom.
+APART = (
+    ("src/chat/server", "src/chat/classroom",
+     "the chat server knows no classroom; the classroom implements the server's handler interfaces"),
+)
 QT_TARGET = re.compile(r"^Qt6?::")
 # Qt modules that bring Qt Widgets with them.
 QT_WIDGETS_TARGET = re.compile(r"^Qt6?::(\w*Widgets|PrintSupport)$")
@@ -241,7 +249,17 @@ def link_problems(targets):
                        "so any program can load it")
             if other and within(other.folder, SHELL_FOLDERS[:1]) and not within(target.folder, SHELL_FOLDERS):
                 offence("only src/shell and src/app link the shell")
+            if other:
+                for why in apart_rules(target.folder, other.folder):
+                    offence(why)
     return problems
+
+
+def apart_rules(user, used):
+    """Why a file or target in folder user may not use one in folder used
+    (see APART); empty when it may."""
+    return [f"{user_top} may not use {used_top}: {why}" for user_top, used_top, why in APART
+            if within(user, (user_top,)) and within(used, (used_top,))]
 
 
 def cycle_problems(targets):
@@ -329,6 +347,10 @@ def include_problems(root, targets, folders=FOLDERS):
                     header = header_path(root, src, dirpath, m.group(2).strip(), m.group(1) == '"')
                     theirs = owners_of(header) if header else []
                     if not theirs:
+                        continue
+                    kept_apart = apart_rules(os.path.dirname(path), os.path.dirname(header))
+                    if kept_apart:
+                        problems.append((path, number, f'includes "{header}": {kept_apart[0]}'))
                         continue
                     for owner in mine:
                         if owner not in reaches:

@@ -120,6 +120,12 @@ void TestEngine::loadRow(const ListRow& row, bool lowerCase)
 
 void TestEngine::startTest()
 {
+    if (!m_settings.automatic && isRunning()) {
+        // Only the choice of test changed: the running test goes on to its
+        // end, so its answers are scored, stored and the students told.
+        m_view.showMessage(QStringLiteral("You need to select 'automatic' test first"));
+        return;
+    }
     QString error;
     auto rows = m_lists.rows(m_listTable, &error);
     // A list with nothing to ask would only tell the class that time is up
@@ -150,6 +156,7 @@ void TestEngine::startTest()
         m_view.showMessage(QStringLiteral("You need to select 'automatic' test first"));
         return;
     }
+    emit testStarted();
     if (!m_rows.empty())
         loadRow(m_rows.front(), false);
     else
@@ -268,6 +275,7 @@ void TestEngine::step()
     m_testWord.clear();
     m_translation.clear();
     m_view.questionChanged();
+    m_view.focusQuestionBox();
 
     ++m_current;
     if (m_current >= qsizetype(m_rows.size())) {

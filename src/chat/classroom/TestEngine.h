@@ -79,6 +79,10 @@ public:
     // AnswerHandler
     void answer(int socket, Kind kind, const QString& answer) override;
 
+signals:
+    // "Start Test" began a test (a restart included).
+    void testStarted();
+
 private:
     void sendQuestion();
     void loadRow(const ListRow& row, bool lowerCase);

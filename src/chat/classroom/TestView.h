@@ -18,6 +18,8 @@ public:
     virtual void questionChanged() {}
     // Status-bar panel 5: seconds left, or "Time is up!".
     virtual void showSeconds(const QString& /*text*/) {}
+    // A question closed: the teacher's typing goes to the translation box.
+    virtual void focusQuestionBox() {}
     // Say the question's word aloud (a sound question).
     virtual void speak(const QString& /*word*/) {}
     // Whether a spoken word reaches the teacher's speakers; a sound test

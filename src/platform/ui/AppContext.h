@@ -13,6 +13,7 @@ namespace platform {
 
 class Clipboard;
 class Dialogs;
+class KeyLockSource;
 class WindowRegistry;
 
 struct AppContext {
@@ -28,6 +29,9 @@ struct AppContext {
     // The exchange service's host as the user set it now ("host" or
     // "host:port"); none where no service is configured.
     std::function<QString()> serviceHost = {};
+    // The lock keys' state for the windows' status bars; none where the
+    // program cannot read it.
+    KeyLockSource* keyLocks = nullptr;
 };
 
 } // namespace platform

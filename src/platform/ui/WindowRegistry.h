@@ -9,6 +9,7 @@
 #include <map>
 #include <type_traits>
 #include <typeindex>
+#include <utility>
 #include <vector>
 
 // One instance per window class. Touching a window that is not loaded creates
@@ -51,6 +52,16 @@ public:
     {
         static_assert(std::is_base_of_v<T, Impl>);
         m_factories[std::type_index(typeid(T))] = [](AppContext& context) -> Window* { return new Impl(context); };
+    }
+
+    // Makes the interface `T` with `make`: for a window that is handed what
+    // it shows.
+    template <class T>
+    void registerWindow(std::function<T*(AppContext&)> make)
+    {
+        m_factories[std::type_index(typeid(T))] = [make = std::move(make)](AppContext& context) -> Window* {
+            return make(context);
+        };
     }
 
     template <class T>

@@ -1,6 +1,7 @@
 #include "chat/common/ui/ChatStatusBar.h"
 
 #include "widgets/ChatWindowParts.h"
+#include "widgets/FittedLabel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -9,11 +10,16 @@ namespace chat::common {
 
 namespace {
 
+void sink(QLabel* p)
+{
+    p->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    p->setMinimumWidth(40);
+}
+
 QLabel* panel(QWidget* bar, const QString& name)
 {
     QLabel* p = widgets::named<QLabel>(bar, name);
-    p->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    p->setMinimumWidth(40);
+    sink(p);
     return p;
 }
 
@@ -32,11 +38,11 @@ ChatStatusBar::ChatStatusBar(QWidget* parent, int wideIndex, int wideStretch)
     }
 }
 
-QLabel* ChatStatusBar::addNotePanel(const char* name, int stretch) const
+widgets::FittedLabel* ChatStatusBar::addNotePanel(const char* name, int stretch) const
 {
-    QLabel* p = panel(bar, QString::fromLatin1(name));
-    // A note shows what fits: a long one never widens the window.
-    p->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    auto* p = new widgets::FittedLabel(bar);
+    p->setObjectName(QString::fromLatin1(name));
+    sink(p);
     static_cast<QHBoxLayout*>(bar->layout())->addWidget(p, stretch);
     return p;
 }

@@ -5,6 +5,10 @@
 class QLabel;
 class QWidget;
 
+namespace widgets {
+class FittedLabel;
+}
+
 namespace chat::common {
 
 // The status bar "StatusBar1" of both chat windows: seven sunken panels
@@ -16,8 +20,9 @@ struct ChatStatusBar {
     // width, the others one each.
     ChatStatusBar(QWidget* parent, int wideIndex, int wideStretch);
 
-    // A further panel after the seven, taking `stretch` parts of the width.
-    QLabel* addNotePanel(const char* name, int stretch) const;
+    // A further panel after the seven, taking `stretch` parts of the width;
+    // a long note never widens the window and shows whole as a tool tip.
+    widgets::FittedLabel* addNotePanel(const char* name, int stretch) const;
 
     QWidget* bar;
     std::array<QLabel*, kPanels> panels{};

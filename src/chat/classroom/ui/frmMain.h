@@ -1,9 +1,8 @@
 #pragma once
 
-#include "chat/server/ChatServer.h"
+#include "chat/classroom/TeacherRoom.h"
 #include "chat/server/ServerSettings.h"
 #include "chat/server/ServerView.h"
-#include "chat/server/TeacherChat.h"
 #include "windows/ChatServerWindow.h"
 
 #include <QList>
@@ -14,9 +13,7 @@
 
 namespace chat::classroom {
 class BoardService;
-class BoardStore;
 class Classroom;
-class ServerRoster;
 } // namespace chat::classroom
 namespace chat::common {
 class BoardCompose;
@@ -31,34 +28,33 @@ namespace widgets {
 class SpeechPanel;
 }
 
-namespace chat::server {
+namespace chat::classroom {
 
 class TestTab;
 
-// The teacher's chat window: shows what the server engine reports and
-// passes the teacher's sends, strokes, fonts and colours to it. One compose
-// buffer per compose box; the test word's box of the test tab feeds none.
-//
-// The classroom work plugs in without changing this window: the " Test" tab
-// and the two pages of MsgTab take one widget each (installTestPanel,
-// installBoardPage), its boxes join the font lists (addChineseFontBox,
+// The teacher's chat window: shows the class it is handed (TeacherRoom: the
+// server, the teacher's sends, the classroom) and passes the teacher's
+// sends, strokes, fonts and colours to it. One compose buffer per compose
+// box; the test word's box of the test tab feeds none. The " Test" tab and
+// the two pages of MsgTab take one widget each (installTestPanel,
+// installBoardPage), whose boxes join the font lists (addChineseFontBox,
 // addOtherFontBox; the colour sweep finds every box of the window by
-// itself), and studentLeft is told when a student's place is emptied.
-class frmMain : public windows::ChatServerWindow, public ServerView {
+// itself).
+class frmMain : public windows::ChatServerWindow, public server::ServerView {
     Q_OBJECT
 public:
     static constexpr int kMiniBoxes = 16;
 
-    explicit frmMain(platform::AppContext& context);
-    frmMain(platform::AppContext& context, ChatServerOptions options);
+    frmMain(platform::AppContext& context, std::unique_ptr<TeacherRoom> room);
     ~frmMain() override;
 
     void onLoad() override;
     void onQueryUnload() override;
     void setTestTable(const QString& table) override;
 
-    ChatServer& server() { return *m_server; }
-    TeacherChat& teacher() { return *m_teacher; }
+    TeacherRoom& room() { return *m_room; }
+    server::ChatServer& server();
+    server::TeacherChat& teacher();
 
     // ---- hooks of the classroom work
     void installTestPanel(QWidget* panel);
@@ -67,35 +63,34 @@ public:
     // Joins a box to the end of a font list and gives it the list's font.
     void addChineseFontBox(QWidget* box);
     void addOtherFontBox(QWidget* box);
-    // Runs when the student on socket k has left and its row is emptied.
-    std::function<void(int socket)> studentLeft;
     QString& chinaChatCode();
 
     // The message board on MsgTab: its pages and the service that stores
     // the posts and answers the students' requests (none when
     // "MsgBoard.mdb" could not be opened).
     common::BoardTab* board() const { return m_board; }
-    classroom::BoardService* boardService() const { return m_boardService; }
+    BoardService* boardService() const;
     // The classroom's tests, students and lists (none when one of its
     // files could not be opened) and the " Test" tab that shows them.
-    classroom::Classroom* classroom() const { return m_classroom.get(); }
+    Classroom* classroom() const;
     TestTab* testTab() const { return m_testTab; }
     // Lists the board as stored ("Refresh Message Board").
     void ReadTables();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 public:
     // ServerView
-    void appendToPane(Pane pane, const QString& text) override;
+    void appendToPane(server::Pane pane, const QString& text) override;
     void showUserList(const QStringList& entries) override;
     void setStudentName(int socket, const QString& name) override;
     void resetStudent(int socket) override;
     void restoreTeacherNick() override;
     void clearTeacherPads() override;
-    void drawStudentLine(int socket, const QLineF& full, const Pen& fullPen, const QLineF& mini,
-                         const Pen& miniPen) override;
+    void drawStudentLine(int socket, const QLineF& full, const server::Pen& fullPen, const QLineF& mini,
+                         const server::Pen& miniPen) override;
     void clearStudentDrawing(int socket) override;
     void setStatus(const QString& text) override;
     void setServerCaption(const QString& caption) override;
@@ -110,7 +105,7 @@ public:
     const QString& pinyinChatCode() const;
     const QString& multiChatCode() const;
     int selectedMiniBox() const { return m_selectedMiniBox; }
-    const ServerSettings::Record& settingsRecord() const { return m_record; }
+    const server::ServerSettings::Record& settingsRecord() const { return m_record; }
 
 private:
     struct Controls;
@@ -123,21 +118,23 @@ private:
     void wireDrawing();
     void wireSettings();
     void buildBoard();
-    void openBoard();
     void buildTests();
-    void openClassroom();
+    void openRoom();
+    void showNote(const QString& text);
+    void showKeyLocks();
     bool postToBoard(const common::BoardCompose& post, bool reply, QString* error);
 
     // A chat tab's send: the line goes out by the recipient rule, the
     // teacher's own conversation shows it, and writing starts over.
-    using TeacherSend = QString (TeacherChat::*)(const QString& nick, const QString& code, const QString& shown);
+    using TeacherSend = QString (server::TeacherChat::*)(const QString& nick, const QString& code,
+                                                         const QString& shown);
     void sendFrom(common::ChatTab& tab, TeacherSend send);
 
     void startServer();
     void userClicked(int entry);
     void setPenWidthText(const QString& text);
     void loadSettings();
-    void save(const QList<ServerSettings::Field>& fields);
+    void save(const QList<server::ServerSettings::Field>& fields);
     void showSettingsError(const QString& error);
 
     std::unique_ptr<Controls> m_ui;
@@ -145,9 +142,8 @@ private:
     common::PinyinChatTab* m_pinyin = nullptr;
     common::MultiChatTab* m_multi = nullptr;
     common::ChatSettingsTab* m_settings = nullptr;
-    std::unique_ptr<ChatServer> m_server;
-    std::unique_ptr<TeacherChat> m_teacher;
-    ServerSettings::Record m_record;
+    std::unique_ptr<TeacherRoom> m_room;
+    server::ServerSettings::Record m_record;
     int m_selectedMiniBox = 0;
     QString m_nickTag;           // the nickname as last confirmed (txtNick's Tag)
     QString m_recipient;         // the student last chosen in the list
@@ -155,16 +151,6 @@ private:
     widgets::SpeechPanel* m_speech = nullptr;
     common::BoardTab* m_board = nullptr;
     TestTab* m_testTab = nullptr;
-    QString m_testTable;
-    // The board is the classroom's; only when the classroom cannot open is
-    // it opened on its own, so one board service ever answers the students.
-    std::unique_ptr<classroom::BoardStore> m_ownBoardStore;
-    std::unique_ptr<classroom::ServerRoster> m_roster;
-    std::unique_ptr<classroom::BoardService> m_ownBoardService;
-    classroom::BoardStore* m_boardStore = nullptr;
-    classroom::BoardService* m_boardService = nullptr;
-    // Last, so it goes first: it unhooks itself from the server's dispatcher.
-    std::unique_ptr<classroom::Classroom> m_classroom;
 };
 
-} // namespace chat::server
+} // namespace chat::classroom

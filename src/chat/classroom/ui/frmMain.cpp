@@ -1,9 +1,11 @@
-#include "chat/server/ui/frmMain.h"
+#include "chat/classroom/ui/frmMain.h"
 
 #include "chat/classroom/BoardService.h"
 #include "chat/classroom/BoardStore.h"
 #include "chat/classroom/Classroom.h"
 #include "chat/classroom/ServerRoster.h"
+#include "chat/classroom/ui/TestTab.h"
+#include "chat/classroom/ui/frmMainControls.h"
 #include "chat/common/ui/ChatSettingsTab.h"
 #include "chat/common/ui/ChatTabParts.h"
 #include "chat/common/ui/ChineseChatTab.h"
@@ -12,17 +14,19 @@
 #include "chat/common/ui/PinyinChatTab.h"
 #include "chat/protocol/Arguments.h"
 #include "chat/protocol/Limits.h"
-#include "chat/server/ui/frmMainControls.h"
 #include "platform/OleColor.h"
 #include "platform/ui/AppContext.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/KeyLocks.h"
 #include "platform/ui/TwipsLayout.h"
 #include "widgets/ChatWindowParts.h"
 #include "widgets/ColorApply.h"
 #include "widgets/DrawingPad.h"
+#include "widgets/FittedLabel.h"
 #include "widgets/SpeechPanel.h"
 #include "windows/HelpWindow.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateTime>
 #include <QHostInfo>
@@ -39,20 +43,20 @@
 #include <QTextEdit>
 #include <QTimer>
 
-namespace chat::server {
+#include <optional>
+#include <utility>
+
+namespace chat::classroom {
 
 using platform::OleColor;
 
-frmMain::frmMain(platform::AppContext& context) : frmMain(context, ChatServerOptions{}) {}
-
-frmMain::frmMain(platform::AppContext& context, ChatServerOptions options)
+frmMain::frmMain(platform::AppContext& context, std::unique_ptr<TeacherRoom> room)
     : windows::ChatServerWindow(context)
     , m_ui(std::make_unique<Controls>())
-    , m_record(ServerSettings::defaults())
+    , m_room(std::move(room))
+    , m_record(server::ServerSettings::defaults())
 {
     build();
-    m_server = std::make_unique<ChatServer>(*this, m_ui->txtNick->text(), options);
-    m_teacher = std::make_unique<TeacherChat>(*m_server);
     using List = common::ChatSettingsTab::FontList;
     m_settings->setFontBoxes(List::Chinese,
                              m_chinese->chineseBoxes() + m_multi->chineseBoxes() + m_pinyin->chineseBoxes());
@@ -60,15 +64,34 @@ frmMain::frmMain(platform::AppContext& context, ChatServerOptions options)
                                               + m_multi->otherBoxes() + QList<QWidget*>{m_ui->lstUsers});
     buildBoard();
     buildTests();
+    m_room->show(*this, *m_testTab, m_ui->txtNick->text());
+    // Every key that reaches the window may have been a lock key.
+    qApp->installEventFilter(this);
     wire();
     wireDrawing();
     wireSettings();
 }
 
-frmMain::~frmMain()
+frmMain::~frmMain() = default;
+
+server::ChatServer& frmMain::server()
 {
-    // The board's service goes before the server whose dispatcher calls it.
-    m_server->dispatcher().setBoardHandler(nullptr);
+    return m_room->server();
+}
+
+server::TeacherChat& frmMain::teacher()
+{
+    return m_room->teacher();
+}
+
+Classroom* frmMain::classroom() const
+{
+    return m_room->classroom();
+}
+
+BoardService* frmMain::boardService() const
+{
+    return m_room->boardService();
 }
 
 void frmMain::wire()
@@ -91,21 +114,19 @@ void frmMain::wire()
             [this] { windows::ShowHelpWindow(context(), QStringLiteral("\\server.rtf")); });
     connect(m_ui->ChooseSend[0], &QRadioButton::toggled, this, [this](bool on) {
         if (on)
-            m_teacher->sendToAll();
+            m_room->teacher().sendToAll();
     });
     connect(m_ui->ChooseSend[1], &QRadioButton::toggled, this, [this](bool on) {
         if (!on)
             return;
         const QListWidgetItem* current = m_ui->lstUsers->currentItem();
         m_recipient = current ? current->text() : QString();
-        m_teacher->sendToEntry(m_ui->lstUsers->currentRow());
+        m_room->teacher().sendToEntry(m_ui->lstUsers->currentRow());
         m_ui->SSTab1->setCurrentIndex(1);
     });
     connect(m_ui->lstUsers, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* item) { userClicked(m_ui->lstUsers->row(item)); });
-    connect(m_server.get(), &ChatServer::classFull, this, [this](const QString& address) {
-        m_ui->StatusNote->setText(QStringLiteral("The class is full: a student at %1 was turned away").arg(address));
-    });
+    connect(&m_room->notes(), &StatusNotes::changed, this, &frmMain::showNote);
 
     auto* clock = new QTimer(this);
     clock->setInterval(1000);
@@ -125,21 +146,24 @@ void frmMain::wireDrawing()
     m_ui->txtWidth->installEventFilter(this);
     connect(m_ui->picME, &widgets::DrawingPad::strokePiece, this, [this](int x1, int y1, int x2, int y2) {
         if (std::exchange(m_strokeStarts, false))
-            m_teacher->strokeStart(m_ui->txtWidth->text(), x1, y1);
+            m_room->teacher().strokeStart(m_ui->txtWidth->text(), x1, y1);
         else
-            m_teacher->strokePiece(x1, y1, x2, y2);
+            m_room->teacher().strokePiece(x1, y1, x2, y2);
     });
     common::connectPenSettings(this, {m_ui->picME, m_ui->pCol, m_ui->txtWidth, m_ui->Slider1, m_ui->Shape3},
-                               [this](qint32 color) { m_teacher->penColor(color); });
+                               [this](qint32 color) { m_room->teacher().penColor(color); });
     connect(m_ui->txtWidth, &QLineEdit::textChanged, this, &frmMain::setPenWidthText);
     connect(m_ui->cmdClear, &QPushButton::clicked, this, [this] {
         m_ui->picME->clear();
-        m_teacher->clearPad();
+        m_room->teacher().clearPad();
     });
 }
 
 bool frmMain::eventFilter(QObject* watched, QEvent* event)
 {
+    if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) && watched->isWidgetType()
+        && static_cast<QWidget*>(watched)->window() == this)
+        showKeyLocks();
     if (watched == m_ui->txtWidth
         && (event->type() == QEvent::FocusIn || event->type() == QEvent::MouseButtonRelease)) {
         // A click or the focus selects the whole width, ready to be typed over.
@@ -149,7 +173,7 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event)
         if (watched == m_ui->picME) {
             // A stroke takes the width box's pen first; a width the pad
             // cannot take leaves the old one.
-            if (const auto w = TeacherChat::penWidthOf(m_ui->txtWidth->text()))
+            if (const auto w = server::TeacherChat::penWidthOf(m_ui->txtWidth->text()))
                 m_ui->picME->setPenWidth(*w);
             m_strokeStarts = true;
         }
@@ -160,57 +184,91 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event)
     return windows::ChatServerWindow::eventFilter(watched, event);
 }
 
+void frmMain::changeEvent(QEvent* event)
+{
+    windows::ChatServerWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        showKeyLocks();
+}
+
+// Panels 1 and 2: "CAPS" and "NUM", greyed while the lock is off, empty
+// where the desktop does not tell.
+void frmMain::showKeyLocks()
+{
+    const std::optional<platform::KeyLocks> locks =
+        context().keyLocks ? context().keyLocks->read() : std::optional<platform::KeyLocks>();
+    const std::pair<QLabel*, bool> panels[] = {{m_ui->StatusBar1[0], locks && locks->capsLock},
+                                               {m_ui->StatusBar1[1], locks && locks->numLock}};
+    const QString captions[] = {QStringLiteral("CAPS"), QStringLiteral("NUM")};
+    for (std::size_t i = 0; i < 2; ++i) {
+        panels[i].first->setText(locks ? captions[i] : QString());
+        panels[i].first->setEnabled(panels[i].second);
+    }
+}
+
 void frmMain::onLoad()
 {
     setWindowTitle(QStringLiteral("Brushtalk v2.0 - Running on ") + QHostInfo::localHostName());
     m_ui->lblST->setText(QStringLiteral("Idle"));
     m_ui->StatusBar1[2]->setText(QHostInfo::localHostName());
     m_ui->StatusBar1[3]->setText(QStringLiteral("IP: ") + widgets::localIpAddress());
+    showKeyLocks();
     setTestTable(QStringLiteral("List1"));
 
     loadSettings();
-    if (const QString nick = m_record[ServerSettings::Nickname].toString(); !nick.isEmpty())
+    if (const QString nick = m_record[server::ServerSettings::Nickname].toString(); !nick.isEmpty())
         m_ui->txtNick->setText(nick);
     m_nickTag = m_ui->txtNick->text();
-    m_teacher->setPreviousNick(m_ui->txtNick->text());
+    m_room->teacher().setPreviousNick(m_ui->txtNick->text());
     m_ui->SSTab1->setCurrentIndex(0);
     m_ui->MsgTab->setCurrentIndex(0);
-    openClassroom();
-    openBoard();
+    openRoom();
 
     m_speech->start(nullptr);
 
     // The teacher is entry 0 before any student can connect.
-    m_server->setTeacherNick(m_ui->txtNick->text());
-    m_server->setTeacherAddress(widgets::localIpAddress());
-    showUserList(m_server->users().entries());
+    m_room->server().setTeacherNick(m_ui->txtNick->text());
+    m_room->server().setTeacherAddress(widgets::localIpAddress());
+    showUserList(m_room->server().users().entries());
     startServer();
 }
 
 void frmMain::onQueryUnload()
 {
-    m_record[ServerSettings::Nickname] = m_ui->txtNick->text();
-    m_record[ServerSettings::CharacterSet] = m_settings->traditional() ? 1 : 0;
-    save(ServerSettings::closingFields());
+    m_record[server::ServerSettings::Nickname] = m_ui->txtNick->text();
+    m_record[server::ServerSettings::CharacterSet] = m_settings->traditional() ? 1 : 0;
+    save(server::ServerSettings::closingFields());
     m_speech->release();
 }
 
 void frmMain::setTestTable(const QString& table)
 {
-    m_testTable = table;
     m_ui->Lbldb->setText(QStringLiteral("Test file = ") + table);
-    if (m_classroom)
-        m_classroom->engine().setListTable(table);
+    m_room->setListTable(table);
+}
+
+void frmMain::openRoom()
+{
+    m_room->open();
+    if (Classroom* c = m_room->classroom())
+        m_testTab->attach(c->engine(), c->panel());
+    connect(m_room.get(), &TeacherRoom::boardChanged, this, &frmMain::ReadTables);
+    ReadTables();
+}
+
+void frmMain::showNote(const QString& text)
+{
+    m_ui->StatusNote->setFullText(text);
 }
 
 void frmMain::startServer()
 {
-    if (m_server->pressServerButton() || !context().dialogs)
+    if (m_room->server().pressServerButton() || !context().dialogs)
         return;
     context().dialogs->message(this, QStringLiteral("Brushtalk"),
                                QStringLiteral("The chat server cannot listen for students: %1\n\nAnother program may "
                                               "be using the port. Close it and press \"%2\" again.")
-                                   .arg(m_server->listenError(), m_server->serverCaption()),
+                                   .arg(m_room->server().listenError(), m_room->server().serverCaption()),
                                platform::Dialogs::Icon::Warning);
 }
 
@@ -254,13 +312,13 @@ void frmMain::addOtherFontBox(QWidget* box)
 
 // ---- what the engine shows
 
-void frmMain::appendToPane(Pane pane, const QString& text)
+void frmMain::appendToPane(server::Pane pane, const QString& text)
 {
     switch (pane) {
-    case Pane::Chat: common::appendToPane(m_ui->txtChat, text); break;
-    case Pane::Chinese: m_chinese->showReceived(text); break;
-    case Pane::Pinyin: m_pinyin->showReceived(text); break;
-    case Pane::Multi: m_multi->showReceived(text); break;
+    case server::Pane::Chat: common::appendToPane(m_ui->txtChat, text); break;
+    case server::Pane::Chinese: m_chinese->showReceived(text); break;
+    case server::Pane::Pinyin: m_pinyin->showReceived(text); break;
+    case server::Pane::Multi: m_multi->showReceived(text); break;
     }
 }
 
@@ -285,10 +343,10 @@ void frmMain::resetStudent(int socket)
         m_ui->LblStudent[socket]->clear();
         m_ui->StudentPicMini[socket]->clear();
     }
-    if (m_ui->ChooseSend[1]->isChecked() && m_teacher && m_teacher->chosenHasLeft())
-        m_ui->Lblusers->setText(QStringLiteral("Sending to user: %1 (has left: lines reach no one)").arg(m_recipient));
-    if (studentLeft)
-        studentLeft(socket);
+    if (m_ui->ChooseSend[1]->isChecked() && m_room->teacher().chosenHasLeft())
+        m_ui->Lblusers->setFullText(
+            QStringLiteral("Sending to user: %1 (has left: lines reach no one)").arg(m_recipient));
+    m_room->studentLeft(socket);
 }
 
 void frmMain::restoreTeacherNick()
@@ -302,8 +360,8 @@ void frmMain::clearTeacherPads()
     m_ui->picOther->clear();
 }
 
-void frmMain::drawStudentLine(int socket, const QLineF& full, const Pen& fullPen, const QLineF& mini,
-                              const Pen& miniPen)
+void frmMain::drawStudentLine(int socket, const QLineF& full, const server::Pen& fullPen, const QLineF& mini,
+                              const server::Pen& miniPen)
 {
     m_ui->picOther->drawLine(full, fullPen.width, widgets::colorOf(OleColor::fromStored(fullPen.color)));
     if (socket >= 0 && socket < kMiniBoxes)
@@ -339,7 +397,7 @@ void frmMain::sendChatLine()
         m_ui->TxtMe->setFocus();
         return;
     }
-    appendToPane(Pane::Chat, m_teacher->chatLine(m_ui->txtNick->text(), line));
+    appendToPane(server::Pane::Chat, m_room->teacher().chatLine(m_ui->txtNick->text(), line));
     m_ui->TxtMe->addItem(line);
     m_ui->TxtMe->clearEditText();
     m_ui->TxtMe->setFocus();
@@ -348,38 +406,38 @@ void frmMain::sendChatLine()
 void frmMain::sendFrom(common::ChatTab& tab, TeacherSend send)
 {
     tab.finishLine();
-    tab.appendLine((m_teacher.get()->*send)(m_ui->txtNick->text(), tab.code(), tab.line()));
+    tab.appendLine((m_room->teacher().*send)(m_ui->txtNick->text(), tab.code(), tab.line()));
     tab.clearLine();
     tab.focusInput();
 }
 
 void frmMain::SendChat_Click()
 {
-    sendFrom(*m_chinese, &TeacherChat::chineseChat);
+    sendFrom(*m_chinese, &server::TeacherChat::chineseChat);
 }
 
 void frmMain::Command6_Click()
 {
-    sendFrom(*m_pinyin, &TeacherChat::pinyinChat);
+    sendFrom(*m_pinyin, &server::TeacherChat::pinyinChat);
 }
 
 void frmMain::Command10_Click()
 {
-    sendFrom(*m_multi, &TeacherChat::multiChat);
+    sendFrom(*m_multi, &server::TeacherChat::multiChat);
 }
 
 void frmMain::renameTeacher()
 {
-    const TeacherChat::Rename r = m_teacher->rename(m_ui->txtNick->text());
+    const server::TeacherChat::Rename r = m_room->teacher().rename(m_ui->txtNick->text());
     if (!r.done) {
-        appendToPane(Pane::Chat, QStringLiteral("Nick Colission Detected.\r\n"));
+        appendToPane(server::Pane::Chat, QStringLiteral("Nick Colission Detected.\r\n"));
         m_ui->txtNick->setText(m_nickTag);
         return;
     }
     m_nickTag = r.nick;
     m_ui->txtNick->setText(r.nick);
-    showUserList(m_server->users().entries());
-    appendToPane(Pane::Chat, r.paneLine);
+    showUserList(m_room->server().users().entries());
+    appendToPane(server::Pane::Chat, r.paneLine);
 }
 
 void frmMain::userClicked(int entry)
@@ -389,8 +447,8 @@ void frmMain::userClicked(int entry)
     if (!m_ui->ChooseSend[1]->isChecked())
         return;
     m_recipient = name;
-    m_ui->Lblusers->setText(QStringLiteral("Sending to user: ") + name);
-    m_teacher->sendToEntry(entry);
+    m_ui->Lblusers->setFullText(QStringLiteral("Sending to user: ") + name);
+    m_room->teacher().sendToEntry(entry);
 }
 
 void frmMain::setPenWidthText(const QString& text)
@@ -399,7 +457,7 @@ void frmMain::setPenWidthText(const QString& text)
         m_ui->txtWidth->setText(QString::number(protocol::kMaxPenWidth));
         return;
     }
-    const auto width = TeacherChat::penWidthOf(text);
+    const auto width = server::TeacherChat::penWidthOf(text);
     if (!width)
         return;
     m_ui->picME->setPenWidth(*width);
@@ -407,7 +465,7 @@ void frmMain::setPenWidthText(const QString& text)
         const QSignalBlocker quiet(m_ui->Slider1);
         m_ui->Slider1->setValue(*width);
     }
-    m_teacher->penWidth(text);
+    m_room->teacher().penWidth(text);
 }
 
-} // namespace chat::server
+} // namespace chat::classroom

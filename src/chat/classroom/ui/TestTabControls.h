@@ -1,7 +1,7 @@
 #pragma once
 
+#include "chat/classroom/ui/TestTab.h"
 #include "chat/protocol/Limits.h"
-#include "chat/server/ui/TestTab.h"
 
 #include <array>
 
@@ -12,7 +12,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
-namespace chat::server {
+namespace chat::classroom {
 
 // The test tab's controls, named as the window's design names them.
 struct TestTab::Controls {
@@ -45,4 +45,4 @@ struct TestTab::Controls {
     std::array<QLabel*, protocol::kPlaces> Wrong{};
 };
 
-} // namespace chat::server
+} // namespace chat::classroom

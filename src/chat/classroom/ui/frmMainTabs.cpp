@@ -1,6 +1,7 @@
 // The window's controls, tab by tab.
-#include "chat/server/ui/frmMain.h"
+#include "chat/classroom/ui/frmMain.h"
 
+#include "chat/classroom/ui/frmMainControls.h"
 #include "chat/common/ui/ChatSettingsTab.h"
 #include "chat/common/ui/ChatStatusBar.h"
 #include "chat/common/ui/ChatTabParts.h"
@@ -8,7 +9,6 @@
 #include "chat/common/ui/MultiChatTab.h"
 #include "chat/common/ui/PinyinChatTab.h"
 #include "chat/protocol/Limits.h"
-#include "chat/server/ui/frmMainControls.h"
 #include "input/CharacterIndex.h"
 #include "platform/ui/AppContext.h"
 #include "platform/ui/TwipsLayout.h"
@@ -17,6 +17,7 @@
 #include "widgets/ColorSpectrum.h"
 #include "widgets/ColorSwatch.h"
 #include "widgets/DrawingPad.h"
+#include "widgets/FittedLabel.h"
 #include "widgets/SpeechPanel.h"
 
 #include <QComboBox>
@@ -33,7 +34,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-namespace chat::server {
+namespace chat::classroom {
 
 namespace {
 
@@ -115,7 +116,7 @@ void frmMain::build()
     outer->addWidget(m_ui->Lbldb);
     const common::ChatStatusBar status(this, 4, 1);
     m_ui->StatusBar1 = status.panels;
-    // Notes stay until the next note: the countdown in panel 5 never wipes them.
+    // Notes have a panel of their own: the countdown in panel 5 never wipes them.
     m_ui->StatusNote = status.addNotePanel("StatusNote", 2);
     outer->addWidget(status.bar);
 
@@ -188,7 +189,8 @@ QWidget* frmMain::buildServerTab()
     m_ui->ChooseSend[0] = named<QRadioButton>(tab, "ChooseSend_0", QStringLiteral("Send to all"));
     m_ui->ChooseSend[1] = named<QRadioButton>(tab, "ChooseSend_1", QStringLiteral("Send to specifik student"));
     m_ui->ChooseSend[0]->setChecked(true);
-    m_ui->Lblusers = named<QLabel>(tab, "Lblusers", QStringLiteral("Sending to user: everyone"));
+    m_ui->Lblusers = named<widgets::FittedLabel>(tab, "Lblusers");
+    m_ui->Lblusers->setFullText(QStringLiteral("Sending to user: everyone"));
     m_ui->lblST->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     auto* recipients = new QHBoxLayout;
     recipients->addWidget(m_ui->ChooseSend[0]);
@@ -243,4 +245,4 @@ QWidget* frmMain::buildSettingsTab()
     return m_settings;
 }
 
-} // namespace chat::server
+} // namespace chat::classroom

@@ -1,8 +1,8 @@
-#include "chat/server/ui/TestTab.h"
+#include "chat/classroom/ui/TestTab.h"
 
 #include "chat/classroom/TestEngine.h"
 #include "chat/classroom/TestPanel.h"
-#include "chat/server/ui/TestTabControls.h"
+#include "chat/classroom/ui/TestTabControls.h"
 #include "input/ui/PinyinBox.h"
 #include "widgets/ChatWindowParts.h"
 #include "widgets/SpeechPanel.h"
@@ -22,7 +22,7 @@
 
 #include <utility>
 
-namespace chat::server {
+namespace chat::classroom {
 
 using widgets::named;
 
@@ -84,14 +84,17 @@ TestTab::TestTab(Hooks hooks, input::CharacterIndex& index, QWidget* parent)
     , m_hooks(std::move(hooks))
 {
     setObjectName(QStringLiteral("TestTab"));
-    auto* outer = new QHBoxLayout(this);
+    auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(4, 4, 4, 4);
+    auto* top = new QHBoxLayout;
     auto* left = new QVBoxLayout;
     left->addWidget(buildSettings());
     left->addWidget(buildQuestion());
     left->addStretch(1);
-    outer->addLayout(left);
-    outer->addWidget(buildRows(), 1);
+    top->addLayout(left);
+    top->addWidget(buildRows(), 1);
+    outer->addLayout(top, 1);
+    outer->addWidget(buildWordEntry());
 
     // The test word's pinyin box: its characters go to the question and
     // nowhere else, so the answer never reaches a chat line.
@@ -193,17 +196,29 @@ QWidget* TestTab::buildQuestion()
     g->addWidget(m_ui->TextBox10, 1, 1);
     g->addWidget(caption(box, QStringLiteral(" What is the Chinese word for:")), 2, 0);
     g->addWidget(m_ui->TextBox1, 2, 1);
-
-    m_ui->FrameChinese = named<QGroupBox>(box, "FrameChinese", QStringLiteral("Enter Chinese characters"));
-    auto* c = new QHBoxLayout(m_ui->FrameChinese);
-    c->setContentsMargins(6, 2, 6, 2);
-    m_ui->TextBox4 = named<QLineEdit>(m_ui->FrameChinese, "TextBox4");
-    m_ui->TextBox4->setMaximumWidth(90);
-    m_ui->Label15 = named<QLabel>(m_ui->FrameChinese, "Label15");
-    c->addWidget(m_ui->TextBox4);
-    c->addWidget(m_ui->Label15, 1);
-    g->addWidget(m_ui->FrameChinese, 3, 0, 1, 2);
     return box;
+}
+
+// The test word's pinyin box across the whole tab: its candidate line needs
+// the width for ten candidates in the Chinese font and the page mark.
+QWidget* TestTab::buildWordEntry()
+{
+    // The frame's caption sits beside the box, so the candidates' row costs
+    // the window no height.
+    m_ui->FrameChinese = named<QGroupBox>(this, "FrameChinese");
+    auto* c = new QGridLayout(m_ui->FrameChinese);
+    c->setContentsMargins(6, 2, 6, 2);
+    c->setVerticalSpacing(0);
+    m_ui->TextBox4 = named<QLineEdit>(m_ui->FrameChinese, "TextBox4");
+    m_ui->TextBox4->setFixedWidth(90);
+    m_ui->Label15 = named<QLabel>(m_ui->FrameChinese, "Label15");
+    // A row of its own; whatever a page holds, the window keeps its size.
+    m_ui->Label15->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    c->addWidget(new QLabel(QStringLiteral("Enter Chinese characters"), m_ui->FrameChinese), 0, 0);
+    c->addWidget(m_ui->TextBox4, 0, 1);
+    c->setColumnStretch(2, 1);
+    c->addWidget(m_ui->Label15, 1, 0, 1, 3);
+    return m_ui->FrameChinese;
 }
 
 QWidget* TestTab::buildRows()
@@ -405,6 +420,11 @@ void TestTab::showSeconds(const QString& text)
     pass(m_hooks.showSeconds, text);
 }
 
+void TestTab::focusQuestionBox()
+{
+    m_ui->TextBox1->setFocus();
+}
+
 void TestTab::speak(const QString& word)
 {
     pass(m_hooks.speak, word);
@@ -431,4 +451,4 @@ void TestTab::resultsStored(int rows)
                                        : QStringLiteral("Test over: the results of %1 students were stored").arg(rows));
 }
 
-} // namespace chat::server
+} // namespace chat::classroom

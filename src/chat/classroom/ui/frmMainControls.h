@@ -1,6 +1,6 @@
 #pragma once
 
-#include "chat/server/ui/frmMain.h"
+#include "chat/classroom/ui/frmMain.h"
 
 #include <array>
 
@@ -19,23 +19,24 @@ namespace widgets {
 class ColorPalette;
 class ColorSwatch;
 class DrawingPad;
+class FittedLabel;
 } // namespace widgets
 
-namespace chat::server {
+namespace chat::classroom {
 
 // The teacher's window's own controls, named as its design names them; the
 // chat tabs, the board and the settings tab hold theirs.
 struct frmMain::Controls {
     QTabWidget* SSTab1 = nullptr;
     std::array<QLabel*, 7> StatusBar1{};
-    QLabel* StatusNote = nullptr; // the teacher's notes and errors, apart from the countdown in panel 5
+    widgets::FittedLabel* StatusNote = nullptr; // the teacher's notes and errors, apart from the countdown in panel 5
     QLabel* Lbldb = nullptr;
     // " Server "
     QPlainTextEdit* txtChat = nullptr;
     QComboBox* TxtMe = nullptr;
     QPushButton* Command8 = nullptr;
     std::array<QRadioButton*, 2> ChooseSend{};
-    QLabel* Lblusers = nullptr;
+    widgets::FittedLabel* Lblusers = nullptr;
     QPushButton* cmdServer = nullptr;
     QLabel* lblST = nullptr;
     widgets::DrawingPad* picME = nullptr;
@@ -58,4 +59,4 @@ struct frmMain::Controls {
     QTabWidget* MsgTab = nullptr;
 };
 
-} // namespace chat::server
+} // namespace chat::classroom

@@ -20,7 +20,7 @@ class TestEngine;
 class TestPanel;
 } // namespace chat::classroom
 
-namespace chat::server {
+namespace chat::classroom {
 
 // The " Test" tab of the teacher's chat window: the test settings, the open
 // question, the teacher's buttons and a row for every place. It shows what
@@ -57,6 +57,7 @@ public:
     void slotChanged(int slot) override;
     void questionChanged() override;
     void showSeconds(const QString& text) override;
+    void focusQuestionBox() override;
     void speak(const QString& word) override;
     bool canSpeak() const override;
     void showMessage(const QString& text) override;
@@ -69,6 +70,7 @@ protected:
 private:
     QWidget* buildSettings();
     QWidget* buildQuestion();
+    QWidget* buildWordEntry();
     QWidget* buildRows();
     void wire();
     void readSettings();
@@ -83,4 +85,4 @@ private:
     input::PinyinBox* m_wordInput = nullptr;
 };
 
-} // namespace chat::server
+} // namespace chat::classroom
