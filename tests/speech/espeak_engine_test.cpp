@@ -1,3 +1,4 @@
+#include "support/CoreTestMain.h"
 #include "support/RecordingAudioOutput.h"
 
 #include "platform/speech/EspeakEngine.h"
@@ -278,5 +279,8 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(EspeakEngineTest)
+int main(int argc, char** argv)
+{
+    return testsupport::runCore<EspeakEngineTest>(argc, argv);
+}
 #include "espeak_engine_test.moc"
