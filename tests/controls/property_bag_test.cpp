@@ -1,5 +1,5 @@
 #include "controls/propertybag/PropertyBag.h"
-#include "support/CoreTestMain.h"
+#include "support/QtTestMain.h"
 
 #include <QFile>
 #include <QFont>
@@ -93,6 +93,6 @@ void PropertyBagTest::conversions()
 
 int main(int argc, char** argv)
 {
-    return testsupport::runCore<PropertyBagTest, QGuiApplication>(argc, argv);
+    return testsupport::runQtTest<PropertyBagTest, QGuiApplication>(argc, argv);
 }
 #include "property_bag_test.moc"

@@ -1,7 +1,7 @@
 #include "../webservice/FakeHttpServer.h"
 #include "ExchangeFixtures.h"
 #include "service/ServiceLoopback.h"
-#include "support/CoreTestMain.h"
+#include "support/QtTestMain.h"
 
 #include "dictionary/DictionaryFiles.h"
 #include "dictionary/Schemas.h"
@@ -586,6 +586,6 @@ private slots:
 
 int main(int argc, char** argv)
 {
-    return testsupport::runCore<TestExchange>(argc, argv);
+    return testsupport::runQtTest<TestExchange>(argc, argv);
 }
 #include "operations_test.moc"

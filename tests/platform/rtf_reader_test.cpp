@@ -1,5 +1,5 @@
 #include "platform/rtf/RtfReader.h"
-#include "support/CoreTestMain.h"
+#include "support/QtTestMain.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -152,6 +152,6 @@ private slots:
 
 int main(int argc, char** argv)
 {
-    return testsupport::runCore<RtfReaderTest, QGuiApplication>(argc, argv);
+    return testsupport::runQtTest<RtfReaderTest, QGuiApplication>(argc, argv);
 }
 #include "rtf_reader_test.moc"

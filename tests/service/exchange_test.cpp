@@ -1,6 +1,6 @@
 #include "../webservice/FakeHttpServer.h"
 #include "ServiceLoopback.h"
-#include "support/CoreTestMain.h"
+#include "support/QtTestMain.h"
 
 #include "CentralDatabase.h"
 #include "GetDataService.h"
@@ -543,6 +543,6 @@ private slots:
 
 int main(int argc, char** argv)
 {
-    return testsupport::runCore<TestServiceExchange>(argc, argv);
+    return testsupport::runQtTest<TestServiceExchange>(argc, argv);
 }
 #include "exchange_test.moc"

@@ -2,7 +2,7 @@
 // time and memory. Every case runs on loopback against a service with small
 // limits, so a bound that did not hold would show at once.
 #include "ServiceLoopback.h"
-#include "support/CoreTestMain.h"
+#include "support/QtTestMain.h"
 
 #include "strokes/AnimationPage.h"
 #include "webservice/RemoteQuery.h"
@@ -624,6 +624,6 @@ private slots:
 
 int main(int argc, char** argv)
 {
-    return testsupport::runCore<TestServiceHttp>(argc, argv);
+    return testsupport::runQtTest<TestServiceHttp>(argc, argv);
 }
 #include "http_test.moc"

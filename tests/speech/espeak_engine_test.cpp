@@ -1,4 +1,4 @@
-#include "support/CoreTestMain.h"
+#include "support/QtTestMain.h"
 #include "support/RecordingAudioOutput.h"
 
 #include "platform/speech/EspeakEngine.h"
@@ -281,6 +281,6 @@ private slots:
 
 int main(int argc, char** argv)
 {
-    return testsupport::runCore<EspeakEngineTest>(argc, argv);
+    return testsupport::runQtTest<EspeakEngineTest>(argc, argv);
 }
 #include "espeak_engine_test.moc"

@@ -1,6 +1,6 @@
 #include "platform/speech/AudioFormatType.h"
 #include "platform/speech/PcmConverter.h"
-#include "support/CoreTestMain.h"
+#include "support/QtTestMain.h"
 
 #include <QTest>
 #include <cmath>
@@ -110,6 +110,6 @@ private slots:
 
 int main(int argc, char** argv)
 {
-    return testsupport::runCore<PcmConverterTest>(argc, argv);
+    return testsupport::runQtTest<PcmConverterTest>(argc, argv);
 }
 #include "pcm_converter_test.moc"

@@ -1,4 +1,4 @@
-#include "support/CoreTestMain.h"
+#include "support/QtTestMain.h"
 #include "webservice/ReadGetDataResult.h"
 #include "webservice/XmlTranslations.h"
 
@@ -272,6 +272,6 @@ private slots:
 
 int main(int argc, char** argv)
 {
-    return testsupport::runCore<TestRowset>(argc, argv);
+    return testsupport::runQtTest<TestRowset>(argc, argv);
 }
 #include "rowset_test.moc"

@@ -1,4 +1,4 @@
-#include "support/CoreTestMain.h"
+#include "support/QtTestMain.h"
 #include "webservice/ServiceProtocol.h"
 #include "webservice/ServiceSql.h"
 #include "webservice/ServiceStatements.h"
@@ -119,6 +119,6 @@ private slots:
 
 int main(int argc, char** argv)
 {
-    return testsupport::runCore<TestServiceSql>(argc, argv);
+    return testsupport::runQtTest<TestServiceSql>(argc, argv);
 }
 #include "service_sql_test.moc"

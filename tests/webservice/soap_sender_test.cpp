@@ -1,5 +1,5 @@
 #include "FakeHttpServer.h"
-#include "support/CoreTestMain.h"
+#include "support/QtTestMain.h"
 
 #include "webservice/RemoteQuery.h"
 #include "webservice/SOAPSender.h"
@@ -351,6 +351,6 @@ private slots:
 
 int main(int argc, char** argv)
 {
-    return testsupport::runCore<TestSoapSender>(argc, argv);
+    return testsupport::runQtTest<TestSoapSender>(argc, argv);
 }
 #include "soap_sender_test.moc"
