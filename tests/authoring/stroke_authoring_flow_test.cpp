@@ -11,10 +11,10 @@
 #include "support/WindowShots.h"
 
 #include "authoring/CaptureFont.h"
-#include "authoring/ui/DrawingPad.h"
 #include "authoring/ui/FindCharacter.h"
 #include "authoring/ui/Frmstrokes.h"
 #include "authoring/ui/MissingAnimationListView.h"
+#include "authoring/ui/StrokePad.h"
 #include "authoring/ui/Strokeorderlist2.h"
 #include "authoring/ui/createanimation.h"
 #include "input/CharacterIndex.h"
@@ -30,8 +30,8 @@
 #include <QTextBrowser>
 #include <QtTest>
 
-using authoring::DrawingPad;
 using authoring::Frmstrokes;
+using authoring::StrokePad;
 using testsupport::control;
 
 namespace {
@@ -86,7 +86,7 @@ private:
         QVERIFY(control<QPushButton>(e, "Command3")->isEnabled());
         const QImage written(captureFile(), "BMP");
         QVERIFY(!written.isNull());
-        QCOMPARE(rgb(control<DrawingPad>(e, "PicMe")->picture().toImage()), rgb(written));
+        QCOMPARE(rgb(control<StrokePad>(e, "PicMe")->picture().toImage()), rgb(written));
         QVERIFY(!m_app->windows.isLoaded<windows::CharacterCaptureWindow>());
     }
 
@@ -98,7 +98,7 @@ private:
         control<QRadioButton>(e, "Option1", 1)->click();
         control<QPushButton>(e, "Command3")->click();
         for (const QPoint& at : {QPoint(40, 200), QPoint(400, 200)})
-            QTest::mouseClick(control<DrawingPad>(e, "PicMe"), Qt::LeftButton, {}, at);
+            QTest::mouseClick(control<StrokePad>(e, "PicMe"), Qt::LeftButton, {}, at);
         control<QPushButton>(e, "Command4")->click();
         control<QPushButton>(e, "Command10")->click();
         control<QPushButton>(e, "Command2")->click();
@@ -153,7 +153,7 @@ private slots:
         control<QPushButton>(e, "Command1")->click();
         QCOMPARE(boxes(), QStringList{});
         verifyShown({QStringLiteral("19968"), QStringLiteral("one"), QStringLiteral("yi1"), QStringLiteral("一")});
-        const QImage first = rgb(control<DrawingPad>(e, "PicMe")->picture().toImage());
+        const QImage first = rgb(control<StrokePad>(e, "PicMe")->picture().toImage());
 
         // The finder, from the editor's button, typed into as a contributor does.
         control<QPushButton>(e, "Command11")->click();
@@ -165,7 +165,7 @@ private slots:
         QCOMPARE(boxes(), QStringList{});
         verifyShown(
             {QStringLiteral("20013"), QStringLiteral("middle"), QStringLiteral("zhong1"), QStringLiteral("丨")});
-        QVERIFY(rgb(control<DrawingPad>(e, "PicMe")->picture().toImage()) != first);
+        QVERIFY(rgb(control<StrokePad>(e, "PicMe")->picture().toImage()) != first);
         QVERIFY(!m_app->windows.isLoaded<windows::CharacterFinderWindow>());
         testsupport::saveShot(e, "stroke-authoring-after-finder.png");
 

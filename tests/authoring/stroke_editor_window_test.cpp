@@ -10,8 +10,8 @@
 #include "support/ProgramFixture.h"
 
 #include "authoring/CaptureFont.h"
-#include "authoring/ui/DrawingPad.h"
 #include "authoring/ui/Frmstrokes.h"
+#include "authoring/ui/StrokePad.h"
 #include "authoring/ui/Strokeorderchart.h"
 #include "dictionary/Schemas.h"
 #include "dictionary/ui/Strokeorder.h"
@@ -82,7 +82,7 @@ void trace(Frmstrokes& e, int direction, const QList<QPoint>& presses, bool acce
 {
     control<QRadioButton>(e, "Option1", direction)->click();
     control<QPushButton>(e, "Command3")->click();
-    DrawingPad* pad = control<DrawingPad>(e, "PicMe");
+    StrokePad* pad = control<StrokePad>(e, "PicMe");
     for (qsizetype i = 0; i < presses.size(); ++i) {
         QTest::mousePress(pad, Qt::LeftButton, {}, presses[i]);
         if (i + 1 < presses.size()) {
@@ -165,12 +165,12 @@ private slots:
         QCOMPARE(control<QLabel>(e, "Label1")->text(), QStringLiteral("Translation =one"));
         QCOMPARE(control<QLabel>(e, "Label2")->text(), QStringLiteral("Pinyin =yi1"));
         QCOMPARE(control<QLineEdit>(e, "Radicals", 0)->text(), QStringLiteral("一"));
-        QVERIFY(!control<DrawingPad>(e, "PicMe")->picture().isNull());
+        QVERIFY(!control<StrokePad>(e, "PicMe")->picture().isNull());
         QVERIFY(control<QPushButton>(e, "Command3")->isEnabled());
         QCOMPARE(central(*m_service, "SELECT taken FROM chinese WHERE chineseid = 2"),
                  QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
 
-        const int scale = control<DrawingPad>(e, "PicMe")->logicalDpiX() / 96;
+        const int scale = control<StrokePad>(e, "PicMe")->logicalDpiX() / 96;
         auto at = [&](int x, int y) { return QPoint(x * qMax(scale, 1), y * qMax(scale, 1)); };
         trace(e, 1, {at(90, 214), at(395, 214)});
         QCOMPARE(e.editor().draft().strokeData(), QStringLiteral("#1PR:56,134;247,134;"));
@@ -262,7 +262,7 @@ private slots:
         Frmstrokes& late = b.editor();
         control<QRadioButton>(late, "Option1", 3)->click();
         control<QPushButton>(late, "Command3")->click();
-        QTest::mouseClick(control<DrawingPad>(late, "PicMe"), Qt::LeftButton, {}, QPoint(50, 50));
+        QTest::mouseClick(control<StrokePad>(late, "PicMe"), Qt::LeftButton, {}, QPoint(50, 50));
         control<QPushButton>(late, "Command4")->click();
         control<QPushButton>(late, "Command10")->click();
         control<QPushButton>(late, "Command2")->click();

@@ -14,7 +14,6 @@
 #include "chat/protocol/Limits.h"
 #include "platform/Database.h"
 
-#include <QCoreApplication>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
@@ -649,10 +648,3 @@ TEST(BoardArchive, AFileFromBeforeTheArchiveGainsItWhenOpened)
 }
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -7,7 +7,6 @@
 #include "chat/classroom/TestEngine.h"
 #include "chat/classroom/TestPanel.h"
 
-#include <QCoreApplication>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
@@ -382,10 +381,3 @@ TEST_F(EngineTest, ClearResetsTheFirstEighteenRowsOnly)
 }
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

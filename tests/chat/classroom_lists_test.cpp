@@ -3,7 +3,6 @@
 #include "chat/classroom/ListStore.h"
 #include "platform/Database.h"
 
-#include <QCoreApplication>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
@@ -196,10 +195,3 @@ TEST_F(ListsTest, TablesWithoutAPlainNameAreNeitherListedNorTouched)
 }
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -473,10 +473,3 @@ TEST_F(ClassroomLoopback, ABoardFloodIsPacedAndALaterStudentGetsTheNewestPart)
 }
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -4,7 +4,6 @@
 #include "chat/classroom/TestReport.h"
 
 #include <QFile>
-#include <QGuiApplication>
 #include <QImage>
 #include <QRect>
 #include <QTemporaryDir>
@@ -126,10 +125,3 @@ TEST(TestReport, APdfIsWrittenWholeOrNotAtAll)
 }
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QGuiApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

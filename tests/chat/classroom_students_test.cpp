@@ -7,7 +7,6 @@
 #include "chat/classroom/TestPanel.h"
 #include "chat/protocol/Limits.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -250,10 +249,3 @@ TEST(StudentsFile, AFileThatIsNotADatabaseIsAnErrorAndStaysAsItWas)
 }
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -421,10 +421,3 @@ TEST(ClientFraming, MessagesCutByAPauseOverTheQuietTimeArriveWhole)
         EXPECT_EQ(got, QString("board%1 ").arg(int(MessageId::MsgArray1)) + QString::fromUtf8(rows.mid(10).chopped(1)));
     EXPECT_TRUE(li.client->isConnected());
 }
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

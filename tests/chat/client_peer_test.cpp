@@ -3,7 +3,6 @@
 // and drawing.
 #include "ClientClassroom.h"
 
-#include <QCoreApplication>
 #include <QTcpServer>
 
 #include <gtest/gtest.h>
@@ -112,11 +111,4 @@ TEST_F(PeerLinkTest, APortInUseLeavesTheWindowWithoutTheLink)
     EXPECT_FALSE(error.isEmpty());
     EXPECT_FALSE(ann->client->peerLink().isListening());
     EXPECT_TRUE(ann->client->sendChat("still here"));
-}
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
 }

@@ -10,7 +10,6 @@
 #include "chat/server/RelayBudget.h"
 #include "chat/server/StudentConnection.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 
@@ -766,11 +765,4 @@ TEST_F(ChatServerTest, AFullClassTurnsAwayTheNextConnection)
     ASSERT_TRUE(waitUntil([&] { return third.socket.state() == QAbstractSocket::UnconnectedState; }));
     EXPECT_EQ(m_server->studentCount(), 2);
     EXPECT_EQ(ServerLog::matching({"Refused a connection", "127.0.0.1"}).size(), 1);
-}
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
 }

@@ -1,6 +1,7 @@
 #include "controls/hyperlink/Hyperlink.h"
 #include "controls/hyperlink/LinkLabel.h"
 #include "controls/hyperlink/LinkOpener.h"
+#include "support/HeadlessTestMain.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -448,5 +449,8 @@ void HyperlinkTest::hoverStartsOnceAndEndsAtTick()
     QCOMPARE(link.label()->toolTip(), QStringLiteral("Open the site"));
 }
 
-QTEST_MAIN(HyperlinkTest)
+int main(int argc, char** argv)
+{
+    return testsupport::runHeadless<HyperlinkTest>(argc, argv);
+}
 #include "hyperlink_test.moc"

@@ -1,7 +1,9 @@
 #include "controls/propertybag/PropertyBag.h"
+#include "support/QtTestMain.h"
 
 #include <QFile>
 #include <QFont>
+#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -89,5 +91,8 @@ void PropertyBagTest::conversions()
     QCOMPARE(toText(QVariant::fromValue(serif)).status().code(), ErrorCode::TypeMismatch);
 }
 
-QTEST_MAIN(PropertyBagTest)
+int main(int argc, char** argv)
+{
+    return testsupport::runQtTest<PropertyBagTest, QGuiApplication>(argc, argv);
+}
 #include "property_bag_test.moc"

@@ -1,5 +1,6 @@
 #include "controls/resizer/ResizeTag.h"
 #include "controls/resizer/Resizer.h"
+#include "support/HeadlessTestMain.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -232,5 +233,8 @@ void ResizerTest::unboundOrUncapturedChangesNothing()
     QCOMPARE(child->geometry(), QRect(1, 2, 3, 4));
 }
 
-QTEST_MAIN(ResizerTest)
+int main(int argc, char** argv)
+{
+    return testsupport::runHeadless<ResizerTest>(argc, argv);
+}
 #include "resizer_test.moc"

@@ -156,13 +156,3 @@ TEST(GlyphCoverageTest, EveryToneVowelHasAGlyphInTheChatWindowsFonts)
 }
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    // Needs no screen; runs the same from CTest and on its own.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -1,6 +1,7 @@
 #include "../webservice/FakeHttpServer.h"
 #include "ExchangeFixtures.h"
 #include "service/ServiceLoopback.h"
+#include "support/QtTestMain.h"
 
 #include "dictionary/DictionaryFiles.h"
 #include "dictionary/Schemas.h"
@@ -583,5 +584,8 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestExchange)
+int main(int argc, char** argv)
+{
+    return testsupport::runQtTest<TestExchange>(argc, argv);
+}
 #include "operations_test.moc"

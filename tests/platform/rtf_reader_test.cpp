@@ -1,6 +1,8 @@
 #include "platform/rtf/RtfReader.h"
+#include "support/QtTestMain.h"
 
 #include <QDir>
+#include <QGuiApplication>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -148,5 +150,8 @@ private slots:
     }
 };
 
-QTEST_MAIN(RtfReaderTest)
+int main(int argc, char** argv)
+{
+    return testsupport::runQtTest<RtfReaderTest, QGuiApplication>(argc, argv);
+}
 #include "rtf_reader_test.moc"

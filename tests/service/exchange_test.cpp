@@ -1,5 +1,6 @@
 #include "../webservice/FakeHttpServer.h"
 #include "ServiceLoopback.h"
+#include "support/QtTestMain.h"
 
 #include "CentralDatabase.h"
 #include "GetDataService.h"
@@ -540,5 +541,8 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestServiceExchange)
+int main(int argc, char** argv)
+{
+    return testsupport::runQtTest<TestServiceExchange>(argc, argv);
+}
 #include "exchange_test.moc"

@@ -2,6 +2,7 @@
 // time and memory. Every case runs on loopback against a service with small
 // limits, so a bound that did not hold would show at once.
 #include "ServiceLoopback.h"
+#include "support/QtTestMain.h"
 
 #include "strokes/AnimationPage.h"
 #include "webservice/RemoteQuery.h"
@@ -621,5 +622,8 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestServiceHttp)
+int main(int argc, char** argv)
+{
+    return testsupport::runQtTest<TestServiceHttp>(argc, argv);
+}
 #include "http_test.moc"

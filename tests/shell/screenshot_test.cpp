@@ -15,6 +15,7 @@
 #include "support/Controls.h"
 #include "support/ProgramFixture.h"
 #include "support/RecordingDialogs.h"
+#include "support/WindowShots.h"
 #include "windows/CharacterCardWindow.h"
 
 #include <QCheckBox>
@@ -30,11 +31,13 @@
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTextEdit>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
 using testsupport::control;
+using testsupport::shotWhen;
 
 namespace {
 
@@ -61,8 +64,7 @@ TEST(ShellScreenshotTest, SettingsAndHelpTabsAsAUserSeesThem)
     auto* tabs = control<QTabWidget>(main, "SSTab1");
 
     tabs->setCurrentIndex(5);
-    QTest::qWait(300);
-    const QImage settings = main.grab().toImage();
+    const QImage settings = shotWhen(main, [](const QImage& shot) { return distinctColours(shot) > 50; });
     settings.save(QDir(shots).filePath("settings-tab.png"));
     EXPECT_GT(distinctColours(settings), 50); // the colour spectrum alone has many
     EXPECT_TRUE(control<QLabel>(main, "Picture1")->isVisible());
@@ -74,30 +76,37 @@ TEST(ShellScreenshotTest, SettingsAndHelpTabsAsAUserSeesThem)
     ASSERT_EQ(topic.size(), 1);
     tree->setCurrentItem(topic.first());
     helpTab->nodeClick(topic.first());
-    QTest::qWait(300);
-    const QImage help = main.grab().toImage();
+    auto* text = control<QTextEdit>(helpTab, "Rhelp");
+    const QImage help = shotWhen(main, [&](const QImage& shot) {
+        return text->toPlainText().startsWith("Choose settings") && distinctColours(shot) > 10;
+    });
     help.save(QDir(shots).filePath("help-tab.png"));
-    EXPECT_TRUE(control<QTextEdit>(helpTab, "Rhelp")->toPlainText().startsWith("Choose settings"));
+    EXPECT_TRUE(text->toPlainText().startsWith("Choose settings"));
     EXPECT_GT(distinctColours(help), 10);
 
     tabs->setCurrentIndex(0);
-    QTest::qWait(200);
-    const QImage dictionary = main.grab().toImage();
-    dictionary.save(QDir(shots).filePath("dictionary-tab.png"));
     auto* genealogy = control<QPushButton>(main, "Command24");
+    const QImage dictionary = shotWhen(main, [&](const QImage&) { return genealogy->isVisible(); });
+    dictionary.save(QDir(shots).filePath("dictionary-tab.png"));
     EXPECT_TRUE(genealogy->isVisible());
     QTest::mouseClick(genealogy, Qt::LeftButton);
     shell::FrmWeb* web = windows.find<shell::FrmWeb>();
     ASSERT_NE(web, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(web));
-    QTest::qWait(200);
-    web->grab().toImage().save(QDir(shots).filePath("web-window.png"));
+    auto* page = control<QTextBrowser>(*web, "brwWebBrowser");
+    shotWhen(*web, [&](const QImage&) {
+        return !page->toPlainText().isEmpty();
+    }).save(QDir(shots).filePath("web-window.png"));
+    EXPECT_FALSE(page->toPlainText().isEmpty());
 
     shell::Thumb& thumb = windows.get<shell::Thumb>();
     thumb.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&thumb));
-    QTest::qWait(200);
-    thumb.grab().toImage().save(QDir(shots).filePath("thumb-window.png"));
+    auto* fontName = control<QLineEdit>(thumb, "TxtChineseFontName");
+    shotWhen(thumb, [&](const QImage&) {
+        return !fontName->text().isEmpty();
+    }).save(QDir(shots).filePath("thumb-window.png"));
+    EXPECT_FALSE(fontName->text().isEmpty());
 
     // The chat windows' splashes, grown open, before they hand over.
     auto shootSplash = [&](shell::SplashWindow& splash, const char* file) {
@@ -131,14 +140,18 @@ TEST(ShellScreenshotTest, RadicalsAutoLookupAndTheCharacterCardAsAUserSeesThem)
     radicals->radikal_MouseMove(84);
     QTest::mousePress(chart, Qt::RightButton, {}, water);
     QTest::mouseRelease(chart, Qt::RightButton, {}, water);
-    QTest::qWait(200);
-    main.grab().toImage().save(QDir(shots).filePath("radicals-tab.png"));
-    EXPECT_EQ(control<QLineEdit>(radicals, "Txtradical")->text(), "water");
+    auto* meaning = control<QLineEdit>(radicals, "Txtradical");
+    shotWhen(main, [&](const QImage&) {
+        return meaning->text() == "water";
+    }).save(QDir(shots).filePath("radicals-tab.png"));
+    EXPECT_EQ(meaning->text(), "water");
     EXPECT_EQ(control<QLabel>(*radicals, "LblRad", 0)->text(), "85");
     EXPECT_FALSE(control<QLabel>(*radicals, "LblRad", 3)->text().isEmpty());
     control<QRadioButton>(*radicals, "Option2", 1)->setChecked(true);
-    QTest::qWait(100);
-    main.grab().toImage().save(QDir(shots).filePath("radicals-tab-simplified.png"));
+    shotWhen(main, [&](const QImage&) {
+        return chart->isSimplified();
+    }).save(QDir(shots).filePath("radicals-tab-simplified.png"));
+    EXPECT_TRUE(chart->isSimplified());
 
     // A word copied while the poll is on.
     tabs->setCurrentWidget(control<dictionary::AutoLookupTab>(main, "autoLookupTab"));
@@ -148,10 +161,11 @@ TEST(ShellScreenshotTest, RadicalsAutoLookupAndTheCharacterCardAsAUserSeesThem)
     f.clipboardBackend->copy(QStringLiteral("水果"));
     emptied.clear();
     ASSERT_TRUE(emptied.wait(10000));
-    QTest::qWait(200);
-    main.grab().toImage().save(QDir(shots).filePath("auto-lookup-tab.png"));
-    EXPECT_TRUE(main.windowTitle().contains("matching entr")) << main.windowTitle().toStdString();
     const QTextEdit* lookup = control<QTextEdit>(main, "TxtSoka");
+    shotWhen(main, [&](const QImage&) {
+        return main.windowTitle().contains("matching entr") && lookup->toPlainText().startsWith("水果 ");
+    }).save(QDir(shots).filePath("auto-lookup-tab.png"));
+    EXPECT_TRUE(main.windowTitle().contains("matching entr")) << main.windowTitle().toStdString();
     EXPECT_TRUE(lookup->toPlainText().startsWith("水果 ")) << lookup->toPlainText().left(80).toStdString();
     thirdPartySearch->setChecked(false);
 
@@ -164,11 +178,12 @@ TEST(ShellScreenshotTest, RadicalsAutoLookupAndTheCharacterCardAsAUserSeesThem)
     auto* card = f.windows.find<windows::CharacterCardWindow>();
     ASSERT_NE(card, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(card));
-    QTest::qWait(200);
-    card->grab().toImage().save(QDir(shots).filePath("character-card.png"));
-    main.grab().toImage().save(QDir(shots).filePath("dictionary-tab.png"));
     auto* translation = card->findChild<QLabel*>("LblTxt_0");
     ASSERT_NE(translation, nullptr);
+    shotWhen(*card, [&](const QImage&) {
+        return !translation->text().isEmpty();
+    }).save(QDir(shots).filePath("character-card.png"));
+    main.grab().toImage().save(QDir(shots).filePath("dictionary-tab.png"));
     EXPECT_FALSE(translation->text().isEmpty());
 }
 
@@ -205,7 +220,8 @@ TEST(ShellScreenshotTest, TheDictionaryTabOpensWithTheEverydayWord)
         QTest::mouseClick(c.box, Qt::LeftButton);
         QTest::keyClicks(c.box, QString::fromLatin1(c.typed));
         QTest::keyClick(c.box, Qt::Key_Return);
-        QTRY_VERIFY(!result->toPlainText().isEmpty());
+        // QTRY_VERIFY would end the case silently here: this is no Qt Test program.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !result->toPlainText().isEmpty(); }));
         EXPECT_EQ(result->toPlainText(), QString::fromUtf16(c.shown));
         if (c.picture)
             main.grab().toImage().save(QDir(shots).filePath(QLatin1String(c.picture)));

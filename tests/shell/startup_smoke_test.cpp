@@ -7,6 +7,7 @@
 #include "shell/ui/omvandling.h"
 #include "support/Controls.h"
 #include "support/ProgramFixture.h"
+#include "support/WindowShots.h"
 
 #include <QDir>
 #include <QImage>
@@ -30,10 +31,11 @@ TEST(StartupSmokeTest, SplashHandsOverToTheMainWindowWhichSavesOnClose)
 
     shell::omvandling& main = windows.get<shell::omvandling>();
     const QString shots = testsupport::ProgramFixture::screenshotFolder();
+    auto* tabs = testsupport::control<QTabWidget>(main, "SSTab1");
     for (int tab : {0, 5}) {
-        testsupport::control<QTabWidget>(main, "SSTab1")->setCurrentIndex(tab);
-        QTest::qWait(300);
-        const QImage shot = main.grab().toImage();
+        tabs->setCurrentIndex(tab);
+        const QImage shot =
+            testsupport::shotWhen(main, [&](const QImage&) { return tabs->currentWidget()->isVisible(); });
         EXPECT_FALSE(shot.isNull());
         shot.save(QDir(shots).filePath(QStringLiteral("main-window-tab%1.png").arg(tab)));
     }

@@ -8,6 +8,7 @@
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using shell::omvandling;
@@ -49,7 +50,10 @@ TEST(TrayTest, WithoutATrayTheWindowMinimisesAndComesBackOnTheTranslatorTab)
     auto* tabs = control<QTabWidget>(w, "SSTab1");
     EXPECT_FALSE(f.tray->isShown());
     w.setWindowState(Qt::WindowMinimized);
-    QTest::qWait(20);
+    // With a tray the window would hide in a call it queues; one queued after it has run once that one has.
+    bool queuedAfter = false;
+    QTimer::singleShot(0, &w, [&queuedAfter] { queuedAfter = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&queuedAfter] { return queuedAfter; }));
     EXPECT_TRUE(w.isVisible());
     EXPECT_TRUE(w.windowState() & Qt::WindowMinimized);
     w.setWindowState(Qt::WindowNoState);

@@ -1,3 +1,4 @@
+#include "support/QtTestMain.h"
 #include "support/RecordingAudioOutput.h"
 
 #include "platform/speech/EspeakEngine.h"
@@ -278,5 +279,8 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(EspeakEngineTest)
+int main(int argc, char** argv)
+{
+    return testsupport::runQtTest<EspeakEngineTest>(argc, argv);
+}
 #include "espeak_engine_test.moc"

@@ -1,5 +1,6 @@
 #include "platform/speech/AudioFormatType.h"
 #include "platform/speech/PcmConverter.h"
+#include "support/QtTestMain.h"
 
 #include <QTest>
 #include <cmath>
@@ -107,5 +108,8 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(PcmConverterTest)
+int main(int argc, char** argv)
+{
+    return testsupport::runQtTest<PcmConverterTest>(argc, argv);
+}
 #include "pcm_converter_test.moc"

@@ -3,12 +3,14 @@
 // person to look at.
 #include "AutoTranslatorFixture.h"
 #include "platform/QtClipboardBackend.h"
+#include "support/WindowShots.h"
 #include "translator/PageTranslator.h"
 #include "translator/ui/TilePageView.h"
 
 #include <QClipboard>
 #include <QDir>
 #include <QGuiApplication>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -46,10 +48,11 @@ TEST(AutoTranslatorDisplayTest, ReadsWhatAnotherProgramCopies)
     EXPECT_EQ(line(w, "Txtpinyin")->text(), "Zhong1 wen2");
     ASSERT_FALSE(program.voice->spoken.isEmpty());
     EXPECT_EQ(program.voice->spoken.last().text, "中文");
-    QTest::qWait(200);
     const QString shots = QStringLiteral(VELMORA_BUILD_TREE "/tests/screenshots");
     QDir().mkpath(shots);
-    EXPECT_TRUE(w.grab().save(QDir(shots).filePath(QStringLiteral("auto-translator.png"))));
+    const QImage read =
+        testsupport::shotWhen(w, [&](const QImage&) { return line(w, "Txtpinyin")->text() == "Zhong1 wen2"; });
+    EXPECT_TRUE(read.save(QDir(shots).filePath(QStringLiteral("auto-translator.png"))));
 
     // A page of three rows shows its bar; the label under the mouse is red.
     QString rows;
@@ -61,9 +64,13 @@ TEST(AutoTranslatorDisplayTest, ReadsWhatAnotherProgramCopies)
     QTest::mouseClick(caption(w, "CmdBuild"), Qt::LeftButton);
     EXPECT_EQ(w.translator()->page().size(), rows.size());
     EXPECT_TRUE(bar(w)->isVisible());
-    QTest::mouseMove(caption(w, "CmdSpeakAll"), QPoint(10, 5));
-    QTest::qWait(200);
-    EXPECT_TRUE(w.grab().save(QDir(shots).filePath(QStringLiteral("auto-translator-three-rows.png"))));
+    // The X server reports the pointer's move later.
+    QLabel* speakAll = caption(w, "CmdSpeakAll");
+    QTest::mouseMove(speakAll, QPoint(10, 5));
+    auto red = [&] { return speakAll->palette().color(QPalette::WindowText) == QColor(Qt::red); };
+    const QImage hovered = testsupport::shotWhen(w, [&](const QImage&) { return red(); });
+    EXPECT_TRUE(red());
+    EXPECT_TRUE(hovered.save(QDir(shots).filePath(QStringLiteral("auto-translator-three-rows.png"))));
 
     owner.write("quit\n");
     owner.closeWriteChannel();

@@ -6,10 +6,10 @@
 #include "support/Controls.h"
 #include "support/FakeClipboardBackend.h"
 #include "support/FakeSpeechEngine.h"
+#include "support/WindowShots.h"
 #include "translator/ui/TilePageView.h"
 #include "translator/ui/TranslatorTab.h"
 
-#include <QDir>
 #include <QImage>
 #include <QPushButton>
 #include <QTest>
@@ -38,16 +38,10 @@ TEST(TranslatorTabScreenshotTest, APageBeingRead)
     click("CmdStartManual");
     emit voice.endStream(int(voice.spoken.size()));
     click("BtnForward");
-    QTest::qWait(200);
-
-    const QImage shot = tab.grab().toImage();
-    const QString folder = QStringLiteral(VELMORA_BUILD_TREE "/tests/screenshots");
-    QDir().mkpath(folder);
-    shot.save(QDir(folder).filePath(QStringLiteral("translator-tab.png")));
 
     // The marked word (大人, tiles 2 and 3) is red; the reading whitened the others.
     const auto* page = testsupport::control<translator::TilePageView>(tab, "innerpict");
-    auto count = [&](int tile, auto test) {
+    auto count = [&](const QImage& shot, int tile, auto test) {
         const QRect r = page->tileRect(tile).translated(page->mapTo(&tab, QPoint(0, 0)));
         int n = 0;
         for (int y = r.top(); y <= r.bottom(); ++y)
@@ -57,8 +51,13 @@ TEST(TranslatorTabScreenshotTest, APageBeingRead)
     };
     auto red = [](const QColor& c) { return c.red() > 200 && c.green() < 80 && c.blue() < 80; };
     auto white = [](const QColor& c) { return c.red() > 200 && c.green() > 200 && c.blue() > 200; };
-    EXPECT_GT(count(2, red), 20);
-    EXPECT_GT(count(3, red), 20);
-    EXPECT_EQ(count(6, red), 0);
-    EXPECT_GT(count(30, white), 20);
+    const QImage shot = testsupport::shotWhen(tab, [&](const QImage& s) {
+        return count(s, 2, red) > 20 && count(s, 3, red) > 20 && count(s, 30, white) > 20;
+    });
+    testsupport::savePicture(shot, "translator-tab.png");
+
+    EXPECT_GT(count(shot, 2, red), 20);
+    EXPECT_GT(count(shot, 3, red), 20);
+    EXPECT_EQ(count(shot, 6, red), 0);
+    EXPECT_GT(count(shot, 30, white), 20);
 }

@@ -1,3 +1,4 @@
+#include "support/QtTestMain.h"
 #include "webservice/ReadGetDataResult.h"
 #include "webservice/XmlTranslations.h"
 
@@ -269,5 +270,8 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestRowset)
+int main(int argc, char** argv)
+{
+    return testsupport::runQtTest<TestRowset>(argc, argv);
+}
 #include "rowset_test.moc"

@@ -1,3 +1,4 @@
+#include "support/QtTestMain.h"
 #include "webservice/ServiceProtocol.h"
 #include "webservice/ServiceSql.h"
 #include "webservice/ServiceStatements.h"
@@ -116,5 +117,8 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestServiceSql)
+int main(int argc, char** argv)
+{
+    return testsupport::runQtTest<TestServiceSql>(argc, argv);
+}
 #include "service_sql_test.moc"

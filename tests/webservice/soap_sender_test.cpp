@@ -1,4 +1,5 @@
 #include "FakeHttpServer.h"
+#include "support/QtTestMain.h"
 
 #include "webservice/RemoteQuery.h"
 #include "webservice/SOAPSender.h"
@@ -348,5 +349,8 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSoapSender)
+int main(int argc, char** argv)
+{
+    return testsupport::runQtTest<TestSoapSender>(argc, argv);
+}
 #include "soap_sender_test.moc"

@@ -3,9 +3,9 @@
 #include "authoring/CaptureFont.h"
 #include "authoring/CharacterService.h"
 #include "authoring/Log.h"
-#include "authoring/ui/DrawingPad.h"
 #include "authoring/ui/FrmstrokesControls.h"
 #include "authoring/ui/StrokeLegend.h"
+#include "authoring/ui/StrokePad.h"
 #include "exchange/AnimationDownload.h"
 #include "exchange/Bookkeeping.h"
 #include "exchange/CharacterReservation.h"
@@ -93,11 +93,31 @@ Frmstrokes::Frmstrokes(platform::AppContext& context)
     m_ui->Image15->setObjectName(QStringLiteral("Image15"));
     m_ui->Image15->hide();
 
-    // The pad and the player share one place; one of them shows.
+    // Made in the design's order, which is also the order Tab follows.
+    QLayout* left = buildPadColumn();
+    QLayout* middle = buildOptionColumn();
+    buildButtons();
+    buildCharacterFields();
+    auto* layout = new QHBoxLayout(this);
+    layout->addLayout(left);
+    layout->addLayout(middle);
+    layout->addLayout(arrangeButtonColumn(), 1);
+    buildMenus();
+    resize(platform::twipsToPixels(this, 12450), platform::twipsToPixels(this, 8880));
+
+    wireOptions();
+    wireButtons();
+    showState();
+}
+
+// The pad and the player share one place; one of them shows. The read-out
+// stands under them.
+QLayout* Frmstrokes::buildPadColumn()
+{
     auto* place = new QWidget(this);
     auto* placeGrid = new QGridLayout(place);
     placeGrid->setContentsMargins(0, 0, 0, 0);
-    m_ui->PicMe = new DrawingPad(place);
+    m_ui->PicMe = new StrokePad(place);
     const int side = platform::twipsToPixels(this, 7000);
     m_ui->PicMe->setFixedSize(side, side);
     m_ui->browser = new strokes::StrokePlayer(place);
@@ -115,12 +135,14 @@ Frmstrokes::Frmstrokes(platform::AppContext& context)
     left->addWidget(place);
     left->addWidget(m_ui->Label6);
     left->addStretch();
+    return left;
+}
 
+// The point list, the flow and radical choices and the legend of directions.
+QLayout* Frmstrokes::buildOptionColumn()
+{
     m_ui->ListBox1 = new QListWidget(this);
     m_ui->ListBox1->setObjectName(QStringLiteral("ListBox1"));
-    m_ui->PicMe->setPointList(m_ui->ListBox1);
-    connect(m_ui->PicMe, &DrawingPad::readoutChanged, m_ui->Label6, &QLabel::setText);
-
     m_ui->Frame3 = new QGroupBox(QStringLiteral("Flow type"), this);
     m_ui->Frame3->setObjectName(QStringLiteral("Frame3"));
     m_ui->Option3 = {option(QStringLiteral("Option3_0"), QStringLiteral("Pause"), m_ui->Frame3),
@@ -135,18 +157,6 @@ Frmstrokes::Frmstrokes(platform::AppContext& context)
         box->addWidget((*pair)[1]);
         (*pair)[0]->setChecked(true);
     }
-    for (const auto& [o, letter] :
-         {std::pair{m_ui->Option3[0], strokes::kPauseFlow}, std::pair{m_ui->Option3[1], strokes::kCombinedFlow}})
-        connect(o, &QRadioButton::clicked, this, [this, flow = letter] {
-            m_editor.chooseFlow(flow);
-            showState();
-        });
-    for (const auto& [o, letter] :
-         {std::pair{m_ui->Option2[0], strokes::kRadicalPart}, std::pair{m_ui->Option2[1], strokes::kNonRadicalPart}})
-        connect(o, &QRadioButton::clicked, this, [this, part = letter] {
-            m_editor.choosePart(part);
-            showState();
-        });
 
     m_ui->Image1 = buildLegend();
     auto* middle = new QVBoxLayout;
@@ -156,7 +166,11 @@ Frmstrokes::Frmstrokes(platform::AppContext& context)
     frames->addWidget(m_ui->Frame2);
     middle->addLayout(frames);
     middle->addWidget(m_ui->ListBox1, 1);
+    return middle;
+}
 
+void Frmstrokes::buildButtons()
+{
     m_ui->Command1 = button(QStringLiteral("Command1"), QStringLiteral("Download Character"), this, true);
     m_ui->Command11 = button(QStringLiteral("Command11"), QStringLiteral("Find Character"), this, true);
     m_ui->Command12 =
@@ -171,7 +185,11 @@ Frmstrokes::Frmstrokes(platform::AppContext& context)
     m_ui->Command7 = button(QStringLiteral("Command7"), QStringLiteral("Clear this stroke"), this);
     m_ui->Command6 = button(QStringLiteral("Command6"), QStringLiteral("Clear all"), this);
     m_ui->Command8 = button(QStringLiteral("Command8"), QStringLiteral("Strokeorder chart"), this);
+}
 
+// The character's readings and radicals, the stroke text and the contributor's name.
+void Frmstrokes::buildCharacterFields()
+{
     m_ui->Label1 = new QLabel(QStringLiteral("Translation ="), this);
     m_ui->Label1->setObjectName(QStringLiteral("Label1"));
     m_ui->Label2 = new QLabel(QStringLiteral("Pinyin ="), this);
@@ -204,7 +222,10 @@ Frmstrokes::Frmstrokes(platform::AppContext& context)
     m_ui->Label5->setWordWrap(true);
     m_ui->Text1 = new QLineEdit(this);
     m_ui->Text1->setObjectName(QStringLiteral("Text1"));
+}
 
+QLayout* Frmstrokes::arrangeButtonColumn()
+{
     auto* right = new QVBoxLayout;
     for (QPushButton* b : {m_ui->Command1, m_ui->Command11, m_ui->Command12, m_ui->Command13})
         right->addWidget(b);
@@ -231,14 +252,32 @@ Frmstrokes::Frmstrokes(platform::AppContext& context)
     right->addWidget(m_ui->Label5);
     right->addWidget(m_ui->Text1);
     right->addStretch();
+    return right;
+}
 
-    auto* layout = new QHBoxLayout(this);
-    layout->addLayout(left);
-    layout->addLayout(middle);
-    layout->addLayout(right, 1);
-    buildMenus();
-    resize(platform::twipsToPixels(this, 12450), platform::twipsToPixels(this, 8880));
+// The pad with its list and read-out, and the flow and radical choices.
+void Frmstrokes::wireOptions()
+{
+    m_ui->PicMe->setPointList(m_ui->ListBox1);
+    connect(m_ui->PicMe, &StrokePad::readoutChanged, m_ui->Label6, &QLabel::setText);
+    for (const auto& [o, letter] :
+         {std::pair{m_ui->Option3[0], strokes::kPauseFlow}, std::pair{m_ui->Option3[1], strokes::kCombinedFlow}})
+        connect(o, &QRadioButton::clicked, this, [this, flow = letter] {
+            m_editor.chooseFlow(flow);
+            showState();
+        });
+    for (const auto& [o, letter] :
+         {std::pair{m_ui->Option2[0], strokes::kRadicalPart}, std::pair{m_ui->Option2[1], strokes::kNonRadicalPart}})
+        connect(o, &QRadioButton::clicked, this, [this, part = letter] {
+            m_editor.choosePart(part);
+            showState();
+        });
+    connect(m_ui->Text2, &QPlainTextEdit::textChanged, this,
+            [this] { m_editor.setStrokeText(m_ui->Text2->toPlainText()); });
+}
 
+void Frmstrokes::wireButtons()
+{
     connect(m_ui->Command1, &QPushButton::clicked, this, &Frmstrokes::Command1_Click);
     connect(m_ui->Command3, &QPushButton::clicked, this, &Frmstrokes::Command3_Click);
     connect(m_ui->Command4, &QPushButton::clicked, this, &Frmstrokes::Command4_Click);
@@ -256,9 +295,6 @@ Frmstrokes::Frmstrokes(platform::AppContext& context)
             [this] { showWindow<windows::StudyListAnimationsWindow>(this->context()); });
     connect(m_ui->Command13, &QPushButton::clicked, this,
             [this] { showWindow<windows::TraditionalAnimationsWindow>(this->context()); });
-    connect(m_ui->Text2, &QPlainTextEdit::textChanged, this,
-            [this] { m_editor.setStrokeText(m_ui->Text2->toPlainText()); });
-    showState();
 }
 
 Frmstrokes::~Frmstrokes() = default;

@@ -6,6 +6,8 @@
 #include <QString>
 #include <memory>
 
+class QLayout;
+
 namespace webservice {
 class SOAPSender;
 }
@@ -45,8 +47,16 @@ private:
     struct Controls;
     std::unique_ptr<Controls> m_ui;
 
-    void buildMenus();
+    // The constructor's steps, in the order the controls are made.
+    QLayout* buildPadColumn();
+    QLayout* buildOptionColumn();
     QWidget* buildLegend();
+    void buildButtons();
+    void buildCharacterFields();
+    QLayout* arrangeButtonColumn();
+    void buildMenus();
+    void wireOptions();
+    void wireButtons();
     void showState();
     void showCharacterInfo(const QString& translation, const QString& pinyin);
     void loadCapturedPicture();

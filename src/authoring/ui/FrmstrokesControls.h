@@ -18,7 +18,7 @@ class StrokePlayer;
 
 namespace authoring {
 
-class DrawingPad;
+class StrokePad;
 
 // The controls of Frmstrokes, by the names the design gives them; only its own
 // source files see them.
@@ -43,7 +43,7 @@ struct Frmstrokes::Controls {
     std::array<QRadioButton*, 2> Option3{};
     std::array<QRadioButton*, StrokeEditor::kDirectionOptions> Option1{};
     QWidget* Image1;
-    DrawingPad* PicMe;
+    StrokePad* PicMe;
     QListWidget* ListBox1;
     strokes::StrokePlayer* browser;
     QPlainTextEdit* Text2;

@@ -1,6 +1,6 @@
-// The drawing pad under the mouse: points recorded, ink left, the picture kept.
+// The stroke pad under the mouse: points recorded, ink left, the picture kept.
 #include "authoring/StrokeDraft.h"
-#include "authoring/ui/DrawingPad.h"
+#include "authoring/ui/StrokePad.h"
 #include "strokes/PictureChecks.h"
 #include "strokes/StrokeData.h"
 
@@ -25,12 +25,12 @@ void mouse(QWidget* widget, QEvent::Type type, QPointF at, Qt::MouseButton butto
 
 } // namespace
 
-TEST(DrawingPad, PressesRecordPointsDragsLeaveInk)
+TEST(StrokePad, PressesRecordPointsDragsLeaveInk)
 {
-    DrawingPad pad;
+    StrokePad pad;
     QListWidget list;
     pad.setPointList(&list);
-    QSignalSpy readout(&pad, &DrawingPad::readoutChanged);
+    QSignalSpy readout(&pad, &StrokePad::readoutChanged);
 
     // Disabled when made: nothing is recorded.
     mouse(&pad, QEvent::MouseButtonPress, QPointF(100, 200), Qt::LeftButton, Qt::LeftButton);
@@ -51,7 +51,7 @@ TEST(DrawingPad, PressesRecordPointsDragsLeaveInk)
     EXPECT_EQ(readout.last().at(0).toString(), "200,200");
     mouse(&pad, QEvent::MouseButtonRelease, QPointF(200, 200), Qt::RightButton, Qt::NoButton);
     EXPECT_EQ(list.count(), 1); // the drag recorded nothing
-    EXPECT_TRUE(colourAt(pad.ink(), QPoint(150, 200), DrawingPad::inkColour()));
+    EXPECT_TRUE(colourAt(pad.ink(), QPoint(150, 200), StrokePad::inkColour()));
 
     // After the release, moves draw nothing.
     mouse(&pad, QEvent::MouseMove, QPointF(200, 300), Qt::NoButton, Qt::NoButton);

@@ -15,10 +15,10 @@
 // read-out follow the mouse. Any mouse button acts alike. Disabled when made.
 namespace authoring {
 
-class DrawingPad : public QWidget {
+class StrokePad : public QWidget {
     Q_OBJECT
 public:
-    explicit DrawingPad(QWidget* parent = nullptr);
+    explicit StrokePad(QWidget* parent = nullptr);
 
     // The editor's point list (ListBox1), which presses append to.
     void setPointList(QListWidget* list) { m_list = list; }

@@ -1,4 +1,4 @@
-#include "authoring/ui/DrawingPad.h"
+#include "authoring/ui/StrokePad.h"
 
 #include "platform/Twips.h"
 #include "platform/ui/TwipsLayout.h"
@@ -10,7 +10,7 @@
 
 namespace authoring {
 
-DrawingPad::DrawingPad(QWidget* parent) : QWidget(parent)
+StrokePad::StrokePad(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("PicMe"));
     const int side = platform::twipsToPixels(this, 7000);
@@ -22,31 +22,31 @@ DrawingPad::DrawingPad(QWidget* parent) : QWidget(parent)
     m_ink.fill(Qt::transparent);
 }
 
-void DrawingPad::setPicture(const QPixmap& picture)
+void StrokePad::setPicture(const QPixmap& picture)
 {
     m_picture = picture;
     update();
 }
 
-void DrawingPad::clearInk()
+void StrokePad::clearInk()
 {
     m_ink.fill(Qt::transparent);
     update();
 }
 
-double DrawingPad::padScale() const
+double StrokePad::padScale() const
 {
     // One pixel of this screen in twips, and those twips in pad pixels.
     using platform::Twips;
     return Twips::toPixels(Twips::fromPixels(1.0, Twips::dpiOf(this)));
 }
 
-QPointF DrawingPad::toPad(QPointF widgetPosition) const
+QPointF StrokePad::toPad(QPointF widgetPosition) const
 {
     return widgetPosition * padScale();
 }
 
-void DrawingPad::drawInk(const QLineF& padSegment)
+void StrokePad::drawInk(const QLineF& padSegment)
 {
     const double scale = 1.0 / padScale();
     const QLineF segment(padSegment.p1() * scale, padSegment.p2() * scale);
@@ -57,7 +57,7 @@ void DrawingPad::drawInk(const QLineF& padSegment)
     update();
 }
 
-void DrawingPad::mousePressEvent(QMouseEvent* event)
+void StrokePad::mousePressEvent(QMouseEvent* event)
 {
     const PadRecorder::Press press = m_recorder.press(toPad(event->position()));
     if (m_list)
@@ -69,7 +69,7 @@ void DrawingPad::mousePressEvent(QMouseEvent* event)
     event->accept();
 }
 
-void DrawingPad::mouseMoveEvent(QMouseEvent* event)
+void StrokePad::mouseMoveEvent(QMouseEvent* event)
 {
     const PadRecorder::Move move = m_recorder.move(toPad(event->position()));
     emit readoutChanged(move.readout);
@@ -80,12 +80,12 @@ void DrawingPad::mouseMoveEvent(QMouseEvent* event)
         update();
 }
 
-void DrawingPad::mouseReleaseEvent(QMouseEvent*)
+void StrokePad::mouseReleaseEvent(QMouseEvent*)
 {
     m_recorder.release();
 }
 
-void DrawingPad::resizeEvent(QResizeEvent* event)
+void StrokePad::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     if (m_ink.size() == size())
@@ -96,7 +96,7 @@ void DrawingPad::resizeEvent(QResizeEvent* event)
     m_ink = grown;
 }
 
-void DrawingPad::paintEvent(QPaintEvent*)
+void StrokePad::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.fillRect(rect(), Qt::white);
