@@ -7,7 +7,7 @@
 #include "dictionary/Schemas.h"
 #include "exchange/NewWordsDownload.h"
 #include "platform/Database.h"
-#include "shell/MainSettings.h"
+#include "support/SettingsRecord.h"
 #include "webservice/SOAPSender.h"
 
 #include <QTemporaryDir>
@@ -43,8 +43,7 @@ void BM_DownloadNewWords(benchmark::State& state)
         QTemporaryDir folder;
         const platform::Schema schema = dictionary::wordDictionarySchema();
         auto words = platform::Database::open(folder.filePath(QStringLiteral("words.mdb")), &schema);
-        shell::MainSettings::writeText(folder.path(), QStringLiteral("lastpost"),
-                                       QStringLiteral("2000-01-01 00:00:00"));
+        testsupport::writeSetting(folder.path(), QStringLiteral("lastpost"), QStringLiteral("2000-01-01 00:00:00"));
         const double peakBefore = statusKb("VmHWM:");
         state.ResumeTiming();
 

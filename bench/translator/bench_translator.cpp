@@ -13,6 +13,7 @@
 #include "platform/Clipboard.h"
 #include "platform/ClipboardContent.h"
 #include "platform/Database.h"
+#include "platform/ProgramState.h"
 #include "platform/SpeechEngine.h"
 #include "platform/ui/AppContext.h"
 #include "platform/ui/WindowRegistry.h"
@@ -26,7 +27,6 @@
 #include "translator/ui/TilePageView.h"
 #include "translator/ui/TranslatorTab.h"
 #include "translator/ui/frmkina.h"
-#include "windows/MainWindowServices.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -298,18 +298,6 @@ void PasteToFirstPaintedPage(benchmark::State& state)
 }
 BENCHMARK(PasteToFirstPaintedPage)->Unit(benchmark::kMillisecond);
 
-// The main window as the auto translator reads it: the full dictionaries.
-class MainWindow : public platform::Window, public windows::MainWindowServices {
-public:
-    using platform::Window::Window;
-    const platform::Database* wordDictionary() const override { return ::data().words.get(); }
-    const platform::Database* characterDatabase() const override { return ::data().characters.get(); }
-    bool simplifiedCharacters() const override { return true; }
-    int speechRate() const override { return 0; }
-    void selectVoice(const QString&) override {}
-    void setCurrentListTable(const QString&) override {}
-};
-
 // The auto translator opened as the main window opens it, over the full
 // dictionaries, with its poll off; closed and deleted with this.
 struct OpenAutoTranslator {
@@ -319,8 +307,11 @@ struct OpenAutoTranslator {
         , windows(context)
     {
         context.windows = &windows;
+        context.state = &programState;
+        // The full dictionaries, opened in the program's state as the main window opens them.
+        programState.setDictionaries(platform::Database::open(::data().words->path(), nullptr),
+                                     platform::Database::open(::data().characters->path(), nullptr));
         windows.registerWindow<windows::AutoTranslatorWindow, frmkina>();
-        windows.get<MainWindow>();
         window = &static_cast<frmkina&>(windows.get<windows::AutoTranslatorWindow>());
         window->setClipboardPoll(false);
     }
@@ -332,6 +323,7 @@ struct OpenAutoTranslator {
     }
 
     testsupport::RecordingDialogs dialogs;
+    platform::ProgramState programState{platform::SpeechEngineFactory()};
     platform::AppContext context;
     platform::WindowRegistry windows;
     frmkina* window = nullptr;

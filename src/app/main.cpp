@@ -3,6 +3,7 @@
 #include "app/Windows.h"
 #include "platform/Clipboard.h"
 #include "platform/ProgramFolder.h"
+#include "platform/ProgramState.h"
 #include "platform/QtClipboardBackend.h"
 #include "platform/ui/AppContext.h"
 #include "platform/ui/Dialogs.h"
@@ -26,6 +27,9 @@ int main(int argc, char* argv[])
     platform::AppContext context{platform::ProgramFolder::resolve(QApplication::applicationDirPath()), &dialogs,
                                  nullptr, shell::defaultSpeechFactory(), nullptr};
     context.keyLocks = &keyLocks;
+    // Outlives every window: they read it until the last one is gone.
+    platform::ProgramState state(context.speechFactory);
+    context.state = &state;
     platform::WindowRegistry windows(context);
     context.windows = &windows;
     platform::Clipboard clipboard(std::make_unique<platform::QtClipboardBackend>());

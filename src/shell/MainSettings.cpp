@@ -1,7 +1,5 @@
 #include "shell/MainSettings.h"
 
-#include "exchange/Bookkeeping.h"
-
 #include "platform/Database.h"
 #include "platform/OleColor.h"
 
@@ -175,21 +173,6 @@ bool MainSettings::save(const QString& folder, const Record& record, QString* er
     if (!db)
         return false;
     return writeRecord(*db, record, error);
-}
-
-std::optional<QString> MainSettings::readText(const QString& folder, const QString& name, QString* error)
-{
-    // The record is made first when the file has none yet.
-    if (!exchange::Bookkeeping::isField(name, error) || !load(folder, error))
-        return std::nullopt;
-    return exchange::Bookkeeping::readText(folder, name, error);
-}
-
-bool MainSettings::writeText(const QString& folder, const QString& name, const QString& value, QString* error)
-{
-    if (!exchange::Bookkeeping::isField(name, error) || !load(folder, error))
-        return false;
-    return exchange::Bookkeeping::writeText(folder, name, value, error);
 }
 
 } // namespace shell

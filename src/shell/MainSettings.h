@@ -75,12 +75,6 @@ public:
     static int yesNo(int checkValue) { return checkValue != 0 ? -1 : 0; }
 
     static bool isYesNo(int ordinal);
-
-    // The exchange windows' bookkeeping fields, by name: "lastpost",
-    // "lastpost2" or "nickname" (any other name is refused). A Null field
-    // reads as empty text; a missing file is created with the default record.
-    static std::optional<QString> readText(const QString& folder, const QString& name, QString* error = nullptr);
-    static bool writeText(const QString& folder, const QString& name, const QString& value, QString* error = nullptr);
 };
 
 } // namespace shell

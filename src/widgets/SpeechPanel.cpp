@@ -53,15 +53,13 @@ QCheckBox* checkBox(const char* name, const QString& caption, QWidget* parent)
     return c;
 }
 
-const QString kPreferredVoice = QStringLiteral("Microsoft Simplified Chinese");
-
 } // namespace
 
-SpeechPanel::SpeechPanel(Variant variant, platform::SpeechEngineFactory factory, QWidget* parent)
+SpeechPanel::SpeechPanel(Variant variant, platform::SpeechSession& session, QWidget* parent)
     : QGroupBox(QStringLiteral("Voice settings"), parent)
     , m_ui(std::make_unique<Controls>())
     , m_variant(variant)
-    , m_factory(std::move(factory))
+    , m_session(session)
 {
     setObjectName(QStringLiteral("FrameVoice"));
     if (variant == Variant::MainWindow)
@@ -69,6 +67,7 @@ SpeechPanel::SpeechPanel(Variant variant, platform::SpeechEngineFactory factory,
     else
         buildChatServerFrame();
     connectControls();
+    connectSession();
 }
 
 SpeechPanel::~SpeechPanel() = default;
@@ -172,6 +171,25 @@ void SpeechPanel::connectControls()
     connect(m_ui->StopBtn, &QPushButton::clicked, this, &SpeechPanel::StopBtn_Click);
 }
 
+void SpeechPanel::connectSession()
+{
+    platform::SpeechSession* session = &m_session;
+    m_ui->RateSldr->setValue(session->rate());
+    m_ui->VolumeSldr->setValue(session->volume());
+    connect(session, &platform::SpeechSession::voiceSelected, m_ui->VoiceCB, &QComboBox::setCurrentIndex);
+    connect(session, &platform::SpeechSession::rateChanged, m_ui->RateSldr, &QSlider::setValue);
+    connect(session, &platform::SpeechSession::volumeChanged, m_ui->VolumeSldr, &QSlider::setValue);
+    // A value the slider shows is the session's; only a user's move reaches the voice.
+    connect(m_ui->RateSldr, &QSlider::valueChanged, session, &platform::SpeechSession::keepRate);
+    connect(m_ui->VolumeSldr, &QSlider::valueChanged, session, &platform::SpeechSession::keepVolume);
+    connect(session, &platform::SpeechSession::speakStateChanged, this,
+            [this](bool speaking) { showSpeakState(speaking); });
+    connect(session, &platform::SpeechSession::streamStarted, this, &SpeechPanel::Voice_StartStream);
+    connect(session, &platform::SpeechSession::streamEnded, this, &SpeechPanel::Voice_EndStream);
+    connect(session, &platform::SpeechSession::word, this, &SpeechPanel::Voice_Word);
+    connect(session, &platform::SpeechSession::voiceChanged, this, &SpeechPanel::Voice_VoiceChange);
+}
+
 void SpeechPanel::setSpeakButton(QAbstractButton* button)
 {
     if (m_ui->SpeakBtn)
@@ -196,74 +214,34 @@ void SpeechPanel::setWordMarker(std::function<bool(int, int, int)> marker)
     m_wordMarker = std::move(marker);
 }
 
-bool SpeechPanel::isPreferredVoice(const platform::SpeechVoice& voice)
-{
-    return voice.description == kPreferredVoice || voice.language == QLatin1String("cmn");
-}
-
-QString SpeechPanel::startFailureText(const QString& description)
-{
-    const QString crlf = QStringLiteral("\r\n");
-    return QStringLiteral("Error in initialization: ") + crlf + crlf + description + crlf + crlf
-           + QStringLiteral("Shutting down.");
-}
-
 bool SpeechPanel::start(QString* error)
 {
     const bool main = m_variant == Variant::MainWindow;
-    auto fail = [&](const QString& reason) {
+
+    // 1. The voice, with the stored rate and volume (the main window) or
+    //    showing the voice's own (the chat server).
+    QString reason;
+    const bool started = m_session.start(&reason, main ? platform::SpeechSession::StartLevels::Kept
+                                                       : platform::SpeechSession::StartLevels::Voice);
+    if (!started && main) {
         if (error)
             *error = reason;
         return false;
-    };
-
-    // 1. The voice.
-    QString reason;
-    m_voice = m_factory ? m_factory() : nullptr;
-    if (!m_voice)
-        reason = QStringLiteral("No speech engine is available.");
-    else if (!m_voice->initialize(&reason)) {
-        if (reason.isEmpty())
-            reason = QStringLiteral("The speech engine could not be started.");
-        m_voice.reset();
-    }
-    if (!m_voice && main)
-        return fail(reason);
-    if (m_voice) {
-        connect(m_voice.get(), &platform::SpeechEngine::startStream, this, &SpeechPanel::Voice_StartStream);
-        connect(m_voice.get(), &platform::SpeechEngine::endStream, this, &SpeechPanel::Voice_EndStream);
-        connect(m_voice.get(), &platform::SpeechEngine::word, this, &SpeechPanel::Voice_Word);
-        connect(m_voice.get(), &platform::SpeechEngine::voiceChange, this, &SpeechPanel::Voice_VoiceChange);
     }
 
     // 2. The installed voices; the first becomes the voice.
-    const QList<platform::SpeechVoice> voices = m_voice ? m_voice->voices() : QList<platform::SpeechVoice>();
-    for (const auto& v : voices)
+    for (const auto& v : m_session.voices())
         m_ui->VoiceCB->addItem(v.description);
     if (m_ui->VoiceCB->count() > 0)
         m_ui->VoiceCB->setCurrentIndex(0);
 
-    // 3. The formats.
+    // 3. The formats, and the best quality.
     FillAudioFormats();
-
-    // 4. Rate and volume: the main window gives the stored values to the
-    //    voice, the chat server shows the voice's own.
-    if (m_voice) {
-        if (main) {
-            m_voice->setRate(m_ui->RateSldr->value());
-            m_voice->setVolume(m_ui->VolumeSldr->value());
-        } else {
-            m_ui->RateSldr->setValue(m_voice->rate());
-            m_ui->VolumeSldr->setValue(m_voice->volume());
-        }
-    }
-
-    // 5. The best quality.
     m_ui->FormatCB->setCurrentIndex(m_ui->FormatCB->findText(QStringLiteral("48kHz16BitStereo"), Qt::MatchExactly));
 
-    // 6. The sound devices.
-    const QStringList outputs = m_voice ? m_voice->audioOutputs() : QStringList();
-    if (m_voice && outputs.isEmpty()) {
+    // 4. The sound devices.
+    const QStringList outputs = m_session.voice() ? m_session.voice()->audioOutputs() : QStringList();
+    if (m_session.voice() && outputs.isEmpty()) {
         m_ui->AudioOutputCB->addItem(main ? QStringLiteral("No audio ouput object available")
                                           : QStringLiteral("No audio output object available"));
         m_ui->AudioOutputCB->setEnabled(false);
@@ -273,37 +251,27 @@ bool SpeechPanel::start(QString* error)
     if (m_ui->AudioOutputCB->count() > 0)
         m_ui->AudioOutputCB->setCurrentIndex(0);
 
-    // 7. The speak flags start as 11 whatever the boxes show; the chat
-    //    server also ticks its two boxes.
-    m_speakFlags = kStartFlags;
-    emit speakFlagsChanged(m_speakFlags);
+    // 5. The speak flags start as the session's whatever the boxes show; the
+    //    chat server also ticks its two boxes.
     if (!main) {
         m_ui->chkSpFlagAync->setChecked(true);
         m_ui->chkSpFlagPurgeBeforeSpeak->setChecked(true);
     }
-    SetSpeakState(false, false);
 
-    // 8. The preferred voice; the last match wins.
-    for (int i = 0; i < m_ui->VoiceCB->count() && i < voices.size(); ++i) {
-        if (isPreferredVoice(voices.at(i))) {
-            m_voice->setVoice(i);
-            m_ui->VoiceCB->setCurrentIndex(i);
-        }
-    }
+    // 6. The preferred voice.
+    m_session.choosePreferredVoice();
 
-    // 9. Let pending window events run.
+    // 7. Let pending window events run.
     QCoreApplication::processEvents();
 
-    if (!m_voice)
-        return fail(reason);
-    return true;
+    if (!started && error)
+        *error = reason;
+    return started;
 }
 
 void SpeechPanel::release()
 {
-    if (m_voice)
-        disconnect(m_voice.get(), nullptr, this, nullptr);
-    m_voice.reset();
+    m_session.release();
 }
 
 void SpeechPanel::AddAudioFormat(const QString& name, int type)
@@ -328,14 +296,11 @@ void SpeechPanel::FillAudioFormats()
     }
 }
 
-void SpeechPanel::SetSpeakState(bool speaking, bool paused)
+void SpeechPanel::showSpeakState(bool speaking)
 {
     if (m_ui->SpeakBtn)
         m_ui->SpeakBtn->setEnabled(true);
     m_ui->StopBtn->setEnabled(speaking);
-    m_speaking = speaking;
-    if (m_variant == Variant::MainWindow)
-        m_paused = paused;
 }
 
 QString SpeechPanel::markedText() const
@@ -390,84 +355,54 @@ void SpeechPanel::SpeakBtn_Click()
 {
     if (markedText().isEmpty())
         return;
-    if (!m_voice) {
-        SetSpeakState(false, m_paused);
-        return;
-    }
-    if (m_variant == Variant::ChatServer && m_paused) {
-        m_voice->resume();
-    } else {
-        const QString text = m_spokenText ? m_spokenText() : markedText();
-        if (m_voice->speak(text, m_speakFlags, nullptr) == 0) {
-            SetSpeakState(false, m_paused);
-            return;
-        }
-    }
-    SetSpeakState(true, false);
+    if (m_variant == Variant::ChatServer && m_session.voice() && m_session.isPaused())
+        m_session.resume();
+    else
+        m_session.speak(m_spokenText ? m_spokenText() : markedText());
 }
 
 void SpeechPanel::speakText(const QString& text)
 {
-    if (text.isEmpty())
-        return;
-    if (!m_voice || m_voice->speak(text, m_speakFlags, nullptr) == 0) {
-        SetSpeakState(false, m_paused);
-        return;
-    }
-    SetSpeakState(true, false);
+    if (!text.isEmpty())
+        m_session.speak(text);
 }
 
 void SpeechPanel::StopBtn_Click()
 {
-    if (!m_voice)
-        return;
-    if (m_voice->speak(QString(), platform::SpeakPurgeBeforeSpeak, nullptr) == 0)
-        return;
-    SetSpeakState(false, false);
+    m_session.stop();
 }
 
 void SpeechPanel::VoiceCB_Click()
 {
-    if (m_voice && m_ui->VoiceCB->currentIndex() >= 0)
-        m_voice->setVoice(m_ui->VoiceCB->currentIndex());
-}
-
-bool SpeechPanel::hasAudioOutput() const
-{
-    return m_voice && !m_voice->audioOutputs().isEmpty();
+    m_session.selectVoice(m_ui->VoiceCB->currentIndex());
 }
 
 void SpeechPanel::AudioOutputCB_Click()
 {
     // With only the "no output" entry there is nothing to set.
-    if (!m_voice || !m_voice->setAudioOutput(m_ui->AudioOutputCB->currentIndex(), nullptr))
-        return;
-    FormatCB_Click();
+    if (m_session.setAudioOutput(m_ui->AudioOutputCB->currentIndex()))
+        FormatCB_Click();
 }
 
 void SpeechPanel::FormatCB_Click()
 {
-    if (!m_voice || m_ui->FormatCB->currentIndex() < 0)
-        return;
-    m_voice->setAudioFormat(m_ui->FormatCB->currentData().toInt(), nullptr);
+    if (m_ui->FormatCB->currentIndex() >= 0)
+        m_session.setAudioFormat(m_ui->FormatCB->currentData().toInt());
 }
 
 void SpeechPanel::RateSldr_Scroll()
 {
-    if (m_voice)
-        m_voice->setRate(m_ui->RateSldr->sliderPosition());
+    m_session.setRate(m_ui->RateSldr->sliderPosition());
 }
 
 void SpeechPanel::VolumeSldr_Scroll()
 {
-    if (m_voice)
-        m_voice->setVolume(m_ui->VolumeSldr->sliderPosition());
+    m_session.setVolume(m_ui->VolumeSldr->sliderPosition());
 }
 
 void SpeechPanel::onFlagBox(QCheckBox* box, qint32 bit)
 {
-    m_speakFlags = SetFlagBit(box->checkState() == Qt::Unchecked ? 0 : 1, m_speakFlags, bit);
-    emit speakFlagsChanged(m_speakFlags);
+    m_session.setSpeakFlags(SetFlagBit(box->checkState() == Qt::Unchecked ? 0 : 1, m_session.speakFlags(), bit));
 }
 
 QCheckBox* SpeechPanel::optionBox(Option which) const
@@ -495,33 +430,27 @@ void SpeechPanel::setOption(Option which, bool on)
 
 int SpeechPanel::rate() const
 {
-    return m_ui->RateSldr->value();
+    return m_session.rate();
 }
 
 void SpeechPanel::setRate(int rate)
 {
-    m_ui->RateSldr->setValue(rate);
+    m_session.keepRate(rate);
 }
 
 int SpeechPanel::volume() const
 {
-    return m_ui->VolumeSldr->value();
+    return m_session.volume();
 }
 
 void SpeechPanel::setVolume(int volume)
 {
-    m_ui->VolumeSldr->setValue(volume);
+    m_session.keepVolume(volume);
 }
 
 void SpeechPanel::selectVoice(const QString& description)
 {
-    QComboBox* list = m_ui->VoiceCB;
-    for (int i = 0; i < list->count(); ++i) {
-        if (list->itemText(i) == description) {
-            list->setCurrentIndex(i);
-            return;
-        }
-    }
+    m_session.selectVoice(description);
 }
 
 void SpeechPanel::logVoiceEvent(const QStringList& description)
@@ -532,7 +461,6 @@ void SpeechPanel::logVoiceEvent(const QStringList& description)
 
 void SpeechPanel::Voice_StartStream(int stream)
 {
-    SetSpeakState(true, m_paused);
     logVoiceEvent({QStringLiteral("StartStream"), QString::number(stream)});
 }
 
@@ -542,7 +470,6 @@ void SpeechPanel::Voice_EndStream(int stream)
         SelectSpokenText(0, 0);
     else
         SelectSpokenText(0, qint32(markedText().size()));
-    SetSpeakState(false, m_paused);
     logVoiceEvent({QStringLiteral("EndStream"), QString::number(stream)});
     emit streamEnded();
 }
@@ -562,7 +489,7 @@ void SpeechPanel::Voice_Word(int stream, int position, int length)
 
 void SpeechPanel::Voice_VoiceChange(int stream, const QString& description)
 {
-    selectVoice(description);
+    m_session.selectVoice(description);
     logVoiceEvent({QStringLiteral("VoiceChange"), QString::number(stream), description});
 }
 

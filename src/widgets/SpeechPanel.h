@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/SpeechEngine.h"
+#include "platform/SpeechSession.h"
 
 #include <QGroupBox>
 #include <QPointer>
@@ -10,11 +10,12 @@
 class QAbstractButton;
 class QCheckBox;
 
-// The text-to-speech part of a window that owns a voice: the frame "Voice
+// The text-to-speech part of a window that has a voice: the frame "Voice
 // settings" with the voice, format and output lists, rate and volume, and the
-// speak-flag boxes, plus Speak, Stop and the handlers of the voice's events.
-// The main window has the full panel; the chat server a copy without the
-// punctuation box, with its own Speak and Stop buttons in the frame.
+// speak-flag boxes, plus Speak and Stop. The panel shows and sets a speech
+// session it is handed, which keeps the voice and its rules. The main window
+// has the full panel; the chat server a copy without the punctuation box,
+// with its own Speak and Stop buttons in the frame.
 //
 // The panel knows nothing of its window: the window hands it the text box in
 // which spoken words are marked, where the text to speak comes from, its
@@ -26,22 +27,17 @@ class SpeechPanel : public QGroupBox {
 public:
     enum class Variant { MainWindow, ChatServer };
 
-    // Speak flags after start: asynchronous, purge before speaking, text as markup.
-    static constexpr qint32 kStartFlags = 11;
-
-    SpeechPanel(Variant variant, platform::SpeechEngineFactory factory, QWidget* parent = nullptr);
+    SpeechPanel(Variant variant, platform::SpeechSession& session, QWidget* parent = nullptr);
     ~SpeechPanel() override;
 
-    // Creates the voice and fills the lists. False, with the reason, when
-    // the voice cannot be created or set up. The chat server's copy passes
-    // over failing steps and sets up what it can.
+    // Starts the session's voice and fills the lists. False, with the
+    // reason, when the voice cannot be created or set up. The chat server's
+    // copy passes over failing steps and sets up what it can.
     bool start(QString* error);
     // Lets the voice go (the window unloads).
     void release();
 
-    platform::SpeechEngine* voice() const { return m_voice.get(); }
-    // Whether the voice has a sound device to speak on.
-    bool hasAudioOutput() const;
+    platform::SpeechSession& session() const { return m_session; }
     Variant variant() const { return m_variant; }
 
     // --- What the window hands in ---
@@ -61,7 +57,6 @@ public:
     // --- Procedures of the window's panel ---
     void AddAudioFormat(const QString& name, int type);
     void FillAudioFormats();
-    void SetSpeakState(bool speaking, bool paused);
     void SelectSpokenText(qint32 start, qint32 length);
 
     // --- The values the window keeps with its settings ---
@@ -81,23 +76,10 @@ public:
     // Selects the voice of that description exactly (case counts; the first of equal entries).
     void selectVoice(const QString& description);
 
-    qint32 speakFlags() const { return m_speakFlags; }
-    bool isSpeaking() const { return m_speaking; } // Speaking
-    bool isPaused() const { return m_paused; }     // Paused
-
-    // Whether an installed voice is the one the program prefers at start:
-    // the Mandarin voice, which stands for "Microsoft Simplified Chinese".
-    static bool isPreferredVoice(const platform::SpeechVoice& voice);
-    // The box a window shows when its voice cannot be started, before the program ends.
-    static QString startFailureTitle() { return QStringLiteral("ZIVEve"); }
-    static QString startFailureText(const QString& description);
-
 signals:
     // A stream has ended and the panel has done its part; the main window
     // keeps its results and moves the focus to its English search box.
     void streamEnded();
-    // The speak flags changed (a flag box, or the start's 11).
-    void speakFlagsChanged(qint32 flags);
     // The chat server's voice events, described; nothing relies on them.
     void voiceEventLogged(const QStringList& description);
 
@@ -113,30 +95,27 @@ public slots:
     void RateSldr_Scroll();
     void VolumeSldr_Scroll();
 
-    void Voice_StartStream(int stream);
-    void Voice_EndStream(int stream);
-    void Voice_Word(int stream, int position, int length);
-    void Voice_VoiceChange(int stream, const QString& description);
-
 private:
     struct Controls;
 
     void buildMainWindowFrame();
     void buildChatServerFrame();
     void connectControls();
+    void connectSession();
+    void showSpeakState(bool speaking);
     void onFlagBox(QCheckBox* box, qint32 bit);
     QCheckBox* optionBox(Option which) const;
     void setSelection(int start, int length, bool focus);
     QString markedText() const;
     void logVoiceEvent(const QStringList& description);
+    void Voice_StartStream(int stream);
+    void Voice_EndStream(int stream);
+    void Voice_Word(int stream, int position, int length);
+    void Voice_VoiceChange(int stream, const QString& description);
 
     std::unique_ptr<Controls> m_ui;
     Variant m_variant;
-    platform::SpeechEngineFactory m_factory;
-    std::unique_ptr<platform::SpeechEngine> m_voice;
-    qint32 m_speakFlags = 0;
-    bool m_speaking = false;
-    bool m_paused = false;
+    platform::SpeechSession& m_session;
     QPointer<QWidget> m_markedBox;
     std::function<QString()> m_spokenText;
     std::function<bool(int, int, int)> m_wordMarker;

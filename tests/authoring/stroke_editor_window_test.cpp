@@ -18,9 +18,9 @@
 #include "exchange/CharacterReservation.h"
 #include "exchange/ui/Dstrokes.h"
 #include "platform/ui/TwipsLayout.h"
-#include "shell/MainSettings.h"
 #include "strokes/AnimationPage.h"
 #include "strokes/ui/StrokePlayer.h"
+#include "support/SettingsRecord.h"
 #include "webservice/SOAPSender.h"
 #include "windows/ContributionStatsWindow.h"
 
@@ -153,7 +153,7 @@ private slots:
             }
         });
         Program a(host);
-        QVERIFY(shell::MainSettings::writeText(a.dir.path(), "nickname", "O'Neil"));
+        QVERIFY(testsupport::writeSetting(a.dir.path(), "nickname", "O'Neil"));
         Frmstrokes& e = a.editor();
         QCOMPARE(control<QLineEdit>(e, "Text1")->text(), QStringLiteral("O'Neil"));
         QVERIFY(!control<QPushButton>(e, "Command5")->isEnabled());
@@ -197,7 +197,7 @@ private slots:
         auto c = platform::Database::open(b.dir.filePath("Zozazad.era"), &characters);
         QVERIFY(c
                 && c->run("INSERT INTO chinese (ChineseID, nummer, teckenkod) VALUES (2, 19968, '&H4E00')").isActive());
-        QVERIFY(shell::MainSettings::writeText(b.dir.path(), "lastpost2", "2000-01-01 00:00:00"));
+        QVERIFY(testsupport::writeSetting(b.dir.path(), "lastpost2", "2000-01-01 00:00:00"));
         auto& download = static_cast<exchange::Dstrokes&>(b.windows.get<windows::AnimationDownloadWindow>());
         control<QPushButton>(download, "Command4")->click();
         control<QPushButton>(download, "Command2")->click();

@@ -4,6 +4,7 @@
 // with a server window that records what it is told.
 #include "chat/classroom/ui/FrmStudents.h"
 #include "chat/classroom/ui/frmTrace.h"
+#include "platform/ProgramState.h"
 #include "platform/ui/AppContext.h"
 #include "platform/ui/WindowRegistry.h"
 #include "support/Controls.h"
@@ -33,6 +34,7 @@ struct Viewers {
     Viewers() : context{platform::ProgramFolder(dir.path()), &dialogs, nullptr, {}, {}}, registry(context)
     {
         context.windows = &registry;
+        context.state = &state;
         registry.registerWindow<windows::ListViewerWindow, frmTrace>();
         registry.registerWindow<windows::StudentRecordsWindow, FrmStudents>();
         registry.registerWindow<windows::ChatServerWindow, RecordingServerWindow>();
@@ -46,6 +48,7 @@ struct Viewers {
 
     QTemporaryDir dir;
     testsupport::RecordingDialogs dialogs;
+    platform::ProgramState state{platform::SpeechEngineFactory()};
     platform::AppContext context;
     platform::WindowRegistry registry;
 };

@@ -128,7 +128,8 @@ TEST(ServerWindowLoad, OpensWithItsTabsPanelsAndTheTeacherListening)
     EXPECT_TRUE(control<QRadioButton>(w, "ChineseChar")->isChecked());
     EXPECT_TRUE(t.dialogs.boxes.isEmpty());
     // The voice is set up by the time the load returns.
-    EXPECT_EQ(control<widgets::SpeechPanel>(w, "SpeechPanel")->speakFlags(), widgets::SpeechPanel::kStartFlags);
+    EXPECT_EQ(control<widgets::SpeechPanel>(w, "SpeechPanel")->session().speakFlags(),
+              platform::SpeechSession::kStartFlags);
     EXPECT_TRUE(control<QCheckBox>(w, "chkSpFlagPurgeBeforeSpeak")->isChecked());
 
     // The classroom's test panel and board pages plug into their tabs.

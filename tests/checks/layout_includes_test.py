@@ -1,5 +1,7 @@
 """The layer check of tools/checks/layout_includes.py on small trees: a tree
-that keeps the layers passes, and each kind of crossing is found at its line."""
+that keeps the layers passes, and each kind of crossing is found at its line:
+an include that runs up a layer, and a window found by its type outside
+src/app."""
 
 import contextlib
 import io
@@ -30,7 +32,10 @@ CLEAN_TREE = {
         '#include "WordSearch.h"\n#include "platform/Twips.h"\n#include <QColor>\n#include <qaction.h>\n'
         "// #include <QWidget> stays a comment\n"
     ),
-    "src/dictionary/ui/Strokeorder.h": '#pragma once\n#include "windows/StrokeOrderViewerWindow.h"\n',
+    "src/dictionary/ui/Strokeorder.h": (
+        '#pragma once\n#include "windows/StrokeOrderViewerWindow.h"\n'
+        "namespace dictionary {\nclass Strokeorder final : public windows::StrokeOrderViewerWindow {\n};\n}\n"
+    ),
     "src/dictionary/ui/Strokeorder.cpp": (
         '#include "dictionary/ui/Strokeorder.h"\n#include "widgets/BorderlessSkin.h"\n#include <QLabel>\n'
     ),
@@ -38,13 +43,24 @@ CLEAN_TREE = {
     "src/platform/ui/Dialogs.cpp": '#include "platform/Twips.h"\n#include <QtWidgets/QPushButton>\n',
     "src/platform/speech/EspeakEngine.cpp": '#include "platform/Twips.h"\n',
     "src/widgets/BorderlessSkin.h": "#pragma once\n#include <QWidget>\n",
-    "src/windows/StrokeOrderViewerWindow.h": '#pragma once\n#include "platform/ui/Window.h"\n',
-    "src/platform/ui/Window.h": "#pragma once\n#include <QWidget>\n",
+    "src/windows/StrokeOrderViewerWindow.h": (
+        '#pragma once\n#include "platform/ui/Window.h"\n'
+        "namespace windows {\nclass StrokeOrderViewerWindow : public platform::Window {\n};\n}\n"
+    ),
+    # An interface of src/windows that is no Window itself.
+    "src/windows/MainWindowServices.h": "#pragma once\nnamespace windows {\nclass MainWindowServices {\n};\n}\n",
+    "src/platform/ui/Window.h": "#pragma once\n#include <QWidget>\nnamespace platform {\nclass Window : public QWidget {\n};\n}\n",
+    # A widget cast to its own type, and the program, which may find any window.
+    "src/widgets/TileBackground.cpp": (
+        "class TiledBackdrop : public QWidget {\n};\n"
+        "void tile(QObject* child) { if (auto* b = dynamic_cast<TiledBackdrop*>(child)) b->update(); }\n"
+    ),
+    "src/app/Windows.cpp": "auto* v = dynamic_cast<windows::StrokeOrderViewerWindow*>(w);\n",
     "src/controls/hyperlink/Hyperlink.cpp": "#include <QLabel>\n",
     "src/shell/Globals.h": "#pragma once\n",
     "src/shell/ui/omvandling.cpp": '#include "shell/Globals.h"\n#include "dictionary/ui/Strokeorder.h"\n',
     "src/app/main.cpp": '#include "shell/ui/omvandling.h"\n#include <QtWidgets>\n',
-    "src/shell/ui/omvandling.h": "#pragma once\n",
+    "src/shell/ui/omvandling.h": "#pragma once\nnamespace shell {\nclass omvandling : public platform::Window {\n};\n}\n",
 }
 
 # One crossing of each kind: the file added to the clean tree, and the lines
@@ -61,6 +77,14 @@ CROSSINGS = [
     ("a shell header from another subsystem's ui", "src/dictionary/ui/CharacterCard.cpp", '#include "shell/Globals.h"\n', [1]),
     ("a shell header from the widget library", "src/widgets/DragForm.cpp", '#include "shell/ui/omvandling.h"\n', [1]),
     ("a shell header from a core file", "src/translator/Segmenter.cpp", '#include <QString>\n\n#include "shell/Globals.h"\n', [3]),
+    ("a window interface found among the windows", "src/translator/ui/frmkina.cpp",
+     "// dynamic_cast<windows::MainWindowServices*> in a comment is no cast\n"
+     "if (auto* m = dynamic_cast<windows::MainWindowServices*>(w))\n", [2]),
+    ("a window class of another subsystem", "src/chat/classroom/ui/ViewerParts.cpp",
+     "auto* main = qobject_cast<shell::omvandling *>(w);\n", [1]),
+    ("a window that derives from an interface", "src/authoring/ui/Lists.cpp",
+     "const auto* v = dynamic_cast< const dictionary::Strokeorder* >(w);\n", [1]),
+    ("platform::Window itself", "src/widgets/DragForm.cpp", "auto* top = dynamic_cast<platform::Window&>(*w);\n", [1]),
 ]
 
 

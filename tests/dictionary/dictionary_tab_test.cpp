@@ -198,7 +198,7 @@ TEST(DictionaryTabTest, ResultsSurviveTheFocusAfterSpeakingOnce)
     ASSERT_EQ(f.result()->toPlainText(), "水");
     f.result()->setFocus(Qt::OtherFocusReason); // where spoken words are marked
 
-    emit control<widgets::SpeechPanel>(f.window, "FrameVoice")->voice()->endStream(1);
+    emit control<widgets::SpeechPanel>(f.window, "FrameVoice")->session().voice()->endStream(1);
     EXPECT_TRUE(f.box("Text6")->hasFocus());
     EXPECT_EQ(f.result()->toPlainText(), "水");
     EXPECT_EQ(f.cell("Rad", 0)->text().isEmpty(), false);

@@ -17,8 +17,8 @@
 #include "exchange/NewWordUpload.h"
 #include "exchange/NewWordsDownload.h"
 #include "platform/Database.h"
-#include "shell/MainSettings.h"
 #include "strokes/AnimationPage.h"
+#include "support/SettingsRecord.h"
 #include "webservice/RemoteQuery.h"
 
 #include <QDateTime>
@@ -44,7 +44,7 @@ private:
     QString folder() const { return m_folder->path(); }
     QString host() const { return m_service->host(); }
     void central(const QString& sql) { QVERIFY2(m_service->db->run(sql).isActive(), qPrintable(sql)); }
-    QString setting(const QString& name) { return shell::MainSettings::readText(folder(), name).value_or("<unread>"); }
+    QString setting(const QString& name) { return testsupport::readSetting(folder(), name); }
     // A contributor's new word 吃 chi1 on the service, with one translation.
     void offerChi(qint64 id, const QString& datum, const QString& translation)
     {
@@ -159,7 +159,7 @@ private slots:
                 "23:59:59')");
         central("INSERT INTO newtransl VALUES ('prefix', 5000000000)");
         central("INSERT INTO newtransl VALUES ('not mine', 705032704)"); // the big id cut to 32 bits
-        QVERIFY(shell::MainSettings::writeText(folder(), "lastpost", "2000-01-01 00:00:00"));
+        QVERIFY(testsupport::writeSetting(folder(), "lastpost", "2000-01-01 00:00:00"));
 
         const NewWordList listed = NewWordsDownload::list(sender, host(), folder(), *m_words);
         QVERIFY2(listed.ok, qPrintable(listed.error));
@@ -201,8 +201,8 @@ private slots:
         central(QStringLiteral("INSERT INTO chinese (chineseid, nummer, uploaded, strokes) VALUES "
                                "(1, 19968, '2030-05-05 10:00:00', '%1')")
                     .arg(quoted));
-        QVERIFY(shell::MainSettings::writeText(folder(), "lastpost", "2000-01-01 00:00:00"));
-        QVERIFY(shell::MainSettings::writeText(folder(), "lastpost2", "2000-01-01 00:00:00"));
+        QVERIFY(testsupport::writeSetting(folder(), "lastpost", "2000-01-01 00:00:00"));
+        QVERIFY(testsupport::writeSetting(folder(), "lastpost2", "2000-01-01 00:00:00"));
         SOAPSender sender;
         NewWordsReceived words = NewWordsDownload::download(sender, host(), folder(), *m_words);
         QVERIFY2(words.ok, qPrintable(words.error));
@@ -250,7 +250,7 @@ private slots:
         const dictionary::WordDictionary dict(*m_words);
         QVERIFY(dict.addWord("&H5403", "chi1", {"to eat"}));
         offerChi(10, "2030-05-05 10:00:00", "to munch");
-        QVERIFY(shell::MainSettings::writeText(folder(), "lastpost", "2000-01-01 00:00:00"));
+        QVERIFY(testsupport::writeSetting(folder(), "lastpost", "2000-01-01 00:00:00"));
         listThenDownload(*m_words, {QStringLiteral("吃")}, 1);
         QVERIFY(!QTest::currentTestFailed());
         const auto munch = dict.findByTranslation("to munch", dictionary::Match::Exact);
@@ -309,7 +309,7 @@ private slots:
         QVERIFY(before > 100000);
 
         offerChi(3, "2030-05-05 10:00:00", "to munch");
-        QVERIFY(shell::MainSettings::writeText(folder(), "lastpost", "2030-01-01 00:00:00"));
+        QVERIFY(testsupport::writeSetting(folder(), "lastpost", "2030-01-01 00:00:00"));
         listThenDownload(*words, {QStringLiteral("吃")}, 1);
         QVERIFY(!QTest::currentTestFailed());
 
@@ -458,7 +458,7 @@ private slots:
                                "(4, 12345, '2030-01-01 09:00:00', '%1'), "
                                "(5, 20108, '1999-01-01 00:00:00', '%1')")
                     .arg(quoted));
-        QVERIFY(shell::MainSettings::writeText(folder(), "lastpost2", "2029-12-31 00:00:00"));
+        QVERIFY(testsupport::writeSetting(folder(), "lastpost2", "2029-12-31 00:00:00"));
         SOAPSender sender;
         const AnimationList listed = AnimationDownload::list(sender, host(), folder());
         QVERIFY2(listed.ok, qPrintable(listed.error));
@@ -538,8 +538,8 @@ private slots:
         QFETCH(int, failure);
         QFETCH(int, operation);
         QVERIFY(exchange::MissingWordsFile::append(folder(), "apple"));
-        QVERIFY(shell::MainSettings::writeText(folder(), "lastpost", "2000-01-01 00:00:00"));
-        QVERIFY(shell::MainSettings::writeText(folder(), "lastpost2", "2000-01-02 00:00:00"));
+        QVERIFY(testsupport::writeSetting(folder(), "lastpost", "2000-01-01 00:00:00"));
+        QVERIFY(testsupport::writeSetting(folder(), "lastpost2", "2000-01-02 00:00:00"));
         const QByteArray fileBefore = fileBytes(m_folder->filePath("text.txt"));
 
         FakeHttpServer fake;

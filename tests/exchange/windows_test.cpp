@@ -22,10 +22,10 @@
 #include "platform/Database.h"
 #include "platform/ui/AppContext.h"
 #include "platform/ui/WindowRegistry.h"
-#include "shell/MainSettings.h"
 #include "strokes/AnimationPage.h"
 #include "strokes/PageFile.h"
 #include "strokes/ui/StrokePlayer.h"
+#include "support/SettingsRecord.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -55,7 +55,7 @@ QStringList items(const QListWidget* list)
 class TestExchangeWindows : public QObject, private testsupport::ServiceWindows {
     Q_OBJECT
 private:
-    QString setting(const QString& name) { return shell::MainSettings::readText(folder(), name).value_or("<unread>"); }
+    QString setting(const QString& name) { return testsupport::readSetting(folder(), name); }
     std::unique_ptr<platform::Database> local(const QString& name)
     {
         return platform::Database::open(m_folder->filePath(name), nullptr);
@@ -79,8 +79,8 @@ private slots:
         QVERIFY(c->run("INSERT INTO transl (ChineseID, Transls) VALUES (3, 'one'), (1, 'prefix'), (3, 'a single')")
                     .isActive());
         QVERIFY(c->run("INSERT INTO pinyin (ChineseID, pinyin) VALUES (3, 'yi1'), (1, 'a1')").isActive());
-        QVERIFY(shell::MainSettings::writeText(folder(), "lastpost", "2000-01-01 00:00:00"));
-        QVERIFY(shell::MainSettings::writeText(folder(), "lastpost2", "2000-01-02 00:00:00"));
+        QVERIFY(testsupport::writeSetting(folder(), "lastpost", "2000-01-01 00:00:00"));
+        QVERIFY(testsupport::writeSetting(folder(), "lastpost2", "2000-01-02 00:00:00"));
 
         m_windows->registerWindow<windows::MissingWordsWindow, Nots>();
         m_windows->registerWindow<windows::AnimationDownloadWindow, Dstrokes>();

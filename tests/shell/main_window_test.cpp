@@ -1,7 +1,6 @@
 #include "dictionary/ui/AutoLookupTab.h"
 #include "exchange/MissingWordsFile.h"
 #include "platform/Database.h"
-#include "shell/Globals.h"
 #include "shell/MainSettings.h"
 #include "shell/ui/omvandling.h"
 #include "support/Controls.h"
@@ -78,7 +77,7 @@ TEST(MainWindowTest, OpensOnTheDictionaryTabOfSeven)
     EXPECT_EQ(tabs, QStringList(
                         {"Dictionary", "Auto Lookup", "Translator", "Radicals", "Chinese editor", "Settings", "Help"}));
     EXPECT_EQ(strip->currentIndex(), 0);
-    EXPECT_EQ(shell::globals().currentTestTable, "List1");
+    EXPECT_EQ(f.state.currentListTable(), "List1");
     EXPECT_EQ(control<dictionary::AutoLookupTab>(w, "autoLookupTab")->LookupDisplayMode, "pyOnly");
 }
 
@@ -95,7 +94,7 @@ TEST(MainWindowTest, SettingsRoundTripThroughLoadAndClose)
     EXPECT_EQ(control<QLineEdit>(w, "TxtChineseFontName")->text(),
               MainSettings::defaults().fields[0].toString()); // Null text: unchanged
     EXPECT_EQ(control<QLineEdit>(w, "Text2")->text(), "host.example");
-    EXPECT_EQ(shell::globals().serviceHost, "host.example"); // the box's change handler took the trimmed text
+    EXPECT_EQ(f.state.serviceHost(), "host.example"); // the box's change handler took the trimmed text
     EXPECT_EQ(control<QSlider>(w, "RateSldr")->value(), 7);
     EXPECT_TRUE(check("chkSpFlagNLPSpeakPunc")->isChecked());
     EXPECT_FALSE(check("Check4")->isChecked());
@@ -166,14 +165,14 @@ TEST(MainWindowTest, TheAutoTranslatorReadsTheMainWindowsDictionariesRateAndVoic
     f.copyFromProgramFolder({"kinesiskBIG5kod.mdb", "Zozazad.era"});
     omvandling& w = f.windows.get<omvandling>();
     control<QSlider>(w, "RateSldr")->setValue(4);
-    shell::globals().currentTestTable = "List7";
+    f.state.setCurrentListTable("List7");
 
     auto& kina = static_cast<translator::frmkina&>(f.windows.get<windows::AutoTranslatorWindow>());
     ASSERT_EQ(voices.size(), 2u);
     EXPECT_EQ(kina.voice(), voices[1]);
     EXPECT_EQ(voices[1]->rateValue, 4);
     EXPECT_EQ(voices[1]->current, 1);
-    EXPECT_EQ(shell::globals().currentTestTable, "List1");
+    EXPECT_EQ(f.state.currentListTable(), "List1");
 
     // A voice change of the translator's voice moves the main window's.
     emit voices[1]->voiceChange(1, "English");

@@ -5,7 +5,6 @@
 #include "dictionary/ui/AutoLookupTab.h"
 #include "input/CharacterIndex.h"
 #include "platform/ClipboardConsumer.h"
-#include "shell/Globals.h"
 #include "shell/MainWindowFixture.h"
 #include "shell/ui/SettingsTab.h"
 #include "shell/ui/SplashWindows.h"
@@ -193,9 +192,9 @@ TEST(SwitchesTest, TheTwoClipboardPollsExcludeEachOther)
     EXPECT_TRUE(translator->clipboardPoll());
 
     box(w, "Text2")->setText("");
-    EXPECT_EQ(shell::globals().serviceHost, "");
+    EXPECT_EQ(f.state.serviceHost(), "");
     box(w, "Text2")->setText(" exchange.example ");
-    EXPECT_EQ(shell::globals().serviceHost, " exchange.example "); // every change, untrimmed
+    EXPECT_EQ(f.state.serviceHost(), " exchange.example "); // every change, untrimmed
 }
 
 TEST(LaunchersTest, EachButtonOpensItsWindowOnce)
@@ -234,10 +233,10 @@ TEST(LaunchersTest, EachButtonOpensItsWindowOnce)
     input::characterIndex().LoadTraditionalTables();
     ASSERT_NE(input::characterIndex().charTableUpperBound(), simplifiedBound);
     // The server keeps the list chosen in the list viewer.
-    shell::globals().currentTestTable = "List7";
+    f.state.setCurrentListTable("List7");
     QTest::mouseClick(button(w, "Command25"), Qt::LeftButton);
     EXPECT_TRUE(f.windows.isLoaded<shell::frmSupserver>());
-    EXPECT_EQ(shell::globals().currentTestTable, "List7");
+    EXPECT_EQ(f.state.currentListTable(), "List7");
     EXPECT_EQ(input::characterIndex().charTableUpperBound(), simplifiedBound);
     EXPECT_EQ(input::characterIndex().codeTextTableUpperBound(), simplifiedBound);
 

@@ -7,6 +7,7 @@
 #include "app/Windows.h"
 #include "platform/Clipboard.h"
 #include "platform/Database.h"
+#include "platform/ProgramState.h"
 #include "platform/ui/AppContext.h"
 #include "platform/ui/WindowRegistry.h"
 #include "support/FakeClipboardBackend.h"
@@ -32,11 +33,13 @@ inline platform::SpeechEngineFactory quietVoice()
 
 struct ProgramFixture {
     explicit ProgramFixture(platform::SpeechEngineFactory speech = quietVoice())
-        : context{platform::ProgramFolder(dir.path()), &dialogs, nullptr, std::move(speech),
+        : state(speech)
+        , context{platform::ProgramFolder(dir.path()), &dialogs, nullptr, std::move(speech),
                   [this](int code) { terminatedWith = code; }}
         , windows(context)
     {
         context.windows = &windows;
+        context.state = &state;
         context.clipboard = &clipboard;
         app::registerWindows(windows);
         const QDir data(QStringLiteral(VELMORA_SOURCE_TREE "/data"));
@@ -78,6 +81,8 @@ struct ProgramFixture {
     FakeClipboardBackend* clipboardBackend = new FakeClipboardBackend;
     platform::Clipboard clipboard{std::unique_ptr<platform::ClipboardBackend>(clipboardBackend)};
     int terminatedWith = -1;
+    // The program's state; the main window's voice is made by the same factory.
+    platform::ProgramState state;
     platform::AppContext context;
     platform::WindowRegistry windows;
 };

@@ -3,6 +3,7 @@
 #include "service/ServiceLoopback.h"
 #include "support/RecordingDialogs.h"
 
+#include "platform/ProgramState.h"
 #include "platform/ui/AppContext.h"
 #include "platform/ui/WindowRegistry.h"
 
@@ -32,6 +33,8 @@ protected:
         m_context = std::make_unique<platform::AppContext>(
             platform::AppContext{platform::ProgramFolder(folder()), m_dialogs.get(), nullptr, {}, nullptr});
         m_context->serviceHost = [this] { return m_host; };
+        m_state = std::make_unique<platform::ProgramState>(platform::SpeechEngineFactory());
+        m_context->state = m_state.get();
         m_windows = std::make_unique<platform::WindowRegistry>(*m_context);
         m_context->windows = m_windows.get();
         return true;
@@ -41,6 +44,7 @@ protected:
         if (m_windows)
             m_windows->unloadAll();
         m_windows.reset();
+        m_state.reset();
         m_context.reset();
         m_folder.reset();
         m_service.reset();
@@ -60,6 +64,7 @@ protected:
     std::unique_ptr<QTemporaryDir> m_folder;
     std::unique_ptr<RecordingDialogs> m_dialogs;
     std::unique_ptr<platform::AppContext> m_context;
+    std::unique_ptr<platform::ProgramState> m_state;
     std::unique_ptr<platform::WindowRegistry> m_windows;
     QString m_host; // what the windows are told the service's host is
 };

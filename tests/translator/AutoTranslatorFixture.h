@@ -1,14 +1,16 @@
 #pragma once
 
 // The auto translator in a program of its own: the small dictionaries of
-// TranslatorFixture in its folder, a main window that lends them, a
-// recording voice, recording dialogs and a clipboard the test chooses.
+// TranslatorFixture in its folder, opened in the program's state as the main
+// window opens them, a recording voice for the window and another for the
+// main window, recording dialogs and a clipboard the test chooses.
 
 #include "TranslatorFixture.h"
 #include "platform/Clipboard.h"
 #include "platform/ClipboardBackend.h"
+#include "platform/ProgramState.h"
+#include "platform/SpeechSession.h"
 #include "platform/ui/AppContext.h"
-#include "platform/ui/Window.h"
 #include "platform/ui/WindowRegistry.h"
 #include "support/Controls.h"
 #include "support/FakeSpeechEngine.h"
@@ -16,7 +18,6 @@
 #include "translator/ui/TilePageView.h"
 #include "translator/ui/frmkina.h"
 #include "windows/AutoTranslatorWindow.h"
-#include "windows/MainWindowServices.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -49,34 +50,15 @@ inline QScrollBar* bar(const translator::frmkina& w)
     return testsupport::control<QScrollBar>(w, "VBar");
 }
 
-// The part of the main window the auto translator reads.
-class MainWindow : public platform::Window, public windows::MainWindowServices {
-public:
-    using platform::Window::Window;
-    const platform::Database* wordDictionary() const override { return words; }
-    const platform::Database* characterDatabase() const override { return characters; }
-    bool simplifiedCharacters() const override { return simplified; }
-    int speechRate() const override { return rate; }
-    void selectVoice(const QString& description) override
-    {
-        const qsizetype i = voiceList.indexOf(description);
-        if (i >= 0)
-            selectedVoice = int(i);
-    }
-    void setCurrentListTable(const QString& table) override { currentTable = table; }
-
-    const platform::Database* words = nullptr;
-    const platform::Database* characters = nullptr;
-    bool simplified = true; // "Simplified characters"
-    int rate = 0;
-    QStringList voiceList;
-    int selectedVoice = -1;
-    QString currentTable;
-};
-
 struct Program {
     explicit Program(std::unique_ptr<platform::ClipboardBackend> backend)
         : clipboard(std::move(backend))
+        , state([this] {
+            auto engine = std::make_unique<testsupport::FakeSpeechEngine>();
+            engine->installed = mainVoices;
+            mainVoice = engine.get();
+            return std::unique_ptr<platform::SpeechEngine>(std::move(engine));
+        })
         , context{platform::ProgramFolder(files.dir.path()),
                   &dialogs,
                   nullptr,
@@ -92,13 +74,13 @@ struct Program {
         , windows(context)
     {
         context.windows = &windows;
+        context.state = &state;
         windows.registerWindow<windows::AutoTranslatorWindow, translator::frmkina>();
-        MainWindow& m = windows.get<MainWindow>();
-        m.words = files.words.get();
-        m.characters = files.characters.get();
-        m.rate = 5;
-        m.currentTable = QStringLiteral("List3");
-        main = &m;
+        // What the main window has made of the state when the translator opens.
+        state.setDictionaries(std::move(files.words), std::move(files.characters));
+        state.speech().start(nullptr);
+        state.speech().setRate(5);
+        state.setCurrentListTable(QStringLiteral("List3"));
     }
     ~Program() { windows.unloadAll(); }
 
@@ -113,10 +95,16 @@ struct Program {
     QList<platform::SpeechVoice> voices{{QStringLiteral("English"), QStringLiteral("en"), QStringLiteral("en")}};
     QString voiceFailure;
     testsupport::FakeSpeechEngine* voice = nullptr;
+    // The main window's voice, with the voices its list shows.
+    QList<platform::SpeechVoice> mainVoices{
+        {QStringLiteral("English"), QStringLiteral("en"), QStringLiteral("en")},
+        {QStringLiteral("Mandarin"), QStringLiteral("cmn"), QStringLiteral("cmn")},
+        {QStringLiteral("Mandarin"), QStringLiteral("cmn"), QStringLiteral("cmn2")}};
+    testsupport::FakeSpeechEngine* mainVoice = nullptr;
     int terminatedWith = -1;
+    platform::ProgramState state;
     platform::AppContext context;
     platform::WindowRegistry windows;
-    MainWindow* main = nullptr;
 };
 
 } // namespace autotranslatorfixture

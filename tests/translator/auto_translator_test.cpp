@@ -264,7 +264,7 @@ TEST(AutoTranslatorTest, LoadTakesTheMainWindowsRateAndThePreferredVoiceAndMakes
         ASSERT_EQ(w.voice(), f.voice);
         EXPECT_EQ(f.voice->rateValue, 5);
         EXPECT_EQ(f.voice->current, c.chosen);
-        EXPECT_EQ(f.main->currentTable, "List1");
+        EXPECT_EQ(f.state.currentListTable(), "List1");
         EXPECT_TRUE(w.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
         EXPECT_FALSE(w.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
     }
@@ -274,7 +274,6 @@ TEST(AutoTranslatorTest, VoiceEventsKeepTheSpeakingStateAndMoveTheMainWindowsVoi
 {
     Fixture f;
     frmkina& w = f.window();
-    f.main->voiceList = {"English", "Mandarin", "Mandarin"};
     emit f.voice->startStream(1);
     EXPECT_TRUE(w.isSpeaking());
     EXPECT_FALSE(w.isPaused());
@@ -286,10 +285,11 @@ TEST(AutoTranslatorTest, VoiceEventsKeepTheSpeakingStateAndMoveTheMainWindowsVoi
     EXPECT_EQ(line(w, "TextBox100")->selectionLength(), 0);
 
     emit f.voice->voiceChange(1, "Mandarin");
-    EXPECT_EQ(f.main->selectedVoice, 1); // the first of equal entries
+    EXPECT_EQ(f.state.speech().selectedVoice(), 1); // the first of equal entries
     emit f.voice->voiceChange(1, "mandarin");
-    EXPECT_EQ(f.main->selectedVoice, 1); // case counts: no change
-    EXPECT_EQ(f.voice->current, -1);     // the window's own voice stays
+    EXPECT_EQ(f.state.speech().selectedVoice(), 1); // case counts: no change
+    EXPECT_EQ(f.mainVoice->current, 1);             // the main window speaks with it
+    EXPECT_EQ(f.voice->current, -1);                // the window's own voice stays
 }
 
 TEST(AutoTranslatorTest, AVoiceThatCannotStartEndsTheProgramWithTheMessage)
@@ -369,7 +369,7 @@ TEST(AutoTranslatorTest, ATileClickLooksUpInTheCharacterSetChosenNow)
     // traditional one, and back. The word is found from either set (the
     // dictionary holds 中國, found under both keys).
     for (const bool simplified : {false, true}) {
-        f.main->simplified = simplified;
+        f.state.setSimplifiedCharacters(simplified);
         QTest::mouseClick(page(w), Qt::LeftButton, {}, page(w)->tileRect(0).center());
         EXPECT_EQ(w.translator()->simplified(), simplified);
         EXPECT_EQ(line(w, "Txtpinyin")->text(), "Zhong1 guo2");

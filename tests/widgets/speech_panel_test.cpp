@@ -31,17 +31,15 @@ platform::SpeechVoice voice(const QString& description, const QString& language 
 // and the chat server have them.
 struct Window {
     explicit Window(Variant variant, std::function<void(FakeSpeechEngine&)> setUp = {})
+        : session([this, setUp] {
+            auto e = std::make_unique<FakeSpeechEngine>();
+            if (setUp)
+                setUp(*e);
+            engine = e.get();
+            return e;
+        })
     {
-        panel = new SpeechPanel(
-            variant,
-            [this, setUp] {
-                auto e = std::make_unique<FakeSpeechEngine>();
-                if (setUp)
-                    setUp(*e);
-                engine = e.get();
-                return e;
-            },
-            &top);
+        panel = new SpeechPanel(variant, session, &top);
         auto* layout = new QVBoxLayout(&top);
         layout->addWidget(panel);
         if (variant == Variant::MainWindow) {
@@ -66,6 +64,7 @@ struct Window {
     QCheckBox* box(const char* name) const { return testsupport::control<QCheckBox>(panel, name); }
     QPushButton* button(const char* name) const { return testsupport::control<QPushButton>(panel, name); }
 
+    platform::SpeechSession session;
     QWidget top;
     SpeechPanel* panel = nullptr;
     FakeSpeechEngine* engine = nullptr;
@@ -154,19 +153,19 @@ private slots:
         QCOMPARE(w.engine->rate(), 5);
         QCOMPARE(w.engine->volume(), 40);
         QVERIFY(!w.box("chkSpFlagAync")->isChecked());
-        QCOMPARE(w.panel->speakFlags(), 11); // until a box is clicked
-        QVERIFY(!w.panel->isSpeaking());
+        QCOMPARE(w.session.speakFlags(), 11); // until a box is clicked
+        QVERIFY(!w.session.isSpeaking());
         QVERIFY(!w.button("StopBtn")->isEnabled());
         QVERIFY(w.listenAgain->isEnabled());
         QVERIFY(hasControl<QCheckBox>(*w.panel, "chkSpFlagNLPSpeakPunc"));
 
         w.box("chkSpFlagNLPSpeakPunc")->setChecked(true);
-        QCOMPARE(w.panel->speakFlags(), 75);
+        QCOMPARE(w.session.speakFlags(), 75);
         w.box("chkSpFlagAync")->setChecked(true);
         w.box("chkSpFlagAync")->setChecked(false);
-        QCOMPARE(w.panel->speakFlags(), 74);
+        QCOMPARE(w.session.speakFlags(), 74);
         w.box("chkSpFlagPurgeBeforeSpeak")->setChecked(false);
-        QCOMPARE(w.panel->speakFlags(), 72);
+        QCOMPARE(w.session.speakFlags(), 72);
     }
 
     void startOfTheChatServerShowsTheVoicesValues()
@@ -181,7 +180,7 @@ private slots:
         QCOMPARE(w.slider("VolumeSldr")->value(), 70);
         QVERIFY(w.box("chkSpFlagAync")->isChecked());
         QVERIFY(w.box("chkSpFlagPurgeBeforeSpeak")->isChecked());
-        QCOMPARE(w.panel->speakFlags(), 11);
+        QCOMPARE(w.session.speakFlags(), 11);
         QVERIFY(!hasControl<QCheckBox>(*w.panel, "chkSpFlagNLPSpeakPunc"));
         QVERIFY(!hasControl<QCheckBox>(*w.panel, "Wspaces"));
         QVERIFY(w.button("Speakbtn")->isVisibleTo(w.panel));
@@ -278,7 +277,7 @@ private slots:
         QString error;
         QVERIFY(!main.panel->start(&error));
         QCOMPARE(error, QStringLiteral("no synthesiser"));
-        QVERIFY(!main.panel->voice());
+        QVERIFY(!main.session.voice());
 
         // An engine without voices fails its own start; one that starts
         // anyway leaves an empty list.
@@ -290,11 +289,11 @@ private slots:
         Window chat(Variant::ChatServer, [](FakeSpeechEngine& e) { e.initError = QStringLiteral("no synthesiser"); });
         QVERIFY(!chat.panel->start(&error));
         QCOMPARE(chat.list("FormatCB")->count(), 36);
-        QCOMPARE(chat.panel->speakFlags(), 11);
+        QCOMPARE(chat.session.speakFlags(), 11);
         QVERIFY(chat.box("chkSpFlagAync")->isChecked());
         chat.testWord->setText(QStringLiteral("你"));
         chat.panel->SpeakBtn_Click();
-        QVERIFY(!chat.panel->isSpeaking());
+        QVERIFY(!chat.session.isSpeaking());
     }
 
     void speakAndStop()
@@ -305,27 +304,27 @@ private slots:
         // An empty result box: nothing is spoken, nothing changes.
         w.listenAgain->click();
         QVERIFY(w.engine->spoken.isEmpty());
-        QVERIFY(!w.panel->isSpeaking());
-        QCOMPARE(w.panel->speakFlags(), 11);
+        QVERIFY(!w.session.isSpeaking());
+        QCOMPARE(w.session.speakFlags(), 11);
 
         w.textBox->setPlainText(QStringLiteral("你好 nǐ hǎo hello"));
         w.listenAgain->click();
         QCOMPARE(w.engine->spoken.size(), 1);
         QCOMPARE(w.engine->spoken[0].text, QStringLiteral("你好"));
         QCOMPARE(w.engine->spoken[0].flags, 11);
-        QVERIFY(w.panel->isSpeaking());
+        QVERIFY(w.session.isSpeaking());
         QVERIFY(w.button("StopBtn")->isEnabled());
 
         w.panel->StopBtn_Click();
         QCOMPARE(w.engine->spoken.size(), 2);
         QCOMPARE(w.engine->spoken[1].text, QString());
         QCOMPARE(w.engine->spoken[1].flags, 2);
-        QVERIFY(!w.panel->isSpeaking());
+        QVERIFY(!w.session.isSpeaking());
         QVERIFY(!w.button("StopBtn")->isEnabled());
 
         w.engine->failSpeak = true;
         w.listenAgain->click();
-        QVERIFY(!w.panel->isSpeaking());
+        QVERIFY(!w.session.isSpeaking());
 
         Window chat(Variant::ChatServer);
         QVERIFY(chat.panel->start(nullptr));
@@ -335,7 +334,7 @@ private slots:
         QCOMPARE(chat.engine->spoken[0].text, QStringLiteral("中国"));
         QVERIFY(chat.button("Stopbtn")->isEnabled());
         chat.button("Stopbtn")->click();
-        QVERIFY(!chat.panel->isSpeaking());
+        QVERIFY(!chat.session.isSpeaking());
     }
 
     void slidersReachTheVoiceOnlyWhenTheUserMovesThem()
@@ -360,7 +359,7 @@ private slots:
         w.englishBox->setFocus();
 
         emit w.engine->startStream(1);
-        QVERIFY(w.panel->isSpeaking());
+        QVERIFY(w.session.isSpeaking());
         emit w.engine->word(1, 3, 2);
         QCOMPARE(w.textBox->textCursor().selectionStart(), 3);
         QCOMPARE(w.textBox->textCursor().selectedText(), QStringLiteral("中国"));
@@ -384,7 +383,7 @@ private slots:
         QSignalSpy ended(w.panel, &SpeechPanel::streamEnded);
         emit w.engine->endStream(1);
         QCOMPARE(ended.size(), 1);
-        QVERIFY(!w.panel->isSpeaking());
+        QVERIFY(!w.session.isSpeaking());
         QVERIFY(!w.textBox->textCursor().hasSelection());
         QCOMPARE(w.textBox->textCursor().position(), 0);
         QCOMPARE(w.textBox->toPlainText(), QStringLiteral("我们是中国人")); // the result stays
@@ -402,7 +401,7 @@ private slots:
         QCOMPARE(w.testWord->selectedText(), QStringLiteral("国"));
         emit w.engine->endStream(4);
         QCOMPARE(w.testWord->selectedText(), QStringLiteral("中国人"));
-        QVERIFY(!w.panel->isSpeaking());
+        QVERIFY(!w.session.isSpeaking());
         QCOMPARE(logged.size(), 3);
     }
 

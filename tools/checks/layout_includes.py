@@ -6,6 +6,13 @@
   no header of Qt Widgets (<QWidget>, <QtWidgets/QLabel>, ...) and none of our
   widget folders (a ui/ subfolder, src/widgets, src/windows).
 - Nothing under src/ but src/shell and src/app includes a shell header.
+- Nothing under src/ but src/app finds a window by its type: no dynamic_cast
+  or qobject_cast names a window class as its target. A window class is a
+  class declared in a header of src/windows (the window interfaces, namespace
+  windows), platform::Window, or a class of src/ that derives from one of
+  these, directly or through others (judged by the class names of the
+  declarations). A window reads what it shares with others from the
+  program's state (AppContext::state) and opens another through src/windows.
 
 src/app, src/widgets, src/windows and src/controls/* are widget folders by
 nature and may include Widgets headers. Prints one line per offending include
@@ -26,6 +33,10 @@ WIDGET_FOLDERS = ("app", "widgets", "windows", "controls")  # may include Widget
 WIDGET_HEADER_FOLDERS = ("widgets", "windows")  # our own widget libraries
 SHELL_INCLUDERS = ("shell", "app")
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
+CAST_FINDERS = ("app",)  # may find a window by its type
+# A class declaration with its bases (the bases up to the opening brace).
+CLASS = re.compile(r"\b(?:class|struct)\s+(\w+)\s*(?:final\s*)?(?::([^{;]*))?\{")
+CAST = re.compile(r"\b(?:dynamic_cast|qobject_cast)\s*<\s*(?:const\s+)?([\w:]+)")
 
 
 def find_qt_widgets_dir():
@@ -91,41 +102,84 @@ def is_qt_widgets_include(name, widget_names):
     return name in widget_names
 
 
+def short_name(name):
+    """A class name without its namespace or template arguments."""
+    return name.split("<")[0].strip().split("::")[-1]
+
+
+def source_files(src):
+    """Every C++ file under src, in path order, as (path, parts below src)."""
+    for dirpath, dirnames, filenames in os.walk(src):
+        dirnames.sort()
+        for filename in sorted(filenames):
+            if filename.endswith(SOURCE_SUFFIXES):
+                path = os.path.join(dirpath, filename)
+                yield path, os.path.relpath(path, src).split(os.sep)
+
+
+def window_classes(src):
+    """The short names of the window classes declared under src: those of
+    src/windows, "Window" (platform::Window) and whatever derives from them."""
+    windows = {"Window"}
+    bases = {}
+    for path, parts in source_files(src):
+        with open(path, encoding="utf-8", errors="replace") as f:
+            text = f.read()
+        for m in CLASS.finditer(text):
+            name = m.group(1)
+            if parts[0] == "windows" and path.endswith(".h"):
+                windows.add(name)
+            for base in (m.group(2) or "").split(","):
+                words = base.split()
+                if words:
+                    bases.setdefault(name, set()).add(short_name(words[-1]))
+    grown = True
+    while grown:
+        grown = False
+        for name, of in bases.items():
+            if name not in windows and of & windows:
+                windows.add(name)
+                grown = True
+    return windows
+
+
 def check(src, widget_names):
     """Every offending include under src as (path below src's parent, line,
     message), in path order."""
     problems = []
     top = os.path.dirname(os.path.normpath(src))
-    for dirpath, dirnames, filenames in os.walk(src):
-        dirnames.sort()
-        for filename in sorted(filenames):
-            if not filename.endswith(SOURCE_SUFFIXES):
-                continue
-            path = os.path.join(dirpath, filename)
-            parts = os.path.relpath(path, src).split(os.sep)
-            if len(parts) < 2:
-                continue
-            layer = layer_of(parts)
-            shown = os.path.relpath(path, top)
-            with open(path, encoding="utf-8", errors="replace") as f:
-                for number, line in enumerate(f, 1):
-                    m = INCLUDE.match(line)
-                    if not m:
-                        continue
-                    quoted, name = m.group(1) == '"', m.group(2).strip()
-                    target = resolve(src, dirpath, name, quoted)
-                    if layer == "core":
-                        if not quoted and is_qt_widgets_include(name, widget_names):
+    windows = window_classes(src)
+    for path, parts in source_files(src):
+        dirpath = os.path.dirname(path)
+        if len(parts) < 2:
+            continue
+        layer = layer_of(parts)
+        shown = os.path.relpath(path, top)
+        with open(path, encoding="utf-8", errors="replace") as f:
+            for number, line in enumerate(f, 1):
+                if parts[0] not in CAST_FINDERS:
+                    for cast in CAST.finditer(line.split("//")[0]):
+                        if short_name(cast.group(1)) in windows:
                             problems.append((shown, number,
-                                             f"a core file includes the Qt Widgets header <{name}>; "
-                                             "widgets belong in the subsystem's ui/ folder"))
-                        elif target and is_widget_header(target):
-                            problems.append((shown, number,
-                                             f'a core file includes the widget header "{"/".join(target)}"'))
-                    if target and target[0] == "shell" and parts[0] not in SHELL_INCLUDERS:
+                                             f'finds the window "{cast.group(1)}" by its type; a window reads '
+                                             "shared state from AppContext::state, only src/app may cast to a window"))
+                m = INCLUDE.match(line)
+                if not m:
+                    continue
+                quoted, name = m.group(1) == '"', m.group(2).strip()
+                target = resolve(src, dirpath, name, quoted)
+                if layer == "core":
+                    if not quoted and is_qt_widgets_include(name, widget_names):
                         problems.append((shown, number,
-                                         f'includes the shell header "{"/".join(target)}"; '
-                                         "only src/shell and src/app may"))
+                                         f"a core file includes the Qt Widgets header <{name}>; "
+                                         "widgets belong in the subsystem's ui/ folder"))
+                    elif target and is_widget_header(target):
+                        problems.append((shown, number,
+                                         f'a core file includes the widget header "{"/".join(target)}"'))
+                if target and target[0] == "shell" and parts[0] not in SHELL_INCLUDERS:
+                    problems.append((shown, number,
+                                     f'includes the shell header "{"/".join(target)}"; '
+                                     "only src/shell and src/app may"))
     return problems
 
 

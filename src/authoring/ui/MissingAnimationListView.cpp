@@ -5,13 +5,13 @@
 #include "authoring/ui/MissingAnimationListViewControls.h"
 #include "dictionary/DictionaryFiles.h"
 #include "platform/Database.h"
+#include "platform/ProgramState.h"
 #include "platform/ui/AppContext.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/TwipsLayout.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowRegistry.h"
 #include "widgets/TileBackground.h"
-#include "windows/MainWindowServices.h"
 
 #include <QAction>
 #include <QGuiApplication>
@@ -91,11 +91,7 @@ QString MissingAnimationListView::folder() const
 
 QString MissingAnimationListView::listTable() const
 {
-    if (m_window.context().windows)
-        for (platform::Window* window : m_window.context().windows->loaded())
-            if (auto* main = dynamic_cast<windows::MainWindowServices*>(window))
-                return main->currentListTable();
-    return dictionary::defaultListTable();
+    return m_window.context().state->currentListTable();
 }
 
 void MissingAnimationListView::tell(const QString& text)

@@ -8,12 +8,13 @@
 #include <functional>
 
 // What every window is given: where the data lives, how it talks to the
-// user, the other windows, and the voice factory.
+// user, the other windows, the voice factory and the program's state.
 namespace platform {
 
 class Clipboard;
 class Dialogs;
 class KeyLockSource;
+class ProgramState;
 class WindowRegistry;
 
 struct AppContext {
@@ -32,6 +33,10 @@ struct AppContext {
     // The lock keys' state for the windows' status bars; none where the
     // program cannot read it.
     KeyLockSource* keyLocks = nullptr;
+    // The state the windows share (list table, service host, character set,
+    // dictionaries, the main window's voice); the program makes it before
+    // any window.
+    ProgramState* state = nullptr;
 };
 
 } // namespace platform

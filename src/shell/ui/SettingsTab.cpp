@@ -1,11 +1,11 @@
 #include "shell/ui/SettingsTab.h"
 
 #include "input/CharacterIndex.h"
+#include "platform/ProgramState.h"
 #include "platform/ui/AppContext.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/TwipsLayout.h"
 #include "platform/ui/WindowRegistry.h"
-#include "shell/Globals.h"
 #include "shell/ui/FrmWeb.h"
 #include "shell/ui/SettingsTabControls.h"
 #include "shell/ui/SplashWindows.h"
@@ -138,7 +138,7 @@ void SettingsTab::buildFrames()
     const MainSettings::Record design = MainSettings::defaults();
 
     m_ui->FrameVoice =
-        new widgets::SpeechPanel(widgets::SpeechPanel::Variant::MainWindow, m_context.speechFactory, this);
+        new widgets::SpeechPanel(widgets::SpeechPanel::Variant::MainWindow, m_context.state->speech(), this);
     platform::place(m_ui->FrameVoice, 240, 600, 7215, 1815);
 
     m_ui->FrameColors = frame(this, "FrameColors", QStringLiteral("Colors"), 240, 2520, 7215, 1695);
@@ -286,11 +286,15 @@ void SettingsTab::connectControls()
     // Switches and the host box.
     connect(m_ui->Check4, &QCheckBox::toggled, this, &SettingsTab::translatorPollClicked);
     connect(m_ui->Check5, &QCheckBox::toggled, this, &SettingsTab::lookupPollClicked);
+    // "Simplified characters" is the whole program's character set.
+    platform::ProgramState* state = m_context.state;
+    state->setSimplifiedCharacters(m_ui->Check1->isChecked());
+    connect(m_ui->Check1, &QCheckBox::toggled, state, &platform::ProgramState::setSimplifiedCharacters);
     connect(m_ui->Check1, &QCheckBox::toggled, this, &SettingsTab::simplifiedToggled);
     connect(m_ui->Check2, &QCheckBox::toggled, this, &SettingsTab::viewAllToggled);
     connect(m_ui->Check3, &QCheckBox::toggled, this, &SettingsTab::exactToggled);
     connect(m_ui->AutoSpeak, &QCheckBox::toggled, this, &SettingsTab::autoSpeakToggled);
-    connect(m_ui->Text2, &QLineEdit::textChanged, this, [](const QString& text) { globals().serviceHost = text; });
+    connect(m_ui->Text2, &QLineEdit::textChanged, state, &platform::ProgramState::setServiceHost);
 
     // Colours.
     m_ui->Picture1->installEventFilter(this);
@@ -353,8 +357,8 @@ void SettingsTab::showRecord(const MainSettings::Record& r)
         m_ui->cd1.setPointSizeF(f[F::WesternFontSize].toFloat());
     m_ui->cd1.setBold(MainSettings::isTrue(f[F::WesternBold]));
     if (!r.ip.isNull()) {
-        globals().serviceHost = r.ip.toString();
-        m_ui->Text2->setText(globals().serviceHost.trimmed());
+        m_context.state->setServiceHost(r.ip.toString());
+        m_ui->Text2->setText(m_context.state->serviceHost().trimmed());
     }
     setChecked(m_ui->Check8, f[F::WesternBold]);
     text(f[F::WesternFontSize], m_ui->TxtwesternSize);
@@ -399,7 +403,7 @@ MainSettings::Record SettingsTab::record() const
     f[F::WesternFontSize] = m_ui->TxtwesternSize->text();
     f[F::WesternBold] = MainSettings::yesNo(checkValue(m_ui->Check8));
     f[F::WesternItalic] = MainSettings::yesNo(checkValue(m_ui->Check9));
-    r.ip = globals().serviceHost;
+    r.ip = m_context.state->serviceHost();
     f[F::BackColor] = m_ui->Shape1->fillColor().stored();
     f[F::TextColor] = m_ui->Shape2->fillColor().stored();
     f[F::Simplified] = MainSettings::yesNo(checkValue(m_ui->Check1));
@@ -443,16 +447,6 @@ QString SettingsTab::chineseFontName() const
 widgets::SpeechPanel& SettingsTab::voicePanel() const
 {
     return *m_ui->FrameVoice;
-}
-
-int SettingsTab::speechRate() const
-{
-    return m_ui->FrameVoice->rate();
-}
-
-void SettingsTab::selectVoice(const QString& description)
-{
-    m_ui->FrameVoice->selectVoice(description);
 }
 
 QColor SettingsTab::backColor() const
@@ -584,7 +578,7 @@ void SettingsTab::openChatWindow(bool server)
     input::characterIndex().LoadSimplifiedCodeTexts();
     // The teacher's server keeps the list chosen in the list viewer.
     if (!server)
-        globals().currentTestTable = QStringLiteral("List1");
+        m_context.state->setCurrentListTable(QStringLiteral("List1"));
     SplashWindow& splash =
         server ? static_cast<SplashWindow&>(m_context.windows->get<frmSupserver>()) : m_context.windows->get<frmSup>();
     splash.show();

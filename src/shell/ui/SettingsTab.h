@@ -63,9 +63,6 @@ public:
 
     // The program's voice, which the other tabs speak through.
     widgets::SpeechPanel& voicePanel() const;
-    int speechRate() const;
-    // Selects the voice of that description exactly (case counts; the first of equal entries).
-    void selectVoice(const QString& description);
 
     // Colours: a pick from the spectrum and "Reset colors".
     void pickColor(const QPoint& pixel);

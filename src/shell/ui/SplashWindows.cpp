@@ -1,10 +1,10 @@
 #include "shell/ui/SplashWindows.h"
 
+#include "platform/ProgramState.h"
 #include "platform/Twips.h"
 #include "platform/ui/AppContext.h"
 #include "platform/ui/TwipsLayout.h"
 #include "platform/ui/WindowRegistry.h"
-#include "shell/Globals.h"
 #include "shell/SplashGeometry.h"
 #include "shell/ui/SplashWindowControls.h"
 #include "shell/ui/omvandling.h"
@@ -219,7 +219,7 @@ frmSupserver::frmSupserver(platform::AppContext& context)
 void frmSupserver::handOver()
 {
     auto& server = context().windows->get<windows::ChatServerWindow>();
-    server.setTestTable(globals().currentTestTable);
+    server.setTestTable(context().state->currentListTable());
     server.show();
     context().windows->unload(this);
 }

@@ -1,9 +1,9 @@
 #include "shell/ui/Startup.h"
 
 #include "input/CharacterIndex.h"
+#include "platform/ProgramState.h"
 #include "platform/speech/EspeakEngine.h"
 #include "platform/ui/WindowRegistry.h"
-#include "shell/Globals.h"
 #include "shell/ui/SplashWindows.h"
 
 namespace shell {
@@ -16,7 +16,7 @@ platform::SpeechEngineFactory defaultSpeechFactory()
 void Main(platform::AppContext& context)
 {
     if (!context.serviceHost)
-        context.serviceHost = [] { return globals().serviceHost; };
+        context.serviceHost = [state = context.state] { return state->serviceHost(); };
     input::characterIndex().LoadSimplifiedTables();
     context.windows->get<frmStart>();
 }

@@ -5,12 +5,13 @@
 #include "dictionary/ui/RadicalsTab.h"
 #include "input/CharacterIndex.h"
 #include "platform/Database.h"
+#include "platform/ProgramState.h"
+#include "platform/SpeechSession.h"
 #include "platform/ui/AppContext.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/TrayIcon.h"
 #include "platform/ui/TwipsLayout.h"
 #include "platform/ui/WindowRegistry.h"
-#include "shell/Globals.h"
 #include "shell/MainSettings.h"
 #include "shell/ui/AppIcon.h"
 #include "shell/ui/ChineseEditorTab.h"
@@ -151,7 +152,7 @@ void omvandling::connectDictionaryTab()
     // The translator speaks with the panel's voice and flags; while it speaks
     // all its tiles, their words are its to mark, and the result box keeps
     // its selection and leaves the focus alone.
-    connect(panel, &widgets::SpeechPanel::speakFlagsChanged, m_translatorTab,
+    connect(&panel->session(), &platform::SpeechSession::speakFlagsChanged, m_translatorTab,
             &translator::TranslatorTab::setSpeakFlags);
     panel->setWordMarker([tab = m_translatorTab](int stream, int, int) {
         return tab->translator() && tab->translator()->marksWordsOf(stream);
@@ -159,7 +160,8 @@ void omvandling::connectDictionaryTab()
 
     dictionary::DictionaryTab::Hooks hooks;
     hooks.options = [settings] { return settings->searchOptions(); };
-    hooks.sources = [this] { return dictionary::SearchSources{m_wordDictionary.get(), m_characterDatabase.get()}; };
+    const platform::ProgramState* state = context().state;
+    hooks.sources = [state] { return dictionary::SearchSources{state->wordDictionary(), state->characterDatabase()}; };
     hooks.speak = [panel] { panel->SpeakBtn_Click(); };
     platform::WindowRegistry* registry = context().windows;
     hooks.recordMissingWord = [registry, settings](const QString& word) {
@@ -178,9 +180,9 @@ void omvandling::connectDictionaryTab()
     hooks.openAutoTranslator = [registry] { registry->get<windows::AutoTranslatorWindow>().show(); };
     hooks.setOptions = [settings](const dictionary::SearchOptions& o) { settings->setSearchOptions(o); };
     hooks.studyList = [this] { return m_studyList.get(); };
-    hooks.showCharacterCard = [this, registry](const QStringList& found) {
+    hooks.showCharacterCard = [state, registry](const QStringList& found) {
         auto& card = registry->get<windows::CharacterCardWindow>();
-        card.showWord(found, m_characterDatabase.get());
+        card.showWord(found, state->characterDatabase());
         card.show();
         card.raise();
     };
@@ -203,38 +205,13 @@ void omvandling::ApplyColors()
     showColors(m_settingsTab->backColor(), m_settingsTab->textColor(), true);
 }
 
-bool omvandling::simplifiedCharacters() const
-{
-    return m_settingsTab->searchOptions().simplified;
-}
-
-int omvandling::speechRate() const
-{
-    return m_settingsTab->speechRate();
-}
-
-void omvandling::selectVoice(const QString& description)
-{
-    m_settingsTab->selectVoice(description);
-}
-
-void omvandling::setCurrentListTable(const QString& table)
-{
-    globals().currentTestTable = table;
-    m_translatorTab->setListTable(table);
-}
-
-QString omvandling::currentListTable() const
-{
-    return globals().currentTestTable;
-}
-
 void omvandling::onLoad()
 {
     const QString folder = context().folder.path();
     const auto file = [this](const QString& name) { return context().folder.file(name); };
+    platform::ProgramState* state = context().state;
 
-    globals().currentTestTable = QStringLiteral("List1");
+    state->setCurrentListTable(QStringLiteral("List1"));
     m_helpTab->showFile(file(QStringLiteral("start.rtf")));
     m_studyList = platform::Database::open(file(QStringLiteral("vivovarivedovi.mdb")), nullptr);
     if (auto record = MainSettings::load(folder))
@@ -244,14 +221,14 @@ void omvandling::onLoad()
     QCoreApplication::processEvents();
 
     m_autoLookupTab->startFresh();
-    globals().currentTestTable = QStringLiteral("List1");
+    state->setCurrentListTable(QStringLiteral("List1"));
 
     m_autoLookupTab->setDictionaryFile(file(QStringLiteral("cedict.b5")));
-    m_autoLookupTab->setCharacterDatabase([this] { return m_characterDatabase.get(); });
-    m_radicalsTab->setHooks({[this] { return m_characterDatabase.get(); },
+    m_autoLookupTab->setCharacterDatabase([state] { return state->characterDatabase(); });
+    m_radicalsTab->setHooks({[state] { return state->characterDatabase(); },
                              [this](const QString& text) { m_settingsTab->voicePanel().speakText(text); }});
-    m_wordDictionary = platform::Database::open(file(QStringLiteral("kinesiskBIG5kod.mdb")), nullptr);
-    m_characterDatabase = platform::Database::open(file(QStringLiteral("Zozazad.era")), nullptr);
+    state->setDictionaries(platform::Database::open(file(QStringLiteral("kinesiskBIG5kod.mdb")), nullptr),
+                           platform::Database::open(file(QStringLiteral("Zozazad.era")), nullptr));
 
     loadCharacterTables(m_settingsTab->searchOptions().simplified);
 
@@ -268,8 +245,11 @@ void omvandling::onLoad()
         return;
     }
     m_translatorTab->setSimplified(m_settingsTab->searchOptions().simplified);
-    m_translatorTab->setListTable(globals().currentTestTable);
-    m_translatorTab->attach(*m_settingsTab->voicePanel().voice(), m_wordDictionary.get(), m_characterDatabase.get(),
+    m_translatorTab->setListTable(state->currentListTable());
+    // The translator tab works on the program's list, whoever changes it.
+    connect(state, &platform::ProgramState::currentListTableChanged, m_translatorTab,
+            &translator::TranslatorTab::setListTable, Qt::UniqueConnection);
+    m_translatorTab->attach(*state->speech().voice(), state->wordDictionary(), state->characterDatabase(),
                             m_studyList.get());
     m_translatorTab->setChineseFamily(m_settingsTab->chineseFontName());
     m_translatorTab->setColors(m_settingsTab->backColor(), m_settingsTab->textColor());
@@ -287,8 +267,8 @@ void omvandling::onLoad()
 void omvandling::startFailure(const QString& description)
 {
     m_startFailed = true;
-    context().dialogs->message(this, widgets::SpeechPanel::startFailureTitle(),
-                               widgets::SpeechPanel::startFailureText(description));
+    context().dialogs->message(this, platform::SpeechSession::startFailureTitle(),
+                               platform::SpeechSession::startFailureText(description));
     m_settingsTab->voicePanel().release();
     if (context().terminate)
         context().terminate(1);

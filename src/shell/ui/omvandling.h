@@ -1,7 +1,6 @@
 #pragma once
 
 #include "platform/ui/Window.h"
-#include "windows/MainWindowServices.h"
 
 #include <QColor>
 #include <memory>
@@ -30,22 +29,14 @@ class SettingsTab;
 // connections, and the program's start and end. The window assembles its
 // tabs and passes each what it needs of the others; each tab runs its own
 // controls.
-class omvandling : public platform::Window, public windows::MainWindowServices {
+class omvandling : public platform::Window {
     Q_OBJECT
 public:
     explicit omvandling(platform::AppContext& context);
     ~omvandling() override;
 
-    // What the auto translator reads of this window.
-    const platform::Database* wordDictionary() const override { return m_wordDictionary.get(); }
-    const platform::Database* characterDatabase() const override { return m_characterDatabase.get(); }
     // The study lists ("vivovarivedovi.mdb"), or none when it cannot be opened.
     const platform::Database* studyList() const { return m_studyList.get(); }
-    bool simplifiedCharacters() const override;
-    int speechRate() const override;
-    void selectVoice(const QString& description) override;
-    void setCurrentListTable(const QString& table) override;
-    QString currentListTable() const override;
 
     void onLoad() override;
     void onQueryUnload() override;
@@ -96,10 +87,9 @@ private:
     SettingsTab* m_settingsTab = nullptr;
     HelpTab* m_helpTab = nullptr;
 
-    // Connections kept for the whole run; empty when a file cannot be opened.
-    std::unique_ptr<platform::Database> m_studyList;         // Data1
-    std::unique_ptr<platform::Database> m_wordDictionary;    // WordDbConnection
-    std::unique_ptr<platform::Database> m_characterDatabase; // CharDbConnection
+    // Kept for the whole run; empty when the file cannot be opened. The
+    // dictionaries (WordDbConnection, CharDbConnection) are the program state's.
+    std::unique_ptr<platform::Database> m_studyList; // Data1
 
     std::unique_ptr<platform::TrayIcon> m_tray;
     bool m_firstLayoutDone = false;

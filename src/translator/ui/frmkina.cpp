@@ -4,7 +4,8 @@
 #include "platform/Clipboard.h"
 #include "platform/ClipboardConsumer.h"
 #include "platform/Database.h"
-#include "platform/SpeechEngine.h"
+#include "platform/ProgramState.h"
+#include "platform/SpeechSession.h"
 #include "platform/ui/AppContext.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/TwipsLayout.h"
@@ -16,8 +17,6 @@
 #include "translator/ui/TilePageView.h"
 #include "translator/ui/TileScroll.h"
 #include "translator/ui/frmkinaControls.h"
-#include "widgets/SpeechPanel.h"
-#include "windows/MainWindowServices.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -88,6 +87,7 @@ void fitCaptions(const std::array<QLabel*, 7>& labels)
 frmkina::frmkina(platform::AppContext& context)
     : windows::AutoTranslatorWindow(context)
     , m_ui(std::make_unique<Controls>())
+    , m_speech(std::make_unique<platform::SpeechSession>(context.speechFactory))
 {
     setObjectName(QStringLiteral("frmkina"));
     setWindowTitle(caption());
@@ -163,22 +163,25 @@ std::array<QLabel*, 7> frmkina::captionLabels() const
             m_ui->Label2,   m_ui->CmdStartManual, m_ui->BtnForward};
 }
 
-windows::MainWindowServices* frmkina::mainWindow() const
+platform::SpeechEngine* frmkina::voice() const
 {
-    if (!context().windows)
-        return nullptr;
-    for (platform::Window* window : context().windows->loaded())
-        if (auto* services = dynamic_cast<windows::MainWindowServices*>(window))
-            return services;
-    return nullptr;
+    return m_speech->voice();
+}
+
+bool frmkina::isSpeaking() const
+{
+    return m_speech->isSpeaking();
+}
+
+bool frmkina::isPaused() const
+{
+    return m_speech->isPaused();
 }
 
 void frmkina::onLoad()
 {
     // Every opening makes "List1" the current list for the whole program.
-    const QString table = dictionary::defaultListTable();
-    if (windows::MainWindowServices* main = mainWindow())
-        main->setCurrentListTable(table);
+    context().state->setCurrentListTable(dictionary::defaultListTable());
     Data1 = platform::Database::open(context().folder.file(dictionary::studyListFile()), nullptr);
     Form_Resize();
 
@@ -197,40 +200,24 @@ void frmkina::onLoad()
 
 bool frmkina::startVoice(QString* error)
 {
-    m_voice = context().speechFactory ? context().speechFactory() : nullptr;
-    if (!m_voice) {
-        *error = QStringLiteral("No speech engine is available.");
+    platform::SpeechSession& speech = *m_speech;
+    if (!speech.start(error, platform::SpeechSession::StartLevels::Voice))
         return false;
-    }
-    if (!m_voice->initialize(error)) {
-        if (error->isEmpty())
-            *error = QStringLiteral("The speech engine could not be started.");
-        return false;
-    }
     // The main window's rate as it is now; later changes do not reach this voice.
-    if (windows::MainWindowServices* main = mainWindow())
-        m_voice->setRate(main->speechRate());
-    SetSpeakState(false, false);
-    // The preferred voice; the last match wins, none keeps the engine's default.
-    const QList<platform::SpeechVoice> voices = m_voice->voices();
-    for (int i = 0; i < voices.size(); ++i)
-        if (widgets::SpeechPanel::isPreferredVoice(voices.at(i)))
-            m_voice->setVoice(i);
-    connect(m_voice.get(), &platform::SpeechEngine::startStream, this, [this] { SetSpeakState(true, m_paused); });
-    connect(m_voice.get(), &platform::SpeechEngine::endStream, this, [this] {
-        SelectSpokenText(0, 0);
-        SetSpeakState(false, m_paused);
-    });
-    connect(m_voice.get(), &platform::SpeechEngine::voiceChange, this,
-            [this](int, const QString& description) { Voice_VoiceChange(description); });
+    speech.setRate(context().state->speech().rate());
+    speech.choosePreferredVoice();
+    connect(&speech, &platform::SpeechSession::streamEnded, this, [this] { SelectSpokenText(0, 0); });
+    // A voice change moves the main window's voice, not this one.
+    connect(&speech, &platform::SpeechSession::voiceChanged, this,
+            [this](int, const QString& description) { context().state->speech().selectVoice(description); });
     return true;
 }
 
 void frmkina::startFailure(const QString& description)
 {
-    context().dialogs->message(this, widgets::SpeechPanel::startFailureTitle(),
-                               widgets::SpeechPanel::startFailureText(description));
-    m_voice.reset();
+    context().dialogs->message(this, platform::SpeechSession::startFailureTitle(),
+                               platform::SpeechSession::startFailureText(description));
+    m_speech->release();
     if (context().terminate)
         context().terminate(1);
 }
@@ -240,18 +227,17 @@ void frmkina::onUnload()
     m_poll.reset();
     m_ui->innerpict->setPage(nullptr);
     m_translator.reset();
-    m_voice.reset();
+    m_speech->release();
 }
 
 PageTranslator* frmkina::ensureTranslator()
 {
-    if (!m_voice)
+    if (!voice())
         return nullptr;
-    windows::MainWindowServices* main = mainWindow();
-    const platform::Database* words = main ? main->wordDictionary() : nullptr;
-    const platform::Database* characters = main ? main->characterDatabase() : nullptr;
+    const platform::Database* words = context().state->wordDictionary();
+    const platform::Database* characters = context().state->characterDatabase();
     // Made anew only between steps, when the main window has opened (or
-    // replaced) its dictionaries since.
+    // replaced) the dictionaries since.
     const bool stale = words != m_words || characters != m_characters;
     if (m_translator && (!stale || m_translator->isBusy())) {
         m_translator->setSimplified(simplified());
@@ -263,7 +249,7 @@ PageTranslator* frmkina::ensureTranslator()
     m_characters = characters;
     m_index = std::make_unique<LazyWordIndex>(words, characters);
     m_translator =
-        std::make_unique<PageTranslator>(TranslatorVariant::autoTranslator(), *m_voice,
+        std::make_unique<PageTranslator>(TranslatorVariant::autoTranslator(), *voice(),
                                          TranslatorData{nullptr, words, characters, Data1.get(), m_index.get()});
     m_translator->setListTable(dictionary::defaultListTable());
     m_translator->setSimplified(simplified());
@@ -278,14 +264,14 @@ PageTranslator* frmkina::ensureTranslator()
     connect(t, &PageTranslator::scrollToTile, this,
             [this](int index) { scrollToTile(m_ui->VBar, m_ui->innerpict, index); });
     connect(t, &PageTranslator::busyChanged, this, &frmkina::updatePoll);
-    connect(t, &PageTranslator::speakingChanged, this, [this](bool speaking) { SetSpeakState(speaking, m_paused); });
+    connect(t, &PageTranslator::speakingChanged, m_speech.get(),
+            [speech = m_speech.get()](bool speaking) { speech->setSpeakState(speaking, speech->isPaused()); });
     return t;
 }
 
 bool frmkina::simplified() const
 {
-    const windows::MainWindowServices* main = mainWindow();
-    return !main || main->simplifiedCharacters();
+    return context().state->simplifiedCharacters();
 }
 
 // --- the clipboard poll ---
@@ -294,7 +280,7 @@ bool frmkina::takesClipboardTexts() const
 {
     // Unseen or minimised, a copied text waits on the clipboard; so does one
     // that comes while a paste or a spoken step is under way.
-    return m_pollOn && m_voice && isVisible() && !isMinimized() && !m_pasting
+    return m_pollOn && voice() && isVisible() && !isMinimized() && !m_pasting
            && !(m_translator && m_translator->isBusy());
 }
 
@@ -387,21 +373,9 @@ void frmkina::showLines()
 
 // --- speaking state ---
 
-void frmkina::SetSpeakState(bool speaking, bool paused)
-{
-    m_speaking = speaking;
-    m_paused = paused;
-}
-
 void frmkina::SelectSpokenText(qint32 start, qint32 length)
 {
     m_ui->TextBox100->setSelection(start, length);
-}
-
-void frmkina::Voice_VoiceChange(const QString& description)
-{
-    if (windows::MainWindowServices* main = mainWindow())
-        main->selectVoice(description);
 }
 
 // --- layout ---

@@ -12,10 +12,8 @@ namespace platform {
 class ClipboardConsumer;
 class Database;
 class SpeechEngine;
+class SpeechSession;
 } // namespace platform
-namespace windows {
-class MainWindowServices;
-}
 
 namespace translator {
 
@@ -46,11 +44,11 @@ public:
 
     // Nothing until the voice has started (and none after it failed).
     PageTranslator* translator() const { return m_translator.get(); }
-    platform::SpeechEngine* voice() const { return m_voice.get(); }
+    platform::SpeechEngine* voice() const;
     // Whether copied texts are taken now.
     bool takesClipboardTexts() const;
-    bool isSpeaking() const { return m_speaking; } // Speaking
-    bool isPaused() const { return m_paused; }     // Paused
+    bool isSpeaking() const; // Speaking
+    bool isPaused() const;   // Paused
 
     // Paste page: the clipboard's text as the page, then the clipboard emptied.
     void CmdBuild_Click();
@@ -67,28 +65,26 @@ protected:
 private:
     struct Controls;
 
-    windows::MainWindowServices* mainWindow() const;
     bool startVoice(QString* error);
     void startFailure(const QString& description);
-    // The translator over the main window's dictionaries and character set
-    // as they are now.
+    // The translator over the program's dictionaries and character set as
+    // they are now.
     PageTranslator* ensureTranslator();
-    // The main window's "Simplified characters" as it is now.
+    // The program's "Simplified characters" as it is now.
     bool simplified() const;
     void Timer1_Timer();
     void captionClicked(QLabel* label);
     void saveEntry();
     void showLines();
     void ResetHoverColors();
-    void SetSpeakState(bool speaking, bool paused);
     void SelectSpokenText(qint32 start, qint32 length);
-    void Voice_VoiceChange(const QString& description);
     void updatePoll();
     std::array<QLabel*, 7> captionLabels() const;
 
     std::unique_ptr<Controls> m_ui;
     std::unique_ptr<platform::Database> Data1; // NOLINT(readability-identifier-naming): the study lists
-    std::unique_ptr<platform::SpeechEngine> m_voice;
+    // The window's own voice, apart from the main window's.
+    std::unique_ptr<platform::SpeechSession> m_speech;
     std::unique_ptr<LazyWordIndex> m_index;
     std::unique_ptr<PageTranslator> m_translator;
     const platform::Database* m_words = nullptr;
@@ -96,8 +92,6 @@ private:
     std::unique_ptr<platform::ClipboardConsumer> m_poll;
     bool m_pollOn = true;
     bool m_pasting = false;
-    bool m_speaking = false;
-    bool m_paused = false;
     bool m_placed = false;
 };
 

@@ -1,12 +1,12 @@
 #include "chat/classroom/ui/ViewerParts.h"
 
 #include "chat/classroom/ui/TableBrowser.h"
+#include "platform/ProgramState.h"
 #include "platform/ui/AppContext.h"
 #include "platform/ui/TwipsLayout.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowRegistry.h"
 #include "widgets/TileBackground.h"
-#include "windows/MainWindowServices.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -16,19 +16,6 @@
 #include <QVBoxLayout>
 
 namespace chat::classroom {
-
-namespace {
-
-windows::MainWindowServices* mainWindowOf(const platform::Window* window)
-{
-    if (const platform::WindowRegistry* registry = window->context().windows)
-        for (platform::Window* loaded : registry->loaded())
-            if (auto* main = dynamic_cast<windows::MainWindowServices*>(loaded))
-                return main;
-    return nullptr;
-}
-
-} // namespace
 
 ViewerControls buildViewer(platform::Window* window, const QString& name, int heightTwips, int browserTop)
 {
@@ -121,14 +108,12 @@ void centreOnScreen(QWidget* window)
 
 QString currentListTable(const platform::Window* window)
 {
-    const windows::MainWindowServices* main = mainWindowOf(window);
-    return main ? main->currentListTable() : QStringLiteral("List1");
+    return window->context().state->currentListTable();
 }
 
 void setCurrentListTable(const platform::Window* window, const QString& table)
 {
-    if (windows::MainWindowServices* main = mainWindowOf(window))
-        main->setCurrentListTable(table);
+    window->context().state->setCurrentListTable(table);
 }
 
 } // namespace chat::classroom

@@ -47,7 +47,7 @@ QLabel* placedLabel(QWidget* parent, const QString& name, const QString& text, i
                     int height);
 void centreOnScreen(QWidget* window);
 
-// CurrentTestTable as the main window keeps it; "List1" without one.
+// CurrentTestTable as the program keeps it.
 QString currentListTable(const platform::Window* window);
 void setCurrentListTable(const platform::Window* window, const QString& table);
 

@@ -24,6 +24,9 @@ class ChineseChatTab;
 class MultiChatTab;
 class PinyinChatTab;
 } // namespace chat::common
+namespace platform {
+class SpeechSession;
+}
 namespace widgets {
 class SpeechPanel;
 }
@@ -148,6 +151,8 @@ private:
     QString m_nickTag;           // the nickname as last confirmed (txtNick's Tag)
     QString m_recipient;         // the student last chosen in the list
     bool m_strokeStarts = false; // the next piece of picME is a press
+    // The teacher's voice, its own apart from the main window's, and the panel that shows it.
+    std::unique_ptr<platform::SpeechSession> m_voice;
     widgets::SpeechPanel* m_speech = nullptr;
     common::BoardTab* m_board = nullptr;
     TestTab* m_testTab = nullptr;

@@ -237,7 +237,8 @@ QWidget* frmMain::buildCalligraphyTab()
 
 QWidget* frmMain::buildSettingsTab()
 {
-    m_speech = new widgets::SpeechPanel(widgets::SpeechPanel::Variant::ChatServer, context().speechFactory);
+    m_voice = std::make_unique<platform::SpeechSession>(context().speechFactory);
+    m_speech = new widgets::SpeechPanel(widgets::SpeechPanel::Variant::ChatServer, *m_voice);
     m_speech->setObjectName(QStringLiteral("SpeechPanel"));
     // Its controls stand where the design puts them, in twips.
     m_speech->setMinimumSize(platform::twipsToPixels(this, 7740), platform::twipsToPixels(this, 1950));

@@ -4,6 +4,7 @@
 #include "chat/classroom/ui/TestTab.h"
 #include "chat/classroom/ui/frmMainControls.h"
 #include "input/CharacterIndex.h"
+#include "platform/SpeechSession.h"
 #include "platform/ui/AppContext.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/WindowRegistry.h"
@@ -21,7 +22,7 @@ void frmMain::buildTests()
     hooks.showSeconds = [this](const QString& text) { m_ui->StatusBar1[4]->setText(text); };
     hooks.showStatus = [this](const QString& text) { m_room->notes().show(text, StatusNotes::Lasts::UntilNextTest); };
     hooks.speak = [this](const QString& word) { m_speech->speakText(word); };
-    hooks.canSpeak = [this] { return m_speech->hasAudioOutput(); };
+    hooks.canSpeak = [this] { return m_voice->hasAudioOutput(); };
     hooks.showMessage = [this](const QString& text) {
         if (context().dialogs)
             context().dialogs->message(this, QStringLiteral("Brushtalk"), text);
