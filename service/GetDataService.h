@@ -23,9 +23,9 @@ public:
     // left, cut short. It holds the largest answer Velmora asks for, a first
     // download of every stroke animation (some 30-45 MB for a full character
     // set).
-    static constexpr qint64 kMaxAnswerBytes = 48 * 1024 * 1024;
+    static constexpr qint64 kMaxAnswerBytes = qint64{48} * 1024 * 1024;
     // The size of the pieces an answer is handed on in.
-    static constexpr qsizetype kPieceBytes = 64 * 1024;
+    static constexpr qsizetype kPieceBytes = qsizetype{64} * 1024;
 
     // Each calling thread runs statements on a connection of its own, opened
     // from the path of `database`.

@@ -28,7 +28,7 @@ using Clock = ConnectionWatchdog::Clock;
 // The library's memory for one connection; a request's header must fit in
 // about half of it, so headers up to some 16 KiB are read and larger ones get
 // 431. An answer passes through the rest on its way out.
-constexpr size_t kConnectionMemory = 32 * 1024;
+constexpr size_t kConnectionMemory = size_t{32} * 1024;
 
 // How much of an answer may wait, made but not yet sent, before its worker
 // waits for its client.

@@ -52,7 +52,7 @@ struct HttpLimits {
     // A larger request body gets 413. The largest the program sends is a
     // stroke page, at most 64 KiB of stroke data in its page; a long
     // translation takes a few KiB.
-    qint64 bodyBytes = 256 * 1024;
+    qint64 bodyBytes = qint64{256} * 1024;
     // Each phase of a request must end this long after it began, however
     // the peer spaces its bytes: the header from the connection's start
     // (or the end of its previous answer), the body from the header's end,

@@ -188,7 +188,7 @@ std::optional<QString> unplayable(const QString& page)
 // character, when the statement can tell, and the marker the program knows.
 QString noRowChanged(const platform::Database& database, const PreparedStatement& statement)
 {
-    const QString marker = QString::fromLatin1(webservice::protocol::kNoRowChanged);
+    QString marker = QString::fromLatin1(webservice::protocol::kNoRowChanged);
     if (!statement.ownerSql || statement.binds.isEmpty())
         return marker;
     QSqlQuery owner = database.run(QString::fromLatin1(statement.ownerSql), {statement.binds.last()});

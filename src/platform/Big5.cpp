@@ -33,7 +33,7 @@ QByteArray toBig5(const QString& text, bool* whole)
     // A lone surrogate turns into U+FFFD here, which Big5 lacks: "?" as well.
     QByteArray in = text.toUtf8();
     iconv_t cd = iconv_open("BIG5", "UTF-8");
-    if (cd == reinterpret_cast<iconv_t>(-1)) {
+    if (cd == reinterpret_cast<iconv_t>(-1)) { // NOLINT(performance-no-int-to-ptr): iconv_open's failure value
         // No Big5 table: ASCII passes, everything else is unwritable.
         QByteArray out;
         for (qsizetype i = 0; i < in.size(); i += utf8Length(static_cast<unsigned char>(in[i]))) {

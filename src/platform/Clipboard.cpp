@@ -19,7 +19,7 @@ bool isSecret(const QMimeData& data)
 QByteArray offeredRtf(const QMimeData& data)
 {
     for (const char* format : {"text/rtf", "application/rtf", "text/richtext"}) {
-        const QByteArray rtf = data.data(QLatin1String(format));
+        QByteArray rtf = data.data(QLatin1String(format));
         if (!rtf.isEmpty())
             return rtf;
     }

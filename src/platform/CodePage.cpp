@@ -58,7 +58,7 @@ const char* iconvName(int codePage)
 QString decodeIconv(const QByteArray& bytes, const char* name)
 {
     iconv_t cd = iconv_open("UTF-16LE", name);
-    if (cd == reinterpret_cast<iconv_t>(-1))
+    if (cd == reinterpret_cast<iconv_t>(-1)) // NOLINT(performance-no-int-to-ptr): iconv_open's failure value
         return decode1252(bytes);
     QString text;
     QByteArray in = bytes;

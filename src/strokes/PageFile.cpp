@@ -37,7 +37,7 @@ std::optional<QString> readPageFile(const QString& folder, QString* error)
             *error = file.errorString();
         return std::nullopt;
     }
-    return QString::fromUtf8(file.read(1024 * 1024));
+    return QString::fromUtf8(file.read(qint64{1024} * 1024));
 }
 
 } // namespace strokes

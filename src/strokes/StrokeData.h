@@ -47,7 +47,7 @@ struct Stroke {
 class StrokeData {
 public:
     // Longer texts are refused: a traced character takes a few kilobytes.
-    static constexpr qsizetype kMaxTextLength = 64 * 1024;
+    static constexpr qsizetype kMaxTextLength = qsizetype{64} * 1024;
     // Coordinates have at most this many digits.
     static constexpr int kMaxDigits = 6;
 

@@ -374,7 +374,7 @@ std::vector<std::u16string> WordIndex::storedWords(std::span<const qint32> parts
 
 qsizetype WordIndex::memoryBytes() const
 {
-    return static_cast<qsizetype>(m_image.size() + sizeof(WordIndex));
+    return static_cast<qsizetype>(m_image.size()) + static_cast<qsizetype>(sizeof(WordIndex));
 }
 
 } // namespace translator

@@ -13,25 +13,26 @@ QImage ColorSpectrum::make()
     const int areaWidth = kWidth - 1;
     const int firstRow = 1;
     const int lastRow = kHeight - 1;
-    const double middle = (firstRow + lastRow) / 2.0;
+    // In float, as QColor takes its channels.
+    const float middle = float(firstRow + lastRow) / 2.0F;
     for (int y = 0; y < kHeight; ++y) {
         for (int x = 0; x < kWidth; ++x) {
             if (y == 0 || x == kWidth - 1) {
                 image.setPixelColor(x, y, edge);
                 continue;
             }
-            const double hue = double(x) / double(areaWidth - 1); // 0 red ... 1 red again
-            const QColor full = QColor::fromHsvF(std::fmod(hue, 1.0), 1.0, 1.0);
+            const float hue = float(x) / float(areaWidth - 1); // 0 red ... 1 red again
+            const QColor full = QColor::fromHsvF(std::fmod(hue, 1.0F), 1.0F, 1.0F);
             QColor c;
-            if (y <= middle) {
+            if (float(y) <= middle) {
                 // From white (top row) to the full colour (middle).
-                const double t = (y - firstRow) / (middle - firstRow);
-                c.setRgbF(1.0 + (full.redF() - 1.0) * t, 1.0 + (full.greenF() - 1.0) * t,
-                          1.0 + (full.blueF() - 1.0) * t);
+                const float t = float(y - firstRow) / (middle - float(firstRow));
+                c.setRgbF(1.0F + (full.redF() - 1.0F) * t, 1.0F + (full.greenF() - 1.0F) * t,
+                          1.0F + (full.blueF() - 1.0F) * t);
             } else {
                 // From the full colour (middle) to black (bottom row).
-                const double t = (y - middle) / (lastRow - middle);
-                c.setRgbF(full.redF() * (1.0 - t), full.greenF() * (1.0 - t), full.blueF() * (1.0 - t));
+                const float t = (float(y) - middle) / (float(lastRow) - middle);
+                c.setRgbF(full.redF() * (1.0F - t), full.greenF() * (1.0F - t), full.blueF() * (1.0F - t));
             }
             image.setPixelColor(x, y, c);
         }

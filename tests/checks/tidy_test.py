@@ -1,6 +1,7 @@
 """The clang-tidy check of tools/checks/tidy.py on a small tree with its own
-compile database and the checkout's .clang-tidy: clean files pass, and every
-finding in our files or their headers fails the check, each printed once."""
+compile database and the checkout's .clang-tidy: clean files pass, every
+finding in the program's sources or their headers fails the check, each
+printed once, and tests, benchmarks and generated files are not checked."""
 
 import json
 import os
@@ -26,6 +27,13 @@ CLEAN = {
     "build/moc_CodeText.cpp": "static const int qt_meta_size = 1;\nint f() { return qt_meta_size; }\n",
 }
 
+# What the checks would find, in files the check leaves out.
+LEFT_OUT = {
+    "tests/input/cursor_test.cpp": "class Cursor {\n    int row_ = 0;\n};\ndouble half(int n) { return n / 2; }\n",
+    "bench/input/cursor_bench.cpp": "double half(int n) { return n / 2; }\nint main() { return int(half(3)); }\n",
+    "src/tables/Rows.cpp": "const int rowCount = 2;\nlong bytes() { return rowCount * 1024; }\n",
+}
+
 
 def database(root, files):
     """A compile database in root/build for the .cpp files given."""
@@ -45,8 +53,8 @@ class Tidy(unittest.TestCase):
         code, printed = run_check(tidy.main, ["--root", root, "--jobs", "2", *argv])
         return code, [line for line in printed if ": warning: " in line or ": error: " in line]
 
-    def test_clean_files_pass_and_generated_ones_are_left_out(self):
-        self.assertEqual(self.run_on(), (0, []))
+    def test_clean_files_pass_and_tests_benchmarks_and_generated_ones_are_left_out(self):
+        self.assertEqual(self.run_on(LEFT_OUT), (0, []))
 
     def test_each_finding_fails_the_check_once(self):
         # (what, files added, the finding printed once, or for a file that does
@@ -57,8 +65,20 @@ class Tidy(unittest.TestCase):
             ("a constant without k, in a header two files include",
              {"src/input/Limits.h": "#pragma once\nconst int maxRows = 4;\n",
               "src/input/Rows.cpp": '#include "input/Limits.h"\nint rows() { return maxRows; }\n',
-              "bench/input/rows_bench.cpp": '#include "input/Limits.h"\nint main() { return maxRows; }\n'},
+              "service/RowCount.cpp": '#include "input/Limits.h"\nint rowCount() { return maxRows; }\n'},
              "src/input/Limits.h:2:11: warning: invalid case style for global constant 'maxRows'"),
+            # The bugprone- and performance- checks, on faults they are there for.
+            ("an integer division used as a fraction",
+             {"src/input/Scale.cpp": "double half(int n) { return n / 2; }\n"},
+             "src/input/Scale.cpp:1:29: warning: result of integer division used in a floating point context"),
+            ("a multiplication that overflows before it is widened",
+             {"src/input/Sizes.cpp": "long long bytes(int megabytes) { return megabytes * 1024 * 1024; }\n"},
+             "src/input/Sizes.cpp:1:41: warning: performing an implicit widening conversion"),
+            ("a use after move",
+             {"src/input/Moved.cpp": "#include <utility>\nstruct Rows { int* p = nullptr; Rows() = default; "
+                                     "Rows(Rows&& o) noexcept : p(o.p) { o.p = nullptr; } };\n"
+                                     "int* f() { Rows a; Rows b(std::move(a)); return a.p; }\n"},
+             "src/input/Moved.cpp:3:49: warning: 'a' used after it was moved"),
             ("a file that does not compile", {"service/Broken.cpp": "int broken( {\n"}, "service/Broken.cpp:1:"),
         ]
         for what, files, finding in cases:

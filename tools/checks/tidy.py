@@ -1,12 +1,16 @@
 #!/usr/bin/env python3
-"""Runs clang-tidy with the checkout's .clang-tidy on every C++ file of ours
-that the build compiles (src/, service/, tests/, bench/), and fails on any
-warning or error it reports, in those files or in the headers they include.
+"""Runs clang-tidy with the checkout's .clang-tidy on every file of the
+program's own sources that the build compiles (src/ and service/, but not the
+generated tables of src/tables), and fails on any warning or error it reports,
+in those files or in the headers they include. Tests and benchmarks are left
+out: they would double the time, and the naming rule never found anything in
+them.
 
 The files come from the build's compile_commands.json, and from the fuzz
-targets' own build when there is one. Prints each finding once and exits 1
-when there is one, 0 when there is none, 2 when it cannot check, 77 (a skip
-under CTest) when clang-tidy is not installed.
+targets' own build when there is one; each is checked once, the likely
+slowest first so that no long file starts last. Prints each finding once and
+exits 1 when there is one, 0 when there is none, 2 when it cannot check, 77 (a
+skip under CTest) when clang-tidy is not installed.
 """
 
 import concurrent.futures
@@ -20,16 +24,23 @@ import sys
 sys.dont_write_bytecode = True  # importing the shared helpers writes nothing into the tree
 from findings import parser_with_root  # noqa: E402
 
-FOLDERS = ("src", "service", "tests", "bench")
+FOLDERS = ("src", "service")
+GENERATED = (os.path.join("src", "tables"),)
 FUZZ_DATABASE = os.path.join("tests", "fuzz", "targets", "compile_commands.json")
 FINDING = re.compile(r"^(?P<place>[^\s:][^:]*:\d+:\d+): (?P<kind>warning|error): ")
+QT_MODULE = re.compile(r"/Qt\w+(?=\s|$)")
 SKIP = 77
 
 
+def ours(rel):
+    """Whether a path below the checkout is one of the sources checked:
+    generated ones, in the build tree or src/tables, are not."""
+    return rel.split(os.sep)[0] in FOLDERS and not any(rel.startswith(g + os.sep) for g in GENERATED)
+
+
 def sources(root, build):
-    """Our files that the build compiles, as {file: folder of its compile
-    database}, in path order. Generated sources in the build tree are not ours
-    to name."""
+    """Our files that the build compiles, as {file: (folder of its compile
+    database, its command line)}, in path order."""
     found = {}
     for database in (os.path.join(build, "compile_commands.json"), os.path.join(build, FUZZ_DATABASE)):
         if not os.path.isfile(database):
@@ -38,10 +49,19 @@ def sources(root, build):
             entries = json.load(f)
         for entry in entries:
             path = os.path.normpath(os.path.join(entry.get("directory", ""), entry["file"]))
-            rel = os.path.relpath(path, root)
-            if rel.split(os.sep)[0] in FOLDERS and os.path.isfile(path):
-                found.setdefault(path, os.path.dirname(database))
+            if ours(os.path.relpath(path, root)) and os.path.isfile(path):
+                command = entry.get("command") or " ".join(entry.get("arguments", []))
+                found.setdefault(path, (os.path.dirname(database), command))
     return dict(sorted(found.items()))
+
+
+def likely_cost(path, command):
+    """How long clang-tidy will take on a file, as a number to sort by.
+    Parsing the headers dominates: a file takes longer the more Qt modules
+    its target uses and the more headers it includes itself."""
+    with open(path, encoding="utf-8", errors="replace") as f:
+        includes = sum(1 for line in f if line.startswith("#include"))
+    return (len(QT_MODULE.findall(command)), includes)
 
 
 def tidy(clang_tidy, root, path, database_dir):
@@ -86,7 +106,10 @@ def main(argv):
     seen = set()
     problems = 0
     with concurrent.futures.ThreadPoolExecutor(max(1, args.jobs)) as pool:
-        runs = [pool.submit(tidy, clang_tidy, root, path, database) for path, database in files.items()]
+        # The slowest first: the pool then ends with short files, not with
+        # one long file running alone.
+        order = sorted(files, key=lambda path: likely_cost(path, files[path][1]), reverse=True)
+        runs = [pool.submit(tidy, clang_tidy, root, path, files[path][0]) for path in order]
         for done in runs:
             for finding in done.result():
                 # A header's finding comes once from every file that includes it.

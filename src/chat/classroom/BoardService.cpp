@@ -18,7 +18,7 @@ namespace chat::classroom {
 
 namespace {
 constexpr QChar kPartMark{u'\x05'};
-constexpr qint64 kMinuteMs = 60 * 1000;
+constexpr qint64 kMinuteMs = qint64{60} * 1000;
 } // namespace
 
 BoardService::BoardService(BoardStore& store, server::StudentTransport& transport, const Roster& roster,

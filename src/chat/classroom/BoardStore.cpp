@@ -62,7 +62,7 @@ bool runAll(const platform::Database& db, std::initializer_list<QString> stateme
 // Rolled back unless committed, so a failing step leaves the file as it was.
 class Transaction {
 public:
-    explicit Transaction(QSqlDatabase db) : m_db(std::move(db)), m_open(m_db.transaction()) {}
+    explicit Transaction(const QSqlDatabase& db) : m_db(db), m_open(m_db.transaction()) {}
     ~Transaction()
     {
         if (m_open)

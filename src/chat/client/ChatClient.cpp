@@ -29,7 +29,7 @@ QString asSent(const QString& nick)
 }
 } // namespace
 
-ChatClient::ChatClient(ClientView& view, ClientOptions options, QObject* parent)
+ChatClient::ChatClient(ClientView& view, const ClientOptions& options, QObject* parent)
     : QObject(parent)
     , m_view(view)
     , m_options(options)

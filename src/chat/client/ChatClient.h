@@ -41,7 +41,7 @@ struct ClientOptions {
 class ChatClient : public QObject, private ConnectionEvents {
     Q_OBJECT
 public:
-    ChatClient(ClientView& view, ClientOptions options = {}, QObject* parent = nullptr);
+    ChatClient(ClientView& view, const ClientOptions& options = {}, QObject* parent = nullptr);
     ~ChatClient() override;
 
     CommandParser& parser() { return m_parser; }

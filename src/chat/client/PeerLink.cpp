@@ -7,13 +7,14 @@
 #include <QTcpSocket>
 
 #include <algorithm>
+#include <utility>
 
 namespace chat::client {
 
 PeerLink::PeerLink(CommandParser& parser, PeerLinkOptions options, QObject* parent)
     : QObject(parent)
     , m_parser(parser)
-    , m_options(options)
+    , m_options(std::move(options))
 {
     connect(&m_listener, &QTcpServer::newConnection, this, &PeerLink::acceptPending);
 }

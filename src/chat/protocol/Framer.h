@@ -20,7 +20,7 @@ namespace chat::protocol {
 // terminated or argument-less message, or after such a quiet time.
 class Framer {
 public:
-    static constexpr qsizetype kDefaultLimit = 64 * 1024;
+    static constexpr qsizetype kDefaultLimit = qsizetype{64} * 1024;
 
     // What feed() does with a message longer than its limit: refuse the
     // stream (feed() returns false), or pass over the message up to its end

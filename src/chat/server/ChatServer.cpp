@@ -20,7 +20,7 @@ const QString kClosedCaption = QStringLiteral("Server");
 ChatServer::ChatServer(ServerView& view, const QString& teacherNick, ChatServerOptions options, QObject* parent)
     : QObject(parent)
     , m_view(view)
-    , m_options(options)
+    , m_options(std::move(options))
     , m_users(teacherNick)
     , m_dispatcher(*this, view, m_users)
     , m_caption(kIdleCaption)

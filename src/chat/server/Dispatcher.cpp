@@ -25,7 +25,7 @@ namespace p = protocol;
 namespace {
 const QString kCrLf = QStringLiteral("\r\n");
 const Pen kMiniPenAtStart{5, 0};
-constexpr qint64 kMinuteMs = 60 * 1000;
+constexpr qint64 kMinuteMs = qint64{60} * 1000;
 } // namespace
 
 Dispatcher::Dispatcher(StudentTransport& transport, ServerView& view, UserList& users)

@@ -23,8 +23,9 @@ void ComponentFormsView::paintEvent(QPaintEvent*)
     numberFont.setPixelSize(qMax(6, int(cellHeight / 4)));
     const int numberHeight = QFontMetrics(numberFont).height();
     for (int i = 0; i < int(kComponentForms.size()); ++i) {
-        const QRectF cell((i % kComponentColumns) * cellWidth, (i / kComponentColumns) * cellHeight, cellWidth,
-                          cellHeight);
+        const int row = i / kComponentColumns;
+        const int column = i % kComponentColumns;
+        const QRectF cell(column * cellWidth, row * cellHeight, cellWidth, cellHeight);
         painter.setPen(QColor(0xB0, 0xB0, 0xB0));
         painter.drawRect(cell.adjusted(0, 0, -1, -1));
         painter.setPen(Qt::black);

@@ -674,7 +674,7 @@ bool RtfReader::readFile(const QString& path, QTextDocument* document, QString* 
         return false;
     }
     // Help texts are small; anything huge is not one of ours.
-    constexpr qint64 Limit = 16 * 1024 * 1024;
+    constexpr qint64 Limit = qint64{16} * 1024 * 1024;
     if (file.size() > Limit) {
         if (error)
             *error = QStringLiteral("file too large");

@@ -25,7 +25,7 @@ QByteArray PcmConverter::convert(const qint16* samples, qsizetype count)
     QByteArray out;
     if (count <= 0)
         return out;
-    out.reserve(qsizetype(double(count) * m_out.sampleRate / m_inRate + 2) * m_out.bytesPerFrame());
+    out.reserve(qsizetype(double(count) * m_out.sampleRate / double(m_inRate) + 2) * m_out.bytesPerFrame());
     // Output sample n sits at input position n * inRate / outRate, counted in
     // whole numbers so that the result does not depend on how the input was
     // cut. Index -1 is the last sample of the previous chunk.
@@ -59,7 +59,7 @@ QByteArray decodeToMono16(const QByteArray& pcm, const PcmFormat& format)
     for (qsizetype f = 0; f < frames; ++f) {
         int sum = 0;
         for (int c = 0; c < format.channels; ++c) {
-            const quint8* p = in + f * frameBytes + c * (format.bits / 8);
+            const quint8* p = in + f * frameBytes + qsizetype(c) * (format.bits / 8);
             sum += format.bits == 8 ? (int(p[0]) - 128) << 8 : int(qint16(quint16(p[0]) | quint16(p[1]) << 8));
         }
         const qint16 s = qint16(sum / format.channels);

@@ -22,7 +22,7 @@ public:
     void setReport(const TestReport* report);
     int pageHeight() const;
     // How many page pictures are held now.
-    int cachedPages() const { return m_pages.count(); }
+    qsizetype cachedPages() const { return m_pages.count(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -215,8 +215,8 @@ QWidget* frmMain::buildCalligraphyTab()
     h->addWidget(m_ui->lstUsers);
     auto* boxes = new QGridLayout;
     boxes->setSpacing(4);
-    const QSize mini(platform::twipsToPixels(this, widgets::DrawingPad::kWidthTwips / 2),
-                     platform::twipsToPixels(this, widgets::DrawingPad::kHeightTwips / 2));
+    const QSize mini(platform::twipsToPixels(this, widgets::DrawingPad::kWidthTwips / 2.0),
+                     platform::twipsToPixels(this, widgets::DrawingPad::kHeightTwips / 2.0));
     for (int i = 0; i < kMiniBoxes; ++i) {
         m_ui->StudentPicMini[i] = named<widgets::DrawingPad>(tab, QStringLiteral("StudentPicMini_%1").arg(i));
         m_ui->StudentPicMini[i]->setFixedSize(mini);
