@@ -37,7 +37,7 @@ using F = ClientSettings::Field;
 
 frmMain2::frmMain2(platform::AppContext& context) : frmMain2(context, ClientOptions{}) {}
 
-frmMain2::frmMain2(platform::AppContext& context, ClientOptions options)
+frmMain2::frmMain2(platform::AppContext& context, const ClientOptions& options)
     : windows::ChatClientWindow(context)
     , m_ui(std::make_unique<Controls>())
     , m_record(ClientSettings::defaults())
@@ -52,7 +52,7 @@ frmMain2::frmMain2(platform::AppContext& context, ClientOptions options)
                          + QList<QWidget*>{m_ui->lstUsers, m_ui->TextBox1, m_ui->TextBox10} + m_board->otherBoxes());
     m_settings->setLabelStrips(m_chinese->labelStrips() + m_multi->labelStrips() + QList<QWidget*>{m_ui->Label3}
                                + m_board->labelStrips());
-    m_client = std::make_unique<ChatClient>(*this, std::move(options));
+    m_client = std::make_unique<ChatClient>(*this, options);
     m_client->parser().setBoardHandler(this);
     wire();
     wireTest();

@@ -38,7 +38,7 @@ class frmMain2 : public windows::ChatClientWindow, public ClientView, public Boa
     Q_OBJECT
 public:
     explicit frmMain2(platform::AppContext& context);
-    frmMain2(platform::AppContext& context, ClientOptions options);
+    frmMain2(platform::AppContext& context, const ClientOptions& options);
     ~frmMain2() override;
 
     void onLoad() override;
