@@ -3,8 +3,8 @@
 program's own sources that the build compiles (src/ and service/, but not the
 generated tables of src/tables), and fails on any warning or error it reports,
 in those files or in the headers they include. Tests and benchmarks are left
-out: they would double the time, and the naming rule never found anything in
-them.
+out: the naming rule alone took more than half as long there as all the
+checks on the program's sources, and finds nothing there.
 
 The files come from the build's compile_commands.json, and from the fuzz
 targets' own build when there is one; each is checked once, the likely
@@ -57,8 +57,9 @@ def sources(root, build):
 
 def likely_cost(path, command):
     """How long clang-tidy will take on a file, as a number to sort by.
-    Parsing the headers dominates: a file takes longer the more Qt modules
-    its target uses and the more headers it includes itself."""
+    The headers, parsed and then searched by every check, take most of it:
+    a file takes longer the more Qt modules its target uses and the more
+    headers it includes itself."""
     with open(path, encoding="utf-8", errors="replace") as f:
         includes = sum(1 for line in f if line.startswith("#include"))
     return (len(QT_MODULE.findall(command)), includes)
