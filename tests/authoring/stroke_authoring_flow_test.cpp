@@ -131,7 +131,7 @@ private slots:
         // A program as it starts: the shipped databases, the simplified set
         // loaded (and no code texts), nothing in "inkorg".
         m_app = std::make_unique<testsupport::ProgramFixture>();
-        m_app->context.serviceHost = [this] { return m_host; };
+        m_app->state.setServiceHost(m_host);
         m_app->copyFromProgramFolder({"Zozazad.era", "vivovarivedovi.mdb", "start.html"});
         input::characterIndex().LoadSimplifiedTables();
         authoring::setCaptureFontName({});

@@ -54,7 +54,7 @@ void saveShot(QWidget& window, const char* name)
 struct Program : testsupport::ProgramFixture {
     explicit Program(const QString& host)
     {
-        context.serviceHost = [host] { return host; };
+        state.setServiceHost(host);
         windows.registerWindow<windows::CharacterCaptureWindow, testsupport::FakeCaptureWindow>();
         windows.registerWindow<windows::CharacterFinderWindow, testsupport::FakeFinderWindow>();
         windows.registerWindow<windows::StudyListAnimationsWindow, testsupport::FakeStudyListWindow>();

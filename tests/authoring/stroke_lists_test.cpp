@@ -270,7 +270,7 @@ private slots:
 
     void theFinderKeepsItsInputWhenTheServiceIsUnreachable()
     {
-        m_host = QStringLiteral("127.0.0.1:1");
+        m_state->setServiceHost(QStringLiteral("127.0.0.1:1"));
         auto& finder = static_cast<FindCharacter&>(m_windows->get<windows::CharacterFinderWindow>());
         QLineEdit* textBox2 = control<QLineEdit>(finder, "TextBox2");
         QPlainTextEdit* textBox3 = control<QPlainTextEdit>(finder, "TextBox3");

@@ -466,7 +466,7 @@ private slots:
         control<QPushButton>(form, "Command1")->click();
         FakeHttpServer fake;
         fake.setAnswer(answer);
-        m_host = fake.host();
+        m_state->setServiceHost(fake.host());
         control<QPushButton>(form, "Command4")->click();
         QCOMPARE(boxes().size(), 1);
         const QString box = boxes().first();
@@ -540,7 +540,7 @@ private slots:
             fake.setAnswer(failure == 1
                                ? FakeHttpServer::http(500, service::GetDataService::fault("Server", "broken").body)
                                : FakeHttpServer::http(200, "<soap:Envelope>not what was asked"));
-            m_host = fake.host();
+            m_state->setServiceHost(fake.host());
         }
         control<QLineEdit>(form2, "Text1")->setText("one");
         control<QLineEdit>(form2, "Text2")->setText("yi1");

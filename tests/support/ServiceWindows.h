@@ -27,13 +27,12 @@ protected:
         m_service = std::make_unique<servicetest::Loopback>();
         if (!m_service->ok())
             return false;
-        m_host = m_service->host();
         m_folder = std::make_unique<QTemporaryDir>();
         m_dialogs = std::make_unique<RecordingDialogs>();
         m_context = std::make_unique<platform::AppContext>(
             platform::AppContext{platform::ProgramFolder(folder()), m_dialogs.get(), nullptr, {}, nullptr});
-        m_context->serviceHost = [this] { return m_host; };
         m_state = std::make_unique<platform::ProgramState>(platform::SpeechEngineFactory());
+        m_state->setServiceHost(m_service->host());
         m_context->state = m_state.get();
         m_windows = std::make_unique<platform::WindowRegistry>(*m_context);
         m_context->windows = m_windows.get();
@@ -64,9 +63,8 @@ protected:
     std::unique_ptr<QTemporaryDir> m_folder;
     std::unique_ptr<RecordingDialogs> m_dialogs;
     std::unique_ptr<platform::AppContext> m_context;
-    std::unique_ptr<platform::ProgramState> m_state;
+    std::unique_ptr<platform::ProgramState> m_state; // its service host is the one the windows are told
     std::unique_ptr<platform::WindowRegistry> m_windows;
-    QString m_host; // what the windows are told the service's host is
 };
 
 } // namespace testsupport

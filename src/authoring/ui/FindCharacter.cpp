@@ -6,6 +6,7 @@
 #include "input/CodeText.h"
 #include "input/ui/PinyinBox.h"
 #include "platform/KeyMap.h"
+#include "platform/ProgramState.h"
 #include "platform/ui/AppContext.h"
 #include "platform/ui/TwipsLayout.h"
 #include "platform/ui/WindowRegistry.h"
@@ -37,7 +38,7 @@ QFont chineseFont(double points, bool bold)
 FindCharacter::FindCharacter(platform::AppContext& context)
     : windows::CharacterFinderWindow(context)
     , m_ui(std::make_unique<Controls>())
-    , m_service([this] { return this->context().serviceHost ? this->context().serviceHost() : QString(); })
+    , m_service([this] { return this->context().state ? this->context().state->serviceHost() : QString(); })
 {
     setObjectName(QStringLiteral("FindCharacter"));
     setWindowTitle(QStringLiteral("Find Character"));

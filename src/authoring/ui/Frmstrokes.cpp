@@ -9,6 +9,7 @@
 #include "exchange/AnimationDownload.h"
 #include "exchange/Bookkeeping.h"
 #include "exchange/CharacterReservation.h"
+#include "platform/ProgramState.h"
 #include "platform/ui/AppContext.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/TwipsLayout.h"
@@ -403,8 +404,7 @@ void Frmstrokes::resizeEvent(QResizeEvent* event)
 
 QString Frmstrokes::serviceHost() const
 {
-    const auto& host = context().serviceHost;
-    return host ? host() : QString();
+    return context().state ? context().state->serviceHost() : QString();
 }
 
 void Frmstrokes::tell(const QString& text)

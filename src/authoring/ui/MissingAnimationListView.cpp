@@ -47,7 +47,7 @@ MissingAnimationListView::MissingAnimationListView(platform::Window& window, Lis
     , m_ui(std::make_unique<Controls>())
     , m_window(window)
     , m_kind(kind)
-    , m_service([&window] { return window.context().serviceHost ? window.context().serviceHost() : QString(); })
+    , m_service([&window] { return window.context().state ? window.context().state->serviceHost() : QString(); })
 {
     window.setWindowTitle(QStringLiteral("Stroke Order List"));
     auto* layout = new QVBoxLayout(&window);

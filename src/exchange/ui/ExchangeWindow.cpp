@@ -1,5 +1,6 @@
 #include "exchange/ui/ExchangeWindow.h"
 
+#include "platform/ProgramState.h"
 #include "platform/ui/AppContext.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Window.h"
@@ -40,8 +41,8 @@ void centreOnScreen(platform::Window* window)
 
 QString serviceHostOf(const platform::Window* window)
 {
-    const auto& host = window->context().serviceHost;
-    return host ? host() : QString();
+    const platform::ProgramState* state = window->context().state;
+    return state ? state->serviceHost() : QString();
 }
 
 QLabel* wrappedLabel(const QString& name, const QString& text, QWidget* parent)

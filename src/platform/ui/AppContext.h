@@ -27,9 +27,6 @@ struct AppContext {
     // The program's one clipboard watcher, shared by every window that
     // reads copied text; none where nothing may watch the clipboard.
     Clipboard* clipboard = nullptr;
-    // The exchange service's host as the user set it now ("host" or
-    // "host:port"); none where no service is configured.
-    std::function<QString()> serviceHost = {};
     // The lock keys' state for the windows' status bars; none where the
     // program cannot read it.
     KeyLockSource* keyLocks = nullptr;

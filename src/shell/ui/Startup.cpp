@@ -15,8 +15,6 @@ platform::SpeechEngineFactory defaultSpeechFactory()
 
 void Main(platform::AppContext& context)
 {
-    if (!context.serviceHost)
-        context.serviceHost = [state = context.state] { return state->serviceHost(); };
     input::characterIndex().LoadSimplifiedTables();
     context.windows->get<frmStart>();
 }
