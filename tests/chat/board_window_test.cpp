@@ -40,7 +40,7 @@ constexpr qint64 kQuickRefreshMs = 50;
 struct BoardTeacher : TeacherMachine {
     explicit BoardTeacher(const QString& folder = {}) : TeacherMachine(0, folder)
     {
-        if (BoardService* service = window->boardService()) {
+        if (BoardService* service = window->room().boardService()) {
             QObject::connect(service, &BoardService::boardChanged, &Probe::instance(), &Probe::poke);
             // These students refresh within a second of joining, sooner than
             // a person writes a post; the pace of board requests is tried
@@ -49,7 +49,7 @@ struct BoardTeacher : TeacherMachine {
         }
     }
     QWidget& board() { return *window; }
-    const BoardStore& store() { return window->boardService()->store(); }
+    const BoardStore& store() { return window->room().boardService()->store(); }
 };
 
 // The board of each window, with the window's dialogs.

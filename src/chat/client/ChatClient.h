@@ -19,12 +19,12 @@ namespace chat::client {
 
 struct ClientOptions {
     quint16 serverPort = 2400;
-    int connectTimeoutMs = 10000;                             // connecting gives up after this
-    int closeTimeoutMs = 3000;                                // a close that does not finish is cut off
-    int stateIntervalMs = 100;                                // the state label's refresh
-    int quietMs = protocol::FramedSocket::kDefaultQuietMs;    // until an older peer's open last message counts as whole
-    qsizetype messageLimit = protocol::Framer::kDefaultLimit; // a longer message is passed over
-    qsizetype boardLimit = protocol::kMaxBoardMessageBytes;   // the same for the board's rows
+    int connectTimeoutMs = 10000;                           // connecting gives up after this
+    int closeTimeoutMs = 3000;                              // a close that does not finish is cut off
+    int stateIntervalMs = 100;                              // the state label's refresh
+    int quietMs = protocol::FramedSocket::kDefaultQuietMs;  // until an older peer's open last message counts as whole
+    qsizetype messageLimit = protocol::kMaxLineBytes;       // a longer message is passed over
+    qsizetype boardLimit = protocol::kMaxBoardMessageBytes; // the same for the board's rows
     PeerLinkOptions peer;
 };
 
@@ -81,7 +81,8 @@ public:
     // The window closes: a connected student says goodbye first.
     void leave();
 
-    // The chat sends. A line goes out only while connected; then the own
+    // The chat sends. A line goes out only while connected and when it fits
+    // what one chat line may hold (protocol::chatTextFits); then the own
     // pane shows it. False (and a status message) when it was not sent.
     bool sendChat(const QString& text);
     bool sendChineseChat(const QString& code, const QString& shown);
@@ -125,7 +126,7 @@ private:
     void dropSocket();
     void setPhase(Phase phase);
     bool send(const QByteArray& message);
-    bool sendLine(const QByteArray& message, Pane pane, const QString& echo);
+    bool sendLine(const QByteArray& message, QStringView text, Pane pane, const QString& echo);
 
     ClientView& m_view;
     ClientOptions m_options;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "chat/protocol/Limits.h"
 #include "chat/protocol/Message.h"
 
 #include <QByteArray>
@@ -20,14 +21,12 @@ namespace chat::protocol {
 // terminated or argument-less message, or after such a quiet time.
 class Framer {
 public:
-    static constexpr qsizetype kDefaultLimit = qsizetype{64} * 1024;
-
     // What feed() does with a message longer than its limit: refuse the
     // stream (feed() returns false), or pass over the message up to its end
     // (CR) or the next lead character and go on with the next one.
     enum class Oversize { Refuse, Skip };
 
-    explicit Framer(qsizetype limit = kDefaultLimit, Oversize oversize = Oversize::Refuse)
+    explicit Framer(qsizetype limit = kMaxLineBytes, Oversize oversize = Oversize::Refuse)
         : m_limit(limit)
         , m_oversize(oversize)
     {
