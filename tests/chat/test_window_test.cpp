@@ -12,6 +12,8 @@
 #include "windows/ListViewerWindow.h"
 #include "windows/StudentRecordsWindow.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QDate>
 #include <QLabel>
 #include <QLineEdit>
@@ -268,6 +270,38 @@ TEST_F(TestTabLoopback, StartTestWithTheManualTestChosenLetsTheRunningTestRunToI
         "WHERE students.nickname = 'Ann'");
     ASSERT_TRUE(rows.next());
     EXPECT_EQ(rows.value(0).toInt(), 1);
+}
+
+// A question closes while the teacher chats on the " Server " tab: the focus
+// stays in the chat line and what the teacher types goes on there, the
+// question's translation is what the list says, and a right answer to the
+// next question is scored right.
+TEST_F(TestTabLoopback, TimeUpWhileTheTeacherChatsLeavesTheTypingInTheChatLine)
+{
+    Client& ann = *m_students[0];
+    window().show();
+    window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+    control<QRadioButton>(tab(), "Option2", std::size_t(QuestionType::Translation))->click();
+    control<QPushButton>(tab(), "Command9")->click(); // "Start Test"
+    ASSERT_TRUE(ann.waitForText("\x01questiontranslation;"));
+    auto* tabs = control<QTabWidget>(window(), "SSTab1");
+    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(0).center());
+    auto* me = control<QComboBox>(window(), "TxtMe");
+    me->setFocus();
+    QTest::keyClicks(nullptr, "hel"); // to whatever has the focus
+
+    control<QPushButton>(tab(), "Command21")->click(); // "Next": the first question's time is up
+    ASSERT_TRUE(ann.waitForText("\x01time;"));
+    QTest::keyClicks(nullptr, "lo");
+    EXPECT_TRUE(me->hasFocus());
+    EXPECT_EQ(me->currentText(), "hello");
+    EXPECT_EQ(control<QLineEdit>(tab(), "TextBox1")->text(), QString::fromUtf8(kWords[1].translations));
+
+    ann.take();
+    ann.send(rightAnswer(QuestionType::Translation, kWords[1]));
+    ASSERT_TRUE(ann.waitForText(" points\r\n"));
+    EXPECT_TRUE(ann.received.contains("That was correct, you now have: 1 points")) << ann.received.toStdString();
 }
 
 // At the window's opening size the teacher opens the " Test" tab and types
