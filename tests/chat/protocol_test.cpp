@@ -424,8 +424,16 @@ TEST(ChatLine, TextCountsItsBytesOnTheWire)
         const char16_t* text;
         qsizetype bytes;
     } cases[] = {
-        {u"", 0},       {u"hello", 5},      {u"\u00fc", 2}, {u"\u4f60\u597d", 6},
-        {u"20320:", 6}, {u"\U0001F600", 4}, {u"\xd83d", 3}, {u"a\xde00" u"b", 5},
+        {u"", 0},
+        {u"hello", 5},
+        {u"\u00fc", 2},
+        {u"\u4f60\u597d", 6},
+        {u"20320:", 6},
+        {u"\U0001F600", 4},
+        {u"\xd83d", 3},
+        {u"a\xde00"
+         u"b",
+         5},
     };
     for (const auto& c : cases) {
         const QString text = QString::fromUtf16(c.text);

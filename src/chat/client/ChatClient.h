@@ -19,12 +19,12 @@ namespace chat::client {
 
 struct ClientOptions {
     quint16 serverPort = 2400;
-    int connectTimeoutMs = 10000;                           // connecting gives up after this
-    int closeTimeoutMs = 3000;                              // a close that does not finish is cut off
-    int stateIntervalMs = 100;                              // the state label's refresh
-    int quietMs = protocol::FramedSocket::kDefaultQuietMs;  // until an older peer's open last message counts as whole
-    qsizetype messageLimit = protocol::kMaxLineBytes;       // a longer message is passed over
-    qsizetype boardLimit = protocol::kMaxBoardMessageBytes; // the same for the board's rows
+    int connectTimeoutMs = 10000;                             // connecting gives up after this
+    int closeTimeoutMs = 3000;                                // a close that does not finish is cut off
+    int stateIntervalMs = 100;                                // the state label's refresh
+    int quietMs = protocol::FramedSocket::kDefaultQuietMs;    // until an older peer's open last message counts as whole
+    qsizetype messageLimit = protocol::Framer::kDefaultLimit; // a longer message is passed over
+    qsizetype boardLimit = protocol::kMaxBoardMessageBytes;   // the same for the board's rows
     PeerLinkOptions peer;
 };
 

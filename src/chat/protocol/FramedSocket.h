@@ -1,7 +1,6 @@
 #pragma once
 
 #include "chat/protocol/Framer.h"
-#include "chat/protocol/Limits.h"
 #include "chat/protocol/Message.h"
 
 #include <QObject>
@@ -33,9 +32,9 @@ public:
     static constexpr int kDefaultQuietMs = 1500;
 
     struct Limits {
-        qsizetype message = kMaxLineBytes; // one message, or the buffered tail
-        qsizetype board = 0;               // the board's rows, when this socket carries them
-        int quietMs = kDefaultQuietMs;     // until an older peer's open last message counts as whole
+        qsizetype message = Framer::kDefaultLimit; // one message, or the buffered tail
+        qsizetype board = 0;                       // the board's rows, when this socket carries them
+        int quietMs = kDefaultQuietMs;             // until an older peer's open last message counts as whole
         Framer::Oversize oversize = Framer::Oversize::Skip;
     };
 

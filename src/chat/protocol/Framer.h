@@ -21,12 +21,15 @@ namespace chat::protocol {
 // terminated or argument-less message, or after such a quiet time.
 class Framer {
 public:
+    // One message, or the buffered tail, at the most: the line bound.
+    static constexpr qsizetype kDefaultLimit = kMaxLineBytes;
+
     // What feed() does with a message longer than its limit: refuse the
     // stream (feed() returns false), or pass over the message up to its end
     // (CR) or the next lead character and go on with the next one.
     enum class Oversize { Refuse, Skip };
 
-    explicit Framer(qsizetype limit = kMaxLineBytes, Oversize oversize = Oversize::Refuse)
+    explicit Framer(qsizetype limit = kDefaultLimit, Oversize oversize = Oversize::Refuse)
         : m_limit(limit)
         , m_oversize(oversize)
     {

@@ -22,7 +22,7 @@ struct ChatServerOptions {
     QHostAddress address = QHostAddress::Any;
     quint16 port = 2400;                                     // 0 picks a free port (tests)
     int maxStudents = protocol::kPlaces;                     // places: one per row of the test panel
-    qsizetype bufferLimit = protocol::kMaxLineBytes; // per message and per connection
+    qsizetype bufferLimit = protocol::Framer::kDefaultLimit; // per message and per connection
     qsizetype outputLimit = protocol::kMaxUnsentBytes;       // unsent bytes per student
     int quietMs = protocol::FramedSocket::kDefaultQuietMs;   // until an older peer's open last message counts as whole
     qint64 relayBytesPerSecond = protocol::kRelayBytesPerSecond; // what one student's messages may make it send

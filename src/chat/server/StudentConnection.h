@@ -15,7 +15,7 @@ namespace chat::server {
 
 // What one student's connection may hold.
 struct ConnectionLimits {
-    qsizetype input = protocol::kMaxLineBytes;           // one message, or the buffered tail
+    qsizetype input = protocol::Framer::kDefaultLimit;           // one message, or the buffered tail
     qsizetype output = protocol::kMaxUnsentBytes;                // bytes queued for a student not reading
     int quietMs = protocol::FramedSocket::kDefaultQuietMs;       // until an unterminated last message counts as whole
     qint64 relayBytesPerSecond = protocol::kRelayBytesPerSecond; // what its messages may make the server send

@@ -8,7 +8,6 @@
 #include "chat/protocol/Catalogue.h"
 #include "chat/protocol/CodeStringDecoders.h"
 #include "chat/protocol/Framer.h"
-#include "chat/protocol/Limits.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -18,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     using namespace chat::protocol;
     FuzzedDataProvider in(data, size);
-    const qsizetype limit = in.ConsumeBool() ? 64 : kMaxLineBytes;
+    const qsizetype limit = in.ConsumeBool() ? 64 : Framer::kDefaultLimit;
     Framer framer(limit);
     QList<Message> messages;
     bool open = true;
