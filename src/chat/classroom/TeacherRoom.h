@@ -2,7 +2,6 @@
 
 #include "chat/classroom/StatusNotes.h"
 #include "chat/server/ChatServer.h"
-#include "chat/server/ServerView.h"
 #include "chat/server/TeacherChat.h"
 
 #include <QDir>
@@ -10,6 +9,10 @@
 #include <QString>
 
 #include <memory>
+
+namespace chat::server {
+class ServerView;
+}
 
 namespace chat::classroom {
 

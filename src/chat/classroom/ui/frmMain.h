@@ -31,14 +31,14 @@ namespace chat::classroom {
 
 class TestTab;
 
-// The teacher's chat window: shows the class it is given the making of
-// (TeacherRoom: the server, the teacher's sends, the classroom) and passes
-// the teacher's sends, strokes, fonts and colours to it. One compose buffer per compose
-// box; the test word's box of the test tab feeds none. The " Test" tab and
-// the two pages of MsgTab take one widget each (installTestPanel,
-// installBoardPage), whose boxes join the font lists (addChineseFontBox,
-// addOtherFontBox; the colour sweep finds every box of the window by
-// itself).
+// The teacher's chat window: makes the class it shows (TeacherRoom: the
+// server, the teacher's sends, the classroom) with the maker it is given,
+// and passes the teacher's sends, strokes, fonts and colours to it. One
+// compose buffer per compose box; the test word's box of the test tab feeds
+// none. The " Test" tab and the two pages of MsgTab take one widget each
+// (installTestPanel, installBoardPage), whose boxes join the font lists
+// (addChineseFontBox, addOtherFontBox; the colour sweep finds every box of
+// the window by itself).
 class frmMain : public windows::ChatServerWindow, public server::ServerView {
     Q_OBJECT
 public:

@@ -14,7 +14,7 @@ namespace chat::common {
 // to 4 a tone mark), Backspace takes the last character and exactly the
 // last whole item, so box and buffer stay in step. Keys that would edit the
 // box some other way are swallowed. Enter goes to the window. A typed key
-// whose buffer admits refuses changes nothing.
+// changes nothing when `admits` refuses the buffer it would leave.
 class ToneBox : public QObject {
     Q_OBJECT
 public:
