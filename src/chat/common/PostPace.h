@@ -17,7 +17,7 @@ namespace chat::common {
 class PostPace {
 public:
     // The minute, and the slack for a post that reaches the server late.
-    static constexpr qint64 kSpanMs = 62 * 1000;
+    static constexpr qint64 kSpanMs = qint64{62} * 1000;
 
     // Milliseconds of a steady clock (the system's by default).
     using Clock = std::function<qint64()>;
