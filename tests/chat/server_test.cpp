@@ -2,6 +2,7 @@
 #include "ChatTestSupport.h"
 
 #include "chat/protocol/Builders.h"
+#include "chat/protocol/ChatLine.h"
 #include "chat/protocol/Limits.h"
 #include "chat/server/AnswerHandler.h"
 #include "chat/server/BoardHandler.h"
@@ -9,6 +10,7 @@
 #include "chat/server/LoginHandler.h"
 #include "chat/server/RelayBudget.h"
 #include "chat/server/StudentConnection.h"
+#include "chat/server/TeacherChat.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -19,6 +21,7 @@
 #include <netinet/tcp.h>
 #include <sys/socket.h>
 
+#include <functional>
 #include <memory>
 
 using namespace chat::server;
@@ -347,6 +350,33 @@ TEST_F(ChatServerTest, ChatLinesAreShownAndRelayedUnderTheSendersOwnName)
     EXPECT_EQ(a->take(), b("\x01"
                            "chat;Bo :x\r\n"));
     EXPECT_EQ(bo->received, QByteArray());
+}
+
+// A teacher's line past the room a line has, by any of the four sends,
+// would be passed over by every student: it goes to no one and its pane line
+// says so. A line at the room goes out whole.
+TEST_F(ChatServerTest, TheTeachersLinePastItsRoomIsNotDelivered)
+{
+    auto a = join("Ann");
+    TeacherChat teacher(*m_server);
+    const QString full(chatTextRoom(), u'x');
+    const QString over = full + u'x';
+    using Send = std::function<TeacherChat::Sent(const QString&)>;
+    const Send sends[] = {
+        [&](const QString& t) { return teacher.chatLine("Teacher", t); },
+        [&](const QString& t) { return teacher.chineseChat("Teacher", t, t); },
+        [&](const QString& t) { return teacher.pinyinChat("Teacher", t, t); },
+        [&](const QString& t) { return teacher.multiChat("Teacher", t, t); },
+    };
+    for (const Send& send : sends) {
+        const TeacherChat::Sent refused = send(over);
+        EXPECT_FALSE(refused.delivered);
+        EXPECT_EQ(refused.paneLine, "Not delivered: the line is longer than one chat line may be.\r\n");
+        EXPECT_TRUE(send(full).delivered);
+    }
+    // Four lines of the room's letters each, and nothing of the longer ones.
+    ASSERT_TRUE(waitUntil([&] { return a->received.count('\r') == 4; }));
+    EXPECT_EQ(a->received.count('x'), 4 * full.size());
 }
 
 TEST_F(ChatServerTest, StudentDrawingGoesToTheTeachersBoxesOnly)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtGlobal>
+
 // The numbers both chat ends hold to. The server enforces them on what
 // students send; the windows offer no more than they allow.
 namespace chat::protocol {
@@ -17,6 +19,14 @@ inline constexpr int kMaxStudentName = 100;
 inline constexpr int kMaxNickLength = 40;
 inline constexpr int kMaxCountryLength = 60;
 inline constexpr int kMaxClassLength = 40;
+
+// One line on the wire: a message from its lead to its terminator (not
+// counted). The server drops a student who sends a longer one (or holds
+// this much without a message end); the client passes over a longer one. A
+// chat line is composed to fit it both as the writer sends it and as the
+// server relays it under the writer's nickname (chatTextFits in
+// ChatLine.h), so no window sends a line that is dropped on its way.
+inline constexpr qsizetype kMaxLineBytes = qsizetype{64} * 1024;
 
 // The message board. The board holds at most this many rows (subjects and
 // replies together) and this many bytes of post text, so what a student is
