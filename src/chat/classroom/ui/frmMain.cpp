@@ -340,6 +340,10 @@ void frmMain::clearTeacherPads()
     m_ui->picOther->clear();
 }
 
+// Strokes travel in the pads' own twips; the server bounds them by this size.
+static_assert(widgets::DrawingPad::kWidthTwips == protocol::kPadWidthTwips
+              && widgets::DrawingPad::kHeightTwips == protocol::kPadHeightTwips);
+
 void frmMain::drawStudentLine(int socket, const QLineF& full, const server::Pen& fullPen, const QLineF& mini,
                               const server::Pen& miniPen)
 {
