@@ -349,14 +349,16 @@ void BM_TeacherWindowBesideAFlood(benchmark::State& state)
     Lines said;
     Lines heard;
     {
-        Window window(context,
-                      std::make_unique<chat::classroom::TeacherRoom>(QDir(context.folder.path()), loopbackOptions()));
+        Window window(context, [&](chat::server::ServerView& view, chat::classroom::TestView& tests) {
+            return std::make_unique<chat::classroom::TeacherRoom>(QDir(context.folder.path()), view, tests,
+                                                                  loopbackOptions());
+        });
         window.said = &said;
         window.onLoad();
         window.show();
         testsupport::control<QTabWidget>(window, "SSTab1")->setCurrentIndex(0); // the pads and the chat pane
         auto* typed = testsupport::control<QComboBox>(window, "TxtMe");
-        const quint16 port = window.server().serverPort();
+        const quint16 port = window.room().server().serverPort();
 
         std::vector<int> fds;
         for (int i = 0; i < kChatters; ++i)
@@ -367,7 +369,7 @@ void BM_TeacherWindowBesideAFlood(benchmark::State& state)
             writeAll(fds[k], nickMessage(k < kChatters ? QStringLiteral("C%1").arg(k) : QStringLiteral("F%1").arg(k)));
         const auto joined = [&] {
             for (std::size_t k = 0; k < fds.size(); ++k)
-                if (!window.server().dispatcher().isJoined(int(k)))
+                if (!window.room().server().dispatcher().isJoined(int(k)))
                     return false;
             return true;
         };
