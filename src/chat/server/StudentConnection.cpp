@@ -2,6 +2,7 @@
 
 #include "chat/protocol/AddressText.h"
 
+#include <QDeadlineTimer>
 #include <QTcpSocket>
 #include <QTimer>
 
@@ -42,10 +43,9 @@ StudentConnection::StudentConnection(QTcpSocket* socket, const ConnectionLimits&
     , m_link(new protocol::FramedSocket(socket, {limits.input, 0, limits.quietMs, protocol::Framer::Oversize::Refuse},
                                         this))
     , m_outputLimit(limits.output)
-    , m_budget(limits.relayBytesPerSecond, limits.relayBurst, 0)
+    , m_allowance(RelayBudget(limits.relayBytesPerSecond, limits.relayBurst, QDeadlineTimer::current().deadline()))
     , m_peerAddress(protocol::addressText(socket->peerAddress()))
 {
-    m_clock.start();
     keepAlive(*socket);
     connect(m_link, &protocol::FramedSocket::messageReceived, this, &StudentConnection::messageReceived);
     connect(m_link, &protocol::FramedSocket::overflow, this, &StudentConnection::overflow);
@@ -76,9 +76,15 @@ bool StudentConnection::send(const QByteArray& message)
 
 void StudentConnection::charge(qint64 bytes)
 {
-    const qint64 waitMs = m_budget.spend(bytes, m_clock.elapsed());
+    const qint64 waitMs = m_allowance.relay.spend(bytes, QDeadlineTimer::current().deadline());
     if (waitMs > 0)
         m_link->holdReading(int(std::min<qint64>(waitMs, std::numeric_limits<int>::max())));
+}
+
+void StudentConnection::takeOver(const Allowance& spent)
+{
+    m_allowance = spent;
+    charge(0);
 }
 
 void StudentConnection::shutDown()

@@ -5,6 +5,8 @@
 
 namespace chat::server {
 
+struct Allowance;
+
 // The student sockets as the dispatcher sees them, by socket index.
 class StudentTransport {
 public:
@@ -23,6 +25,13 @@ public:
     // The server sent bytes (to anyone, the teacher's pane counted too)
     // because of what the student on socket k said: its relay budget pays.
     virtual void chargeRelay(int /*socket*/, qint64 /*bytes*/) {}
+    // What the student on socket k has spent of what a student may make the
+    // server do; nullptr when no connection is there.
+    virtual Allowance* allowance(int /*socket*/) { return nullptr; }
+    // The student on socket k is joining: the most spent allowance that a
+    // connection from its address left within the last minute becomes its
+    // own. True when it took one over: the student has joined before.
+    virtual bool takeOverAllowance(int /*socket*/) { return false; }
 };
 
 } // namespace chat::server
