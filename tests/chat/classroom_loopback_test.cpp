@@ -413,8 +413,8 @@ TEST_F(ClassroomLoopback, ABoardFloodIsPacedAndALaterStudentGetsTheNewestPart)
     for (int i = 0; i < kMaxBoardPostsPerMinute + 2; ++i)
         post(i);
     // A round trip: every post before it has been handled.
-    m_students[0]->send(build(MessageId::Relist));
-    ASSERT_TRUE(m_students[0]->waitForText("\x11user;"));
+    m_students[0]->send(whoUserMessage(0));
+    ASSERT_TRUE(m_students[0]->waitForText("\x01NameIP;"));
     EXPECT_EQ(m_classroom->boardStore().subjects().size(), std::size_t(kMaxBoardPostsPerMinute));
     // The writer hears why, as a chat line from the teacher, and the
     // teacher too; past the pace, each once a minute.

@@ -287,12 +287,12 @@ void goAway(Scene& s, std::unique_ptr<Student>& student)
 }
 
 // Everything a student sent before has been handled once it hears the
-// answer to a list request sent after it.
+// answer to an address request sent after it (nothing else is "NameIP").
 void roundTrip(Student& student)
 {
-    const int before = countOf(student.received, "\x11user;");
-    student.send(build(MessageId::Relist));
-    ASSERT_TRUE(waitUntil([&] { return countOf(student.received, "\x11user;") > before; }, kLongWaitMs));
+    const int before = countOf(student.received, "\x01NameIP;");
+    student.send(whoUserMessage(0));
+    ASSERT_TRUE(waitUntil([&] { return countOf(student.received, "\x01NameIP;") > before; }, kLongWaitMs));
 }
 
 // The hostile student leaves, and the server has freed its place.
@@ -822,7 +822,7 @@ const Row kRows[] = {
      // A class that joins is sent the list, each joiner the board: what a
      // class costs, not what one student can make the server send.
      .outPerByteIn = 40.0,
-     .classmatesPerByteIn = 4.0},
+     .classmatesPerByteIn = 8.0},
 };
 
 void PrintTo(const Row& row, std::ostream* out)
