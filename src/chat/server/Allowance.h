@@ -23,14 +23,11 @@ namespace chat::server {
 // and its name in spent(); the ledger and the connections need nothing
 // more.
 struct Allowance {
-    explicit Allowance(RelayBudget relayBudget = RelayBudget(protocol::kRelayBytesPerSecond, protocol::kRelayBurstBytes,
-                                                             0))
-        : relay(relayBudget)
-    {
-    }
+    Allowance() = default;
+    explicit Allowance(const RelayBudget& relayBudget) : relay(relayBudget) {}
 
     // The bytes its messages made the server send (StudentConnection::charge).
-    RelayBudget relay;
+    RelayBudget relay{protocol::kRelayBytesPerSecond, protocol::kRelayBurstBytes, 0};
     // Names announced: renames, refused ones included, and every join after
     // the first (a join sends the same list as a rename) (Dispatcher).
     MinuteWindow names;

@@ -144,16 +144,14 @@ void ChatServer::refuse(QTcpSocket* socket, const QString& address, const QStrin
 {
     socket->abort();
     socket->deleteLater();
-    const qint64 now = nowMs();
-    const bool tell = m_refusalsTold.count(now) == 0;
     // Every refusal is logged; a flood of them shows one warning a minute.
-    if (tell)
-        qCWarning(lcChatServer).nospace() << "Refused a connection from " << address << ": " << qUtf8Printable(why);
-    else
+    const qint64 now = nowMs();
+    if (m_refusalsTold.count(now) > 0) {
         qCInfo(lcChatServer).nospace() << "Refused a connection from " << address << ": " << qUtf8Printable(why);
-    if (!tell)
         return;
+    }
     m_refusalsTold.add(now);
+    qCWarning(lcChatServer).nospace() << "Refused a connection from " << address << ": " << qUtf8Printable(why);
     emit(this->*signal)(address);
 }
 
