@@ -16,6 +16,7 @@
 #include "chat/protocol/Builders.h"
 #include "chat/protocol/CodeItems.h"
 #include "chat/protocol/Limits.h"
+#include "chat/server/Allowance.h"
 #include "chat/server/ChatServer.h"
 #include "chat/server/ServerView.h"
 #include "chat/server/StudentTransport.h"
@@ -74,6 +75,8 @@ public:
     QString nickOf(int) const override { return QStringLiteral("S0"); }
     quint64 joinOf(int) const override { return 1; }
     QString teacherNick() const override { return QStringLiteral("Teacher"); }
+    chat::server::Allowance* allowanceOf(int) const override { return &allowance; }
+    mutable chat::server::Allowance allowance;
 };
 
 // The server's answer to a board request after a post: the store read and

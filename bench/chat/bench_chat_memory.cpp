@@ -20,11 +20,14 @@ using namespace chat::server;
 
 namespace {
 
+// Sleeps in the event loop until an event has been handled, and looks
+// again: everything waited for changes in an event's handler (a read, a
+// write, the relay budget's timer), so nothing spins.
 template <typename Done>
 void runUntil(Done done)
 {
     while (!done())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 void BM_StudentThatStopsReading(benchmark::State& state)

@@ -9,6 +9,7 @@
 #include "chat/classroom/Classroom.h"
 #include "chat/classroom/Roster.h"
 #include "chat/classroom/TestView.h"
+#include "chat/server/Allowance.h"
 #include "chat/server/StudentTransport.h"
 
 #include <QByteArray>
@@ -64,10 +65,18 @@ public:
         return it == joins.end() ? quint64(socket) + 1 : it->second;
     }
     QString teacherNick() const override { return teacher; }
+    // A new join starts with nothing spent, as on a server that keeps
+    // nothing for reconnects.
+    chat::server::Allowance* allowanceOf(int socket) const override
+    {
+        const quint64 join = joinOf(socket);
+        return join == 0 ? nullptr : &allowances[join];
+    }
 
     std::map<int, QString> nicks;
     std::map<int, quint64> joins;
     QString teacher = QStringLiteral("Teacher");
+    mutable std::map<quint64, chat::server::Allowance> allowances; // by join
 };
 
 class RecordingTestView : public chat::classroom::TestView {

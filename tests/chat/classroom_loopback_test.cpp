@@ -412,15 +412,18 @@ TEST_F(ClassroomLoopback, ABoardFloodIsPacedAndALaterStudentGetsTheNewestPart)
     };
     for (int i = 0; i < kMaxBoardPostsPerMinute + 2; ++i)
         post(i);
-    ASSERT_TRUE(waitUntil([&] { return teacherTold.size() == 2; }));
+    // A round trip: every post before it has been handled.
+    m_students[0]->send(whoUserMessage(0));
+    ASSERT_TRUE(m_students[0]->waitForText("\x01NameIP;"));
     EXPECT_EQ(m_classroom->boardStore().subjects().size(), std::size_t(kMaxBoardPostsPerMinute));
-    // The writer hears why, as a chat line from the teacher.
-    ASSERT_TRUE(waitUntil([&] { return m_students[0]->received.count("Your board post was not stored") == 2; }));
+    // The writer hears why, as a chat line from the teacher, and the
+    // teacher too; past the pace, each once a minute.
+    EXPECT_EQ(teacherTold.size(), 1);
     QList<QByteArray> refusals;
     for (const Message& m : messagesOf(m_students[0]->take()))
         if (m.text.contains("not stored"))
             refusals << m.text;
-    ASSERT_EQ(refusals.size(), 2);
+    ASSERT_EQ(refusals.size(), 1);
     EXPECT_TRUE(refusals[0].startsWith("\x01"
                                        "chat;Teacher :Your board post was not stored: At most 6"))
         << refusals[0].constData();

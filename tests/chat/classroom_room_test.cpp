@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QSignalSpy>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -21,8 +22,8 @@ using Lasts = StatusNotes::Lasts;
 namespace {
 
 struct Room {
-    explicit Room(const QString& folder = {})
-        : room(QDir(folder.isEmpty() ? dir.path() : folder), view, tests, options())
+    explicit Room(const QString& folder = {}, const chat::server::ChatServerOptions& serverOptions = options())
+        : room(QDir(folder.isEmpty() ? dir.path() : folder), view, tests, serverOptions)
     {
         room.open();
     }
@@ -85,6 +86,29 @@ TEST(TeacherRoom, NotesGoAfterTheirWhileOrWhenTheNextTestStarts)
     EXPECT_EQ(notes.text(), "Test over: the results of 3 students were stored");
     r.room.classroom()->engine().startTest();
     EXPECT_EQ(notes.text(), "");
+}
+
+// An address that opens connections faster than the pace is turned away,
+// and the status bar says so once a minute, however many come.
+TEST(TeacherRoom, ConnectionsThatComeTooFastAreTurnedAwayAndTheStatusBarSaysSoOnce)
+{
+    auto options = Room::options();
+    options.connectionBurst = 1;
+    Room r({}, options);
+    ASSERT_TRUE(r.room.server().pressServerButton());
+    QSignalSpy changed(&r.room.notes(), &StatusNotes::changed);
+    QTcpSocket first, second, third;
+    first.connectToHost(QHostAddress::LocalHost, r.room.server().serverPort());
+    ASSERT_TRUE(first.waitForConnected(3000));
+    for (QTcpSocket* late : {&second, &third}) {
+        QSignalSpy state(late, &QTcpSocket::stateChanged);
+        late->connectToHost(QHostAddress::LocalHost, r.room.server().serverPort());
+        while (late->state() != QAbstractSocket::UnconnectedState)
+            ASSERT_TRUE(state.wait(3000));
+    }
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(r.room.notes().text(), "Too many connections from 127.0.0.1 within a minute: one was turned away");
+    EXPECT_EQ(first.state(), QAbstractSocket::ConnectedState);
 }
 
 } // namespace

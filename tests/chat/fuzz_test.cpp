@@ -16,6 +16,7 @@
 #include "chat/common/BoardRows.h"
 #include "chat/protocol/Builders.h"
 #include "chat/protocol/Framer.h"
+#include "chat/server/Allowance.h"
 #include "chat/server/Dispatcher.h"
 #include "chat/server/ServerView.h"
 #include "chat/server/StudentTransport.h"
@@ -55,6 +56,7 @@ public:
         if (isConnected(k))
             connected[k] = false;
     }
+    Allowance* allowance(int k) override { return isConnected(k) ? &allowances[std::size_t(k)] : nullptr; }
     int accept()
     {
         for (int k = 0; k < socketCount(); ++k)
@@ -62,17 +64,20 @@ public:
                 connected[k] = true;
                 sent[k].clear();
                 framers[k].clear();
+                allowances[std::size_t(k)] = Allowance();
                 return k;
             }
         connected.push_back(true);
         sent.emplace_back();
         framers.emplace_back(m_limit);
+        allowances.emplace_back();
         return socketCount() - 1;
     }
 
     std::vector<bool> connected;
     std::vector<QByteArray> sent;
     std::vector<Framer> framers;
+    std::vector<Allowance> allowances;
 
 private:
     qsizetype m_limit;
@@ -181,14 +186,21 @@ void classStep(
 // The classroom's students as the dispatcher knows them.
 class DispatcherRoster : public chat::classroom::Roster {
 public:
-    DispatcherRoster(const Dispatcher& d, const UserList& users) : m_dispatcher(d), m_users(users) {}
+    DispatcherRoster(const Dispatcher& d, const UserList& users, StudentTransport& transport)
+        : m_dispatcher(d)
+        , m_users(users)
+        , m_transport(transport)
+    {
+    }
     QString nickOf(int socket) const override { return m_dispatcher.nickOf(socket); }
     quint64 joinOf(int socket) const override { return m_dispatcher.joinOf(socket); }
     QString teacherNick() const override { return m_users.entry(0); }
+    Allowance* allowanceOf(int socket) const override { return m_transport.allowance(socket); }
 
 private:
     const Dispatcher& m_dispatcher;
     const UserList& m_users;
+    StudentTransport& m_transport;
 };
 
 // The window's part: an emptied place is handed to the classroom.
@@ -354,7 +366,7 @@ TEST(ChatFuzz, ClassroomTakesHostileStudents)
     Dispatcher dispatcher(transport, view, users);
     StoringTestView testView;
     TestPanel panel(testView);
-    DispatcherRoster roster(dispatcher, users);
+    DispatcherRoster roster(dispatcher, users, transport);
     LoginService login(*students, panel, transport, roster, testView);
     BoardService board(*boardStore, transport, roster);
     // A minute passes between posts: the rate bound is not what is tried here.

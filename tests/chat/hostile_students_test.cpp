@@ -1,7 +1,8 @@
 // Hostile students over loopback with the real chat server and classroom:
 // one table, each row a student doing what a modified client or a small
 // script on the class network could, beside two classmates who read at a
-// modest rate. For every row the harness checks what the classmates
+// modest rate. Everyone connects from 127.0.0.1, as a class behind one
+// router does. For every row the harness checks what the classmates
 // receive, that they stay, and what is stored, and reports the bytes the
 // server sent per byte the students sent. A row is one entry of kRows.
 #include "ClassroomTestSupport.h"
@@ -17,6 +18,7 @@
 #include "platform/Database.h"
 
 #include <QElapsedTimer>
+#include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -173,6 +175,13 @@ struct Scene {
     std::unique_ptr<Classroom> classroom;
     std::unique_ptr<Student> hostile;
     std::vector<std::unique_ptr<Student>> classmates;
+    // Students a row brings along, beside the three.
+    std::vector<std::unique_ptr<Student>> crowd;
+    // What the connections that a row ended sent and heard; what the
+    // hostile student's earlier connections heard.
+    qint64 goneSent = 0;
+    qint64 goneReceived = 0;
+    QByteArray hostileHeardBefore;
     qint64 now = 0; // the board's clock
 
     quint16 port() const { return server->serverPort(); }
@@ -184,6 +193,8 @@ struct Scene {
     {
         return std::ranges::all_of(classmates, [&](const auto& c) { return holdsWhole(c->received, message); });
     }
+    // Everything the hostile student heard, on all its connections.
+    QByteArray hostileHeard() const { return hostileHeardBefore + (hostile ? hostile->received : QByteArray()); }
 };
 
 struct Row {
@@ -202,6 +213,10 @@ struct Row {
     // The most the server may send in all, to the class and back to the
     // students, per byte the students sent.
     double outPerByteIn = kRelayPerByteIn;
+    // The most the classmates may receive per byte the students sent.
+    double classmatesPerByteIn = kRelayPerByteIn;
+    // The hostile student ends turned away: not joined, though it reads.
+    bool turnedAway = false;
 };
 
 // A name per place: the hostile student is "Mallory", the classmates C0, C1.
@@ -238,6 +253,70 @@ std::pair<std::vector<BoardRow>, std::vector<BoardRow>> askForBoard(Scene& s, St
         kLongWaitMs);
     EXPECT_TRUE(whole);
     return board;
+}
+
+// ---- connections
+
+// Bursts of posts, each on a connection of its own: the joins after the
+// first count as renames, and these stay within a minute's bound.
+constexpr int kBursts = kMaxRenamesPerMinute;
+static_assert(kBursts - 1 <= kMaxRenamesPerMinute);
+// Connections opened and closed in a loop: more than one address may open
+// at once, with room for what joins.
+constexpr int kLoopConnections = kConnectionBurst + 2 * kMaxRenamesPerMinute + 20;
+// A class behind one router.
+constexpr int kCrowd = 30;
+QString crowdName(int i)
+{
+    return QStringLiteral("S%1").arg(i);
+}
+
+// The student's connection ends as the program's client ends it, with
+// "closed"; what it sent and heard still counts.
+void goAway(Scene& s, std::unique_ptr<Student>& student)
+{
+    student->send(build(MessageId::Closed));
+    student->socket.flush();
+    student->socket.disconnectFromHost();
+    student->received += student->socket.readAll();
+    s.goneSent += student->sent;
+    s.goneReceived += student->received.size();
+    if (student == s.hostile)
+        s.hostileHeardBefore += student->received;
+    student.reset();
+}
+
+// Everything a student sent before has been handled once it hears the
+// answer to an address request sent after it (nothing else is "NameIP").
+void roundTrip(Student& student)
+{
+    const int before = countOf(student.received, "\x01NameIP;");
+    student.send(whoUserMessage(0));
+    ASSERT_TRUE(waitUntil([&] { return countOf(student.received, "\x01NameIP;") > before; }, kLongWaitMs));
+}
+
+// The hostile student leaves, and the server has freed its place.
+void hostileLeaves(Scene& s)
+{
+    goAway(s, s.hostile);
+    ASSERT_TRUE(waitUntil([&] { return !s.server->isConnected(0); }));
+}
+
+// The hostile student connects again and joins under its name, on the
+// place it left (socket 0).
+void hostileComesBack(Scene& s)
+{
+    s.hostile = std::make_unique<Student>(s.port(), qint64(kEager * double(s.options.relayBytesPerSecond)));
+    s.hostile->send(nickMessage(nameOf(-1)));
+    ASSERT_TRUE(waitUntil([&] { return s.server->dispatcher().nickOf(0) == nameOf(-1); }));
+}
+
+QByteArray postMessages(int first, int count)
+{
+    QByteArray posts;
+    for (int i = first; i < first + count; ++i)
+        posts += build(MessageId::MsgBoardHeading, postText(i)) + build(MessageId::MsgBoardMessage, u"m");
+    return posts;
 }
 
 // ---- renames
@@ -430,10 +509,11 @@ const Row kRows[] = {
              script += build(MessageId::MsgBoardHeading, postText(i)) + build(MessageId::MsgBoardMessage, u"m")
                        + renameMessage(QStringLiteral("P%1").arg(i));
          sendRenames(s, script, 20, QStringLiteral("P"));
-         // The last rename came after the last post: every post's answer is in.
+         // The last rename came after the last post: every post's answer is
+         // in, and past the pace the writer is told once a minute.
          EXPECT_EQ(countOf(s.hostile->received,
                            QStringLiteral("At most %1 board posts").arg(kMaxBoardPostsPerMinute).toUtf8()),
-                   20 - kMaxBoardPostsPerMinute);
+                   1);
      },
      [](const Scene&, const Student& c) {
          expectRenamesHeard(c, QStringLiteral("P"));
@@ -620,6 +700,211 @@ const Row kRows[] = {
          EXPECT_EQ(ServerLog::matching({"Dropped", "127.0.0.1", "unread"}).size(), 1);
          EXPECT_EQ(s.server->users().entry(1), QString());
      }},
+
+    // ---- Reconnecting buys nothing
+
+    {.name = "reconnecting between bursts of posts: six posts, closed, connect again",
+     .options = {},
+     .hostileReads = true,
+     .act =
+         [](Scene& s) {
+             for (int burst = 0; burst < kBursts; ++burst) {
+                 if (burst > 0) {
+                     ASSERT_NO_FATAL_FAILURE(hostileComesBack(s));
+                 }
+                 s.hostile->send(postMessages(burst * 10, kMaxBoardPostsPerMinute));
+                 ASSERT_NO_FATAL_FAILURE(roundTrip(*s.hostile));
+                 if (burst + 1 < kBursts) {
+                     ASSERT_NO_FATAL_FAILURE(hostileLeaves(s));
+                 }
+             }
+         },
+     .othersReceive =
+         [](const Scene&, const Student& c) {
+             EXPECT_EQ(countOf(c.received, "Post"), 0);
+             EXPECT_EQ(countOf(c.received, joinMessage(nameOf(-1))), kBursts - 1);
+         },
+     .stored =
+         [](Scene& s) {
+             // One connection's posts of a minute, whatever the connections.
+             const auto subjects = s.store().subjects();
+             ASSERT_EQ(subjects.size(), std::size_t(kMaxBoardPostsPerMinute));
+             EXPECT_EQ(subjects.back().heading, postText(kMaxBoardPostsPerMinute - 1));
+             // The writer is told of the pace once, the teacher once.
+             EXPECT_EQ(countOf(s.hostileHeard(), "At most 6 board posts"), 1);
+             EXPECT_EQ(s.testView.notes.size(), 1);
+             EXPECT_EQ(s.view.pane(Pane::Chat).count(QStringLiteral("Mallory has joined")), kBursts);
+         }},
+
+    {.name = "a board request on each new connection",
+     .options = {},
+     .hostileReads = true,
+     .act =
+         [](Scene& s) {
+             for (int i = 0; i < 20; ++i)
+                 s.board().postSubject(postText(i), QStringLiteral("m"));
+             // Within one interval of the board's clock: the first
+             // connection is sent the board, the others' requests wait for
+             // the interval and go with them.
+             for (int c = 0; c < kBursts; ++c) {
+                 if (c > 0) {
+                     ASSERT_NO_FATAL_FAILURE(hostileComesBack(s));
+                 }
+                 s.hostile->send(build(MessageId::MsgBoardFyll));
+                 ASSERT_NO_FATAL_FAILURE(roundTrip(*s.hostile));
+                 if (c + 1 < kBursts) {
+                     ASSERT_NO_FATAL_FAILURE(hostileLeaves(s));
+                 }
+             }
+             EXPECT_EQ(countOf(s.hostileHeard(), "\x01msgarray2"), 1);
+             // The connection that stays is sent the next board when the
+             // interval ends, as one that stayed all along would be.
+             s.now += kInterval;
+             ASSERT_TRUE(waitUntil([&] { return countOf(s.hostileHeard(), "\x01msgarray2") == 2; }));
+             ASSERT_NO_FATAL_FAILURE(roundTrip(*s.hostile));
+             EXPECT_EQ(countOf(s.hostileHeard(), "\x01msgarray1"), 2);
+         },
+     .othersReceive = [](const Scene&, const Student& c) { EXPECT_EQ(countOf(c.received, "\x01msgarray"), 0); },
+     .stored = [](Scene& s) { EXPECT_EQ(s.store().subjects().size(), 20u); },
+     // Two boards of 20 subjects for six connections' requests: without the
+     // ledger, six.
+     .outPerByteIn = 12.0,
+     // Each join and departure sends the list to the class.
+     .classmatesPerByteIn = 8.0},
+
+    {.name = "refused posts in one write: 1,200 replies that name no subject",
+     .options = {},
+     .hostileReads = true,
+     .act =
+         [](Scene& s) {
+             QSignalSpy teacherTold(&s.board(), &BoardService::postRefused);
+             QByteArray flood;
+             for (int i = 0; i < 1200; ++i)
+                 flood += valtSubjectMessage(QStringLiteral("x%1").arg(i), u"\x02Re.:", u"r");
+             s.hostile->send(flood);
+             ASSERT_NO_FATAL_FAILURE(roundTrip(*s.hostile));
+             // The status note once: it is shown for each signal.
+             EXPECT_EQ(teacherTold.count(), 1);
+         },
+     .othersReceive = [](const Scene&, const Student& c) { EXPECT_EQ(countOf(c.received, "not stored"), 0); },
+     .stored =
+         [](Scene& s) {
+             EXPECT_TRUE(s.store().replies().empty());
+             // The writer hears why for each post the pace allows, then
+             // once that it posts too often; the teacher's chat pane gets
+             // one line (the window shows each note there).
+             EXPECT_EQ(countOf(s.hostileHeard(), "names no subject"), kMaxBoardPostsPerMinute);
+             EXPECT_EQ(countOf(s.hostileHeard(), "At most 6 board posts"), 1);
+             EXPECT_EQ(s.testView.notes.size(), 1);
+         },
+     .outPerByteIn = 0.05},
+
+    {.name = "connections from one address opened and closed in a loop",
+     .options = {},
+     .hostileReads = true,
+     .act =
+         [](Scene& s) {
+             QSignalSpy paced(s.server.get(), &ChatServer::connectionsPaced);
+             QElapsedTimer clock;
+             clock.start();
+             ASSERT_NO_FATAL_FAILURE(hostileLeaves(s));
+             int joined = 0, refused = 0, turnedAway = 0;
+             for (int i = 0; i < kLoopConnections; ++i) {
+                 auto st = std::make_unique<Student>(s.port(), qint64(kEager * double(s.options.relayBytesPerSecond)));
+                 st->send(nickMessage(nameOf(-1)));
+                 // Joined, refused with "nonick" and closed, or turned away
+                 // at once with nothing said.
+                 ASSERT_TRUE(waitUntil(
+                     [&] { return holdsWhole(st->received, joinMessage(nameOf(-1))) || !st->isConnected(); }));
+                 st->received += st->socket.readAll();
+                 if (holdsWhole(st->received, joinMessage(nameOf(-1)))) {
+                     ++joined;
+                     goAway(s, st);
+                 } else {
+                     ++(st->received.contains(build(MessageId::NoNick)) ? refused : turnedAway);
+                     s.goneSent += st->sent;
+                     s.goneReceived += st->received.size();
+                 }
+                 ASSERT_TRUE(waitUntil([&] { return !s.server->isConnected(0); }));
+             }
+             // Joining again is renaming: a minute's bound of names.
+             EXPECT_EQ(joined, kMaxRenamesPerMinute);
+             // The address opened a burst of connections at once (three
+             // are the class's), and then a few a minute.
+             const double refilled = double(clock.elapsed()) * kConnectionsPerMinute / 60000.0;
+             EXPECT_GE(refused, kConnectionBurst - 3);
+             EXPECT_LE(refused, kConnectionBurst - 3 + 1 + int(refilled) + 1);
+             EXPECT_EQ(joined + refused + turnedAway, kLoopConnections);
+             // Each is logged; the teacher hears of one.
+             EXPECT_EQ(ServerLog::matching({"Refused a connection", "127.0.0.1"}).size(), turnedAway);
+             EXPECT_EQ(paced.count(), 1);
+         },
+     .othersReceive =
+         [](const Scene&, const Student& c) {
+             EXPECT_EQ(countOf(c.received, joinMessage(nameOf(-1))), kMaxRenamesPerMinute);
+         },
+     .stored =
+         [](Scene& s) {
+             EXPECT_EQ(s.view.pane(Pane::Chat).count(QStringLiteral("Mallory has joined")), 1 + kMaxRenamesPerMinute);
+         },
+     // Each join and departure sends the list to the class.
+     .outPerByteIn = 4.0,
+     .classmatesPerByteIn = 3.0,
+     .turnedAway = true},
+
+    {.name = "a class behind one router joins at once, drops and joins again",
+     .options = {},
+     .hostileReads = true,
+     .act =
+         [](Scene& s) {
+             // Each joins and asks for the board, as the program's client
+             // does, and is sent it once the board's interval allows.
+             const auto joinAll = [&s] {
+                 for (int i = 0; i < kCrowd; ++i)
+                     s.crowd
+                         .emplace_back(std::make_unique<Student>(
+                             s.port(), qint64(kEager * double(s.options.relayBytesPerSecond))))
+                         ->send(nickMessage(crowdName(i)) + build(MessageId::MsgBoardFyll));
+                 ASSERT_TRUE(waitUntil([&] { return s.server->studentCount() == kCrowd + 3; }, kLongWaitMs));
+                 for (int i = 0; i < kCrowd; ++i)
+                     ASSERT_TRUE(waitUntil([&] { return s.server->dispatcher().nickOf(i + 3) != QString(); }));
+                 s.now += kInterval;
+                 for (const auto& st : s.crowd)
+                     ASSERT_TRUE(waitUntil([&] { return st->received.contains("\x01msgarray2"); }, kLongWaitMs));
+             };
+             const auto postAll = [&s](int first, int count) {
+                 for (int i = 0; i < kCrowd; ++i)
+                     s.crowd[std::size_t(i)]->send(postMessages(1000 * i + first, count));
+                 const std::size_t expected = std::size_t(kCrowd) * std::size_t(first + count);
+                 ASSERT_TRUE(waitUntil([&] { return s.store().subjects().size() == expected; }, kLongWaitMs));
+             };
+             ASSERT_NO_FATAL_FAILURE(joinAll());
+             ASSERT_NO_FATAL_FAILURE(postAll(0, 2));
+             // A network blip: all drop, and all come back at once.
+             for (auto& st : s.crowd)
+                 goAway(s, st);
+             s.crowd.clear();
+             ASSERT_TRUE(waitUntil([&] { return s.server->studentCount() == 3; }));
+             ASSERT_NO_FATAL_FAILURE(joinAll());
+             // Each goes on with what it had spent: the rest of a minute's posts.
+             ASSERT_NO_FATAL_FAILURE(postAll(2, kMaxBoardPostsPerMinute - 2));
+         },
+     .othersReceive =
+         [](const Scene&, const Student& c) {
+             for (int i = 0; i < kCrowd; ++i)
+                 EXPECT_EQ(countOf(c.received, joinMessage(crowdName(i))), 2) << i;
+             EXPECT_EQ(countOf(c.received, "Post"), 0);
+         },
+     .stored =
+         [](Scene& s) {
+             EXPECT_EQ(s.store().subjects().size(), std::size_t(kCrowd * kMaxBoardPostsPerMinute));
+             EXPECT_TRUE(s.testView.notes.isEmpty());
+             EXPECT_TRUE(ServerLog::matching({"Refused"}).isEmpty());
+         },
+     // A class that joins is sent the list, each joiner the board: what a
+     // class costs, not what one student can make the server send.
+     .outPerByteIn = 40.0,
+     .classmatesPerByteIn = 8.0},
 };
 
 void PrintTo(const Row& row, std::ostream* out)
@@ -678,31 +963,36 @@ protected:
 
     std::vector<Student*> students() const
     {
-        std::vector<Student*> all{m_scene.hostile.get()};
-        for (const auto& c : m_scene.classmates)
-            all.push_back(c.get());
+        std::vector<Student*> all;
+        if (m_scene.hostile)
+            all.push_back(m_scene.hostile.get());
+        for (const auto* group : {&m_scene.classmates, &m_scene.crowd})
+            for (const auto& c : *group)
+                all.push_back(c.get());
         return all;
     }
 
     // Bytes the server sent per byte the students sent while the row acted.
-    void reportBytes(double bound)
+    void reportBytes(const Row& row)
     {
-        qint64 in = 0;
-        qint64 out = 0;
+        qint64 in = m_scene.goneSent;
+        qint64 out = m_scene.goneReceived;
         for (Student* student : students()) {
             in += student->sent;
             out += student->received.size();
         }
-        const qint64 toClassmates = out - m_scene.hostile->received.size();
+        qint64 toClassmates = 0;
+        for (const auto& c : m_scene.classmates)
+            toClassmates += c->received.size();
         ASSERT_GT(in, 0);
         const double perByte = double(out) / double(in);
         RecordProperty("bytes_out_per_byte_in", QString::number(perByte, 'f', 2).toStdString());
         std::printf("[ bytes out per byte in: %.2f (%lld out, %lld in; %.2f per byte in to the classmates) ]\n",
                     perByte, static_cast<long long>(out), static_cast<long long>(in),
                     double(toClassmates) / double(in));
-        EXPECT_LE(perByte, bound);
+        EXPECT_LE(perByte, row.outPerByteIn);
         // Whatever a student is answered, the classmates get at most a relay.
-        EXPECT_LE(double(toClassmates) / double(in), kRelayPerByteIn);
+        EXPECT_LE(double(toClassmates) / double(in), row.classmatesPerByteIn);
     }
 
     Scene m_scene;
@@ -713,7 +1003,7 @@ TEST_P(HostileStudents, TheOthersKeepTheirPlaceAndHearOnlyWhatTheBoundsAllow)
     const Row& row = GetParam();
     Scene& s = m_scene;
     ASSERT_NO_FATAL_FAILURE(row.act(s));
-    reportBytes(row.outPerByteIn);
+    reportBytes(row);
 
     // The class goes on: the teacher's line reaches the classmates, and a
     // line from C1 reaches C0 (who may have chatted at its budget). Whatever
@@ -733,7 +1023,7 @@ TEST_P(HostileStudents, TheOthersKeepTheirPlaceAndHearOnlyWhatTheBoundsAllow)
     }
     // A student who reads is never dropped for what it sends; one who never
     // reads is, at the output bound.
-    EXPECT_EQ(s.server->dispatcher().isJoined(0), row.hostileReads);
+    EXPECT_EQ(s.server->dispatcher().isJoined(0), row.hostileReads && !row.turnedAway);
     row.stored(s);
 }
 

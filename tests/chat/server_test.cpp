@@ -4,6 +4,7 @@
 #include "chat/protocol/Builders.h"
 #include "chat/protocol/ChatLine.h"
 #include "chat/protocol/Limits.h"
+#include "chat/server/AddressLedger.h"
 #include "chat/server/AnswerHandler.h"
 #include "chat/server/BoardHandler.h"
 #include "chat/server/ChatServer.h"
@@ -533,6 +534,53 @@ TEST(DrawBudget, PiecesPastTheBurstHoldTheStudentForAtLeastTheShortestHold)
     EXPECT_EQ(budget.spend(1000, 20), 1982);
 }
 
+TEST(AddressLedger, AnAddressOpensABurstAtOnceThenAtAPaceAndAStudentWhoJoinedGivesItsPlaceBack)
+{
+    // A burst of 3, then one connection every 10 s.
+    AddressLedger ledger({60'000, 3, 6});
+    const QString school = QStringLiteral("10.0.0.1");
+    struct Step {
+        qint64 at;
+        bool admitted;
+    };
+    const Step steps[] = {{0, true}, {0, true}, {0, true}, {0, false}, {9'999, false}, {10'000, true}, {10'000, false}};
+    for (const Step& step : steps)
+        EXPECT_EQ(ledger.admit(school, step.at), step.admitted) << step.at;
+    EXPECT_TRUE(ledger.admit(QStringLiteral("10.0.0.2"), 10'000)); // another address paces apart
+    ledger.giveBack(school, 10'000);
+    EXPECT_TRUE(ledger.admit(school, 10'000));
+    EXPECT_FALSE(ledger.admit(school, 10'000));
+    // Rested addresses are forgotten.
+    ledger.forgetOld(100'000);
+    EXPECT_EQ(ledger.addressCount(), 0u);
+}
+
+TEST(AddressLedger, AJoinTakesOverTheMostSpentAllowanceItsAddressLeftWithinTheMinute)
+{
+    AddressLedger ledger({60'000, 54, 54});
+    const QString school = QStringLiteral("10.0.0.1");
+    const auto posted = [](int posts) {
+        Allowance a(RelayBudget(1000, 1000, 0), DrawBudget(500, 1000, 0));
+        for (int i = 0; i < posts; ++i)
+            a.posts.add(0);
+        return a;
+    };
+    Allowance relayed = posted(0);
+    relayed.relay.spend(1000, 0); // the whole burst: less than two posts
+    ledger.keep(school, posted(2), 0);
+    ledger.keep(school, posted(5), 1'000);
+    ledger.keep(school, relayed, 2'000);
+    ledger.keep(QStringLiteral("10.0.0.2"), posted(6), 2'000);
+    std::vector<int> taken;
+    while (const auto a = ledger.takeOver(school, 3'000))
+        taken.push_back(a->posts.count(3'000));
+    EXPECT_EQ(taken, (std::vector<int>{5, 2, 0}));
+    // What waits longer than the minute is gone.
+    ledger.keep(school, posted(1), 3'000);
+    EXPECT_FALSE(ledger.takeOver(school, 63'000));
+    EXPECT_EQ(ledger.takeOver(QStringLiteral("10.0.0.2"), 3'000)->posts.count(3'000), 6);
+}
+
 TEST_F(ChatServerTest, WhatAStudentMakesTheServerSendIsPaidFromItsBudget)
 {
     ChatServerOptions options;
@@ -597,6 +645,36 @@ TEST_F(ChatServerTest, WhatAStudentMakesTheServerSendIsPaidFromItsBudget)
     EXPECT_TRUE(held);
     EXPECT_GE(clock.elapsed(), (4 * kStrokes - options.drawBurstPieces - 1) * 1000 / options.drawPiecesPerSecond);
     EXPECT_EQ(m_view.cleared.size(), std::size_t(kStrokes));
+}
+
+TEST_F(ChatServerTest, WhatAStudentDrewBeforeReconnectingStaysSpent)
+{
+    m_joined.clear();
+    ChatServerOptions options;
+    options.drawPiecesPerSecond = 50;
+    options.drawBurstPieces = 200;
+    start(options);
+    const auto drawAndCount = [&](Client& artist, int strokes) {
+        const std::size_t before = m_view.lines.size();
+        bool held = false;
+        artist.send(drawMessage(MessageId::Draw, 1, 2, 3, 4).repeated(strokes));
+        EXPECT_TRUE(waitUntil([&] {
+            held = held || m_server->isHeld(0);
+            return m_view.lines.size() == before + std::size_t(strokes);
+        }));
+        return held;
+    };
+    auto artist = join("Artist");
+    EXPECT_FALSE(drawAndCount(*artist, 200)); // the whole burst, at once
+    artist->send(build(MessageId::Closed));
+    ASSERT_TRUE(waitUntil([&] { return !m_server->isConnected(0); }));
+    artist.reset();
+
+    // The next join from the address goes on with the spent budget: a few
+    // strokes more already wait for the refill.
+    m_joined.clear();
+    artist = join("Artist");
+    EXPECT_TRUE(drawAndCount(*artist, 20));
 }
 
 TEST_F(ChatServerTest, LeavingOrVanishingEmptiesTheEntryAtOnce)

@@ -6,6 +6,7 @@
 #include "chat/protocol/Arguments.h"
 #include "chat/protocol/Builders.h"
 #include "chat/protocol/Limits.h"
+#include "chat/server/Allowance.h"
 #include "chat/server/StudentTransport.h"
 
 #include <QDeadlineTimer>
@@ -18,7 +19,6 @@ namespace chat::classroom {
 
 namespace {
 constexpr QChar kPartMark{u'\x05'};
-constexpr qint64 kMinuteMs = qint64{60} * 1000;
 } // namespace
 
 BoardService::BoardService(BoardStore& store, server::StudentTransport& transport, const Roster& roster,
@@ -78,13 +78,13 @@ void BoardService::reply(int socket, const QString& argument)
     const qsizetype second = first < 0 ? -1 : argument.indexOf(kPartMark, first + 1);
     if (second < 0)
         return;
+    if (!mayPost(socket))
+        return;
     const auto subject = protocol::wholeNumber(argument.left(first).trimmed());
     if (!subject) {
         refused(socket, QStringLiteral("The reply names no subject."));
         return;
     }
-    if (!mayPost(socket))
-        return;
     QString error;
     if (m_store.addReply(*subject, argument.mid(first + 1, second - first - 1), argument.mid(second + 1), m_today(),
                          &error))
@@ -96,15 +96,16 @@ void BoardService::reply(int socket, const QString& argument)
 void BoardService::fill(int socket)
 {
     Connection& c = connectionOf(socket);
-    if (c.boardWaiting)
+    server::Allowance* spent = m_roster.allowanceOf(socket);
+    if (c.boardWaiting || !spent)
         return; // one request waits already; it gets the board as it is then
     const qint64 now = m_clock();
-    if (c.lastBoard && now - *c.lastBoard < m_boardInterval) {
+    if (const auto last = spent->boards.last(); last && now - *last < m_boardInterval) {
         c.boardWaiting = true;
-        answerLater(socket, c.join, *c.lastBoard + m_boardInterval - now);
+        answerLater(socket, c.join, *last + m_boardInterval - now);
         return;
     }
-    sendBoard(socket, c, now);
+    sendBoard(socket, *spent, now);
 }
 
 void BoardService::answerWaiting(int socket, quint64 join)
@@ -113,15 +114,18 @@ void BoardService::answerWaiting(int socket, quint64 join)
     if (it == m_connections.end() || it->second.join != join || !it->second.boardWaiting
         || m_roster.joinOf(socket) != join)
         return; // the student left, or another took the place
-    Connection& c = it->second;
+    server::Allowance* spent = m_roster.allowanceOf(socket);
+    if (!spent)
+        return;
     const qint64 now = m_clock();
-    const qint64 left = *c.lastBoard + m_boardInterval - now;
+    const auto last = spent->boards.last();
+    const qint64 left = last ? *last + m_boardInterval - now : 0;
     if (left > 0) { // a coarse timer may fire a little early
         answerLater(socket, join, std::min(left, m_boardInterval));
         return;
     }
-    c.boardWaiting = false;
-    sendBoard(socket, c, now);
+    it->second.boardWaiting = false;
+    sendBoard(socket, *spent, now);
 }
 
 void BoardService::answerLater(int socket, quint64 join, qint64 ms)
@@ -129,15 +133,19 @@ void BoardService::answerLater(int socket, quint64 join, qint64 ms)
     QTimer::singleShot(std::chrono::milliseconds(ms), this, [this, socket, join] { answerWaiting(socket, join); });
 }
 
-void BoardService::sendBoard(int socket, Connection& connection, qint64 now)
+void BoardService::sendBoard(int socket, server::Allowance& spent, qint64 now)
 {
-    connection.lastBoard = now;
+    spent.boards.add(now);
     if (!m_built)
         buildMessages();
-    if (m_transport.isConnected(socket))
-        m_transport.send(socket, m_subjects);
-    if (m_transport.isConnected(socket))
-        m_transport.send(socket, m_replies);
+    answer(socket, m_subjects);
+    answer(socket, m_replies);
+}
+
+void BoardService::answer(int socket, const QByteArray& message)
+{
+    if (m_transport.isConnected(socket) && m_transport.send(socket, message))
+        m_transport.chargeRelay(socket, message.size());
 }
 
 void BoardService::forget(int socket)
@@ -169,13 +177,17 @@ void BoardService::stored()
 
 void BoardService::refused(int socket, const QString& why)
 {
-    // The writer hears it as a chat line from the teacher, the teacher in
-    // the status bar.
-    if (m_transport.isConnected(socket))
-        m_transport.send(socket,
-                         protocol::build(protocol::MessageId::ChatToStudents,
-                                         protocol::spokenBy(m_roster.teacherNick(),
-                                                            QStringLiteral("Your board post was not stored: ") + why)));
+    // The writer hears it as a chat line from the teacher; the teacher in
+    // the chat pane and the status bar, once a minute for each student,
+    // however many posts a script sends.
+    answer(socket, protocol::build(protocol::MessageId::ChatToStudents,
+                                   protocol::spokenBy(m_roster.teacherNick(),
+                                                      QStringLiteral("Your board post was not stored: ") + why)));
+    server::Allowance* spent = m_roster.allowanceOf(socket);
+    const qint64 now = m_clock();
+    if (!spent || spent->postRefusalsShown.count(now) > 0)
+        return;
+    spent->postRefusalsShown.add(now);
     emit postRefused(QStringLiteral("A board post from %1 was not stored: %2").arg(m_roster.nickOf(socket), why));
 }
 
@@ -198,18 +210,22 @@ void BoardService::buildMessages()
 
 bool BoardService::mayPost(int socket)
 {
+    server::Allowance* spent = m_roster.allowanceOf(socket);
+    if (!spent)
+        return false;
     const qint64 now = m_clock();
-    std::deque<qint64>& times = connectionOf(socket).posts;
-    while (!times.empty() && now - times.front() >= kMinuteMs)
-        times.pop_front();
-    if (times.size() >= std::size_t(protocol::kMaxBoardPostsPerMinute)) {
+    if (spent->posts.count(now) < protocol::kMaxBoardPostsPerMinute) {
+        spent->posts.add(now);
+        return true;
+    }
+    // Each post within the pace is answered; past it, one answer a minute.
+    if (spent->postRateTold.count(now) == 0) {
+        spent->postRateTold.add(now);
         refused(
             socket,
             QStringLiteral("At most %1 board posts a minute; wait a little.").arg(protocol::kMaxBoardPostsPerMinute));
-        return false;
     }
-    times.push_back(now);
-    return true;
+    return false;
 }
 
 } // namespace chat::classroom

@@ -7,26 +7,30 @@
 #include <QDate>
 #include <QObject>
 
-#include <deque>
 #include <functional>
 #include <map>
 #include <optional>
 
 namespace chat::server {
+struct Allowance;
 class StudentTransport;
-}
+} // namespace chat::server
 
 namespace chat::classroom {
 
 class Roster;
 
 // The server's side of the message board: stores the posts students send,
-// answers their board requests, and stores the teacher's own posts. What a
-// student may make it do is counted per connection (its join, which a
-// rename keeps): a heading waits for the message that completes it, so two
-// students' halves never mix; posts are paced by the minute; and a whole
-// board goes out at most once an interval, a request in between waiting for
-// the interval's end.
+// answers their board requests, and stores the teacher's own posts. A
+// heading waits for the message of the same connection (its join, which a
+// rename keeps), so two students' halves never mix. What a student may make
+// it do is counted in the student's allowance (Roster::allowanceOf), which
+// a rename keeps and a reconnect takes over: posts are paced by the minute,
+// refused ones too; a whole board goes out at most once an interval, a
+// request in between waiting for the interval's end; and what is sent,
+// boards and refusals, is charged to its relay budget. A refused post is
+// told to its writer (past the pace, once a minute) and to the teacher
+// (postRefused) once a minute for each student.
 class BoardService : public QObject, public server::BoardHandler {
     Q_OBJECT
 public:
@@ -71,23 +75,26 @@ signals:
     void postRefused(const QString& text);
 
 private:
-    // What one connection has asked of the board.
+    // What one connection has asked of the board and is not yet done.
     struct Connection {
         quint64 join = 0;
-        std::optional<QString> heading;  // waiting for its message
-        std::deque<qint64> posts;        // when its posts of the last minute came
-        std::optional<qint64> lastBoard; // when it was last sent the board
+        std::optional<QString> heading; // waiting for its message
         bool boardWaiting = false;
     };
 
     // The state of the student now on socket k; a new join starts afresh.
     Connection& connectionOf(int socket);
     void stored();
+    // The writer is told why (a chat line from the teacher), the teacher
+    // once a minute for each student.
     void refused(int socket, const QString& why);
-    // False, and the writer and the teacher told, when this connection has
-    // posted as often as a minute allows.
+    // Sends socket k what its student's message made the board answer, and
+    // charges it to the student's relay budget.
+    void answer(int socket, const QByteArray& message);
+    // False, and the writer and the teacher told, when this student has
+    // posted as often as a minute allows; otherwise the post is counted.
     bool mayPost(int socket);
-    void sendBoard(int socket, Connection& connection, qint64 now);
+    void sendBoard(int socket, server::Allowance& spent, qint64 now);
     // The waiting request of this join on socket k, once its interval ends.
     void answerLater(int socket, quint64 join, qint64 ms);
     void answerWaiting(int socket, quint64 join);

@@ -2,6 +2,10 @@
 
 #include <QString>
 
+namespace chat::server {
+struct Allowance;
+}
+
 namespace chat::classroom {
 
 // Who is on which connection, as the chat server knows it: the nickname a
@@ -15,6 +19,10 @@ public:
     // renames, 0 while socket k holds no joined student.
     virtual quint64 joinOf(int socket) const = 0;
     virtual QString teacherNick() const = 0;
+    // What the student on socket k has spent, taken over from its address's
+    // last connection when it reconnected (server::Allowance); nullptr while
+    // socket k holds no connection. The roster points at it; it owns none.
+    virtual server::Allowance* allowanceOf(int socket) const = 0;
 };
 
 } // namespace chat::classroom

@@ -12,6 +12,7 @@ public:
     QString nickOf(int socket) const override { return m_server.dispatcher().nickOf(socket); }
     quint64 joinOf(int socket) const override { return m_server.dispatcher().joinOf(socket); }
     QString teacherNick() const override { return m_server.users().entry(0); }
+    server::Allowance* allowanceOf(int socket) const override { return m_server.allowance(socket); }
 
 private:
     server::ChatServer& m_server;

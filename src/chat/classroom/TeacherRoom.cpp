@@ -21,6 +21,10 @@ TeacherRoom::TeacherRoom(const QDir& programFolder, server::ServerView& view, Te
     connect(m_server.get(), &server::ChatServer::classFull, this, [this](const QString& address) {
         m_notes.show(QStringLiteral("The class is full: a student at %1 was turned away").arg(address), Lasts::AWhile);
     });
+    connect(m_server.get(), &server::ChatServer::connectionsPaced, this, [this](const QString& address) {
+        m_notes.show(QStringLiteral("Too many connections from %1 within a minute: one was turned away").arg(address),
+                     Lasts::AWhile);
+    });
 }
 
 TeacherRoom::~TeacherRoom()

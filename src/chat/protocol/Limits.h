@@ -71,11 +71,13 @@ inline constexpr long long kMaxBoardBytes = 2LL * 1024 * 1024;
 // at its rate bound, and a disk cost no teacher's machine notices.
 inline constexpr int kMaxBoardArchiveRows = 20000;
 inline constexpr long long kMaxBoardArchiveBytes = 40LL * 1024 * 1024;
-// A student may post this many times a minute, counted per connection, so a
-// rename starts no new count.
+// A student may try to post this many times a minute (a refused post
+// counts), counted per student, so neither a rename nor a reconnect starts a
+// new count (kAllowanceKeptMs). Past it the writer is told once a minute.
 inline constexpr int kMaxBoardPostsPerMinute = 6;
-// One whole board per connection per this many milliseconds: a request in
-// between is answered when the interval ends (one waits, more are dropped).
+// One whole board per student per this many milliseconds, a reconnect
+// counted as the same student: a request in between is answered when the
+// interval ends (one waits, more are dropped).
 // A board may be 2 MiB, so a student asking in a loop can make the server
 // send no more than about 0.7 MiB a second; the client asks only when it
 // connects and on "Refresh Message Board".
@@ -85,13 +87,15 @@ inline constexpr int kBoardRequestIntervalMs = 3000;
 // together stay well inside what the server queues for one student.
 inline constexpr long long kMaxBoardMessageBytes = 1024LL * 1024;
 
-// What one student may make the server do, counted per connection (its
-// join), never per nickname, so a rename starts nothing afresh.
+// What one student may make the server do, counted for its connection and
+// carried to its address's next join (kAllowanceKeptMs), never per
+// nickname, so neither a rename nor a reconnect starts anything afresh.
 //
 // Renames: each one sends the notice and the whole user list to every
 // student (in a full class some 140 KB in all). A student who mistypes a name
 // fixes it in a rename or two; past this many renames (refused attempts
-// included) within a minute, a rename is refused with "nonick".
+// included) within a minute, a rename is refused with "nonick". A join after
+// the student's first counts as one: it sends the same list.
 inline constexpr int kMaxRenamesPerMinute = 6;
 // The relay budget: the bytes that one student's messages may make the
 // server send in a second, every copy counted (one per student who hears a
@@ -120,5 +124,24 @@ inline constexpr long long kMaxUnsentBytes = 4LL * 1024 * 1024;
 // quarters of it).
 inline constexpr int kMaxPaneLines = 1000;
 inline constexpr int kMaxPaneCharacters = 1024 * 1024;
+
+// Reconnecting buys nothing. What a student has spent of the bounds above
+// (its relay budget, which pays for the boards it is sent and the refusals it
+// is told too, its renames, its board posts and boards) stays with its
+// address for this long after its connection ends, and the next join from
+// that address takes over the most spent of what waits there. A minute: the
+// longest any of those bounds remembers, so connections opened one after
+// another get no more in a minute than as many held open side by side, and a
+// class that drops and joins again (a network blip) goes on where it was.
+inline constexpr int kAllowanceKeptMs = 60 * 1000;
+// Connections one address may open at once, joined or not: a full class
+// behind one router (a school's) joining together. Past it, a full class a
+// minute; one that comes sooner is refused, and logged, and the teacher is
+// told at most once a minute. A student who joined gives its place in this
+// count back when it leaves (its joins after the first count as renames),
+// so a class that drops and joins again is never turned away, while a
+// script that opens connections in a loop is.
+inline constexpr int kConnectionBurst = kPlaces;
+inline constexpr int kConnectionsPerMinute = kPlaces;
 
 } // namespace chat::protocol

@@ -5,6 +5,7 @@
 #include "chat/server/ServerView.h"
 #include "chat/server/StudentConnection.h"
 
+#include <QDeadlineTimer>
 #include <QTcpSocket>
 
 #include <utility>
@@ -15,6 +16,11 @@ namespace {
 const QString kIdleCaption = QStringLiteral("Set me up as server");
 const QString kListeningCaption = QStringLiteral("Close connections");
 const QString kClosedCaption = QStringLiteral("Server");
+
+qint64 nowMs()
+{
+    return QDeadlineTimer::current().deadline();
+}
 } // namespace
 
 ChatServer::ChatServer(ServerView& view, const QString& teacherNick, ChatServerOptions options, QObject* parent)
@@ -24,6 +30,7 @@ ChatServer::ChatServer(ServerView& view, const QString& teacherNick, ChatServerO
     , m_users(teacherNick)
     , m_dispatcher(*this, view, m_users)
     , m_caption(kIdleCaption)
+    , m_ledger({m_options.allowanceKeptMs, m_options.connectionBurst, m_options.connectionsPerMinute})
 {
     connect(&m_listener, &QTcpServer::newConnection, this, &ChatServer::acceptPending);
     connect(&m_listener, &QTcpServer::acceptError, this, &ChatServer::listenerFailed);
@@ -84,13 +91,18 @@ int ChatServer::findFreeSocket()
 void ChatServer::acceptPending()
 {
     while (QTcpSocket* socket = m_listener.nextPendingConnection()) {
+        const QString address = protocol::addressText(socket->peerAddress());
+        if (!m_ledger.admit(address, nowMs())) {
+            refuse(socket, address,
+                   QStringLiteral("it opened more than %1 connections at once and %2 a minute")
+                       .arg(m_options.connectionBurst)
+                       .arg(m_options.connectionsPerMinute),
+                   &ChatServer::connectionsPaced);
+            continue;
+        }
         if (studentCount() >= m_options.maxStudents) {
-            const QString address = protocol::addressText(socket->peerAddress());
-            qCWarning(lcChatServer).nospace()
-                << "Refused a connection from " << address << ": all " << m_options.maxStudents << " places are taken";
-            socket->abort();
-            socket->deleteLater();
-            emit classFull(address);
+            refuse(socket, address, QStringLiteral("all %1 places are taken").arg(m_options.maxStudents),
+                   &ChatServer::classFull);
             continue;
         }
         const int k = findFreeSocket();
@@ -133,6 +145,22 @@ void ChatServer::acceptPending()
     }
 }
 
+void ChatServer::refuse(QTcpSocket* socket, const QString& address, const QString& why,
+                        void (ChatServer::*signal)(const QString&))
+{
+    socket->abort();
+    socket->deleteLater();
+    // Every refusal is logged; a flood of them shows one warning a minute.
+    const qint64 now = nowMs();
+    if (m_refusalsTold.count(now) > 0) {
+        qCInfo(lcChatServer).nospace() << "Refused a connection from " << address << ": " << qUtf8Printable(why);
+        return;
+    }
+    m_refusalsTold.add(now);
+    qCWarning(lcChatServer).nospace() << "Refused a connection from " << address << ": " << qUtf8Printable(why);
+    emit(this->*signal)(address);
+}
+
 void ChatServer::listenerFailed(QAbstractSocket::SocketError error)
 {
     qCWarning(lcChatServer).nospace() << "The listening socket failed (" << error
@@ -168,12 +196,12 @@ void ChatServer::connectionGone(StudentConnection* connection)
     if (k < 0)
         return;
     close(k);
-    m_dispatcher.connectionLost(k);
     emit studentGone(k);
 }
 
 void ChatServer::reap()
 {
+    m_ledger.forgetOld(nowMs());
     for (std::size_t k = 0; k < m_slots.size(); ++k)
         if (m_slots[k] && !m_slots[k]->isConnected()) {
             qCInfo(lcChatServer).nospace()
@@ -199,9 +227,19 @@ QString ChatServer::peerAddress(int socket) const
 
 StudentConnection* ChatServer::takeSlot(int socket)
 {
-    if (socket < 0 || socket >= socketCount())
+    if (socket < 0 || socket >= socketCount() || !m_slots[socket])
         return nullptr;
-    return std::exchange(m_slots[socket], nullptr);
+    // The class hears that the student left while its connection still
+    // pays for what that sends.
+    const bool joined = m_dispatcher.isJoined(socket);
+    m_dispatcher.connectionLost(socket);
+    StudentConnection* c = std::exchange(m_slots[socket], nullptr);
+    const qint64 now = nowMs();
+    if (joined)
+        m_ledger.giveBack(c->peerAddress(), now);
+    if (c->keepsAllowance())
+        m_ledger.keep(c->peerAddress(), c->allowance(), now);
+    return c;
 }
 
 void ChatServer::close(int socket)
@@ -228,6 +266,24 @@ void ChatServer::chargeDrawing(int socket, qint64 pieces)
 {
     if (socket >= 0 && socket < socketCount() && m_slots[socket])
         m_slots[socket]->chargeDrawing(pieces);
+}
+
+Allowance* ChatServer::allowance(int socket)
+{
+    return socket >= 0 && socket < socketCount() && m_slots[socket] ? &m_slots[socket]->allowance() : nullptr;
+}
+
+bool ChatServer::takeOverAllowance(int socket)
+{
+    StudentConnection* c = socket >= 0 && socket < socketCount() ? m_slots[socket] : nullptr;
+    if (!c)
+        return false;
+    c->keepAllowance();
+    const std::optional<Allowance> spent = m_ledger.takeOver(c->peerAddress(), nowMs());
+    if (!spent)
+        return false;
+    c->takeOver(*spent);
+    return true;
 }
 
 bool ChatServer::isHeld(int socket) const

@@ -2,6 +2,7 @@
 
 #include "chat/protocol/FramedSocket.h"
 #include "chat/protocol/Limits.h"
+#include "chat/server/AddressLedger.h"
 #include "chat/server/Dispatcher.h"
 #include "chat/server/StudentTransport.h"
 #include "chat/server/UserList.h"
@@ -33,6 +34,12 @@ struct ChatServerOptions {
     qsizetype turnBytes = protocol::kTurnBytes;
     int reaperMs = 5000;        // pass that frees sockets whose connection is gone
     int joinDeadlineMs = 30000; // a connection that has not joined by then is closed
+    // Reconnecting buys nothing: how long an ended connection's allowance
+    // waits for the next join from its address (0: every join starts
+    // afresh), and how fast one address may open connections.
+    qint64 allowanceKeptMs = protocol::kAllowanceKeptMs;
+    int connectionBurst = protocol::kConnectionBurst;
+    int connectionsPerMinute = protocol::kConnectionsPerMinute;
 };
 
 // The teacher's chat server without its window: the listening socket, one
@@ -51,6 +58,15 @@ struct ChatServerOptions {
 // connection is not read for a while. Each connection's input is read in
 // turns of turnBytes, so one student's stream never holds up the others and
 // the window.
+//
+// Reconnecting buys nothing: what a connection has spent (its Allowance,
+// both budgets among it) goes, when it ends, to the ledger of its address
+// (AddressLedger), and the next join from that address takes it over. Each
+// address may open connections, joined or not, past a burst of a full class
+// only at a pace (connectionsPaced); a student who joined gives its place in
+// that pace back when it leaves. The teacher hears of refused connections,
+// for a full class or for the pace, at most once a minute; the log has them
+// all.
 class ChatServer : public QObject, public StudentTransport {
     Q_OBJECT
 public:
@@ -86,6 +102,8 @@ public:
     void closeAfterSending(int socket) override;
     void chargeRelay(int socket, qint64 bytes) override;
     void chargeDrawing(int socket, qint64 pieces) override;
+    Allowance* allowance(int socket) override;
+    bool takeOverAllowance(int socket) override;
     // Socket k is not being read while its relay or drawing budget refills.
     bool isHeld(int socket) const;
 
@@ -99,9 +117,16 @@ signals:
     void studentGone(int socket);
     // A student was turned away: all maxStudents places are taken.
     void classFull(const QString& address);
+    // A connection was turned away: its address opened connections faster
+    // than the pace allows.
+    void connectionsPaced(const QString& address);
 
 private:
     void acceptPending();
+    // Closes a connection that is not to be served; the teacher hears of
+    // one a minute at most.
+    void refuse(QTcpSocket* socket, const QString& address, const QString& why,
+                void (ChatServer::*signal)(const QString&));
     // The listening socket failed (no descriptors or memory left for an
     // accept): it is closed, and the button reads "Server" until pressed.
     void listenerFailed(QAbstractSocket::SocketError error);
@@ -109,7 +134,9 @@ private:
     void joinDeadlinePassed(StudentConnection* connection);
     void connectionGone(StudentConnection* connection);
     int indexOf(const StudentConnection* connection) const;
-    // Frees socket k's place and hands over its connection; nullptr when free.
+    // Frees socket k's place, its student gone from the class and what it
+    // spent in its address's ledger, and hands over its connection; nullptr
+    // when free.
     StudentConnection* takeSlot(int socket);
     void reap();
 
@@ -122,6 +149,8 @@ private:
     QString m_caption;
     QString m_listenError;
     std::vector<StudentConnection*> m_slots; // nullptr: free
+    AddressLedger m_ledger;
+    MinuteWindow m_refusalsTold; // when the teacher last heard of one
 };
 
 } // namespace chat::server

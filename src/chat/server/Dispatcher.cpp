@@ -5,6 +5,7 @@
 #include "chat/protocol/Catalogue.h"
 #include "chat/protocol/CodeStringDecoders.h"
 #include "chat/protocol/Limits.h"
+#include "chat/server/Allowance.h"
 #include "chat/server/AnswerHandler.h"
 #include "chat/server/BoardHandler.h"
 #include "chat/server/Log.h"
@@ -25,7 +26,6 @@ namespace p = protocol;
 namespace {
 const QString kCrLf = QStringLiteral("\r\n");
 const Pen kMiniPenAtStart{5, 0};
-constexpr qint64 kMinuteMs = qint64{60} * 1000;
 } // namespace
 
 Dispatcher::Dispatcher(StudentTransport& transport, ServerView& view, UserList& users)
@@ -87,7 +87,6 @@ void Dispatcher::setJoined(int k, bool joined)
         return;
     if (int(m_joins.size()) <= k)
         m_joins.resize(std::size_t(k) + 1, 0);
-    m_renames.erase(m_joins[std::size_t(k)]);
     m_joins[std::size_t(k)] = joined ? ++m_lastJoin : 0;
 }
 
@@ -100,15 +99,20 @@ bool Dispatcher::sendTo(int s, const QByteArray& message)
     return true;
 }
 
-void Dispatcher::dispatch(int k, const p::Message& message)
+void Dispatcher::speakAs(int k, const std::function<void()>& act)
 {
     const int speaker = std::exchange(m_speaker, k);
     const qint64 spent = std::exchange(m_spent, 0);
-    dispatchMessage(k, message);
+    act();
     if (m_spent > 0)
         m_transport.chargeRelay(k, m_spent);
     m_speaker = speaker;
     m_spent = spent;
+}
+
+void Dispatcher::dispatch(int k, const p::Message& message)
+{
+    speakAs(k, [&] { dispatchMessage(k, message); });
 }
 
 void Dispatcher::dispatchMessage(int k, const p::Message& message)
@@ -221,10 +225,14 @@ QString Dispatcher::nickRefusal(const QString& nick, int ownEntry) const
     return {};
 }
 
-void Dispatcher::refuseJoin(int k, const QString& nick, const QString& why)
+void Dispatcher::refuseJoin(int k, const QString& nick, const QString& why, bool warn)
 {
-    qCWarning(lcChatServer).nospace() << "Refused the nickname " << nick << " from " << m_transport.peerAddress(k)
-                                      << ": " << qUtf8Printable(why);
+    if (warn)
+        qCWarning(lcChatServer).nospace()
+            << "Refused the nickname " << nick << " from " << m_transport.peerAddress(k) << ": " << qUtf8Printable(why);
+    else
+        qCInfo(lcChatServer).nospace() << "Refused the nickname " << nick << " from " << m_transport.peerAddress(k)
+                                       << ": " << qUtf8Printable(why);
     sendTo(k, p::build(MessageId::NoNick));
     // A refused joiner gets no second try on the same connection.
     m_transport.closeAfterSending(k);
@@ -237,6 +245,15 @@ void Dispatcher::join(int k, const QString& typed)
     const QString nick = NickRules::tidy(typed);
     if (const QString why = nickRefusal(nick); !why.isEmpty()) {
         refuseJoin(k, nick, why);
+        return;
+    }
+    // A student who joined from this address within the minute goes on
+    // with what it spent; joining again is announcing a name again.
+    if (const qint64 now = m_clock(); m_transport.takeOverAllowance(k) && !mayAnnounceName(k, now)) {
+        // A script that reconnects in a loop warns once a minute.
+        refuseJoin(k, nick,
+                   QStringLiteral("more than %1 names within a minute from its address").arg(p::kMaxRenamesPerMinute),
+                   firstNameRefusal(k, now));
         return;
     }
     const int entry = UserList::entryOfSocket(k);
@@ -263,20 +280,16 @@ void Dispatcher::rename(int k, const QString& typed)
     const int entry = UserList::entryOfSocket(k);
     const QString nick = NickRules::tidy(typed);
     const qint64 now = m_clock();
-    RenamePace& pace = m_renames[joinOf(k)];
-    while (!pace.times.empty() && now - pace.times.front() >= kMinuteMs)
-        pace.times.pop_front();
-    if (int(pace.times.size()) >= p::kMaxRenamesPerMinute) {
-        refuseRename(k, pace, nick, QStringLiteral("more than %1 renames within a minute").arg(p::kMaxRenamesPerMinute),
-                     now);
+    if (!mayAnnounceName(k, now)) {
+        refuseRename(k, nick, QStringLiteral("more than %1 renames within a minute").arg(p::kMaxRenamesPerMinute), now);
         return;
     }
-    pace.times.push_back(now);
     if (const QString why = nickRefusal(nick, entry); !why.isEmpty()) {
-        refuseRename(k, pace, nick, why, now);
+        refuseRename(k, nick, why, now);
         return;
     }
-    pace.refusalShownAt = -1;
+    if (Allowance* spent = m_transport.allowance(k))
+        spent->nameRefusalsShown.clear();
     const QString old = m_users.entry(entry);
     m_view.appendToPane(Pane::Chat, old + QStringLiteral(" is now known as ") + nick + QStringLiteral("...") + kCrLf);
     m_users.setEntry(entry, nick);
@@ -296,14 +309,35 @@ void Dispatcher::rename(int k, const QString& typed)
     m_announcedNick = nick;
 }
 
-void Dispatcher::refuseRename(int k, RenamePace& pace, const QString& nick, const QString& why, qint64 now)
+bool Dispatcher::firstNameRefusal(int k, qint64 now)
+{
+    Allowance* spent = m_transport.allowance(k);
+    if (!spent)
+        return true;
+    if (spent->nameRefusalsShown.count(now) > 0)
+        return false;
+    spent->nameRefusalsShown.add(now);
+    return true;
+}
+
+bool Dispatcher::mayAnnounceName(int k, qint64 now)
+{
+    Allowance* spent = m_transport.allowance(k);
+    if (!spent)
+        return true;
+    if (spent->names.count(now) >= p::kMaxRenamesPerMinute)
+        return false;
+    spent->names.add(now);
+    return true;
+}
+
+void Dispatcher::refuseRename(int k, const QString& nick, const QString& why, qint64 now)
 {
     sendTo(k, p::build(MessageId::NoNick));
     // A burst of refusals (a script, or a student trying name after name)
     // shows the teacher one line, and the log one, a minute at most.
-    if (pace.refusalShownAt >= 0 && now - pace.refusalShownAt < kMinuteMs)
+    if (!firstNameRefusal(k, now))
         return;
-    pace.refusalShownAt = now;
     qCInfo(lcChatServer).nospace() << "Refused the new nickname " << nick << " of " << m_transport.peerAddress(k)
                                    << ": " << qUtf8Printable(why);
     m_view.appendToPane(Pane::Chat, QStringLiteral("Nick Colission Detected.") + kCrLf);
@@ -319,6 +353,12 @@ void Dispatcher::connectionLost(int k)
 {
     if (!isJoined(k))
         return;
+    // The student pays for telling the class it left, as for its join.
+    speakAs(k, [&] { announceLeaving(k); });
+}
+
+void Dispatcher::announceLeaving(int k)
+{
     setJoined(k, false);
     const int entry = UserList::entryOfSocket(k);
     m_users.setEntry(entry, QString());

@@ -6,9 +6,7 @@
 
 #include <QString>
 
-#include <deque>
 #include <functional>
-#include <map>
 #include <vector>
 
 namespace chat::protocol {
@@ -36,14 +34,15 @@ class UserList;
 // connection's real peer, and a connection that has not joined may only
 // join and hears nothing of the class.
 //
-// What one student may make the server do is bounded by its join, never by
-// its name: renames per minute (protocol::kMaxRenamesPerMinute), and every
-// byte sent because of its message (relayed lines, list updates, answers)
-// is charged to its connection's relay budget (StudentTransport::chargeRelay),
-// one more copy of a relayed line counted for the teacher's pane; every
-// drawing message takes a piece of its drawing budget
-// (StudentTransport::chargeDrawing), and a stroke reaching far beyond the
-// pad is not painted (protocol::strokeLine).
+// What one student may make the server do is bounded by what its connection
+// has spent (its Allowance, which a reconnect takes over), never by its
+// name: names per minute (protocol::kMaxRenamesPerMinute; a rename, or a
+// join after the first), and every byte sent because of its message
+// (relayed lines, list updates when it joins or leaves, answers) is charged
+// to its relay budget (StudentTransport::chargeRelay), one more copy of a
+// relayed line counted for the teacher's pane; every drawing message takes a
+// piece of its drawing budget (StudentTransport::chargeDrawing), and a
+// stroke reaching far beyond the pad is not painted (protocol::strokeLine).
 class Dispatcher {
 public:
     Dispatcher(StudentTransport& transport, ServerView& view, UserList& users);
@@ -82,13 +81,8 @@ public:
     static bool isFitNick(const QString& nick);
 
 private:
-    // A join's recent renames (refused attempts included), and when the
-    // teacher last saw a refusal of it.
-    struct RenamePace {
-        std::deque<qint64> times;
-        qint64 refusalShownAt = -1; // -1: none shown since the last rename
-    };
-
+    // Runs act with socket k as the speaker: what it sends is charged to k.
+    void speakAs(int k, const std::function<void()>& act);
     void dispatchMessage(int k, const protocol::Message& message);
     // Sends on socket s what the message being dispatched made the server
     // send: its speaker's relay budget pays.
@@ -96,11 +90,20 @@ private:
     void join(int k, const QString& typed);
     // Why nick may not be taken by the student of ownEntry; empty when it may.
     QString nickRefusal(const QString& nick, int ownEntry = -1) const;
-    void refuseJoin(int k, const QString& nick, const QString& why);
+    // "nonick", the connection closed, and a line in the log (a warning
+    // unless warn is false).
+    void refuseJoin(int k, const QString& nick, const QString& why, bool warn = true);
+    // Whether a refused name of the student on socket k is the first within
+    // a minute (the teacher and the log hear of that one); it counts.
+    bool firstNameRefusal(int k, qint64 now);
+    // Whether the student on socket k may announce one more name now (its
+    // allowance's name bound); the attempt counts when it may.
+    bool mayAnnounceName(int k, qint64 now);
     void rename(int k, const QString& typed);
     // Only "nonick" goes back; the teacher sees one line per burst.
-    void refuseRename(int k, RenamePace& pace, const QString& nick, const QString& why, qint64 now);
+    void refuseRename(int k, const QString& nick, const QString& why, qint64 now);
     void leave(int k);
+    void announceLeaving(int k);
     void relayLine(int k, const protocol::MessageShape& shape, const QString& argument);
     // "draw", "width", "clear" and "color": each takes one piece of the
     // student's drawing budget.
@@ -130,8 +133,7 @@ private:
     int m_speaker = -1; // the socket whose message is being dispatched
     qint64 m_spent = 0; // bytes that message made the server send
     QString m_announcedNick;
-    std::vector<quint64> m_joins;            // per socket: joinOf
-    std::map<quint64, RenamePace> m_renames; // by join
+    std::vector<quint64> m_joins; // per socket: joinOf
     quint64 m_lastJoin = 0;
     Pen m_fullPen;
     std::vector<Pen> m_miniPens;

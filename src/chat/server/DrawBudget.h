@@ -28,6 +28,8 @@ public:
     }
     // The pieces left at nowMs; below 0 while in debt.
     qint64 balance(qint64 nowMs) { return m_pieces.balance(nowMs); }
+    // How much of the burst is spent at nowMs (RelayBudget::spentShare).
+    double spentShare(qint64 nowMs) const { return m_pieces.spentShare(nowMs); }
 
 private:
     RelayBudget m_pieces; // the same bucket, counting pieces

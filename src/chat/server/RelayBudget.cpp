@@ -13,12 +13,22 @@ RelayBudget::RelayBudget(qint64 bytesPerSecond, qint64 burst, qint64 nowMs)
 {
 }
 
-void RelayBudget::refill(qint64 nowMs)
+double RelayBudget::balanceAt(qint64 nowMs) const
 {
     if (nowMs <= m_at)
-        return;
-    m_balance = std::min(double(m_burst), m_balance + double(nowMs - m_at) * double(m_rate) / 1000.0);
-    m_at = nowMs;
+        return m_balance;
+    return std::min(double(m_burst), m_balance + double(nowMs - m_at) * double(m_rate) / 1000.0);
+}
+
+void RelayBudget::refill(qint64 nowMs)
+{
+    m_balance = balanceAt(nowMs);
+    m_at = std::max(m_at, nowMs);
+}
+
+double RelayBudget::spentShare(qint64 nowMs) const
+{
+    return m_burst > 0 ? (double(m_burst) - balanceAt(nowMs)) / double(m_burst) : 0.0;
 }
 
 qint64 RelayBudget::balance(qint64 nowMs)

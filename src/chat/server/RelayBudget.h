@@ -20,9 +20,13 @@ public:
     qint64 spend(qint64 bytes, qint64 nowMs);
     // The bytes left at nowMs; below 0 while in debt.
     qint64 balance(qint64 nowMs);
+    // How much of the burst is spent at nowMs: 0 when full, 1 when empty,
+    // more while in debt.
+    double spentShare(qint64 nowMs) const;
 
 private:
     void refill(qint64 nowMs);
+    double balanceAt(qint64 nowMs) const;
 
     qint64 m_rate;
     qint64 m_burst;

@@ -2,6 +2,7 @@
 
 #include "chat/protocol/AddressText.h"
 
+#include <QDeadlineTimer>
 #include <QTcpSocket>
 #include <QTimer>
 
@@ -46,11 +47,10 @@ StudentConnection::StudentConnection(QTcpSocket* socket, const ConnectionLimits&
                                          .turn = limits.turn},
                                         this))
     , m_outputLimit(limits.output)
-    , m_budget(limits.relayBytesPerSecond, limits.relayBurst, 0)
-    , m_drawing(limits.drawPiecesPerSecond, limits.drawBurst, 0)
+    , m_allowance(RelayBudget(limits.relayBytesPerSecond, limits.relayBurst, QDeadlineTimer::current().deadline()),
+                  DrawBudget(limits.drawPiecesPerSecond, limits.drawBurst, QDeadlineTimer::current().deadline()))
     , m_peerAddress(protocol::addressText(socket->peerAddress()))
 {
-    m_clock.start();
     keepAlive(*socket);
     connect(m_link, &protocol::FramedSocket::messageReceived, this, &StudentConnection::messageReceived);
     connect(m_link, &protocol::FramedSocket::overflow, this, &StudentConnection::overflow);
@@ -81,18 +81,25 @@ bool StudentConnection::send(const QByteArray& message)
 
 void StudentConnection::charge(qint64 bytes)
 {
-    holdFor(m_budget.spend(bytes, m_clock.elapsed()));
+    holdFor(m_allowance.relay.spend(bytes, QDeadlineTimer::current().deadline()));
 }
 
 void StudentConnection::chargeDrawing(qint64 pieces)
 {
-    holdFor(m_drawing.spend(pieces, m_clock.elapsed()));
+    holdFor(m_allowance.drawing.spend(pieces, QDeadlineTimer::current().deadline()));
 }
 
 void StudentConnection::holdFor(qint64 waitMs)
 {
     if (waitMs > 0)
         m_link->holdReading(int(std::min<qint64>(waitMs, std::numeric_limits<int>::max())));
+}
+
+void StudentConnection::takeOver(const Allowance& spent)
+{
+    m_allowance = spent;
+    charge(0);
+    chargeDrawing(0);
 }
 
 void StudentConnection::shutDown()

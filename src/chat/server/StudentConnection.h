@@ -3,10 +3,8 @@
 #include "chat/protocol/FramedSocket.h"
 #include "chat/protocol/Limits.h"
 #include "chat/protocol/Message.h"
-#include "chat/server/DrawBudget.h"
-#include "chat/server/RelayBudget.h"
+#include "chat/server/Allowance.h"
 
-#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 
@@ -32,9 +30,11 @@ struct ConnectionLimits {
 // the connection is gone, sent more than the buffer may hold, or stopped
 // taking what is sent to it. TCP keep-alive is on, so a machine that
 // vanished from the network is found even when nothing is being sent to it.
-// What its messages made the server send is charged to its relay budget,
-// its drawing to its drawing budget; past either the connection is not read
-// for a while. Its input is read in turns (ConnectionLimits::turn).
+// What its messages made the server send is charged to the relay budget of
+// its allowance, its drawing to the allowance's drawing budget; past either
+// the connection is not read for a while. Its input is read in turns
+// (ConnectionLimits::turn). The allowance may be one that an earlier
+// connection spent (takeOver).
 class StudentConnection : public QObject {
     Q_OBJECT
 public:
@@ -64,6 +64,15 @@ public:
     // The student drew: past the drawing budget, reading holds until it has
     // refilled.
     void chargeDrawing(qint64 pieces);
+    // What its student has spent (the relay budget among it).
+    Allowance& allowance() { return m_allowance; }
+    // From now on its student goes on with what an earlier connection had
+    // spent; past that relay budget, reading waits at once.
+    void takeOver(const Allowance& spent);
+    // Whether its allowance is to be kept for the next connection once this
+    // one ends: it joined, or tried to.
+    bool keepsAllowance() const { return m_keepsAllowance; }
+    void keepAllowance() { m_keepsAllowance = true; }
     bool isHeld() const { return m_link->isHeld(); }
     // Stops reading and drops the connection at once; no signal follows.
     void shutDown();
@@ -83,11 +92,10 @@ private:
 
     protocol::FramedSocket* m_link;
     qsizetype m_outputLimit;
-    QElapsedTimer m_clock;
-    RelayBudget m_budget;
-    DrawBudget m_drawing;
+    Allowance m_allowance;
     QString m_peerAddress;
     bool m_backlogged = false;
+    bool m_keepsAllowance = false;
 };
 
 } // namespace chat::server

@@ -5,6 +5,8 @@
 
 namespace chat::server {
 
+struct Allowance;
+
 // The student sockets as the dispatcher sees them, by socket index.
 class StudentTransport {
 public:
@@ -26,6 +28,13 @@ public:
     // The student on socket k drew (a stroke's piece, a pen width or colour,
     // a clear): its drawing budget pays.
     virtual void chargeDrawing(int /*socket*/, qint64 /*pieces*/) {}
+    // What the student on socket k has spent of what a student may make the
+    // server do; nullptr when no connection is there.
+    virtual Allowance* allowance(int /*socket*/) { return nullptr; }
+    // The student on socket k is joining: the most spent allowance that a
+    // connection from its address left within the last minute becomes its
+    // own. True when it took one over: the student has joined before.
+    virtual bool takeOverAllowance(int /*socket*/) { return false; }
 };
 
 } // namespace chat::server

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "chat/protocol/Limits.h"
+#include "chat/server/DrawBudget.h"
+#include "chat/server/MinuteWindow.h"
+#include "chat/server/RelayBudget.h"
+
+#include <tuple>
+
+namespace chat::server {
+
+// What one student has spent of what the server lets a student make it do.
+// Its connection holds it; when the connection ends, it waits in the
+// address's ledger (AddressLedger) for a minute, and the next join from
+// that address takes it over, so a student who reconnects goes on where it
+// was and a script that reconnects starts nothing afresh. Every budget here
+// counts by the minute or refills by the second, so a minute in the ledger
+// is as long as any of them remembers.
+//
+// Every member is a copyable value that tells how much of it is spent
+// (spentShare(nowMs): what happened within the minute, or the part of a
+// burst used), from which the ledger picks the most spent allowance. One
+// more budget is carried across reconnects with the rest by a member below
+// and its name in spent(); the ledger and the connections need nothing
+// more.
+struct Allowance {
+    Allowance() = default;
+    Allowance(const RelayBudget& relayBudget, const DrawBudget& drawBudget) : relay(relayBudget), drawing(drawBudget) {}
+
+    // The bytes its messages made the server send (StudentConnection::charge).
+    RelayBudget relay{protocol::kRelayBytesPerSecond, protocol::kRelayBurstBytes, 0};
+    // The pieces it drew: strokes, pen widths and colours, clears
+    // (StudentConnection::chargeDrawing).
+    DrawBudget drawing{protocol::kDrawPiecesPerSecond, protocol::kDrawBurstPieces, 0};
+    // Names announced: renames, refused ones included, and every join after
+    // the first (a join sends the same list as a rename) (Dispatcher).
+    MinuteWindow names;
+    // When the teacher was shown that a name was refused: once a minute.
+    MinuteWindow nameRefusalsShown;
+    // Board posts tried, stored or refused; boards sent (BoardService).
+    MinuteWindow posts;
+    MinuteWindow boards;
+    // When the teacher was told of a refused post (a chat line and a
+    // status note), and when the writer was told it posts too often: once
+    // a minute each.
+    MinuteWindow postRefusalsShown;
+    MinuteWindow postRateTold;
+
+    // How much of the allowance is spent at nowMs, summed over its budgets.
+    double spent(qint64 nowMs) const
+    {
+        return std::apply(
+            [nowMs](const auto&... budget) { return (budget.spentShare(nowMs) + ...); },
+            std::tie(relay, drawing, names, nameRefusalsShown, posts, boards, postRefusalsShown, postRateTold));
+    }
+};
+
+} // namespace chat::server
