@@ -18,6 +18,7 @@
 #include <QTcpSocket>
 #include <benchmark/benchmark.h>
 
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -72,7 +73,12 @@ void BM_StudentsDrawAndChat(benchmark::State& state)
     RelayTally tally;
     tally.clock.start();
     ServerView view;
-    ChatServer server(view, QStringLiteral("Teacher"), loopbackOptions());
+    // The rounds come far faster than a class sends; the students' budgets
+    // are opened so that a fast machine times the server, not the budgets.
+    ChatServerOptions options = loopbackOptions();
+    options.relayBurstBytes = std::numeric_limits<qint32>::max();
+    options.drawBurstPieces = std::numeric_limits<qint32>::max();
+    ChatServer server(view, QStringLiteral("Teacher"), options);
     server.pressServerButton();
 
     std::vector<std::unique_ptr<Student>> clients;
