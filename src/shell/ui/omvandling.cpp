@@ -224,7 +224,9 @@ void omvandling::onLoad()
     state->setCurrentListTable(QStringLiteral("List1"));
 
     m_autoLookupTab->setDictionaryFile(file(QStringLiteral("cedict.b5")));
-    m_autoLookupTab->setCharacterDatabase([state] { return state->characterDatabase(); });
+    m_autoLookupTab->setSources([state] {
+        return dictionary::SearchSources{state->wordDictionary(), state->characterDatabase()};
+    });
     m_radicalsTab->setHooks({[state] { return state->characterDatabase(); },
                              [this](const QString& text) { m_settingsTab->voicePanel().speakText(text); }});
     state->setDictionaries(platform::Database::open(file(QStringLiteral("kinesiskBIG5kod.mdb")), nullptr),
