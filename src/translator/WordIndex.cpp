@@ -28,8 +28,9 @@ std::optional<std::u16string> unitsOf(const QString& stored)
     return units;
 }
 
-// Every character with a simplified form other than itself.
-WordIndex::SimplifiedForms simplifiedFormsOf(const platform::Database& characters, QString* error)
+} // namespace
+
+WordIndex::SimplifiedForms WordIndex::readSimplifiedForms(const platform::Database& characters, QString* error)
 {
     WordIndex::SimplifiedForms forms;
     QSqlQuery query = characters.run(
@@ -43,9 +44,19 @@ WordIndex::SimplifiedForms simplifiedFormsOf(const platform::Database& character
     return forms;
 }
 
-} // namespace
-
 WordIndex WordIndex::build(const platform::Database& words, const platform::Database* characters, QString* error)
+{
+    // Without the simplified forms the words are still found in traditional
+    // script; the error says they are missing.
+    QString formsError;
+    const SimplifiedForms forms = characters ? readSimplifiedForms(*characters, &formsError) : SimplifiedForms{};
+    WordIndex index = build(words, forms, error);
+    if (error && error->isEmpty() && !formsError.isEmpty())
+        *error = formsError;
+    return index;
+}
+
+WordIndex WordIndex::build(const platform::Database& words, const SimplifiedForms& simplified, QString* error)
 {
     // The word look-up joins chinese and transl, so a word without a
     // translation is never shown; it is left out here too.
@@ -56,13 +67,7 @@ WordIndex WordIndex::build(const platform::Database& words, const platform::Data
     while (query.next())
         if (auto units = unitsOf(query.value(0).toString()))
             found.push_back(std::move(*units));
-    // Without the simplified forms the words are still found in traditional
-    // script; the error says they are missing.
-    QString formsError;
-    WordIndex index = fromWords(found, characters ? simplifiedFormsOf(*characters, &formsError) : SimplifiedForms{});
-    if (error && error->isEmpty() && !formsError.isEmpty())
-        *error = formsError;
-    return index;
+    return fromWords(found, simplified);
 }
 
 namespace {
