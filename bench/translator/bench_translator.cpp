@@ -306,12 +306,12 @@ BENCHMARK(PasteToFirstPaintedPage)->Unit(benchmark::kMillisecond);
 // dictionaries, with its poll off; closed and deleted with this.
 struct OpenAutoTranslator {
     explicit OpenAutoTranslator(platform::Clipboard& clipboard)
-        : context{platform::ProgramFolder(programFolder()),      &dialogs, nullptr,
-                  [] { return std::make_unique<QuietVoice>(); }, nullptr,  &clipboard}
+        : context{programState, platform::ProgramFolder(programFolder()),      &dialogs,
+                  nullptr,      [] { return std::make_unique<QuietVoice>(); }, nullptr,
+                  &clipboard}
         , windows(context)
     {
         context.windows = &windows;
-        context.state = &programState;
         // The full dictionaries, opened in the program's state as the main window opens them.
         programState.setDictionaries(platform::Database::open(::data().words->path(), nullptr),
                                      platform::Database::open(::data().characters->path(), nullptr));
