@@ -33,8 +33,10 @@ std::optional<std::u16string> unitsOf(const QString& stored)
 WordIndex::SimplifiedForms WordIndex::readSimplifiedForms(const platform::Database& characters, QString* error)
 {
     WordIndex::SimplifiedForms forms;
+    // "> ''" rather than "<> ''": the same rows, read through the index on
+    // forenklaform where the file has one.
     QSqlQuery query = characters.run(
-        QStringLiteral("SELECT teckenkod, forenklaform FROM chinese WHERE forenklaform <> ''"), {}, error);
+        QStringLiteral("SELECT teckenkod, forenklaform FROM chinese WHERE forenklaform > ''"), {}, error);
     while (query.next()) {
         const auto unit = dictionary::unitOfCode(query.value(0).toString().trimmed());
         const auto simplified = dictionary::unitOfCode(query.value(1).toString().trimmed());
