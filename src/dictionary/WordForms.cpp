@@ -100,21 +100,6 @@ CharacterForms characterFormsOf(const platform::Database& characters, const std:
     return forms;
 }
 
-// A stored word as code units; nothing when it is no clean run of codes.
-std::optional<std::u16string> unitsOf(const QString& stored)
-{
-    if (stored.isEmpty() || stored.size() % 6 != 0)
-        return std::nullopt;
-    std::u16string units;
-    for (qsizetype at = 0; at < stored.size(); at += 6) {
-        const auto unit = unitOfCode(QStringView(stored).sliced(at, 6));
-        if (!unit)
-            return std::nullopt;
-        units.push_back(*unit);
-    }
-    return units;
-}
-
 struct StoredWord {
     qint64 chinaid = 0;
     std::u16string units;
@@ -145,7 +130,7 @@ public:
             return found;
         }
         while (m_query.next())
-            if (auto units = unitsOf(m_query.value(1).toString()))
+            if (auto units = unitsOfWord(m_query.value(1).toString()))
                 found.push_back({m_query.value(0).toLongLong(), std::move(*units)});
         m_query.finish();
         return found;
@@ -232,7 +217,7 @@ std::map<std::u16string, qint64> storedCharacters(const platform::Database& word
                                 codes, &why);
     setError(error, why);
     while (query.next())
-        if (auto stored = unitsOf(query.value(0).toString()); stored && stored->size() == 1)
+        if (auto stored = unitsOfWord(query.value(0).toString()); stored && stored->size() == 1)
             ranks[*stored] = query.value(1).toLongLong();
     return ranks;
 }

@@ -10,26 +10,6 @@
 
 namespace translator {
 
-namespace {
-
-// A stored word as code units; nothing when it is no clean run of codes
-// (such a value can only equal a key made of odd codes, which no tile has).
-std::optional<std::u16string> unitsOf(const QString& stored)
-{
-    if (stored.isEmpty() || stored.size() % 6 != 0)
-        return std::nullopt;
-    std::u16string units;
-    for (qsizetype at = 0; at < stored.size(); at += 6) {
-        const auto unit = dictionary::unitOfCode(QStringView(stored).sliced(at, 6));
-        if (!unit)
-            return std::nullopt;
-        units.push_back(*unit);
-    }
-    return units;
-}
-
-} // namespace
-
 WordIndex::SimplifiedForms WordIndex::readSimplifiedForms(const platform::Database& characters, QString* error)
 {
     WordIndex::SimplifiedForms forms;
@@ -67,7 +47,7 @@ WordIndex WordIndex::build(const platform::Database& words, const SimplifiedForm
                                 {}, error);
     std::vector<std::u16string> found;
     while (query.next())
-        if (auto units = unitsOf(query.value(0).toString()))
+        if (auto units = dictionary::unitsOfWord(query.value(0).toString()))
             found.push_back(std::move(*units));
     return fromWords(found, simplified);
 }
