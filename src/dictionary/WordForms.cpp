@@ -267,6 +267,7 @@ Spellings WordForms::of(const QString& copy, QString* error) const
                                                 [](const auto& a, const auto& b) { return a.second < b.second; });
         if (at == 0 && commonest->first.size() == units.size()) {
             std::vector<std::u16string> each;
+            each.reserve(found.size());
             for (const auto& [spelling, rank] : found)
                 each.push_back(spelling);
             spellings.forms = byRank(each, found);
