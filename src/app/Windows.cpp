@@ -36,7 +36,10 @@ void registerWindows(platform::WindowRegistry& windows)
     // The teacher's window shows a class composed apart from it.
     windows.registerWindow<windows::ChatServerWindow>([](platform::AppContext& context) {
         return new chat::classroom::frmMain(
-            context, std::make_unique<chat::classroom::TeacherRoom>(QDir(context.folder.path())));
+            context,
+            [folder = QDir(context.folder.path())](chat::server::ServerView& view, chat::classroom::TestView& tests) {
+                return std::make_unique<chat::classroom::TeacherRoom>(folder, view, tests);
+            });
     });
     windows.registerWindow<windows::ListViewerWindow, chat::classroom::frmTrace>();
     windows.registerWindow<windows::StudentRecordsWindow, chat::classroom::FrmStudents>();

@@ -172,11 +172,16 @@ bool PinyinInputMethod::appendToTarget(const QString& text, bool withCodeItem)
             codes += withCodeItem ? codeItemOf(c) : QString();
         return m_io.compose(text, codes);
     }
-    if (m_io.setTarget)
-        m_io.setTarget((m_io.target ? m_io.target() : QString()) + text);
+    QString codes;
     if (withCodeItem && m_io.codeBuffer)
         for (QChar c : text)
-            *m_io.codeBuffer += codeItemOf(c);
+            codes += codeItemOf(c);
+    if (m_io.admits && !m_io.admits((m_io.codeBuffer ? *m_io.codeBuffer : QString()) + codes))
+        return false;
+    if (m_io.setTarget)
+        m_io.setTarget((m_io.target ? m_io.target() : QString()) + text);
+    if (m_io.codeBuffer)
+        *m_io.codeBuffer += codes;
     return true;
 }
 

@@ -45,6 +45,11 @@ public:
         // the typed digit or blank goes, and the owner tells the user.
         std::function<bool(const QString& shown, const QString& code)> compose;
         std::function<void()> takeBack;
+        // When set (with target and codeBuffer), asked before a chosen or
+        // full-width character joins the target: false refuses it as a
+        // refused compose does, and the owner tells the user. code is the
+        // buffer as it would then be.
+        std::function<bool(const QString& code)> admits;
     };
 
     PinyinInputMethod(PinyinBoxPolicy policy, Io io, CharacterIndex& index);

@@ -5,12 +5,44 @@
 #include <QEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRectF>
 
 #include <cmath>
+#include <optional>
 
 namespace widgets {
 
 namespace {
+
+// The part of line inside rect (Liang-Barsky); nothing when none is. An end
+// inside stays exactly as it was.
+std::optional<QLineF> clipped(const QLineF& line, const QRectF& rect)
+{
+    const double dx = line.dx();
+    const double dy = line.dy();
+    double enter = 0;
+    double leave = 1;
+    // Per edge (left, right, top, bottom): the line's run towards it, and
+    // how far inside it the line starts.
+    const double p[] = {-dx, dx, -dy, dy};
+    const double q[] = {line.x1() - rect.left(), rect.right() - line.x1(), line.y1() - rect.top(),
+                        rect.bottom() - line.y1()};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0)
+                return std::nullopt;
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0)
+            enter = std::max(enter, t);
+        else
+            leave = std::min(leave, t);
+    }
+    if (enter > leave)
+        return std::nullopt;
+    return QLineF(enter > 0 ? line.pointAt(enter) : line.p1(), leave < 1 ? line.pointAt(leave) : line.p2());
+}
 
 // Halves go to the even number, as the pen point is kept.
 int roundEven(double v)
@@ -60,10 +92,17 @@ void DrawingPad::drawLine(const QLineF& twips, int widthPixels, const QColor& co
 {
     if (widthPixels < 1)
         return;
+    // Only what can show is painted, so a line reaching far beyond the pad
+    // costs no more than one across it; its ends stay out of sight.
+    const double margin = widthPixels / 2.0 + 2;
+    const auto shown = clipped(QLineF(toPixels(twips.p1()), toPixels(twips.p2())),
+                               QRectF(m_image.rect()).adjusted(-margin, -margin, margin, margin));
+    if (!shown)
+        return;
     QPainter painter(&m_image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(color, widthPixels, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    painter.drawLine(QLineF(toPixels(twips.p1()), toPixels(twips.p2())));
+    painter.drawLine(*shown);
     update();
 }
 

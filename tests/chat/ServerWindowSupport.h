@@ -82,8 +82,10 @@ struct TeacherMachine {
         options.address = QHostAddress::LocalHost;
         options.port = port;
         options.maxStudents = places;
-        window = std::make_unique<PokingServerWindow>(
-            context, std::make_unique<chat::classroom::TeacherRoom>(QDir(context.folder.path()), options));
+        window = std::make_unique<PokingServerWindow>(context, [&](chat::server::ServerView& view,
+                                                                   chat::classroom::TestView& tests) {
+            return std::make_unique<chat::classroom::TeacherRoom>(QDir(context.folder.path()), view, tests, options);
+        });
         window->onLoad();
     }
     ~TeacherMachine()
@@ -91,7 +93,7 @@ struct TeacherMachine {
         window.reset();
         registry.unloadAll();
     }
-    quint16 port() const { return window->server().serverPort(); }
+    quint16 port() const { return window->room().server().serverPort(); }
 
     QTemporaryDir dir;
     testsupport::RecordingDialogs dialogs;

@@ -32,9 +32,9 @@ inline const Word kWords[] = {{"20320:22909:", "nǐ hǎo", "hello; hi"},
 template <std::size_t N>
 bool fillList(chat::classroom::frmMain& window, const Word (&words)[N])
 {
-    if (!window.classroom())
+    if (!window.room().classroom())
         return false;
-    auto writer = platform::Database::open(window.classroom()->lists().path(), nullptr);
+    auto writer = platform::Database::open(window.room().classroom()->lists().path(), nullptr);
     if (!writer)
         return false;
     for (const Word& w : words)
@@ -56,7 +56,7 @@ inline bool joinAndLogIn(chattest::TeacherMachine& teacher, std::initializer_lis
     for (const char* nick : nicks) {
         students.push_back(std::make_unique<chattest::Client>(teacher.port()));
         const int n = int(students.size());
-        if (!chattest::waitUntil([&] { return window.server().studentCount() == n; }))
+        if (!chattest::waitUntil([&] { return window.room().server().studentCount() == n; }))
             return false;
         students.back()->send(nickMessage(QString::fromUtf8(nick)));
         if (!chattest::waitUntil(

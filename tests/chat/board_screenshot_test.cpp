@@ -51,10 +51,11 @@ TEST(BoardScreenshot, AStudentsBoardWithChinesePostsAndTheTeachersBoard)
 {
     TeacherMachine teacher;
     auto& t = *teacher.window;
-    QObject::connect(t.boardService(), &chat::classroom::BoardService::boardChanged, &Probe::instance(), &Probe::poke);
+    QObject::connect(t.room().boardService(), &chat::classroom::BoardService::boardChanged, &Probe::instance(),
+                     &Probe::poke);
     // Ann refreshes sooner after joining than a person writes a post; the
     // pace of board requests is tried on its own.
-    t.boardService()->setBoardInterval(50);
+    t.room().boardService()->setBoardInterval(50);
     t.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&t));
     StudentMachine ann{teacher.port()}, bo{teacher.port()};

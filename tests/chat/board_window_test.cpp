@@ -15,6 +15,7 @@
 #include "chat/protocol/Limits.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -40,7 +41,7 @@ constexpr qint64 kQuickRefreshMs = 50;
 struct BoardTeacher : TeacherMachine {
     explicit BoardTeacher(const QString& folder = {}) : TeacherMachine(0, folder)
     {
-        if (BoardService* service = window->boardService()) {
+        if (BoardService* service = window->room().boardService()) {
             QObject::connect(service, &BoardService::boardChanged, &Probe::instance(), &Probe::poke);
             // These students refresh within a second of joining, sooner than
             // a person writes a post; the pace of board requests is tried
@@ -49,7 +50,7 @@ struct BoardTeacher : TeacherMachine {
         }
     }
     QWidget& board() { return *window; }
-    const BoardStore& store() { return window->boardService()->store(); }
+    const BoardStore& store() { return window->room().boardService()->store(); }
 };
 
 // The board of each window, with the window's dialogs.
@@ -255,6 +256,43 @@ TEST(BoardWindows, APostThatCannotGoOutIsKeptAndTheStudentTold)
     ASSERT_TRUE(waitUntil([&] { return teacher.store().subjects().size() == 1; }));
     EXPECT_EQ(boardLines(teacher.board()).value(0), " Lost");
     EXPECT_EQ(control<QLineEdit>(b, "TxtHeading")->text(), "");
+}
+
+// A student posts as often as the server takes in a minute; the next post
+// is refused before it is sent: its draft stays in the boxes, a message box
+// on the board says why, and no refusal comes back as a chat line.
+TEST(BoardWindows, APostPastTheRateKeepsItsDraftAndTheStudentIsTold)
+{
+    BoardTeacher teacher;
+    StudentMachine ann{teacher.port()};
+    ASSERT_TRUE(ann.join("Ann"));
+    QWidget& b = *ann.window;
+    auto* tabs = control<QTabWidget>(b, "SSTab1");
+    tabs->setCurrentWidget(control<QTabWidget>(b, "MsgTab")->parentWidget());
+    control<QPushButton>(b, "NewMsg")->click();
+    for (int i = 0; i < chat::protocol::kMaxBoardPostsPerMinute; ++i) {
+        writeAndPost(b, QStringLiteral("Post%1").arg(i), "ni");
+        ASSERT_TRUE(waitUntil([&] { return teacher.store().subjects().size() == std::size_t(i + 1); })) << i;
+    }
+    ASSERT_TRUE(ann.dialogs.boxes.isEmpty());
+
+    writeAndPost(b, "Seventh", "hao");
+    ASSERT_EQ(ann.dialogs.boxes.size(), 1);
+    EXPECT_TRUE(ann.dialogs.boxes[0].text.startsWith("At most 6 board posts a minute; wait a little. The post is "
+                                                     "kept: press \"New Subject\" again in "))
+        << ann.dialogs.boxes[0].text.toStdString();
+    EXPECT_EQ(control<QTabWidget>(b, "MsgTab")->currentWidget(), ann.window->board()->composePage());
+    EXPECT_EQ(control<QLineEdit>(b, "TxtHeading")->text(), " Seventh");
+    EXPECT_EQ(control<QPlainTextEdit>(b, "TxtMessage")->toPlainText().size(), 1);
+    EXPECT_TRUE(control<QPushButton>(b, "CmdSubject")->isEnabled());
+
+    // A chat line after it reaches the teacher only once all before it has.
+    control<QComboBox>(b, "TxtMe")->setEditText("after");
+    control<QPushButton>(b, "Command10")->click();
+    ASSERT_TRUE(waitUntil(
+        [&] { return control<QPlainTextEdit>(teacher.board(), "txtChat")->toPlainText().contains("Ann :after"); }));
+    EXPECT_EQ(teacher.store().subjects().size(), std::size_t(chat::protocol::kMaxBoardPostsPerMinute));
+    EXPECT_FALSE(control<QPlainTextEdit>(b, "txtChat")->toPlainText().contains("not stored"));
 }
 
 TEST(BoardWindows, AFullBoardReachesAStudentWholeAndStillTakesTheTeachersPost)

@@ -85,7 +85,7 @@ protected:
     int slotOf(const QString& nick)
     {
         for (int k = 0; k < chat::protocol::kPlaces; ++k)
-            if (server().classroom()->panel().at(k).name == nick)
+            if (server().room().classroom()->panel().at(k).name == nick)
                 return k;
         return -1;
     }
@@ -117,9 +117,9 @@ protected:
 
 TEST_F(ClassroomJoined, RegisteredStudentsTakeTestsOfEachKindAndTheRowsAreStored)
 {
-    ASSERT_TRUE(server().classroom());
+    ASSERT_TRUE(server().room().classroom());
     ASSERT_TRUE(testtab::fillList(server(), kWords));
-    server().classroom()->engine().setStepInterval(60 * 60 * 1000); // stepped by "Next"
+    server().room().classroom()->engine().setStepInterval(60 * 60 * 1000); // stepped by "Next"
     const quint16 port = m_teacher.port();
 
     // Cy registered on an earlier connection and comes back with that id.
@@ -130,7 +130,7 @@ TEST_F(ClassroomJoined, RegisteredStudentsTakeTestsOfEachKindAndTheRowsAreStored
         cyId = registerStudent(earlier, "Cy Ek");
         ASSERT_FALSE(cyId.isEmpty());
     }
-    ASSERT_TRUE(waitUntil([&] { return server().server().studentCount() == 0; }));
+    ASSERT_TRUE(waitUntil([&] { return server().room().server().studentCount() == 0; }));
 
     StudentMachine ann{port}, bo{port}, cy{port};
     ASSERT_TRUE(ann.join("Ann"));
@@ -145,7 +145,7 @@ TEST_F(ClassroomJoined, RegisteredStudentsTakeTestsOfEachKindAndTheRowsAreStored
     ASSERT_TRUE(logIn(bo, boId));
     ASSERT_TRUE(logIn(cy, cyId));
     ASSERT_TRUE(waitUntil([&] { return slotOf("Ann") >= 0 && slotOf("Bo") >= 0 && slotOf("Cy") >= 0; }));
-    EXPECT_EQ(server().classroom()->panel().at(slotOf("Cy")).id, cyId);
+    EXPECT_EQ(server().room().classroom()->panel().at(slotOf("Cy")).id, cyId);
     EXPECT_EQ(control<QLabel>(tab(), "LblId", std::size_t(slotOf("Ann")))->text(), annId);
 
     struct Kind {
@@ -226,7 +226,7 @@ TEST_F(ClassroomJoined, RegisteredStudentsTakeTestsOfEachKindAndTheRowsAreStored
 
     // One row per logged-in student per test; Cy answered nothing and has a
     // right total of "0", not an empty one.
-    QSqlQuery rows = server().classroom()->students().database().run(
+    QSqlQuery rows = server().room().classroom()->students().database().run(
         "SELECT results.id, results.test_type, results.total, results.wrong, results.\"right\", results.test, "
         "results.date FROM results");
     // "id test_type" -> "total wrong right"

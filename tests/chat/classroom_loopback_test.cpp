@@ -415,7 +415,7 @@ TEST_F(ClassroomLoopback, ABoardFloodIsPacedAndALaterStudentGetsTheNewestPart)
     ASSERT_TRUE(waitUntil([&] { return teacherTold.size() == 2; }));
     EXPECT_EQ(m_classroom->boardStore().subjects().size(), std::size_t(kMaxBoardPostsPerMinute));
     // The writer hears why, as a chat line from the teacher.
-    ASSERT_TRUE(m_students[0]->waitForText("Your board post was not stored"));
+    ASSERT_TRUE(waitUntil([&] { return m_students[0]->received.count("Your board post was not stored") == 2; }));
     QList<QByteArray> refusals;
     for (const Message& m : messagesOf(m_students[0]->take()))
         if (m.text.contains("not stored"))

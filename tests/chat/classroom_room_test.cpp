@@ -21,9 +21,9 @@ using Lasts = StatusNotes::Lasts;
 namespace {
 
 struct Room {
-    explicit Room(const QString& folder = {}) : room(QDir(folder.isEmpty() ? dir.path() : folder), options())
+    explicit Room(const QString& folder = {})
+        : room(QDir(folder.isEmpty() ? dir.path() : folder), view, tests, options())
     {
-        room.show(view, tests, QStringLiteral("Teacher"));
         room.open();
     }
     static chat::server::ChatServerOptions options()

@@ -4,6 +4,7 @@
 #include "ClientClassroom.h"
 
 #include "chat/protocol/Builders.h"
+#include "chat/protocol/ChatLine.h"
 #include "chat/protocol/CodeItems.h"
 #include "chat/protocol/Limits.h"
 
@@ -165,6 +166,16 @@ TEST_F(ClientEngineTest, TheFourChatKindsReachTheOthersDecoded)
     EXPECT_EQ(ann->view.pane(Pane::Pinyin), QString::fromUtf16(u"Ann :ma\u0300\r\n"));
     EXPECT_EQ(ann->view.pane(Pane::Multi), "Ann: " + kA + " ok\r\n");
     EXPECT_EQ(m_serverView.pane(chat::server::Pane::Chinese), "Ann :" + kA + "\r\n");
+
+    // A line past the room a line has is not sent: the server would drop
+    // Ann for it. Ann's pane shows nothing of it, and Ann stays.
+    const QString over(chatTextRoom() + 1, u'x');
+    EXPECT_FALSE(ann->client->sendChat(over));
+    EXPECT_FALSE(ann->client->sendMultiChat(over, over));
+    EXPECT_FALSE(ann->view.pane(Pane::Chat).contains(over));
+    EXPECT_TRUE(ann->view.pane(Pane::Multi).endsWith(" ok\r\n"));
+    EXPECT_TRUE(ann->client->sendChat("still here"));
+    ASSERT_TRUE(bo->waitForPane(Pane::Chat, "Ann :still here\r\n"));
 
     // The teacher's own lines.
     m_server->sendToConnected(teacherChinaChatMessage(u"Teacher", u"-27073:"));

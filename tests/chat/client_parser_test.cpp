@@ -245,6 +245,17 @@ TEST_F(ParserTest, PenWidthAndColourOnlyTakeValuesThatFit)
          "\x01"
          "draw;-5:-6:4000:4000\r",
          {"line -5,-6-4000,4000 w10 c0"}},
+        {"a stroke within a pad beyond the edges draws",
+         "\x01"
+         "draw;-3510:-3035:7020:6070\r",
+         {"line -3510,-3035-7020,6070 w10 c0"}},
+        {"a point farther off skips the line",
+         "\x01"
+         "draw;-3511:0:0:0\r\x01"
+         "draw;0:6071:0:0\r\x01"
+         "draw;0:0:7021:0\r\x01"
+         "draw;0:0:0:-32768\r",
+         {}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(feed(c.bytes), c.calls) << c.what;

@@ -1,11 +1,14 @@
 // Writing a board post (the heading and message drafts, "New" and "Reply")
-// and listing the board from its rows, as both chat windows do.
+// and listing the board from its rows, as both chat windows do; the pace
+// of a student's own posts.
 #include "chat/common/BoardCompose.h"
 #include "chat/common/BoardDraft.h"
 #include "chat/common/BoardListing.h"
+#include "chat/common/PostPace.h"
 #include "chat/common/ReceivedBoard.h"
 #include "chat/protocol/CodeItems.h"
 #include "chat/protocol/CodeStringDecoders.h"
+#include "chat/protocol/Limits.h"
 
 #include <QStringList>
 
@@ -182,6 +185,32 @@ TEST(BoardCompose, AReplyNeedsAChosenSubjectAndKeepsTheDraftWhenRefused)
     }
     EXPECT_EQ(BoardCompose::refusal(BoardCompose::ReplyStart::OnAReply),
               "You can't reply to a reply. Choose a top subject to reply to.");
+}
+
+// A student sends as many posts in a minute as the server takes, the next
+// is refused until the first is more than the span old (a minute and the
+// slack for a late arrival), and the student learns when to try again.
+TEST(PostPace, TheStudentsOwnPostsKeepToTheServersRate)
+{
+    qint64 now = 1000000;
+    PostPace pace([&now] { return now; });
+    for (int i = 0; i < chat::protocol::kMaxBoardPostsPerMinute; ++i) {
+        EXPECT_EQ(pace.refusal("New Subject"), "") << i;
+        pace.posted();
+        now += 1000;
+    }
+    const QString refused = pace.refusal("Reply");
+    EXPECT_TRUE(refused.startsWith("At most 6 board posts a minute; wait a little.")) << refused.toStdString();
+    // The first went out 6 s ago: it counts for 56 s more.
+    EXPECT_TRUE(refused.endsWith("press \"Reply\" again in 56 seconds.")) << refused.toStdString();
+
+    now += PostPace::kSpanMs - 6000 - 1;
+    EXPECT_TRUE(pace.refusal("Reply").endsWith("again in 1 second.")) << pace.refusal("Reply").toStdString();
+    now += 1;
+    EXPECT_EQ(pace.refusal("Reply"), "");
+    pace.posted();
+    EXPECT_NE(pace.refusal("Reply"), "");
+    EXPECT_GT(PostPace::kSpanMs, 60 * 1000);
 }
 
 TEST(BoardListing, NewestSubjectFirstWithItsRepliesInOrder)

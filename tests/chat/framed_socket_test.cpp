@@ -315,6 +315,45 @@ TEST(FramedSocket, APeerThatHangsUpDuringAHoldHasItsLastMessagesHandledFirst)
     EXPECT_EQ(link.gone->size(), 1);
 }
 
+TEST(FramedSocket, ALongStreamIsReadInTurnsAndTheEventLoopRunsBetweenThem)
+{
+    FramedSocket::Limits limits = patient(Framer::Oversize::Refuse);
+    limits.turn = 64;
+    Loopback link(limits);
+    ASSERT_TRUE(link.framed);
+    // Lines of 16 bytes: four to a turn.
+    const auto line = [](int i) {
+        return QByteArray("\x01"
+                          "chat;")
+               + QByteArray::number(10000000 + i) + "\r\n";
+    };
+    constexpr int kLines = 100;
+    QByteArray stream;
+    for (int i = 0; i < kLines; ++i)
+        stream += line(i);
+    ASSERT_EQ(stream.size(), 16 * kLines);
+    // What the first message's handler leaves to the event loop runs once
+    // its turn is over, and the peer's hanging up is reported after the
+    // last message, however many turns it takes.
+    qsizetype handedOverWhenTheLoopRan = -1;
+    QList<QByteArray> order;
+    QObject::connect(link.framed.get(), &FramedSocket::messageReceived, link.framed.get(), [&](const Message& m) {
+        order << m.text;
+        if (order.size() == 1)
+            QMetaObject::invokeMethod(
+                link.framed.get(), [&] { handedOverWhenTheLoopRan = order.size(); }, Qt::QueuedConnection);
+    });
+    QObject::connect(link.framed.get(), &FramedSocket::gone, link.framed.get(), [&] { order << "gone"; });
+    link.peer.write(stream);
+    link.peer.disconnectFromHost();
+    ASSERT_TRUE(link.gone->wait(kWaitMs));
+    EXPECT_EQ(handedOverWhenTheLoopRan, 4);
+    ASSERT_EQ(order.size(), kLines + 1);
+    for (int i = 0; i < kLines; ++i)
+        EXPECT_EQ(order[i], line(i).chopped(2));
+    EXPECT_EQ(order.last(), "gone");
+}
+
 TEST(FramedSocket, TheServerRefusesAMessageOverTheLimit)
 {
     FramedSocket::Limits limits = patient(Framer::Oversize::Refuse);

@@ -325,7 +325,89 @@ void expectWholeLinesInOrder(const Student& student, const QString& nick, int li
         EXPECT_EQ(got[i] + "\r\n", floodLine(nick, i)) << i;
 }
 
+// ---- drawing
+
+// A drawing flood of twice the drawing budget's burst, in one write.
+constexpr int kDrawFlood = 2 * kDrawBurstPieces;
+
+// A stroke across the pad, a different one for each i.
+QByteArray strokeAcross(int i)
+{
+    return drawMessage(MessageId::Draw, i * 37 % (kPadWidthTwips + 1), i * 53 % (kPadHeightTwips + 1),
+                       i * 91 % (kPadWidthTwips + 1), i * 17 % (kPadHeightTwips + 1));
+}
+
+// The hostile student writes its drawing flood at once, and a classmate
+// says a line right after. The line reaches the teacher's pane and the other
+// classmate while the flood is still being taken in, and the flood is taken
+// in no faster than the drawing budget lets it: past its burst, a piece
+// every 1/drawPiecesPerSecond s. `taken` tells when all of it is.
+void floodWithDrawing(Scene& s, const QByteArray& flood, const std::function<bool()>& taken)
+{
+    QElapsedTimer clock;
+    clock.start();
+    s.hostile->send(flood);
+    s.classmates[0]->send(chatMessage(nameOf(0), u"while Mallory draws"));
+    const QString line = spokenBy(nameOf(0), u"while Mallory draws");
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return s.view.pane(Pane::Chat).contains(line)
+                   && holdsWhole(s.classmates[1]->received, build(MessageId::ChatToStudents, line));
+        },
+        kLongWaitMs));
+    EXPECT_FALSE(taken()); // the line did not wait behind the flood
+    ASSERT_TRUE(waitUntil(taken, kLongWaitMs));
+    EXPECT_GE(clock.elapsed(),
+              qint64(kDrawFlood - s.options.drawBurstPieces - 1) * 1000 / s.options.drawPiecesPerSecond);
+}
+
+// Drawing goes to the teacher's boxes only.
+void expectNoDrawing(const Student& classmate)
+{
+    for (const char* word : {"draw;", "width;", "color;", "clear;"})
+        EXPECT_EQ(countOf(classmate.received, word), 0) << word;
+}
+
 const Row kRows[] = {
+    {"a drawing flood: strokes across the pad and between the far corners, in one write",
+     {},
+     true,
+     [](Scene& s) {
+         QByteArray flood;
+         for (int i = 0; i < kDrawFlood; i += 2)
+             flood += drawMessage(MessageId::Draw, -32768, i % 4 ? -32768 : 32767, 32767, 32767) + strokeAcross(i);
+         floodWithDrawing(s, flood, [&s] { return s.view.lines.size() == std::size_t(kDrawFlood / 2); });
+     },
+     [](const Scene&, const Student& c) { expectNoDrawing(c); },
+     [](Scene& s) {
+         // Every stroke across the pad is painted, none that reaches the far corners.
+         ASSERT_EQ(s.view.lines.size(), std::size_t(kDrawFlood / 2));
+         for (std::size_t i = 0; i < s.view.lines.size(); ++i)
+             EXPECT_EQ(drawMessage(MessageId::Draw, int(s.view.lines[i].full.x1()), int(s.view.lines[i].full.y1()),
+                                   int(s.view.lines[i].full.x2()), int(s.view.lines[i].full.y2())),
+                       strokeAcross(int(2 * i)))
+                 << i;
+     }},
+
+    {"pen changes: widths and colours, in one write",
+     {},
+     true,
+     [](Scene& s) {
+         QByteArray flood;
+         for (int i = 0; i < kDrawFlood - 1; i += 2)
+             flood += build(MessageId::Width, QString::number(1 + i % kMaxPenWidth))
+                      + build(MessageId::Color, QString::number(i * 4099 % 0x1000000));
+         // One stroke at the end shows the pen the changes left.
+         flood += strokeAcross(1);
+         floodWithDrawing(s, flood, [&s] { return !s.view.lines.empty(); });
+     },
+     [](const Scene&, const Student& c) { expectNoDrawing(c); },
+     [](Scene& s) {
+         ASSERT_EQ(s.view.lines.size(), 1u);
+         const int last = kDrawFlood - 2;
+         EXPECT_EQ(s.view.lines[0].fullPen, (chat::server::Pen{1 + last % kMaxPenWidth, last * 4099 % 0x1000000}));
+     }},
+
     {"a rename flood: a thousand renames in one write",
      {},
      true,

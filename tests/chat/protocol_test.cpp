@@ -2,7 +2,9 @@
 #include "chat/protocol/Arguments.h"
 #include "chat/protocol/Builders.h"
 #include "chat/protocol/Catalogue.h"
+#include "chat/protocol/ChatLine.h"
 #include "chat/protocol/Framer.h"
+#include "chat/protocol/Limits.h"
 
 #include <gtest/gtest.h>
 
@@ -412,4 +414,66 @@ TEST(ChatFramer, OversizedMessagesCanBePassedOverWhileTheStreamGoesOn)
             EXPECT_EQ(words(out), c.expected) << c.what << (bytewise ? " bytewise" : "");
         }
     }
+}
+
+// A chat line counts by the bytes it takes on the wire, whatever its
+// characters, and a lone surrogate at its most.
+TEST(ChatLine, TextCountsItsBytesOnTheWire)
+{
+    const struct {
+        const char16_t* text;
+        qsizetype bytes;
+    } cases[] = {
+        {u"", 0},
+        {u"hello", 5},
+        {u"\u00fc", 2},
+        {u"\u4f60\u597d", 6},
+        {u"20320:", 6},
+        {u"\U0001F600", 4},
+        {u"\xd83d", 3},
+        {u"a\xde00"
+         u"b",
+         5},
+    };
+    for (const auto& c : cases) {
+        const QString text = QString::fromUtf16(c.text);
+        EXPECT_EQ(chatTextBytes(text), c.bytes) << text.toStdString();
+        EXPECT_GE(chatTextBytes(text), text.toUtf8().size()) << text.toStdString();
+    }
+}
+
+// A line at the room fits one message every way it travels, under the
+// longest nickname there is (40 characters of three bytes), and the framer
+// of either end takes it whole; the room is all there is, up to the
+// terminator that every message counts it with.
+TEST(ChatLine, ALineAtItsRoomTravelsWholeEveryWay)
+{
+    const QString nick(kMaxNickLength, QChar(0x4E00));
+    const QString text(chatTextRoom() / 3, QChar(0x4F60)); // a typed Chinese line
+    ASSERT_TRUE(chatTextFits(text));
+    ASSERT_FALSE(chatTextFits(text + QStringLiteral("abc")));
+    const QByteArray messages[] = {
+        chatMessage(nick, text),
+        chinaChatMessage(nick, text),
+        pinyinMessage(nick, text),
+        multiChatMessage(nick, text),
+        build(MessageId::ChatToStudents, spokenBy(nick, text)),
+        build(MessageId::ChinaChatRelay, spokenBy(nick, text)),
+        build(MessageId::MultiChatRelay, spokenBy(nick, text)),
+        build(MessageId::PinyinToStudents, spokenBy(nick, text)),
+        build(MessageId::TeacherMultiChat, spokenBy(nick, text)),
+        teacherChinaChatMessage(nick, text),
+    };
+    qsizetype longest = 0;
+    for (const QByteArray& m : messages) {
+        Framer server;
+        Framer client(kMaxLineBytes, Framer::Oversize::Skip);
+        QList<Message> out;
+        ASSERT_TRUE(server.feed(m, out));
+        ASSERT_TRUE(client.feed(m, out));
+        ASSERT_EQ(out.size(), 2) << m.left(12).toStdString();
+        longest = std::max(longest, m.size());
+    }
+    EXPECT_GE(longest, kMaxLineBytes - 2); // a CR LF is all the room left
+    EXPECT_LE(longest, kMaxLineBytes + 2);
 }

@@ -2,13 +2,16 @@
 #include "ChatTestSupport.h"
 
 #include "chat/protocol/Builders.h"
+#include "chat/protocol/ChatLine.h"
 #include "chat/protocol/Limits.h"
 #include "chat/server/AnswerHandler.h"
 #include "chat/server/BoardHandler.h"
 #include "chat/server/ChatServer.h"
+#include "chat/server/DrawBudget.h"
 #include "chat/server/LoginHandler.h"
 #include "chat/server/RelayBudget.h"
 #include "chat/server/StudentConnection.h"
+#include "chat/server/TeacherChat.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -19,6 +22,7 @@
 #include <netinet/tcp.h>
 #include <sys/socket.h>
 
+#include <functional>
 #include <memory>
 
 using namespace chat::server;
@@ -349,6 +353,33 @@ TEST_F(ChatServerTest, ChatLinesAreShownAndRelayedUnderTheSendersOwnName)
     EXPECT_EQ(bo->received, QByteArray());
 }
 
+// A teacher's line past the room a line has, by any of the four sends,
+// would be passed over by every student: it goes to no one and its pane line
+// says so. A line at the room goes out whole.
+TEST_F(ChatServerTest, TheTeachersLinePastItsRoomIsNotDelivered)
+{
+    auto a = join("Ann");
+    TeacherChat teacher(*m_server);
+    const QString full(chatTextRoom(), u'x');
+    const QString over = full + u'x';
+    using Send = std::function<TeacherChat::Sent(const QString&)>;
+    const Send sends[] = {
+        [&](const QString& t) { return teacher.chatLine("Teacher", t); },
+        [&](const QString& t) { return teacher.chineseChat("Teacher", t, t); },
+        [&](const QString& t) { return teacher.pinyinChat("Teacher", t, t); },
+        [&](const QString& t) { return teacher.multiChat("Teacher", t, t); },
+    };
+    for (const Send& send : sends) {
+        const TeacherChat::Sent refused = send(over);
+        EXPECT_FALSE(refused.delivered);
+        EXPECT_EQ(refused.paneLine, "Not delivered: the line is longer than one chat line may be.\r\n");
+        EXPECT_TRUE(send(full).delivered);
+    }
+    // Four lines of the room's letters each, and nothing of the longer ones.
+    ASSERT_TRUE(waitUntil([&] { return a->received.count('\r') == 4; }));
+    EXPECT_EQ(a->received.count('x'), 4 * full.size());
+}
+
 TEST_F(ChatServerTest, StudentDrawingGoesToTheTeachersBoxesOnly)
 {
     auto a = join("Ann");
@@ -361,10 +392,15 @@ TEST_F(ChatServerTest, StudentDrawingGoesToTheTeachersBoxesOnly)
     bo->send(build(MessageId::Width, u"0.4"));
     bo->send(build(MessageId::Draw, u"1:1:2:2"));
     bo->send(build(MessageId::Draw, u"99999:1:2:2"));
+    // Far beyond the pad: one pad's width and height beyond its edges is
+    // the most a stroke reaches.
+    bo->send(build(MessageId::Draw, u"-32768:-32768:32767:32767"));
+    bo->send(build(MessageId::Draw, u"0:0:0:6071"));
+    bo->send(build(MessageId::Draw, u"-3510:-3035:7020:6070"));
     bo->send(build(MessageId::Clear));
     ASSERT_TRUE(waitUntil([&] { return !m_view.cleared.empty(); }));
 
-    ASSERT_EQ(m_view.lines.size(), 3u);
+    ASSERT_EQ(m_view.lines.size(), 4u);
     EXPECT_EQ(m_view.lines[0].socket, 1);
     EXPECT_EQ(m_view.lines[0].full, QLineF(100, 200, 300, 400));
     EXPECT_EQ(m_view.lines[0].mini, QLineF(50, 100, 150, 200));
@@ -373,6 +409,7 @@ TEST_F(ChatServerTest, StudentDrawingGoesToTheTeachersBoxesOnly)
     EXPECT_EQ(m_view.lines[1].full, QLineF(5, 6, 0, 0));
     EXPECT_EQ(m_view.lines[2].fullPen.width, 20); // the widest pen offered
     EXPECT_EQ(m_view.lines[2].miniPen.width, 10);
+    EXPECT_EQ(m_view.lines[3].full, QLineF(-3510, -3035, 7020, 6070));
     EXPECT_EQ(m_view.cleared, std::vector<int>{1});
     EXPECT_EQ(a->received, QByteArray());
 }
@@ -482,6 +519,20 @@ TEST(RelayBudget, ABurstGoesAtOnceAndWhatFollowsWaitsForTheRefill)
     }
 }
 
+TEST(DrawBudget, PiecesPastTheBurstHoldTheStudentForAtLeastTheShortestHold)
+{
+    // 500 pieces a second, a burst of 1000.
+    DrawBudget budget(500, 1000, 0);
+    EXPECT_EQ(budget.spend(1000, 0), 0);
+    // One piece in debt would be 2 ms: the hold is the shortest one, so the
+    // reads it lets through come some pieces at a time.
+    ASSERT_EQ(DrawBudget::kMinHoldMs, 20);
+    EXPECT_EQ(budget.spend(1, 0), 20);
+    EXPECT_EQ(budget.balance(20), 9); // ten pieces came back
+    // Far in debt (991 pieces), the hold is what the refill takes.
+    EXPECT_EQ(budget.spend(1000, 20), 1982);
+}
+
 TEST_F(ChatServerTest, WhatAStudentMakesTheServerSendIsPaidFromItsBudget)
 {
     ChatServerOptions options;
@@ -522,18 +573,30 @@ TEST_F(ChatServerTest, WhatAStudentMakesTheServerSendIsPaidFromItsBudget)
         EXPECT_TRUE(held) << c.what;
     }
 
-    // Drawing goes to the teacher's boxes only and costs nothing: a student
-    // drawing fast is never held.
+    // Drawing costs nothing of the relay budget but has one of its own, a
+    // piece for every stroke, width, colour and clear: past its burst the
+    // artist is held, and what it draws keeps to the budget.
     m_joined.clear();
+    options.drawPiecesPerSecond = 2000;
+    options.drawBurstPieces = 500;
     start(options);
     auto artist = join("Artist");
+    QElapsedTimer clock;
+    clock.start();
     bool held = false;
-    artist->send(drawMessage(MessageId::Draw, 1, 2, 3, 4).repeated(2000));
+    constexpr int kStrokes = 500;
+    artist->send((build(MessageId::Width, u"3") + build(MessageId::Color, u"255") + build(MessageId::Clear)
+                  + drawMessage(MessageId::Draw, 1, 2, 3, 4))
+                     .repeated(kStrokes));
     ASSERT_TRUE(waitUntil([&] {
         held = held || m_server->isHeld(0);
-        return m_view.lines.size() == 2000;
+        const qint64 pieces = qint64(m_view.lines.size()) * 4;
+        EXPECT_LE(pieces, options.drawBurstPieces + options.drawPiecesPerSecond * clock.elapsed() / 1000 + 4);
+        return m_view.lines.size() == std::size_t(kStrokes);
     }));
-    EXPECT_FALSE(held);
+    EXPECT_TRUE(held);
+    EXPECT_GE(clock.elapsed(), (4 * kStrokes - options.drawBurstPieces - 1) * 1000 / options.drawPiecesPerSecond);
+    EXPECT_EQ(m_view.cleared.size(), std::size_t(kStrokes));
 }
 
 TEST_F(ChatServerTest, LeavingOrVanishingEmptiesTheEntryAtOnce)

@@ -81,7 +81,7 @@ protected:
         for (int k : reached)
             EXPECT_TRUE(student(k).waitForText(text)) << "student " << k << " lacks " << text.toStdString();
         // A marker to all after it: once it arrives, anything earlier has too.
-        m_teacher.window->server().sendToEvery("\x01marker;x\r\n");
+        m_teacher.window->room().server().sendToEvery("\x01marker;x\r\n");
         for (int k = 0; k < 3; ++k) {
             ASSERT_TRUE(student(k).waitForText("marker"));
             const bool wanted = std::find(reached.begin(), reached.end(), k) != reached.end();
@@ -118,7 +118,7 @@ TEST(ServerWindowLoad, OpensWithItsTabsPanelsAndTheTeacherListening)
     EXPECT_FALSE(testsupport::hasControl<QLabel>(w, "Panel8"));
     EXPECT_TRUE(control<QLabel>(w, "Panel4")->text().startsWith("IP: "));
     EXPECT_EQ(control<QLabel>(w, "Lbldb")->text(), "Test file = List1");
-    EXPECT_TRUE(w.server().isListening());
+    EXPECT_TRUE(w.room().server().isListening());
     EXPECT_EQ(serverButton->text(), "Close connections");
     EXPECT_EQ(control<QLabel>(w, "lblST")->text(), "Listening for Connections...");
     EXPECT_EQ(control<QListWidget>(w, "lstUsers")->count(), 1);
@@ -145,7 +145,7 @@ TEST(ServerWindowLoad, OpensWithItsTabsPanelsAndTheTeacherListening)
     EXPECT_EQ(serverButton->text(), "Set me up as server");
     EXPECT_EQ(control<QLabel>(w, "lblST")->text(), "Idle");
     serverButton->click();
-    EXPECT_TRUE(w.server().isListening());
+    EXPECT_TRUE(w.room().server().isListening());
 }
 
 TEST(ServerWindowLoad, StoredNicknameAndCharacterSetComeBackAfterAClose)
@@ -166,9 +166,9 @@ TEST(ServerWindowLoad, StoredNicknameAndCharacterSetComeBackAfterAClose)
     auto& w = *again.window;
     EXPECT_EQ(control<QLineEdit>(w, "txtNick")->text(), "Laoshi");
     EXPECT_EQ(control<QListWidget>(w, "lstUsers")->item(0)->text(), "Laoshi");
-    EXPECT_EQ(w.teacher().previousNick(), "Laoshi");
+    EXPECT_EQ(w.room().teacher().previousNick(), "Laoshi");
     EXPECT_TRUE(control<QRadioButton>(w, "Option1")->isChecked());
-    EXPECT_TRUE(w.server().dispatcher().announcedNick().isEmpty());
+    EXPECT_TRUE(w.room().server().dispatcher().announcedNick().isEmpty());
     control<QRadioButton>(w, "ChineseChar")->setChecked(true); // back to the simplified set for the other tests
 }
 
@@ -179,7 +179,7 @@ TEST(ServerWindowLoad, ThePortInUseIsReportedAndTheButtonTriesAgain)
     TeacherMachine t(blocker.serverPort());
     auto& w = *t.window;
     auto* serverButton = control<QPushButton>(w, "cmdServer");
-    EXPECT_FALSE(w.server().isListening());
+    EXPECT_FALSE(w.room().server().isListening());
     ASSERT_EQ(t.dialogs.boxes.size(), 1);
     EXPECT_TRUE(t.dialogs.boxes[0].text.contains("cannot listen for students"));
     EXPECT_TRUE(t.dialogs.boxes[0].text.contains("Set me up as server"));
@@ -193,7 +193,7 @@ TEST(ServerWindowLoad, ThePortInUseIsReportedAndTheButtonTriesAgain)
     EXPECT_TRUE(control<QPlainTextEdit>(w, "txtChat")->toPlainText().contains("Teacher :still here"));
     blocker.close();
     serverButton->click();
-    EXPECT_TRUE(w.server().isListening());
+    EXPECT_TRUE(w.room().server().isListening());
     EXPECT_EQ(t.dialogs.boxes.size(), 1);
 }
 
@@ -250,7 +250,7 @@ TEST(ServerWindowLoad, AFullClassTurnsTheNextStudentAwayAndTheStatusBarSaysSo)
 {
     TeacherMachine t(0, {}, 1);
     auto& w = *t.window;
-    QObject::connect(&w.server(), &chat::server::ChatServer::classFull, [] { Probe::instance().poke(); });
+    QObject::connect(&w.room().server(), &chat::server::ChatServer::classFull, [] { Probe::instance().poke(); });
     ScriptedStudent ann(t.port(), QStringLiteral("Ann"));
     ASSERT_TRUE(waitUntil([&] { return control<QListWidget>(w, "lstUsers")->count() == 2; }));
     EXPECT_FALSE(control<QLabel>(w, "StatusNote")->text().contains("full"));
@@ -259,7 +259,7 @@ TEST(ServerWindowLoad, AFullClassTurnsTheNextStudentAwayAndTheStatusBarSaysSo)
     ASSERT_TRUE(waitUntil([&] { return control<QLabel>(w, "StatusNote")->text().contains("The class is full"); }));
     EXPECT_TRUE(control<QLabel>(w, "StatusNote")->text().contains("127.0.0.1"));
     EXPECT_TRUE(waitUntil([&] { return late.socket.state() == QAbstractSocket::UnconnectedState; }));
-    EXPECT_EQ(w.server().studentCount(), 1);
+    EXPECT_EQ(w.room().server().studentCount(), 1);
 }
 
 // Takes every free descriptor below a lowered limit, so the next accept
@@ -310,7 +310,7 @@ TEST(ServerWindowLoad, AListeningSocketThatFailsShowsItClosedAndTwoPressesListen
         ASSERT_TRUE(waitUntil([&] { return serverButton->text() == "Server"; }));
     }
     ::close(student);
-    EXPECT_FALSE(w.server().isListening());
+    EXPECT_FALSE(w.room().server().isListening());
     EXPECT_EQ(control<QLabel>(w, "lblST")->text(), "Idle");
     EXPECT_TRUE(control<QPlainTextEdit>(w, "txtChat")->toPlainText().endsWith("The other Side Closed.\n"));
     EXPECT_TRUE(serverButton->isEnabled());
@@ -318,22 +318,28 @@ TEST(ServerWindowLoad, AListeningSocketThatFailsShowsItClosedAndTwoPressesListen
     serverButton->click();
     EXPECT_EQ(serverButton->text(), "Set me up as server");
     EXPECT_EQ(control<QLabel>(w, "lblST")->text(), "Idle");
-    EXPECT_FALSE(w.server().isListening());
+    EXPECT_FALSE(w.room().server().isListening());
     serverButton->click();
-    EXPECT_TRUE(w.server().isListening());
+    EXPECT_TRUE(w.room().server().isListening());
     EXPECT_EQ(serverButton->text(), "Close connections");
 }
 
-TEST_F(ServerWindow, EverySenderFollowsTheRecipientRule)
+// The teacher's four chat sends: how each writes its line and sends it,
+// what a student receives, the conversation that shows it, the echo there
+// and the box that holds the line until it goes.
+struct TeacherSend {
+    const char* name;
+    std::function<void(chat::classroom::frmMain&)> send;
+    QByteArray wire;
+    std::function<QString(chat::classroom::frmMain&)> pane;
+    QString echo;
+    std::function<QString(chat::classroom::frmMain&)> line;
+};
+
+std::vector<TeacherSend> teacherSends()
 {
-    struct Case {
-        const char* name;
-        std::function<void(chat::classroom::frmMain&)> send;
-        QByteArray wire;
-        std::function<QString(chat::classroom::frmMain&)> pane;
-        QString echo;
-    };
-    const std::vector<Case> cases{
+    const auto text = [](const char* box) { return [box](auto& w) { return control<QLineEdit>(w, box)->text(); }; };
+    return {
         {"chat",
          [](auto& w) {
              auto* me = control<QComboBox>(w, "TxtMe");
@@ -342,7 +348,8 @@ TEST_F(ServerWindow, EverySenderFollowsTheRecipientRule)
          },
          "\x01"
          "chat;Teacher :hi all\r\n",
-         [](auto& w) { return control<QPlainTextEdit>(w, "txtChat")->toPlainText(); }, "Teacher :hi all\n"},
+         [](auto& w) { return control<QPlainTextEdit>(w, "txtChat")->toPlainText(); }, "Teacher :hi all\n",
+         [](auto& w) { return control<QComboBox>(w, "TxtMe")->currentText(); }},
         {"pinyin",
          [](auto& w) {
              QTest::keyClicks(control<QLineEdit>(w, "Text2"), "ma3");
@@ -350,7 +357,8 @@ TEST_F(ServerWindow, EverySenderFollowsTheRecipientRule)
          },
          "\x01pinyin;Teacher :\x03m:\x03"
          "a:&H306:\r\n",
-         [](auto& w) { return control<QTextEdit>(w, "Txtpinyin")->toPlainText(); }, utf16(u"Teacher :ma\u0306\n")},
+         [](auto& w) { return control<QTextEdit>(w, "Txtpinyin")->toPlainText(); }, utf16(u"Teacher :ma\u0306\n"),
+         text("Text2")},
         {"multi",
          [](auto& w) {
              QTest::keyClicks(control<QLineEdit>(w, "Text4"), "ok");
@@ -358,17 +366,23 @@ TEST_F(ServerWindow, EverySenderFollowsTheRecipientRule)
              control<QPushButton>(w, "Command10")->click();
          },
          "\x01multichat;Teacher : \x02ok:\r\n",
-         [](auto& w) { return control<QTextEdit>(w, "TextBox7")->toPlainText(); }, "Teacher:  ok\n"},
+         [](auto& w) { return control<QTextEdit>(w, "TextBox7")->toPlainText(); }, "Teacher:  ok\n", text("TextBox8")},
         {"chinese",
          [](auto& w) {
-             w.chinaChatCode() = "20320:";
-             control<QLineEdit>(w, "TextBox3")->setText(utf16(u"\u4f60"));
+             QTest::keyClicks(control<QLineEdit>(w, "TextBox2"), "ni");
+             QTest::keyClick(control<QLineEdit>(w, "TextBox2"), Qt::Key_1);
              control<QPushButton>(w, "SendChat")->click();
          },
          "\x01"
          "chinachat;Teacher:20320:\r",
-         [](auto& w) { return control<QTextEdit>(w, "txtChinaChat")->toPlainText(); }, utf16(u"Teacher:\u4f60\n")},
+         [](auto& w) { return control<QTextEdit>(w, "txtChinaChat")->toPlainText(); }, utf16(u"Teacher:\u4f60\n"),
+         text("TextBox3")},
     };
+}
+
+TEST_F(ServerWindow, EverySenderFollowsTheRecipientRule)
+{
+    const std::vector<TeacherSend> cases = teacherSends();
     struct Choice {
         const char* name;
         int entry; // -1: send to all
@@ -380,7 +394,7 @@ TEST_F(ServerWindow, EverySenderFollowsTheRecipientRule)
             control<QRadioButton>(w(), "ChooseSend", 0)->setChecked(true);
         else
             chooseStudent(choice.entry);
-        for (const Case& c : cases) {
+        for (const TeacherSend& c : cases) {
             SCOPED_TRACE(std::string(c.name) + " to " + choice.name);
             c.send(w());
             expectOnly(c.wire, choice.reached);
@@ -429,37 +443,54 @@ TEST_F(ServerWindow, TheLongHasLeftLabelLeavesTheWindowsSize)
     EXPECT_EQ(w().size(), opening);
 }
 
-TEST_F(ServerWindow, APrivateLineFollowsItsStudentAndReachesNoOneOnceItLeft)
+// Bo, the one recipient, leaves; a newcomer takes Bo's place and entry, and
+// Bo joins again. Each of the four sends reaches no one and is not shown as
+// sent: the conversation says why, the line stays in its box, and the label
+// says Bo has left. Choosing a student again sends to that student.
+TEST_F(ServerWindow, APrivateLineToAStudentWhoLeftIsShownAsNotDelivered)
 {
     chooseStudent(2); // Bo, on socket 1
     student(1).send(chat::protocol::build(chat::protocol::MessageId::Closed));
     ASSERT_TRUE(waitUntil([&] { return control<QListWidget>(w(), "lstUsers")->item(2)->text().isEmpty(); }));
-    EXPECT_EQ(chattest::readWhole(control<QLabel>(w(), "Lblusers")),
-              "Sending to user: Bo (has left: lines reach no one)");
+    const QString hasLeft = "Sending to user: Bo (has left: lines reach no one)";
+    EXPECT_EQ(chattest::readWhole(control<QLabel>(w(), "Lblusers")), hasLeft);
 
-    // A newcomer takes Bo's place and entry.
     ScriptedStudent di(m_teacher.port(), QStringLiteral("Di"));
     ASSERT_TRUE(waitUntil([&] { return control<QListWidget>(w(), "lstUsers")->item(2)->text() == "Di"; }));
-    ASSERT_TRUE(di.client.waitForText("Di"));
-    forget();
-    di.client.take();
+    ScriptedStudent bo(m_teacher.port(), QStringLiteral("Bo"));
+    ASSERT_TRUE(waitUntil([&] { return control<QListWidget>(w(), "lstUsers")->count() == 5; }));
+    std::vector<Client*> everyone{&student(0), &student(2), &di.client, &bo.client};
+    for (Client* c : everyone)
+        ASSERT_TRUE(c->waitForText("Bo Has joined"));
+    for (Client* c : everyone)
+        c->take();
 
-    auto* me = control<QComboBox>(w(), "TxtMe");
-    me->setEditText("only for Bo");
-    emit me->lineEdit()->returnPressed();
-    m_teacher.window->server().sendToEvery("\x01marker;x\r\n");
-    for (Client* c : {&student(0), &student(2), &di.client}) {
-        ASSERT_TRUE(c->waitForText("marker"));
-        EXPECT_FALSE(c->received.contains("only for Bo"));
+    const QString notDelivered =
+        "Not delivered: Bo has left the class, so the line reached no one. Choose a student in the list again, "
+        "or send to all.\n";
+    for (const TeacherSend& c : teacherSends()) {
+        SCOPED_TRACE(c.name);
+        control<QLabel>(w(), "Lblusers")->clear();
+        c.send(w());
+        EXPECT_TRUE(c.pane(w()).endsWith(notDelivered)) << c.pane(w()).toStdString();
+        EXPECT_FALSE(c.pane(w()).contains(c.echo));
+        EXPECT_FALSE(c.line(w()).isEmpty()); // the line waits for a recipient
+        EXPECT_EQ(chattest::readWhole(control<QLabel>(w(), "Lblusers")), hasLeft);
     }
-    EXPECT_TRUE(control<QPlainTextEdit>(w(), "txtChat")->toPlainText().contains("Teacher :only for Bo"));
+    m_teacher.window->room().server().sendToEvery("\x01marker;x\r\n");
+    for (Client* c : everyone) {
+        ASSERT_TRUE(c->waitForText("marker"));
+        EXPECT_EQ(c->received, "\x01marker;x\r\n");
+    }
+    EXPECT_EQ(control<QComboBox>(w(), "TxtMe")->count(), 0); // nothing joined the history
 
-    // Choosing the newcomer sends to it.
+    // Chosen again, the newcomer gets the line that waited.
     chooseStudent(2);
-    me->setEditText("for Di");
-    emit me->lineEdit()->returnPressed();
+    emit control<QComboBox>(w(), "TxtMe")->lineEdit()->returnPressed();
     EXPECT_TRUE(di.client.waitForText("\x01"
-                                      "chat;Teacher :for Di\r\n"));
+                                      "chat;Teacher :hi all\r\n"));
+    EXPECT_TRUE(control<QPlainTextEdit>(w(), "txtChat")->toPlainText().endsWith("Teacher :hi all\n"));
+    EXPECT_EQ(chattest::readWhole(control<QLabel>(w(), "Lblusers")), "Sending to user: Di");
 }
 
 TEST_F(ServerWindow, TheChineseBoxComposesAndEnterSendsAndBackspaceTakesWholeItems)
@@ -589,7 +620,7 @@ TEST_F(ServerWindow, RenameIsRefusedForANameInTheListAndToldToEveryoneOtherwise)
                             ->toPlainText()
                             .endsWith("Teacher: Is now know as Laoshi....\n"));
             EXPECT_EQ(users->item(0)->text(), "Laoshi");
-            EXPECT_EQ(w().teacher().previousNick(), "Laoshi");
+            EXPECT_EQ(w().room().teacher().previousNick(), "Laoshi");
         } else {
             expectOnly("chnick", {});
             EXPECT_TRUE(control<QPlainTextEdit>(w(), "txtChat")->toPlainText().endsWith("Nick Colission Detected.\n"));
@@ -671,8 +702,8 @@ TEST_F(ServerWindow, StudentsDrawingShowsFullSizeAndInTheirMiniBoxWhichTheTeache
     EXPECT_EQ(control<QLabel>(w(), "Lblusers")->text(), "Sending to user: everyone");
 
     // A student who leaves empties its label and box and tells the classroom.
-    ASSERT_TRUE(w().classroom());
-    auto& panel = w().classroom()->panel();
+    ASSERT_TRUE(w().room().classroom());
+    auto& panel = w().room().classroom()->panel();
     panel.update(0, [](chat::classroom::StudentSlot& s) { s.name = QStringLiteral("Ann"); });
     student(0).send("\x01"
                     "closed;");
@@ -684,7 +715,7 @@ TEST_F(ServerWindow, StudentsDrawingShowsFullSizeAndInTheirMiniBoxWhichTheTeache
 TEST(ServerWindowPanes, EveryPaneKeepsTheNewestLinesStudentsSend)
 {
     TeacherMachine teacher;
-    auto& server = teacher.window->server();
+    auto& server = teacher.window->room().server();
     // One student after the other, each alone with the teacher and within
     // its own relay budget.
     {
@@ -804,7 +835,7 @@ TEST(ServerWindowSettings, ASettingsFileThatIsNoDatabaseIsReplacedOnTheNextSave)
     bad.close();
     TeacherMachine t(0, folder.path());
     EXPECT_EQ(control<QLineEdit>(*t.window, "txtNick")->text(), "Teacher");
-    EXPECT_TRUE(t.window->server().isListening());
+    EXPECT_TRUE(t.window->room().server().isListening());
     t.window->onQueryUnload();
     const auto record = ServerSettings::load(folder.path());
     ASSERT_TRUE(record);
@@ -822,9 +853,9 @@ TEST(ServerWindowTestTab, EveryColumnOfAFullClassReadsAtTheOpeningSize)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     auto* tabs = control<QTabWidget>(w, "SSTab1");
     tabs->setCurrentWidget(control<QWidget>(w, "TestPage"));
-    ASSERT_TRUE(w.classroom());
+    ASSERT_TRUE(w.room().classroom());
     for (int k = 0; k < chat::protocol::kPlaces; ++k)
-        w.classroom()->panel().update(k, [k](chat::classroom::StudentSlot& s) {
+        w.room().classroom()->panel().update(k, [k](chat::classroom::StudentSlot& s) {
             s.name = QStringLiteral("Xiaoming%1").arg(k);
             s.id = QString::number(10000 + k);
             s.answer = QStringLiteral("你好");

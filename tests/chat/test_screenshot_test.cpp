@@ -25,7 +25,7 @@ TEST(TestTabScreenshot, AClassDuringACharactersQuestion)
     chattest::TeacherMachine teacher;
     auto& window = *teacher.window;
     ASSERT_TRUE(testtab::fillList(window, testtab::kWords));
-    window.classroom()->engine().setStepInterval(60 * 60 * 1000);
+    window.room().classroom()->engine().setStepInterval(60 * 60 * 1000);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     std::vector<std::unique_ptr<chattest::Client>> students;

@@ -12,6 +12,8 @@
 #include "windows/ListViewerWindow.h"
 #include "windows/StudentRecordsWindow.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QDate>
 #include <QLabel>
 #include <QLineEdit>
@@ -77,7 +79,7 @@ protected:
     {
         ASSERT_TRUE(testtab::fillList(window(), kWords));
         // Stepped by "Next", not by the clock.
-        window().classroom()->engine().setStepInterval(60 * 60 * 1000);
+        window().room().classroom()->engine().setStepInterval(60 * 60 * 1000);
         ASSERT_TRUE(testtab::joinAndLogIn(m_teacher, {"Ann", "Bo", "Cy"}, m_students));
     }
 
@@ -86,8 +88,8 @@ protected:
 
     int socketOf(const QString& nick)
     {
-        for (int k = 0; k < window().server().socketCount(); ++k)
-            if (window().server().dispatcher().nickOf(k) == nick)
+        for (int k = 0; k < window().room().server().socketCount(); ++k)
+            if (window().room().server().dispatcher().nickOf(k) == nick)
                 return k;
         return -1;
     }
@@ -141,7 +143,7 @@ TEST_F(TestTabLoopback, AWholeTestOfEachKindIsScoredOnceAndStored)
             if (kind.type == QuestionType::Translation && q == 1) {
                 const int k = socketOf("Cy");
                 cy.send(build(MessageId::Closed));
-                ASSERT_TRUE(waitUntil([&] { return !window().server().dispatcher().isJoined(k); }));
+                ASSERT_TRUE(waitUntil([&] { return !window().room().server().dispatcher().isJoined(k); }));
                 present.pop_back();
             }
             control<QPushButton>(tab(), "Command21")->click(); // "Next"
@@ -165,7 +167,7 @@ TEST_F(TestTabLoopback, AWholeTestOfEachKindIsScoredOnceAndStored)
 
     // One row per logged-in student per test; Cy, gone before the last
     // test ended, has none for it.
-    QSqlQuery rows = window().classroom()->students().database().run(
+    QSqlQuery rows = window().room().classroom()->students().database().run(
         "SELECT students.nickname, results.test_type, results.total, results.wrong, results.\"right\", results.test, "
         "results.date FROM results JOIN students ON students.id = results.id");
     std::map<std::pair<QString, QString>, QList<int>> got;
@@ -195,7 +197,7 @@ TEST_F(TestTabLoopback, AnswersAfterTheEndAndTheLeaversRowAreNotCounted)
     ASSERT_TRUE(allReceived({&ann, &bo}, "\x01questionpinyin;"));
     const auto boRow = std::size_t(socketOf("Bo"));
     bo.send(build(MessageId::Closed));
-    ASSERT_TRUE(waitUntil([&] { return !window().server().dispatcher().isJoined(int(boRow)); }));
+    ASSERT_TRUE(waitUntil([&] { return !window().room().server().dispatcher().isJoined(int(boRow)); }));
     // Bo's row is empty again: no name, no id, no points.
     EXPECT_EQ(control<QLabel>(tab(), "LblStudents", boRow)->text(), "");
     EXPECT_EQ(control<QLabel>(tab(), "LblId", boRow)->text(), "");
@@ -213,7 +215,7 @@ TEST_F(TestTabLoopback, AnswersAfterTheEndAndTheLeaversRowAreNotCounted)
     EXPECT_EQ(control<QLabel>(tab(), "PointsWrong", annRow)->text(), "0");
 
     // Ann and Cy get a row of noughts; Bo, gone, none.
-    QSqlQuery rows = window().classroom()->students().database().run(
+    QSqlQuery rows = window().room().classroom()->students().database().run(
         "SELECT students.nickname, results.total, results.wrong, results.\"right\" FROM results "
         "JOIN students ON students.id = results.id ORDER BY students.nickname");
     QStringList got;
@@ -252,22 +254,54 @@ TEST_F(TestTabLoopback, StartTestWithTheManualTestChosenLetsTheRunningTestRunToI
     control<QPushButton>(tab(), "Command9")->click();
     ASSERT_EQ(m_teacher.dialogs.boxes.size(), shown + 1);
     EXPECT_EQ(m_teacher.dialogs.boxes.last().text, "You need to select 'automatic' test first");
-    EXPECT_TRUE(window().classroom()->engine().isRunning());
+    EXPECT_TRUE(window().room().classroom()->engine().isRunning());
     EXPECT_EQ(control<QLabel>(tab(), "Points", annRow)->text(), "1");
 
-    window().classroom()->engine().setStepInterval(50); // the clock runs the rest
+    window().room().classroom()->engine().setStepInterval(50); // the clock runs the rest
     ASSERT_TRUE(ann.waitForText("\x01time;"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return control<QLineEdit>(tab(), "TextBox1")->hasFocus(); }));
     ASSERT_TRUE(allReceived({m_students[0].get(), m_students[1].get(), m_students[2].get()},
                             "That was all, the test is over!"));
-    EXPECT_FALSE(window().classroom()->engine().isRunning());
+    EXPECT_FALSE(window().room().classroom()->engine().isRunning());
     EXPECT_EQ(chattest::readWhole(control<QLabel>(window(), "StatusNote")),
               "Test over: the results of 3 students were stored");
-    QSqlQuery rows = window().classroom()->students().database().run(
+    QSqlQuery rows = window().room().classroom()->students().database().run(
         "SELECT results.\"right\" FROM results JOIN students ON students.id = results.id "
         "WHERE students.nickname = 'Ann'");
     ASSERT_TRUE(rows.next());
     EXPECT_EQ(rows.value(0).toInt(), 1);
+}
+
+// A question closes while the teacher chats on the " Server " tab: the focus
+// stays in the chat line and what the teacher types goes on there, the
+// question's translation is what the list says, and a right answer to the
+// next question is scored right.
+TEST_F(TestTabLoopback, TimeUpWhileTheTeacherChatsLeavesTheTypingInTheChatLine)
+{
+    Client& ann = *m_students[0];
+    window().show();
+    window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+    control<QRadioButton>(tab(), "Option2", std::size_t(QuestionType::Translation))->click();
+    control<QPushButton>(tab(), "Command9")->click(); // "Start Test"
+    ASSERT_TRUE(ann.waitForText("\x01questiontranslation;"));
+    auto* tabs = control<QTabWidget>(window(), "SSTab1");
+    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(0).center());
+    auto* me = control<QComboBox>(window(), "TxtMe");
+    me->setFocus();
+    QTest::keyClicks(nullptr, "hel"); // to whatever has the focus
+
+    control<QPushButton>(tab(), "Command21")->click(); // "Next": the first question's time is up
+    ASSERT_TRUE(ann.waitForText("\x01time;"));
+    QTest::keyClicks(nullptr, "lo");
+    EXPECT_TRUE(me->hasFocus());
+    EXPECT_EQ(me->currentText(), "hello");
+    EXPECT_EQ(control<QLineEdit>(tab(), "TextBox1")->text(), QString::fromUtf8(kWords[1].translations));
+
+    ann.take();
+    ann.send(rightAnswer(QuestionType::Translation, kWords[1]));
+    ASSERT_TRUE(ann.waitForText(" points\r\n"));
+    EXPECT_TRUE(ann.received.contains("That was correct, you now have: 1 points")) << ann.received.toStdString();
 }
 
 // At the window's opening size the teacher opens the " Test" tab and types
@@ -324,7 +358,7 @@ TEST_F(TestTabLoopback, AManualQuestionTakesTheTeachersWordAndNoChatLineDoes)
     chattest::chooseFirst(control<QLineEdit>(tab(), "TextBox4"), "ni");
     const QString word = control<QLineEdit>(tab(), "TxtTestWord")->text();
     ASSERT_EQ(word.size(), 1);
-    EXPECT_EQ(window().classroom()->engine().testWord(), word);
+    EXPECT_EQ(window().room().classroom()->engine().testWord(), word);
     EXPECT_TRUE(window().chinaChatCode().isEmpty());
     EXPECT_TRUE(control<QLineEdit>(window(), "TextBox3")->text().isEmpty());
 

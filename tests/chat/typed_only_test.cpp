@@ -8,9 +8,11 @@
 #include "ServerWindowSupport.h"
 
 #include "chat/common/ui/BoardTab.h"
+#include "chat/protocol/ChatLine.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QInputMethodEvent>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -193,6 +195,48 @@ TEST_F(TypedOnly, ABoardComposeBoxTakesOnlyTypedKeys)
         EXPECT_TRUE(matchesShape(message, "* ma")) << message.toStdString();
         EXPECT_EQ(chat::protocol::tecken(board.compose().heading.code()), heading);
         EXPECT_EQ(chat::protocol::tecken(board.compose().message.code()), message);
+    }
+}
+
+// The plain chat line and multi chat's English box take text every way,
+// but none that would take their line past its room: with the line full,
+// every way in leaves the box as it was, and the writer is told once;
+// with room, every way brings the text in.
+TEST_F(TypedOnly, ABoundedLineRefusesEveryWayPastItsRoom)
+{
+    struct Case {
+        const char* box;
+        qsizetype around; // bytes the line adds to the box's text
+    };
+    const Case cases[] = {{"TxtMe", 0}, {"Text4", 3}}; // a word item: a blank, STX, the word, ":"
+    const std::pair<QWidget*, testsupport::RecordingDialogs*> sides[] = {{m_teacher.window.get(), &m_teacher.dialogs},
+                                                                         {m_ann.window.get(), &m_ann.dialogs}};
+    for (const auto& [w, dialogs] : sides) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(w == m_teacher.window.get() ? "teacher " : "student ") + c.box);
+            QLineEdit* box = c.box == std::string("TxtMe") ? control<QComboBox>(*w, c.box)->lineEdit()
+                                                           : control<QLineEdit>(*w, c.box);
+            bringForward(box);
+            box->setFocus();
+            // Four bytes short of the room: "hello" does not fit.
+            const QString full(chat::protocol::chatTextRoom() - c.around - 4, u'x');
+            box->insert(full);
+            ASSERT_EQ(box->text(), full);
+            const auto before = dialogs->boxes.size();
+            for (const Way& way : kWays) {
+                way.enter(box);
+                EXPECT_EQ(box->text(), full) << way.name;
+            }
+            EXPECT_TRUE(QTest::qWaitFor([&] { return dialogs->boxes.size() > before; }));
+            EXPECT_EQ(dialogs->boxes.size(), before + 1);
+            // With room, each way does bring the text in.
+            for (const Way& way : kWays) {
+                box->clear();
+                way.enter(box);
+                EXPECT_EQ(box->text(), kOutside) << way.name;
+            }
+            box->clear();
+        }
     }
 }
 

@@ -10,34 +10,29 @@ namespace chat::classroom {
 
 using Lasts = StatusNotes::Lasts;
 
-TeacherRoom::TeacherRoom(const QDir& programFolder, server::ChatServerOptions options, QObject* parent)
+TeacherRoom::TeacherRoom(const QDir& programFolder, server::ServerView& view, TestView& tests,
+                         server::ChatServerOptions options, QObject* parent)
     : QObject(parent)
     , m_folder(programFolder)
-    , m_options(std::move(options))
+    , m_tests(tests)
+    , m_server(std::make_unique<server::ChatServer>(view, QString(), std::move(options)))
+    , m_teacher(std::make_unique<server::TeacherChat>(*m_server))
 {
-}
-
-TeacherRoom::~TeacherRoom()
-{
-    // The board's own service goes before the server whose dispatcher calls it.
-    if (m_server)
-        m_server->dispatcher().setBoardHandler(nullptr);
-}
-
-void TeacherRoom::show(server::ServerView& view, TestView& tests, const QString& teacherNick)
-{
-    m_tests = &tests;
-    m_server = std::make_unique<server::ChatServer>(view, teacherNick, m_options);
-    m_teacher = std::make_unique<server::TeacherChat>(*m_server);
     connect(m_server.get(), &server::ChatServer::classFull, this, [this](const QString& address) {
         m_notes.show(QStringLiteral("The class is full: a student at %1 was turned away").arg(address), Lasts::AWhile);
     });
 }
 
+TeacherRoom::~TeacherRoom()
+{
+    // The board's own service goes before the server whose dispatcher calls it.
+    m_server->dispatcher().setBoardHandler(nullptr);
+}
+
 void TeacherRoom::open()
 {
     QString error;
-    m_classroom = Classroom::open(m_folder, *m_server, *m_tests, &error);
+    m_classroom = Classroom::open(m_folder, *m_server, m_tests, &error);
     if (m_classroom) {
         if (!m_listTable.isEmpty())
             m_classroom->engine().setListTable(m_listTable);

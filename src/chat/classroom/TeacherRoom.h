@@ -26,18 +26,19 @@ class TestView;
 // teacher's own sends, and the classroom on it (its stores, log-in, the
 // board service and the test engine). When the classroom's files cannot be
 // opened, the board opens on its own, so one board service answers the
-// students either way. The window that shows the room is handed it and only
-// wires its controls to it; the notes for its status bar are kept here.
+// students either way. The window that shows the room makes it with its
+// views and only wires its controls to it; the notes for its status bar are
+// kept here.
 class TeacherRoom : public QObject {
     Q_OBJECT
 public:
-    explicit TeacherRoom(const QDir& programFolder, server::ChatServerOptions options = {}, QObject* parent = nullptr);
+    // The server, reporting to `view`, and the teacher's sends are there
+    // from now on; the tests report to `tests` once the classroom opens.
+    // Entry 0 of the user list is empty until the window names the teacher.
+    TeacherRoom(const QDir& programFolder, server::ServerView& view, TestView& tests,
+                server::ChatServerOptions options = {}, QObject* parent = nullptr);
     ~TeacherRoom() override;
 
-    // The server is made, reporting to `view` and its tests to `tests`,
-    // under the teacher's nickname. The window that shows the room calls
-    // this once, before anything else of the room is used.
-    void show(server::ServerView& view, TestView& tests, const QString& teacherNick);
     // Opens the classroom on "students.mdb", "MsgBoard.mdb" and
     // "vivovarivedovi.mdb" of the program folder (or the board alone); what
     // cannot be opened becomes a note. Once, before the server listens.
@@ -65,9 +66,8 @@ private:
     void openBoardAlone();
 
     QDir m_folder;
-    server::ChatServerOptions m_options;
     QString m_listTable;
-    TestView* m_tests = nullptr;
+    TestView& m_tests;
     StatusNotes m_notes;
     std::unique_ptr<server::ChatServer> m_server;
     std::unique_ptr<server::TeacherChat> m_teacher;

@@ -18,7 +18,8 @@ public:
     virtual void questionChanged() {}
     // Status-bar panel 5: seconds left, or "Time is up!".
     virtual void showSeconds(const QString& /*text*/) {}
-    // A question closed: the teacher's typing goes to the translation box.
+    // A question closed: the teacher's typing goes to the translation box,
+    // when the teacher has the test in front.
     virtual void focusQuestionBox() {}
     // Say the question's word aloud (a sound question).
     virtual void speak(const QString& /*word*/) {}

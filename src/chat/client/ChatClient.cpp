@@ -4,6 +4,7 @@
 #include "chat/protocol/AddressText.h"
 #include "chat/protocol/Arguments.h"
 #include "chat/protocol/Builders.h"
+#include "chat/protocol/ChatLine.h"
 #include "platform/SocketStateText.h"
 
 #include <QTcpSocket>
@@ -20,6 +21,7 @@ const QString kCrLf = QStringLiteral("\r\n");
 const QString kCollision = QStringLiteral("Nick Colission Detected.") + kCrLf;
 const QString kRefused = QStringLiteral("Your nickname is invalid. Please choose onother one...");
 const QString kNotSent = QStringLiteral("Not connected: the message was not sent.");
+const QString kTooLong = QStringLiteral("The line is longer than one chat line may be: it was not sent.");
 const QString kWinsockError = QStringLiteral("Winsock Error");
 
 // A nickname as it travels and as the server names it back.
@@ -306,8 +308,13 @@ bool ChatClient::send(const QByteArray& message)
     return isConnected() && m_link->send(message);
 }
 
-bool ChatClient::sendLine(const QByteArray& message, Pane pane, const QString& echo)
+bool ChatClient::sendLine(const QByteArray& message, QStringView text, Pane pane, const QString& echo)
 {
+    // The server would drop a longer line, and the student with it.
+    if (!p::chatTextFits(text) || message.size() > p::kMaxLineBytes) {
+        m_view.setStatusMessage(kTooLong);
+        return false;
+    }
     if (!send(message)) {
         m_view.setStatusMessage(kNotSent);
         return false;
@@ -318,23 +325,24 @@ bool ChatClient::sendLine(const QByteArray& message, Pane pane, const QString& e
 
 bool ChatClient::sendChat(const QString& text)
 {
-    return sendLine(p::chatMessage(m_nickname, text), Pane::Chat, m_nickname + QStringLiteral(" - ") + text + kCrLf);
+    return sendLine(p::chatMessage(m_nickname, text), text, Pane::Chat,
+                    m_nickname + QStringLiteral(" - ") + text + kCrLf);
 }
 
 bool ChatClient::sendChineseChat(const QString& code, const QString& shown)
 {
-    return sendLine(p::chinaChatMessage(m_nickname, code), Pane::Chinese, m_nickname + u':' + shown + u'\r');
+    return sendLine(p::chinaChatMessage(m_nickname, code), code, Pane::Chinese, m_nickname + u':' + shown + u'\r');
 }
 
 bool ChatClient::sendPinyinChat(const QString& code, const QString& shown)
 {
-    return sendLine(p::pinyinMessage(m_nickname, code), Pane::Pinyin,
+    return sendLine(p::pinyinMessage(m_nickname, code), code, Pane::Pinyin,
                     m_nickname + QStringLiteral(" :") + shown + kCrLf);
 }
 
 bool ChatClient::sendMultiChat(const QString& code, const QString& shown)
 {
-    return sendLine(p::multiChatMessage(m_nickname, code), Pane::Multi,
+    return sendLine(p::multiChatMessage(m_nickname, code), code, Pane::Multi,
                     m_nickname + QStringLiteral(": ") + shown + kCrLf);
 }
 

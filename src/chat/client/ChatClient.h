@@ -81,7 +81,8 @@ public:
     // The window closes: a connected student says goodbye first.
     void leave();
 
-    // The chat sends. A line goes out only while connected; then the own
+    // The chat sends. A line goes out only while connected and when it fits
+    // what one chat line may hold (protocol::chatTextFits); then the own
     // pane shows it. False (and a status message) when it was not sent.
     bool sendChat(const QString& text);
     bool sendChineseChat(const QString& code, const QString& shown);
@@ -125,7 +126,7 @@ private:
     void dropSocket();
     void setPhase(Phase phase);
     bool send(const QByteArray& message);
-    bool sendLine(const QByteArray& message, Pane pane, const QString& echo);
+    bool sendLine(const QByteArray& message, QStringView text, Pane pane, const QString& echo);
 
     ClientView& m_view;
     ClientOptions m_options;

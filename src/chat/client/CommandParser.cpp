@@ -164,15 +164,8 @@ bool CommandParser::nameIp(M, const QString& argument, const Origin&)
 
 bool CommandParser::draw(M, const QString& argument, const Origin&)
 {
-    // A missing coordinate counts as 0; one that does not fit skips the line.
-    qint16 c[4];
-    for (int i = 0; i < 4; ++i) {
-        const auto v = p::roundToInt16(p::leadingNumber(p::GetPiece(argument, u":", i + 1)));
-        if (!v)
-            return true;
-        c[i] = *v;
-    }
-    m_view.drawOtherLine(QLineF(c[0], c[1], c[2], c[3]), m_pen);
+    if (const auto line = p::strokeLine(argument))
+        m_view.drawOtherLine(*line, m_pen);
     return true;
 }
 

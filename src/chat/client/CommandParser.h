@@ -31,7 +31,8 @@ struct Origin {
 // drawing) take effect and every line carries the peer's own nickname.
 //
 // Numbers from the wire are checked before use: a coordinate, width or
-// colour that does not fit skips its step.
+// colour that does not fit skips its step, and a stroke reaching far beyond
+// the pad is not painted (protocol::strokeLine).
 class CommandParser {
 public:
     CommandParser(ClientView& view, ConnectionEvents& events);

@@ -1,6 +1,7 @@
 #include "chat/protocol/Arguments.h"
 
 #include "chat/protocol/Catalogue.h"
+#include "chat/protocol/Limits.h"
 #include "platform/LeadingNumber.h"
 
 #include <cmath>
@@ -48,6 +49,22 @@ std::optional<qint16> roundToInt16(double value)
 std::optional<qint32> roundToInt32(double value)
 {
     return roundTo<qint32>(value);
+}
+
+std::optional<QLineF> strokeLine(QStringView argument)
+{
+    qint16 c[4];
+    for (int i = 0; i < 4; ++i) {
+        const auto v = roundToInt16(leadingNumber(GetPiece(argument, u":", i + 1)));
+        if (!v)
+            return std::nullopt;
+        c[i] = *v;
+    }
+    const auto within = [](int v, int size, int reach) { return v >= -reach && v <= size + reach; };
+    for (int i = 0; i < 4; i += 2)
+        if (!within(c[i], kPadWidthTwips, kPadReachXTwips) || !within(c[i + 1], kPadHeightTwips, kPadReachYTwips))
+            return std::nullopt;
+    return QLineF(c[0], c[1], c[2], c[3]);
 }
 
 std::optional<qint64> wholeNumber(QStringView text)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLineF>
 #include <QString>
 #include <QStringView>
 
@@ -21,6 +22,12 @@ double leadingNumber(QStringView text);
 // neighbour), or nothing when it does not fit the range.
 std::optional<qint16> roundToInt16(double value);
 std::optional<qint32> roundToInt32(double value);
+
+// The line of a "draw" argument (x1:y1:x2:y2, twips) as both ends read it:
+// a missing coordinate counts as 0. Nothing when a coordinate does not round
+// into 16 bits, or a point lies beyond the pad's reach (kPadReachXTwips): such
+// a line is not painted.
+std::optional<QLineF> strokeLine(QStringView argument);
 
 // A strict whole number: optional "-", then digits only.
 std::optional<qint64> wholeNumber(QStringView text);

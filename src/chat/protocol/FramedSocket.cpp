@@ -12,6 +12,7 @@ FramedSocket::FramedSocket(QTcpSocket* socket, const Limits& limits, QObject* pa
     , m_socket(socket)
     , m_framer(limits.message, limits.oversize)
     , m_readLimit(limits.oversize == Framer::Oversize::Refuse ? limits.message : 0)
+    , m_turn(limits.turn)
 {
     m_socket->setParent(this);
     m_framer.setBoardLimit(limits.board);
@@ -20,13 +21,14 @@ FramedSocket::FramedSocket(QTcpSocket* socket, const Limits& limits, QObject* pa
     m_quiet.setInterval(limits.quietMs);
     connect(&m_quiet, &QTimer::timeout, this, &FramedSocket::deliverTail);
     m_hold.setSingleShot(true);
-    connect(&m_hold, &QTimer::timeout, this, &FramedSocket::endHold);
+    connect(&m_hold, &QTimer::timeout, this, &FramedSocket::readAll);
     // What is not read yet stays in the kernel, where it closes the peer's
     // TCP window, rather than piling up here.
     if (m_readLimit > 0)
         m_socket->setReadBufferSize(m_readLimit);
     connect(m_socket, &QTcpSocket::connected, this, [this] {
         m_wasConnected = true;
+        m_goneWaits = false;
         m_framer.clear();
         m_cut.clear();
     });
@@ -81,23 +83,28 @@ void FramedSocket::holdReading(int ms)
     m_quiet.stop();
 }
 
-void FramedSocket::endHold()
+void FramedSocket::nextTurn()
 {
-    if (std::exchange(m_lostWhileHeld, false)) {
-        m_wasConnected = true;
-        lost();
-    } else {
-        readAll();
-    }
+    m_turnWaits = true;
+    // The peer is not quiet: it is waiting for its turn.
+    m_quiet.stop();
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_turnWaits = false;
+            readAll();
+        },
+        Qt::QueuedConnection);
 }
 
 void FramedSocket::readAll()
 {
-    if (m_shutDown || isHeld())
+    if (m_shutDown || isHeld() || m_turnWaits)
         return;
     // A handler may shut this socket down, delete it or hold it; stop
     // delivering then.
     QPointer<FramedSocket> self(this);
+    qsizetype taken = 0; // this turn's bytes
     for (;;) {
         while (!m_cut.isEmpty()) {
             emit messageReceived(m_cut.takeFirst());
@@ -110,7 +117,18 @@ void FramedSocket::readAll()
         }
         if (m_socket->bytesAvailable() <= 0)
             break;
-        m_overflowed = !m_framer.feed(m_readLimit > 0 ? m_socket->read(m_readLimit) : m_socket->readAll(), m_cut);
+        if (m_turn > 0 && taken >= m_turn) {
+            nextTurn();
+            return;
+        }
+        const qsizetype most = m_turn > 0 && (m_readLimit == 0 || m_turn < m_readLimit) ? m_turn : m_readLimit;
+        const QByteArray bytes = most > 0 ? m_socket->read(most) : m_socket->readAll();
+        taken += bytes.size();
+        m_overflowed = !m_framer.feed(bytes, m_cut);
+    }
+    if (m_goneWaits) {
+        reportGone();
+        return;
     }
     if (m_framer.tailWaitsForQuiet())
         m_quiet.start();
@@ -131,15 +149,16 @@ void FramedSocket::lost()
         return;
     m_wasConnected = false;
     // Whatever arrived last is still handled before the connection counts
-    // as gone ("closed;" before the close), once a hold is over.
-    QPointer<FramedSocket> self(this);
+    // as gone ("closed;" before the close), once a hold is over and over as
+    // many turns as it takes.
+    m_goneWaits = true;
     readAll();
-    if (!self || m_shutDown)
-        return;
-    if (isHeld()) {
-        m_lostWhileHeld = true;
-        return;
-    }
+}
+
+void FramedSocket::reportGone()
+{
+    m_goneWaits = false;
+    QPointer<FramedSocket> self(this);
     // A piece of a terminated message is no message: only an older peer's
     // unterminated tail is handed over.
     deliverTail();

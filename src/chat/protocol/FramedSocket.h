@@ -26,6 +26,10 @@ namespace chat::protocol {
 // The server may hold reading for a while (holdReading): what was cut
 // already waits, the socket takes in no more than the limit, so TCP slows
 // the peer down, and the time held never counts as the peer's quiet time.
+// It also reads in turns (Limits::turn): once a turn's bytes are read and
+// what they completed is handed over, the rest waits for the event loop's
+// next pass, so other connections and the window are never held up by one
+// peer's stream.
 class FramedSocket : public QObject {
     Q_OBJECT
 public:
@@ -36,6 +40,7 @@ public:
         qsizetype board = 0;                       // the board's rows, when this socket carries them
         int quietMs = kDefaultQuietMs;             // until an older peer's open last message counts as whole
         Framer::Oversize oversize = Framer::Oversize::Skip;
+        qsizetype turn = 0; // the most one turn reads; 0 for all there is
     };
 
     // Takes the socket over (connected already, or about to connect).
@@ -69,9 +74,12 @@ private:
     // Hands over what waits and reads what has arrived, until a hold or the
     // end of what there is.
     void readAll();
+    // The rest is read at the event loop's next pass.
+    void nextTurn();
     void deliverTail();
     void lost();
-    void endHold();
+    // Everything that arrived before the loss is handed over: report it.
+    void reportGone();
 
     QTcpSocket* m_socket;
     Framer m_framer;
@@ -79,10 +87,12 @@ private:
     QTimer m_quiet;
     QTimer m_hold;
     qsizetype m_readLimit; // the most one read takes; 0 for all that has arrived
+    qsizetype m_turn;      // the most one turn reads; 0 for all that has arrived
     bool m_wasConnected = false;
     bool m_shutDown = false;
     bool m_overflowed = false; // reported once the messages before it are handed over
-    bool m_lostWhileHeld = false;
+    bool m_turnWaits = false;  // the next turn is queued
+    bool m_goneWaits = false;  // the connection is gone, reported once what came before is handled
 };
 
 } // namespace chat::protocol

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "chat/protocol/Limits.h"
 #include "chat/protocol/Message.h"
 
 #include <QByteArray>
@@ -20,7 +21,8 @@ namespace chat::protocol {
 // terminated or argument-less message, or after such a quiet time.
 class Framer {
 public:
-    static constexpr qsizetype kDefaultLimit = qsizetype{64} * 1024;
+    // One message, or the buffered tail, at the most: the line bound.
+    static constexpr qsizetype kDefaultLimit = kMaxLineBytes;
 
     // What feed() does with a message longer than its limit: refuse the
     // stream (feed() returns false), or pass over the message up to its end

@@ -1,11 +1,44 @@
 #pragma once
 
+#include <QtGlobal>
+
 // The numbers both chat ends hold to. The server enforces them on what
 // students send; the windows offer no more than they allow.
 namespace chat::protocol {
 
 // The widest pen the drawing pads offer: a wider width is set back to it.
 inline constexpr int kMaxPenWidth = 20;
+
+// ---- Drawing, and what one student's input may hold up
+//
+// The drawing pads of both windows, in twips, the unit "draw" carries.
+inline constexpr int kPadWidthTwips = 3510;
+inline constexpr int kPadHeightTwips = 3035;
+// A received stroke is painted while both its points lie within one pad's
+// width (height) beyond each edge: x from -3510 to 7020, y from -3035 to
+// 6070. The pad keeps the mouse while its button is held, so a stroke dragged
+// off the pad goes on being sent, a move of a few hundred twips at a time;
+// its pieces just outside still show the part inside. A point farther off is
+// no hand's: a line to it, a script's, is not painted.
+inline constexpr int kPadReachXTwips = kPadWidthTwips;
+inline constexpr int kPadReachYTwips = kPadHeightTwips;
+// The drawing budget: what a hand can draw, with room to spare. Every
+// drawing message ("draw", "width", "color", "clear") takes one piece. A pad
+// sends one "draw" per mouse move its window is told of, at most one per
+// report of the mouse: 125 a second for an ordinary mouse, some 200 for a
+// pen tablet; width and colour change at a click. The budget is 500 pieces
+// a second, four ordinary mice, with a burst of 1000, two seconds of it.
+// Past it the server reads nothing more from that student until the budget
+// is back at empty, as the relay budget does, so TCP slows the sender; a
+// hand never meets it. A student drawing at the bound costs the teacher's
+// window a few per cent of a core (bench_chat_drawing).
+inline constexpr int kDrawPiecesPerSecond = 500;
+inline constexpr int kDrawBurstPieces = 1000;
+// The most of one student's input the server reads at once before the
+// other students and the teacher's window get their turn: 4 KiB, some 150
+// drawing messages or a long chat line, a few milliseconds of work. A longer
+// message arrives over several turns.
+inline constexpr int kTurnBytes = 4 * 1024;
 
 // Places in a class: one per row of the teacher's test panel.
 inline constexpr int kPlaces = 54;
@@ -17,6 +50,14 @@ inline constexpr int kMaxStudentName = 100;
 inline constexpr int kMaxNickLength = 40;
 inline constexpr int kMaxCountryLength = 60;
 inline constexpr int kMaxClassLength = 40;
+
+// One line on the wire: a message from its lead to its terminator (not
+// counted). The server drops a student who sends a longer one (or holds
+// this much without a message end); the client passes over a longer one. A
+// chat line is composed to fit it both as the writer sends it and as the
+// server relays it under the writer's nickname (chatTextFits in
+// ChatLine.h), so no window sends a line that is dropped on its way.
+inline constexpr qsizetype kMaxLineBytes = qsizetype{64} * 1024;
 
 // The message board. The board holds at most this many rows (subjects and
 // replies together) and this many bytes of post text, so what a student is

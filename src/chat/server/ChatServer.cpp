@@ -94,8 +94,14 @@ void ChatServer::acceptPending()
             continue;
         }
         const int k = findFreeSocket();
-        const ConnectionLimits limits{m_options.bufferLimit, m_options.outputLimit, m_options.quietMs,
-                                      m_options.relayBytesPerSecond, m_options.relayBurstBytes};
+        const ConnectionLimits limits{.input = m_options.bufferLimit,
+                                      .output = m_options.outputLimit,
+                                      .quietMs = m_options.quietMs,
+                                      .relayBytesPerSecond = m_options.relayBytesPerSecond,
+                                      .relayBurst = m_options.relayBurstBytes,
+                                      .drawPiecesPerSecond = m_options.drawPiecesPerSecond,
+                                      .drawBurst = m_options.drawBurstPieces,
+                                      .turn = m_options.turnBytes};
         auto* c = new StudentConnection(socket, limits, this);
         m_slots[k] = c;
         connect(c, &StudentConnection::messageReceived, this, [this, c](const protocol::Message& m) {
@@ -216,6 +222,12 @@ void ChatServer::chargeRelay(int socket, qint64 bytes)
 {
     if (socket >= 0 && socket < socketCount() && m_slots[socket])
         m_slots[socket]->charge(bytes);
+}
+
+void ChatServer::chargeDrawing(int socket, qint64 pieces)
+{
+    if (socket >= 0 && socket < socketCount() && m_slots[socket])
+        m_slots[socket]->chargeDrawing(pieces);
 }
 
 bool ChatServer::isHeld(int socket) const

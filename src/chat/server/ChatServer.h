@@ -27,6 +27,10 @@ struct ChatServerOptions {
     int quietMs = protocol::FramedSocket::kDefaultQuietMs;   // until an older peer's open last message counts as whole
     qint64 relayBytesPerSecond = protocol::kRelayBytesPerSecond; // what one student's messages may make it send
     qint64 relayBurstBytes = protocol::kRelayBurstBytes;
+    // What one student may draw, and the most of its input read in one turn.
+    qint64 drawPiecesPerSecond = protocol::kDrawPiecesPerSecond;
+    qint64 drawBurstPieces = protocol::kDrawBurstPieces;
+    qsizetype turnBytes = protocol::kTurnBytes;
     int reaperMs = 5000;        // pass that frees sockets whose connection is gone
     int joinDeadlineMs = 30000; // a connection that has not joined by then is closed
 };
@@ -43,7 +47,10 @@ struct ChatServerOptions {
 // behind; each refusal and drop goes to the log with the peer's address,
 // and a refusal for a full class is also signalled (classFull). What a
 // student's messages make the server send is charged to that connection's
-// relay budget; past it the connection is not read for a while.
+// relay budget, what it draws to its drawing budget; past either the
+// connection is not read for a while. Each connection's input is read in
+// turns of turnBytes, so one student's stream never holds up the others and
+// the window.
 class ChatServer : public QObject, public StudentTransport {
     Q_OBJECT
 public:
@@ -78,7 +85,8 @@ public:
     void close(int socket) override;
     void closeAfterSending(int socket) override;
     void chargeRelay(int socket, qint64 bytes) override;
-    // Socket k is not being read while its relay budget refills.
+    void chargeDrawing(int socket, qint64 pieces) override;
+    // Socket k is not being read while its relay or drawing budget refills.
     bool isHeld(int socket) const;
 
     // Every socket of the array in index order (only joined students take

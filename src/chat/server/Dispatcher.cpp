@@ -149,10 +149,10 @@ void Dispatcher::dispatchMessage(int k, const p::Message& message)
     case MessageId::Chat:
     case MessageId::Pinyin: relayLine(k, *shape, argument); break;
     case MessageId::Closed: leave(k); break;
-    case MessageId::Draw: draw(k, argument); break;
-    case MessageId::Width: width(k, argument); break;
-    case MessageId::Clear: m_view.clearStudentDrawing(k); break;
-    case MessageId::Color: color(k, argument); break;
+    case MessageId::Draw:
+    case MessageId::Width:
+    case MessageId::Clear:
+    case MessageId::Color: drawing(k, shape->id, argument); break;
     case MessageId::MsgBoardHeading:
         if (m_board)
             m_board->heading(k, argument);
@@ -370,18 +370,26 @@ void Dispatcher::relayLine(int k, const p::MessageShape& shape, const QString& a
     sendToJoined(message, k);
 }
 
+void Dispatcher::drawing(int k, MessageId id, const QString& argument)
+{
+    // Every piece is paid for, painted or not: reading it is the cost.
+    m_transport.chargeDrawing(k, 1);
+    switch (id) {
+    case MessageId::Draw: draw(k, argument); break;
+    case MessageId::Width: width(k, argument); break;
+    case MessageId::Clear: m_view.clearStudentDrawing(k); break;
+    case MessageId::Color: color(k, argument); break;
+    default: break;
+    }
+}
+
 void Dispatcher::draw(int k, const QString& argument)
 {
-    qint16 c[4];
-    for (int i = 0; i < 4; ++i) {
-        const auto v = p::roundToInt16(p::leadingNumber(p::GetPiece(argument, u":", i + 1)));
-        if (!v)
-            return;
-        c[i] = *v;
-    }
-    const QLineF full(c[0], c[1], c[2], c[3]);
-    const QLineF mini(c[0] / 2.0, c[1] / 2.0, c[2] / 2.0, c[3] / 2.0);
-    m_view.drawStudentLine(k, full, m_fullPen, mini, miniPenRef(k));
+    const auto full = p::strokeLine(argument);
+    if (!full)
+        return;
+    const QLineF mini(full->p1() / 2.0, full->p2() / 2.0);
+    m_view.drawStudentLine(k, *full, m_fullPen, mini, miniPenRef(k));
 }
 
 void Dispatcher::width(int k, const QString& argument)

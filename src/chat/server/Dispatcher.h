@@ -13,7 +13,8 @@
 
 namespace chat::protocol {
 struct MessageShape;
-}
+enum class MessageId;
+} // namespace chat::protocol
 
 namespace chat::server {
 
@@ -39,7 +40,10 @@ class UserList;
 // its name: renames per minute (protocol::kMaxRenamesPerMinute), and every
 // byte sent because of its message (relayed lines, list updates, answers)
 // is charged to its connection's relay budget (StudentTransport::chargeRelay),
-// one more copy of a relayed line counted for the teacher's pane.
+// one more copy of a relayed line counted for the teacher's pane; every
+// drawing message takes a piece of its drawing budget
+// (StudentTransport::chargeDrawing), and a stroke reaching far beyond the
+// pad is not painted (protocol::strokeLine).
 class Dispatcher {
 public:
     Dispatcher(StudentTransport& transport, ServerView& view, UserList& users);
@@ -98,6 +102,9 @@ private:
     void refuseRename(int k, RenamePace& pace, const QString& nick, const QString& why, qint64 now);
     void leave(int k);
     void relayLine(int k, const protocol::MessageShape& shape, const QString& argument);
+    // "draw", "width", "clear" and "color": each takes one piece of the
+    // student's drawing budget.
+    void drawing(int k, protocol::MessageId id, const QString& argument);
     void draw(int k, const QString& argument);
     void width(int k, const QString& argument);
     void color(int k, const QString& argument);

@@ -39,10 +39,15 @@ void keepAlive(QTcpSocket& socket)
 
 StudentConnection::StudentConnection(QTcpSocket* socket, const ConnectionLimits& limits, QObject* parent)
     : QObject(parent)
-    , m_link(new protocol::FramedSocket(socket, {limits.input, 0, limits.quietMs, protocol::Framer::Oversize::Refuse},
+    , m_link(new protocol::FramedSocket(socket,
+                                        {.message = limits.input,
+                                         .quietMs = limits.quietMs,
+                                         .oversize = protocol::Framer::Oversize::Refuse,
+                                         .turn = limits.turn},
                                         this))
     , m_outputLimit(limits.output)
     , m_budget(limits.relayBytesPerSecond, limits.relayBurst, 0)
+    , m_drawing(limits.drawPiecesPerSecond, limits.drawBurst, 0)
     , m_peerAddress(protocol::addressText(socket->peerAddress()))
 {
     m_clock.start();
@@ -76,7 +81,16 @@ bool StudentConnection::send(const QByteArray& message)
 
 void StudentConnection::charge(qint64 bytes)
 {
-    const qint64 waitMs = m_budget.spend(bytes, m_clock.elapsed());
+    holdFor(m_budget.spend(bytes, m_clock.elapsed()));
+}
+
+void StudentConnection::chargeDrawing(qint64 pieces)
+{
+    holdFor(m_drawing.spend(pieces, m_clock.elapsed()));
+}
+
+void StudentConnection::holdFor(qint64 waitMs)
+{
     if (waitMs > 0)
         m_link->holdReading(int(std::min<qint64>(waitMs, std::numeric_limits<int>::max())));
 }

@@ -3,6 +3,7 @@
 #include "chat/protocol/FramedSocket.h"
 #include "chat/protocol/Limits.h"
 #include "chat/protocol/Message.h"
+#include "chat/server/DrawBudget.h"
 #include "chat/server/RelayBudget.h"
 
 #include <QElapsedTimer>
@@ -20,6 +21,10 @@ struct ConnectionLimits {
     int quietMs = protocol::FramedSocket::kDefaultQuietMs;       // until an unterminated last message counts as whole
     qint64 relayBytesPerSecond = protocol::kRelayBytesPerSecond; // what its messages may make the server send
     qint64 relayBurst = protocol::kRelayBurstBytes;
+    // What its drawing may cost, and the most of its input read in one turn.
+    qint64 drawPiecesPerSecond = protocol::kDrawPiecesPerSecond;
+    qint64 drawBurst = protocol::kDrawBurstPieces;
+    qsizetype turn = protocol::kTurnBytes;
 };
 
 // One student's connection: the framed socket of both ends, refusing input
@@ -27,8 +32,9 @@ struct ConnectionLimits {
 // the connection is gone, sent more than the buffer may hold, or stopped
 // taking what is sent to it. TCP keep-alive is on, so a machine that
 // vanished from the network is found even when nothing is being sent to it.
-// What its messages made the server send is charged to its relay budget;
-// past the budget the connection is not read for a while.
+// What its messages made the server send is charged to its relay budget,
+// its drawing to its drawing budget; past either the connection is not read
+// for a while. Its input is read in turns (ConnectionLimits::turn).
 class StudentConnection : public QObject {
     Q_OBJECT
 public:
@@ -55,6 +61,9 @@ public:
     // The server sent bytes because of what this student said: past the
     // relay budget, reading holds until the budget has refilled.
     void charge(qint64 bytes);
+    // The student drew: past the drawing budget, reading holds until it has
+    // refilled.
+    void chargeDrawing(qint64 pieces);
     bool isHeld() const { return m_link->isHeld(); }
     // Stops reading and drops the connection at once; no signal follows.
     void shutDown();
@@ -70,10 +79,13 @@ signals:
     void backlogged(); // more than the output limit left unsent
 
 private:
+    void holdFor(qint64 waitMs);
+
     protocol::FramedSocket* m_link;
     qsizetype m_outputLimit;
     QElapsedTimer m_clock;
     RelayBudget m_budget;
+    DrawBudget m_drawing;
     QString m_peerAddress;
     bool m_backlogged = false;
 };

@@ -23,6 +23,9 @@ public:
     // The server sent bytes (to anyone, the teacher's pane counted too)
     // because of what the student on socket k said: its relay budget pays.
     virtual void chargeRelay(int /*socket*/, qint64 /*bytes*/) {}
+    // The student on socket k drew (a stroke's piece, a pen width or colour,
+    // a clear): its drawing budget pays.
+    virtual void chargeDrawing(int /*socket*/, qint64 /*pieces*/) {}
 };
 
 } // namespace chat::server

@@ -2,6 +2,7 @@
 
 #include "chat/protocol/Arguments.h"
 #include "chat/protocol/Builders.h"
+#include "chat/protocol/ChatLine.h"
 #include "chat/protocol/Limits.h"
 #include "chat/server/ChatServer.h"
 #include "chat/server/Log.h"
@@ -25,6 +26,7 @@ void TeacherChat::sendToEntry(int entry)
     if (entry > 0) {
         c.socket = UserList::socketOfEntry(entry);
         c.join = m_server.dispatcher().joinOf(c.socket);
+        c.nick = m_server.users().entry(entry);
     }
     m_chosen = c;
 }
@@ -51,28 +53,40 @@ void TeacherChat::byRule(const QByteArray& message)
         m_server.send(k, message);
 }
 
-QString TeacherChat::chatLine(const QString& nick, const QString& line)
+TeacherChat::Sent TeacherChat::deliver(const QByteArray& message, const QString& text, QString paneLine)
 {
-    byRule(p::build(MessageId::ChatToStudents, p::spokenBy(nick, line)));
-    return nick + QStringLiteral(" :") + line + kCrLf;
+    if (!p::chatTextFits(text) || message.size() > p::kMaxLineBytes)
+        return {false, QStringLiteral("Not delivered: the line is longer than one chat line may be.") + kCrLf};
+    if (chosenHasLeft())
+        return {false, QStringLiteral("Not delivered: %1 has left the class, so the line reached no one. Choose a "
+                                      "student in the list again, or send to all.")
+                               .arg(m_chosen->nick)
+                           + kCrLf};
+    byRule(message);
+    return {true, std::move(paneLine)};
 }
 
-QString TeacherChat::chineseChat(const QString& nick, const QString& code, const QString& shown)
+TeacherChat::Sent TeacherChat::chatLine(const QString& nick, const QString& line)
 {
-    byRule(p::teacherChinaChatMessage(nick, code));
-    return nick + u':' + shown + u'\r';
+    return deliver(p::build(MessageId::ChatToStudents, p::spokenBy(nick, line)), line,
+                   nick + QStringLiteral(" :") + line + kCrLf);
 }
 
-QString TeacherChat::pinyinChat(const QString& nick, const QString& code, const QString& shown)
+TeacherChat::Sent TeacherChat::chineseChat(const QString& nick, const QString& code, const QString& shown)
 {
-    byRule(p::build(MessageId::PinyinToStudents, p::spokenBy(nick, code)));
-    return nick + QStringLiteral(" :") + shown + kCrLf;
+    return deliver(p::teacherChinaChatMessage(nick, code), code, nick + u':' + shown + u'\r');
 }
 
-QString TeacherChat::multiChat(const QString& nick, const QString& code, const QString& shown)
+TeacherChat::Sent TeacherChat::pinyinChat(const QString& nick, const QString& code, const QString& shown)
 {
-    byRule(p::build(MessageId::TeacherMultiChat, p::spokenBy(nick, code)));
-    return nick + QStringLiteral(": ") + shown + kCrLf;
+    return deliver(p::build(MessageId::PinyinToStudents, p::spokenBy(nick, code)), code,
+                   nick + QStringLiteral(" :") + shown + kCrLf);
+}
+
+TeacherChat::Sent TeacherChat::multiChat(const QString& nick, const QString& code, const QString& shown)
+{
+    return deliver(p::build(MessageId::TeacherMultiChat, p::spokenBy(nick, code)), code,
+                   nick + QStringLiteral(": ") + shown + kCrLf);
 }
 
 TeacherChat::Rename TeacherChat::rename(const QString& typed)

@@ -37,12 +37,21 @@ public:
     // A student was chosen and has left since.
     bool chosenHasLeft() const;
 
-    // Each sends its message and returns the teacher's own pane line (with
-    // its line end). `shown` is the composed text the pane shows.
-    QString chatLine(const QString& nick, const QString& line);
-    QString chineseChat(const QString& nick, const QString& code, const QString& shown);
-    QString pinyinChat(const QString& nick, const QString& code, const QString& shown);
-    QString multiChat(const QString& nick, const QString& code, const QString& shown);
+    // What one of the chat sends did, and the teacher's own pane line for
+    // it (with its line end). A line for a chosen student who has left (its
+    // join ended, whether or not it joined again since) goes to no one and
+    // is not shown as sent: the pane line says it was not delivered and why.
+    // So does a line longer than one chat line may be, which every student
+    // would pass over (protocol::chatTextFits).
+    struct Sent {
+        bool delivered = false;
+        QString paneLine;
+    };
+    // `shown` is the composed text the pane shows.
+    Sent chatLine(const QString& nick, const QString& line);
+    Sent chineseChat(const QString& nick, const QString& code, const QString& shown);
+    Sent pinyinChat(const QString& nick, const QString& code, const QString& shown);
+    Sent multiChat(const QString& nick, const QString& code, const QString& shown);
 
     // The nickname the next rename line names as the old one.
     const QString& previousNick() const { return m_previousNick; }
@@ -74,10 +83,13 @@ public:
 
 private:
     void byRule(const QByteArray& message);
+    // A chat line's message by the rule, unless it cannot be delivered.
+    Sent deliver(const QByteArray& message, const QString& text, QString paneLine);
 
     struct Choice {
         int socket = -1;  // -1: the teacher's own entry or none
         quint64 join = 0; // Dispatcher::joinOf when it was chosen
+        QString nick;     // its name then
     };
 
     ChatServer& m_server;

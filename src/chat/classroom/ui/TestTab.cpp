@@ -5,6 +5,7 @@
 #include "chat/classroom/ui/TestTabControls.h"
 #include "input/ui/PinyinBox.h"
 #include "widgets/ChatWindowParts.h"
+#include "widgets/FocusIfShown.h"
 #include "widgets/SpeechPanel.h"
 
 #include <QCheckBox>
@@ -422,7 +423,9 @@ void TestTab::showSeconds(const QString& text)
 
 void TestTab::focusQuestionBox()
 {
-    m_ui->TextBox1->setFocus();
+    // Only while the teacher has the tab in front: typing on another tab
+    // must never land in the question's boxes.
+    widgets::focusIfShown(m_ui->TextBox1);
 }
 
 void TestTab::speak(const QString& word)

@@ -9,6 +9,7 @@
 #include "chat/common/ui/ChatSettingsTab.h"
 #include "chat/common/ui/ChatTabParts.h"
 #include "chat/common/ui/ChineseChatTab.h"
+#include "chat/common/ui/LineBound.h"
 #include "chat/common/ui/MultiChatTab.h"
 #include "chat/common/ui/PenSettings.h"
 #include "chat/common/ui/PinyinChatTab.h"
@@ -50,10 +51,9 @@ namespace chat::classroom {
 
 using platform::OleColor;
 
-frmMain::frmMain(platform::AppContext& context, std::unique_ptr<TeacherRoom> room)
+frmMain::frmMain(platform::AppContext& context, const RoomMaker& makeRoom)
     : windows::ChatServerWindow(context)
     , m_ui(std::make_unique<Controls>())
-    , m_room(std::move(room))
     , m_record(server::ServerSettings::defaults())
 {
     build();
@@ -64,7 +64,9 @@ frmMain::frmMain(platform::AppContext& context, std::unique_ptr<TeacherRoom> roo
                                               + m_multi->otherBoxes() + QList<QWidget*>{m_ui->lstUsers});
     buildBoard();
     buildTests();
-    m_room->show(*this, *m_testTab, m_ui->txtNick->text());
+    m_room = makeRoom(*this, *m_testTab);
+    m_room->server().setTeacherNick(m_ui->txtNick->text());
+    common::boundChatLines(*this, m_ui->TxtMe, {m_chinese, m_pinyin, m_multi});
     // Every key that reaches the window may have been a lock key.
     qApp->installEventFilter(this);
     wire();
@@ -73,26 +75,6 @@ frmMain::frmMain(platform::AppContext& context, std::unique_ptr<TeacherRoom> roo
 }
 
 frmMain::~frmMain() = default;
-
-server::ChatServer& frmMain::server()
-{
-    return m_room->server();
-}
-
-server::TeacherChat& frmMain::teacher()
-{
-    return m_room->teacher();
-}
-
-Classroom* frmMain::classroom() const
-{
-    return m_room->classroom();
-}
-
-BoardService* frmMain::boardService() const
-{
-    return m_room->boardService();
-}
 
 void frmMain::wire()
 {
@@ -343,9 +325,7 @@ void frmMain::resetStudent(int socket)
         m_ui->LblStudent[socket]->clear();
         m_ui->StudentPicMini[socket]->clear();
     }
-    if (m_ui->ChooseSend[1]->isChecked() && m_room->teacher().chosenHasLeft())
-        m_ui->Lblusers->setFullText(
-            QStringLiteral("Sending to user: %1 (has left: lines reach no one)").arg(m_recipient));
+    showRecipient();
     m_room->studentLeft(socket);
 }
 
@@ -359,6 +339,10 @@ void frmMain::clearTeacherPads()
     m_ui->picME->clear();
     m_ui->picOther->clear();
 }
+
+// Strokes travel in the pads' own twips; the server bounds them by this size.
+static_assert(widgets::DrawingPad::kWidthTwips == protocol::kPadWidthTwips
+              && widgets::DrawingPad::kHeightTwips == protocol::kPadHeightTwips);
 
 void frmMain::drawStudentLine(int socket, const QLineF& full, const server::Pen& fullPen, const QLineF& mini,
                               const server::Pen& miniPen)
@@ -397,17 +381,27 @@ void frmMain::sendChatLine()
         m_ui->TxtMe->setFocus();
         return;
     }
-    appendToPane(server::Pane::Chat, m_room->teacher().chatLine(m_ui->txtNick->text(), line));
-    m_ui->TxtMe->addItem(line);
-    m_ui->TxtMe->clearEditText();
+    const server::TeacherChat::Sent sent = m_room->teacher().chatLine(m_ui->txtNick->text(), line);
+    appendToPane(server::Pane::Chat, sent.paneLine);
+    if (sent.delivered) {
+        m_ui->TxtMe->addItem(line);
+        m_ui->TxtMe->clearEditText();
+    } else {
+        showRecipient();
+    }
     m_ui->TxtMe->setFocus();
 }
 
 void frmMain::sendFrom(common::ChatTab& tab, TeacherSend send)
 {
     tab.finishLine();
-    tab.appendLine((m_room->teacher().*send)(m_ui->txtNick->text(), tab.code(), tab.line()));
-    tab.clearLine();
+    const server::TeacherChat::Sent sent = (m_room->teacher().*send)(m_ui->txtNick->text(), tab.code(), tab.line());
+    tab.appendLine(sent.paneLine);
+    // A line that reached no one stays, ready to go to whom the teacher chooses.
+    if (sent.delivered)
+        tab.clearLine();
+    else
+        showRecipient();
     tab.focusInput();
 }
 
@@ -447,8 +441,19 @@ void frmMain::userClicked(int entry)
     if (!m_ui->ChooseSend[1]->isChecked())
         return;
     m_recipient = name;
-    m_ui->Lblusers->setFullText(QStringLiteral("Sending to user: ") + name);
     m_room->teacher().sendToEntry(entry);
+    showRecipient();
+}
+
+void frmMain::showRecipient()
+{
+    // Choosing "Send to all" again leaves the label as it was.
+    if (!m_ui->ChooseSend[1]->isChecked())
+        return;
+    m_ui->Lblusers->setFullText(
+        m_room->teacher().chosenHasLeft()
+            ? QStringLiteral("Sending to user: %1 (has left: lines reach no one)").arg(m_recipient)
+            : QStringLiteral("Sending to user: ") + m_recipient);
 }
 
 void frmMain::setPenWidthText(const QString& text)

@@ -11,10 +11,6 @@
 #include <functional>
 #include <memory>
 
-namespace chat::classroom {
-class BoardService;
-class Classroom;
-} // namespace chat::classroom
 namespace chat::common {
 class BoardCompose;
 class BoardTab;
@@ -35,29 +31,32 @@ namespace chat::classroom {
 
 class TestTab;
 
-// The teacher's chat window: shows the class it is handed (TeacherRoom: the
-// server, the teacher's sends, the classroom) and passes the teacher's
-// sends, strokes, fonts and colours to it. One compose buffer per compose
-// box; the test word's box of the test tab feeds none. The " Test" tab and
-// the two pages of MsgTab take one widget each (installTestPanel,
-// installBoardPage), whose boxes join the font lists (addChineseFontBox,
-// addOtherFontBox; the colour sweep finds every box of the window by
-// itself).
+// The teacher's chat window: makes the class it shows (TeacherRoom: the
+// server, the teacher's sends, the classroom) with the maker it is given,
+// and passes the teacher's sends, strokes, fonts and colours to it. One
+// compose buffer per compose box; the test word's box of the test tab feeds
+// none. The " Test" tab and the two pages of MsgTab take one widget each
+// (installTestPanel, installBoardPage), whose boxes join the font lists
+// (addChineseFontBox, addOtherFontBox; the colour sweep finds every box of
+// the window by itself).
 class frmMain : public windows::ChatServerWindow, public server::ServerView {
     Q_OBJECT
 public:
     static constexpr int kMiniBoxes = 16;
 
-    frmMain(platform::AppContext& context, std::unique_ptr<TeacherRoom> room);
+    // Makes the class the window shows, reporting to the window and to its
+    // " Test" tab.
+    using RoomMaker = std::function<std::unique_ptr<TeacherRoom>(server::ServerView&, TestView&)>;
+
+    frmMain(platform::AppContext& context, const RoomMaker& makeRoom);
     ~frmMain() override;
 
     void onLoad() override;
     void onQueryUnload() override;
     void setTestTable(const QString& table) override;
 
+    // The class: its server, the teacher's sends, the classroom and board.
     TeacherRoom& room() { return *m_room; }
-    server::ChatServer& server();
-    server::TeacherChat& teacher();
 
     // ---- hooks of the classroom work
     void installTestPanel(QWidget* panel);
@@ -68,14 +67,8 @@ public:
     void addOtherFontBox(QWidget* box);
     QString& chinaChatCode();
 
-    // The message board on MsgTab: its pages and the service that stores
-    // the posts and answers the students' requests (none when
-    // "MsgBoard.mdb" could not be opened).
+    // The message board on MsgTab, and the " Test" tab.
     common::BoardTab* board() const { return m_board; }
-    BoardService* boardService() const;
-    // The classroom's tests, students and lists (none when one of its
-    // files could not be opened) and the " Test" tab that shows them.
-    Classroom* classroom() const;
     TestTab* testTab() const { return m_testTab; }
     // Lists the board as stored ("Refresh Message Board").
     void ReadTables();
@@ -128,13 +121,16 @@ private:
     bool postToBoard(const common::BoardCompose& post, bool reply, QString* error);
 
     // A chat tab's send: the line goes out by the recipient rule, the
-    // teacher's own conversation shows it, and writing starts over.
-    using TeacherSend = QString (server::TeacherChat::*)(const QString& nick, const QString& code,
-                                                         const QString& shown);
+    // teacher's own conversation shows it, and writing starts over; a line
+    // that reached no one stays, and the conversation says why.
+    using TeacherSend = server::TeacherChat::Sent (server::TeacherChat::*)(const QString& nick, const QString& code,
+                                                                           const QString& shown);
     void sendFrom(common::ChatTab& tab, TeacherSend send);
 
     void startServer();
     void userClicked(int entry);
+    // Lblusers: everyone, the chosen student, or that the student has left.
+    void showRecipient();
     void setPenWidthText(const QString& text);
     void loadSettings();
     void save(const QList<server::ServerSettings::Field>& fields);

@@ -142,6 +142,8 @@ QWidget* frmMain::buildServerTab()
     m_ui->ServerSideSettings = named<QGroupBox>(tab, "ServerSideSettings", QStringLiteral("Server side settings"));
     auto* form = new QGridLayout(m_ui->ServerSideSettings);
     m_ui->txtNick = named<QLineEdit>(m_ui->ServerSideSettings, "txtNick", QStringLiteral("Teacher"));
+    // Every chat line carries it: the room a line leaves for a name is this.
+    m_ui->txtNick->setMaxLength(protocol::kMaxNickLength);
     m_ui->Command1 =
         named<QPushButton>(m_ui->ServerSideSettings, "Command1", QStringLiteral("Clear own chat  textbox"));
     m_ui->Command18 = named<QPushButton>(m_ui->ServerSideSettings, "Command18", QStringLiteral("?"));

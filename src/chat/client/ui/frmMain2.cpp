@@ -5,6 +5,7 @@
 #include "chat/common/ui/ChatSettingsTab.h"
 #include "chat/common/ui/ChatTabParts.h"
 #include "chat/common/ui/ChineseChatTab.h"
+#include "chat/common/ui/LineBound.h"
 #include "chat/common/ui/MultiChatTab.h"
 #include "chat/common/ui/PenSettings.h"
 #include "chat/common/ui/PinyinChatTab.h"
@@ -52,6 +53,7 @@ frmMain2::frmMain2(platform::AppContext& context, const ClientOptions& options)
                          + QList<QWidget*>{m_ui->lstUsers, m_ui->TextBox1, m_ui->TextBox10} + m_board->otherBoxes());
     m_settings->setLabelStrips(m_chinese->labelStrips() + m_multi->labelStrips() + QList<QWidget*>{m_ui->Label3}
                                + m_board->labelStrips());
+    common::boundChatLines(*this, m_ui->TxtMe, {m_chinese, m_pinyin, m_multi});
     m_client = std::make_unique<ChatClient>(*this, options);
     m_client->parser().setBoardHandler(this);
     wire();
@@ -276,15 +278,25 @@ void frmMain2::boardRows(protocol::MessageId id, const QString& rows)
 
 bool frmMain2::postToBoard(const common::BoardCompose& post, bool reply, QString* error)
 {
-    const bool sent = m_client->isConnected()
-                      && (reply ? m_client->sendBoardReply(QString::number(post.replySubjectId()), post.heading.code(),
+    const QString button = reply ? QStringLiteral("Reply") : QStringLiteral("New Subject");
+    if (m_client->isConnected()) {
+        // A post past the server's rate would be refused there, its draft gone.
+        if (const QString why = m_boardPace.refusal(button); !why.isEmpty()) {
+            *error = why;
+            return false;
+        }
+        const bool sent = reply ? m_client->sendBoardReply(QString::number(post.replySubjectId()), post.heading.code(),
                                                            post.message.code())
-                                : m_client->sendBoardSubject(post.heading.code(), post.message.code()));
-    if (!sent)
-        *error = QStringLiteral("The post was not sent: you are not connected to the teacher. It is kept; connect "
-                                "and press \"%1\" again.")
-                     .arg(reply ? QStringLiteral("Reply") : QStringLiteral("New Subject"));
-    return sent;
+                                : m_client->sendBoardSubject(post.heading.code(), post.message.code());
+        if (sent) {
+            m_boardPace.posted();
+            return true;
+        }
+    }
+    *error = QStringLiteral("The post was not sent: you are not connected to the teacher. It is kept; connect "
+                            "and press \"%1\" again.")
+                 .arg(button);
+    return false;
 }
 
 // ---- the peer link

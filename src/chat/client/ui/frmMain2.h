@@ -7,6 +7,7 @@
 #include "chat/client/TestClient.h"
 #include "chat/client/TestClientView.h"
 #include "chat/client/ui/FrmNewStudent.h"
+#include "chat/common/PostPace.h"
 #include "chat/common/ReceivedBoard.h"
 #include "windows/ChatClientWindow.h"
 
@@ -131,6 +132,7 @@ private:
     QPointer<FrmNewStudent> m_newStudent;
     common::BoardTab* m_board = nullptr;
     common::ReceivedBoard m_received;
+    common::PostPace m_boardPace; // this student's posts against the server's rate
 };
 
 } // namespace chat::client

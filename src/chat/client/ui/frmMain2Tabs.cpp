@@ -130,6 +130,8 @@ QWidget* frmMain2::buildMainTab()
     auto* form = new QGridLayout(m_ui->Settings);
     m_ui->txtNick = named<QLineEdit>(m_ui->Settings, "txtNick");
     m_ui->txtNick->setToolTip(QStringLiteral("Type a new name here and press Enter"));
+    // Every chat line carries it: the room a line leaves for a name is this.
+    m_ui->txtNick->setMaxLength(protocol::kMaxNickLength);
     m_ui->TxtRemoteHost = named<QLineEdit>(m_ui->Settings, "TxtRemoteHost");
     m_ui->cmdConnect = button(m_ui->Settings, "cmdConnect", QStringLiteral("Connect"));
     m_ui->Command17 = button(m_ui->Settings, "Command17", QStringLiteral("?"));

@@ -1,6 +1,7 @@
 #include "chat/common/ui/BoardTab.h"
 
 #include "chat/common/ui/BoardTabControls.h"
+#include "chat/common/ui/RefusalNotice.h"
 
 #include "chat/protocol/CodeStringDecoders.h"
 #include "input/ui/PinyinBox.h"
@@ -37,6 +38,7 @@ BoardTab::BoardTab(platform::Window& window, QTabWidget* msgTab, const char* ref
     , m_window(window)
     , m_msgTab(msgTab)
     , m_hooks(std::move(hooks))
+    , m_fullNotice(new RefusalNotice(window))
 {
     buildReading(refreshName);
     buildComposing();
@@ -290,19 +292,7 @@ void BoardTab::tell(const QString& text)
 
 void BoardTab::tellFull(const BoardDraft& draft)
 {
-    // Told once the key at hand is handled: a modal box must not open in the
-    // middle of the input method's rewrite of its box. One box at a time.
-    if (m_fullTold)
-        return;
-    m_fullTold = true;
-    const QString text = BoardDraft::fullText(&draft == &m_compose.heading);
-    QMetaObject::invokeMethod(
-        this,
-        [this, text] {
-            tell(text);
-            m_fullTold = false;
-        },
-        Qt::QueuedConnection);
+    m_fullNotice->tell(BoardDraft::fullText(&draft == &m_compose.heading));
 }
 
 void BoardTab::showEntries(std::vector<BoardEntry> entries)

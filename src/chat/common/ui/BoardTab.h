@@ -29,6 +29,8 @@ namespace chat::common {
 // page (heading and message, each with its Chinese, pinyin and English box
 // and the display box they add to). The window says how a post leaves and
 // gives the list to show.
+class RefusalNotice;
+
 class BoardTab : public QObject {
     Q_OBJECT
 public:
@@ -103,7 +105,7 @@ private:
     std::vector<BoardEntry> m_entries;
     input::PinyinBox* m_headingInput = nullptr;
     input::PinyinBox* m_messageInput = nullptr;
-    bool m_fullTold = false;
+    RefusalNotice* m_fullNotice;
 };
 
 } // namespace chat::common

@@ -42,6 +42,7 @@ ChineseChatTab::ChineseChatTab(const Design& design, input::CharacterIndex& inde
     setParts(m_ui->txtChinaChat, m_ui->TextBox3, m_ui->TextBox2, buttons);
 
     auto io = input::PinyinBox::lineTarget(m_ui->TextBox3, &code());
+    io.admits = [this](const QString& code) { return admits(code); };
     io.send = [this] { emit sendRequested(); };
     io.hideWindow = [this] { emit hideRequested(); };
     m_ui->input = new input::PinyinBox(m_ui->TextBox2, m_ui->Label5, design.policy, std::move(io), index);

@@ -1,8 +1,10 @@
 #include "chat/common/ui/MultiChatTab.h"
 
 #include "chat/common/ui/ChatTabParts.h"
+#include "chat/common/ui/LineBound.h"
 #include "chat/common/ui/MultiChatTabControls.h"
 #include "chat/common/ui/ToneBox.h"
+#include "chat/protocol/ChatLine.h"
 #include "chat/protocol/CodeItems.h"
 #include "input/ui/PinyinBox.h"
 #include "widgets/AppendOnlyBox.h"
@@ -55,6 +57,8 @@ MultiChatTab::MultiChatTab(const Design& design, input::CharacterIndex& index, Q
 
     input::PinyinInputMethod::Io io;
     io.compose = [this](const QString& shown, const QString& codes) {
+        if (!admits(lineWith(codes, m_pinyinCode, m_ui->Text4->text())))
+            return false;
         // One piece per character, so Backspace takes exactly one.
         const QStringList items = codes.split(u':', Qt::SkipEmptyParts);
         for (qsizetype i = 0; i < shown.size(); ++i)
@@ -70,12 +74,18 @@ MultiChatTab::MultiChatTab(const Design& design, input::CharacterIndex& index, Q
     io.send = [this] { emit sendRequested(); };
     io.hideWindow = [this] { emit hideRequested(); };
     m_ui->input = new input::PinyinBox(m_ui->TextBox6, m_ui->candidates, design.policy, std::move(io), index);
-    new ToneBox(m_ui->TextBox9, &m_pinyinCode, [this](bool shift) {
-        if (shift && m_shiftEnterSends)
-            emit sendRequested();
-        else
-            movePinyin();
-    });
+    new ToneBox(
+        m_ui->TextBox9, &m_pinyinCode,
+        [this](bool shift) {
+            if (shift && m_shiftEnterSends)
+                emit sendRequested();
+            else
+                movePinyin();
+        },
+        [this](const QString& pinyinCode) { return admits(lineWith({}, pinyinCode, m_ui->Text4->text())); });
+    boundLine(
+        m_ui->Text4, [this](const QString& word) { return protocol::chatTextFits(lineWith({}, m_pinyinCode, word)); },
+        [this] { emit lineFull(); });
     connect(m_ui->Text4, &QLineEdit::returnPressed, this, &MultiChatTab::moveWord);
     if (m_shiftEnterSends)
         m_ui->Text4->installEventFilter(this);
@@ -105,6 +115,16 @@ bool MultiChatTab::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
+QString MultiChatTab::lineWith(const QString& more, const QString& pinyinCode, const QString& word) const
+{
+    QString line = code() + more;
+    if (!pinyinCode.isEmpty())
+        line += protocol::code::letterItem(u' ') + pinyinCode;
+    if (!word.isEmpty())
+        line += protocol::code::wordItem(word);
+    return line;
+}
+
 void MultiChatTab::moveToLine(QLineEdit* box, const QString& code)
 {
     addPiece(u' ' + box->text(), code);
@@ -113,13 +133,19 @@ void MultiChatTab::moveToLine(QLineEdit* box, const QString& code)
 
 void MultiChatTab::movePinyin()
 {
-    moveToLine(m_ui->TextBox9, protocol::code::letterItem(u' ') + m_pinyinCode);
+    const QString piece = protocol::code::letterItem(u' ') + m_pinyinCode;
+    if (!admits(lineWith(piece, {}, m_ui->Text4->text())))
+        return;
+    moveToLine(m_ui->TextBox9, piece);
     m_pinyinCode.clear();
 }
 
 void MultiChatTab::moveWord()
 {
-    moveToLine(m_ui->Text4, protocol::code::wordItem(m_ui->Text4->text()));
+    const QString piece = protocol::code::wordItem(m_ui->Text4->text());
+    if (!admits(lineWith(piece, m_pinyinCode, {})))
+        return;
+    moveToLine(m_ui->Text4, piece);
 }
 
 void MultiChatTab::addPiece(const QString& shown, const QString& code)

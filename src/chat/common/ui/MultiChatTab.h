@@ -62,6 +62,9 @@ private:
         QString code;
     };
 
+    // The compose buffer as the line would go out with `more` added and the
+    // pinyin box's code and the English box's word still to move onto it.
+    QString lineWith(const QString& more, const QString& pinyinCode, const QString& word) const;
     // Moves a box's text onto the line after a blank, with its code.
     void moveToLine(QLineEdit* box, const QString& code);
     void movePinyin();

@@ -31,10 +31,13 @@ PinyinChatTab::PinyinChatTab(const Design& design, QWidget* parent)
     v->addLayout(widgets::buttonRow(m_ui->Text2, {m_ui->send, m_ui->clearInput, m_ui->clearChat}));
     setParts(m_ui->Txtpinyin, m_ui->Text2, m_ui->Text2, buttons);
 
-    new ToneBox(m_ui->Text2, &code(), [this, sends = design.enterSends](bool) {
-        if (sends)
-            emit sendRequested();
-    });
+    new ToneBox(
+        m_ui->Text2, &code(),
+        [this, sends = design.enterSends](bool) {
+            if (sends)
+                emit sendRequested();
+        },
+        [this](const QString& buffer) { return admits(buffer); });
     connect(m_ui->clearInput, &QPushButton::clicked, this, &PinyinChatTab::clearLine);
 }
 

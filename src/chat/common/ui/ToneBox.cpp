@@ -10,11 +10,13 @@ namespace chat::common {
 
 namespace code = protocol::code;
 
-ToneBox::ToneBox(QLineEdit* box, QString* buffer, std::function<void(bool)> onEnter)
+ToneBox::ToneBox(QLineEdit* box, QString* buffer, std::function<void(bool)> onEnter,
+                 std::function<bool(const QString&)> admits)
     : QObject(box)
     , m_box(box)
     , m_buffer(buffer)
     , m_onEnter(std::move(onEnter))
+    , m_admits(std::move(admits))
 {
     widgets::makeAppendOnly(box);
     box->installEventFilter(this);
@@ -44,15 +46,20 @@ bool ToneBox::eventFilter(QObject* watched, QEvent* event)
     case widgets::AppendKey::Typed: break;
     }
     const QChar c = key->text()[0];
+    QString text = m_box->text();
+    QString buffer = *m_buffer;
     if (const auto mark = code::toneMark(c)) {
-        QString text = m_box->text();
-        code::makeToneBearer(text, *m_buffer);
-        *m_buffer += code::toneItem(c);
-        m_box->setText(text + QChar(*mark));
+        code::makeToneBearer(text, buffer);
+        buffer += code::toneItem(c);
+        text += QChar(*mark);
     } else {
-        *m_buffer += code::letterItem(c);
-        m_box->setText(m_box->text() + c);
+        buffer += code::letterItem(c);
+        text += c;
     }
+    if (m_admits && !m_admits(buffer))
+        return true;
+    *m_buffer = buffer;
+    m_box->setText(text);
     return true;
 }
 

@@ -1,0 +1,450 @@
+// The teacher's window while students flood it with drawing: the real
+// window (frmMain, shown, its pads painting) with its server on loopback,
+// two students who each say a line ten times a second, the teacher saying a
+// line ten times a second, and for 5 s one of these floods, each written as
+// fast as the socket takes it by scripts on threads of their own:
+//   quiet: none, the figures a flood is compared with;
+//   drawing: one student drawing lines across the pad with the widest pen,
+//     and one drawing between the far corners of the coordinate range
+//     (-32768 and 32767);
+//   pen: one student changing its pen's width and colour.
+// Reports the delay from a student's send to its line in the teacher's pane
+// (pane_ms) and from the teacher's send to its receipt by the students
+// (students_ms) while the flood runs, median and most; the share of a core
+// the window's thread takes during the flood (cpu_flood_pct) and in each of
+// the three seconds after it ends (cpu_after_pct_1, _2, _3), and the time
+// from the end after which no tenth of a second reaches 10 %
+// (idle_after_ms); the strokes
+// painted for the floods a second (painted_per_s) and the bytes the
+// flooders wrote a second (flood_kb_per_s).
+#include "LoopbackOptions.h"
+
+#include "chat/classroom/TeacherRoom.h"
+#include "chat/classroom/ui/frmMain.h"
+#include "chat/protocol/Builders.h"
+#include "chat/protocol/Framer.h"
+#include "platform/ui/AppContext.h"
+#include "platform/ui/WindowRegistry.h"
+#include "support/Controls.h"
+#include "support/RecordingDialogs.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <benchmark/benchmark.h>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <pthread.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <ctime>
+#include <map>
+#include <mutex>
+#include <random>
+#include <thread>
+#include <vector>
+
+using namespace chat::protocol;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr auto kPeriod = std::chrono::milliseconds(100); // each speaker's lines
+constexpr auto kWarmUp = std::chrono::milliseconds(500);
+constexpr auto kFlood = std::chrono::seconds(5);
+constexpr auto kAfter = std::chrono::seconds(3);
+constexpr int kChatters = 2;
+
+double msBetween(Clock::time_point from, Clock::time_point to)
+{
+    return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+// When each numbered line was sent and when it arrived.
+class Lines {
+public:
+    void sent(int n, Clock::time_point at)
+    {
+        std::lock_guard lock(m_mutex);
+        m_sent[n] = at;
+    }
+    void arrived(int n, Clock::time_point at)
+    {
+        std::lock_guard lock(m_mutex);
+        m_arrived.try_emplace(n, at);
+    }
+    // The delays of the lines sent within [from, to]; a line that never
+    // arrived counts as arriving at `end`.
+    std::vector<double> delays(Clock::time_point from, Clock::time_point to, Clock::time_point end) const
+    {
+        std::lock_guard lock(m_mutex);
+        std::vector<double> out;
+        for (const auto& [n, at] : m_sent) {
+            if (at < from || at > to)
+                continue;
+            const auto got = m_arrived.find(n);
+            out.push_back(msBetween(at, got == m_arrived.end() ? end : got->second));
+        }
+        return out;
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    std::map<int, Clock::time_point> m_sent;
+    std::map<int, Clock::time_point> m_arrived;
+};
+
+int connectTo(quint16 port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(port);
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to);
+    const int on = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+    return fd;
+}
+
+// Writes what it can of bytes from `at` without blocking longer than ms;
+// false once the connection is gone.
+bool writeSome(int fd, const QByteArray& bytes, qsizetype& at, int ms)
+{
+    pollfd p{fd, POLLOUT, 0};
+    if (::poll(&p, 1, ms) <= 0)
+        return true;
+    const ssize_t n = ::send(fd, bytes.constData() + at, std::size_t(bytes.size() - at), MSG_NOSIGNAL);
+    if (n < 0)
+        return errno == EAGAIN;
+    at += n;
+    return true;
+}
+
+void writeAll(int fd, const QByteArray& bytes)
+{
+    for (qsizetype at = 0; at < bytes.size();)
+        if (!writeSome(fd, bytes, at, 100))
+            return;
+}
+
+// A student who says a numbered line every period and notes when each of
+// the teacher's numbered lines arrives.
+void chatter(int fd, int index, const std::atomic<bool>& stop, Lines& said, Lines& heard)
+{
+    const QString nick = QStringLiteral("C%1").arg(index);
+    Framer framer(Framer::kDefaultLimit, Framer::Oversize::Skip);
+    const QByteArray teacherTick = "Teacher :teacher tick ";
+    auto next = Clock::now();
+    for (int n = 0; !stop; ++n) {
+        // Offset so the two chatters do not speak at the same moment.
+        next += kPeriod;
+        while (!stop && Clock::now() < next + kPeriod * index / kChatters) {
+            pollfd p{fd, POLLIN, 0};
+            if (::poll(&p, 1, 5) > 0) {
+                char buffer[64 * 1024];
+                const ssize_t got = ::read(fd, buffer, sizeof buffer);
+                const auto at = Clock::now();
+                QList<Message> messages;
+                if (got > 0)
+                    framer.feed(QByteArrayView(buffer, got), messages);
+                for (const Message& m : messages)
+                    if (const qsizetype i = m.argument.indexOf(teacherTick); i >= 0)
+                        heard.arrived(m.argument.mid(i + teacherTick.size()).toInt(), at);
+            }
+        }
+        said.sent(n * kChatters + index, Clock::now());
+        writeAll(fd, chatMessage(nick, QStringLiteral("tick %1").arg(n * kChatters + index)));
+    }
+}
+
+enum class Flood { Lines, FarPoints, PenChanges };
+
+// About 64 KiB of one flood's messages.
+QByteArray floodBatch(Flood kind)
+{
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> x(0, 3510);
+    std::uniform_int_distribution<int> y(0, 3035);
+    std::uniform_int_distribution<int> colour(0, 0xFFFFFF);
+    std::uniform_int_distribution<int> far(0, 1);
+    QByteArray batch;
+    while (batch.size() < 64 * 1024) {
+        switch (kind) {
+        case Flood::Lines: batch += drawMessage(MessageId::Draw, x(random), y(random), x(random), y(random)); break;
+        case Flood::FarPoints: {
+            const auto end = [&] { return far(random) ? 32767 : -32768; };
+            batch += drawMessage(MessageId::Draw, end(), end(), end(), end());
+            break;
+        }
+        case Flood::PenChanges:
+            batch += build(MessageId::Width, QString::number(1 + colour(random) % 20))
+                     + build(MessageId::Color, QString::number(colour(random)));
+            break;
+        }
+    }
+    return batch;
+}
+
+// A script that writes its flood as fast as the connection takes it from
+// `from` until `until`, then stops writing and stays, so whatever the
+// connection holds still reaches the teacher.
+void flooder(int fd, Flood kind, Clock::time_point from, Clock::time_point until, std::atomic<qint64>& written)
+{
+    if (kind != Flood::PenChanges)
+        writeAll(fd, build(MessageId::Width, u"20"));
+    const QByteArray batch = floodBatch(kind);
+    std::this_thread::sleep_until(from);
+    qsizetype at = 0;
+    while (Clock::now() < until) {
+        const qsizetype before = at;
+        if (!writeSome(fd, batch, at, 10))
+            break;
+        written += at - before;
+        if (at == batch.size())
+            at = 0;
+    }
+}
+
+// The teacher's window, noting when each student's numbered line reaches
+// its pane and counting the strokes it paints for each socket.
+class Window : public chat::classroom::frmMain {
+public:
+    using frmMain::frmMain;
+    void appendToPane(chat::server::Pane pane, const QString& text) override
+    {
+        frmMain::appendToPane(pane, text);
+        static const QString kTick = QStringLiteral(" :tick ");
+        if (const qsizetype at = text.indexOf(kTick); pane == chat::server::Pane::Chat && at > 0)
+            said->arrived(text.mid(at + kTick.size()).trimmed().toInt(), Clock::now());
+    }
+    void drawStudentLine(int socket, const QLineF& full, const chat::server::Pen& fullPen, const QLineF& mini,
+                         const chat::server::Pen& miniPen) override
+    {
+        frmMain::drawStudentLine(socket, full, fullPen, mini, miniPen);
+        if (Clock::now() < floodEnd)
+            ++painted[socket];
+    }
+    Lines* said = nullptr;
+    Clock::time_point floodEnd = Clock::time_point::max();
+    std::map<int, long> painted;
+};
+
+// Samples the CPU time of one thread every 20 ms.
+class CpuWatch {
+public:
+    explicit CpuWatch(pthread_t thread)
+    {
+        pthread_getcpuclockid(thread, &m_clock);
+        m_thread = std::thread([this] {
+            while (!m_stop) {
+                timespec t{};
+                clock_gettime(m_clock, &t);
+                {
+                    std::lock_guard lock(m_mutex);
+                    m_samples.push_back({Clock::now(), double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6});
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        });
+    }
+    ~CpuWatch()
+    {
+        m_stop = true;
+        m_thread.join();
+    }
+    // The share of a core (percent) used within [from, to].
+    double share(Clock::time_point from, Clock::time_point to) const
+    {
+        std::lock_guard lock(m_mutex);
+        const Sample* a = nullptr;
+        const Sample* b = nullptr;
+        for (const Sample& s : m_samples) {
+            if (!a && s.at >= from)
+                a = &s;
+            if (s.at <= to)
+                b = &s;
+        }
+        if (!a || !b || b->at <= a->at)
+            return 0;
+        return 100.0 * (b->cpuMs - a->cpuMs) / msBetween(a->at, b->at);
+    }
+    // From `from`, the time after which every 100 ms stays below percent.
+    double busyFor(Clock::time_point from, Clock::time_point end, double percent) const
+    {
+        double last = 0;
+        const auto step = std::chrono::milliseconds(100);
+        for (auto t = from; t + step <= end; t += step)
+            if (share(t, t + step) >= percent)
+                last = msBetween(from, t + step);
+        return last;
+    }
+
+private:
+    struct Sample {
+        Clock::time_point at;
+        double cpuMs;
+    };
+    clockid_t m_clock{};
+    std::atomic<bool> m_stop = false;
+    mutable std::mutex m_mutex;
+    std::vector<Sample> m_samples;
+    std::thread m_thread;
+};
+
+void runFor(Clock::time_point until)
+{
+    QEventLoop loop;
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (Clock::now() >= until)
+            loop.quit();
+    });
+    check.start(10);
+    loop.exec();
+}
+
+double median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+double most(const std::vector<double>& v)
+{
+    return v.empty() ? 0 : *std::max_element(v.begin(), v.end());
+}
+
+std::vector<Flood> floodsOf(int scenario)
+{
+    switch (scenario) {
+    case 1: return {Flood::Lines, Flood::FarPoints};
+    case 2: return {Flood::PenChanges};
+    default: return {};
+    }
+}
+
+void BM_TeacherWindowBesideAFlood(benchmark::State& state)
+{
+    const std::vector<Flood> floods = floodsOf(int(state.range(0)));
+    QTemporaryDir dir;
+    testsupport::RecordingDialogs dialogs;
+    platform::AppContext context{platform::ProgramFolder(dir.path()), &dialogs, nullptr, {}, {}};
+    platform::WindowRegistry registry(context);
+    context.windows = &registry;
+    Lines said;
+    Lines heard;
+    {
+        Window window(context, [&](chat::server::ServerView& view, chat::classroom::TestView& tests) {
+            return std::make_unique<chat::classroom::TeacherRoom>(QDir(context.folder.path()), view, tests,
+                                                                  loopbackOptions());
+        });
+        window.said = &said;
+        window.onLoad();
+        window.show();
+        testsupport::control<QTabWidget>(window, "SSTab1")->setCurrentIndex(0); // the pads and the chat pane
+        auto* typed = testsupport::control<QComboBox>(window, "TxtMe");
+        const quint16 port = window.room().server().serverPort();
+
+        std::vector<int> fds;
+        for (int i = 0; i < kChatters; ++i)
+            fds.push_back(connectTo(port));
+        for (std::size_t f = 0; f < floods.size(); ++f)
+            fds.push_back(connectTo(port));
+        for (std::size_t k = 0; k < fds.size(); ++k)
+            writeAll(fds[k], nickMessage(k < kChatters ? QStringLiteral("C%1").arg(k) : QStringLiteral("F%1").arg(k)));
+        const auto joined = [&] {
+            for (std::size_t k = 0; k < fds.size(); ++k)
+                if (!window.room().server().dispatcher().isJoined(int(k)))
+                    return false;
+            return true;
+        };
+        while (!joined())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+
+        for (auto _ : state) {
+            CpuWatch cpu(pthread_self());
+            std::atomic<bool> stop = false;
+            std::atomic<qint64> written = 0;
+            const auto floodStart = Clock::now() + kWarmUp;
+            const auto floodEnd = floodStart + kFlood;
+            const auto end = floodEnd + kAfter;
+            window.floodEnd = floodEnd;
+
+            std::vector<std::thread> threads;
+            for (int i = 0; i < kChatters; ++i)
+                threads.emplace_back(chatter, fds[std::size_t(i)], i, std::cref(stop), std::ref(said), std::ref(heard));
+            for (std::size_t f = 0; f < floods.size(); ++f)
+                threads.emplace_back(flooder, fds[kChatters + f], floods[f], floodStart, floodEnd, std::ref(written));
+            // The teacher: a line every period, typed in the box and sent
+            // with Enter whenever the window gets to it.
+            threads.emplace_back([&] {
+                auto next = Clock::now();
+                for (int n = 0; !stop; ++n) {
+                    next += kPeriod;
+                    std::this_thread::sleep_until(next);
+                    heard.sent(n, Clock::now());
+                    QMetaObject::invokeMethod(
+                        &window,
+                        [&window, typed, n] {
+                            typed->setEditText(QStringLiteral("teacher tick %1").arg(n));
+                            window.sendChatLine();
+                        },
+                        Qt::QueuedConnection);
+                }
+            });
+
+            runFor(end);
+            stop = true;
+            for (std::thread& t : threads)
+                t.join();
+
+            // Lines sent within the flood, given until the end to arrive.
+            const auto paneDelays = said.delays(floodStart, floodEnd, end);
+            const auto studentDelays = heard.delays(floodStart, floodEnd, end);
+            state.counters["pane_ms_p50"] = median(paneDelays);
+            state.counters["pane_ms_max"] = most(paneDelays);
+            state.counters["students_ms_p50"] = median(studentDelays);
+            state.counters["students_ms_max"] = most(studentDelays);
+            state.counters["cpu_flood_pct"] = cpu.share(floodStart, floodEnd);
+            for (int s = 0; s < 3; ++s)
+                state.counters["cpu_after_pct_" + std::to_string(s + 1)] =
+                    cpu.share(floodEnd + std::chrono::seconds(s), floodEnd + std::chrono::seconds(s + 1));
+            state.counters["idle_after_ms"] = cpu.busyFor(floodEnd, end, 10.0);
+            long painted = 0;
+            for (std::size_t f = 0; f < floods.size(); ++f)
+                painted += window.painted[int(kChatters + f)];
+            const double floodS = std::chrono::duration<double>(kFlood).count();
+            state.counters["painted_per_s"] = double(painted) / floodS;
+            state.counters["flood_kb_per_s"] = double(written) / 1024.0 / floodS;
+        }
+        for (const int fd : fds)
+            ::close(fd);
+    }
+    registry.unloadAll();
+}
+
+BENCHMARK(BM_TeacherWindowBesideAFlood)
+    ->ArgName("flood")
+    ->Arg(0) // quiet
+    ->Arg(1) // drawing: lines across the pad, and between far points
+    ->Arg(2) // pen: width and colour changes
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kSecond);
+
+} // namespace
