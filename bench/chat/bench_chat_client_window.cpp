@@ -9,6 +9,7 @@
 #include "chat/protocol/Builders.h"
 #include "chat/protocol/CodeItems.h"
 #include "chat/protocol/Limits.h"
+#include "platform/ProgramState.h"
 #include "platform/ui/AppContext.h"
 #include "platform/ui/WindowRegistry.h"
 #include "support/Controls.h"
@@ -184,7 +185,8 @@ void BM_WindowReadsRelayedLines(benchmark::State& state)
     const Kind kind = kindOf(int(state.range(0)));
     QTemporaryDir dir;
     testsupport::RecordingDialogs dialogs;
-    platform::AppContext context{platform::ProgramFolder(dir.path()), &dialogs, nullptr, {}, {}};
+    platform::ProgramState programState{platform::SpeechEngineFactory()};
+    platform::AppContext context{programState, platform::ProgramFolder(dir.path()), &dialogs, nullptr, {}, {}};
     platform::WindowRegistry registry(context);
     context.windows = &registry;
     Feeder feeder;

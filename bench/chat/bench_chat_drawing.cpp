@@ -23,6 +23,7 @@
 #include "chat/classroom/ui/frmMain.h"
 #include "chat/protocol/Builders.h"
 #include "chat/protocol/Framer.h"
+#include "platform/ProgramState.h"
 #include "platform/ui/AppContext.h"
 #include "platform/ui/WindowRegistry.h"
 #include "support/Controls.h"
@@ -343,7 +344,8 @@ void BM_TeacherWindowBesideAFlood(benchmark::State& state)
     const std::vector<Flood> floods = floodsOf(int(state.range(0)));
     QTemporaryDir dir;
     testsupport::RecordingDialogs dialogs;
-    platform::AppContext context{platform::ProgramFolder(dir.path()), &dialogs, nullptr, {}, {}};
+    platform::ProgramState programState{platform::SpeechEngineFactory()};
+    platform::AppContext context{programState, platform::ProgramFolder(dir.path()), &dialogs, nullptr, {}, {}};
     platform::WindowRegistry registry(context);
     context.windows = &registry;
     Lines said;

@@ -5,10 +5,18 @@
 // Goal: the search is no slower than grep.
 // "--once WORD" runs one search of the shipped file and prints its count: the
 // first search of a session, to time as a whole process beside grep -F.
+// FirstSearch is the first search after the program starts, of a copy whose
+// traditional spelling needs the word (头发: 頭髮, not 頭發): the dictionaries
+// freshly opened (outside the measure), then the copy's spellings and the
+// search, with each character's usual form only (/0: the character database
+// alone, as the search was before it read words) and word by word (/1: the
+// word dictionary too); SpellingsOnly is the spelling part alone.
 // The folder is VELMORA_PROGRAM_DIR from the environment, else the build's own.
 #include "dictionary/CedictSearch.h"
 #include "dictionary/DictionaryFiles.h"
+#include "dictionary/WordForms.h"
 #include "platform/Big5.h"
+#include "platform/Database.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -29,8 +37,10 @@ using dictionary::CedictSearch;
 namespace {
 
 QString g_path;
-QString g_tenfold; // the file ten times over
-QString g_out;     // grep writes its lines here: with /dev/null it would stop at the first
+QString g_words;      // the word dictionary
+QString g_characters; // the character database
+QString g_tenfold;    // the file ten times over
+QString g_out;        // grep writes its lines here: with /dev/null it would stop at the first
 
 const QString& pathOf(const benchmark::State& state)
 {
@@ -97,8 +107,65 @@ void GrepShui(benchmark::State& s)
     Grep(s, "水");
 }
 
+// A copy whose spelling needs the word, searched first after the start.
+const QString kNeedsTheWord = QStringLiteral("头发");
+
+struct Opened {
+    std::unique_ptr<platform::Database> words, characters;
+};
+
+// The dictionaries as the program opens them at start: fresh connections.
+// The ones before are closed first; both outside the measure.
+bool openDictionaries(benchmark::State& state, bool withWords, Opened& opened)
+{
+    state.PauseTiming();
+    opened = {};
+    opened.characters = platform::Database::open(g_characters, nullptr);
+    if (withWords)
+        opened.words = platform::Database::open(g_words, nullptr);
+    state.ResumeTiming();
+    if (!opened.characters || (withWords && !opened.words)) {
+        state.SkipWithError("no dictionaries in the program folder");
+        return false;
+    }
+    return true;
+}
+
+void FirstSearch(benchmark::State& state)
+{
+    const bool withWords = state.range(0) == 1;
+    Opened opened;
+    QString shown;
+    int entries = 0;
+    for (auto _ : state) {
+        if (!openDictionaries(state, withWords, opened))
+            return;
+        const dictionary::WordForms forms(opened.words.get(), opened.characters.get());
+        const auto outcome = CedictSearch::run(g_path, CedictSearch::query(kNeedsTheWord, &forms));
+        entries = outcome.entries;
+        shown = outcome.shownText;
+        benchmark::DoNotOptimize(outcome);
+    }
+    state.counters["entries"] = entries;
+    state.SetLabel(shown.toStdString());
+}
+
+void SpellingsOnly(benchmark::State& state)
+{
+    const bool withWords = state.range(0) == 1;
+    Opened opened;
+    for (auto _ : state) {
+        if (!openDictionaries(state, withWords, opened))
+            return;
+        benchmark::DoNotOptimize(
+            dictionary::WordForms(opened.words.get(), opened.characters.get()).of(kNeedsTheWord).forms);
+    }
+}
+
 } // namespace
 
+BENCHMARK(FirstSearch)->Unit(benchmark::kMillisecond)->UseRealTime()->Arg(0)->Arg(1);
+BENCHMARK(SpellingsOnly)->Unit(benchmark::kMillisecond)->UseRealTime()->Arg(0)->Arg(1);
 BENCHMARK(SearchWater)->Unit(benchmark::kMillisecond)->UseRealTime()->Arg(1)->Arg(10);
 BENCHMARK(GrepWater)->Unit(benchmark::kMillisecond)->UseRealTime()->Arg(1)->Arg(10);
 BENCHMARK(SearchShui)->Unit(benchmark::kMillisecond)->UseRealTime()->Arg(1)->Arg(10);
@@ -110,6 +177,8 @@ int main(int argc, char** argv)
     const char* env = std::getenv("VELMORA_PROGRAM_DIR");
     const QDir folder(QString::fromLocal8Bit(env && *env ? env : VELMORA_PROGRAM_DIR));
     g_path = folder.filePath(dictionary::cedictFile());
+    g_words = folder.filePath(dictionary::wordDictionaryFile());
+    g_characters = folder.filePath(dictionary::characterDatabaseFile());
     if (!QFile::exists(g_path)) {
         std::fprintf(stderr, "no %s\n", qPrintable(g_path));
         return 1;

@@ -5,7 +5,8 @@
 // a full page of 32,767 characters pasted until the model is ready to paint,
 // and the same page pasted on the "Translator" tab until its first screen is
 // painted; the auto translator from a copied text to its first word spoken,
-// and a newly opened window's first step (the index mapped from its file).
+// and a newly opened window's first step (the index mapped from its file),
+// also after an animation download.
 // The text is the file VELMORA_TRANSLATOR_TEXT names, else the Chinese runs
 // of Debian's manpages-zh; without either the text benchmarks are skipped.
 // The folder is VELMORA_PROGRAM_DIR from the environment, else the build's own.
@@ -29,13 +30,16 @@
 #include "translator/ui/frmkina.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <zlib.h>
@@ -302,12 +306,12 @@ BENCHMARK(PasteToFirstPaintedPage)->Unit(benchmark::kMillisecond);
 // dictionaries, with its poll off; closed and deleted with this.
 struct OpenAutoTranslator {
     explicit OpenAutoTranslator(platform::Clipboard& clipboard)
-        : context{platform::ProgramFolder(programFolder()),      &dialogs, nullptr,
-                  [] { return std::make_unique<QuietVoice>(); }, nullptr,  &clipboard}
+        : context{programState, platform::ProgramFolder(programFolder()),      &dialogs,
+                  nullptr,      [] { return std::make_unique<QuietVoice>(); }, nullptr,
+                  &clipboard}
         , windows(context)
     {
         context.windows = &windows;
-        context.state = &programState;
         // The full dictionaries, opened in the program's state as the main window opens them.
         programState.setDictionaries(platform::Database::open(::data().words->path(), nullptr),
                                      platform::Database::open(::data().characters->path(), nullptr));
@@ -426,5 +430,57 @@ void TranslatorTabFirstStep(benchmark::State& state)
     }
 }
 BENCHMARK(TranslatorTabFirstStep)->Arg(500)->Unit(benchmark::kMillisecond);
+
+// The same first step after an animation download: each time a stroke page
+// is stored in the character database first, through a connection of its
+// own as the download stores it (outside the measure), in a copy of the
+// program folder's dictionaries. The word index file stays good, so the
+// step maps it ("rebuilt" counts the times it was written anew instead).
+void TranslatorTabFirstStepAfterAnimationDownload(benchmark::State& state)
+{
+    if (!ready(state))
+        return;
+    QTemporaryDir copy;
+    const QString words = copy.filePath(dictionary::wordDictionaryFile());
+    const QString characters = copy.filePath(dictionary::characterDatabaseFile());
+    if (!QFile::copy(data().words->path(), words) || !QFile::copy(data().characters->path(), characters)) {
+        state.SkipWithError("the dictionaries cannot be copied");
+        return;
+    }
+    const auto wordDb = platform::Database::open(words, nullptr);
+    const auto characterDb = platform::Database::open(characters, nullptr);
+    const auto download = platform::Database::open(characters, nullptr);
+    if (!wordDb || !characterDb || !download) {
+        state.SkipWithError("the copied dictionaries cannot be opened");
+        return;
+    }
+    WordIndexFile::loadOrMake(*wordDb, characterDb.get()); // the set-up's file, for the copy
+    const QString indexFile = WordIndexFile::pathOf(words);
+    QuietVoice voice;
+    auto* backend = new testsupport::FakeClipboardBackend;
+    platform::Clipboard watcher{std::unique_ptr<platform::ClipboardBackend>(backend)};
+    backend->copy(data().text.left(state.range(0)));
+    int rebuilt = 0;
+    qint64 page = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QDateTime before = QFileInfo(indexFile).lastModified();
+        download->run(QStringLiteral("UPDATE chinese SET strokeanimation = ? WHERE nummer = 19968"),
+                      {QStringLiteral("page %1").arg(++page)});
+        state.ResumeTiming();
+        TranslatorTab tab(&watcher);
+        tab.resize(715, 520);
+        tab.attach(voice, wordDb.get(), characterDb.get(), nullptr);
+        testsupport::control<QPushButton>(tab, "CmdBuild")->click();
+        testsupport::control<QPushButton>(tab, "CmdStartManual")->click();
+        benchmark::DoNotOptimize(tab.translator()->pinyinLine());
+        tab.translator()->stop();
+        state.PauseTiming();
+        rebuilt += QFileInfo(indexFile).lastModified() != before ? 1 : 0;
+        state.ResumeTiming();
+    }
+    state.counters["rebuilt"] = rebuilt;
+}
+BENCHMARK(TranslatorTabFirstStepAfterAnimationDownload)->Arg(500)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -24,12 +24,13 @@ int main(int argc, char* argv[])
 
     platform::QtDialogs dialogs;
     platform::X11KeyLocks keyLocks;
-    platform::AppContext context{platform::ProgramFolder::resolve(QApplication::applicationDirPath()), &dialogs,
-                                 nullptr, shell::defaultSpeechFactory(), nullptr};
-    context.keyLocks = &keyLocks;
+    const platform::SpeechEngineFactory speech = shell::defaultSpeechFactory();
     // Outlives every window: they read it until the last one is gone.
-    platform::ProgramState state(context.speechFactory);
-    context.state = &state;
+    platform::ProgramState state(speech);
+    platform::AppContext context{state,    platform::ProgramFolder::resolve(QApplication::applicationDirPath()),
+                                 &dialogs, nullptr,
+                                 speech,   nullptr};
+    context.keyLocks = &keyLocks;
     platform::WindowRegistry windows(context);
     context.windows = &windows;
     platform::Clipboard clipboard(std::make_unique<platform::QtClipboardBackend>());

@@ -1,14 +1,14 @@
 #include "dictionary/CedictSearch.h"
 
-#include "dictionary/CharacterCode.h"
-#include "dictionary/CharacterDatabase.h"
+#include "dictionary/WordForms.h"
 #include "platform/Big5.h"
 #include "platform/OutsideText.h"
 
 #include <QByteArrayView>
 #include <QFile>
-#include <QHash>
+#include <algorithm>
 #include <cstring>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -35,6 +35,7 @@ public:
             if (!text.isEmpty() && !text.contains('\r') && !text.contains('\n'))
                 m_needles.push_back(text);
         m_next.resize(m_needles.size());
+        m_headwords.resize(m_needles.size());
     }
 
     void feed(QByteArrayView piece)
@@ -65,7 +66,12 @@ public:
 private:
     static constexpr qsizetype kUnknown = -2;
 
-    bool full() const { return m_taken >= CedictSearch::kResultLimit; }
+    // A headword line is still taken once the result is full, while the
+    // headword lines are below the limit of their own: the entry of a
+    // common character stands far down the file, behind thousands of words
+    // that hold it.
+    bool full() const { return m_taken >= CedictSearch::kResultLimit && headwordsFull(); }
+    bool headwordsFull() const { return m_headwordBytes >= CedictSearch::kResultLimit; }
 
     // The first occurrence of `needle` in [from, to); -1 when none.
     qsizetype find(QByteArrayView needle, qsizetype from, qsizetype to) const
@@ -127,25 +133,29 @@ private:
 
     // The line from `start` to `end` holds a search text. Each text counts
     // at its first occurrence only: at the start with a blank after it (a
-    // headword), else where a character of the line starts.
+    // headword), else where a character of the line starts. A headword line
+    // goes with the first text it is the headword of.
     void take(qsizetype start, qsizetype end)
     {
-        bool headword = false;
+        std::optional<size_t> headword;
         bool other = false;
-        for (const QByteArray& needle : m_needles) {
+        for (size_t i = 0; i < m_needles.size() && !headword; ++i) {
+            const QByteArray& needle = m_needles[i];
             const qsizetype at = find(needle, start, end);
             if (at < 0)
                 continue;
             const qsizetype m = needle.size();
             if (at == start && start + m < end && m_data[start + m] == ' ')
-                headword = true;
+                headword = i;
             else if (startsCharacter(start, at))
                 other = true;
         }
-        if (!headword && !other)
+        if (headword ? headwordsFull() : (!other || m_taken >= CedictSearch::kResultLimit))
             return;
-        (headword ? m_headwords : m_others).emplace_back(m_data + start, end - start);
+        (headword ? m_headwords[*headword] : m_others).emplace_back(m_data + start, end - start);
         m_taken += end - start + 2;
+        if (headword)
+            m_headwordBytes += end - start + 2;
     }
 
     // Whether `at` starts a character of the line and is no second byte of
@@ -158,8 +168,8 @@ private:
         return boundary;
     }
 
-    // The result so far: headword lines, the last found first, then the
-    // others; at most `limit` bytes (-1: all).
+    // The result so far: headword lines text by text, the last found of
+    // each first, then the others; at most `limit` bytes (-1: all).
     QByteArray assemble(qsizetype limit) const
     {
         QByteArray text;
@@ -170,8 +180,9 @@ private:
             text.append(line);
             text.append("\r\n", 2);
         };
-        for (auto it = m_headwords.rbegin(); it != m_headwords.rend(); ++it)
-            add(*it);
+        for (const std::vector<QByteArray>& lines : m_headwords)
+            for (auto it = lines.rbegin(); it != lines.rend(); ++it)
+                add(*it);
         for (const QByteArray& line : m_others)
             add(line);
         if (limit >= 0 && text.size() > limit)
@@ -187,7 +198,8 @@ private:
     qsizetype m_pos = 0;
     qint64 m_line = 0;
     qsizetype m_taken = 0;
-    std::vector<QByteArray> m_headwords;
+    qsizetype m_headwordBytes = 0;
+    std::vector<std::vector<QByteArray>> m_headwords; // per search text, in file order
     std::vector<QByteArray> m_others;
 };
 
@@ -259,34 +271,27 @@ QByteArray CedictSearch::searchTextOf(const QString& copied)
     return lowerCasedIfAscii(platform::toBig5(copied));
 }
 
-QString CedictSearch::traditionalOf(const QString& text, const CharacterDatabase& characters)
+namespace {
+
+// A copy as the messages quote it: as copied where Big5 can write it, else
+// in the first of its traditional spellings that Big5 can write, else the
+// first ("?" for what Big5 still lacks).
+QString quoted(const QString& text, bool whole, const Spellings& spellings)
 {
-    QString out;
-    out.reserve(text.size());
-    QHash<char16_t, QChar> known;
-    for (const QChar c : text) {
-        const char16_t unit = c.unicode();
-        // ASCII and surrogates have no rows; a character without a traditional
-        // form of its own stays as it is.
-        if (unit < 0x80 || c.isSurrogate()) {
-            out += c;
-            continue;
-        }
-        auto it = known.find(unit);
-        if (it == known.end()) {
-            QChar form = c;
-            if (const auto row = characters.byCode(codeOf(unit))) {
-                if (const auto traditional = unitOfCode(row->traditionellform.trimmed()))
-                    form = QChar(*traditional);
-            }
-            it = known.insert(unit, form);
-        }
-        out += *it;
+    if (whole || spellings.forms.isEmpty())
+        return platform::fromBig5(platform::toBig5(text));
+    for (const QString& spelling : spellings.forms) {
+        bool spellingWhole = true;
+        const QByteArray form = platform::toBig5(spelling, &spellingWhole);
+        if (spellingWhole)
+            return platform::fromBig5(form);
     }
-    return out;
+    return platform::fromBig5(platform::toBig5(spellings.forms.front()));
 }
 
-CedictQuery CedictSearch::query(const QString& copied, const CharacterDatabase* characters)
+} // namespace
+
+CedictQuery CedictSearch::query(const QString& copied, const WordForms* forms)
 {
     CedictQuery query;
     // A Big5 byte stands for at most two code units (a surrogate pair is one
@@ -295,32 +300,41 @@ CedictQuery CedictSearch::query(const QString& copied, const CharacterDatabase* 
         query.tooLong = true;
         const QString excerpt = platform::shownOutsideText(copied);
         bool whole = true;
-        QByteArray shown = platform::toBig5(excerpt, &whole);
-        if (!whole && characters)
-            shown = platform::toBig5(traditionalOf(excerpt, *characters));
-        query.shownText = platform::fromBig5(shown);
+        platform::toBig5(excerpt, &whole);
+        query.shownText = quoted(excerpt, whole, forms && !whole ? forms->of(excerpt) : Spellings{});
         return query;
     }
     bool whole = true;
     const QByteArray big5 = platform::toBig5(copied, &whole);
     query.searchText = lowerCasedIfAscii(big5);
     query.tooLong = big5.size() > kLongestText;
-    // A character Big5 lacks stands as "?" in the texts, but it is in no line
-    // of the file: such a text matches nothing, never a "?".
-    if (whole && !query.tooLong)
-        query.texts.push_back(query.searchText);
-    QByteArray shown = big5;
-    if (characters && (!whole || !query.tooLong)) {
-        const QString traditional = traditionalOf(copied, *characters);
-        bool traditionalWhole = true;
-        const QByteArray form = platform::toBig5(traditional, &traditionalWhole);
-        if (!query.tooLong && form != big5 && traditionalWhole && form.size() <= kLongestText)
-            query.texts.push_back(form);
-        // Quoted as copied where that can be found, else as it was looked for.
-        if (!whole)
-            shown = form;
+    if (query.tooLong) {
+        // Only quoted: in part, in its traditional form where Big5 lacks the copy's.
+        const QString excerpt = platform::shownOutsideText(copied);
+        query.shownText = quoted(excerpt, whole, forms && !whole ? forms->of(excerpt) : Spellings{});
+        return query;
     }
-    query.shownText = platform::shownOutsideText(platform::fromBig5(shown));
+    const Spellings spellings = forms ? forms->of(copied) : Spellings{};
+    std::vector<QByteArray> traditional;
+    for (const QString& spelling : spellings.forms) {
+        bool spellingWhole = true;
+        QByteArray form = platform::toBig5(spelling, &spellingWhole);
+        if (spellingWhole && form.size() <= kLongestText
+            && std::find(traditional.begin(), traditional.end(), form) == traditional.end())
+            traditional.push_back(std::move(form));
+    }
+    // A character Big5 lacks stands as "?" in the copy, but it is in no line
+    // of the file: such a text matches nothing, never a "?". The copy comes
+    // first, unless it is one of the spellings of a word copied alone: those
+    // go commonest first.
+    const bool ranked =
+        spellings.wholeWord && std::find(traditional.begin(), traditional.end(), query.searchText) != traditional.end();
+    if (whole && !ranked)
+        query.texts.push_back(query.searchText);
+    for (const QByteArray& form : traditional)
+        if (std::find(query.texts.begin(), query.texts.end(), form) == query.texts.end())
+            query.texts.push_back(form);
+    query.shownText = platform::shownOutsideText(quoted(copied, whole, spellings));
     return query;
 }
 

@@ -13,19 +13,24 @@
 // a piece at a time.
 //
 // A copy is searched as it was copied and, where that differs, in its
-// traditional form too: the file's headwords are traditional and Big5 lacks
-// most simplified characters, but a character that is both a traditional
-// form and another's simplified one (后, 干, 台) is right as it stands.
+// traditional form too, chosen word by word (WordForms): the file's
+// headwords are traditional and Big5 lacks most simplified characters, but a
+// character that is both a traditional form and another's simplified one
+// (后, 干, 台) is right as it stands. All of a copy's texts are looked for in
+// the one read of the file. A word copied alone is looked for in each of its
+// spellings, and their headword lines come commonest spelling first.
 namespace dictionary {
 
-class CharacterDatabase;
+class WordForms;
 
 // What one copied text is searched as.
 struct CedictQuery {
-    QByteArray searchText;         // the copy in Big5, lower-cased when pure ASCII
-    std::vector<QByteArray> texts; // the Big5 texts a line is looked for (none can match: empty)
-    QString shownText;             // the copy as the messages quote it: an excerpt
-    bool tooLong = false;          // longer than any line of the file: not searched
+    QByteArray searchText; // the copy in Big5, lower-cased when pure ASCII
+    // The Big5 texts a line is looked for, in the order their headword lines
+    // are shown (none can match: empty).
+    std::vector<QByteArray> texts;
+    QString shownText;    // the copy as the messages quote it: an excerpt
+    bool tooLong = false; // longer than any line of the file: not searched
 };
 
 struct CedictOutcome {
@@ -59,9 +64,9 @@ public:
     // Called while the search runs with the progress view's text.
     using Progress = std::function<void(const QString& view)>;
 
-    // What a copy is searched as; with the character database, its
-    // traditional form too.
-    static CedictQuery query(const QString& copied, const CharacterDatabase* characters = nullptr);
+    // What a copy is searched as; with the dictionaries' word forms, its
+    // traditional spellings too.
+    static CedictQuery query(const QString& copied, const WordForms* forms = nullptr);
 
     // The whole search of one copy in the file at `path`.
     static CedictOutcome run(const QString& path, const CedictQuery& query, const Progress& progress = {});
@@ -75,10 +80,6 @@ public:
     // The search text of a copied text: its Big5 bytes, lower-cased (A-Z
     // only) when every byte is ASCII.
     static QByteArray searchTextOf(const QString& copied);
-
-    // The text with each character that has a traditional form of its own in
-    // the character database turned into it.
-    static QString traditionalOf(const QString& text, const CharacterDatabase& characters);
 
     // Lines of the file as they are shown: the two bytes FF FF, which the
     // file holds for a character Big5 lacks, show as "?".

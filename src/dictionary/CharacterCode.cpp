@@ -49,6 +49,21 @@ QString wordOf(QStringView text)
     return word;
 }
 
+std::optional<std::u16string> unitsOfWord(QStringView word)
+{
+    if (word.isEmpty() || word.size() % 6 != 0)
+        return std::nullopt;
+    std::u16string units;
+    units.reserve(size_t(word.size() / 6));
+    for (qsizetype at = 0; at < word.size(); at += 6) {
+        const auto unit = unitOfCode(word.sliced(at, 6));
+        if (!unit)
+            return std::nullopt;
+        units.push_back(*unit);
+    }
+    return units;
+}
+
 QStringList codesOfWord(QStringView word)
 {
     QStringList codes;

@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <QStringView>
 #include <optional>
+#include <string>
 
 // The value forms the dictionary files keep characters in.
 namespace dictionary {
@@ -27,6 +28,10 @@ std::optional<char16_t> unitOfNumber(qint64 number);
 // A word: the codes of its UTF-16 code units one after the other. A character
 // beyond U+FFFF is its two surrogate units, so display turns it back whole.
 QString wordOf(QStringView text);
+
+// The code units of a stored word; nothing when it is no clean run of codes
+// (empty, a piece that is not a code, or a length that is no multiple of six).
+std::optional<std::u16string> unitsOfWord(QStringView word);
 
 // The codes of a word, six characters at a time; a trailing piece shorter
 // than six is still returned, as the readers would read it.

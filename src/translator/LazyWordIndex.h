@@ -7,9 +7,10 @@
 
 // The word dictionary's index, come by the first time a reading step asks
 // for it rather than when a window opens (the index file mapped, or the
-// words read when that file is stale), and come by again once the
-// dictionary has changed: words a download added are found without a
-// restart.
+// words read when that file is stale), and come by again once either
+// database has changed: words a download added are found without a
+// restart, and after an animation download the file, still good, is mapped
+// again.
 namespace translator {
 
 class LazyWordIndex {
@@ -31,7 +32,9 @@ private:
     const platform::Database* m_words;
     const platform::Database* m_characters;
     std::optional<WordIndex> m_index;
-    std::optional<platform::Database::ChangeMark> m_mark; // the dictionary's, when the index was come by
+    // The databases' marks when the index was come by.
+    std::optional<platform::Database::ChangeMark> m_mark;
+    std::optional<platform::Database::ChangeMark> m_characterMark;
 };
 
 } // namespace translator

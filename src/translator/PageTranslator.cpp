@@ -39,6 +39,20 @@ PageTranslator::PageTranslator(TranslatorVariant variant, platform::SpeechEngine
 
 PageTranslator::~PageTranslator() = default;
 
+std::unique_ptr<LazyWordIndex> PageTranslator::useDictionaries(const platform::Database* words,
+                                                               const platform::Database* characters)
+{
+    if (isBusy())
+        return nullptr;
+    auto index = std::make_unique<LazyWordIndex>(words, characters);
+    m_data.index = nullptr;
+    m_data.words = words;
+    m_data.characters = characters;
+    m_data.lazyIndex = index.get();
+    m_lookup = WordLookup(nullptr, words, characters);
+    return index;
+}
+
 void PageTranslator::setSpeechLimit(std::chrono::milliseconds base, std::chrono::milliseconds perCharacter)
 {
     m_wait.setLimit(base, perCharacter);

@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QString>
 #include <chrono>
+#include <memory>
 
 namespace platform {
 class Database;
@@ -65,6 +66,14 @@ public:
 
     const TranslatorVariant& variant() const { return m_variant; }
     const TilePage& page() const { return m_page; }
+    const TranslatorData& data() const { return m_data; }
+    // Other dictionaries (the program opened them anew, or added words),
+    // taken between steps only, with a lazy index of their own that the
+    // caller keeps from now on (the one given before may go then). Nothing,
+    // and nothing changed, while a flow runs. The page and the reading
+    // position stay.
+    std::unique_ptr<LazyWordIndex> useDictionaries(const platform::Database* words,
+                                                   const platform::Database* characters);
 
     // "Simplified characters": the set word keys are made in.
     void setSimplified(bool simplified) { m_simplified = simplified; }

@@ -10,30 +10,13 @@
 
 namespace translator {
 
-namespace {
-
-// A stored word as code units; nothing when it is no clean run of codes
-// (such a value can only equal a key made of odd codes, which no tile has).
-std::optional<std::u16string> unitsOf(const QString& stored)
-{
-    if (stored.isEmpty() || stored.size() % 6 != 0)
-        return std::nullopt;
-    std::u16string units;
-    for (qsizetype at = 0; at < stored.size(); at += 6) {
-        const auto unit = dictionary::unitOfCode(QStringView(stored).sliced(at, 6));
-        if (!unit)
-            return std::nullopt;
-        units.push_back(*unit);
-    }
-    return units;
-}
-
-// Every character with a simplified form other than itself.
-WordIndex::SimplifiedForms simplifiedFormsOf(const platform::Database& characters, QString* error)
+WordIndex::SimplifiedForms WordIndex::readSimplifiedForms(const platform::Database& characters, QString* error)
 {
     WordIndex::SimplifiedForms forms;
+    // "> ''" rather than "<> ''": the same rows, read through the index on
+    // forenklaform where the file has one.
     QSqlQuery query = characters.run(
-        QStringLiteral("SELECT teckenkod, forenklaform FROM chinese WHERE forenklaform <> ''"), {}, error);
+        QStringLiteral("SELECT teckenkod, forenklaform FROM chinese WHERE forenklaform > ''"), {}, error);
     while (query.next()) {
         const auto unit = dictionary::unitOfCode(query.value(0).toString().trimmed());
         const auto simplified = dictionary::unitOfCode(query.value(1).toString().trimmed());
@@ -43,9 +26,19 @@ WordIndex::SimplifiedForms simplifiedFormsOf(const platform::Database& character
     return forms;
 }
 
-} // namespace
-
 WordIndex WordIndex::build(const platform::Database& words, const platform::Database* characters, QString* error)
+{
+    // Without the simplified forms the words are still found in traditional
+    // script; the error says they are missing.
+    QString formsError;
+    const SimplifiedForms forms = characters ? readSimplifiedForms(*characters, &formsError) : SimplifiedForms{};
+    WordIndex index = build(words, forms, error);
+    if (error && error->isEmpty() && !formsError.isEmpty())
+        *error = formsError;
+    return index;
+}
+
+WordIndex WordIndex::build(const platform::Database& words, const SimplifiedForms& simplified, QString* error)
 {
     // The word look-up joins chinese and transl, so a word without a
     // translation is never shown; it is left out here too.
@@ -54,15 +47,9 @@ WordIndex WordIndex::build(const platform::Database& words, const platform::Data
                                 {}, error);
     std::vector<std::u16string> found;
     while (query.next())
-        if (auto units = unitsOf(query.value(0).toString()))
+        if (auto units = dictionary::unitsOfWord(query.value(0).toString()))
             found.push_back(std::move(*units));
-    // Without the simplified forms the words are still found in traditional
-    // script; the error says they are missing.
-    QString formsError;
-    WordIndex index = fromWords(found, characters ? simplifiedFormsOf(*characters, &formsError) : SimplifiedForms{});
-    if (error && error->isEmpty() && !formsError.isEmpty())
-        *error = formsError;
-    return index;
+    return fromWords(found, simplified);
 }
 
 namespace {

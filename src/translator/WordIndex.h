@@ -46,6 +46,12 @@ public:
     // simplified keys and the reason.
     static WordIndex build(const platform::Database& words, const platform::Database* characters,
                            QString* error = nullptr);
+    // The same with the simplified forms already read.
+    static WordIndex build(const platform::Database& words, const SimplifiedForms& simplified,
+                           QString* error = nullptr);
+    // The rows of the character database an index is made from: every
+    // character with a simplified form other than itself.
+    static SimplifiedForms readSimplifiedForms(const platform::Database& characters, QString* error = nullptr);
     // From words given as their characters, as the dictionary stores them
     // (tests, benchmarks).
     static WordIndex fromWords(const std::vector<std::u16string>& words, const SimplifiedForms& simplified = {});

@@ -7,9 +7,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace translator {
 
@@ -27,7 +30,8 @@ struct Header {
 static_assert(sizeof(Header) == 32);
 
 constexpr char kMagic[8] = {'V', 'E', 'L', 'W', 'I', 'D', 'X', '\n'};
-constexpr quint32 kFormat = 1;
+// 2: the character database is recorded by its simplified forms.
+constexpr quint32 kFormat = 2;
 constexpr quint32 kByteOrder = 0x01020304;
 // SQLite's header, which holds the file change counter.
 constexpr qint64 kDatabaseHeader = 100;
@@ -61,6 +65,31 @@ QByteArray stampOf(const QString& path)
     return stamp + ';';
 }
 
+// The simplified forms as the file records them: how many, and a checksum of
+// the pairs in their order, whatever order the database reads them in.
+QByteArray formsStamp(const WordIndex::SimplifiedForms* forms)
+{
+    if (!forms)
+        return QByteArrayLiteral("forms:none;");
+    std::vector<std::pair<char16_t, char16_t>> pairs(forms->begin(), forms->end());
+    std::sort(pairs.begin(), pairs.end());
+    std::vector<char> bytes;
+    bytes.reserve(pairs.size() * 4 + 8);
+    for (const auto& [unit, simplified] : pairs)
+        for (const char16_t u : {unit, simplified}) {
+            bytes.push_back(char(u & 0xFF));
+            bytes.push_back(char(u >> 8));
+        }
+    bytes.resize((bytes.size() + 7) / 8 * 8, '\0');
+    return "forms:" + QByteArray::number(qulonglong(pairs.size())) + ':' + QByteArray::number(checksumOf(bytes), 16)
+           + ';';
+}
+
+QByteArray recordOf(const QString& wordDictionary, const WordIndex::SimplifiedForms* forms)
+{
+    return stampOf(wordDictionary) + formsStamp(forms);
+}
+
 void setText(QString* out, const QString& text)
 {
     if (out)
@@ -81,9 +110,12 @@ QString WordIndexFile::pathOf(const QString& wordDictionary)
     return info.dir().filePath(info.completeBaseName() + QStringLiteral(".wordindex"));
 }
 
-QByteArray WordIndexFile::sourceOf(const QString& wordDictionary, const QString& characterDatabase)
+QByteArray WordIndexFile::sourceOf(const platform::Database& words, const platform::Database* characters)
 {
-    return stampOf(wordDictionary) + stampOf(characterDatabase);
+    QString error;
+    const WordIndex::SimplifiedForms forms =
+        characters ? WordIndex::readSimplifiedForms(*characters, &error) : WordIndex::SimplifiedForms{};
+    return recordOf(words.path(), characters && error.isEmpty() ? &forms : nullptr);
 }
 
 std::optional<WordIndex> WordIndexFile::load(const QString& path, const QByteArray& source, QString* why)
@@ -157,15 +189,19 @@ WordIndex WordIndexFile::loadOrMake(const platform::Database& words, const platf
                                     QString* error)
 {
     const QString path = pathOf(words.path());
-    // Read before the databases are, so a change made meanwhile shows next time.
-    const QByteArray source = sourceOf(words.path(), characters ? characters->path() : QString());
-    if (std::optional<WordIndex> mapped = load(path, source)) {
-        if (made)
-            *made = Made::Mapped;
-        return std::move(*mapped);
-    }
+    // Read before the words are, so a change made meanwhile shows next time.
     QString why;
-    WordIndex built = WordIndex::build(words, characters, &why);
+    const WordIndex::SimplifiedForms forms =
+        characters ? WordIndex::readSimplifiedForms(*characters, &why) : WordIndex::SimplifiedForms{};
+    const QByteArray source = recordOf(words.path(), characters && why.isEmpty() ? &forms : nullptr);
+    if (why.isEmpty()) {
+        if (std::optional<WordIndex> mapped = load(path, source)) {
+            if (made)
+                *made = Made::Mapped;
+            return std::move(*mapped);
+        }
+    }
+    WordIndex built = WordIndex::build(words, forms, &why);
     // An index made from databases that could not be read whole is not kept.
     const bool saved = why.isEmpty() && save(path, built, source, &why);
     if (made)

@@ -12,11 +12,15 @@ class Database;
 
 // The word index kept in a file beside the word dictionary (its name with
 // ".wordindex"), so a window's first reading step maps the index instead of
-// reading every word. The file records what it was made from: both database
-// files as they stood (size, time of change, and SQLite's header, whose
-// change counter moves with every write). A file made from anything else,
-// cut short or damaged is not used; the index is then built from the
-// databases and the file written anew.
+// reading every word. The file records what it was made from: the word
+// dictionary's file as it stood (size, time of change, and SQLite's header,
+// whose change counter moves with every write), and the rows of the
+// character database the index reads, its simplified forms (their count and
+// a checksum). So a write to the character database that leaves those rows
+// as they were (an animation download) leaves the file good, while new
+// words, or another character database with other forms, make it stale. A
+// file made from anything else, cut short or damaged is not used; the index
+// is then built from the databases and the file written anew.
 namespace translator {
 
 class WordIndexFile {
@@ -26,9 +30,9 @@ public:
 
     // The index file of a word dictionary.
     static QString pathOf(const QString& wordDictionary);
-    // What an index of these database files is made from, as its file
-    // records it (a missing file or an empty path counts as none).
-    static QByteArray sourceOf(const QString& wordDictionary, const QString& characterDatabase);
+    // What an index of these databases is made from, as its file records it
+    // (no character database, or forms that cannot be read, count as none).
+    static QByteArray sourceOf(const platform::Database& words, const platform::Database* characters);
 
     // The index the file holds, mapped; nothing, and why, when the file is
     // missing, was made from another source, or is cut short or damaged.

@@ -6,6 +6,7 @@
 
 #include "chat/client/ui/frmMain2.h"
 #include "chat/server/ChatServer.h"
+#include "platform/ProgramState.h"
 #include "platform/ui/AppContext.h"
 #include "platform/ui/WindowRegistry.h"
 #include "support/RecordingDialogs.h"
@@ -96,7 +97,7 @@ inline QLineEdit* createdIdBox(const QWidget& window)
 // One student's machine: its program folder, dialogs and window.
 struct StudentMachine {
     explicit StudentMachine(quint16 serverPort)
-        : context{platform::ProgramFolder(dir.path()), &dialogs, nullptr, {}, {}}
+        : context{state, platform::ProgramFolder(dir.path()), &dialogs, nullptr, {}, {}}
         , registry(context)
     {
         context.windows = &registry;
@@ -125,6 +126,7 @@ struct StudentMachine {
 
     QTemporaryDir dir;
     testsupport::RecordingDialogs dialogs;
+    platform::ProgramState state{platform::SpeechEngineFactory()};
     platform::AppContext context;
     platform::WindowRegistry registry;
     std::unique_ptr<PokingWindow> window;

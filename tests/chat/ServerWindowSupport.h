@@ -8,6 +8,7 @@
 #include "chat/classroom/ui/frmMain.h"
 #include "chat/protocol/Builders.h"
 #include "chat/protocol/Limits.h"
+#include "platform/ProgramState.h"
 #include "platform/ui/AppContext.h"
 #include "platform/ui/KeyLocks.h"
 #include "platform/ui/WindowRegistry.h"
@@ -69,7 +70,9 @@ struct FakeKeyLocks : platform::KeyLockSource {
 // students.
 struct TeacherMachine {
     explicit TeacherMachine(quint16 port = 0, const QString& folder = {}, int places = chat::protocol::kPlaces)
-        : context{platform::ProgramFolder(folder.isEmpty() ? dir.path() : folder), &dialogs, nullptr, {}, {}}
+        : context{programState, platform::ProgramFolder(folder.isEmpty() ? dir.path() : folder),
+                  &dialogs,     nullptr,
+                  {},           {}}
         , registry(context)
     {
         context.windows = &registry;
@@ -95,6 +98,7 @@ struct TeacherMachine {
     QTemporaryDir dir;
     testsupport::RecordingDialogs dialogs;
     FakeKeyLocks keyLocks;
+    platform::ProgramState programState{platform::SpeechEngineFactory()};
     platform::AppContext context;
     platform::WindowRegistry registry;
     std::unique_ptr<PokingServerWindow> window;

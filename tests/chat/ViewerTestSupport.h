@@ -31,10 +31,9 @@ public:
 };
 
 struct Viewers {
-    Viewers() : context{platform::ProgramFolder(dir.path()), &dialogs, nullptr, {}, {}}, registry(context)
+    Viewers() : context{state, platform::ProgramFolder(dir.path()), &dialogs, nullptr, {}, {}}, registry(context)
     {
         context.windows = &registry;
-        context.state = &state;
         registry.registerWindow<windows::ListViewerWindow, frmTrace>();
         registry.registerWindow<windows::StudentRecordsWindow, FrmStudents>();
         registry.registerWindow<windows::ChatServerWindow, RecordingServerWindow>();

@@ -4,6 +4,7 @@
 // window's own parts stand in the tabbing.
 #include "chat/common/ui/ChatSettingsTab.h"
 #include "input/CharacterIndex.h"
+#include "platform/ProgramState.h"
 #include "platform/ui/AppContext.h"
 #include "platform/ui/Window.h"
 #include "support/Controls.h"
@@ -49,7 +50,7 @@ ChatSettingsTab::Design design(bool sizeOpensDialog)
 // with one part and one character option of the window's own.
 struct SettingsWindow {
     explicit SettingsWindow(bool sizeOpensDialog = false)
-        : context{platform::ProgramFolder(QString()), &dialogs, nullptr, {}, {}}
+        : context{state, platform::ProgramFolder(QString()), &dialogs, nullptr, {}, {}}
         , window(context)
     {
         auto* v = new QVBoxLayout(&window);
@@ -72,6 +73,7 @@ struct SettingsWindow {
 
     testsupport::RecordingDialogs dialogs;
     input::CharacterIndex index;
+    platform::ProgramState state{platform::SpeechEngineFactory()};
     platform::AppContext context;
     platform::Window window;
     QLineEdit* chinese;

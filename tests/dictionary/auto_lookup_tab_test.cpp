@@ -6,12 +6,14 @@
 #include "dictionary/DatabaseHelpers.h"
 #include "dictionary/DictionaryFiles.h"
 #include "dictionary/Schemas.h"
+#include "dictionary/WordFormsFixture.h"
 #include "dictionary/ui/AutoLookupTab.h"
 #include "platform/Big5.h"
 #include "platform/Clipboard.h"
 #include "platform/ClipboardConsumer.h"
 #include "support/Controls.h"
 #include "support/FakeClipboardBackend.h"
+#include "support/QStringPrinter.h"
 
 #include <QEvent>
 #include <QFile>
@@ -163,28 +165,38 @@ TEST_F(AutoLookupTabTest, ACopyOfMillionsOfCharactersIsQuotedInPartAndNotSearche
     EXPECT_EQ(m_tab.windowTitle(), "  SEARCH COMPLETED:  One matching entry for  { 水 }");
 }
 
-TEST_F(AutoLookupTabTest, ACopyIsSearchedAsCopiedAndInTheTraditionalFormTheCharacterDatabaseGives)
+TEST_F(AutoLookupTabTest, ACopyIsSearchedInTheTraditionalSpellingOfItsWords)
 {
-    const auto characters =
-        dictionarytest::create(m_dir, dictionary::characterDatabaseFile(), dictionary::characterDatabaseSchema());
-    ASSERT_TRUE(characters);
-    int id = 0;
-    // 后 is a traditional character and 後's simplified form.
-    for (const auto& [ch, simplified, traditional] :
-         {std::tuple{u'后', u'\0', u'後'}, {u'後', u'后', u'\0'}, {u'学', u'\0', u'學'}, {u'學', u'学', u'\0'}}) {
-        const auto code = [](char16_t c) { return c ? QVariant(codeOf(c)) : QVariant(); };
-        dictionarytest::exec(*characters, "INSERT INTO chinese VALUES (?, ?, ?, ?, ?, '9.0', 2, NULL)",
-                             {numberOf(ch), ++id, codeOf(ch), code(simplified), code(traditional)});
-    }
-    m_tab.setCharacterDatabase([&characters] { return characters.get(); });
-    writeDictionary(platform::toBig5(QStringLiteral("后 [hou4] /empress/\r\n"
-                                                    "後 [hou4] /after/\r\n"
-                                                    "學 [xue2] /to learn/\r\n")));
+    // The program folder's dictionaries in small; the tab asks for them at
+    // each search, as the program's state holds them.
+    wordformsfixture::Files files;
+    ASSERT_TRUE(files.words && files.characters);
+    m_tab.setDictionaryFile(files.cedictPath());
+    m_tab.setSources([&files] { return SearchSources{files.words.get(), files.characters.get()}; });
     m_tab.setPollOn(true);
-    ASSERT_TRUE(copyAndWait("后"));
-    EXPECT_EQ(box(), "後 [hou4] /after/\n后 [hou4] /empress/\n****** Search completed ******");
-    EXPECT_EQ(m_tab.windowTitle(), " SEARCH COMPLETED: 2 matching entries for  { 后 }");
-    ASSERT_TRUE(copyAndWait("学"));
-    EXPECT_EQ(box(), "學 [xue2] /to learn/\n****** Search completed ******");
-    EXPECT_EQ(m_tab.windowTitle(), "  SEARCH COMPLETED:  One matching entry for  { 學 }");
+    struct Case {
+        QString copied;
+        QString title;
+        QString firstLine;
+    };
+    // Quoted as copied where Big5 can write that, else as looked for.
+    const std::vector<Case> cases = {
+        {"面包", "  SEARCH COMPLETED:  One matching entry for  { 面包 }", "麵包 [mian4 bao1] /bread/"},
+        {"面条", "  SEARCH COMPLETED:  One matching entry for  { 麵條 }", "麵條 [mian4 tiao2] /noodles/"},
+        {"里面", "  SEARCH COMPLETED:  One matching entry for  { 里面 }", "裡面 [li3 mian4] /inside/interior/"},
+        {"制造", "  SEARCH COMPLETED:  One matching entry for  { 制造 }", "製造 [zhi4 zao4] /to manufacture/"},
+        {"干部", "  SEARCH COMPLETED:  One matching entry for  { 干部 }", "幹部 [gan4 bu4] /cadre/"},
+        {"干活", "  SEARCH COMPLETED:  One matching entry for  { 干活 }", "幹活 [gan4 huo2] /to work/"},
+        {"头发", "  SEARCH COMPLETED:  One matching entry for  { 頭髮 }", "頭髮 [tou2 fa5] /hair (on the head)/"},
+        {"理发", "  SEARCH COMPLETED:  One matching entry for  { 理髮 }", "理髮 [li3 fa4] /a barber/hairdressing/"},
+        {"复杂", "  SEARCH COMPLETED:  One matching entry for  { 複雜 }", "複雜 [fu4 za2] /complicated/complex/"},
+        // A character alone: each of its forms, the commonest first.
+        {"后", " SEARCH COMPLETED: 4 matching entries for  { 后 }", "後 [hou4] /back/behind/after/"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.copied.toStdString());
+        ASSERT_TRUE(copyAndWait(c.copied));
+        EXPECT_EQ(m_tab.windowTitle(), c.title);
+        EXPECT_EQ(box().section('\n', 0, 0), c.firstLine);
+    }
 }

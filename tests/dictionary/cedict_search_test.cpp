@@ -3,10 +3,10 @@
 // the three kinds of line end.
 #include "dictionary/CedictSearch.h"
 #include "dictionary/CharacterCode.h"
-#include "dictionary/CharacterDatabase.h"
 #include "dictionary/DatabaseHelpers.h"
 #include "dictionary/DictionaryFiles.h"
 #include "dictionary/Schemas.h"
+#include "dictionary/WordForms.h"
 #include "platform/Big5.h"
 #include "platform/OutsideText.h"
 
@@ -173,7 +173,9 @@ TEST(CedictSearch, CharactersBig5LacksShowAsQuestionMarksButMatchNoLine)
 // gives them, among them characters that are a traditional form and another
 // character's simplified form at once (后 and 後, 干 and 乾 and 幹, 台 and 臺
 // and 颱, 发 and 發 and 髮), and a file with the traditional headwords as the
-// builder writes them.
+// builder writes them; no word dictionary, so each character takes its usual
+// traditional form and nothing ranks a character's forms (word by word, with
+// the words: word_forms_test.cpp).
 class SimplifiedText : public ::testing::Test {
 protected:
     void SetUp() override
@@ -230,8 +232,8 @@ protected:
 
     dictionary::CedictOutcome search(const QString& copied) const
     {
-        const dictionary::CharacterDatabase characters(*m_db);
-        return CedictSearch::run(m_path, CedictSearch::query(copied, &characters));
+        const dictionary::WordForms forms(nullptr, m_db.get());
+        return CedictSearch::run(m_path, CedictSearch::query(copied, &forms));
     }
 
     // The headwords of the lines found, in the order shown.
@@ -256,20 +258,21 @@ TEST_F(SimplifiedText, IsSearchedAsCopiedAndInItsTraditionalForm)
         QStringList headwords;
     };
     const std::vector<Case> cases = {
-        // Right as copied; the traditional form adds what it finds.
+        // Right as copied; the traditional forms add what they find, a
+        // character's own headword lines first where nothing ranks them.
         {"皇后", "皇后", {"皇后"}},
-        {"后", "后", {"後", "后", "皇后", "後來"}},
+        {"后", "后", {"后", "後", "皇后", "後來"}},
         {"若干", "若干", {"若干"}},
-        {"干", "干", {"乾", "干", "若干"}},
-        {"台", "台", {"臺", "台"}},
+        {"干", "干", {"干", "乾", "幹", "若干"}},
+        {"台", "台", {"台", "臺", "颱風"}},
         {"公里", "公里", {"公里"}},
         // Big5 lacks the copied form: only the traditional one can be found.
         {"学习", "學習", {"學習"}},
         {"们", "們", {"們", "我們"}},
         {"我们", "我們", {"我們"}},
-        {"學习", "學習", {"學習"}}, // mixed forms
-        {"发", "發", {"發現"}},
-        {"了", "了", {"了"}}, // no traditional form of its own
+        {"學习", "學習", {"學習"}},     // mixed forms
+        {"发", "發", {"頭髮", "發現"}}, // each of its forms
+        {"了", "了", {"了"}},           // no traditional form of its own
         {"学习 ", "學習 ", {"學習"}},
         {"to learn", "to learn", {"學習"}},
         {"学한", "學?", {}}, // still no Big5: no "?" line answers it
@@ -367,12 +370,21 @@ TEST(CedictSearch, StopsAddingLinesAtTheResultLimitAndShowsAtMostItsShownLimit)
     QStringList lines;
     for (int i = 0; i < 400; ++i)
         lines << line(i);
-    // A headword line after the limit is left out too.
-    lines << QStringLiteral("zz zz [zz] /late/");
+    // A headword line after the limit still goes in, in front: a common
+    // character's own entry stands behind its many words.
+    lines << QStringLiteral("zz [zz] /late/");
     const auto limited = CedictSearch::runOnBytes(joined(lines, "\r\n"), CedictSearch::query("zz"));
-    EXPECT_EQ(limited.result.size(), 29000);
-    EXPECT_EQ(limited.entries, 290);
+    EXPECT_EQ(limited.result.size(), 16 + 29000);
+    EXPECT_EQ(limited.entries, 291);
+    EXPECT_TRUE(limited.result.startsWith("zz [zz] /late/\r\n"));
     EXPECT_TRUE(limited.result.endsWith(line(289).toLatin1() + "\r\n"));
+    // Headword lines have a limit of their own.
+    QStringList headwords;
+    for (int i = 0; i < 400; ++i)
+        headwords << QStringLiteral("zz %1").arg(i, 4, 10, QLatin1Char('0')).leftJustified(98, '.');
+    const auto many = CedictSearch::runOnBytes(joined(lines + headwords, "\r\n"), CedictSearch::query("zz"));
+    EXPECT_EQ(many.result.size(), 16 + 29000 + 29000);
+    EXPECT_TRUE(many.result.startsWith(headwords[289].toLatin1() + "\r\n")); // the last taken, first
 
     // Below the limit one long line more goes in whole, past the shown limit:
     // the box cuts it, and without its line feed it is no entry.
@@ -501,36 +513,4 @@ TEST(CedictSearch, FullDictionaryOfTheProgramFolder)
     for (const QByteArray& line : bytes.split('\n'))
         longest = std::max(longest, line.size());
     EXPECT_LT(longest, CedictSearch::kLongestText / 2);
-
-    // Copied text, simplified, traditional or both, through the shipped
-    // character database: the headword lines of what was copied come first.
-    const QString characters = QDir(QStringLiteral(VELMORA_BUILD_TREE "/bin")).filePath("Zozazad.era");
-    if (!QFile::exists(characters))
-        return;
-    const auto db = platform::Database::open(characters, nullptr);
-    ASSERT_TRUE(db);
-    const dictionary::CharacterDatabase forms(*db);
-    struct Case {
-        QString copied;
-        QString headword; // of the first line shown
-    };
-    const std::vector<Case> cases = {
-        {"皇后", "皇后"}, {"公里", "公里"}, {"若干", "若干"}, {"学习", "學習"}, {"们", "們"}, {"那么", "那麼"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.copied.toStdString());
-        const auto found = CedictSearch::run(path, CedictSearch::query(c.copied, &forms));
-        EXPECT_TRUE(found.result.startsWith(platform::toBig5(c.headword) + ' '))
-            << found.result.left(200).toStdString();
-        EXPECT_LT(found.entries, 200);
-    }
-    // A character that is right as copied keeps its own headword lines, and
-    // its traditional form's come with them.
-    const std::vector<std::pair<QString, QString>> both = {{"后", "後"}, {"干", "乾"}, {"台", "臺"}};
-    for (const auto& [copied, traditional] : both) {
-        SCOPED_TRACE(copied.toStdString());
-        const QByteArray found = "\n" + CedictSearch::run(path, CedictSearch::query(copied, &forms)).result;
-        EXPECT_TRUE(found.contains("\n" + platform::toBig5(copied) + ' '));
-        EXPECT_TRUE(found.contains("\n" + platform::toBig5(traditional) + ' '));
-    }
 }

@@ -3,6 +3,7 @@
 // and a character the database lacks.
 #include "dictionary/SearchFixture.h"
 #include "dictionary/ui/FrmInfo.h"
+#include "platform/ProgramState.h"
 #include "platform/ui/AppContext.h"
 #include "platform/ui/TwipsLayout.h"
 #include "platform/ui/WindowRegistry.h"
@@ -51,7 +52,8 @@ protected:
     }
 
     searchfixture::Files m_files;
-    platform::AppContext m_context{platform::ProgramFolder(m_files.dir.path()), nullptr, nullptr, {}, nullptr};
+    platform::ProgramState m_state{platform::SpeechEngineFactory()};
+    platform::AppContext m_context{m_state, platform::ProgramFolder(m_files.dir.path()), nullptr, nullptr, {}, nullptr};
     platform::WindowRegistry m_windows{m_context};
     FrmInfo* m_card = nullptr;
 };

@@ -34,4 +34,9 @@ TEST(ValueForms, CodesNumbersAndWords)
     EXPECT_EQ(textOfWord(word), text);
     EXPECT_EQ(codesOfWord(u"&H4f60&H59"), (QStringList{"&H4f60", "&H59"}));
     EXPECT_EQ(textOfWord(u"&H4f60&H59"), QString::fromUtf8("你"));
+    // As code units, only a clean run of codes.
+    EXPECT_EQ(unitsOfWord(word), std::u16string(u"你\xd883\xdede"));
+    EXPECT_EQ(unitsOfWord(u"&H4F60&h597D"), std::u16string(u"你好"));
+    for (const char16_t* odd : {u"", u"&H4f60&H59", u"&H4f60&Hxx00", u"4f60&H"})
+        EXPECT_EQ(unitsOfWord(odd), std::nullopt);
 }

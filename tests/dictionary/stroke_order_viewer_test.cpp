@@ -3,6 +3,7 @@
 // a character has no animation or a damaged one, and how it looks.
 #include "dictionary/Schemas.h"
 #include "dictionary/ui/Strokeorder.h"
+#include "platform/ProgramState.h"
 #include "platform/ui/AppContext.h"
 #include "platform/ui/WindowRegistry.h"
 #include "strokes/AnimationPage.h"
@@ -68,7 +69,8 @@ protected:
 
     QTemporaryDir m_dir;
     testsupport::RecordingDialogs m_dialogs;
-    platform::AppContext m_context{platform::ProgramFolder(m_dir.path()), &m_dialogs, nullptr, {}, nullptr};
+    platform::ProgramState m_state{platform::SpeechEngineFactory()};
+    platform::AppContext m_context{m_state, platform::ProgramFolder(m_dir.path()), &m_dialogs, nullptr, {}, nullptr};
     platform::WindowRegistry m_windows{m_context};
 };
 

@@ -241,6 +241,8 @@ class OlderFiles(unittest.TestCase):
             db = sqlite3.connect(characters)
             db.execute("UPDATE chinese SET traditionellform = '&H77ad', strokeanimation = 'page' "
                        "WHERE teckenkod = '&H4e86'")
+            # An older builder's file lacks the index on the simplified forms.
+            db.execute("DROP INDEX chinese_forenklaform")
             db.commit()
             db.close()
             with open(os.path.join(out, build.CEDICT_FILE), "wb") as f:
@@ -264,6 +266,8 @@ class OlderFiles(unittest.TestCase):
                              [(5000000000, "oneself")])
             self.assertEqual(rows(characters, "SELECT traditionellform, strokeanimation FROM chinese "
                                               "WHERE teckenkod = '&H4e86'"), [(None, "page")])
+            self.assertEqual(rows(characters, "SELECT name FROM sqlite_master WHERE name = 'chinese_forenklaform'"),
+                             [("chinese_forenklaform",)])
             with open(os.path.join(out, build.CEDICT_FILE), "rb") as f:
                 self.assertNotEqual(f.read(), b"old\r\n")
             # Current files are left alone.

@@ -20,6 +20,7 @@
 #include "exchange/ui/Nots.h"
 #include "input/CharacterIndex.h"
 #include "platform/Database.h"
+#include "platform/ProgramState.h"
 #include "platform/ui/AppContext.h"
 #include "platform/ui/WindowRegistry.h"
 #include "strokes/AnimationPage.h"
@@ -31,6 +32,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -141,8 +143,11 @@ private slots:
                  (QStringList{QStringLiteral("一二"), QStringLiteral("阿"), QStringLiteral("吃")}));
         nots.show();
         saveShot(nots, "nots-listed.png");
+        // The program's state is told, and the windows that read the dictionary take it again.
+        QSignalSpy told(m_state.get(), &platform::ProgramState::dictionariesChanged);
         control<QPushButton>(nots, "Command2")->click();
         QCOMPARE(boxes(), QStringList{"Download complete"});
+        QCOMPARE(told.size(), 1);
         QCOMPARE(items(control<QListWidget>(nots, "list2")), QStringList{});
         QCOMPARE(setting("lastpost"), QStringLiteral("2030-05-31 23:59:59"));
         const auto words = local("kinesiskBIG5kod.mdb");

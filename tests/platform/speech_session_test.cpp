@@ -5,6 +5,7 @@
 #include "platform/SpeechSession.h"
 #include "support/FakeSpeechEngine.h"
 
+#include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -199,10 +200,20 @@ TEST(ProgramStateTest, HoldsWhatTheWindowsShare)
     ASSERT_EQ(sets.size(), 1);
     EXPECT_FALSE(sets[0].at(0).toBool());
 
+    // The dictionaries: opened by the state, a missing file left out and
+    // said; each opening and each word download is told.
     QTemporaryDir dir;
-    auto words = platform::Database::open(dir.filePath("w.mdb"), nullptr);
-    const platform::Database* opened = words.get();
-    state.setDictionaries(std::move(words), nullptr);
-    EXPECT_EQ(state.wordDictionary(), opened);
+    const platform::Schema schema{{QStringLiteral("CREATE TABLE chinese (chinaid INTEGER)")}};
+    ASSERT_TRUE(platform::Database::open(dir.filePath("w.mdb"), &schema));
+    QSignalSpy changed(&state, &platform::ProgramState::dictionariesChanged);
+    QStringList errors;
+    state.openDictionaries(dir.filePath("w.mdb"), dir.filePath("missing.era"), &errors);
+    ASSERT_NE(state.wordDictionary(), nullptr);
+    EXPECT_EQ(state.wordDictionary()->path(), dir.filePath("w.mdb"));
     EXPECT_EQ(state.characterDatabase(), nullptr);
+    EXPECT_EQ(errors.size(), 1);
+    EXPECT_EQ(changed.size(), 1);
+    state.wordsAdded();
+    EXPECT_EQ(changed.size(), 2);
+    EXPECT_FALSE(QFile::exists(dir.filePath("missing.era"))); // never made empty
 }

@@ -1,3 +1,4 @@
+#include "platform/ProgramState.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowRegistry.h"
 
@@ -70,7 +71,8 @@ public:
 TEST(WindowRegistryTest, TouchingLoadsOnceHiddenAndUnloadAllGoesLastToFirst)
 {
     events.clear();
-    platform::AppContext context{platform::ProgramFolder(QString()), nullptr, nullptr, {}, {}};
+    platform::ProgramState state{platform::SpeechEngineFactory()};
+    platform::AppContext context{state, platform::ProgramFolder(QString()), nullptr, nullptr, {}, {}};
     platform::WindowRegistry windows(context);
     context.windows = &windows;
     WindowA& a = windows.get<WindowA>();
@@ -89,7 +91,8 @@ TEST(WindowRegistryTest, TouchingLoadsOnceHiddenAndUnloadAllGoesLastToFirst)
 
 TEST(WindowRegistryTest, AnInterfaceIsMadeByItsRegisteredClass)
 {
-    platform::AppContext context{platform::ProgramFolder(QString()), nullptr, nullptr, {}, {}};
+    platform::ProgramState state{platform::SpeechEngineFactory()};
+    platform::AppContext context{state, platform::ProgramFolder(QString()), nullptr, nullptr, {}, {}};
     platform::WindowRegistry windows(context);
     context.windows = &windows;
     windows.registerWindow<Greeter, GreeterImpl>();
@@ -102,7 +105,8 @@ TEST(WindowRegistryTest, AnUnloadedWindowRunsNoMoreTimerHandlersSoNoneOfThemSees
 {
     ticks = 0;
     deletedUnderItsHandler = 0;
-    platform::AppContext context{platform::ProgramFolder(QString()), nullptr, nullptr, {}, {}};
+    platform::ProgramState state{platform::SpeechEngineFactory()};
+    platform::AppContext context{state, platform::ProgramFolder(QString()), nullptr, nullptr, {}, {}};
     platform::WindowRegistry windows(context);
     context.windows = &windows;
     QPointer<Ticking> window = &windows.get<Ticking>();

@@ -6,13 +6,19 @@
 #include "support/Controls.h"
 #include "support/FakeSpeechEngine.h"
 #include "support/ProgramFixture.h"
+#include "translator/TranslatorFixture.h"
+#include "translator/ui/TranslatorTab.h"
 #include "translator/ui/frmkina.h"
 #include "widgets/SpeechPanel.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
 #include <QSqlQuery>
@@ -185,4 +191,59 @@ TEST(MainWindowTest, TheAutoTranslatorReadsTheMainWindowsDictionariesRateAndVoic
     kina.CmdStartManual_Click();
     EXPECT_FALSE(control<QLineEdit>(kina, "Txtpinyin")->text().isEmpty());
     EXPECT_EQ(voices[1]->spoken.last().text, "中文");
+}
+
+// Both translators, the "Translator" tab and the auto translator, follow the
+// program's state: dictionaries opened anew (with a word the first ones
+// lack), taken once the step under way has ended, and "Simplified
+// characters" as the settings tab sets it.
+TEST(MainWindowTest, BothTranslatorsFollowTheProgramsDictionariesAndCharacterSet)
+{
+    testsupport::ProgramFixture f([] { return std::make_unique<testsupport::FakeSpeechEngine>(); });
+    const translatorfixture::Files first;
+    for (const platform::Database* db : {first.words.get(), first.characters.get()})
+        ASSERT_TRUE(QFile::copy(db->path(), QDir(f.dir.path()).filePath(QFileInfo(db->path()).fileName())));
+    omvandling& w = f.windows.get<omvandling>();
+    auto* tab = control<translator::TranslatorTab>(w, "translatorTab");
+    auto& kina = static_cast<translator::frmkina&>(f.windows.get<windows::AutoTranslatorWindow>());
+    // Each reads 大中 once: no such word, so 大 alone is marked, and the step
+    // waits for the voice.
+    f.clipboardBackend->copy(QStringLiteral("大中"));
+    control<QPushButton>(tab, "CmdBuild")->click();
+    control<QPushButton>(tab, "CmdStartManual")->click();
+    f.clipboardBackend->copy(QStringLiteral("大中"));
+    kina.CmdBuild_Click();
+    kina.CmdStartManual_Click();
+    for (const translator::PageTranslator* t : {tab->translator(), kina.translator()}) {
+        ASSERT_TRUE(t);
+        EXPECT_EQ(translatorfixture::marked(t->page()), "大");
+        EXPECT_TRUE(t->isBusy());
+    }
+
+    // The program opens other dictionaries, which know 大中.
+    const translatorfixture::Files second;
+    ASSERT_TRUE(second.words->run("INSERT INTO chinese VALUES (100, ?, 'da4 zhong1')", {dictionary::wordOf(u"大中")})
+                    .isActive());
+    ASSERT_TRUE(second.words->run("INSERT INTO transl VALUES (100, 'big middle')").isActive());
+    f.state.openDictionaries(second.words->path(), second.characters->path());
+    for (translator::PageTranslator* t : {tab->translator(), kina.translator()}) {
+        EXPECT_NE(t->data().words, f.state.wordDictionary()); // not in the middle of a step
+        t->stop();
+        EXPECT_EQ(t->data().words, f.state.wordDictionary());
+        EXPECT_EQ(t->data().characters, f.state.characterDatabase());
+        EXPECT_EQ(t->page().size(), 2); // the page stays
+        t->start();
+        EXPECT_EQ(translatorfixture::marked(t->page()), "大中");
+        EXPECT_EQ(t->translationLine(), " ,big middle");
+        t->stop();
+    }
+
+    // "Simplified characters" cleared on the settings tab: both read in the traditional set.
+    control<QCheckBox>(w, "Check1")->setChecked(false);
+    EXPECT_FALSE(f.state.simplifiedCharacters());
+    EXPECT_FALSE(tab->translator()->simplified());
+    EXPECT_FALSE(kina.translator()->simplified());
+    control<QCheckBox>(w, "Check1")->setChecked(true);
+    EXPECT_TRUE(tab->translator()->simplified());
+    EXPECT_TRUE(kina.translator()->simplified());
 }

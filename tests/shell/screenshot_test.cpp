@@ -167,6 +167,24 @@ TEST(ShellScreenshotTest, RadicalsAutoLookupAndTheCharacterCardAsAUserSeesThem)
     }).save(QDir(shots).filePath("auto-lookup-tab.png"));
     EXPECT_TRUE(main.windowTitle().contains("matching entr")) << main.windowTitle().toStdString();
     EXPECT_TRUE(lookup->toPlainText().startsWith("水果 ")) << lookup->toPlainText().left(80).toStdString();
+    // Words copied in simplified characters whose traditional spelling
+    // depends on the word: each opens with its own entry.
+    const std::vector<std::pair<QString, QString>> words = {
+        {"面包", "麵包 [mian4 bao1]"}, {"面条", "麵條 [mian4 tiao2]"}, {"里面", "裡面 [li3 mian4]"},
+        {"制造", "製造 [zhi4 zao4]"},  {"干部", "幹部 [gan4 bu4]"},    {"干活", "幹活 [gan4 huo2]"},
+        {"理发", "理髮 [li3 fa4]"},    {"复杂", "複雜 [fu4 za2]"},     {"头发", "頭髮 [tou2 fa5]"},
+    };
+    for (const auto& [copied, first] : words) {
+        SCOPED_TRACE(copied.toStdString());
+        emptied.clear();
+        f.clipboardBackend->copy(copied);
+        emptied.clear();
+        ASSERT_TRUE(emptied.wait(10000));
+        EXPECT_TRUE(lookup->toPlainText().startsWith(first + ' ')) << lookup->toPlainText().left(80).toStdString();
+    }
+    shotWhen(main, [&](const QImage&) {
+        return lookup->toPlainText().startsWith("頭髮 ");
+    }).save(QDir(shots).filePath("auto-lookup-tab-simplified-copy.png"));
     thirdPartySearch->setChecked(false);
 
     // The card of a word found on the "Dictionary" tab.

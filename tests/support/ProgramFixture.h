@@ -34,12 +34,15 @@ inline platform::SpeechEngineFactory quietVoice()
 struct ProgramFixture {
     explicit ProgramFixture(platform::SpeechEngineFactory speech = quietVoice())
         : state(speech)
-        , context{platform::ProgramFolder(dir.path()), &dialogs, nullptr, std::move(speech),
+        , context{state,
+                  platform::ProgramFolder(dir.path()),
+                  &dialogs,
+                  nullptr,
+                  std::move(speech),
                   [this](int code) { terminatedWith = code; }}
         , windows(context)
     {
         context.windows = &windows;
-        context.state = &state;
         context.clipboard = &clipboard;
         app::registerWindows(windows);
         const QDir data(QStringLiteral(VELMORA_SOURCE_TREE "/data"));

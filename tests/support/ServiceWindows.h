@@ -29,11 +29,10 @@ protected:
             return false;
         m_folder = std::make_unique<QTemporaryDir>();
         m_dialogs = std::make_unique<RecordingDialogs>();
-        m_context = std::make_unique<platform::AppContext>(
-            platform::AppContext{platform::ProgramFolder(folder()), m_dialogs.get(), nullptr, {}, nullptr});
         m_state = std::make_unique<platform::ProgramState>(platform::SpeechEngineFactory());
         m_state->setServiceHost(m_service->host());
-        m_context->state = m_state.get();
+        m_context = std::make_unique<platform::AppContext>(
+            platform::AppContext{*m_state, platform::ProgramFolder(folder()), m_dialogs.get(), nullptr, {}, nullptr});
         m_windows = std::make_unique<platform::WindowRegistry>(*m_context);
         m_context->windows = m_windows.get();
         return true;
@@ -43,8 +42,8 @@ protected:
         if (m_windows)
             m_windows->unloadAll();
         m_windows.reset();
-        m_state.reset();
         m_context.reset();
+        m_state.reset();
         m_folder.reset();
         m_service.reset();
     }

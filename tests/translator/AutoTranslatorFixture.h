@@ -59,7 +59,8 @@ struct Program {
             mainVoice = engine.get();
             return std::unique_ptr<platform::SpeechEngine>(std::move(engine));
         })
-        , context{platform::ProgramFolder(files.dir.path()),
+        , context{state,
+                  platform::ProgramFolder(files.dir.path()),
                   &dialogs,
                   nullptr,
                   [this] {
@@ -74,7 +75,6 @@ struct Program {
         , windows(context)
     {
         context.windows = &windows;
-        context.state = &state;
         windows.registerWindow<windows::AutoTranslatorWindow, translator::frmkina>();
         // What the main window has made of the state when the translator opens.
         state.setDictionaries(std::move(files.words), std::move(files.characters));

@@ -95,12 +95,26 @@ TEST_F(WordIndexFileTest, IsMadeAnewWhenEitherDatabaseChanged)
     loadOrMake(&made);
     EXPECT_EQ(made, Made::Mapped);
 
+    // A write to the character database that leaves its simplified forms
+    // as they were (an animation stored) leaves the file good.
+    ASSERT_TRUE(m_files.characters
+                    ->run("UPDATE chinese SET strokeanimation = 'page' WHERE teckenkod = ?", {QStringLiteral("&H4E2D")})
+                    .isActive());
+    loadOrMake(&made);
+    EXPECT_EQ(made, Made::Mapped);
+
     // 中 gets a simplified form in the character database: its words get keys of it.
     m_files.characters->run("UPDATE chinese SET forenklaform = ? WHERE teckenkod = ?",
                             {dictionary::codeOf(u'丁'), QStringLiteral("&H4E2D")});
     const WordIndex remade = loadOrMake(&made);
     EXPECT_EQ(made, Made::BuiltAndSaved);
     EXPECT_EQ(remade.storedWords(std::vector<qint32>{u'丁', u'文'}), std::vector<std::u16string>{u"中文"});
+    // Without the character database the index has no simplified keys: another source.
+    QString error;
+    WordIndexFile::loadOrMake(*m_files.words, nullptr, &made, &error);
+    EXPECT_EQ(made, Made::BuiltAndSaved);
+    loadOrMake(&made);
+    EXPECT_EQ(made, Made::BuiltAndSaved);
 }
 
 TEST_F(WordIndexFileTest, ACutShortOrDamagedFileIsRefusedAndTheIndexBuilt)
@@ -136,8 +150,8 @@ TEST_F(WordIndexFileTest, ACutShortOrDamagedFileIsRefusedAndTheIndexBuilt)
         SCOPED_TRACE(c.why);
         writeIndex(c.bytes);
         QString why;
-        EXPECT_FALSE(WordIndexFile::load(
-            indexPath(), WordIndexFile::sourceOf(m_files.words->path(), m_files.characters->path()), &why));
+        EXPECT_FALSE(
+            WordIndexFile::load(indexPath(), WordIndexFile::sourceOf(*m_files.words, m_files.characters.get()), &why));
         EXPECT_FALSE(why.isEmpty());
         const WordIndex index = loadOrMake(&made);
         EXPECT_EQ(made, Made::BuiltAndSaved);
@@ -190,7 +204,7 @@ TEST(WordIndexFile, TheSetUpsFileHoldsTheShippedDictionary)
     ASSERT_TRUE(words && characters);
     QString why;
     const std::optional<WordIndex> mapped =
-        WordIndexFile::load(index, WordIndexFile::sourceOf(words->path(), characters->path()), &why);
+        WordIndexFile::load(index, WordIndexFile::sourceOf(*words, characters.get()), &why);
     ASSERT_TRUE(mapped) << why.toStdString();
     const WordIndex built = WordIndex::build(*words, characters.get());
     EXPECT_EQ(mapped->wordCount(), built.wordCount());

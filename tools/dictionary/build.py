@@ -53,9 +53,10 @@ CHARACTER_FILE = "Zozazad.era"
 STUDY_FILE = "vivovarivedovi.mdb"
 CEDICT_FILE = "cedict.b5"
 # Which builder made the files of a folder. Raise it whenever the rows it
-# makes change: the prepare step then brings older files up to date.
+# makes, or the indexes of the schemas, change: the prepare step then brings
+# older files up to date. 4: the character database's index on forenklaform.
 STAMP_FILE = ".dictionary-builder"
-BUILDER_VERSION = "3"
+BUILDER_VERSION = "4"
 # python3-jieba's dictionary: "word count tag" a line.
 FREQUENCY_LIST = "/usr/lib/python3/dist-packages/jieba/dict.txt"
 # In cedict.b5, in place of a character Big5 lacks: no Big5 text holds 0xFF,
@@ -741,14 +742,24 @@ def added_words(path, words):
         db.close()
 
 
-def update_traditional_forms(path, chinese):
+def missing_indexes(schema):
+    """The schema's plain CREATE INDEX statements, each made to add only an
+    index a file lacks (a unique one could refuse what users stored)."""
+    return [line.strip().replace("CREATE INDEX ", "CREATE INDEX IF NOT EXISTS ", 1)
+            for line in schema_text(schema).splitlines() if line.strip().startswith("CREATE INDEX ")]
+
+
+def update_character_database(path, chinese):
     """Writes the traditional forms into an existing character database in
-    place: its stroke animations stay."""
+    place, and the indexes of the schema it lacks: its stroke animations
+    stay."""
     db = sqlite3.connect(path)
     try:
         with db:
             db.executemany("UPDATE chinese SET traditionellform = ? WHERE teckenkod = ?",
                            [(row[4], row[2]) for row in chinese])
+            for statement in missing_indexes("character"):
+                db.execute(statement)
     finally:
         db.close()
 
@@ -798,7 +809,7 @@ def build(out, cedict_path, unihan_dir, force=False, starting=None, log=print, f
         if CHARACTER_FILE in wanted:
             write_database(path, "character", lambda db: fill_characters(db, chinese, tables))
         else:
-            update_traditional_forms(path, chinese)
+            update_character_database(path, chinese)
         figures.update(characters=len(chinese), **{f"{t}_rows": len(r) for t, r in tables.items()})
     if STUDY_FILE in wanted:
         rows = starting_list_rows(entries, read_starting_list() if starting is None else starting)

@@ -38,7 +38,7 @@ QFont chineseFont(double points, bool bold)
 FindCharacter::FindCharacter(platform::AppContext& context)
     : windows::CharacterFinderWindow(context)
     , m_ui(std::make_unique<Controls>())
-    , m_service([this] { return this->context().state ? this->context().state->serviceHost() : QString(); })
+    , m_service([this] { return this->context().state.serviceHost(); })
 {
     setObjectName(QStringLiteral("FindCharacter"));
     setWindowTitle(QStringLiteral("Find Character"));

@@ -404,7 +404,7 @@ void Frmstrokes::resizeEvent(QResizeEvent* event)
 
 QString Frmstrokes::serviceHost() const
 {
-    return context().state ? context().state->serviceHost() : QString();
+    return context().state.serviceHost();
 }
 
 void Frmstrokes::tell(const QString& text)

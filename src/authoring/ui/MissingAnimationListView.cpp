@@ -47,7 +47,7 @@ MissingAnimationListView::MissingAnimationListView(platform::Window& window, Lis
     , m_ui(std::make_unique<Controls>())
     , m_window(window)
     , m_kind(kind)
-    , m_service([&window] { return window.context().state ? window.context().state->serviceHost() : QString(); })
+    , m_service([&window] { return window.context().state.serviceHost(); })
 {
     window.setWindowTitle(QStringLiteral("Stroke Order List"));
     auto* layout = new QVBoxLayout(&window);
@@ -91,7 +91,7 @@ QString MissingAnimationListView::folder() const
 
 QString MissingAnimationListView::listTable() const
 {
-    return m_window.context().state->currentListTable();
+    return m_window.context().state.currentListTable();
 }
 
 void MissingAnimationListView::tell(const QString& text)

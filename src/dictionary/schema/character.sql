@@ -21,6 +21,7 @@ CREATE TABLE cantonese (ChineseID INTEGER, cantonese TEXT COLLATE NOCASE);
 CREATE TABLE tang (ChineseID INTEGER, tang TEXT COLLATE NOCASE);
 CREATE UNIQUE INDEX chinese_nummer ON chinese (nummer);
 CREATE INDEX chinese_teckenkod ON chinese (teckenkod);
+CREATE INDEX chinese_forenklaform ON chinese (forenklaform);
 CREATE INDEX chinese_kinesisktradikal ON chinese (kinesisktradikal);
 CREATE INDEX chinese_summa ON chinese (summa);
 CREATE INDEX pinyin_ChineseID ON pinyin (ChineseID);

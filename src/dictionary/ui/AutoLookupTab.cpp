@@ -1,7 +1,7 @@
 #include "dictionary/ui/AutoLookupTab.h"
 
 #include "dictionary/CedictSearch.h"
-#include "dictionary/CharacterDatabase.h"
+#include "dictionary/WordForms.h"
 #include "dictionary/ui/AutoLookupTabControls.h"
 #include "platform/Clipboard.h"
 #include "platform/ClipboardConsumer.h"
@@ -70,10 +70,9 @@ void AutoLookupTab::setTitle(const QString& title)
 
 void AutoLookupTab::search(const QString& copied)
 {
-    const platform::Database* characters = m_characters ? m_characters() : nullptr;
-    const std::optional<CharacterDatabase> forms =
-        characters ? std::optional<CharacterDatabase>(*characters) : std::nullopt;
-    const CedictQuery query = CedictSearch::query(copied, forms ? &*forms : nullptr);
+    const SearchSources sources = m_sources ? m_sources() : SearchSources{};
+    const WordForms forms(sources.words, sources.characters);
+    const CedictQuery query = CedictSearch::query(copied, &forms);
     if (!query.tooLong)
         setTitle(CedictSearch::searchingTitle(query.shownText));
     const CedictOutcome outcome = CedictSearch::run(m_file, query, [this](const QString& view) {

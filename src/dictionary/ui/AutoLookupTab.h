@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dictionary/SearchOptions.h"
+
 #include <QColor>
 #include <QWidget>
 #include <functional>
@@ -8,7 +10,6 @@
 
 namespace platform {
 class Clipboard;
-class Database;
 class ClipboardConsumer;
 struct ClipboardContent;
 } // namespace platform
@@ -34,12 +35,10 @@ public:
     void setClipboard(platform::Clipboard* clipboard);
     // The dictionary file searched ("cedict.b5" of the program folder).
     void setDictionaryFile(const QString& path) { m_file = path; }
-    // The character database through which a copied text is also searched
-    // in its traditional form; none: searched only as copied.
-    void setCharacterDatabase(std::function<const platform::Database*()> characters)
-    {
-        m_characters = std::move(characters);
-    }
+    // The dictionaries through which a copied text is also searched in its
+    // traditional spellings (the word dictionary and the character database
+    // as they stand at each search); none: searched only as copied.
+    void setSources(std::function<SearchSources()> sources) { m_sources = std::move(sources); }
 
     void setPollOn(bool on);
     bool isPollOn() const;
@@ -67,7 +66,7 @@ private:
     std::unique_ptr<Controls> m_ui;
     std::unique_ptr<platform::ClipboardConsumer> m_poll;
     QString m_file;
-    std::function<const platform::Database*()> m_characters;
+    std::function<SearchSources()> m_sources;
 };
 
 } // namespace dictionary

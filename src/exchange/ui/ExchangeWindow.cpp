@@ -41,8 +41,7 @@ void centreOnScreen(platform::Window* window)
 
 QString serviceHostOf(const platform::Window* window)
 {
-    const platform::ProgramState* state = window->context().state;
-    return state ? state->serviceHost() : QString();
+    return window->context().state.serviceHost();
 }
 
 QLabel* wrappedLabel(const QString& name, const QString& text, QWidget* parent)

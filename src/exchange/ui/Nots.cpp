@@ -7,6 +7,7 @@
 #include "exchange/ui/ExchangeWindow.h"
 #include "exchange/ui/NotsControls.h"
 #include "platform/Database.h"
+#include "platform/ProgramState.h"
 #include "platform/ui/AppContext.h"
 #include "platform/ui/TwipsLayout.h"
 #include "webservice/SOAPSender.h"
@@ -199,6 +200,9 @@ void Nots::Command2_Click()
         return;
     const NewWordsReceived received =
         NewWordsDownload::download(*m_sender, serviceHostOf(this), context().folder.path(), *words);
+    // The windows that read the dictionary take it again.
+    if (received.added > 0)
+        context().state.wordsAdded();
     if (!received.ok && received.added == 0) {
         tell(this, QStringLiteral("The download failed, and no word was added: ") + received.error);
         return;

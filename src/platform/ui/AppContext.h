@@ -18,6 +18,10 @@ class ProgramState;
 class WindowRegistry;
 
 struct AppContext {
+    // The state the windows share (list table, service host, character set,
+    // dictionaries, the main window's voice); the program makes it before
+    // any window, and it outlives them all.
+    ProgramState& state;
     ProgramFolder folder;
     Dialogs* dialogs = nullptr;
     WindowRegistry* windows = nullptr;
@@ -30,10 +34,6 @@ struct AppContext {
     // The lock keys' state for the windows' status bars; none where the
     // program cannot read it.
     KeyLockSource* keyLocks = nullptr;
-    // The state the windows share (list table, service host, character set,
-    // dictionaries, the main window's voice); the program makes it before
-    // any window.
-    ProgramState* state = nullptr;
 };
 
 } // namespace platform

@@ -138,7 +138,7 @@ void SettingsTab::buildFrames()
     const MainSettings::Record design = MainSettings::defaults();
 
     m_ui->FrameVoice =
-        new widgets::SpeechPanel(widgets::SpeechPanel::Variant::MainWindow, m_context.state->speech(), this);
+        new widgets::SpeechPanel(widgets::SpeechPanel::Variant::MainWindow, m_context.state.speech(), this);
     platform::place(m_ui->FrameVoice, 240, 600, 7215, 1815);
 
     m_ui->FrameColors = frame(this, "FrameColors", QStringLiteral("Colors"), 240, 2520, 7215, 1695);
@@ -286,11 +286,12 @@ void SettingsTab::connectControls()
     // Switches and the host box.
     connect(m_ui->Check4, &QCheckBox::toggled, this, &SettingsTab::translatorPollClicked);
     connect(m_ui->Check5, &QCheckBox::toggled, this, &SettingsTab::lookupPollClicked);
-    // "Simplified characters" is the whole program's character set.
-    platform::ProgramState* state = m_context.state;
+    // "Simplified characters" is the whole program's character set: the box
+    // sets it on the program's state, and the windows follow the state.
+    platform::ProgramState* state = &m_context.state;
     state->setSimplifiedCharacters(m_ui->Check1->isChecked());
     connect(m_ui->Check1, &QCheckBox::toggled, state, &platform::ProgramState::setSimplifiedCharacters);
-    connect(m_ui->Check1, &QCheckBox::toggled, this, &SettingsTab::simplifiedToggled);
+    connect(state, &platform::ProgramState::simplifiedCharactersChanged, m_ui->Check1, &QCheckBox::setChecked);
     connect(m_ui->Check2, &QCheckBox::toggled, this, &SettingsTab::viewAllToggled);
     connect(m_ui->Check3, &QCheckBox::toggled, this, &SettingsTab::exactToggled);
     connect(m_ui->AutoSpeak, &QCheckBox::toggled, this, &SettingsTab::autoSpeakToggled);
@@ -357,8 +358,8 @@ void SettingsTab::showRecord(const MainSettings::Record& r)
         m_ui->cd1.setPointSizeF(f[F::WesternFontSize].toFloat());
     m_ui->cd1.setBold(MainSettings::isTrue(f[F::WesternBold]));
     if (!r.ip.isNull()) {
-        m_context.state->setServiceHost(r.ip.toString());
-        m_ui->Text2->setText(m_context.state->serviceHost().trimmed());
+        m_context.state.setServiceHost(r.ip.toString());
+        m_ui->Text2->setText(m_context.state.serviceHost().trimmed());
     }
     setChecked(m_ui->Check8, f[F::WesternBold]);
     text(f[F::WesternFontSize], m_ui->TxtwesternSize);
@@ -403,7 +404,7 @@ MainSettings::Record SettingsTab::record() const
     f[F::WesternFontSize] = m_ui->TxtwesternSize->text();
     f[F::WesternBold] = MainSettings::yesNo(checkValue(m_ui->Check8));
     f[F::WesternItalic] = MainSettings::yesNo(checkValue(m_ui->Check9));
-    r.ip = m_context.state->serviceHost();
+    r.ip = m_context.state.serviceHost();
     f[F::BackColor] = m_ui->Shape1->fillColor().stored();
     f[F::TextColor] = m_ui->Shape2->fillColor().stored();
     f[F::Simplified] = MainSettings::yesNo(checkValue(m_ui->Check1));
@@ -578,7 +579,7 @@ void SettingsTab::openChatWindow(bool server)
     input::characterIndex().LoadSimplifiedCodeTexts();
     // The teacher's server keeps the list chosen in the list viewer.
     if (!server)
-        m_context.state->setCurrentListTable(QStringLiteral("List1"));
+        m_context.state.setCurrentListTable(QStringLiteral("List1"));
     SplashWindow& splash =
         server ? static_cast<SplashWindow&>(m_context.windows->get<frmSupserver>()) : m_context.windows->get<frmSup>();
     splash.show();

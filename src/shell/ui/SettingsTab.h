@@ -74,8 +74,8 @@ public:
     static QString externalDictionaryAddress();
 
 signals:
-    // "Simplified characters", "View all results", "Exact spelling" and "Auto Speak" changed.
-    void simplifiedToggled(bool simplified);
+    // "View all results", "Exact spelling" and "Auto Speak" changed. ("Simplified
+    // characters" is set on the program's state, whose signal the windows follow.)
     void viewAllToggled(bool viewAll);
     void exactToggled(bool exact);
     void autoSpeakToggled(bool autoSpeak);

@@ -219,7 +219,7 @@ frmSupserver::frmSupserver(platform::AppContext& context)
 void frmSupserver::handOver()
 {
     auto& server = context().windows->get<windows::ChatServerWindow>();
-    server.setTestTable(context().state->currentListTable());
+    server.setTestTable(context().state.currentListTable());
     server.show();
     context().windows->unload(this);
 }

@@ -107,8 +107,10 @@ omvandling::~omvandling() = default;
 void omvandling::connectSettingsTab()
 {
     SettingsTab* s = m_settingsTab;
-    // "Simplified characters": the whole program's character set follows it.
-    connect(s, &SettingsTab::simplifiedToggled, this, [this](bool simplified) {
+    // "Simplified characters": the whole program's character set follows the
+    // program's state, which the settings tab sets.
+    platform::ProgramState* state = &context().state;
+    connect(state, &platform::ProgramState::simplifiedCharactersChanged, this, [this](bool simplified) {
         loadCharacterTables(simplified);
         m_dictionaryTab->showSimplifiedFace(simplified);
     });
@@ -137,7 +139,8 @@ void omvandling::connectSettingsTab()
     s->setFontTargets(std::move(fonts));
 
     // The translator's tiles follow the colours, the Chinese font and the character set.
-    connect(s, &SettingsTab::simplifiedToggled, m_translatorTab, &translator::TranslatorTab::setSimplified);
+    connect(state, &platform::ProgramState::simplifiedCharactersChanged, m_translatorTab,
+            &translator::TranslatorTab::setSimplified);
     connect(s, &SettingsTab::colorPairChanged, m_translatorTab, &translator::TranslatorTab::setColors);
     connect(s, &SettingsTab::chineseFontNameChanged, m_translatorTab, &translator::TranslatorTab::setChineseFamily);
     connect(m_translatorTab, &translator::TranslatorTab::message, this,
@@ -160,7 +163,7 @@ void omvandling::connectDictionaryTab()
 
     dictionary::DictionaryTab::Hooks hooks;
     hooks.options = [settings] { return settings->searchOptions(); };
-    const platform::ProgramState* state = context().state;
+    const platform::ProgramState* state = &context().state;
     hooks.sources = [state] { return dictionary::SearchSources{state->wordDictionary(), state->characterDatabase()}; };
     hooks.speak = [panel] { panel->SpeakBtn_Click(); };
     platform::WindowRegistry* registry = context().windows;
@@ -209,7 +212,7 @@ void omvandling::onLoad()
 {
     const QString folder = context().folder.path();
     const auto file = [this](const QString& name) { return context().folder.file(name); };
-    platform::ProgramState* state = context().state;
+    platform::ProgramState* state = &context().state;
 
     state->setCurrentListTable(QStringLiteral("List1"));
     m_helpTab->showFile(file(QStringLiteral("start.rtf")));
@@ -224,13 +227,14 @@ void omvandling::onLoad()
     state->setCurrentListTable(QStringLiteral("List1"));
 
     m_autoLookupTab->setDictionaryFile(file(QStringLiteral("cedict.b5")));
-    m_autoLookupTab->setCharacterDatabase([state] { return state->characterDatabase(); });
+    m_autoLookupTab->setSources([state] {
+        return dictionary::SearchSources{state->wordDictionary(), state->characterDatabase()};
+    });
     m_radicalsTab->setHooks({[state] { return state->characterDatabase(); },
                              [this](const QString& text) { m_settingsTab->voicePanel().speakText(text); }});
-    state->setDictionaries(platform::Database::open(file(QStringLiteral("kinesiskBIG5kod.mdb")), nullptr),
-                           platform::Database::open(file(QStringLiteral("Zozazad.era")), nullptr));
+    state->openDictionaries(file(QStringLiteral("kinesiskBIG5kod.mdb")), file(QStringLiteral("Zozazad.era")));
 
-    loadCharacterTables(m_settingsTab->searchOptions().simplified);
+    loadCharacterTables(state->simplifiedCharacters());
 
     AddTrayIcon();
 
@@ -244,13 +248,17 @@ void omvandling::onLoad()
         startFailure(error);
         return;
     }
-    m_translatorTab->setSimplified(m_settingsTab->searchOptions().simplified);
+    m_translatorTab->setSimplified(state->simplifiedCharacters());
     m_translatorTab->setListTable(state->currentListTable());
     // The translator tab works on the program's list, whoever changes it.
     connect(state, &platform::ProgramState::currentListTableChanged, m_translatorTab,
             &translator::TranslatorTab::setListTable, Qt::UniqueConnection);
     m_translatorTab->attach(*state->speech().voice(), state->wordDictionary(), state->characterDatabase(),
                             m_studyList.get());
+    // The translator reads the dictionaries as the program's state holds them.
+    connect(state, &platform::ProgramState::dictionariesChanged, m_translatorTab, [tab = m_translatorTab, state] {
+        tab->setDictionaries(state->wordDictionary(), state->characterDatabase());
+    });
     m_translatorTab->setChineseFamily(m_settingsTab->chineseFontName());
     m_translatorTab->setColors(m_settingsTab->backColor(), m_settingsTab->textColor());
     QCoreApplication::processEvents();

@@ -131,6 +131,9 @@ void TranslatorTab::attach(platform::SpeechEngine& voice, const platform::Databa
 {
     m_ui->innerpict->setPage(nullptr);
     m_translator.reset();
+    m_words = words;
+    m_characters = characters;
+    m_dictionariesChanged = false;
     m_index = std::make_unique<LazyWordIndex>(words, characters);
     m_translator = std::make_unique<PageTranslator>(TranslatorVariant::translatorTab(), voice,
                                                     TranslatorData{nullptr, words, characters, lists, m_index.get()});
@@ -148,7 +151,30 @@ void TranslatorTab::attach(platform::SpeechEngine& voice, const platform::Databa
     connect(t, &PageTranslator::marksChanged, m_ui->innerpict, &TilePageView::marksChanged);
     connect(t, &PageTranslator::linesChanged, this, &TranslatorTab::showLines);
     connect(t, &PageTranslator::scrollToTile, this, &TranslatorTab::scrollToTile);
+    connect(t, &PageTranslator::busyChanged, this, [this](bool busy) {
+        if (!busy)
+            takeDictionaries();
+    });
     SetTileScrollRange();
+}
+
+void TranslatorTab::setDictionaries(const platform::Database* words, const platform::Database* characters)
+{
+    m_words = words;
+    m_characters = characters;
+    m_dictionariesChanged = true;
+    takeDictionaries();
+}
+
+void TranslatorTab::takeDictionaries()
+{
+    if (!m_dictionariesChanged || !m_translator || m_translator->isBusy())
+        return;
+    // The old index goes only once the translator no longer reads it.
+    if (auto index = m_translator->useDictionaries(m_words, m_characters)) {
+        m_index = std::move(index);
+        m_dictionariesChanged = false;
+    }
 }
 
 void TranslatorTab::setSimplified(bool simplified)

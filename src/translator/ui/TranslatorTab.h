@@ -36,6 +36,9 @@ public:
     void attach(platform::SpeechEngine& voice, const platform::Database* words, const platform::Database* characters,
                 const platform::Database* lists);
     PageTranslator* translator() const { return m_translator.get(); }
+    // The program's dictionaries as they are now (opened anew, or with
+    // words added): the translator takes them between steps, keeping its page.
+    void setDictionaries(const platform::Database* words, const platform::Database* characters);
 
     void setSimplified(bool simplified);
     // The voice's speak flags, as the speech panel's boxes set them.
@@ -82,11 +85,15 @@ private:
     void placeControls();
     void showLines();
     void scrollToTile(int index);
+    void takeDictionaries();
 
     std::unique_ptr<Controls> m_ui;
     platform::Clipboard* m_clipboard;
     std::unique_ptr<LazyWordIndex> m_index;
     std::unique_ptr<PageTranslator> m_translator;
+    const platform::Database* m_words = nullptr;
+    const platform::Database* m_characters = nullptr;
+    bool m_dictionariesChanged = false;
     bool m_simplified = true;
     int m_speakFlags = PageTranslator::kDefaultSpeakFlags;
     QString m_listTable = QStringLiteral("List1");

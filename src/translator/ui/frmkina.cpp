@@ -143,11 +143,20 @@ frmkina::frmkina(platform::AppContext& context)
         label->installEventFilter(this);
 
     connect(m_ui->innerpict, &TilePageView::tileClicked, this, [this](int index) {
-        // The click looks up in the character set chosen now, not at the paste.
-        if (m_translator) {
-            m_translator->setSimplified(simplified());
+        if (m_translator)
             m_translator->clickTile(index);
-        }
+    });
+
+    // The program's state: the character set chosen now, and its dictionaries
+    // as they are now (taken between steps).
+    platform::ProgramState& state = context.state;
+    connect(&state, &platform::ProgramState::simplifiedCharactersChanged, this, [this](bool simplified) {
+        if (m_translator)
+            m_translator->setSimplified(simplified);
+    });
+    connect(&state, &platform::ProgramState::dictionariesChanged, this, [this] {
+        m_dictionariesChanged = true;
+        takeDictionaries();
     });
 }
 
@@ -181,7 +190,7 @@ bool frmkina::isPaused() const
 void frmkina::onLoad()
 {
     // Every opening makes "List1" the current list for the whole program.
-    context().state->setCurrentListTable(dictionary::defaultListTable());
+    context().state.setCurrentListTable(dictionary::defaultListTable());
     Data1 = platform::Database::open(context().folder.file(dictionary::studyListFile()), nullptr);
     Form_Resize();
 
@@ -204,12 +213,12 @@ bool frmkina::startVoice(QString* error)
     if (!speech.start(error, platform::SpeechSession::StartLevels::Voice))
         return false;
     // The main window's rate as it is now; later changes do not reach this voice.
-    speech.setRate(context().state->speech().rate());
+    speech.setRate(context().state.speech().rate());
     speech.choosePreferredVoice();
     connect(&speech, &platform::SpeechSession::streamEnded, this, [this] { SelectSpokenText(0, 0); });
     // A voice change moves the main window's voice, not this one.
     connect(&speech, &platform::SpeechSession::voiceChanged, this,
-            [this](int, const QString& description) { context().state->speech().selectVoice(description); });
+            [this](int, const QString& description) { context().state.speech().selectVoice(description); });
     return true;
 }
 
@@ -234,23 +243,16 @@ PageTranslator* frmkina::ensureTranslator()
 {
     if (!voice())
         return nullptr;
-    const platform::Database* words = context().state->wordDictionary();
-    const platform::Database* characters = context().state->characterDatabase();
-    // Made anew only between steps, when the main window has opened (or
-    // replaced) the dictionaries since.
-    const bool stale = words != m_words || characters != m_characters;
-    if (m_translator && (!stale || m_translator->isBusy())) {
-        m_translator->setSimplified(simplified());
+    if (m_translator) {
+        takeDictionaries();
         return m_translator.get();
     }
-    m_ui->innerpict->setPage(nullptr);
-    m_translator.reset();
-    m_words = words;
-    m_characters = characters;
-    m_index = std::make_unique<LazyWordIndex>(words, characters);
-    m_translator =
-        std::make_unique<PageTranslator>(TranslatorVariant::autoTranslator(), *voice(),
-                                         TranslatorData{nullptr, words, characters, Data1.get(), m_index.get()});
+    const platform::ProgramState& state = context().state;
+    m_dictionariesChanged = false;
+    m_index = std::make_unique<LazyWordIndex>(state.wordDictionary(), state.characterDatabase());
+    m_translator = std::make_unique<PageTranslator>(
+        TranslatorVariant::autoTranslator(), *voice(),
+        TranslatorData{nullptr, state.wordDictionary(), state.characterDatabase(), Data1.get(), m_index.get()});
     m_translator->setListTable(dictionary::defaultListTable());
     m_translator->setSimplified(simplified());
     PageTranslator* t = m_translator.get();
@@ -264,14 +266,30 @@ PageTranslator* frmkina::ensureTranslator()
     connect(t, &PageTranslator::scrollToTile, this,
             [this](int index) { scrollToTile(m_ui->VBar, m_ui->innerpict, index); });
     connect(t, &PageTranslator::busyChanged, this, &frmkina::updatePoll);
+    connect(t, &PageTranslator::busyChanged, this, [this](bool busy) {
+        if (!busy)
+            takeDictionaries();
+    });
     connect(t, &PageTranslator::speakingChanged, m_speech.get(),
             [speech = m_speech.get()](bool speaking) { speech->setSpeakState(speaking, speech->isPaused()); });
     return t;
 }
 
+void frmkina::takeDictionaries()
+{
+    if (!m_dictionariesChanged || !m_translator || m_translator->isBusy())
+        return;
+    const platform::ProgramState& state = context().state;
+    // The old index goes only once the translator no longer reads it.
+    if (auto index = m_translator->useDictionaries(state.wordDictionary(), state.characterDatabase())) {
+        m_index = std::move(index);
+        m_dictionariesChanged = false;
+    }
+}
+
 bool frmkina::simplified() const
 {
-    return context().state->simplifiedCharacters();
+    return context().state.simplifiedCharacters();
 }
 
 // --- the clipboard poll ---

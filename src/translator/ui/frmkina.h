@@ -70,6 +70,8 @@ private:
     // The translator over the program's dictionaries and character set as
     // they are now.
     PageTranslator* ensureTranslator();
+    // The state's dictionaries, once they changed and no step runs.
+    void takeDictionaries();
     // The program's "Simplified characters" as it is now.
     bool simplified() const;
     void Timer1_Timer();
@@ -87,8 +89,9 @@ private:
     std::unique_ptr<platform::SpeechSession> m_speech;
     std::unique_ptr<LazyWordIndex> m_index;
     std::unique_ptr<PageTranslator> m_translator;
-    const platform::Database* m_words = nullptr;
-    const platform::Database* m_characters = nullptr;
+    // The program opened its dictionaries anew or added words since the
+    // translator took them: taken at the next moment between steps.
+    bool m_dictionariesChanged = false;
     std::unique_ptr<platform::ClipboardConsumer> m_poll;
     bool m_pollOn = true;
     bool m_pasting = false;

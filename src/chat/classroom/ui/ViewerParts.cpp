@@ -108,12 +108,12 @@ void centreOnScreen(QWidget* window)
 
 QString currentListTable(const platform::Window* window)
 {
-    return window->context().state->currentListTable();
+    return window->context().state.currentListTable();
 }
 
 void setCurrentListTable(const platform::Window* window, const QString& table)
 {
-    window->context().state->setCurrentListTable(table);
+    window->context().state.setCurrentListTable(table);
 }
 
 } // namespace chat::classroom
