@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <deque>
 
 namespace webservice {
 
@@ -79,20 +80,43 @@ private:
     qint64 m_read = 0;
 };
 
+// How much of an answer that is no "200" is kept for its message: its
+// fault, or the start of an error page.
+constexpr qsizetype kKeptBytes = 64 * 1024;
+// Qt takes no more than this from the connection before the program has read
+// it, so a fast link cannot pile an answer up in memory while a piece of it
+// is being stored.
+constexpr qint64 kReadBufferBytes = 256 * 1024;
+// Samples of the bytes received per window of the rate rule: the rule is
+// checked this many times a window, each time over the last whole window.
+constexpr int kRateSteps = 6;
+
+// How a post is paced, and where its answer goes.
+struct Pacing {
+    int silenceMs = 0;
+    QDeadlineTimer start;      // for the answer to begin
+    qint64 floorPerWindow = 0; // bytes
+    int windowMs = 0;
+};
+
 struct PostResult {
-    QByteArray body;
+    QByteArray kept; // the start of an answer that is no "200"
     QNetworkReply::NetworkError error = QNetworkReply::NoError;
     QString errorText;
     int status = 0; // 0 until the answer's status line and headers arrived
     QByteArray retryAfter;
+    qint64 received = 0;
     bool silent = false;  // nothing moved for the inactivity time-out
-    bool overdue = false; // the request's deadline passed
+    bool overdue = false; // the answer did not begin in time
+    bool slow = false;    // it came at less than the floor over a window
     bool tooLarge = false;
+    bool stopped = false; // its reader ended it
+    QString stopReason;
 };
 
 // One post, with user input held until it ends.
 PostResult postOnce(QNetworkAccessManager& network, const QNetworkRequest& request, const QByteArray& envelope,
-                    int inactivityMs, const QDeadlineTimer& deadline)
+                    const Pacing& pacing, const SOAPSender::AnswerPieces& pieces)
 {
     PostResult result;
     OneShotBody body(envelope);
@@ -101,44 +125,90 @@ PostResult postOnce(QNetworkAccessManager& network, const QNetworkRequest& reque
     once.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
     const std::unique_ptr<QNetworkReply> reply(network.post(once, &body));
     QEventLoop loop;
+    const auto giveUp = [&](bool PostResult::*why) {
+        result.*why = true;
+        reply->abort();
+    };
     QTimer silence;
     silence.setSingleShot(true);
-    QObject::connect(&silence, &QTimer::timeout, &loop, [&] {
-        result.silent = true;
-        reply->abort();
+    QObject::connect(&silence, &QTimer::timeout, &loop, [&] { giveUp(&PostResult::silent); });
+    QTimer start;
+    start.setSingleShot(true);
+    QObject::connect(&start, &QTimer::timeout, &loop, [&] { giveUp(&PostResult::overdue); });
+    // The rate rule: the bytes received at each step, the newest last.
+    QTimer rate;
+    std::deque<qint64> samples;
+    QObject::connect(&rate, &QTimer::timeout, &loop, [&] {
+        samples.push_back(result.received);
+        if (samples.size() <= size_t(kRateSteps))
+            return;
+        const qint64 moved = samples.back() - samples.front();
+        samples.pop_front();
+        if (moved < pacing.floorPerWindow)
+            giveUp(&PostResult::slow);
     });
-    // The deadline holds however the peer paces its bytes.
-    QTimer overall;
-    overall.setSingleShot(true);
-    QObject::connect(&overall, &QTimer::timeout, &loop, [&] {
-        result.overdue = true;
-        reply->abort();
-    });
-    // The time-out counts from the last sign of life, so a large answer that
-    // keeps arriving is not cut off while a silent peer still is.
-    QObject::connect(reply.get(), &QNetworkReply::uploadProgress, &loop, [&] { silence.start(inactivityMs); });
-    QObject::connect(reply.get(), &QNetworkReply::downloadProgress, &loop, [&](qint64 received, qint64 total) {
-        if (received > protocol::kMaxAnswerBytes || total > protocol::kMaxAnswerBytes) {
-            result.tooLarge = true;
-            reply->abort();
+    // Once the status and headers are in, the answer has begun: its length
+    // no longer counts, its pace does.
+    const auto begin = [&] {
+        if (result.status != 0)
+            return;
+        result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (result.status == 0)
+            return;
+        // Qt's HTTP thread takes this only once it works on the request,
+        // which it surely does once the answer has begun.
+        reply->setReadBufferSize(kReadBufferBytes);
+        start.stop();
+        samples.assign(1, result.received);
+        rate.start(std::max(pacing.windowMs / kRateSteps, 1));
+    };
+    QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, &loop, begin);
+    const auto take = [&] {
+        begin();
+        const QByteArray piece = reply->readAll();
+        if (piece.isEmpty())
+            return;
+        result.received += piece.size();
+        if (result.received > protocol::kMaxAnswerBytes) {
+            giveUp(&PostResult::tooLarge);
             return;
         }
-        silence.start(inactivityMs);
+        if (result.status == 200) {
+            if (!pieces(piece, &result.stopReason))
+                giveUp(&PostResult::stopped);
+        } else if (result.kept.size() < kKeptBytes) {
+            result.kept += piece.left(kKeptBytes - result.kept.size());
+        }
+    };
+    QObject::connect(reply.get(), &QNetworkReply::readyRead, &loop, take);
+    // The time-out counts from the last sign of life, so a large answer that
+    // keeps arriving is not cut off while a silent peer still is.
+    QObject::connect(reply.get(), &QNetworkReply::uploadProgress, &loop, [&] { silence.start(pacing.silenceMs); });
+    QObject::connect(reply.get(), &QNetworkReply::downloadProgress, &loop, [&](qint64, qint64 total) {
+        if (total > protocol::kMaxAnswerBytes) {
+            giveUp(&PostResult::tooLarge);
+            return;
+        }
+        silence.start(pacing.silenceMs);
     });
     QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    silence.start(inactivityMs);
-    overall.start(std::chrono::milliseconds(std::max<qint64>(0, deadline.remainingTime())));
+    silence.start(pacing.silenceMs);
+    start.start(std::chrono::milliseconds(std::max<qint64>(0, pacing.start.remainingTime())));
     if (!reply->isFinished())
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     silence.stop();
-    overall.stop();
+    start.stop();
+    rate.stop();
 
-    result.body = reply->isOpen() ? reply->readAll() : QByteArray();
+    const bool gaveUp = result.silent || result.overdue || result.slow || result.tooLarge || result.stopped;
+    if (!gaveUp && reply->isOpen())
+        take();
     result.error = reply->error();
     // Qt words a close it could not post again after as an unknown error.
     result.errorText =
         result.error == QNetworkReply::ContentReSendError ? QStringLiteral("Connection closed") : reply->errorString();
-    result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (result.status == 0)
+        result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     result.retryAfter = reply->rawHeader("Retry-After");
     return result;
 }
@@ -180,6 +250,13 @@ QString unanswered(const PostResult& post)
         return QStringLiteral("The web service closed the connection without answering.");
     return QStringLiteral("The web service's answer could not be read: %1")
         .arg(platform::shownOutsideText(post.errorText));
+}
+
+// A count of bytes as a message gives it.
+QString bytesText(qint64 bytes)
+{
+    return bytes >= 1024 && bytes % 1024 == 0 ? QStringLiteral("%1 KiB").arg(bytes / 1024)
+                                              : QStringLiteral("%1 bytes").arg(bytes);
 }
 
 // Lets the program repaint, but not take input, while it waits.
@@ -310,6 +387,20 @@ void SOAPSender::setWaitHook(std::function<void(bool)> hook)
 
 bool SOAPSender::Send(QString* error)
 {
+    QByteArray whole;
+    const bool sent = Send(
+        [&whole](QByteArrayView piece, QString*) {
+            whole += piece;
+            return true;
+        },
+        error);
+    if (sent)
+        m_response = QString::fromUtf8(whole);
+    return sent;
+}
+
+bool SOAPSender::Send(const AnswerPieces& pieces, QString* error)
+{
     m_response.clear();
     m_attempts = 0;
     m_answerLost = false;
@@ -336,35 +427,43 @@ bool SOAPSender::Send(QString* error)
     const QByteArray envelope = GetRequestString().toUtf8();
 
     const WaitShown shown;
-    const QDeadlineTimer deadline(m_deadlineMs);
+    Pacing pacing;
+    pacing.silenceMs = m_timeoutMs;
+    pacing.start = QDeadlineTimer(m_startMs);
+    pacing.windowMs = m_floorWindowMs;
+    pacing.floorPerWindow = m_floorBytesPerSecond * m_floorWindowMs / 1000;
     const auto seconds = [](int ms) { return ms / 1000.0; };
     const QString busy = QStringLiteral("The web service is busy and could not take the request within %1 seconds.")
-                             .arg(seconds(m_deadlineMs));
+                             .arg(seconds(m_startMs));
     bool turnedAway = false;
     for (;;) {
         ++m_attempts;
-        const PostResult post = postOnce(*m_network, request, envelope, m_timeoutMs, deadline);
+        const PostResult post = postOnce(*m_network, request, envelope, pacing, pieces);
         // Once its status has come, the service is answering: what goes
         // wrong after that cuts its answer off.
         const bool answering = post.status != 0;
         const QString cutOff = QStringLiteral("The web service's answer was cut off: ");
+        if (post.stopped)
+            return fail(post.stopReason);
         if (post.overdue && turnedAway)
             return fail(busy);
         if (post.overdue)
-            return lost(
-                answering
-                    ? cutOff + QStringLiteral("it did not arrive whole within %1 seconds.").arg(seconds(m_deadlineMs))
-                    : QStringLiteral("The web service did not answer within %1 seconds.").arg(seconds(m_deadlineMs)));
+            return lost(QStringLiteral("The web service did not answer within %1 seconds.").arg(seconds(m_startMs)));
         if (post.silent)
             return lost(
                 answering
                     ? cutOff + QStringLiteral("nothing more arrived for %1 seconds.").arg(seconds(m_timeoutMs))
                     : QStringLiteral("The web service did not answer within %1 seconds.").arg(seconds(m_timeoutMs)));
+        if (post.slow)
+            return lost(cutOff
+                        + QStringLiteral("it came too slowly, at less than %1 a second over %2 seconds.")
+                              .arg(bytesText(m_floorBytesPerSecond))
+                              .arg(seconds(m_floorWindowMs)));
         if (post.tooLarge)
             return lost(QStringLiteral("The web service's answer is too large."));
         if (post.status == kBusyStatus) {
             const qint64 wait = retryWaitMs(post.retryAfter, m_maxRetryWaitMs);
-            if (wait >= deadline.remainingTime())
+            if (wait >= pacing.start.remainingTime())
                 return fail(busy);
             turnedAway = true;
             hold(wait);
@@ -374,14 +473,13 @@ bool SOAPSender::Send(QString* error)
             if (!answering)
                 return connected(post) ? lost(unanswered(post)) : fail(unanswered(post));
             QString text = QStringLiteral("The web service answered with HTTP status %1").arg(post.status);
-            const QString fault = soapFaultText(QString::fromUtf8(post.body));
+            const QString fault = soapFaultText(QString::fromUtf8(post.kept));
             if (!fault.isEmpty())
                 text += QStringLiteral(": ") + platform::shownOutsideText(fault);
             return fail(text);
         }
         if (post.error != QNetworkReply::NoError)
             return lost(cutOff + platform::shownOutsideText(post.errorText));
-        m_response = QString::fromUtf8(post.body);
         return true;
     }
 }
