@@ -3,7 +3,7 @@
 // own, slow_link_client) against the velmora-service program through a proxy
 // that passes 256 KB/s, as a student on a 2 Mbit/s share of a school's link
 // would get. The service holds one animation (a traced stroke page of about
-// 1.1 KB) for each of the first 5,000 or 28,000 characters of the shipped
+// 1.3 KB) for each of the first 5,000 or 28,000 characters of the shipped
 // character database, uploaded one second apart; the program folder holds
 // the shipped character database (28,133 characters) and a settings record
 // whose last download was before them all. A last case takes the full
@@ -39,7 +39,7 @@
 namespace {
 
 // A traced character's stroke page: strokes of twelve points each, about
-// 1.1 KB of stroke data in all, as the stroke editor writes them.
+// 1.3 KB of stroke data in all, as the stroke editor writes them.
 QString strokePage(int i)
 {
     static const char directions[] = "123468";
