@@ -2,7 +2,6 @@
 
 #include "platform/OutsideText.h"
 #include "webservice/ServiceProtocol.h"
-#include "webservice/XmlTranslations.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -16,6 +16,11 @@
 // answer of any length is read in the memory of its longest row.
 namespace webservice {
 
+// The most columns a rowset may have. The widest answer the program asks for
+// has 15; this leaves room for any table the service may grow, while a schema
+// of thousands of columns is refused before a row is read.
+inline constexpr qsizetype kMaxColumns = 255;
+
 class RowsetReader {
 public:
     // The longest stretch of rowset text without a row's end (or the

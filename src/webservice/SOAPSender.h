@@ -1,5 +1,6 @@
 #pragma once
 
+#include "webservice/PacedPost.h"
 #include "webservice/Stack.h"
 #include "webservice/XmlElement.h"
 
@@ -26,7 +27,7 @@ class SOAPSender {
 public:
     // Where the body of a "200" answer goes as it arrives, a piece at a
     // time; false ends the post there, with `why` as its reason.
-    using AnswerPieces = std::function<bool(QByteArrayView piece, QString* why)>;
+    using AnswerPieces = webservice::AnswerPieces;
 
     // No answer within this much silence ends a post.
     static constexpr int kDefaultTimeoutMs = 30000;
