@@ -164,12 +164,14 @@ AnimationsReceived AnimationDownload::download(SOAPSender& sender, const QString
         result.error = QStringLiteral("The character database could not be read: ") + error;
         return result;
     }
+    const qint64 characters = counted.value(0).toLongLong();
+    counted.finish();
     const std::optional<ServiceStatement> statement =
         serviceStatement(Shape::NewAnimations, {ExchangeTimes::askedFrom(lastpost2)}, &result.error);
     if (!statement)
         return result;
 
-    AnimationStore store(characterDatabase, counted.value(0).toLongLong() * kRowsPerCharacter, result);
+    AnimationStore store(characterDatabase, characters * kRowsPerCharacter, result);
     RowPieces pieces;
     pieces.rowsPerPiece = kPieceRows;
     pieces.take = [&store](const Recordset& piece, QString* why) { return store.take(piece, why); };
