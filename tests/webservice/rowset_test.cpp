@@ -323,7 +323,7 @@ private slots:
             QCOMPARE(read.rows.text(r, 1), values[r]);
         }
         QVERIFY2(read.longestText < 64 * 1024, qPrintable(QString::number(read.longestText)));
-        // The same answer read whole, as the Part's routines read it.
+        // The same answer read whole, by the routines that take a whole text.
         const std::optional<Recordset> whole =
             XML2Vnt(ReadGetDataResult(QString::fromUtf8(answer)).value_or(QString()));
         QVERIFY(whole);
