@@ -76,7 +76,8 @@ bool fillService(const QString& centralPath, const platform::Database& local, in
                       withAnimation ? QVariant(QStringLiteral("pen")) : QVariant(),
                       withAnimation ? QVariant(first.addSecs(i).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")))
                                     : QVariant(),
-                      withAnimation ? QVariant(strokePage(i)) : QVariant()}, &error)
+                      withAnimation ? QVariant(strokePage(i)) : QVariant()},
+                     &error)
                  .isActive()) {
             qWarning("the service's database could not be filled: %s", qPrintable(error));
             return false;
