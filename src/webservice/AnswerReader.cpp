@@ -163,7 +163,8 @@ bool AnswerReader::drain()
                 return unreadable();
             return true;
         case QXmlStreamReader::StartElement:
-            ++m_depth;
+            if (++m_depth > kMaxDepth)
+                return unreadable();
             if (!m_resultSeen && m_resultDepth == 0 && m_reader.name() == QLatin1String(protocol::kResult))
                 m_resultDepth = m_depth;
             else if (m_fault.isEmpty() && m_faultDepth == 0 && m_reader.name() == QLatin1String("faultstring"))

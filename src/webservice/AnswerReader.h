@@ -24,6 +24,9 @@ public:
     // The service writes tags of a few hundred bytes; its rowset travels as
     // text, which is read in pieces however long it is.
     static constexpr qsizetype kMaxMarkupBytes = qsizetype{64} * 1024;
+    // The deepest nesting of elements read: an answer is a few levels deep,
+    // and each open element is held until it ends.
+    static constexpr int kMaxDepth = 32;
 
     explicit AnswerReader(ResultText result);
 

@@ -147,14 +147,18 @@ bool RowsetReader::drain()
             return true;
         }
         if (token == QXmlStreamReader::EndElement) {
+            --m_depth;
             if (m_reader.namespaceUri() == QLatin1String(kRowsetSchemaNamespace)) {
                 if (m_reader.name() == QLatin1String("ElementType"))
                     m_inRowType = false;
                 else if (m_reader.name() == QLatin1String("AttributeType"))
                     m_currentColumn.reset();
             }
-        } else if (token == QXmlStreamReader::StartElement && !startElement()) {
-            return false;
+        } else if (token == QXmlStreamReader::StartElement) {
+            if (++m_depth > kMaxDepth)
+                return fail(QStringLiteral("its elements nest more than %1 deep").arg(kMaxDepth));
+            if (!startElement())
+                return false;
         }
     }
     if (m_reader.error() != QXmlStreamReader::PrematureEndOfDocumentError)

@@ -29,6 +29,9 @@ public:
     // asks for. Past it the text is refused, so that one endless row cannot
     // take the memory an answer read in pieces otherwise never needs.
     static constexpr qsizetype kMaxRowChars = qsizetype{256} * 1024;
+    // The deepest nesting of elements read: a rowset is five levels deep,
+    // and each open element is held until it ends.
+    static constexpr int kMaxDepth = 16;
 
     RowsetReader();
 
@@ -76,6 +79,7 @@ private:
     qsizetype m_pieceRows = 0;
     qsizetype m_sinceToken = 0; // characters fed since a token last ended
     qsizetype m_fed = 0;
+    int m_depth = 0;
     bool m_sawText = false; // something besides blanks
     bool m_sawSchema = false;
     bool m_sawData = false;

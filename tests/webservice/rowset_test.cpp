@@ -348,6 +348,12 @@ private slots:
         QTest::newRow("a tag of 70 KiB") << QByteArray(envelope).replace(
             "<soap:Body>", "<soap:Body a='" + QByteArray(70 * 1024, 'y') + "'>")
                                          << QStringLiteral("Failed to load the response text: \r\n<?xml");
+        QTest::newRow("elements 40 deep in the envelope")
+            << QByteArray(envelope).replace("<soap:Body>", "<soap:Body>" + QByteArray("<a>").repeated(40))
+            << QStringLiteral("Failed to load the response text: \r\n<?xml");
+        QTest::newRow("elements 20 deep in the rowset")
+            << QByteArray(envelope).replace("&lt;rs:data&gt;", "&lt;rs:data&gt;" + QByteArray("&lt;a&gt;").repeated(20))
+            << QStringLiteral("An error occurred in XML2Vnt: \r\nits elements nest more than 16 deep");
         QTest::newRow("a comment of 70 KiB")
             << QByteArray(envelope).replace("<soap:Body>", "<soap:Body><!--" + QByteArray(70 * 1024, 'y') + "-->")
             << QStringLiteral("Failed to load the response text: \r\n<?xml");
