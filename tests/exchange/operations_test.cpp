@@ -16,6 +16,7 @@
 #include "exchange/MissingWordsUpload.h"
 #include "exchange/NewWordUpload.h"
 #include "exchange/NewWordsDownload.h"
+#include "exchange/UploadCursor.h"
 #include "platform/Database.h"
 #include "strokes/AnimationPage.h"
 #include "support/SettingsRecord.h"
@@ -126,6 +127,42 @@ private slots:
             ExchangeTimes::newest({"2024-01-02 03:04:05", "", "garbage", "2024-01-02 03:04:06", "2023-12-31 23:59:59"}),
             std::optional<QString>("2024-01-02 03:04:06"));
         QCOMPARE(ExchangeTimes::newest({"", "nonsense"}), std::nullopt);
+    }
+
+    // Where a download resumes after its rows stamped `seen`, oldest first:
+    // whole, at the newest stamp; cut off, at the stamp before the last one
+    // seen, whose rows may go on past the cut, and nowhere when the rows
+    // did not come in order.
+    void uploadCursor_data()
+    {
+        QTest::addColumn<QStringList>("seen");
+        QTest::addColumn<QString>("whole"); // empty: nothing
+        QTest::addColumn<QString>("cut");
+        QTest::newRow("nothing") << QStringList{} << QString() << QString();
+        QTest::newRow("one second") << QStringList{"2030-01-01 00:00:00", "2030-01-01 00:00:00"}
+                                    << "2030-01-01 00:00:00" << QString();
+        QTest::newRow("three seconds") << QStringList{"2030-01-01 00:00:00", "2030-01-01 00:00:00",
+                                                      "2030-01-01 00:00:05", "2030-01-01 00:01:00",
+                                                      "2030-01-01 00:01:00"}
+                                       << "2030-01-01 00:01:00"
+                                       << "2030-01-01 00:00:05";
+        QTest::newRow("out of order") << QStringList{"2030-01-01 00:00:00", "2030-01-01 00:00:05",
+                                                     "2030-01-01 00:00:01", "2030-01-01 00:00:09"}
+                                      << "2030-01-01 00:00:09" << QString();
+        QTest::newRow("a stamp that is no time")
+            << QStringList{"2030-01-01 00:00:00", "soon", "2030-01-01 00:00:05", "2030-01-01 00:00:09"}
+            << "2030-01-01 00:00:09" << QString();
+    }
+    void uploadCursor()
+    {
+        QFETCH(QStringList, seen);
+        QFETCH(QString, whole);
+        QFETCH(QString, cut);
+        UploadCursor cursor;
+        for (const QString& stamp : seen)
+            cursor.seen(stamp);
+        QCOMPARE(cursor.whole().value_or(QString()), whole);
+        QCOMPARE(cursor.cut().value_or(QString()), cut);
     }
 
     void missingWordsLeaveTheFileOnlyOnceAccepted()
