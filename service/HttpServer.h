@@ -65,7 +65,7 @@ struct HttpLimits {
     // too little (or a statement that makes too little) is closed and frees
     // its worker. Half the program's own floor over twice its window, so
     // that the program gives up on a slow link first, and says so.
-    qint64 answerFloorBytesPerSecond = 16 * 1024;
+    qint64 answerFloorBytesPerSecond = qint64{16} * 1024;
     std::chrono::milliseconds answerWindow{60'000};
     // A connection that sends and takes nothing for this long is closed. The
     // deadlines above bound every phase; this only ends the plainly dead

@@ -120,26 +120,13 @@ bool AnswerReader::scan(QByteArrayView bytes, QByteArray& out)
                 // outside quotes.
                 m_markup = Markup::Tag;
                 m_quote = 0;
-                for (const char c : std::as_const(m_opening)) {
-                    if (m_quote != 0)
-                        m_quote = c == m_quote ? 0 : m_quote;
-                    else if (c == '"' || c == '\'')
-                        m_quote = c;
-                    else if (c == '>')
-                        ends = true;
-                }
+                for (const char c : std::as_const(m_opening))
+                    ends = tagEnds(c);
             }
             m_last[0] = m_last[1] = 0;
             break;
         }
-        case Markup::Tag:
-            if (m_quote != 0)
-                m_quote = b == m_quote ? 0 : m_quote;
-            else if (b == '"' || b == '\'')
-                m_quote = b;
-            else
-                ends = b == '>';
-            break;
+        case Markup::Tag: ends = tagEnds(b); break;
         case Markup::Comment: ends = b == '>' && m_last[0] == '-' && m_last[1] == '-'; break;
         case Markup::CData: ends = b == '>' && m_last[0] == ']' && m_last[1] == ']'; break;
         case Markup::Instruction: ends = b == '>' && m_last[1] == '?'; break;
@@ -152,6 +139,18 @@ bool AnswerReader::scan(QByteArrayView bytes, QByteArray& out)
     }
     out.append(bytes.data() + copied, bytes.size() - copied);
     return true;
+}
+
+bool AnswerReader::tagEnds(char b)
+{
+    if (m_quote != 0) {
+        if (b == m_quote)
+            m_quote = 0;
+        return false;
+    }
+    if (b == '"' || b == '\'')
+        m_quote = b;
+    return b == '>';
 }
 
 bool AnswerReader::drain()

@@ -50,6 +50,9 @@ private:
     // long run of text now and then, which ends the reader's text there: the
     // reader would otherwise hold a text whole, however long.
     bool scan(QByteArrayView bytes, QByteArray& out);
+    // The next byte of a tag, outside or within a quoted value: whether it
+    // ends the tag.
+    bool tagEnds(char b);
     bool drain();
 
     ResultText m_result;

@@ -45,11 +45,11 @@ private:
 
 // How much of an answer that is no "200" is kept for its message: its
 // fault, or the start of an error page.
-constexpr qsizetype kKeptBytes = 64 * 1024;
+constexpr qsizetype kKeptBytes = qsizetype{64} * 1024;
 // Qt takes no more than this from the connection before the program has read
 // it, so a fast link cannot pile an answer up in memory while a piece of it
 // is being stored.
-constexpr qint64 kReadBufferBytes = 256 * 1024;
+constexpr qint64 kReadBufferBytes = qint64{256} * 1024;
 // Samples of the bytes received per window of the rate rule: the rule is
 // checked this many times a window, each time over the last whole window.
 constexpr int kRateSteps = 6;

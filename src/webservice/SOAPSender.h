@@ -43,7 +43,7 @@ public:
     // every animation (28,000, some 45 MB) at most 23 minutes. A link of
     // 2 Mbit/s (256 KB/s) is eight times the floor and carries that download
     // in about three minutes.
-    static constexpr qint64 kDefaultFloorBytesPerSecond = 32 * 1024;
+    static constexpr qint64 kDefaultFloorBytesPerSecond = qint64{32} * 1024;
     static constexpr int kDefaultFloorWindowMs = 30000;
     // Longest single wait before asking a busy service again, however long
     // its Retry-After; a random part of up to half as much again is added so
