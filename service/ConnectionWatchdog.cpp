@@ -71,7 +71,9 @@ void ConnectionWatchdog::run()
         Clock::time_point next = Clock::time_point::max();
         for (auto& [key, entry] : m_entries) {
             Phase& phase = entry.phase;
-            if (entry.deadline <= now) {
+            if (entry.deadline <= now && phase.renew && phase.renew()) {
+                entry.deadline = now + phase.time;
+            } else if (entry.deadline <= now) {
                 entry.deadline = Clock::time_point::max();
                 if (phase.onDeadline) {
                     due.push_back(std::move(phase.onDeadline));
@@ -82,8 +84,14 @@ void ConnectionWatchdog::run()
                     qCDebug(lcService).noquote() << "closing the connection of" << entry.peer << "after"
                                                  << phase.time.count() << "ms of" << phase.name;
                 } else {
-                    qCWarning(lcService).noquote() << "closing the connection of" << entry.peer << "whose" << phase.name
-                                                   << "took longer than" << phase.time.count() << "ms";
+                    if (phase.renew)
+                        qCWarning(lcService).noquote()
+                            << "closing the connection of" << entry.peer << "whose" << phase.name
+                            << "moved too little in" << phase.time.count() << "ms";
+                    else
+                        qCWarning(lcService).noquote()
+                            << "closing the connection of" << entry.peer << "whose" << phase.name << "took longer than"
+                            << phase.time.count() << "ms";
                     // The close then resets the connection, so the system
                     // drops what the peer has not taken instead of keeping it
                     // for the peer.

@@ -10,12 +10,13 @@
 #include <thread>
 #include <unordered_map>
 
-// Absolute deadlines for the connections of the HTTP server. The HTTP
-// library's own time-out counts only silence, so a peer that trickles a byte
-// now and then would hold its connection for ever; here each phase of a
-// request (its header, its body, its wait for a worker, its answer) must end
-// by a fixed time, and a connection that misses it has its socket shut down,
-// which makes the library close it on its own thread.
+// Deadlines for the connections of the HTTP server. The HTTP library's own
+// time-out counts only silence, so a peer that trickles a byte now and then
+// would hold its connection for ever; here each phase of a request (its
+// header, its body, its wait for a worker) must end by a fixed time, and its
+// answer must move enough in each window of time, and a connection that
+// misses either has its socket shut down, which makes the library close it
+// on its own thread.
 namespace service {
 
 class ConnectionWatchdog {
@@ -35,6 +36,10 @@ public:
         // A close at the deadline is no fault of the client (a kept-alive
         // connection that asks nothing more): it is not logged as one.
         bool routine = false;
+        // Asked at the deadline: true starts the phase again for another
+        // `time`, as the connection did enough in this one; false closes it
+        // as at any deadline. Runs on the watchdog's thread, under its lock.
+        std::function<bool()> renew = nullptr;
     };
 
     ConnectionWatchdog();

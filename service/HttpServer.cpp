@@ -315,18 +315,25 @@ struct HttpServer::Callbacks {
         };
         server->m_watchdog.expect(
             key, {.name = kTurnPhase, .time = server->m_limits.queueWait, .onDeadline = turnAway, .onGone = gone});
-        const bool posted = server->m_workers.post(job, [server, key, stream,
-                                                         body = std::exchange(request.body, QByteArray()), soapAction] {
-            if (!stream->start())
-                return;
-            // The answer's time runs from here: making it, then sending it.
-            server->m_watchdog.expect(
-                key,
-                {.name = kAnswerPhase, .time = server->m_limits.answerTime, .onGone = [stream] { stream->abandon(); }});
-            server->m_service.answer(body, soapAction, *stream);
-            if (stream->abandoned())
-                ++server->m_dropped;
-        });
+        const bool posted = server->m_workers.post(
+            job, [server, key, stream, body = std::exchange(request.body, QByteArray()), soapAction] {
+                if (!stream->start())
+                    return;
+                // The answer's pace counts from here: making it, then sending it.
+                const std::chrono::milliseconds window = server->m_limits.answerWindow;
+                const qint64 floor = server->m_limits.answerFloorBytesPerSecond * window.count() / 1000;
+                server->m_watchdog.expect(key, {.name = kAnswerPhase,
+                                                .time = window,
+                                                .onGone = [stream] { stream->abandon(); },
+                                                .renew =
+                                                    [stream, floor, sent = qint64(0)]() mutable {
+                                                        const qint64 now = stream->bytesSent();
+                                                        return now - std::exchange(sent, now) >= floor;
+                                                    }});
+                server->m_service.answer(body, soapAction, *stream);
+                if (stream->abandoned())
+                    ++server->m_dropped;
+            });
         if (!posted) // the server is stopping
             stream->abandon();
         return MHD_YES;

@@ -55,11 +55,18 @@ struct HttpLimits {
     qint64 bodyBytes = qint64{256} * 1024;
     // Each phase of a request must end this long after it began, however
     // the peer spaces its bytes: the header from the connection's start
-    // (or the end of its previous answer), the body from the header's end,
-    // the answer, made and sent, from the moment a worker takes it.
+    // (or the end of its previous answer), the body from the header's end.
     std::chrono::milliseconds headerTime{10'000};
     std::chrono::milliseconds bodyTime{30'000};
-    std::chrono::milliseconds answerTime{120'000};
+    // The answer, made and sent, from the moment a worker takes it, must
+    // move at least this many bytes a second over each window of this
+    // length, however long it takes in all: a large answer to a slow link
+    // that keeps taking it is served to its end, while a client that takes
+    // too little (or a statement that makes too little) is closed and frees
+    // its worker. Half the program's own floor over twice its window, so
+    // that the program gives up on a slow link first, and says so.
+    qint64 answerFloorBytesPerSecond = qint64{16} * 1024;
+    std::chrono::milliseconds answerWindow{60'000};
     // A connection that sends and takes nothing for this long is closed. The
     // deadlines above bound every phase; this only ends the plainly dead
     // sooner, and is long enough that fifty answers sent at once on the

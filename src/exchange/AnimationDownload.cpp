@@ -3,22 +3,124 @@
 #include "dictionary/CharacterDatabase.h"
 #include "exchange/Bookkeeping.h"
 #include "exchange/ExchangeTimes.h"
+#include "exchange/UploadCursor.h"
 #include "platform/Database.h"
 #include "strokes/AnimationPage.h"
 #include "webservice/RemoteQuery.h"
 
 #include <QSqlError>
+#include <QSqlQuery>
+
+#include <algorithm>
 
 namespace exchange {
 
 using webservice::QueryAnswer;
+using webservice::Recordset;
 using webservice::RemoteQuery;
+using webservice::RowPieces;
+using webservice::ServiceStatement;
 using webservice::Shape;
 using webservice::SOAPSender;
 
 namespace {
 
 const QString kLastpost2 = QStringLiteral("lastpost2");
+
+// Stores the animations of an answer a piece at a time, each piece in a
+// transaction of its own, and keeps where the next download may resume.
+class AnimationStore {
+public:
+    AnimationStore(const platform::Database& database, qint64 maxRows, AnimationsReceived& result)
+        : m_database(database)
+        , m_characters(database)
+        , m_maxRows(maxRows)
+        , m_result(result)
+    {
+    }
+
+    bool take(const Recordset& piece, QString* why);
+    // As far as the pieces stored so far go.
+    const UploadCursor& cursor() const { return m_cursor; }
+
+private:
+    bool failed(QSqlDatabase& handle, const QString& why, QString* out)
+    {
+        handle.rollback();
+        *out = why;
+        return false;
+    }
+
+    const platform::Database& m_database;
+    const dictionary::CharacterDatabase m_characters;
+    const qint64 m_maxRows;
+    AnimationsReceived& m_result;
+    UploadCursor m_cursor;
+};
+
+bool AnimationStore::take(const Recordset& piece, QString* why)
+{
+    if (piece.isEmpty())
+        return true;
+    const qsizetype nummerColumn = piece.columnIndex(u"nummer");
+    const qsizetype strokesColumn = piece.columnIndex(u"strokes");
+    const qsizetype uploadedColumn = piece.columnIndex(u"uploaded");
+    if (nummerColumn < 0 || strokesColumn < 0) {
+        *why = QStringLiteral("The service's animations lack the character or the strokes.");
+        return false;
+    }
+    const qsizetype rows = qsizetype(std::min<qint64>(piece.rowCount(), m_maxRows - m_result.received));
+    QSqlDatabase handle = m_database.handle();
+    if (!handle.transaction()) {
+        *why = QStringLiteral("The character database could not be written: ") + handle.lastError().text();
+        return false;
+    }
+    UploadCursor cursor = m_cursor;
+    int stored = 0;
+    int unreadable = 0;
+    int unknown = 0;
+    // Oldest upload first, so the newest of a character's uploads stays.
+    for (qsizetype row = 0; row < rows; ++row) {
+        if (uploadedColumn >= 0)
+            cursor.seen(piece.text(row, uploadedColumn));
+        bool ok = false;
+        const qint64 nummer = piece.value(row, nummerColumn).toLongLong(&ok);
+        const QString page = piece.text(row, strokesColumn);
+        if (!ok || !strokes::AnimationPage::read(page)) {
+            ++unreadable;
+            continue;
+        }
+        QString error;
+        const std::optional<dictionary::CharacterRow> known = m_characters.byNumber(nummer, &error);
+        if (!known) {
+            if (!error.isEmpty())
+                return failed(handle, QStringLiteral("The character database could not be read: ") + error, why);
+            ++unknown;
+            continue;
+        }
+        // The cursor's own second comes again with every download.
+        if (known->strokeanimation.toString() == page)
+            continue;
+        if (!m_characters.setStrokeAnimation(nummer, page, &error))
+            return failed(handle, QStringLiteral("The character database could not be written: ") + error, why);
+        ++stored;
+    }
+    if (!handle.commit())
+        return failed(handle,
+                      QStringLiteral("The character database could not be written: ") + handle.lastError().text(), why);
+    m_cursor = cursor;
+    m_result.received += int(rows);
+    m_result.stored += stored;
+    m_result.unreadable += unreadable;
+    m_result.unknown += unknown;
+    if (rows < piece.rowCount()) {
+        *why = QStringLiteral("The web service sent more than %1 animations, twice as many as the character database "
+                              "has characters; the rest was not read.")
+                   .arg(m_maxRows);
+        return false;
+    }
+    return true;
+}
 
 } // namespace
 
@@ -52,85 +154,49 @@ AnimationList AnimationDownload::list(SOAPSender& sender, const QString& service
 
 AnimationsReceived AnimationDownload::download(SOAPSender& sender, const QString& serviceHost,
                                                const QString& settingsFolder, const QString& lastpost2,
-                                               const platform::Database& characterDatabase)
+                                               const platform::Database& characterDatabase, const Progress& progress)
 {
     AnimationsReceived result;
     result.lastpost2 = lastpost2;
-    const QueryAnswer answer =
-        RemoteQuery(sender, serviceHost, Shape::NewAnimations, {ExchangeTimes::askedFrom(lastpost2)});
-    if (!answer.ok) {
-        result.error = answer.error;
-        return result;
-    }
-    const qsizetype nummerColumn = answer.rows.columnIndex(u"nummer");
-    const qsizetype strokesColumn = answer.rows.columnIndex(u"strokes");
-    const qsizetype uploadedColumn = answer.rows.columnIndex(u"uploaded");
-    if (!answer.rows.isEmpty() && (nummerColumn < 0 || strokesColumn < 0)) {
-        result.error = QStringLiteral("The service's animations lack the character or the strokes.");
-        return result;
-    }
-    if (answer.rows.isEmpty()) {
-        result.ok = true;
-        return result;
-    }
-
-    QSqlDatabase handle = characterDatabase.handle();
-    if (!handle.transaction()) {
-        result.error = QStringLiteral("The character database could not be written: ") + handle.lastError().text();
-        return result;
-    }
-    const dictionary::CharacterDatabase characters(characterDatabase);
-    QStringList uploaded;
-    // Oldest upload first, so the newest of a character's uploads stays.
-    for (qsizetype row = 0; row < answer.rows.rowCount(); ++row) {
-        if (uploadedColumn >= 0)
-            uploaded << answer.rows.text(row, uploadedColumn);
-        bool ok = false;
-        const qint64 nummer = answer.rows.value(row, nummerColumn).toLongLong(&ok);
-        const QString page = answer.rows.text(row, strokesColumn);
-        if (!ok || !strokes::AnimationPage::read(page)) {
-            ++result.unreadable;
-            continue;
-        }
-        QString error;
-        const std::optional<dictionary::CharacterRow> stored = characters.byNumber(nummer, &error);
-        if (!stored) {
-            if (!error.isEmpty()) {
-                handle.rollback();
-                result.error = QStringLiteral("The character database could not be read: ") + error;
-                return result;
-            }
-            ++result.unknown;
-            continue;
-        }
-        // The cursor's own second comes again with every download.
-        if (stored->strokeanimation.toString() == page)
-            continue;
-        if (!characters.setStrokeAnimation(nummer, page, &error)) {
-            handle.rollback();
-            result.error = QStringLiteral("The character database could not be written: ") + error;
-            return result;
-        }
-        ++result.stored;
-    }
-    if (!handle.commit()) {
-        result.error = QStringLiteral("The character database could not be written: ") + handle.lastError().text();
-        handle.rollback();
-        result.stored = 0;
-        return result;
-    }
-
-    const std::optional<QString> newest = ExchangeTimes::newest(uploaded);
     QString error;
-    if (newest) {
-        if (!Bookkeeping::writeText(settingsFolder, kLastpost2, *newest, &error)) {
+    QSqlQuery counted = characterDatabase.run(QStringLiteral("SELECT count(*) FROM chinese"), {}, &error);
+    if (!counted.next()) {
+        result.error = QStringLiteral("The character database could not be read: ") + error;
+        return result;
+    }
+    const qint64 characters = counted.value(0).toLongLong();
+    counted.finish();
+    const std::optional<ServiceStatement> statement =
+        serviceStatement(Shape::NewAnimations, {ExchangeTimes::askedFrom(lastpost2)}, &result.error);
+    if (!statement)
+        return result;
+
+    AnimationStore store(characterDatabase, characters * kRowsPerCharacter, result);
+    RowPieces pieces;
+    pieces.rowsPerPiece = kPieceRows;
+    pieces.take = [&store](const Recordset& piece, QString* why) { return store.take(piece, why); };
+    pieces.progress = progress;
+    const QueryAnswer answer = RemoteQuery(sender, serviceHost, *statement, pieces);
+    std::optional<QString> cursor;
+    if (answer.ok) {
+        cursor = store.cursor().whole();
+    } else {
+        result.error = answer.error;
+        if (result.received == 0)
+            return result;
+        result.partial = true;
+        cursor = store.cursor().cut();
+    }
+    if (cursor) {
+        if (!Bookkeeping::writeText(settingsFolder, kLastpost2, *cursor, &error)) {
             // The animations are in; the next download only brings them again.
-            result.error = QStringLiteral("The settings could not be written: ") + error;
+            const QString unwritten = QStringLiteral("The settings could not be written: ") + error;
+            result.error = result.partial ? result.error + QStringLiteral(" ") + unwritten : unwritten;
             return result;
         }
-        result.lastpost2 = *newest;
+        result.lastpost2 = *cursor;
     }
-    result.ok = true;
+    result.ok = answer.ok;
     return result;
 }
 

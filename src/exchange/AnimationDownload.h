@@ -3,6 +3,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 namespace platform {
 class Database;
 }
@@ -12,9 +14,11 @@ class SOAPSender;
 }
 
 // The stroke animations uploaded to the service since "lastpost2": listed by
-// character, then stored in the character database. Only an animation that
-// reads as a stroke page is stored; the others are skipped and counted. The
-// animations go in together and "lastpost2" moves only when they are in.
+// character, then stored in the character database as they arrive. Only an
+// animation that reads as a stroke page is stored; the others are skipped and
+// counted. They go in a piece at a time, and "lastpost2" moves only as far
+// as the answer came whole, so a download cut off keeps what it stored and
+// the next one goes on from there.
 namespace exchange {
 
 struct AnimationList {
@@ -27,14 +31,30 @@ struct AnimationList {
 struct AnimationsReceived {
     bool ok = false;
     QString error;
-    int stored = 0;
+    int received = 0;   // animations dealt with, the others below included
+    int stored = 0;     // of them, written into the character database
     int unreadable = 0; // not a stroke page: skipped
     int unknown = 0;    // no such character in the local database
-    QString lastpost2;  // as stored after the download
+    // It failed after its first animations were dealt with: they stay, and
+    // "lastpost2" has moved past those whose upload time came whole.
+    bool partial = false;
+    QString lastpost2; // as stored after the download
 };
 
 class AnimationDownload {
 public:
+    // Animations stored in one transaction. A download cut off keeps every
+    // piece it has finished, and the animations read whole before the cut.
+    static constexpr int kPieceRows = 500;
+    // The service keeps one row per character, so an answer holds at most as
+    // many animations as the service has characters; this allows a service
+    // with twice the characters of the local character database. An answer
+    // with more is no answer to this request: it ends there.
+    static constexpr int kRowsPerCharacter = 2;
+
+    // How far a download has got: the answer's bytes and animations so far.
+    using Progress = std::function<void(qint64 bytes, qint64 animations)>;
+
     // The character a `nummer` stands for: a signed 16-bit code, negative
     // values for the codes from U+8000 up.
     static QChar character(qint64 nummer);
@@ -46,7 +66,7 @@ public:
     // asked from).
     static AnimationsReceived download(webservice::SOAPSender& sender, const QString& serviceHost,
                                        const QString& settingsFolder, const QString& lastpost2,
-                                       const platform::Database& characterDatabase);
+                                       const platform::Database& characterDatabase, const Progress& progress = {});
 };
 
 } // namespace exchange

@@ -10,7 +10,9 @@ namespace {
 
 const QString kFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 
-std::optional<QDateTime> read(const QString& text)
+} // namespace
+
+std::optional<QDateTime> ExchangeTimes::read(const QString& text)
 {
     // Read as UTC, so that no daylight-saving gap can move the arithmetic.
     const QString t = text.trimmed();
@@ -23,7 +25,10 @@ std::optional<QDateTime> read(const QString& text)
     return QDateTime(date, time, Qt::UTC);
 }
 
-} // namespace
+QString ExchangeTimes::text(const QDateTime& time)
+{
+    return time.toString(kFormat);
+}
 
 std::optional<QString> ExchangeTimes::newest(const QStringList& times)
 {
@@ -35,7 +40,7 @@ std::optional<QString> ExchangeTimes::newest(const QStringList& times)
     }
     if (!best)
         return std::nullopt;
-    return best->toString(kFormat);
+    return text(*best);
 }
 
 QString ExchangeTimes::askedFrom(const QString& time)
@@ -43,7 +48,7 @@ QString ExchangeTimes::askedFrom(const QString& time)
     const std::optional<QDateTime> dt = read(time);
     if (!dt)
         return time;
-    return dt->addSecs(-1).toString(kFormat);
+    return text(dt->addSecs(-1));
 }
 
 std::optional<QString> ExchangeTimes::readSetting(const QString& folder, const QString& name, QString* error)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -11,6 +12,9 @@ namespace exchange {
 
 class ExchangeTimes {
 public:
+    // A time in that form, read as UTC; nothing when it is no such time.
+    static std::optional<QDateTime> read(const QString& text);
+    static QString text(const QDateTime& time);
     // The newest readable time among `times`; nothing when none is readable.
     static std::optional<QString> newest(const QStringList& times);
     // The value sent with the service's "later than" statements for the

@@ -1,19 +1,105 @@
 #include "webservice/RemoteQuery.h"
 
-#include "webservice/ReadGetDataResult.h"
+#include "webservice/AnswerReader.h"
+#include "webservice/RowsetReader.h"
 #include "webservice/ServiceProtocol.h"
-#include "webservice/XmlTranslations.h"
+
+#include <limits>
 
 namespace webservice {
 
-QueryAnswer postGetData(SOAPSender& sender, const QString& serviceHost, const QString& statement, QueryRead read)
-{
-    QueryAnswer answer;
-    const QString ns = QString::fromLatin1(protocol::kServiceNamespace);
-    const std::optional<QUrl> url = protocol::serviceUrl(serviceHost, &answer.error);
-    if (!url)
-        return answer;
+namespace {
 
+// Reads an answer's bytes as SOAPSender hands them on: its result's text
+// into rows, the rows handed on in pieces.
+class AnswerRows {
+public:
+    explicit AnswerRows(const RowPieces& pieces)
+        : m_pieces(pieces)
+        , m_answer([this](QStringView text, QString* why) { return rowset(text, why); })
+    {
+        m_rows.setPieceRows(pieces.rowsPerPiece);
+    }
+
+    bool take(QByteArrayView bytes, QString* why)
+    {
+        m_bytes += bytes.size();
+        if (!m_answer.feed(bytes)) {
+            *why = m_answer.error();
+            return false;
+        }
+        if (m_pieces.progress)
+            m_pieces.progress(m_bytes, m_handed + m_rows.rows().rowCount());
+        return true;
+    }
+
+    // The whole answer has come.
+    bool finish(QString* why)
+    {
+        if (!m_answer.finish()) {
+            *why = m_answer.error();
+            return false;
+        }
+        if (!m_rows.finish()) {
+            *why = m_rows.error();
+            return false;
+        }
+        return handOn(why);
+    }
+
+    // After a failure: the rows read whole before it, unless their taker
+    // stopped the answer or none is left.
+    void salvage()
+    {
+        QString ignored;
+        if (!m_stopped && !m_rows.rows().isEmpty())
+            handOn(&ignored);
+    }
+
+private:
+    bool rowset(QStringView text, QString* why)
+    {
+        bool more = m_rows.feed(text);
+        while (more && m_rows.rows().rowCount() >= m_pieces.rowsPerPiece) {
+            if (!handOn(why))
+                return false;
+            more = m_rows.readMore();
+        }
+        if (!more)
+            *why = m_rows.error();
+        return more;
+    }
+
+    bool handOn(QString* why)
+    {
+        const Recordset piece = m_rows.takeRows();
+        if (piece.isEmpty() && m_handedOnce)
+            return true;
+        m_handedOnce = true;
+        m_handed += piece.rowCount();
+        if (!m_pieces.take(piece, why)) {
+            m_stopped = true;
+            return false;
+        }
+        return true;
+    }
+
+    const RowPieces& m_pieces;
+    RowsetReader m_rows;
+    AnswerReader m_answer;
+    qint64 m_bytes = 0;
+    qint64 m_handed = 0;
+    bool m_handedOnce = false;
+    bool m_stopped = false; // by the taker
+};
+
+// Writes the request into the sender; false when the host is refused.
+bool prepare(SOAPSender& sender, const QString& serviceHost, const QString& statement, QString* error)
+{
+    const QString ns = QString::fromLatin1(protocol::kServiceNamespace);
+    const std::optional<QUrl> url = protocol::serviceUrl(serviceHost, error);
+    if (!url)
+        return false;
     sender.BeginBodyPart(QString::fromLatin1(protocol::kOperation), ns);
     sender.BeginElement(QString::fromLatin1(protocol::kParameter), ns);
     sender.WriteText(statement);
@@ -21,23 +107,52 @@ QueryAnswer postGetData(SOAPSender& sender, const QString& serviceHost, const QS
     sender.EndBodyPart();
     sender.setSoapAction(QString::fromLatin1(protocol::kSoapAction));
     sender.setServiceUrl(*url);
-    if (!sender.Send(&answer.error)) {
-        answer.answerLost = sender.answerLost();
+    return true;
+}
+
+} // namespace
+
+QueryAnswer postGetData(SOAPSender& sender, const QString& serviceHost, const QString& statement,
+                        const RowPieces& pieces)
+{
+    QueryAnswer answer;
+    if (!prepare(sender, serviceHost, statement, &answer.error))
         return answer;
-    }
-    if (read == QueryRead::PostOnly) {
+    AnswerRows rows(pieces);
+    const bool sent =
+        sender.Send([&rows](QByteArrayView bytes, QString* why) { return rows.take(bytes, why); }, &answer.error);
+    if (sent && rows.finish(&answer.error)) {
         answer.ok = true;
         return answer;
     }
-    const std::optional<QString> text = ReadGetDataResult(sender.GetResponseString(), &answer.error);
-    if (!text)
+    answer.answerLost = sender.answerLost();
+    rows.salvage();
+    return answer;
+}
+
+QueryAnswer postGetData(SOAPSender& sender, const QString& serviceHost, const QString& statement, QueryRead read)
+{
+    if (read == QueryRead::PostOnly) {
+        QueryAnswer answer;
+        if (!prepare(sender, serviceHost, statement, &answer.error))
+            return answer;
+        // The answer to a change is not read.
+        answer.ok = sender.Send([](QByteArrayView, QString*) { return true; }, &answer.error);
+        answer.answerLost = sender.answerLost();
         return answer;
-    std::optional<Recordset> rows = XML2Vnt(*text, &answer.error);
-    if (!rows)
-        return answer;
-    answer.answerText = *text;
-    answer.rows = std::move(*rows);
-    answer.ok = true;
+    }
+    Recordset whole;
+    RowPieces pieces;
+    pieces.rowsPerPiece = std::numeric_limits<qsizetype>::max();
+    pieces.take = [&whole](const Recordset& piece, QString*) {
+        whole = piece;
+        return true;
+    };
+    QueryAnswer answer = postGetData(sender, serviceHost, statement, pieces);
+    if (answer.ok) {
+        whole.squeeze();
+        answer.rows = std::move(whole);
+    }
     return answer;
 }
 
@@ -55,6 +170,12 @@ QueryAnswer RemoteQuery(SOAPSender& sender, const QString& serviceHost, const Se
                         QueryRead read)
 {
     return postGetData(sender, serviceHost, statement.text(), read);
+}
+
+QueryAnswer RemoteQuery(SOAPSender& sender, const QString& serviceHost, const ServiceStatement& statement,
+                        const RowPieces& pieces)
+{
+    return postGetData(sender, serviceHost, statement.text(), pieces);
 }
 
 } // namespace webservice

@@ -6,9 +6,12 @@
 
 #include <QString>
 
+#include <functional>
+
 // One request to the exchange service: a GetData part holding one statement,
 // posted to "http://" + host + the service path, and the answer read back as
-// rows. Every window that talks to the service goes through here.
+// rows while it arrives. Every window that talks to the service goes through
+// here.
 namespace webservice {
 
 enum class QueryRead {
@@ -20,8 +23,21 @@ struct QueryAnswer {
     bool ok = false;
     QString error;           // why it failed; for an unreadable answer it begins "Failed to load the response text: "
     bool answerLost = false; // it failed after the request went out: its statement may have run
-    QString answerText;      // the text of GetDataResult (Rows only)
     Recordset rows;          // empty unless ok and Rows
+};
+
+// An answer's rows handed on a piece at a time as they arrive, for an answer
+// too large to hold whole.
+struct RowPieces {
+    // Rows handed on at a time (the last piece may hold fewer).
+    qsizetype rowsPerPiece = 500;
+    // Each piece, with its columns. False stops the answer, with the reason
+    // in `why`. When the answer fails after its first rows, the rows read
+    // whole before the failure are still handed on, unless `take` itself
+    // stopped it.
+    std::function<bool(const Recordset& piece, QString* why)> take;
+    // How far the answer has got: its bytes and rows so far. May be empty.
+    std::function<void(qint64 bytes, qint64 rows)> progress;
 };
 
 QueryAnswer RemoteQuery(SOAPSender& sender, const QString& serviceHost, const ServiceStatement& statement,
@@ -32,8 +48,14 @@ QueryAnswer RemoteQuery(SOAPSender& sender, const QString& serviceHost, const Se
 QueryAnswer RemoteQuery(SOAPSender& sender, const QString& serviceHost, Shape shape,
                         const QList<ServiceSql::Value>& values, QueryRead read = QueryRead::Rows);
 
+// The same with the rows handed to `pieces` as they arrive; the answer's own
+// `rows` stay empty.
+QueryAnswer RemoteQuery(SOAPSender& sender, const QString& serviceHost, const ServiceStatement& statement,
+                        const RowPieces& pieces);
+
 // The wire step beneath RemoteQuery: posts `text` as it stands. Windows never
 // call it, since only a ServiceStatement is known to be quoted.
 QueryAnswer postGetData(SOAPSender& sender, const QString& serviceHost, const QString& text, QueryRead read);
+QueryAnswer postGetData(SOAPSender& sender, const QString& serviceHost, const QString& text, const RowPieces& pieces);
 
 } // namespace webservice

@@ -1,10 +1,10 @@
 #include "webservice/SOAPSender.h"
 
 #include "platform/OutsideText.h"
+#include "webservice/PacedPost.h"
 #include "webservice/ReadGetDataResult.h"
 #include "webservice/ServiceProtocol.h"
 
-#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstring>
 
 namespace webservice {
 
@@ -53,96 +52,6 @@ struct WaitShown {
     WaitShown& operator=(const WaitShown&) = delete;
 };
 
-// The request body, readable once. Qt's HTTP stack posts a request again on a
-// new connection when the first one closes before the answer began; it cannot
-// rewind this body, so such a close is reported instead. The service may have
-// run the statement already, and an insert must not run twice.
-class OneShotBody : public QIODevice {
-public:
-    explicit OneShotBody(const QByteArray& data) : m_data(data) { open(QIODevice::ReadOnly); }
-    bool isSequential() const override { return true; }
-    bool reset() override { return false; }
-    qint64 bytesAvailable() const override { return m_data.size() - m_read + QIODevice::bytesAvailable(); }
-
-protected:
-    qint64 readData(char* data, qint64 maxSize) override
-    {
-        const qint64 n = std::min(maxSize, m_data.size() - m_read);
-        std::memcpy(data, m_data.constData() + m_read, size_t(n));
-        m_read += n;
-        return n;
-    }
-    qint64 writeData(const char*, qint64) override { return -1; }
-
-private:
-    QByteArray m_data;
-    qint64 m_read = 0;
-};
-
-struct PostResult {
-    QByteArray body;
-    QNetworkReply::NetworkError error = QNetworkReply::NoError;
-    QString errorText;
-    int status = 0; // 0 until the answer's status line and headers arrived
-    QByteArray retryAfter;
-    bool silent = false;  // nothing moved for the inactivity time-out
-    bool overdue = false; // the request's deadline passed
-    bool tooLarge = false;
-};
-
-// One post, with user input held until it ends.
-PostResult postOnce(QNetworkAccessManager& network, const QNetworkRequest& request, const QByteArray& envelope,
-                    int inactivityMs, const QDeadlineTimer& deadline)
-{
-    PostResult result;
-    OneShotBody body(envelope);
-    QNetworkRequest once(request);
-    once.setHeader(QNetworkRequest::ContentLengthHeader, envelope.size());
-    once.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
-    const std::unique_ptr<QNetworkReply> reply(network.post(once, &body));
-    QEventLoop loop;
-    QTimer silence;
-    silence.setSingleShot(true);
-    QObject::connect(&silence, &QTimer::timeout, &loop, [&] {
-        result.silent = true;
-        reply->abort();
-    });
-    // The deadline holds however the peer paces its bytes.
-    QTimer overall;
-    overall.setSingleShot(true);
-    QObject::connect(&overall, &QTimer::timeout, &loop, [&] {
-        result.overdue = true;
-        reply->abort();
-    });
-    // The time-out counts from the last sign of life, so a large answer that
-    // keeps arriving is not cut off while a silent peer still is.
-    QObject::connect(reply.get(), &QNetworkReply::uploadProgress, &loop, [&] { silence.start(inactivityMs); });
-    QObject::connect(reply.get(), &QNetworkReply::downloadProgress, &loop, [&](qint64 received, qint64 total) {
-        if (received > protocol::kMaxAnswerBytes || total > protocol::kMaxAnswerBytes) {
-            result.tooLarge = true;
-            reply->abort();
-            return;
-        }
-        silence.start(inactivityMs);
-    });
-    QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    silence.start(inactivityMs);
-    overall.start(std::chrono::milliseconds(std::max<qint64>(0, deadline.remainingTime())));
-    if (!reply->isFinished())
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    silence.stop();
-    overall.stop();
-
-    result.body = reply->isOpen() ? reply->readAll() : QByteArray();
-    result.error = reply->error();
-    // Qt words a close it could not post again after as an unknown error.
-    result.errorText =
-        result.error == QNetworkReply::ContentReSendError ? QStringLiteral("Connection closed") : reply->errorString();
-    result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    result.retryAfter = reply->rawHeader("Retry-After");
-    return result;
-}
-
 // How long to wait before asking a busy service again: what its Retry-After
 // asks for in whole seconds (one second when it names none, or a date),
 // at most `cap`, plus a random part of up to half as much again.
@@ -180,6 +89,13 @@ QString unanswered(const PostResult& post)
         return QStringLiteral("The web service closed the connection without answering.");
     return QStringLiteral("The web service's answer could not be read: %1")
         .arg(platform::shownOutsideText(post.errorText));
+}
+
+// A count of bytes as a message gives it.
+QString bytesText(qint64 bytes)
+{
+    return bytes >= 1024 && bytes % 1024 == 0 ? QStringLiteral("%1 KiB").arg(bytes / 1024)
+                                              : QStringLiteral("%1 bytes").arg(bytes);
 }
 
 // Lets the program repaint, but not take input, while it waits.
@@ -310,6 +226,20 @@ void SOAPSender::setWaitHook(std::function<void(bool)> hook)
 
 bool SOAPSender::Send(QString* error)
 {
+    QByteArray whole;
+    const bool sent = Send(
+        [&whole](QByteArrayView piece, QString*) {
+            whole += piece;
+            return true;
+        },
+        error);
+    if (sent)
+        m_response = QString::fromUtf8(whole);
+    return sent;
+}
+
+bool SOAPSender::Send(const AnswerPieces& pieces, QString* error)
+{
     m_response.clear();
     m_attempts = 0;
     m_answerLost = false;
@@ -336,35 +266,43 @@ bool SOAPSender::Send(QString* error)
     const QByteArray envelope = GetRequestString().toUtf8();
 
     const WaitShown shown;
-    const QDeadlineTimer deadline(m_deadlineMs);
+    Pacing pacing;
+    pacing.silenceMs = m_timeoutMs;
+    pacing.start = QDeadlineTimer(m_startMs);
+    pacing.windowMs = m_floorWindowMs;
+    pacing.floorPerWindow = m_floorBytesPerSecond * m_floorWindowMs / 1000;
     const auto seconds = [](int ms) { return ms / 1000.0; };
     const QString busy = QStringLiteral("The web service is busy and could not take the request within %1 seconds.")
-                             .arg(seconds(m_deadlineMs));
+                             .arg(seconds(m_startMs));
     bool turnedAway = false;
     for (;;) {
         ++m_attempts;
-        const PostResult post = postOnce(*m_network, request, envelope, m_timeoutMs, deadline);
+        const PostResult post = postOnce(*m_network, request, envelope, pacing, pieces);
         // Once its status has come, the service is answering: what goes
         // wrong after that cuts its answer off.
         const bool answering = post.status != 0;
         const QString cutOff = QStringLiteral("The web service's answer was cut off: ");
+        if (post.stopped)
+            return fail(post.stopReason);
         if (post.overdue && turnedAway)
             return fail(busy);
         if (post.overdue)
-            return lost(
-                answering
-                    ? cutOff + QStringLiteral("it did not arrive whole within %1 seconds.").arg(seconds(m_deadlineMs))
-                    : QStringLiteral("The web service did not answer within %1 seconds.").arg(seconds(m_deadlineMs)));
+            return lost(QStringLiteral("The web service did not answer within %1 seconds.").arg(seconds(m_startMs)));
         if (post.silent)
             return lost(
                 answering
                     ? cutOff + QStringLiteral("nothing more arrived for %1 seconds.").arg(seconds(m_timeoutMs))
                     : QStringLiteral("The web service did not answer within %1 seconds.").arg(seconds(m_timeoutMs)));
+        if (post.slow)
+            return lost(cutOff
+                        + QStringLiteral("it came too slowly, at less than %1 a second over %2 seconds.")
+                              .arg(bytesText(m_floorBytesPerSecond))
+                              .arg(seconds(m_floorWindowMs)));
         if (post.tooLarge)
             return lost(QStringLiteral("The web service's answer is too large."));
         if (post.status == kBusyStatus) {
             const qint64 wait = retryWaitMs(post.retryAfter, m_maxRetryWaitMs);
-            if (wait >= deadline.remainingTime())
+            if (wait >= pacing.start.remainingTime())
                 return fail(busy);
             turnedAway = true;
             hold(wait);
@@ -374,14 +312,13 @@ bool SOAPSender::Send(QString* error)
             if (!answering)
                 return connected(post) ? lost(unanswered(post)) : fail(unanswered(post));
             QString text = QStringLiteral("The web service answered with HTTP status %1").arg(post.status);
-            const QString fault = soapFaultText(QString::fromUtf8(post.body));
+            const QString fault = soapFaultText(QString::fromUtf8(post.kept));
             if (!fault.isEmpty())
                 text += QStringLiteral(": ") + platform::shownOutsideText(fault);
             return fail(text);
         }
         if (post.error != QNetworkReply::NoError)
             return lost(cutOff + platform::shownOutsideText(post.errorText));
-        m_response = QString::fromUtf8(post.body);
         return true;
     }
 }

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "webservice/PacedPost.h"
 #include "webservice/Stack.h"
 #include "webservice/XmlElement.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QUrl>
 #include <functional>
@@ -23,13 +25,26 @@ namespace webservice {
 
 class SOAPSender {
 public:
+    // Where the body of a "200" answer goes as it arrives, a piece at a
+    // time; false ends the post there, with `why` as its reason.
+    using AnswerPieces = webservice::AnswerPieces;
+
     // No answer within this much silence ends a post.
     static constexpr int kDefaultTimeoutMs = 30000;
-    // No request holds a window longer than this, whatever the peer does:
-    // waits for a busy service, retries and a trickling answer all count.
-    // Two minutes still carry the first full animation download (up to
-    // 40 MB) over a link of 3 Mbit/s.
-    static constexpr int kDefaultDeadlineMs = 120000;
+    // The answer must begin within this long of the call, however often a
+    // busy service asks to wait and however slowly the request goes out.
+    // Once it has begun, only silence and the rate below end it, never its
+    // length: a large answer that keeps coming is read to its end.
+    static constexpr int kDefaultStartMs = 120000;
+    // An answer must keep coming at this rate over each window of this
+    // length, or it is given up as too slow to be of use. The largest answer
+    // taken (protocol::kMaxAnswerBytes, 64 MiB) thus holds the program at
+    // most 2,048 s plus one window, some 35 minutes; a first download of
+    // every animation (28,000, some 45 MB) at most 23 minutes. A link of
+    // 2 Mbit/s (256 KB/s) is eight times the floor and carries that download
+    // in about three minutes.
+    static constexpr qint64 kDefaultFloorBytesPerSecond = qint64{32} * 1024;
+    static constexpr int kDefaultFloorWindowMs = 30000;
     // Longest single wait before asking a busy service again, however long
     // its Retry-After; a random part of up to half as much again is added so
     // that clients turned away together do not come back together.
@@ -56,8 +71,9 @@ public:
     void AddAttribute(const QString& name, const QString& namespaceUri, const QString& value);
 
     // Posts the envelope and waits for the answer, giving up when nothing
-    // has moved for timeoutMs or when deadlineMs have passed since the call.
-    // A "503" answer (the service is busy and did not start the request) is
+    // has moved for timeoutMs, when the answer has not begun within startMs
+    // of the call, or when, once begun, it arrives at less than the floor
+    // over a window. A "503" answer (the service is busy and did not start the request) is
     // the one failure tried again, after the wait its Retry-After asks for
     // (bounded, see kDefaultMaxRetryWaitMs); anything else, a closed
     // connection included, might have run the statement and is reported,
@@ -65,8 +81,13 @@ public:
     // a connection closed before any answer, or an answer cut off.
     // On failure it returns false with a reason and the response text is
     // empty: an earlier answer is never handed back as this one's.
-    // User input stays held while it waits, as for any other window handler.
+    // User input stays held while it waits, as for any other window handler;
+    // the program repaints meanwhile.
     bool Send(QString* error = nullptr);
+    // The same, with the body of a "200" answer handed to `pieces` as it
+    // arrives instead of kept: the response text stays empty. A post that
+    // `pieces` ends fails with its reason.
+    bool Send(const AnswerPieces& pieces, QString* error = nullptr);
 
     QString GetRequestString() const;
     QString GetResponseString() const { return m_response; }
@@ -74,8 +95,13 @@ public:
 
     void setTimeoutMs(int ms) { m_timeoutMs = ms; }
     int timeoutMs() const { return m_timeoutMs; }
-    void setDeadlineMs(int ms) { m_deadlineMs = ms; }
-    int deadlineMs() const { return m_deadlineMs; }
+    void setStartMs(int ms) { m_startMs = ms; }
+    int startMs() const { return m_startMs; }
+    void setFloor(qint64 bytesPerSecond, int windowMs)
+    {
+        m_floorBytesPerSecond = bytesPerSecond;
+        m_floorWindowMs = windowMs;
+    }
     void setMaxRetryWaitMs(int ms) { m_maxRetryWaitMs = ms; }
     // How many posts the last Send made (1 unless the service was busy).
     int attempts() const { return m_attempts; }
@@ -99,7 +125,9 @@ private:
     QString m_response;
     bool m_partOpen = false;
     int m_timeoutMs = kDefaultTimeoutMs;
-    int m_deadlineMs = kDefaultDeadlineMs;
+    int m_startMs = kDefaultStartMs;
+    qint64 m_floorBytesPerSecond = kDefaultFloorBytesPerSecond;
+    int m_floorWindowMs = kDefaultFloorWindowMs;
     int m_maxRetryWaitMs = kDefaultMaxRetryWaitMs;
     int m_attempts = 0;
     bool m_answerLost = false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "webservice/Recordset.h"
+#include "webservice/RowsetReader.h"
 
 #include <QString>
 #include <optional>
@@ -8,11 +9,6 @@
 // The rowset text of an answer (the ADO XML persistence format: a schema of
 // AttributeType columns, then z:row elements) turned into rows, and back.
 namespace webservice {
-
-// The most columns a rowset may have. The widest answer the program asks for
-// has 15; this leaves room for any table the service may grow, while a schema
-// of thousands of columns is refused before a row is read.
-inline constexpr qsizetype kMaxColumns = 255;
 
 // The rows of a rowset text; nothing, with a reason, when the text is not a
 // rowset (empty, not XML, no schema, more than kMaxColumns columns, a value

@@ -16,6 +16,7 @@
 #include "exchange/MissingWordsUpload.h"
 #include "exchange/NewWordUpload.h"
 #include "exchange/NewWordsDownload.h"
+#include "exchange/UploadCursor.h"
 #include "platform/Database.h"
 #include "strokes/AnimationPage.h"
 #include "support/SettingsRecord.h"
@@ -126,6 +127,42 @@ private slots:
             ExchangeTimes::newest({"2024-01-02 03:04:05", "", "garbage", "2024-01-02 03:04:06", "2023-12-31 23:59:59"}),
             std::optional<QString>("2024-01-02 03:04:06"));
         QCOMPARE(ExchangeTimes::newest({"", "nonsense"}), std::nullopt);
+    }
+
+    // Where a download resumes after its rows stamped `seen`, oldest first:
+    // whole, at the newest stamp; cut off, at the stamp before the last one
+    // seen, whose rows may go on past the cut, and nowhere when the rows
+    // did not come in order.
+    void uploadCursor_data()
+    {
+        QTest::addColumn<QStringList>("seen");
+        QTest::addColumn<QString>("whole"); // empty: nothing
+        QTest::addColumn<QString>("cut");
+        QTest::newRow("nothing") << QStringList{} << QString() << QString();
+        QTest::newRow("one second") << QStringList{"2030-01-01 00:00:00", "2030-01-01 00:00:00"}
+                                    << "2030-01-01 00:00:00" << QString();
+        QTest::newRow("three seconds") << QStringList{"2030-01-01 00:00:00", "2030-01-01 00:00:00",
+                                                      "2030-01-01 00:00:05", "2030-01-01 00:01:00",
+                                                      "2030-01-01 00:01:00"}
+                                       << "2030-01-01 00:01:00"
+                                       << "2030-01-01 00:00:05";
+        QTest::newRow("out of order") << QStringList{"2030-01-01 00:00:00", "2030-01-01 00:00:05",
+                                                     "2030-01-01 00:00:01", "2030-01-01 00:00:09"}
+                                      << "2030-01-01 00:00:09" << QString();
+        QTest::newRow("a stamp that is no time")
+            << QStringList{"2030-01-01 00:00:00", "soon", "2030-01-01 00:00:05", "2030-01-01 00:00:09"}
+            << "2030-01-01 00:00:09" << QString();
+    }
+    void uploadCursor()
+    {
+        QFETCH(QStringList, seen);
+        QFETCH(QString, whole);
+        QFETCH(QString, cut);
+        UploadCursor cursor;
+        for (const QString& stamp : seen)
+            cursor.seen(stamp);
+        QCOMPARE(cursor.whole().value_or(QString()), whole);
+        QCOMPARE(cursor.cut().value_or(QString()), cut);
     }
 
     void missingWordsLeaveTheFileOnlyOnceAccepted()
@@ -475,6 +512,97 @@ private slots:
         QSqlQuery q = m_characters->run("SELECT strokeanimation FROM chinese WHERE nummer = -27073");
         QVERIFY(q.next());
         QCOMPARE(q.value(0).toString(), kPage);
+    }
+
+    // A download cut off keeps every animation it read whole, says so, and
+    // moves "lastpost2" only to the newest upload time all of whose rows
+    // came; the next download stores the rest, each animation once. The
+    // answer is the service's own, closed halfway, or trickled below the
+    // floor of the rate rule.
+    void cutOffDownloadsKeepWhatTheyStored_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("closed halfway") << int(FakeHttpServer::Mode::HalfAnswer)
+                                        << QStringLiteral("The web service's answer was cut off: ");
+        QTest::newRow("trickled") << int(FakeHttpServer::Mode::Paced)
+                                  << QStringLiteral("The web service's answer was cut off: it came too slowly, at "
+                                                    "less than 200 KiB a second over 0.3 seconds.");
+    }
+    void cutOffDownloadsKeepWhatTheyStored()
+    {
+        QFETCH(int, mode);
+        QFETCH(QString, error);
+        constexpr int kAnimations = 1200;
+        QVERIFY(animate(*m_characters, *m_service->db, kAnimations));
+        const QString before = QStringLiteral("2000-01-01 00:00:00");
+        QVERIFY(testsupport::writeSetting(folder(), "lastpost2", before));
+        FakeHttpServer cut(FakeHttpServer::Mode(mode), animationAnswer(*m_service->service, before));
+        cut.setPace(2000, 20); // 100 KB/s
+        SOAPSender sender;
+        sender.setFloor(200 * 1024, 300);
+        qint64 shown = 0;
+        const AnimationsReceived first = AnimationDownload::download(
+            sender, cut.host(), folder(), before, *m_characters, [&shown](qint64, qint64 rows) { shown = rows; });
+        QVERIFY(!first.ok);
+        QVERIFY(first.partial);
+        QVERIFY2(first.error.startsWith(error), qPrintable(first.error));
+        QVERIFY2(first.received > 3 && first.received < kAnimations, qPrintable(QString::number(first.received)));
+        QCOMPARE(first.stored, first.received);
+        QCOMPARE(count(*m_characters, "SELECT count(*) FROM chinese WHERE strokeanimation IS NOT NULL"), first.stored);
+        QVERIFY(shown >= first.received - AnimationDownload::kPieceRows);
+        // The last upload time read may have more rows past the cut.
+        QCOMPARE(setting("lastpost2"), stampOf((first.received - 1) / 3 * 3 - 1));
+        QCOMPARE(first.lastpost2, setting("lastpost2"));
+
+        const AnimationsReceived second =
+            AnimationDownload::download(sender, host(), folder(), first.lastpost2, *m_characters);
+        QVERIFY2(second.ok, qPrintable(second.error));
+        QCOMPARE(first.stored + second.stored, kAnimations);
+        QCOMPARE(count(*m_characters, "SELECT count(*) FROM chinese WHERE strokeanimation IS NOT NULL"), kAnimations);
+        QCOMPARE(setting("lastpost2"), stampOf(kAnimations - 1));
+    }
+
+    // An answer that never ends ends the download with a message, keeping
+    // what came before: rows past twice the characters here, or a row past
+    // the longest the reader takes.
+    void endlessAnswersEnd_data()
+    {
+        QTest::addColumn<bool>("rows"); // or one endless row
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("rows without end")
+            << true << 1
+            << QStringLiteral("The web service sent more than 4 animations, twice as many as the character database "
+                              "has characters; the rest was not read.");
+        QTest::newRow("a row without end")
+            << false << 0 << QStringLiteral("An error occurred in XML2Vnt: \r\na row is longer than 262144 characters");
+    }
+    void endlessAnswersEnd()
+    {
+        QFETCH(bool, rows);
+        QFETCH(int, stored);
+        QFETCH(QString, error);
+        central(QStringLiteral("INSERT INTO chinese (chineseid, nummer, uploaded, strokes) VALUES "
+                               "(1, 19968, '2030-01-01 10:00:00', '%1')")
+                    .arg(QString(kPage).replace("'", "''")));
+        const QByteArray whole = animationAnswer(*m_service->service, QStringLiteral("2000-01-01 00:00:00"));
+        const qsizetype rowAt = whole.indexOf("&lt;z:row ");
+        const qsizetype rowEnd = whole.indexOf("/&gt;", rowAt) + 5;
+        QVERIFY(rowAt > 0 && rowEnd > rowAt);
+        const QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nConnection: close\r\n\r\n"
+                                + whole.mid(whole.indexOf("\r\n\r\n") + 4, rowAt - whole.indexOf("\r\n\r\n") - 4);
+        FakeHttpServer endless(FakeHttpServer::Mode::Endless,
+                               rows ? head : head + "&lt;z:row nummer=&quot;19968&quot; strokes=&quot;");
+        endless.setRepeated(rows ? whole.mid(rowAt, rowEnd - rowAt) : QByteArray(1024, 'x'));
+        SOAPSender sender;
+        const AnimationsReceived got =
+            AnimationDownload::download(sender, endless.host(), folder(), "2000-01-01 00:00:00", *m_characters);
+        QVERIFY(!got.ok);
+        QCOMPARE(got.error, error);
+        QCOMPARE(got.partial, stored > 0);
+        QCOMPARE(got.stored, stored);
+        QCOMPARE(count(*m_characters, "SELECT count(*) FROM chinese WHERE strokeanimation IS NOT NULL"), stored);
     }
 
     void statisticsLines()

@@ -44,6 +44,16 @@ using testsupport::saveShot;
 
 namespace {
 
+// Counts the paint events of a widget.
+struct PaintCount : QObject {
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        count += event->type() == QEvent::Paint ? 1 : 0;
+        return false;
+    }
+};
+
 QStringList items(const QListWidget* list)
 {
     QStringList out;
@@ -246,6 +256,80 @@ private slots:
         control<QPushButton>(d, "Command4")->click();
         QCOMPARE(items(control<QListWidget>(d, "list2")), QStringList{});
         QCOMPARE(boxes(), QStringList{" There are no new animations available"});
+    }
+
+    // While a long answer arrives, the list's first line says how far the
+    // download has got, and the window repaints; then it says "Downloaded".
+    void aLongDownloadShowsHowFarItHasGot()
+    {
+        QVERIFY(animate(*local("Zozazad.era"), *m_service->db, 1200));
+        auto& d = static_cast<Dstrokes&>(m_windows->get<windows::AnimationDownloadWindow>());
+        control<QPushButton>(d, "Command4")->click();
+        auto* list = control<QListWidget>(d, "list2");
+        QCOMPARE(list->count(), 1200);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+
+        FakeHttpServer paced(FakeHttpServer::Mode::Paced,
+                             animationAnswer(*m_service->service, QStringLiteral("2000-01-02 00:00:00")));
+        paced.setPace(16 * 1024, 20);
+        PaintCount paints;
+        list->viewport()->installEventFilter(&paints);
+        QStringList shown;
+        int paintsWhileShown = 0;
+        paced.sent = [&](qsizetype sent) {
+            shown << list->item(0)->text();
+            paintsWhileShown = paints.count;
+            if (sent > 200 * 1024 && sent <= 216 * 1024)
+                saveShot(d, "dstrokes-downloading.png");
+        };
+        m_state->setServiceHost(paced.host());
+        control<QPushButton>(d, "Command2")->click();
+
+        QCOMPARE(items(list), QStringList{"Downloaded"});
+        QCOMPARE(boxes(), QStringList{});
+        QCOMPARE(count(*local("Zozazad.era"), "SELECT count(*) FROM chinese WHERE strokeanimation IS NOT NULL"), 1200);
+        QVERIFY2(shown.size() > 5, qPrintable(shown.join('\n')));
+        QVERIFY2(shown.first().startsWith("Downloading: 0 animations (0.0 MB)"), qPrintable(shown.first()));
+        const QString halfway = shown.at(shown.size() / 2);
+        const int animations = halfway.section(' ', 1, 1).toInt();
+        QVERIFY2(halfway.startsWith("Downloading: ") && animations > 0 && animations < 1200, qPrintable(halfway));
+        QVERIFY2(paintsWhileShown > 3, qPrintable(QString::number(paintsWhileShown)));
+    }
+
+    // A download cut off says so and what it stored; "Download" then goes
+    // on from there.
+    void aDownloadCutOffSaysSoAndGoesOn()
+    {
+        QVERIFY(animate(*local("Zozazad.era"), *m_service->db, 1200));
+        auto& d = static_cast<Dstrokes&>(m_windows->get<windows::AnimationDownloadWindow>());
+        control<QPushButton>(d, "Command4")->click();
+        FakeHttpServer cut(FakeHttpServer::Mode::HalfAnswer,
+                           animationAnswer(*m_service->service, QStringLiteral("2000-01-02 00:00:00")));
+        m_state->setServiceHost(cut.host());
+        control<QPushButton>(d, "Command2")->click();
+        QCOMPARE(boxes().size(), 1);
+        const QString box = boxes().first();
+        QVERIFY2(box.startsWith("The download stopped before its end: The web service's answer was cut off: "),
+                 qPrintable(box));
+        const qint64 stored =
+            count(*local("Zozazad.era"), "SELECT count(*) FROM chinese WHERE strokeanimation IS NOT NULL");
+        QVERIFY(stored > 0 && stored < 1200);
+        const QString told = QStringLiteral(" %1 new animations that came before were stored; press \"Download\" "
+                                            "to go on from there.")
+                                 .arg(stored);
+        QVERIFY2(box.endsWith(told), qPrintable(box));
+        QCOMPARE(control<QListWidget>(d, "list2")->count(), 1200);
+        QVERIFY(setting("lastpost2") > QStringLiteral("2030-01-01 00:00:00"));
+        QVERIFY(!QGuiApplication::overrideCursor());
+
+        m_dialogs->boxes.clear();
+        m_state->setServiceHost(m_service->host());
+        control<QPushButton>(d, "Command2")->click();
+        QCOMPARE(boxes(), QStringList{});
+        QCOMPARE(items(control<QListWidget>(d, "list2")), QStringList{"Downloaded"});
+        QCOMPARE(count(*local("Zozazad.era"), "SELECT count(*) FROM chinese WHERE strokeanimation IS NOT NULL"), 1200);
+        QCOMPARE(setting("lastpost2"), stampOf(1199));
     }
 
     void statisticsListTheContributors()

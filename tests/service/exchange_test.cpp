@@ -443,7 +443,6 @@ private slots:
         QVERIFY(!bad.ok);
         QVERIFY(!bad.error.isEmpty());
         QCOMPARE(bad.rows.rowCount(), 0);
-        QVERIFY(bad.answerText.isEmpty());
     }
 
     void datesAreReadLeniently_data()

@@ -1,6 +1,7 @@
 // What a hostile or broken client can make velmora-service hold: connections,
 // time and memory. Every case runs on loopback against a service with small
 // limits, so a bound that did not hold would show at once.
+#include "ConnectionWatchdog.h"
 #include "ServiceLoopback.h"
 #include "support/QtTestMain.h"
 
@@ -15,6 +16,7 @@
 
 #include <sys/resource.h>
 
+#include <atomic>
 #include <thread>
 #include <vector>
 
@@ -194,6 +196,33 @@ private slots:
         else
             QVERIFY2(closes.size() == 2 && closes.filter(logged).size() == 2,
                      qPrintable(closes.join(QLatin1Char('\n'))));
+    }
+
+    // An answer has a pace, not a deadline: its phase is started again for
+    // as long as each window shows enough progress, and the connection is
+    // closed, and said to be, at the first window that does not.
+    void anAnswerIsClosedOnlyWhenItMovesTooLittle()
+    {
+        const CapturedLog log;
+        int sockets[2];
+        QCOMPARE(::socketpair(AF_UNIX, SOCK_STREAM, 0, sockets), 0);
+        std::atomic<int> windows{0};
+        {
+            service::ConnectionWatchdog watchdog;
+            watchdog.watch(1, sockets[0], QStringLiteral("a slow reader"));
+            watchdog.expect(1, {.name = "answer", .time = std::chrono::milliseconds(20), .renew = [&windows] {
+                                    return ++windows < 10;
+                                }});
+            QVERIFY(servicetest::closedByPeer(sockets[1], 10000));
+            QVERIFY(watchdog.closedAtDeadline(1));
+            watchdog.forget(1);
+        }
+        QCOMPARE(windows.load(), 10);
+        QVERIFY2(log.contains(QStringLiteral("closing the connection of a slow reader whose answer moved too little in "
+                                             "20 ms")),
+                 qPrintable(log.lines().join('\n')));
+        ::close(sockets[0]);
+        ::close(sockets[1]);
     }
 
     // Past the working total a connection is still taken, and its request
@@ -431,7 +460,7 @@ private slots:
     {
         service::HttpLimits limits;
         limits.headerTime = std::chrono::milliseconds(2000);
-        limits.answerTime = std::chrono::milliseconds(2000);
+        limits.answerWindow = std::chrono::milliseconds(2000);
         Loopback loop(limits);
         QVERIFY(loop.ok());
         const QString word = QStringLiteral("x").repeated(200 * 1024);

@@ -2,20 +2,25 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
+
+#include <functional>
 
 // A loopback peer that records the raw bytes of the last request and answers
 // with canned bytes, for checking what goes on the wire: whole, or one byte
 // every few milliseconds (Trickle), or it keeps silent, or hangs up once the
 // request is in, or closes each connection as soon as it is made, or sends
 // the first half of its answer and then closes (HalfAnswer) or keeps silent
-// (HalfAnswerSilent).
+// (HalfAnswerSilent, until sendRest()), or sends the status and headers at
+// once and the body a piece at a time (Paced), or sends its answer and then
+// a repeated piece for as long as the client takes it (Endless).
 class FakeHttpServer : public QObject {
     Q_OBJECT
 public:
-    enum class Mode { Answer, Silent, HangUp, Trickle, CloseAtOnce, HalfAnswer, HalfAnswerSilent };
+    enum class Mode { Answer, Silent, HangUp, Trickle, CloseAtOnce, HalfAnswer, HalfAnswerSilent, Paced, Endless };
 
     explicit FakeHttpServer(QObject* parent = nullptr) : QObject(parent)
     {
@@ -54,6 +59,24 @@ public:
     void setAnswer(const QByteArray& raw) { m_answer = raw; }
     // Answers given to the first requests, before the answer above.
     void setFirstAnswers(const QList<QByteArray>& raws) { m_firstAnswers = raws; }
+    // Paced: `bytes` of the body every `intervalMs`; `sent` is told each
+    // time, with the body's bytes sent so far.
+    void setPace(qsizetype bytes, int intervalMs)
+    {
+        m_paceBytes = bytes;
+        m_paceMs = intervalMs;
+    }
+    std::function<void(qsizetype sent)> sent;
+    // Endless: what follows the answer, again and again.
+    void setRepeated(const QByteArray& piece) { m_repeated = piece; }
+    // HalfAnswerSilent: the rest of the answer, then the close.
+    void sendRest()
+    {
+        if (!m_halfSent)
+            return;
+        m_halfSent->write(m_rest);
+        m_halfSent->disconnectFromHost();
+    }
     static QByteArray http(int status, const QByteArray& body, const QByteArray& extraHeaders = {})
     {
         return "HTTP/1.1 " + QByteArray::number(status)
@@ -93,6 +116,36 @@ private:
             s->write(answer.left(answer.size() / 2));
             if (m_mode == Mode::HalfAnswer)
                 s->disconnectFromHost();
+            m_halfSent = s;
+            m_rest = answer.mid(answer.size() / 2);
+            return;
+        }
+        if (m_mode == Mode::Paced) {
+            const qsizetype headEnd = answer.indexOf("\r\n\r\n") + 4;
+            s->write(answer.left(headEnd));
+            auto* timer = new QTimer(s);
+            connect(timer, &QTimer::timeout, s, [this, s, answer, at = headEnd]() mutable {
+                if (at >= answer.size()) {
+                    s->disconnectFromHost();
+                    return;
+                }
+                s->write(answer.mid(at, m_paceBytes));
+                at += m_paceBytes;
+                if (sent)
+                    sent(std::min(at, answer.size()) - (answer.indexOf("\r\n\r\n") + 4));
+            });
+            timer->start(m_paceMs);
+            return;
+        }
+        if (m_mode == Mode::Endless) {
+            // More goes out only as the client takes it.
+            const auto more = [this, s] {
+                while (s->state() == QAbstractSocket::ConnectedState && s->bytesToWrite() < 64 * 1024)
+                    s->write(m_repeated);
+            };
+            connect(s, &QTcpSocket::bytesWritten, s, more);
+            s->write(answer);
+            more();
             return;
         }
         if (m_mode == Mode::Trickle) {
@@ -114,6 +167,11 @@ private:
     QByteArray m_request;
     QByteArray m_answer;
     QList<QByteArray> m_firstAnswers;
+    qsizetype m_paceBytes = 1;
+    int m_paceMs = 10;
+    QByteArray m_repeated;
+    QPointer<QTcpSocket> m_halfSent;
+    QByteArray m_rest;
     int m_requests = 0;
     Mode m_mode = Mode::Answer;
 };

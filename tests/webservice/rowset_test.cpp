@@ -1,5 +1,8 @@
 #include "support/QtTestMain.h"
+#include "webservice/AnswerReader.h"
 #include "webservice/ReadGetDataResult.h"
+#include "webservice/RowsetReader.h"
+#include "webservice/RowsetWriter.h"
 #include "webservice/XmlTranslations.h"
 
 #include <QtTest>
@@ -44,6 +47,48 @@ QStringList names(const Recordset& r)
     for (const Recordset::Column& c : r.columns())
         out << c.name;
     return out;
+}
+
+// A service answer around `rows`, as the service writes it: the rowset
+// escaped as the text of GetDataResult.
+QByteArray soapAnswer(const Recordset& rows)
+{
+    const RowsetWriter writer(rows.columns(), RowsetWriter::Form::ElementText);
+    QByteArray out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><soap:Envelope "
+                     "xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\"><soap:Body><GetDataResponse "
+                     "xmlns=\"http://tempuri.org/\"><GetDataResult>"
+                     + writer.head();
+    for (qsizetype r = 0; r < rows.rowCount(); ++r)
+        writer.row(out, rows, r);
+    return out + writer.tail() + "</GetDataResult></GetDataResponse></soap:Body></soap:Envelope>\n";
+}
+
+struct PiecesRead {
+    bool ok = false;
+    QString error;
+    Recordset rows;
+    qsizetype longestText = 0; // of the pieces of result text handed on
+};
+
+// Reads an answer given `size` bytes at a time, as the program reads one
+// that arrives.
+PiecesRead readInPieces(const QByteArray& answer, qsizetype size)
+{
+    PiecesRead read;
+    RowsetReader rows;
+    AnswerReader reader([&](QStringView text, QString* why) {
+        read.longestText = std::max(read.longestText, text.size());
+        if (!rows.feed(text))
+            *why = rows.error();
+        return why->isEmpty();
+    });
+    bool ok = true;
+    for (qsizetype at = 0; ok && at < answer.size(); at += size)
+        ok = reader.feed(QByteArrayView(answer).sliced(at, std::min(size, answer.size() - at)));
+    read.ok = ok && reader.finish() && rows.finish();
+    read.error = reader.error().isEmpty() ? rows.error() : reader.error();
+    read.rows = rows.takeRows();
+    return read;
 }
 
 } // namespace
@@ -245,6 +290,81 @@ private slots:
             for (int column = 0; column < rows.columnCount(); ++column)
                 QCOMPARE(back->value(row, column), rows.value(row, column));
         }
+    }
+
+    // However an answer is cut into pieces on its way, it reads as the rows
+    // it was written from, and a long result is handed on in short texts.
+    void answersReadInAnyPieces_data()
+    {
+        QTest::addColumn<int>("size");
+        for (const int size : {1, 2, 3, 7, 4096, 70000})
+            QTest::addRow("%d bytes at a time", size) << size;
+    }
+    void answersReadInAnyPieces()
+    {
+        QFETCH(int, size);
+        Recordset rows;
+        rows.addColumn({QStringLiteral("nummer"), QString(), QStringLiteral("int")});
+        rows.addColumn({QStringLiteral("strokes"), QString(), QStringLiteral("string")});
+        QString longPage;
+        while (longPage.size() < 40000)
+            longPage += QStringLiteral("<applet VALUE ='#1PR:1,2;'> & \"阿\"\r\n𝄞\t;&amp;");
+        const QStringList values{QStringLiteral("plain"), longPage, QString(), QStringLiteral("]]> <!-- -->"),
+                                 longPage};
+        for (qsizetype i = 0; i < values.size(); ++i)
+            rows.addRow({qlonglong(-27073 + i), values[i]});
+        const QByteArray answer = soapAnswer(rows);
+
+        const PiecesRead read = readInPieces(answer, size);
+        QVERIFY2(read.ok, qPrintable(read.error));
+        QCOMPARE(read.rows.rowCount(), rows.rowCount());
+        for (qsizetype r = 0; r < rows.rowCount(); ++r) {
+            QCOMPARE(read.rows.value(r, 0), rows.value(r, 0));
+            QCOMPARE(read.rows.text(r, 1), values[r]);
+        }
+        QVERIFY2(read.longestText < 64 * 1024, qPrintable(QString::number(read.longestText)));
+        // The same answer read whole, by the routines that take a whole text.
+        const std::optional<Recordset> whole =
+            XML2Vnt(ReadGetDataResult(QString::fromUtf8(answer)).value_or(QString()));
+        QVERIFY(whole);
+        QCOMPARE(whole->text(4, 1), longPage);
+    }
+
+    // What one answer may make the reader hold: a row, and a markup of the
+    // envelope, have their bounds; past them the answer is refused.
+    void boundsOfAnAnswerReadInPieces_data()
+    {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<QString>("error"); // empty: read
+        Recordset rows;
+        rows.addColumn({QStringLiteral("strokes"), QString(), QStringLiteral("string")});
+        rows.addRow({QString(200 * 1024, QLatin1Char('x'))});
+        QTest::newRow("a row of 200 Ki characters") << soapAnswer(rows) << QString();
+        rows.addRow({QString(300 * 1024, QLatin1Char('x'))});
+        QTest::newRow("a row of 300 Ki characters")
+            << soapAnswer(rows)
+            << QStringLiteral("An error occurred in XML2Vnt: \r\na row is longer than 262144 characters");
+        const QByteArray envelope = soapAnswer(Recordset());
+        QTest::newRow("a tag of 70 KiB") << QByteArray(envelope).replace(
+            "<soap:Body>", "<soap:Body a='" + QByteArray(70 * 1024, 'y') + "'>")
+                                         << QStringLiteral("Failed to load the response text: \r\n<?xml");
+        QTest::newRow("elements 40 deep in the envelope")
+            << QByteArray(envelope).replace("<soap:Body>", "<soap:Body>" + QByteArray("<a>").repeated(40))
+            << QStringLiteral("Failed to load the response text: \r\n<?xml");
+        QTest::newRow("elements 20 deep in the rowset")
+            << QByteArray(envelope).replace("&lt;rs:data&gt;", "&lt;rs:data&gt;" + QByteArray("&lt;a&gt;").repeated(20))
+            << QStringLiteral("An error occurred in XML2Vnt: \r\nits elements nest more than 16 deep");
+        QTest::newRow("a comment of 70 KiB")
+            << QByteArray(envelope).replace("<soap:Body>", "<soap:Body><!--" + QByteArray(70 * 1024, 'y') + "-->")
+            << QStringLiteral("Failed to load the response text: \r\n<?xml");
+    }
+    void boundsOfAnAnswerReadInPieces()
+    {
+        QFETCH(QByteArray, answer);
+        QFETCH(QString, error);
+        const PiecesRead read = readInPieces(answer, 16 * 1024);
+        QCOMPARE(read.ok, error.isEmpty());
+        QVERIFY2(read.error.startsWith(error), qPrintable(read.error.left(200)));
     }
 
     void getDataResult()

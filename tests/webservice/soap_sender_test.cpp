@@ -306,46 +306,96 @@ private slots:
         QCOMPARE(sender.attempts(), 1);
     }
 
-    // A peer that keeps the connection alive a byte at a time, or stays busy,
-    // is given up at the request's deadline.
-    void deadlineEndsEveryRequest_data()
+    // A request is given up by its pace, never by its length: an answer
+    // must begin within the start time (a peer that trickles its status line
+    // or stays busy does not), and once begun must keep coming at the floor,
+    // however long it takes in all.
+    void pacingEndsARequest_data()
     {
         QTest::addColumn<int>("mode");
-        QTest::addColumn<int>("deadlineMs");
+        QTest::addColumn<int>("paceBytes"); // Paced: every 20 ms
         QTest::addColumn<QByteArray>("answer");
         QTest::addColumn<QString>("error");
-        QTest::newRow("trickle within the deadline")
-            << int(FakeHttpServer::Mode::Trickle) << 30000
-            << QByteArray("HTTP/1.1 200 X\r\nContent-Length: 2\r\n\r\nok") << QString();
-        QTest::newRow("trickle past the deadline")
-            << int(FakeHttpServer::Mode::Trickle) << 400 << FakeHttpServer::http(200, kRowsetAnswer)
+        const QByteArray body = kRowsetAnswer + QByteArray(6000, ' ');
+        QTest::newRow("trickle within the start time")
+            << int(FakeHttpServer::Mode::Trickle) << 0 << QByteArray("HTTP/1.1 200 X\r\nContent-Length: 2\r\n\r\nok")
+            << QString();
+        QTest::newRow("status line trickled past the start time")
+            << int(FakeHttpServer::Mode::Trickle) << 0 << FakeHttpServer::http(200, kRowsetAnswer)
             << QStringLiteral("The web service did not answer within 0.4 seconds.");
         QTest::newRow("busy forever")
-            << int(FakeHttpServer::Mode::Answer) << 400 << FakeHttpServer::http(503, "busy", "Retry-After: 5\r\n")
+            << int(FakeHttpServer::Mode::Answer) << 0 << FakeHttpServer::http(503, "busy", "Retry-After: 5\r\n")
             << QStringLiteral("The web service is busy and could not take the request within 0.4 seconds.");
+        QTest::newRow("steady answer longer than the start time")
+            << int(FakeHttpServer::Mode::Paced) << 200 << FakeHttpServer::http(200, body) << QString();
+        QTest::newRow("answer below the floor")
+            << int(FakeHttpServer::Mode::Paced) << 10 << FakeHttpServer::http(200, body)
+            << QStringLiteral("The web service's answer was cut off: it came too slowly, at less than 1 KiB a second "
+                              "over 0.3 seconds.");
     }
-    void deadlineEndsEveryRequest()
+    void pacingEndsARequest()
     {
         QFETCH(int, mode);
-        QFETCH(int, deadlineMs);
+        QFETCH(int, paceBytes);
         QFETCH(QByteArray, answer);
         QFETCH(QString, error);
         FakeHttpServer server(FakeHttpServer::Mode(mode), answer);
+        server.setPace(paceBytes, 20);
         SOAPSender sender;
         sender.setServiceUrl(QUrl(QStringLiteral("http://%1/chatt/proceed.asmx").arg(server.host())));
         // Silence alone never ends these: every byte comes well within it.
         sender.setTimeoutMs(5000);
-        sender.setDeadlineMs(deadlineMs);
+        sender.setStartMs(400);
+        sender.setFloor(1024, 300);
         sender.setMaxRetryWaitMs(50);
+        QElapsedTimer clock;
+        clock.start();
         QString why;
         const bool sent = sender.Send(&why);
-        QCOMPARE(sent, error.isEmpty());
         QCOMPARE(why, error);
-        QCOMPARE(sender.GetResponseString(), sent ? QStringLiteral("ok") : QString());
-        if (mode == int(FakeHttpServer::Mode::Trickle))
-            QCOMPARE(sender.attempts(), 1);
-        else // waits of 50 to 75 ms within 400
+        QCOMPARE(sent, error.isEmpty());
+        QCOMPARE(sender.GetResponseString().toUtf8(), sent ? answer.mid(answer.indexOf("\r\n\r\n") + 4) : QByteArray());
+        if (mode == int(FakeHttpServer::Mode::Answer)) // waits of 50 to 75 ms within 400
             QVERIFY2(sender.attempts() >= 2 && sender.attempts() <= 9, qPrintable(QString::number(sender.attempts())));
+        else
+            QCOMPARE(sender.attempts(), 1);
+        if (paceBytes == 200) // it went on past the start time
+            QVERIFY(clock.elapsed() > 400);
+    }
+
+    // The body goes to its reader as it arrives: here the rest of the answer
+    // is sent only once its reader has had the first half.
+    void answersAreHandedOnAsTheyArrive()
+    {
+        FakeHttpServer server(FakeHttpServer::Mode::HalfAnswerSilent, FakeHttpServer::http(200, kRowsetAnswer));
+        SOAPSender sender;
+        sender.setServiceUrl(QUrl(QStringLiteral("http://%1/chatt/proceed.asmx").arg(server.host())));
+        sender.setTimeoutMs(5000);
+        QByteArray read;
+        QString why;
+        QVERIFY2(sender.Send(
+                     [&](QByteArrayView piece, QString*) {
+                         if (read.isEmpty())
+                             server.sendRest();
+                         read += piece;
+                         return true;
+                     },
+                     &why),
+                 qPrintable(why));
+        QCOMPARE(read, kRowsetAnswer);
+        QVERIFY(sender.GetResponseString().isEmpty());
+
+        // A reader that stops ends the post with its reason, as no lost answer.
+        FakeHttpServer again(FakeHttpServer::Mode::HalfAnswerSilent, FakeHttpServer::http(200, kRowsetAnswer));
+        sender.setServiceUrl(QUrl(QStringLiteral("http://%1/chatt/proceed.asmx").arg(again.host())));
+        QVERIFY(!sender.Send(
+            [](QByteArrayView, QString* reason) {
+                *reason = QStringLiteral("enough");
+                return false;
+            },
+            &why));
+        QCOMPARE(why, QStringLiteral("enough"));
+        QVERIFY(!sender.answerLost());
     }
 };
 

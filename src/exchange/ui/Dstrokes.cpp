@@ -115,8 +115,28 @@ void Dstrokes::Command2_Click()
         tell(this, QStringLiteral("The character database could not be opened: ") + error);
         return;
     }
-    const AnimationsReceived received =
-        AnimationDownload::download(*m_sender, serviceHostOf(this), folder, m_lastpost2, *characters);
+    // While the answer arrives, the list's first line says how far it has
+    // got; the window repaints meanwhile.
+    auto* progress = new QListWidgetItem(progressText(0, 0));
+    // At the window's own size: the list's large one is for the characters.
+    QFont normal = m_ui->list2->font();
+    normal.setPointSizeF(font().pointSizeF());
+    progress->setFont(normal);
+    m_ui->list2->insertItem(0, progress);
+    m_ui->list2->scrollToTop();
+    const AnimationsReceived received = AnimationDownload::download(
+        *m_sender, serviceHostOf(this), folder, m_lastpost2, *characters,
+        [progress](qint64 bytes, qint64 animations) { progress->setText(progressText(bytes, animations)); });
+    delete m_ui->list2->takeItem(0);
+    if (received.partial) {
+        // What came is stored; the next download asks from there.
+        m_lastpost2 = received.lastpost2;
+        tell(this, QStringLiteral("The download stopped before its end: %1 %2 new animations that came before were "
+                                  "stored; press \"Download\" to go on from there.")
+                       .arg(received.error)
+                       .arg(received.stored));
+        return;
+    }
     if (!received.ok) {
         tell(this, QStringLiteral("The download failed: ") + received.error);
         return;
@@ -127,6 +147,11 @@ void Dstrokes::Command2_Click()
         tell(
             this,
             QStringLiteral("%1 of the animations were no stroke animation and were skipped.").arg(received.unreadable));
+}
+
+QString Dstrokes::progressText(qint64 bytes, qint64 animations)
+{
+    return QStringLiteral("Downloading: %1 animations (%2 MB)").arg(animations).arg(double(bytes) / 1e6, 0, 'f', 1);
 }
 
 } // namespace exchange

@@ -26,10 +26,13 @@ public:
 
 private:
     struct Controls;
+    // The line that shows how far a download has got.
+    static QString progressText(qint64 bytes, qint64 animations);
+
     std::unique_ptr<Controls> m_ui;
 
     std::unique_ptr<webservice::SOAPSender> m_sender;
-    QString m_lastpost2; // the time the last listing asked from
+    QString m_lastpost2; // the time the next download asks from: the last listing's, or where a cut one stopped
 };
 
 } // namespace exchange

@@ -1,8 +1,10 @@
 // An answer of the web service as the program reads it: the SOAP text, then
 // its rowset. Whatever the service sends, the reader refuses it with a reason
-// or gives rows that, written out again, read back the same.
+// or gives rows that, written out again, read back the same; and an answer
+// read in pieces, as it arrives, reads as it does whole.
 #include "FuzzTarget.h"
 
+#include "webservice/AnswerReader.h"
 #include "webservice/ReadGetDataResult.h"
 #include "webservice/XmlTranslations.h"
 
@@ -30,16 +32,34 @@ void checkReadBack(const Recordset& rows)
     }
 }
 
+// The result text of `bytes` read in three pieces, cut where its first two
+// bytes say; nothing when the answer is refused.
+std::optional<QString> resultInPieces(QByteArrayView bytes)
+{
+    QString text;
+    webservice::AnswerReader reader([&text](QStringView piece, QString*) {
+        text += piece;
+        return true;
+    });
+    const qsizetype first = bytes.isEmpty() ? 0 : uchar(bytes[0]) % (bytes.size() + 1);
+    const qsizetype second = bytes.size() < 2 ? first : std::max(first, uchar(bytes[1]) * 7 % (bytes.size() + 1));
+    const bool ok = reader.feed(bytes.first(first)) && reader.feed(bytes.sliced(first, second - first))
+                    && reader.feed(bytes.sliced(second)) && reader.finish();
+    return ok ? std::optional<QString>(text) : std::nullopt;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
     QString error;
-    if (ReadGetDataResult(text, &error))
+    const std::optional<QString> whole = ReadGetDataResult(text, &error);
+    if (whole)
         soapFaultText(text);
     else
         fuzz::check(!error.isEmpty(), "an answer was refused without a reason");
+    fuzz::check(resultInPieces(text.toUtf8()) == whole, "an answer read in pieces read otherwise than whole");
 
     error.clear();
     const std::optional<Recordset> rows = XML2Vnt(text, &error);

@@ -1,0 +1,190 @@
+// "Download stroke order animations" over a slow link: the program's own
+// download code (AnimationDownload::download, run alone in a process of its
+// own, slow_link_client) against the velmora-service program through a proxy
+// that passes 256 KB/s, as a student on a 2 Mbit/s share of a school's link
+// would get. The service holds one animation (a traced stroke page of about
+// 1.3 KB) for each of the first 5,000 or 28,000 characters of the shipped
+// character database, uploaded one second apart; the program folder holds
+// the shipped character database (28,133 characters) and a settings record
+// whose last download was before them all. A last case takes the full
+// download straight from the service on loopback, as fast as it comes.
+//
+// Reports whether the download completed with every animation stored (and
+// "lastpost2" at the newest upload), its time and answer size, and the
+// client's memory: resident when idle just before the download, its peak
+// during the download above that idle figure, and the process's peak in all.
+//
+// The service and the client are build/bin/velmora-service and
+// build/bench/slow_link_client (VELMORA_PROGRAM_DIR names another folder of
+// velmora-service).
+//
+//   build/bench/bench_slow_link_download
+#include "CentralDatabase.h"
+#include "ThrottlingProxy.h"
+#include "service/ServiceLoopback.h"
+
+#include "exchange/Bookkeeping.h"
+#include "platform/Database.h"
+#include "shell/MainSettings.h"
+#include "strokes/AnimationPage.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+// A traced character's stroke page: strokes of twelve points each, about
+// 1.3 KB of stroke data in all, as the stroke editor writes them.
+QString strokePage(int i)
+{
+    static const char directions[] = "123468";
+    QString data;
+    for (int s = 0; data.size() < 1120; ++s) {
+        data += QStringLiteral("#%1%2%3:")
+                    .arg(QLatin1Char(directions[(i + s) % 6]))
+                    .arg(QLatin1Char(s % 3 ? 'P' : 'N'))
+                    .arg(QLatin1Char(s % 2 ? 'R' : 'O'));
+        for (int k = 0; k < 12; ++k)
+            data += QStringLiteral("%1,%2;")
+                        .arg((i * 7 + s * 31 + k * 13) % 300 + 10)
+                        .arg((i * 3 + s * 17 + k * 29) % 300 + 10);
+    }
+    return strokes::AnimationPage::wrap(data);
+}
+
+// The service's characters are the program folder's; the first `animated`
+// of them carry an animation, uploaded a second apart.
+bool fillService(const QString& centralPath, const platform::Database& local, int animated)
+{
+    const std::unique_ptr<platform::Database> db = service::CentralDatabase::open(centralPath);
+    if (!db || !db->handle().transaction())
+        return false;
+    QSqlQuery characters =
+        local.run(QStringLiteral("SELECT ChineseID, nummer, teckenkod FROM chinese ORDER BY ChineseID"));
+    const QDateTime first(QDate(2025, 5, 1), QTime(10, 0));
+    QString error;
+    for (int i = 0; characters.next(); ++i) {
+        const bool withAnimation = i < animated;
+        if (!db->run(QStringLiteral("INSERT INTO chinese (chineseid, nummer, teckenkod, madeby, uploaded, strokes) "
+                                    "VALUES (?, ?, ?, coalesce(?, ''), ?, ?)"),
+                     {characters.value(0), characters.value(1), characters.value(2),
+                      withAnimation ? QVariant(QStringLiteral("pen")) : QVariant(),
+                      withAnimation ? QVariant(first.addSecs(i).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")))
+                                    : QVariant(),
+                      withAnimation ? QVariant(strokePage(i)) : QVariant()},
+                     &error)
+                 .isActive()) {
+            qWarning("the service's database could not be filled: %s", qPrintable(error));
+            return false;
+        }
+    }
+    return db->handle().commit();
+}
+
+QString serviceProgram()
+{
+    const QString folder = qEnvironmentVariable("VELMORA_PROGRAM_DIR");
+    return (folder.isEmpty() ? QStringLiteral(VELMORA_BUILD_TREE "/bin") : folder) + QStringLiteral("/velmora-service");
+}
+
+// "name=value" fields of the client's line.
+QHash<QString, QString> fields(const QString& line)
+{
+    QHash<QString, QString> out;
+    for (const QString& field : line.trimmed().split(QLatin1Char(' ')))
+        out.insert(field.section(QLatin1Char('='), 0, 0), field.section(QLatin1Char('='), 1));
+    return out;
+}
+
+void BM_SlowLinkDownload(benchmark::State& state)
+{
+    const int animated = int(state.range(0));
+    const qint64 bytesPerSecond = state.range(1); // 0: no proxy
+    QTemporaryDir dir;
+    const QString program = dir.filePath(QStringLiteral("program"));
+    const QString localPath = program + QStringLiteral("/Zozazad.era");
+    if (!QDir().mkpath(program) || !QFile::copy(QStringLiteral(VELMORA_BUILD_TREE "/bin/Zozazad.era"), localPath)
+        || !shell::MainSettings::load(program)
+        || !exchange::Bookkeeping::writeText(program, QStringLiteral("lastpost2"),
+                                             QStringLiteral("2000-01-01 00:00:00"))) {
+        state.SkipWithError("could not make the program folder (run velmora_setup first)");
+        return;
+    }
+    const QString central = dir.filePath(QStringLiteral("central.db"));
+    {
+        const auto local = platform::Database::open(localPath, nullptr);
+        if (!local || !fillService(central, *local, animated)) {
+            state.SkipWithError("could not fill the service's database");
+            return;
+        }
+    }
+    QProcess service;
+    const QString serviceHost = servicetest::startServiceProgram(service, serviceProgram(), central);
+    if (serviceHost.isEmpty()) {
+        state.SkipWithError("velmora-service did not start");
+        return;
+    }
+    std::unique_ptr<ThrottlingProxy> proxy;
+    QString host = serviceHost;
+    if (bytesPerSecond > 0) {
+        proxy = std::make_unique<ThrottlingProxy>(quint16(serviceHost.section(QLatin1Char(':'), -1).toUInt()),
+                                                  bytesPerSecond);
+        host = QStringLiteral("127.0.0.1:%1").arg(proxy->port());
+    }
+
+    QHash<QString, QString> got;
+    for (auto _ : state) {
+        QProcess client;
+        client.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        client.start(QStringLiteral(VELMORA_BUILD_TREE "/bench/slow_link_client"), {host, program});
+        if (!client.waitForFinished(-1)) {
+            state.SkipWithError("slow_link_client did not run");
+            return;
+        }
+        got = fields(QString::fromUtf8(client.readAllStandardOutput()));
+    }
+    service.terminate();
+    service.waitForFinished(5000);
+
+    const auto local = platform::Database::open(localPath, nullptr);
+    QSqlQuery stored = local->run(QStringLiteral("SELECT count(*) FROM chinese WHERE strokeanimation IS NOT NULL"));
+    const int inDatabase = stored.next() ? stored.value(0).toInt() : -1;
+    const QString newest = QDateTime(QDate(2025, 5, 1), QTime(10, 0))
+                               .addSecs(animated - 1)
+                               .toString(QStringLiteral("yyyy-MM-ddThh:mm:ss"));
+    const bool complete = got.value(QStringLiteral("ok")) == QLatin1String("1")
+                          && got.value(QStringLiteral("stored")).toInt() == animated && inDatabase == animated
+                          && got.value(QStringLiteral("lastpost2")) == newest;
+    if (!complete)
+        state.SkipWithError(
+            qPrintable(QStringLiteral("the download did not complete: stored %1 of %2, %3 in the "
+                                      "database, lastpost2 %4, %5")
+                           .arg(got.value(QStringLiteral("stored")))
+                           .arg(animated)
+                           .arg(inDatabase)
+                           .arg(got.value(QStringLiteral("lastpost2")), got.value(QStringLiteral("error")))));
+    const auto mib = [&got](const char* name) { return got.value(QString::fromLatin1(name)).toDouble() / 1024; };
+    state.counters["completed"] = complete ? 1 : 0;
+    state.counters["stored"] = got.value(QStringLiteral("stored")).toDouble();
+    state.counters["answer_MB"] = got.value(QStringLiteral("answer_bytes")).toDouble() / 1e6;
+    state.counters["seconds"] = got.value(QStringLiteral("seconds")).toDouble();
+    state.counters["idle_MiB"] = mib("idle_kib");
+    state.counters["peak_above_idle_MiB"] = mib("peak_kib") - mib("idle_kib");
+    state.counters["process_peak_MiB"] = mib("process_peak_kib");
+}
+
+} // namespace
+
+BENCHMARK(BM_SlowLinkDownload)
+    ->ArgNames({"animations", "bytes_per_second"})
+    ->Args({5000, 256000})
+    ->Args({28000, 256000})
+    ->Args({28000, 0})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();

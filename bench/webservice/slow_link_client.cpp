@@ -1,0 +1,63 @@
+// The program's "Download" of stroke animations run alone in a process of its
+// own, so that its memory is the download's: the character database and the
+// settings record of a program folder, and one AnimationDownload::download
+// from the service at the host given, as the window runs it. Prints one line
+// of figures (KiB and seconds) for bench_slow_link_download.
+//
+//   slow_link_client <host:port> <program folder>
+#include "ProcessMemory.h"
+
+#include "exchange/AnimationDownload.h"
+#include "exchange/Bookkeeping.h"
+#include "platform/Database.h"
+#include "webservice/SOAPSender.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTextStream>
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QTextStream out(stdout);
+    if (argc != 3) {
+        out << "usage: slow_link_client <host:port> <program folder>\n";
+        return 2;
+    }
+    const QString host = QString::fromLocal8Bit(argv[1]);
+    const QString folder = QString::fromLocal8Bit(argv[2]);
+    QString error;
+    const auto characters =
+        platform::Database::open(QDir(folder).filePath(QStringLiteral("Zozazad.era")), nullptr, &error);
+    const std::optional<QString> lastpost2 =
+        exchange::Bookkeeping::readText(folder, QStringLiteral("lastpost2"), &error);
+    if (!characters || !lastpost2) {
+        out << "error=" << error << "\n";
+        return 1;
+    }
+    // The figures from here on are the download's.
+    const double setupPeakKiB = statusKb("VmHWM:");
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    const bool reset = clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
+    clear.close();
+    const double idleKiB = statusKb("VmRSS:");
+
+    qint64 answerBytes = 0;
+    QElapsedTimer clock;
+    clock.start();
+    webservice::SOAPSender sender;
+    const exchange::AnimationsReceived got = exchange::AnimationDownload::download(
+        sender, host, folder, *lastpost2, *characters, [&answerBytes](qint64 bytes, qint64) { answerBytes = bytes; });
+    const double seconds = double(clock.elapsed()) / 1000.0;
+    const double peakKiB = statusKb("VmHWM:");
+
+    out << "ok=" << (got.ok ? 1 : 0) << " received=" << got.received << " stored=" << got.stored
+        << " unreadable=" << got.unreadable << " unknown=" << got.unknown << " answer_bytes=" << answerBytes
+        << " seconds=" << seconds << " idle_kib=" << idleKiB << " peak_kib=" << (reset ? peakKiB : 0)
+        << " process_peak_kib=" << std::max(setupPeakKiB, peakKiB)
+        << " lastpost2=" << QString(got.lastpost2).replace(' ', 'T')
+        << " error=" << QString(got.error).replace(' ', '_') << "\n";
+    return got.ok ? 0 : 1;
+}

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "webservice/Recordset.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringView>
+#include <QXmlStreamReader>
+
+#include <optional>
+#include <vector>
+
+// A rowset text (the ADO XML persistence format: a schema of AttributeType
+// columns, then z:row elements) read as it arrives: each piece of text read
+// as far as it goes, its rows gathered until the caller takes them. So an
+// answer of any length is read in the memory of its longest row.
+namespace webservice {
+
+// The most columns a rowset may have. The widest answer the program asks for
+// has 15; this leaves room for any table the service may grow, while a schema
+// of thousands of columns is refused before a row is read.
+inline constexpr qsizetype kMaxColumns = 255;
+
+class RowsetReader {
+public:
+    // The longest stretch of rowset text without a row's end (or the
+    // schema's) that is read: four times the largest stroke page the service
+    // takes (64 KiB of stroke data), which is the widest row the program
+    // asks for. Past it the text is refused, so that one endless row cannot
+    // take the memory an answer read in pieces otherwise never needs.
+    static constexpr qsizetype kMaxRowChars = qsizetype{256} * 1024;
+    // The deepest nesting of elements read: a rowset is five levels deep,
+    // and each open element is held until it ends.
+    static constexpr int kMaxDepth = 16;
+
+    RowsetReader();
+
+    // Reading stops once this many rows wait to be taken (0: never), and
+    // goes on with readMore() once they are.
+    void setPieceRows(qsizetype rows) { m_pieceRows = rows; }
+
+    // Reads the next piece of the text; false, with error(), once it is no
+    // rowset.
+    bool feed(QStringView text);
+    // Reads on in what was fed, after a stop for a full piece.
+    bool readMore() { return m_error.isEmpty() && drain(); }
+    // The text has ended: false unless it was a whole rowset.
+    bool finish();
+
+    // Known once the schema has been read.
+    bool hasColumns() const { return m_columnsFixed; }
+    // The rows read and not yet taken, with the columns.
+    const Recordset& rows() const { return m_rows; }
+    // Hands them on; the columns stay for the rows to come.
+    Recordset takeRows();
+    qint64 rowsRead() const { return m_rowsRead; }
+    // Begins "An error occurred in XML2Vnt: ", CR LF and the reason.
+    QString error() const { return m_error; }
+
+private:
+    struct SchemaColumn {
+        Recordset::Column column;
+        int number = 0;
+    };
+
+    bool fail(const QString& reason);
+    // Reads the tokens the text holds so far; false on a fault.
+    bool drain();
+    bool startElement();
+    void fixColumns();
+
+    QXmlStreamReader m_reader;
+    QString m_error;
+    std::vector<SchemaColumn> m_schema;
+    QHash<QString, qsizetype> m_byAttribute;
+    std::vector<Recordset::Cell> m_cells; // the row being read
+    Recordset m_rows;
+    qint64 m_rowsRead = 0;
+    qsizetype m_pieceRows = 0;
+    qsizetype m_sinceToken = 0; // characters fed since a token last ended
+    qsizetype m_fed = 0;
+    int m_depth = 0;
+    bool m_sawText = false; // something besides blanks
+    bool m_sawSchema = false;
+    bool m_sawData = false;
+    bool m_columnsFixed = false;
+    bool m_inRowType = false;
+    std::optional<qsizetype> m_currentColumn;
+    bool m_ended = false;
+};
+
+} // namespace webservice
