@@ -9,17 +9,13 @@
 #include "chat/protocol/Builders.h"
 #include "chat/protocol/CodeItems.h"
 #include "chat/protocol/Limits.h"
-#include "platform/ProgramState.h"
-#include "platform/ui/AppContext.h"
-#include "platform/ui/WindowRegistry.h"
+#include "support/BareWindowContext.h"
 #include "support/Controls.h"
-#include "support/RecordingDialogs.h"
 
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 #include <arpa/inet.h>
@@ -183,12 +179,8 @@ Kind kindOf(int id)
 void BM_WindowReadsRelayedLines(benchmark::State& state)
 {
     const Kind kind = kindOf(int(state.range(0)));
-    QTemporaryDir dir;
-    testsupport::RecordingDialogs dialogs;
-    platform::ProgramState programState{platform::SpeechEngineFactory()};
-    platform::AppContext context{programState, platform::ProgramFolder(dir.path()), &dialogs, nullptr, {}, {}};
-    platform::WindowRegistry registry(context);
-    context.windows = &registry;
+    testsupport::BareWindowContext bare;
+    platform::AppContext& context = bare.context;
     Feeder feeder;
     chat::client::ClientOptions options;
     options.serverPort = feeder.port();
@@ -229,7 +221,7 @@ void BM_WindowReadsRelayedLines(benchmark::State& state)
         state.SetBytesProcessed(bytes);
         window.client().leave();
     }
-    registry.unloadAll();
+    bare.registry.unloadAll();
 }
 
 BENCHMARK(BM_WindowReadsRelayedLines)

@@ -23,17 +23,13 @@
 #include "chat/classroom/ui/frmMain.h"
 #include "chat/protocol/Builders.h"
 #include "chat/protocol/Framer.h"
-#include "platform/ProgramState.h"
-#include "platform/ui/AppContext.h"
-#include "platform/ui/WindowRegistry.h"
+#include "support/BareWindowContext.h"
 #include "support/Controls.h"
-#include "support/RecordingDialogs.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <benchmark/benchmark.h>
 
@@ -342,12 +338,8 @@ std::vector<Flood> floodsOf(int scenario)
 void BM_TeacherWindowBesideAFlood(benchmark::State& state)
 {
     const std::vector<Flood> floods = floodsOf(int(state.range(0)));
-    QTemporaryDir dir;
-    testsupport::RecordingDialogs dialogs;
-    platform::ProgramState programState{platform::SpeechEngineFactory()};
-    platform::AppContext context{programState, platform::ProgramFolder(dir.path()), &dialogs, nullptr, {}, {}};
-    platform::WindowRegistry registry(context);
-    context.windows = &registry;
+    testsupport::BareWindowContext bare;
+    platform::AppContext& context = bare.context;
     Lines said;
     Lines heard;
     {
@@ -437,7 +429,7 @@ void BM_TeacherWindowBesideAFlood(benchmark::State& state)
         for (const int fd : fds)
             ::close(fd);
     }
-    registry.unloadAll();
+    bare.registry.unloadAll();
 }
 
 BENCHMARK(BM_TeacherWindowBesideAFlood)
