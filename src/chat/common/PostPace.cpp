@@ -12,19 +12,12 @@ PostPace::PostPace(Clock clock) : m_clock(std::move(clock))
         m_clock = [] { return QDeadlineTimer::current().deadline(); };
 }
 
-void PostPace::forgetOld(qint64 now) const
-{
-    while (!m_sent.empty() && now - m_sent.front() >= kSpanMs)
-        m_sent.pop_front();
-}
-
 QString PostPace::refusal(const QString& button) const
 {
     const qint64 now = m_clock();
-    forgetOld(now);
-    if (m_sent.size() < std::size_t(protocol::kMaxBoardPostsPerMinute))
+    if (m_sent.count(now) < protocol::kMaxBoardPostsPerMinute)
         return {};
-    const qint64 seconds = (m_sent.front() + kSpanMs - now + 999) / 1000;
+    const qint64 seconds = (*m_sent.oldest(now) + kSpanMs - now + 999) / 1000;
     return QStringLiteral("At most %1 board posts a minute; wait a little. The post is kept: press \"%2\" again in "
                           "%3.")
         .arg(protocol::kMaxBoardPostsPerMinute)
@@ -33,9 +26,7 @@ QString PostPace::refusal(const QString& button) const
 
 void PostPace::posted()
 {
-    const qint64 now = m_clock();
-    forgetOld(now);
-    m_sent.push_back(now);
+    m_sent.add(m_clock());
 }
 
 } // namespace chat::common

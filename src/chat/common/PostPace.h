@@ -1,8 +1,9 @@
 #pragma once
 
+#include "chat/protocol/TimeWindow.h"
+
 #include <QString>
 
-#include <deque>
 #include <functional>
 
 namespace chat::common {
@@ -30,10 +31,8 @@ public:
     void posted();
 
 private:
-    void forgetOld(qint64 now) const;
-
     Clock m_clock;
-    mutable std::deque<qint64> m_sent;
+    protocol::TimeWindow m_sent{kSpanMs};
 };
 
 } // namespace chat::common

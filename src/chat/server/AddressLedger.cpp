@@ -1,5 +1,7 @@
 #include "chat/server/AddressLedger.h"
 
+#include "chat/protocol/TimeWindow.h"
+
 #include <algorithm>
 
 namespace chat::server {
@@ -19,7 +21,7 @@ void AddressLedger::refill(Address& a, qint64 nowMs) const
 {
     if (nowMs <= a.at)
         return;
-    const double perMs = double(std::max(0, m_figures.perMinute)) / double(MinuteWindow::kMinuteMs);
+    const double perMs = double(std::max(0, m_figures.perMinute)) / double(protocol::TimeWindow::kMinuteMs);
     a.places = std::min(double(m_figures.burst), a.places + double(nowMs - a.at) * perMs);
     a.at = nowMs;
 }

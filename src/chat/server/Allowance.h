@@ -1,8 +1,8 @@
 #pragma once
 
 #include "chat/protocol/Limits.h"
+#include "chat/protocol/TimeWindow.h"
 #include "chat/server/DrawBudget.h"
-#include "chat/server/MinuteWindow.h"
 #include "chat/server/RelayBudget.h"
 
 #include <tuple>
@@ -34,17 +34,17 @@ struct Allowance {
     DrawBudget drawing{protocol::kDrawPiecesPerSecond, protocol::kDrawBurstPieces, 0};
     // Names announced: renames, refused ones included, and every join after
     // the first (a join sends the same list as a rename) (Dispatcher).
-    MinuteWindow names;
+    protocol::TimeWindow names;
     // When the teacher was shown that a name was refused: once a minute.
-    MinuteWindow nameRefusalsShown;
+    protocol::TimeWindow nameRefusalsShown;
     // Board posts tried, stored or refused; boards sent (BoardService).
-    MinuteWindow posts;
-    MinuteWindow boards;
+    protocol::TimeWindow posts;
+    protocol::TimeWindow boards;
     // When the teacher was told of a refused post (a chat line and a
     // status note), and when the writer was told it posts too often: once
     // a minute each.
-    MinuteWindow postRefusalsShown;
-    MinuteWindow postRateTold;
+    protocol::TimeWindow postRefusalsShown;
+    protocol::TimeWindow postRateTold;
 
     // How much of the allowance is spent at nowMs, summed over its budgets.
     double spent(qint64 nowMs) const

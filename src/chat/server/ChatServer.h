@@ -2,6 +2,7 @@
 
 #include "chat/protocol/FramedSocket.h"
 #include "chat/protocol/Limits.h"
+#include "chat/protocol/TimeWindow.h"
 #include "chat/server/AddressLedger.h"
 #include "chat/server/Dispatcher.h"
 #include "chat/server/StudentTransport.h"
@@ -150,7 +151,7 @@ private:
     QString m_listenError;
     std::vector<StudentConnection*> m_slots; // nullptr: free
     AddressLedger m_ledger;
-    MinuteWindow m_refusalsTold; // when the teacher last heard of one
+    protocol::TimeWindow m_refusalsTold; // when the teacher last heard of one
 };
 
 } // namespace chat::server
