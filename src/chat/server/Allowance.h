@@ -11,9 +11,10 @@ namespace chat::server {
 
 // What one student has spent of what the server lets a student make it do.
 // Its connection holds it; when the connection ends, it waits in the
-// address's ledger (AddressLedger) for a minute, and the next join from
-// that address takes it over, so a student who reconnects goes on where it
-// was and a script that reconnects starts nothing afresh. Every budget here
+// address's ledger (AddressLedger) for a minute under the student's name,
+// and the next join under that name from that address takes it over, so a
+// student who reconnects goes on where it was and a script that reconnects
+// starts nothing afresh. Every budget here
 // counts by the minute or refills by the second, so a minute in the ledger
 // is as long as any of them remembers.
 //
@@ -32,8 +33,7 @@ struct Allowance {
     // The pieces it drew: strokes, pen widths and colours, clears
     // (StudentConnection::chargeDrawing).
     DrawBudget drawing{protocol::kDrawPiecesPerSecond, protocol::kDrawBurstPieces, 0};
-    // Names announced: renames, refused ones included, and every join after
-    // the first (a join sends the same list as a rename) (Dispatcher).
+    // Renames, refused ones included (Dispatcher).
     protocol::TimeWindow names;
     // When the teacher was shown that a name was refused: once a minute.
     protocol::TimeWindow nameRefusalsShown;

@@ -5,8 +5,8 @@
 
 namespace chat::server {
 
-RelayBudget::RelayBudget(qint64 bytesPerSecond, qint64 burst, qint64 nowMs)
-    : m_rate(std::max<qint64>(1, bytesPerSecond))
+RelayBudget::RelayBudget(double perSecond, qint64 burst, qint64 nowMs)
+    : m_rate(std::max(1e-9, perSecond))
     , m_burst(std::max<qint64>(0, burst))
     , m_balance(double(m_burst))
     , m_at(nowMs)
@@ -17,7 +17,7 @@ double RelayBudget::balanceAt(qint64 nowMs) const
 {
     if (nowMs <= m_at)
         return m_balance;
-    return std::min(double(m_burst), m_balance + double(nowMs - m_at) * double(m_rate) / 1000.0);
+    return std::min(double(m_burst), m_balance + double(nowMs - m_at) * m_rate / 1000.0);
 }
 
 void RelayBudget::refill(qint64 nowMs)
@@ -37,13 +37,28 @@ qint64 RelayBudget::balance(qint64 nowMs)
     return qint64(std::floor(m_balance));
 }
 
-qint64 RelayBudget::spend(qint64 bytes, qint64 nowMs)
+qint64 RelayBudget::spend(qint64 amount, qint64 nowMs)
 {
     refill(nowMs);
-    m_balance -= double(std::max<qint64>(0, bytes));
+    m_balance -= double(std::max<qint64>(0, amount));
     if (m_balance >= 0)
         return 0;
-    return qint64(std::ceil(-m_balance * 1000.0 / double(m_rate)));
+    return qint64(std::ceil(-m_balance * 1000.0 / m_rate));
+}
+
+bool RelayBudget::take(qint64 nowMs)
+{
+    refill(nowMs);
+    if (m_balance < 1)
+        return false;
+    m_balance -= 1;
+    return true;
+}
+
+void RelayBudget::giveBack(qint64 amount, qint64 nowMs)
+{
+    refill(nowMs);
+    m_balance = std::min(double(m_burst), m_balance + double(std::max<qint64>(0, amount)));
 }
 
 } // namespace chat::server

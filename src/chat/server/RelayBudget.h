@@ -4,21 +4,26 @@
 
 namespace chat::server {
 
-// What one student's messages may make the server send: a bucket that
-// fills at bytesPerSecond up to burst bytes, from which every byte sent
-// because of the student is taken. A bucket spent below empty tells how long
-// the student is not to be read, so that the bucket is back at empty when
-// reading goes on: a student sends, on average, no faster than the bucket
-// fills, and a burst beyond its size waits instead of being queued for the
-// others. Times are milliseconds of one monotonic clock.
+// A bucket that fills at a rate up to a burst, from which what is paced is
+// taken: the bytes one student's messages make the server send, the pieces
+// it draws, the connections and new names of an address. A bucket spent
+// below empty tells how long the spender is to wait, so that the bucket is
+// back at empty when it goes on: it spends, on average, no faster than the
+// bucket fills, and a burst beyond its size waits instead of being queued
+// for the others. Times are milliseconds of one monotonic clock.
 class RelayBudget {
 public:
-    RelayBudget(qint64 bytesPerSecond, qint64 burst, qint64 nowMs);
+    RelayBudget(double perSecond, qint64 burst, qint64 nowMs);
 
-    // Takes bytes out at nowMs; the milliseconds reading should now wait
-    // (0 while the bucket is not below empty).
-    qint64 spend(qint64 bytes, qint64 nowMs);
-    // The bytes left at nowMs; below 0 while in debt.
+    // Takes amount out at nowMs; the milliseconds the spender should now
+    // wait (0 while the bucket is not below empty).
+    qint64 spend(qint64 amount, qint64 nowMs);
+    // Takes one out when one is there at nowMs; false (nothing taken) when
+    // the bucket holds less.
+    bool take(qint64 nowMs);
+    // Puts amount back, up to the burst.
+    void giveBack(qint64 amount, qint64 nowMs);
+    // What is left at nowMs; below 0 while in debt.
     qint64 balance(qint64 nowMs);
     // How much of the burst is spent at nowMs: 0 when full, 1 when empty,
     // more while in debt.
@@ -28,7 +33,7 @@ private:
     void refill(qint64 nowMs);
     double balanceAt(qint64 nowMs) const;
 
-    qint64 m_rate;
+    double m_rate; // per second
     qint64 m_burst;
     double m_balance;
     qint64 m_at;
