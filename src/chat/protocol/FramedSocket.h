@@ -69,6 +69,9 @@ public:
     // hold already running stays); then goes on where it stopped.
     void holdReading(int ms);
     bool isHeld() const { return m_hold.isActive(); }
+    // Whether the peer has ended its stream, unread bytes before the end or
+    // not (it may not have been read yet).
+    bool peerHungUp() const;
 
 signals:
     void messageReceived(const chat::protocol::Message& message);
@@ -93,8 +96,6 @@ private:
     void readAhead();
     // The next bytes to frame, at most most (0: all there is).
     QByteArray take(qsizetype most);
-    // Whether the peer has ended its stream, unread bytes before the end or not.
-    bool peerHungUp() const;
     // The peer hung up while held: what waits is dropped and it is gone.
     void dropHeld();
 

@@ -96,6 +96,8 @@ void ChatServer::acceptPending()
 {
     while (QTcpSocket* socket = m_listener.nextPendingConnection()) {
         const QString address = protocol::addressText(socket->peerAddress());
+        if (studentCount() >= m_options.maxStudents)
+            freeHungUp();
         if (studentCount() >= m_options.maxStudents) {
             refuse(socket, address, QStringLiteral("all %1 places are taken").arg(m_options.maxStudents),
                    QStringLiteral("The class is full: all %1 places are taken. Try again when someone leaves.")
@@ -238,6 +240,15 @@ void ChatServer::connectionGone(StudentConnection* connection)
         return;
     close(k);
     emit studentGone(k);
+}
+
+void ChatServer::freeHungUp()
+{
+    // Connections taken in together may have ended before they were read:
+    // a connect-and-drop loop's. Their places go to whoever waits.
+    for (std::size_t k = 0; k < m_slots.size(); ++k)
+        if (m_slots[k] && !m_dispatcher.isJoined(int(k)) && m_slots[k]->hasHungUp())
+            connectionGone(m_slots[k]);
 }
 
 void ChatServer::reap()

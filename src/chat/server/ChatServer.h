@@ -156,6 +156,9 @@ private:
     // when free.
     StudentConnection* takeSlot(int socket);
     void reap();
+    // Frees the places of connections that never joined and whose peer has
+    // hung up, read or not.
+    void freeHungUp();
 
     ServerView& m_view;
     ChatServerOptions m_options;

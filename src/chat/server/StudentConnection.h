@@ -78,6 +78,8 @@ public:
     bool inPace() const { return m_inPace; }
     void setInPace(bool inPace) { m_inPace = inPace; }
     bool isHeld() const { return m_link->isHeld(); }
+    // The student has hung up, whether or not that has been read yet.
+    bool hasHungUp() const { return m_link->peerHungUp(); }
     // Stops reading and drops the connection at once; no signal follows.
     void shutDown();
     // Stops reading, closes the connection once what was sent has been
