@@ -311,6 +311,16 @@ void roundTrip(Student& student)
 }
 
 // Crowd member i leaves, and the server has heard it.
+// A classmate joins the crowd under name, at her first try.
+void joinsAtOnce(Scene& s, const QString& name)
+{
+    auto& st = s.crowd.emplace_back(
+        std::make_unique<Student>(s.port(), qint64(kEager * double(s.options.relayBytesPerSecond))));
+    st->send(nickMessage(name));
+    ASSERT_TRUE(waitUntil([&] { return holdsWhole(st->received, joinMessage(name)); })) << name.toStdString();
+    ASSERT_FALSE(st->received.contains(build(MessageId::NoNick)));
+}
+
 // S0, the first of the crowd, leaves, and the server has heard it.
 void firstDropsOut(Scene& s)
 {
@@ -869,14 +879,6 @@ const Row kRows[] = {
          [](Scene& s) {
              QSignalSpy paced(s.server.get(), &ChatServer::connectionsPaced);
              int newcomers = 0;
-             const auto joinsAtOnce = [&s](const QString& name) {
-                 auto& st = s.crowd.emplace_back(
-                     std::make_unique<Student>(s.port(), qint64(kEager * double(s.options.relayBytesPerSecond))));
-                 st->send(nickMessage(name));
-                 ASSERT_TRUE(waitUntil([&] { return holdsWhole(st->received, joinMessage(name)); }))
-                     << name.toStdString();
-                 ASSERT_FALSE(st->received.contains(build(MessageId::NoNick)));
-             };
              // Far past the address's pace of connections that do not join:
              // a classmate comes every twenty, and one who dropped joins
              // again under her own name.
@@ -886,11 +888,11 @@ const Row kRows[] = {
                  ASSERT_TRUE(drop.waitForConnected(3000));
                  drop.abort();
                  if (i % 20 == 10) {
-                     ASSERT_NO_FATAL_FAILURE(joinsAtOnce(crowdName(newcomers++)));
+                     ASSERT_NO_FATAL_FAILURE(joinsAtOnce(s, crowdName(newcomers++)));
                  }
                  if (i % 20 == 15 && newcomers > 0) {
                      ASSERT_NO_FATAL_FAILURE(firstDropsOut(s));
-                     ASSERT_NO_FATAL_FAILURE(joinsAtOnce(crowdName(0)));
+                     ASSERT_NO_FATAL_FAILURE(joinsAtOnce(s, crowdName(0)));
                      firstCameBack(s);
                  }
              }
@@ -920,13 +922,7 @@ const Row kRows[] = {
              clock.start();
              ASSERT_NO_FATAL_FAILURE(hostileLeaves(s));
              // A classmate who arrived before the script.
-             const auto arrives = [&s](const QString& name) {
-                 auto& st = s.crowd.emplace_back(
-                     std::make_unique<Student>(s.port(), qint64(kEager * double(s.options.relayBytesPerSecond))));
-                 st->send(nickMessage(name));
-                 ASSERT_TRUE(waitUntil([&] { return holdsWhole(st->received, joinMessage(name)); }));
-             };
-             ASSERT_NO_FATAL_FAILURE(arrives(crowdName(0)));
+             ASSERT_NO_FATAL_FAILURE(joinsAtOnce(s, crowdName(0)));
              s.crowd.front()->send(postMessages(kHers, 2));
              int boards = 0;
              for (int i = 0; i < kNameLoop; ++i) {
@@ -941,13 +937,13 @@ const Row kRows[] = {
                  if (i == kNameLoop / 2) {
                      // Past the pace: a newcomer still joins and chats, and
                      // the classmate who drops joins again under her name.
-                     ASSERT_NO_FATAL_FAILURE(arrives(crowdName(1)));
+                     ASSERT_NO_FATAL_FAILURE(joinsAtOnce(s, crowdName(1)));
                      s.crowd.back()->send(chatMessage(crowdName(1), u"made it"));
                      ASSERT_TRUE(waitUntil([&] {
                          return s.classmatesGot(build(MessageId::ChatToStudents, spokenBy(crowdName(1), u"made it")));
                      }));
                      ASSERT_NO_FATAL_FAILURE(firstDropsOut(s));
-                     ASSERT_NO_FATAL_FAILURE(arrives(crowdName(0)));
+                     ASSERT_NO_FATAL_FAILURE(joinsAtOnce(s, crowdName(0)));
                      firstCameBack(s);
                  }
              }

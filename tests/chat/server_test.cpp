@@ -1,6 +1,8 @@
 // The chat server on loopback with several student clients.
 #include "ChatTestSupport.h"
 
+#include "chat/pacing/Budget.h"
+#include "chat/pacing/DrawBudget.h"
 #include "chat/protocol/Builders.h"
 #include "chat/protocol/ChatLine.h"
 #include "chat/protocol/Limits.h"
@@ -8,9 +10,7 @@
 #include "chat/server/AnswerHandler.h"
 #include "chat/server/BoardHandler.h"
 #include "chat/server/ChatServer.h"
-#include "chat/server/DrawBudget.h"
 #include "chat/server/LoginHandler.h"
-#include "chat/server/RelayBudget.h"
 #include "chat/server/StudentConnection.h"
 #include "chat/server/TeacherChat.h"
 
@@ -28,6 +28,7 @@
 
 using namespace chat::server;
 using namespace chat::protocol;
+using namespace chat::pacing;
 using chattest::Client;
 using chattest::ServerLog;
 using chattest::waitUntil;
@@ -512,10 +513,10 @@ TEST_F(ChatServerTest, RenamesAreBoundPerJoinAndABurstOfRefusalsShowsTheTeacherO
     EXPECT_EQ(m_view.pane(Pane::Chat).count("Nick Colission Detected."), 2);
 }
 
-TEST(RelayBudget, ABurstGoesAtOnceAndWhatFollowsWaitsForTheRefill)
+TEST(Budget, ABurstGoesAtOnceAndWhatFollowsWaitsForTheRefill)
 {
     // 1000 bytes a second, a burst of 500.
-    RelayBudget budget(1000, 500, 0);
+    Budget budget(1000, 500, 0);
     struct Step {
         qint64 at, spend, wait, balance;
     };
@@ -580,13 +581,13 @@ TEST(AddressLedger, AJoinGoesOnWithWhatItsOwnNameLeftAndNewNamesStartAfreshUpToA
     AddressLedger ledger({60'000, 54, 54, 2, 2});
     const QString school = QStringLiteral("10.0.0.1");
     const auto posted = [](int posts) {
-        Allowance a(RelayBudget(1000, 1000, 0), DrawBudget(500, 1000, 0));
+        Allowance a(Budget(1000, 1000, 0), DrawBudget(500, 1000, 0));
         for (int i = 0; i < posts; ++i)
-            a.posts.add(0);
+            a.board.posts.add(0);
         return a;
     };
     const auto postsOf = [](const AddressLedger::Continued& c) {
-        return c.allowance ? c.allowance->posts.count(0) : -1;
+        return c.allowance ? c.allowance->board.posts.count(0) : -1;
     };
     // Ann and Bo arrive: fresh; a script's two names past the pace share.
     EXPECT_EQ(postsOf(ledger.join(school, u"Ann"_s, 0)), -1);

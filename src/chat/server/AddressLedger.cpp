@@ -1,6 +1,6 @@
 #include "chat/server/AddressLedger.h"
 
-#include "chat/protocol/TimeWindow.h"
+#include "chat/pacing/TimeWindow.h"
 
 #include <algorithm>
 
@@ -10,7 +10,7 @@ namespace {
 
 double perSecond(int perMinute)
 {
-    return double(std::max(0, perMinute)) * 1000.0 / double(protocol::TimeWindow::kMinuteMs);
+    return double(std::max(0, perMinute)) * 1000.0 / double(pacing::TimeWindow::kMinuteMs);
 }
 
 } // namespace
@@ -22,12 +22,12 @@ AddressLedger::Address& AddressLedger::addressOf(const QString& address, qint64 
     auto it = m_addresses.find(address);
     if (it == m_addresses.end())
         it = m_addresses
-                 .emplace(
-                     address,
-                     Address{RelayBudget(perSecond(m_figures.connectionsPerMinute), m_figures.connectionBurst, nowMs),
-                             RelayBudget(perSecond(m_figures.newNamesPerMinute), m_figures.newNameBurst, nowMs),
-                             {},
-                             {}})
+                 .emplace(address,
+                          Address{pacing::Budget(perSecond(m_figures.connectionsPerMinute), m_figures.connectionBurst,
+                                                 nowMs),
+                                  pacing::Budget(perSecond(m_figures.newNamesPerMinute), m_figures.newNameBurst, nowMs),
+                                  {},
+                                  {}})
                  .first;
     dropOld(it->second, nowMs);
     return it->second;

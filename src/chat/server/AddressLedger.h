@@ -1,7 +1,7 @@
 #pragma once
 
+#include "chat/pacing/Budget.h"
 #include "chat/server/Allowance.h"
-#include "chat/server/RelayBudget.h"
 
 #include <QString>
 
@@ -78,8 +78,8 @@ private:
         Allowance allowance;
     };
     struct Address {
-        RelayBudget connections; // that do not join
-        RelayBudget newNames;
+        pacing::Budget connections; // that do not join
+        pacing::Budget newNames;
         std::vector<Ended> named;  // by the name each ended with
         std::vector<Ended> shared; // of joins past the new-name pace
     };

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "chat/pacing/TimeWindow.h"
 #include "chat/protocol/FramedSocket.h"
 #include "chat/protocol/Limits.h"
-#include "chat/protocol/TimeWindow.h"
 #include "chat/server/AddressLedger.h"
 #include "chat/server/Dispatcher.h"
 #include "chat/server/StudentTransport.h"
@@ -170,7 +170,7 @@ private:
     QString m_listenError;
     std::vector<StudentConnection*> m_slots; // nullptr: free
     AddressLedger m_ledger;
-    protocol::TimeWindow m_refusalsTold; // when the teacher last heard of one
+    pacing::TimeWindow m_refusalsTold; // when the teacher last heard of one
     // Connections being ended after their last words, at most kMostEnding.
     QObject m_ending;
     static constexpr int kMostEnding = 2 * protocol::kPlaces;

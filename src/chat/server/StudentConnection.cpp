@@ -48,8 +48,9 @@ StudentConnection::StudentConnection(QTcpSocket* socket, const ConnectionLimits&
                                          .readAhead = protocol::kMaxUnreadBytes},
                                         this))
     , m_outputLimit(limits.output)
-    , m_allowance(RelayBudget(limits.relayBytesPerSecond, limits.relayBurst, QDeadlineTimer::current().deadline()),
-                  DrawBudget(limits.drawPiecesPerSecond, limits.drawBurst, QDeadlineTimer::current().deadline()))
+    , m_allowance(
+          pacing::Budget(double(limits.relayBytesPerSecond), limits.relayBurst, QDeadlineTimer::current().deadline()),
+          pacing::DrawBudget(limits.drawPiecesPerSecond, limits.drawBurst, QDeadlineTimer::current().deadline()))
     , m_peerAddress(protocol::addressText(socket->peerAddress()))
 {
     keepAlive(*socket);

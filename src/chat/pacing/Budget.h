@@ -2,7 +2,7 @@
 
 #include <QtGlobal>
 
-namespace chat::server {
+namespace chat::pacing {
 
 // A bucket that fills at a rate up to a burst, from which what is paced is
 // taken: the bytes one student's messages make the server send, the pieces
@@ -11,9 +11,9 @@ namespace chat::server {
 // back at empty when it goes on: it spends, on average, no faster than the
 // bucket fills, and a burst beyond its size waits instead of being queued
 // for the others. Times are milliseconds of one monotonic clock.
-class RelayBudget {
+class Budget {
 public:
-    RelayBudget(double perSecond, qint64 burst, qint64 nowMs);
+    Budget(double perSecond, qint64 burst, qint64 nowMs);
 
     // Takes amount out at nowMs; the milliseconds the spender should now
     // wait (0 while the bucket is not below empty).
@@ -39,4 +39,4 @@ private:
     qint64 m_at;
 };
 
-} // namespace chat::server
+} // namespace chat::pacing

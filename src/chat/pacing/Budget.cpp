@@ -1,11 +1,11 @@
-#include "chat/server/RelayBudget.h"
+#include "chat/pacing/Budget.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace chat::server {
+namespace chat::pacing {
 
-RelayBudget::RelayBudget(double perSecond, qint64 burst, qint64 nowMs)
+Budget::Budget(double perSecond, qint64 burst, qint64 nowMs)
     : m_rate(std::max(1e-9, perSecond))
     , m_burst(std::max<qint64>(0, burst))
     , m_balance(double(m_burst))
@@ -13,31 +13,31 @@ RelayBudget::RelayBudget(double perSecond, qint64 burst, qint64 nowMs)
 {
 }
 
-double RelayBudget::balanceAt(qint64 nowMs) const
+double Budget::balanceAt(qint64 nowMs) const
 {
     if (nowMs <= m_at)
         return m_balance;
     return std::min(double(m_burst), m_balance + double(nowMs - m_at) * m_rate / 1000.0);
 }
 
-void RelayBudget::refill(qint64 nowMs)
+void Budget::refill(qint64 nowMs)
 {
     m_balance = balanceAt(nowMs);
     m_at = std::max(m_at, nowMs);
 }
 
-double RelayBudget::spentShare(qint64 nowMs) const
+double Budget::spentShare(qint64 nowMs) const
 {
     return m_burst > 0 ? (double(m_burst) - balanceAt(nowMs)) / double(m_burst) : 0.0;
 }
 
-qint64 RelayBudget::balance(qint64 nowMs)
+qint64 Budget::balance(qint64 nowMs)
 {
     refill(nowMs);
     return qint64(std::floor(m_balance));
 }
 
-qint64 RelayBudget::spend(qint64 amount, qint64 nowMs)
+qint64 Budget::spend(qint64 amount, qint64 nowMs)
 {
     refill(nowMs);
     m_balance -= double(std::max<qint64>(0, amount));
@@ -46,7 +46,7 @@ qint64 RelayBudget::spend(qint64 amount, qint64 nowMs)
     return qint64(std::ceil(-m_balance * 1000.0 / m_rate));
 }
 
-bool RelayBudget::take(qint64 nowMs)
+bool Budget::take(qint64 nowMs)
 {
     refill(nowMs);
     if (m_balance < 1)
@@ -55,10 +55,10 @@ bool RelayBudget::take(qint64 nowMs)
     return true;
 }
 
-void RelayBudget::giveBack(qint64 amount, qint64 nowMs)
+void Budget::giveBack(qint64 amount, qint64 nowMs)
 {
     refill(nowMs);
     m_balance = std::min(double(m_burst), m_balance + double(std::max<qint64>(0, amount)));
 }
 
-} // namespace chat::server
+} // namespace chat::pacing
