@@ -476,7 +476,9 @@ void floodWithDrawing(Scene& s, const QByteArray& flood, const std::function<boo
         kLongWaitMs));
     EXPECT_FALSE(taken()); // the line did not wait behind the flood
     ASSERT_TRUE(waitUntil(taken, kLongWaitMs));
-    EXPECT_GE(clock.elapsed(),
+    // One piece may be read in debt, and the two clocks' whole
+    // milliseconds may part by one.
+    EXPECT_GE(clock.elapsed() + 1,
               qint64(kDrawFlood - s.options.drawBurstPieces - 1) * 1000 / s.options.drawPiecesPerSecond);
 }
 
