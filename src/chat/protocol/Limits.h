@@ -88,14 +88,16 @@ inline constexpr int kBoardRequestIntervalMs = 3000;
 inline constexpr long long kMaxBoardMessageBytes = 1024LL * 1024;
 
 // What one student may make the server do, counted for its connection and
-// carried to its address's next join (kAllowanceKeptMs), never per
-// nickname, so neither a rename nor a reconnect starts anything afresh.
+// carried to the next join under its name from its address
+// (kAllowanceKeptMs), so neither a rename nor a reconnect starts anything
+// afresh.
 //
 // Renames: each one sends the notice and the whole user list to every
 // student (in a full class some 140 KB in all). A student who mistypes a name
 // fixes it in a rename or two; past this many renames (refused attempts
-// included) within a minute, a rename is refused with "nonick". A join after
-// the student's first counts as one: it sends the same list.
+// included) within a minute, a rename is refused with "nonick". Joining again
+// under one's own name is no rename: what it sends is paid from the relay
+// budget the name carries (kAllowanceKeptMs).
 inline constexpr int kMaxRenamesPerMinute = 6;
 // The relay budget: the bytes that one student's messages may make the
 // server send in a second, every copy counted (one per student who hears a

@@ -229,13 +229,12 @@ void Dispatcher::refuseJoin(int k, const QString& nick, const QString& why)
 {
     qCWarning(lcChatServer).nospace() << "Refused the nickname " << nick << " from " << m_transport.peerAddress(k)
                                       << ": " << qUtf8Printable(why);
-    // Why first, as a chat line from the teacher, then the refusal that
-    // ends the student's connection.
-    sendTo(k,
-           p::build(MessageId::ChatToStudents,
-                    p::spokenBy(
-                        m_users.entry(0),
-                        QStringLiteral("The nickname %1 was not accepted: %2. Choose another one.").arg(nick, why))));
+    // Why first, as a chat line from the teacher (the name as far as a name
+    // may go), then the refusal that ends the student's connection.
+    sendTo(k, p::build(MessageId::ChatToStudents,
+                       p::spokenBy(m_users.entry(0),
+                                   QStringLiteral("The nickname %1 was not accepted: %2. Choose another one.")
+                                       .arg(nick.left(p::kMaxNickLength), why))));
     sendTo(k, p::build(MessageId::NoNick));
     // A refused joiner gets no second try on the same connection.
     m_transport.closeAfterSending(k);
