@@ -278,8 +278,9 @@ bool isHers(const QString& heading)
     const qsizetype at = heading.indexOf(QStringLiteral("Post "));
     return at >= 0 && heading.mid(at + 5, 5).toInt() >= kHers;
 }
-// A drawing flood of ten bursts, and how often a class joins again.
-constexpr int kHangUpFlood = 10 * kDrawBurstPieces;
+// A drawing flood of some 3 MB in one write, far past the drawing budget,
+// and how often a class joins again.
+constexpr int kHangUpFlood = 120 * kDrawBurstPieces;
 constexpr int kRejoins = 10;
 QString crowdName(int i)
 {
