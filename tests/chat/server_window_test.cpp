@@ -493,6 +493,31 @@ TEST_F(ServerWindow, APrivateLineToAStudentWhoLeftIsShownAsNotDelivered)
     EXPECT_EQ(chattest::readWhole(control<QLabel>(w(), "Lblusers")), "Sending to user: Di");
 }
 
+// Bo leaves and the teacher then chooses Bo's empty place: no line is shown
+// as sent to it, and each stays in its box.
+TEST_F(ServerWindow, ALineToAnEmptyPlaceIsShownAsNotDelivered)
+{
+    student(1).send(chat::protocol::build(chat::protocol::MessageId::Closed));
+    ASSERT_TRUE(waitUntil([&] { return control<QListWidget>(w(), "lstUsers")->item(2)->text().isEmpty(); }));
+    chooseStudent(2);
+    forget();
+    const QString notDelivered = "Not delivered: no student holds the place chosen in the list, so the line reached "
+                                 "no one. Choose a student in the list, or send to all.\n";
+    for (const TeacherSend& c : teacherSends()) {
+        SCOPED_TRACE(c.name);
+        c.send(w());
+        EXPECT_TRUE(c.pane(w()).endsWith(notDelivered)) << c.pane(w()).toStdString();
+        EXPECT_FALSE(c.pane(w()).contains(c.echo));
+        EXPECT_FALSE(c.line(w()).isEmpty());
+    }
+    m_teacher.window->room().server().sendToEvery("\x01marker;x\r\n");
+    for (int k : {0, 2}) {
+        ASSERT_TRUE(student(k).waitForText("marker"));
+        for (const TeacherSend& c : teacherSends())
+            EXPECT_FALSE(student(k).received.contains(c.wire)) << c.name;
+    }
+}
+
 // Bo, the one recipient, leaves and joins again on the same entry. The label
 // says Bo has left until the teacher chooses again: "Send to all" leaves it
 // as it is, "Send to specifik student" again names Bo, whom the line reaches.
