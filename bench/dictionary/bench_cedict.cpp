@@ -197,14 +197,17 @@ QString commonWords(const platform::Database& words, const platform::Database& c
 void LongCopy(benchmark::State& state)
 {
     const int mode = int(state.range(0));
-    Opened opened;
-    if (!openDictionaries(state, true, opened))
+    const auto words = platform::Database::open(g_words, nullptr);
+    const auto characters = platform::Database::open(g_characters, nullptr);
+    if (!words || !characters) {
+        state.SkipWithError("no dictionaries in the program folder");
         return;
-    const QString copy = commonWords(*opened.words, *opened.characters, state.range(1));
+    }
+    const QString copy = commonWords(*words, *characters, state.range(1));
     dictionary::LongestLine longest;
     QString title;
     for (auto _ : state) {
-        const dictionary::WordForms forms(mode == 0 ? nullptr : opened.words.get(), opened.characters.get());
+        const dictionary::WordForms forms(mode == 0 ? nullptr : words.get(), characters.get());
         const qsizetype line = mode == 1 ? longest.of(g_path) : CedictSearch::kLongestText;
         const auto outcome = CedictSearch::run(g_path, CedictSearch::query(copy, &forms, line));
         title = outcome.title;
