@@ -224,20 +224,25 @@ std::map<std::u16string, qint64> storedCharacters(const platform::Database& word
     return ranks;
 }
 
-std::u16string unitsOf(const QString& text)
-{
-    return {reinterpret_cast<const char16_t*>(text.utf16()), size_t(text.size())};
-}
+// A copy's code units and what the character database says of its characters.
+struct Asked {
+    std::u16string units;
+    CharacterForms forms;
+};
 
-// What the character database says of the characters of `units`.
-CharacterForms formsOf(const platform::Database& characters, const std::u16string& units, bool traditionalOnly,
-                       QString* error)
+// Nothing where there is nothing to ask.
+std::optional<Asked> ask(const platform::Database* characters, const QString& copy, bool traditionalOnly,
+                         QString* error)
 {
+    if (!characters || copy.isEmpty())
+        return std::nullopt;
+    Asked asked{{reinterpret_cast<const char16_t*>(copy.utf16()), size_t(copy.size())}, {}};
     std::vector<char16_t> distinct;
-    for (char16_t unit : units)
+    for (char16_t unit : asked.units)
         if (mayHaveForms(unit))
             addOnce(distinct, unit);
-    return characterFormsOf(characters, distinct, traditionalOnly, error);
+    asked.forms = characterFormsOf(*characters, distinct, traditionalOnly, error);
+    return asked;
 }
 
 } // namespace
@@ -245,16 +250,13 @@ CharacterForms formsOf(const platform::Database& characters, const std::u16strin
 Spellings WordForms::eachCharacter(const QString& copy, QString* error) const
 {
     Spellings spellings;
-    if (!m_characters || copy.isEmpty())
-        return spellings;
-    const std::u16string units = unitsOf(copy);
-    const CharacterForms forms = formsOf(*m_characters, units, true, error);
-    if (forms.usual.isEmpty())
+    const std::optional<Asked> asked = ask(m_characters, copy, true, error);
+    if (!asked || asked->forms.usual.isEmpty())
         return spellings;
     std::u16string traditional;
-    traditional.reserve(units.size());
-    for (char16_t unit : units)
-        traditional.push_back(forms.usualOf(unit));
+    traditional.reserve(asked->units.size());
+    for (char16_t unit : asked->units)
+        traditional.push_back(asked->forms.usualOf(unit));
     spellings.forms << textOf(traditional);
     return spellings;
 }
@@ -262,13 +264,12 @@ Spellings WordForms::eachCharacter(const QString& copy, QString* error) const
 Spellings WordForms::of(const QString& copy, QString* error) const
 {
     Spellings spellings;
-    if (!m_characters || copy.isEmpty())
-        return spellings;
-    const std::u16string units = unitsOf(copy);
-    const CharacterForms forms = formsOf(*m_characters, units, false, error);
+    const std::optional<Asked> asked = ask(m_characters, copy, false, error);
     // A copy whose characters have no other forms is its own traditional form.
-    if (forms.others.isEmpty())
+    if (!asked || asked->forms.others.isEmpty())
         return spellings;
+    const std::u16string& units = asked->units;
+    const CharacterForms& forms = asked->forms;
 
     if (units.size() == 1) {
         std::vector<std::u16string> each{units};
