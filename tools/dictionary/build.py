@@ -411,8 +411,12 @@ def word_simplified_forms(entries, unihan):
             simplified_forms.add(cp)
     written, words = {}, {}
     for traditional, simplified, _pinyin, _glosses in entries:
-        pairs = zip(traditional, simplified) if len(traditional) == len(simplified) else ((t, None) for t in traditional)
-        for t, s in set(pairs):
+        # A word whose two forms do not pair up says nothing of how it writes its characters.
+        if len(traditional) == len(simplified):
+            pairs = set(zip(traditional, simplified))
+        else:
+            pairs = {(t, None) for t in traditional}
+        for t, s in pairs:
             written.setdefault(ord(t), set()).add(ord(s) if s is not None else None)
             words[ord(t)] = words.get(ord(t), 0) + 1
     found = {}
@@ -859,7 +863,8 @@ def build(out, cedict_path, unihan_dir, force=False, starting=None, log=print, f
             write_database(path, "character", lambda db: fill_characters(db, chinese, tables))
         else:
             update_character_database(path, chinese)
-        figures.update(characters=len(chinese), simplified_forms_from_words=len(word_forms), **{f"{t}_rows": len(r) for t, r in tables.items()})
+        figures.update(characters=len(chinese), simplified_forms_from_words=len(word_forms),
+                       **{f"{t}_rows": len(r) for t, r in tables.items()})
     if STUDY_FILE in wanted:
         rows = starting_list_rows(entries, read_starting_list() if starting is None else starting)
         write_database(os.path.join(out, STUDY_FILE), "studylist", lambda db: fill_list(db, rows))
