@@ -38,6 +38,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <limits>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -208,7 +209,8 @@ void LongCopy(benchmark::State& state)
     QString title;
     for (auto _ : state) {
         const dictionary::WordForms forms(mode == 0 ? nullptr : words.get(), characters.get());
-        const qsizetype line = mode == 1 ? longest.of(g_path) : CedictSearch::kLongestText;
+        // /0 and /2 spell every copy as their forms allow, as the search did then.
+        const qsizetype line = mode == 1 ? longest.of(g_path) : std::numeric_limits<qsizetype>::max();
         const auto outcome = CedictSearch::run(g_path, CedictSearch::query(copy, &forms, line));
         title = outcome.title;
         benchmark::DoNotOptimize(outcome);
