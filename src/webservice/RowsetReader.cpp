@@ -15,6 +15,16 @@ namespace {
 
 using namespace protocol;
 
+QString documentType()
+{
+    return QStringLiteral("it declares a document type, which is not read");
+}
+
+QString rowTooLong()
+{
+    return QStringLiteral("a row is longer than %1 characters").arg(RowsetReader::kMaxRowChars);
+}
+
 bool isInteger(const QString& type)
 {
     static const QSet<QString> types{QStringLiteral("int"), QStringLiteral("i1"),  QStringLiteral("i2"),
@@ -113,6 +123,10 @@ bool RowsetReader::feed(QStringView text)
         return text.trimmed().isEmpty() || fail(QStringLiteral("Extra content at end of document."));
     }
     m_sawText = m_sawText || !text.trimmed().isEmpty();
+    if (!m_guard.scan(text))
+        return fail(m_guard.refusal() == XmlGuard::Refusal::DocumentType
+                        ? documentType()
+                        : QStringLiteral("a tag has more than %1 attributes").arg(XmlGuard::kMaxAttributes));
     m_reader.addData(text.toString());
     m_fed += text.size();
     return drain();
@@ -141,6 +155,10 @@ bool RowsetReader::drain()
         const QXmlStreamReader::TokenType token = m_reader.readNext();
         if (token == QXmlStreamReader::Invalid)
             break;
+        if (!XmlGuard::allowed(token))
+            return fail(documentType());
+        if (XmlGuard::produced(m_reader) > kMaxRowChars)
+            return fail(rowTooLong());
         tokenEnd = m_reader.characterOffset();
         if (token == QXmlStreamReader::EndDocument) {
             m_ended = true;
@@ -168,7 +186,7 @@ bool RowsetReader::drain()
     else
         m_sinceToken = m_fed; // nothing ended in all that was fed: an upper bound
     if (m_sinceToken > kMaxRowChars)
-        return fail(QStringLiteral("a row is longer than %1 characters").arg(kMaxRowChars));
+        return fail(rowTooLong());
     return true;
 }
 
