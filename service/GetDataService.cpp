@@ -21,6 +21,14 @@ struct Request {
     QString statement;
 };
 
+// An envelope is five elements deep; each open element is held until it ends.
+constexpr int kMaxDepth = 32;
+
+QString tooDeep()
+{
+    return QStringLiteral("The request's elements nest more than %1 deep.").arg(kMaxDepth);
+}
+
 QString documentTypeRefused()
 {
     return QStringLiteral("The request declares a document type, which this service does not read.");
@@ -30,7 +38,7 @@ QString documentTypeRefused()
 // longer than the request's own text. The reader's readElementText would read
 // on past a document type that a hostile request puts inside the element, so
 // each token is checked here.
-QString readStatement(QXmlStreamReader& reader, qsizetype requestChars)
+QString readStatement(QXmlStreamReader& reader, int depthAbove, qsizetype requestChars)
 {
     QString statement;
     for (int depth = 1; depth > 0 && !reader.atEnd();) {
@@ -39,9 +47,11 @@ QString readStatement(QXmlStreamReader& reader, qsizetype requestChars)
             reader.raiseError(documentTypeRefused());
             break;
         }
-        if (token == QXmlStreamReader::StartElement)
-            ++depth;
-        else if (token == QXmlStreamReader::EndElement)
+        if (token == QXmlStreamReader::StartElement && ++depth + depthAbove > kMaxDepth) {
+            reader.raiseError(tooDeep());
+            break;
+        }
+        if (token == QXmlStreamReader::EndElement)
             --depth;
         else if (token == QXmlStreamReader::Characters)
             statement += reader.text();
@@ -87,7 +97,10 @@ Request readEnvelope(const QByteArray& envelope)
             return r;
         }
         if (reader.isStartElement()) {
-            ++depth;
+            if (++depth > kMaxDepth) {
+                r.error = tooDeep();
+                return r;
+            }
             const QStringView ns = reader.namespaceUri();
             const QStringView name = reader.name();
             if (depth == 1 && !(ns == QLatin1String(kSoapNamespace) && name == QLatin1String("Envelope"))) {
@@ -103,7 +116,7 @@ Request readEnvelope(const QByteArray& envelope)
                 r.statement.clear();
             } else if (depth == 4 && getDataDepth == 3 && ns == QLatin1String(kServiceNamespace)
                        && name == QLatin1String(kParameter)) {
-                r.statement = readStatement(reader, text.size());
+                r.statement = readStatement(reader, depth - 1, text.size());
                 --depth;
             }
         } else if (reader.isEndElement()) {

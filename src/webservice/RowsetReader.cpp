@@ -123,13 +123,18 @@ bool RowsetReader::feed(QStringView text)
         return text.trimmed().isEmpty() || fail(QStringLiteral("Extra content at end of document."));
     }
     m_sawText = m_sawText || !text.trimmed().isEmpty();
-    if (!m_guard.scan(text))
+    qsizetype scanned = 0;
+    while (scanned < text.size() && m_guard.next(text[scanned].unicode()))
+        ++scanned;
+    // The rows before a refused markup are read, so that a caller keeps them.
+    m_reader.addData(text.first(scanned).toString());
+    m_fed += scanned;
+    const bool read = drain();
+    if (read && m_guard.refusal() != XmlGuard::Refusal::None)
         return fail(m_guard.refusal() == XmlGuard::Refusal::DocumentType
                         ? documentType()
                         : QStringLiteral("a tag has more than %1 attributes").arg(XmlGuard::kMaxAttributes));
-    m_reader.addData(text.toString());
-    m_fed += text.size();
-    return drain();
+    return read;
 }
 
 bool RowsetReader::finish()
