@@ -162,7 +162,8 @@ bool RowsetReader::drain()
             break;
         if (!XmlGuard::allowed(token))
             return fail(documentType());
-        if (XmlGuard::produced(m_reader) > kMaxRowChars)
+        // A start tag's share is counted where its attributes are read.
+        if (token != QXmlStreamReader::StartElement && XmlGuard::produced(m_reader) > kMaxRowChars)
             return fail(rowTooLong());
         tokenEnd = m_reader.characterOffset();
         if (token == QXmlStreamReader::EndDocument) {
@@ -200,6 +201,8 @@ bool RowsetReader::startElement()
     const QStringView ns = m_reader.namespaceUri();
     const QStringView name = m_reader.name();
     const QXmlStreamAttributes attributes = m_reader.attributes();
+    if (XmlGuard::produced(m_reader, attributes) > kMaxRowChars)
+        return fail(rowTooLong());
     if (ns == QLatin1String(kRowsetSchemaNamespace)) {
         if (name == QLatin1String("ElementType")) {
             m_inRowType = attributes.value(QLatin1String("name")) == QLatin1String("row");

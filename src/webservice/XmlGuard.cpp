@@ -18,7 +18,7 @@ bool XmlGuard::scan(QStringView text)
     return true;
 }
 
-bool XmlGuard::next(char16_t c)
+bool XmlGuard::step(char16_t c)
 {
     if (m_refusal != Refusal::None)
         return false;
@@ -95,14 +95,7 @@ bool XmlGuard::tagEnds(char16_t c)
 qsizetype XmlGuard::produced(const QXmlStreamReader& reader)
 {
     switch (reader.tokenType()) {
-    case QXmlStreamReader::StartElement: {
-        qsizetype n = reader.qualifiedName().size();
-        for (const QXmlStreamNamespaceDeclaration& d : reader.namespaceDeclarations())
-            n += d.prefix().size() + d.namespaceUri().size();
-        for (const QXmlStreamAttribute& a : reader.attributes())
-            n += a.qualifiedName().size() + a.value().size();
-        return n;
-    }
+    case QXmlStreamReader::StartElement: return produced(reader, reader.attributes());
     case QXmlStreamReader::EndElement: return reader.qualifiedName().size();
     case QXmlStreamReader::ProcessingInstruction:
         return reader.processingInstructionTarget().size() + reader.processingInstructionData().size();
@@ -112,6 +105,16 @@ qsizetype XmlGuard::produced(const QXmlStreamReader& reader)
     case QXmlStreamReader::EntityReference: return reader.text().size();
     default: return 0;
     }
+}
+
+qsizetype XmlGuard::produced(const QXmlStreamReader& reader, const QXmlStreamAttributes& attributes)
+{
+    qsizetype n = reader.qualifiedName().size();
+    for (const QXmlStreamNamespaceDeclaration& d : reader.namespaceDeclarations())
+        n += d.prefix().size() + d.namespaceUri().size();
+    for (const QXmlStreamAttribute& a : attributes)
+        n += a.qualifiedName().size() + a.value().size();
+    return n;
 }
 
 } // namespace webservice

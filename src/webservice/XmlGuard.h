@@ -38,7 +38,21 @@ public:
     // from then on, once it opens a declaration ("<!" that begins neither a
     // comment nor a CDATA section, which outside a document type only a
     // document type can be), or a tag has too many attributes.
-    bool next(char16_t c);
+    bool next(char16_t c)
+    {
+        // Text outside markup and the plain characters of a tag, most of
+        // what is read, take this step alone.
+        if (m_refusal == Refusal::None) {
+            if (m_markup == Markup::None && c != u'<')
+                return true;
+            if (m_markup == Markup::Tag
+                && (m_quote != 0 ? c != m_quote : c != u'"' && c != u'\'' && c != u'=' && c != u'>')) {
+                ++m_markupLength;
+                return true;
+            }
+        }
+        return step(c);
+    }
     bool scan(QStringView text);
 
     Refusal refusal() const { return m_refusal; }
@@ -56,8 +70,11 @@ public:
     // declarations, attribute values, text. Without a document type no token
     // gives more than the characters it was read from.
     static qsizetype produced(const QXmlStreamReader& reader);
+    // The same for a start tag whose attributes the caller has taken.
+    static qsizetype produced(const QXmlStreamReader& reader, const QXmlStreamAttributes& attributes);
 
 private:
+    bool step(char16_t c);
     // The next character of a tag, in or out of a quoted value: whether it
     // ends the tag.
     bool tagEnds(char16_t c);
