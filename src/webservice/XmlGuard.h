@@ -7,8 +7,8 @@
 // What every reader of XML that comes from outside holds to, at both ends of
 // the exchange: a document type is refused before anything in it is expanded
 // or looked up, so no entity the sender declares is ever expanded and nothing
-// an entity names (a file, an address) is ever read; and no token the XML
-// reader gives is larger than the text it was read from.
+// an entity names (a file, an address) is ever read. Each reader also bounds
+// the characters a token gives, not only those it was read from.
 //
 // QXmlStreamReader reports a document type as one token once it has read all
 // of it, and it expands the parameter entities of the internal subset on the

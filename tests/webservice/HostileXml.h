@@ -6,9 +6,9 @@
 
 // Document types a hostile peer puts into a request or an answer, each with
 // the references that would have a reader expand what it declares. Read as
-// declared, the first would make a reader hold 80 MB from a document of
-// 64 KB, the second a billion characters, the fifth 160 MB before the reader
-// reports the document type at all.
+// declared, the first would make a reader produce 80 million characters from
+// a document of 64 KB, the second ten billion, and the fifth 160 million
+// before the reader even reports the document type.
 namespace hostilexml {
 
 struct DocumentType {
