@@ -11,9 +11,17 @@
 // search, with each character's usual form only (/0: the character database
 // alone, as the search was before it read words) and word by word (/1: the
 // word dictionary too); SpellingsOnly is the spelling part alone.
+// LongCopy is the search of a copy of 2,000 or 4,000 simplified characters
+// (common words, run together), longer than any line of the file: /0 with
+// each character's usual form from the character database alone (as the
+// search was before it read words), /1 as the program searches it (its
+// spelling is by character, as no line is that long), /2 spelled word by
+// word all the same (what the search did before it knew the longest line).
 // The folder is VELMORA_PROGRAM_DIR from the environment, else the build's own.
 #include "dictionary/CedictSearch.h"
 #include "dictionary/DictionaryFiles.h"
+#include "dictionary/LongestLine.h"
+#include "dictionary/SearchDisplay.h"
 #include "dictionary/WordForms.h"
 #include "platform/Big5.h"
 #include "platform/Database.h"
@@ -21,6 +29,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QHash>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <benchmark/benchmark.h>
@@ -28,6 +38,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <limits>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -162,8 +173,54 @@ void SpellingsOnly(benchmark::State& state)
     }
 }
 
+// Common words of the word dictionary, run together in their simplified
+// forms, to `length` characters.
+QString commonWords(const platform::Database& words, const platform::Database& characters, qsizetype length)
+{
+    QHash<QString, QString> simplified;
+    QSqlQuery forms =
+        characters.run(QStringLiteral("SELECT teckenkod, forenklaform FROM chinese WHERE forenklaform > ''"));
+    while (forms.next())
+        simplified.insert(forms.value(0).toString().trimmed().toLower(),
+                          dictionary::characterOfCode(forms.value(1).toString().trimmed()));
+    QString text;
+    QSqlQuery found = words.run(QStringLiteral("SELECT chinese FROM chinese ORDER BY chinaid"));
+    while (text.size() < length && found.next()) {
+        const QString word = found.value(0).toString();
+        for (qsizetype at = 0; at + 6 <= word.size(); at += 6) {
+            const QString code = word.mid(at, 6).toLower();
+            text += simplified.value(code, dictionary::characterOfCode(code));
+        }
+    }
+    return text.left(length);
+}
+
+void LongCopy(benchmark::State& state)
+{
+    const int mode = int(state.range(0));
+    const auto words = platform::Database::open(g_words, nullptr);
+    const auto characters = platform::Database::open(g_characters, nullptr);
+    if (!words || !characters) {
+        state.SkipWithError("no dictionaries in the program folder");
+        return;
+    }
+    const QString copy = commonWords(*words, *characters, state.range(1));
+    dictionary::LongestLine longest;
+    QString title;
+    for (auto _ : state) {
+        const dictionary::WordForms forms(mode == 0 ? nullptr : words.get(), characters.get());
+        // /0 and /2 spell every copy as their forms allow, as the search did then.
+        const qsizetype line = mode == 1 ? longest.of(g_path) : std::numeric_limits<qsizetype>::max();
+        const auto outcome = CedictSearch::run(g_path, CedictSearch::query(copy, &forms, line));
+        title = outcome.title;
+        benchmark::DoNotOptimize(outcome);
+    }
+    state.SetLabel(title.left(40).toStdString());
+}
+
 } // namespace
 
+BENCHMARK(LongCopy)->Unit(benchmark::kMillisecond)->UseRealTime()->ArgsProduct({{0, 1, 2}, {2000, 4000}});
 BENCHMARK(FirstSearch)->Unit(benchmark::kMillisecond)->UseRealTime()->Arg(0)->Arg(1);
 BENCHMARK(SpellingsOnly)->Unit(benchmark::kMillisecond)->UseRealTime()->Arg(0)->Arg(1);
 BENCHMARK(SearchWater)->Unit(benchmark::kMillisecond)->UseRealTime()->Arg(1)->Arg(10);

@@ -289,11 +289,29 @@ QString quoted(const QString& text, bool whole, const Spellings& spellings)
     return platform::fromBig5(platform::toBig5(spellings.forms.front()));
 }
 
+// The Big5 bytes the copy takes once spelled: two a character, one an ASCII
+// byte (a character Big5 lacks counts as the two its traditional form takes).
+qsizetype spelledLength(const QString& copied)
+{
+    qsizetype bytes = 0;
+    for (const QChar c : copied)
+        bytes += c.unicode() < 0x80 ? 1 : c.isLowSurrogate() ? 0 : 2;
+    return bytes;
+}
+
 } // namespace
 
-CedictQuery CedictSearch::query(const QString& copied, const WordForms* forms)
+CedictQuery CedictSearch::query(const QString& copied, const WordForms* forms, qsizetype longestLine)
 {
     CedictQuery query;
+    // Word by word only where a spelling could be found: that asks the word
+    // dictionary at every character.
+    const bool byWord = spelledLength(copied) <= longestLine;
+    const auto spell = [forms, byWord](const QString& text) {
+        if (!forms)
+            return Spellings{};
+        return byWord ? forms->of(text) : forms->eachCharacter(text);
+    };
     // A Big5 byte stands for at most two code units (a surrogate pair is one
     // "?"), so a copy this long is past the limit without being converted.
     if (copied.size() > 2 * kLongestText) {
@@ -301,7 +319,7 @@ CedictQuery CedictSearch::query(const QString& copied, const WordForms* forms)
         const QString excerpt = platform::shownOutsideText(copied);
         bool whole = true;
         platform::toBig5(excerpt, &whole);
-        query.shownText = quoted(excerpt, whole, forms && !whole ? forms->of(excerpt) : Spellings{});
+        query.shownText = quoted(excerpt, whole, !whole ? spell(excerpt) : Spellings{});
         return query;
     }
     bool whole = true;
@@ -311,10 +329,10 @@ CedictQuery CedictSearch::query(const QString& copied, const WordForms* forms)
     if (query.tooLong) {
         // Only quoted: in part, in its traditional form where Big5 lacks the copy's.
         const QString excerpt = platform::shownOutsideText(copied);
-        query.shownText = quoted(excerpt, whole, forms && !whole ? forms->of(excerpt) : Spellings{});
+        query.shownText = quoted(excerpt, whole, !whole ? spell(excerpt) : Spellings{});
         return query;
     }
-    const Spellings spellings = forms ? forms->of(copied) : Spellings{};
+    const Spellings spellings = spell(copied);
     std::vector<QByteArray> traditional;
     for (const QString& spelling : spellings.forms) {
         bool spellingWhole = true;

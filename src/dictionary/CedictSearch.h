@@ -18,7 +18,9 @@
 // character that is both a traditional form and another's simplified one
 // (后, 干, 台) is right as it stands. All of a copy's texts are looked for in
 // the one read of the file. A word copied alone is looked for in each of its
-// spellings, and their headword lines come commonest spelling first.
+// spellings, and their headword lines come commonest spelling first. A copy
+// longer than the file's longest line, which can never be found, is spelled
+// character by character, which asks the word dictionary nothing.
 namespace dictionary {
 
 class WordForms;
@@ -65,8 +67,11 @@ public:
     using Progress = std::function<void(const QString& view)>;
 
     // What a copy is searched as; with the dictionaries' word forms, its
-    // traditional spellings too.
-    static CedictQuery query(const QString& copied, const WordForms* forms = nullptr);
+    // traditional spellings too: word by word while the copy is no longer
+    // than `longestLine` bytes of Big5 (the file's, LongestLine; -1 when the
+    // file cannot be read), else character by character.
+    static CedictQuery query(const QString& copied, const WordForms* forms = nullptr,
+                             qsizetype longestLine = kLongestText);
 
     // The whole search of one copy in the file at `path`.
     static CedictOutcome run(const QString& path, const CedictQuery& query, const Progress& progress = {});

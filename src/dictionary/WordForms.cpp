@@ -64,8 +64,9 @@ QString placeholders(qsizetype count)
     return text;
 }
 
+// With `traditionalOnly`, only the characters' own usual traditional forms.
 CharacterForms characterFormsOf(const platform::Database& characters, const std::vector<char16_t>& wanted,
-                                QString* error)
+                                bool traditionalOnly, QString* error)
 {
     CharacterForms forms;
     const QSet<char16_t> asked(wanted.begin(), wanted.end());
@@ -76,11 +77,12 @@ CharacterForms characterFormsOf(const platform::Database& characters, const std:
             codes << codeOf(wanted[size_t(from + i)]);
         const QString list = placeholders(count);
         QString why;
+        const QString which = traditionalOnly ? QStringLiteral("teckenkod IN (%1)")
+                                              : QStringLiteral("teckenkod IN (%1) OR forenklaform IN (%1)");
         QSqlQuery query = characters.run(QStringLiteral("SELECT teckenkod, forenklaform, traditionellform FROM chinese "
-                                                        "WHERE teckenkod IN (%1) OR forenklaform IN (%1) "
-                                                        "ORDER BY ChineseID")
-                                             .arg(list),
-                                         codes + codes, &why);
+                                                        "WHERE %1 ORDER BY ChineseID")
+                                             .arg(which.arg(list)),
+                                         traditionalOnly ? codes : codes + codes, &why);
         setError(error, why);
         while (query.next()) {
             const auto unit = unitOfCode(query.value(0).toString().trimmed());
@@ -222,22 +224,52 @@ std::map<std::u16string, qint64> storedCharacters(const platform::Database& word
     return ranks;
 }
 
+// A copy's code units and what the character database says of its characters.
+struct Asked {
+    std::u16string units;
+    CharacterForms forms;
+};
+
+// Nothing where there is nothing to ask.
+std::optional<Asked> ask(const platform::Database* characters, const QString& copy, bool traditionalOnly,
+                         QString* error)
+{
+    if (!characters || copy.isEmpty())
+        return std::nullopt;
+    Asked asked{{reinterpret_cast<const char16_t*>(copy.utf16()), size_t(copy.size())}, {}};
+    std::vector<char16_t> distinct;
+    for (char16_t unit : asked.units)
+        if (mayHaveForms(unit))
+            addOnce(distinct, unit);
+    asked.forms = characterFormsOf(*characters, distinct, traditionalOnly, error);
+    return asked;
+}
+
 } // namespace
+
+Spellings WordForms::eachCharacter(const QString& copy, QString* error) const
+{
+    Spellings spellings;
+    const std::optional<Asked> asked = ask(m_characters, copy, true, error);
+    if (!asked || asked->forms.usual.isEmpty())
+        return spellings;
+    std::u16string traditional;
+    traditional.reserve(asked->units.size());
+    for (char16_t unit : asked->units)
+        traditional.push_back(asked->forms.usualOf(unit));
+    spellings.forms << textOf(traditional);
+    return spellings;
+}
 
 Spellings WordForms::of(const QString& copy, QString* error) const
 {
     Spellings spellings;
-    if (!m_characters || copy.isEmpty())
-        return spellings;
-    const std::u16string units(reinterpret_cast<const char16_t*>(copy.utf16()), size_t(copy.size()));
-    std::vector<char16_t> distinct;
-    for (char16_t unit : units)
-        if (mayHaveForms(unit))
-            addOnce(distinct, unit);
-    const CharacterForms forms = characterFormsOf(*m_characters, distinct, error);
+    const std::optional<Asked> asked = ask(m_characters, copy, false, error);
     // A copy whose characters have no other forms is its own traditional form.
-    if (forms.others.isEmpty())
+    if (!asked || asked->forms.others.isEmpty())
         return spellings;
+    const std::u16string& units = asked->units;
+    const CharacterForms& forms = asked->forms;
 
     if (units.size() == 1) {
         std::vector<std::u16string> each{units};

@@ -41,6 +41,9 @@ public:
     }
 
     Spellings of(const QString& copy, QString* error = nullptr) const;
+    // The copy with each character in its usual traditional form, asking the
+    // character database alone: for a copy too long to be a word.
+    Spellings eachCharacter(const QString& copy, QString* error = nullptr) const;
 
 private:
     const platform::Database* m_words;

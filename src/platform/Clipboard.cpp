@@ -89,11 +89,14 @@ bool Clipboard::holdsSecret() const
 
 ClipboardRichText Clipboard::richText(int limit) const
 {
-    const QMimeData* data = current() ? m_backend->mimeData() : nullptr;
+    // A secret goes to no paste; rich text offered without a plain text is read all the same.
+    const QMimeData* data = holdsSecret() ? nullptr : m_backend->mimeData();
     if (!data)
         return {};
     if (QByteArray offered = offeredRtf(*data); !offered.isEmpty())
         return {std::move(offered), false};
+    if (!current())
+        return {};
     const QString& text = m_current->text;
     return {bareRtfOf(QStringView(text).left(std::max(0, limit))), text.size() > limit};
 }

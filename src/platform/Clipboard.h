@@ -13,7 +13,8 @@
 // (or whose window comes back) gets the text still on the clipboard. With
 // every consumer off a change costs nothing: the clipboard is read only when
 // someone asks. Rich text is read (or, where the clipboard offers none, made
-// from the plain text) only when a paste asks for it. A text a password
+// from the plain text) only when a paste asks for it; a paste reads rich text
+// offered alone too. A text a password
 // manager marks secret is handed to nobody and the watcher never empties it.
 namespace platform {
 
@@ -30,8 +31,9 @@ public:
     // text, or holds a secret.
     const std::optional<ClipboardContent>& current() const;
     bool holdsSecret() const;
-    // The rich text of the text on the clipboard now, for a paste of at most
-    // `limit` characters; nothing when current() has no text.
+    // The rich text on the clipboard now, for a paste of at most `limit`
+    // characters: the rich text offered (with a plain text or without), else
+    // one made from current()'s text; nothing when neither is there.
     ClipboardRichText richText(int limit) const;
 
     // Empties the clipboard; refused (false) while it holds a secret.

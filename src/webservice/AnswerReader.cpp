@@ -15,17 +15,16 @@ constexpr qsizetype kQuotedBytes = 4 * platform::kShownOutsideChars + 4;
 // As much of a fault as is kept.
 constexpr qsizetype kFaultChars = 4 * platform::kShownOutsideChars;
 
-bool isReferenceByte(char b)
+bool isReferenceChar(char16_t c)
 {
-    const auto u = uchar(b);
-    return u >= 0x80 || (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || (b >= '0' && b <= '9') || b == '#'
-           || b == '_' || b == '-' || b == '.' || b == ':';
+    return c >= 0x80 || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'#'
+           || c == u'_' || c == u'-' || c == u'.' || c == u':';
 }
 
-bool blank(QByteArrayView bytes)
+bool blank(QStringView text)
 {
-    for (const char b : bytes)
-        if (b != ' ' && b != '\t' && b != '\r' && b != '\n')
+    for (const QChar c : text)
+        if (c != u' ' && c != u'\t' && c != u'\r' && c != u'\n')
             return false;
     return true;
 }
@@ -41,17 +40,28 @@ bool AnswerReader::unreadable()
     return false;
 }
 
+bool AnswerReader::refuseDocumentType()
+{
+    m_error = QStringLiteral("The web service's answer declares a document type, which the program does not read: "
+                             "\r\n")
+              + platform::shownOutsideText(QString::fromUtf8(m_head));
+    return false;
+}
+
 bool AnswerReader::feed(QByteArrayView bytes)
 {
     if (!m_error.isEmpty())
         return false;
     if (m_head.size() < kQuotedBytes)
         m_head += bytes.first(std::min(bytes.size(), kQuotedBytes - m_head.size()));
-    if (m_ended)
-        return blank(bytes) || unreadable();
-    QByteArray out;
-    if (!scan(bytes, out))
+    const QString text = m_decoder.decode(bytes);
+    if (m_decoder.hasError())
         return unreadable();
+    if (m_ended)
+        return blank(text) || unreadable();
+    QString out;
+    if (!scan(text, out))
+        return m_guard.refusal() == XmlGuard::Refusal::DocumentType ? refuseDocumentType() : unreadable();
     m_reader.addData(out);
     return drain();
 }
@@ -71,92 +81,46 @@ bool AnswerReader::finish()
     return true;
 }
 
-bool AnswerReader::scan(QByteArrayView bytes, QByteArray& out)
+bool AnswerReader::scan(QStringView text, QString& out)
 {
-    out.reserve(bytes.size() + 16);
-    qsizetype copied = 0; // bytes[0, copied) are in `out`
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const char b = bytes[i];
-        if (m_markup == Markup::None) {
-            if (b == '<') {
-                m_markup = Markup::Opening;
-                m_opening.clear();
-                m_markupBytes = 1;
-                m_inReference = false;
-                m_textRun = 0;
-                continue;
-            }
+    out.reserve(text.size() + 16);
+    qsizetype copied = 0; // text[0, copied) is in `out`
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (m_guard.markup() == XmlGuard::Markup::None && c != u'<') {
             if (m_inReference) {
-                m_inReference = b != ';' && isReferenceByte(b);
-            } else if (b == '&') {
+                m_inReference = c != u';' && isReferenceChar(c);
+            } else if (c == u'&') {
                 m_inReference = true;
-            } else if (m_textRun >= kTextSlice && uchar(b) < 0x80 && b != '\n') {
+            } else if (m_textRun >= kTextSlice && c != u'\n' && !QChar::isLowSurrogate(c)) {
                 // Between two whole characters, outside any reference, and
                 // not between CR and LF, which would read as two line ends.
-                out.append(bytes.data() + copied, i - copied);
-                out.append("<!---->");
+                out.append(text.sliced(copied, i - copied));
+                out.append(QLatin1String("<!---->"));
                 copied = i;
                 m_textRun = 0;
             }
             ++m_textRun;
             continue;
         }
-        if (++m_markupBytes > kMaxMarkupBytes)
+        if (!m_guard.next(c) || m_guard.markupLength() > kMaxMarkupChars)
             return false;
-        bool ends = false;
-        switch (m_markup) {
-        case Markup::Opening: {
-            m_opening += b;
-            static const QByteArray comment("!--");
-            static const QByteArray cdata("![CDATA[");
-            if (m_opening == comment) {
-                m_markup = Markup::Comment;
-            } else if (m_opening == cdata) {
-                m_markup = Markup::CData;
-            } else if (m_opening == "?") {
-                m_markup = Markup::Instruction;
-            } else if (!comment.startsWith(m_opening) && !cdata.startsWith(m_opening)) {
-                // An element's tag, or a declaration: both end at a ">"
-                // outside quotes.
-                m_markup = Markup::Tag;
-                m_quote = 0;
-                for (const char c : std::as_const(m_opening))
-                    ends = tagEnds(c);
-            }
-            m_last[0] = m_last[1] = 0;
-            break;
-        }
-        case Markup::Tag: ends = tagEnds(b); break;
-        case Markup::Comment: ends = b == '>' && m_last[0] == '-' && m_last[1] == '-'; break;
-        case Markup::CData: ends = b == '>' && m_last[0] == ']' && m_last[1] == ']'; break;
-        case Markup::Instruction: ends = b == '>' && m_last[1] == '?'; break;
-        case Markup::None: break;
-        }
-        m_last[0] = m_last[1];
-        m_last[1] = b;
-        if (ends)
-            m_markup = Markup::None;
+        m_inReference = false;
+        m_textRun = 0;
     }
-    out.append(bytes.data() + copied, bytes.size() - copied);
+    out.append(text.sliced(copied));
     return true;
-}
-
-bool AnswerReader::tagEnds(char b)
-{
-    if (m_quote != 0) {
-        if (b == m_quote)
-            m_quote = 0;
-        return false;
-    }
-    if (b == '"' || b == '\'')
-        m_quote = b;
-    return b == '>';
 }
 
 bool AnswerReader::drain()
 {
     while (!m_reader.atEnd()) {
-        switch (m_reader.readNext()) {
+        const QXmlStreamReader::TokenType token = m_reader.readNext();
+        if (!XmlGuard::allowed(token))
+            return refuseDocumentType();
+        if (XmlGuard::produced(m_reader) > kMaxMarkupChars)
+            return unreadable();
+        switch (token) {
         case QXmlStreamReader::Invalid:
             if (m_reader.error() != QXmlStreamReader::PrematureEndOfDocumentError)
                 return unreadable();

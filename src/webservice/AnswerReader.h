@@ -1,8 +1,11 @@
 #pragma once
 
+#include "webservice/XmlGuard.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <QStringDecoder>
 #include <QStringView>
 #include <QXmlStreamReader>
 
@@ -20,18 +23,22 @@ public:
     // stops the reading, with the reason in `why`.
     using ResultText = std::function<bool(QStringView text, QString* why)>;
 
-    // The longest markup (a tag, a comment, a section of CDATA) read whole.
-    // The service writes tags of a few hundred bytes; its rowset travels as
-    // text, which is read in pieces however long it is.
-    static constexpr qsizetype kMaxMarkupBytes = qsizetype{64} * 1024;
+    // The longest markup (a tag, a comment, a section of CDATA) read whole,
+    // counted both as the characters it spans and as the characters the XML
+    // reader gives for it. The service writes tags of a few hundred
+    // characters; its rowset travels as text, which is read in pieces
+    // however long it is.
+    static constexpr qsizetype kMaxMarkupChars = qsizetype{64} * 1024;
     // The deepest nesting of elements read: an answer is a few levels deep,
     // and each open element is held until it ends.
     static constexpr int kMaxDepth = 32;
 
     explicit AnswerReader(ResultText result);
 
-    // Reads the next bytes of the answer; false, with error(), once the
-    // answer cannot be read or its result's reader stopped.
+    // Reads the next bytes of the answer, as UTF-8 (what the service writes
+    // and what the request asks for, whatever the answer declares); false,
+    // with error(), once the answer cannot be read, declares a document
+    // type, or its result's reader stopped.
     bool feed(QByteArrayView bytes);
     // The answer has ended: false unless it was whole, and held a result.
     bool finish();
@@ -43,29 +50,22 @@ public:
     bool wellFormed() const { return m_ended && m_error.isEmpty(); }
 
 private:
-    enum class Markup { None, Opening, Tag, Comment, CData, Instruction };
-
     bool unreadable();
-    // Copies `bytes` for the XML reader, with an empty comment put into a
+    bool refuseDocumentType();
+    // Copies `text` for the XML reader, with an empty comment put into a
     // long run of text now and then, which ends the reader's text there: the
     // reader would otherwise hold a text whole, however long.
-    bool scan(QByteArrayView bytes, QByteArray& out);
-    // The next byte of a tag, outside or within a quoted value: whether it
-    // ends the tag.
-    bool tagEnds(char b);
+    bool scan(QStringView text, QString& out);
     bool drain();
 
     ResultText m_result;
+    QStringDecoder m_decoder{QStringDecoder::Utf8};
+    XmlGuard m_guard;
     QXmlStreamReader m_reader;
     QString m_error;
     QByteArray m_head; // the answer's first bytes, quoted when it cannot be read
     QString m_fault;
-    Markup m_markup = Markup::None;
-    QByteArray m_opening; // the first bytes of a markup, until its kind is known
-    qsizetype m_markupBytes = 0;
-    char m_quote = 0;           // the quote a tag's value is in
-    char m_last[2] = {0, 0};    // the two bytes before, to find the end of a markup
-    qsizetype m_textRun = 0;    // bytes of text since the last markup or comment put in
+    qsizetype m_textRun = 0;    // characters of text since the last markup or comment put in
     bool m_inReference = false; // within "&...;"
     int m_depth = 0;
     int m_resultDepth = 0; // the depth of the first GetDataResult while within it

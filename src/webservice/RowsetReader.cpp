@@ -15,6 +15,16 @@ namespace {
 
 using namespace protocol;
 
+QString documentType()
+{
+    return QStringLiteral("it declares a document type, which is not read");
+}
+
+QString rowTooLong()
+{
+    return QStringLiteral("a row is longer than %1 characters").arg(RowsetReader::kMaxRowChars);
+}
+
 bool isInteger(const QString& type)
 {
     static const QSet<QString> types{QStringLiteral("int"), QStringLiteral("i1"),  QStringLiteral("i2"),
@@ -113,9 +123,18 @@ bool RowsetReader::feed(QStringView text)
         return text.trimmed().isEmpty() || fail(QStringLiteral("Extra content at end of document."));
     }
     m_sawText = m_sawText || !text.trimmed().isEmpty();
-    m_reader.addData(text.toString());
-    m_fed += text.size();
-    return drain();
+    qsizetype scanned = 0;
+    while (scanned < text.size() && m_guard.next(text[scanned].unicode()))
+        ++scanned;
+    // The rows before a refused markup are read, so that a caller keeps them.
+    m_reader.addData(text.first(scanned).toString());
+    m_fed += scanned;
+    const bool read = drain();
+    if (read && m_guard.refusal() != XmlGuard::Refusal::None)
+        return fail(m_guard.refusal() == XmlGuard::Refusal::DocumentType
+                        ? documentType()
+                        : QStringLiteral("a tag has more than %1 attributes").arg(XmlGuard::kMaxAttributes));
+    return read;
 }
 
 bool RowsetReader::finish()
@@ -141,6 +160,11 @@ bool RowsetReader::drain()
         const QXmlStreamReader::TokenType token = m_reader.readNext();
         if (token == QXmlStreamReader::Invalid)
             break;
+        if (!XmlGuard::allowed(token))
+            return fail(documentType());
+        // A start tag's share is counted where its attributes are read.
+        if (token != QXmlStreamReader::StartElement && XmlGuard::produced(m_reader) > kMaxRowChars)
+            return fail(rowTooLong());
         tokenEnd = m_reader.characterOffset();
         if (token == QXmlStreamReader::EndDocument) {
             m_ended = true;
@@ -168,7 +192,7 @@ bool RowsetReader::drain()
     else
         m_sinceToken = m_fed; // nothing ended in all that was fed: an upper bound
     if (m_sinceToken > kMaxRowChars)
-        return fail(QStringLiteral("a row is longer than %1 characters").arg(kMaxRowChars));
+        return fail(rowTooLong());
     return true;
 }
 
@@ -177,6 +201,8 @@ bool RowsetReader::startElement()
     const QStringView ns = m_reader.namespaceUri();
     const QStringView name = m_reader.name();
     const QXmlStreamAttributes attributes = m_reader.attributes();
+    if (XmlGuard::produced(m_reader, attributes) > kMaxRowChars)
+        return fail(rowTooLong());
     if (ns == QLatin1String(kRowsetSchemaNamespace)) {
         if (name == QLatin1String("ElementType")) {
             m_inRowType = attributes.value(QLatin1String("name")) == QLatin1String("row");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "webservice/Recordset.h"
+#include "webservice/XmlGuard.h"
 
 #include <QHash>
 #include <QString>
@@ -24,10 +25,12 @@ inline constexpr qsizetype kMaxColumns = 255;
 class RowsetReader {
 public:
     // The longest stretch of rowset text without a row's end (or the
-    // schema's) that is read: four times the largest stroke page the service
-    // takes (64 KiB of stroke data), which is the widest row the program
-    // asks for. Past it the text is refused, so that one endless row cannot
-    // take the memory an answer read in pieces otherwise never needs.
+    // schema's) that is read, and the most characters the XML reader may
+    // give for one row (its names and values): four times the largest
+    // stroke page the service takes (64 KiB of stroke data), which is the
+    // widest row the program asks for. Past it the text is refused, so that
+    // one endless row cannot take the memory an answer read in pieces
+    // otherwise never needs.
     static constexpr qsizetype kMaxRowChars = qsizetype{256} * 1024;
     // The deepest nesting of elements read: a rowset is five levels deep,
     // and each open element is held until it ends.
@@ -40,7 +43,7 @@ public:
     void setPieceRows(qsizetype rows) { m_pieceRows = rows; }
 
     // Reads the next piece of the text; false, with error(), once it is no
-    // rowset.
+    // rowset, or declares a document type.
     bool feed(QStringView text);
     // Reads on in what was fed, after a stop for a full piece.
     bool readMore() { return m_error.isEmpty() && drain(); }
@@ -69,6 +72,7 @@ private:
     bool startElement();
     void fixColumns();
 
+    XmlGuard m_guard;
     QXmlStreamReader m_reader;
     QString m_error;
     std::vector<SchemaColumn> m_schema;

@@ -1,5 +1,7 @@
 #include "webservice/XmlElement.h"
 
+#include "webservice/XmlGuard.h"
+
 #include <QXmlStreamReader>
 
 namespace webservice {
@@ -95,11 +97,24 @@ QString XmlElement::serialise() const
 
 std::unique_ptr<XmlElement> XmlElement::parse(const QString& xml, QString* error)
 {
+    const QString documentType = QStringLiteral("the text declares a document type, which is not read");
+    XmlGuard guard;
+    if (!guard.scan(xml)) {
+        if (error)
+            *error = guard.refusal() == XmlGuard::Refusal::DocumentType
+                         ? documentType
+                         : QStringLiteral("a tag has more than %1 attributes").arg(XmlGuard::kMaxAttributes);
+        return nullptr;
+    }
     QXmlStreamReader reader(xml);
     std::unique_ptr<XmlElement> root;
     std::vector<XmlElement*> open;
     while (!reader.atEnd()) {
-        reader.readNext();
+        if (!XmlGuard::allowed(reader.readNext())) {
+            if (error)
+                *error = documentType;
+            return nullptr;
+        }
         if (reader.isStartElement()) {
             auto element = std::make_unique<XmlElement>();
             element->qualifiedName = reader.qualifiedName().toString();

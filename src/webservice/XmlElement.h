@@ -28,7 +28,8 @@ struct XmlElement {
     XmlElement* append(std::unique_ptr<XmlElement> child);
     QString serialise() const;
 
-    // Parses one document and returns its root element, or nothing.
+    // Parses one document and returns its root element, or nothing; a
+    // document that declares a document type is refused unread.
     static std::unique_ptr<XmlElement> parse(const QString& xml, QString* error = nullptr);
 };
 

@@ -4,6 +4,8 @@
 #include "ClientTestTab.h"
 #include "PadTestSupport.h"
 
+#include "chat/common/ui/LineBound.h"
+#include "chat/protocol/ChatLine.h"
 #include "support/PinyinChoice.h"
 
 #include <QComboBox>
@@ -318,6 +320,97 @@ TEST_F(TestTab, AChoiceThatDoesNotFitTheAnswerIsRefusedAndTold)
     QTest::keyClicks(chineseAnswer, "1");
     EXPECT_EQ(control<QLineEdit>(w, "TextBox4")->text().size(), chat::client::TestClient::kMaxChineseItems);
     EXPECT_TRUE(chineseAnswer->text().isEmpty());
+}
+
+// The pinyin and English answers hold to the room of a chat line as the chat
+// boxes do: 25,000 Chinese characters pasted are refused whole with the chat
+// boxes' message, and so is a typed key past the room, the box keeping what
+// it held; an answer the box holds past the room (set by the program) is
+// not sent and not shown as sent. An answer filling the room to its last
+// byte reaches the teacher whole, by Enter or the button, and the student
+// stays in the class.
+TEST_F(TestTab, AnAnswerPastTheRoomOfALineIsRefusedAndKeptAndOneWithinItArrives)
+{
+    StudentMachine li{port()};
+    ASSERT_TRUE(li.join("Li"));
+    auto& w = *li.window;
+    w.test().setTickInterval(60 * 60 * 1000);
+    auto* transcript = control<QTextEdit>(w, "TextBox5");
+    const qsizetype room = chat::protocol::chatTextRoom();
+    const QString tooLong(25000, QChar(0x4E2D));
+    ASSERT_GT(chat::protocol::chatTextBytes(tooLong), room);
+    // `unit` repeated, then "x", to one byte short of the room.
+    const auto upToLastByte = [room](QChar unit) {
+        const qsizetype size = chat::protocol::chatTextBytes(QString(unit));
+        return QString((room - 1) / size, unit) + QString((room - 1) % size, u'x');
+    };
+    struct Case {
+        const char* name;
+        QuestionType type;
+        const char* box;
+        QString within;    // pasted: one byte short of the room
+        const char* typed; // its first key takes the last byte, the second is refused
+        bool enter;        // sent by Enter, else by the button
+        Kind kind;
+    };
+    const Case cases[] = {
+        {"translation", QuestionType::Translation, "TextBox10", upToLastByte(QChar(0x4E2D)), "ab", true,
+         Kind::Translation},
+        // The tone digit would mark the last vowel, a byte more.
+        {"pinyin", QuestionType::Pinyin, "Textbox11", upToLastByte(QChar(0x0101)), "a3", false, Kind::Pinyin},
+    };
+    const auto toldFull = [&li](qsizetype before) {
+        return QTest::qWaitFor([&] { return li.dialogs.boxes.size() > before; })
+               && li.dialogs.boxes.size() == before + 1 && li.dialogs.boxes.last().text == chat::common::lineFullText();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_answers.got.clear();
+        transcript->clear();
+        engine().settings().type = c.type;
+        engine().settings().sound = false;
+        engine().startTest();
+        auto* box = control<QLineEdit>(w, c.box);
+        ASSERT_TRUE(waitUntil([&] { return box->isEnabled() && w.test().answerMode() == int(c.type); }));
+
+        auto before = li.dialogs.boxes.size();
+        box->insert(tooLong); // as a paste does
+        EXPECT_TRUE(toldFull(before));
+        EXPECT_TRUE(box->text().isEmpty());
+
+        box->setText(tooLong);
+        before = li.dialogs.boxes.size();
+        control<QPushButton>(w, "Command6")->click();
+        EXPECT_TRUE(toldFull(before));
+        EXPECT_TRUE(box->text() == tooLong) << box->text().size();
+        EXPECT_TRUE(box->isEnabled());
+        EXPECT_FALSE(transcript->toPlainText().contains("My answer is:"));
+
+        box->clear();
+        box->insert(c.within);
+        ASSERT_TRUE(box->text() == c.within) << box->text().size(); // past Qt's 32,767 characters
+        before = li.dialogs.boxes.size();
+        QTest::keyClicks(box, c.typed);
+        EXPECT_TRUE(toldFull(before));
+        const QString sent = c.within + QChar::fromLatin1(c.typed[0]);
+        ASSERT_TRUE(box->text() == sent) << box->text().size();
+        ASSERT_EQ(chat::protocol::chatTextBytes(sent), room);
+        if (c.enter)
+            QTest::keyClick(box, Qt::Key_Return);
+        else
+            control<QPushButton>(w, "Command6")->click();
+        ASSERT_TRUE(waitUntil([&] { return !m_answers.got.empty(); }, 10000));
+        EXPECT_EQ(m_answers.got[0].kind, c.kind);
+        EXPECT_TRUE(m_answers.got[0].text == sent) << m_answers.got[0].text.size();
+        EXPECT_TRUE(box->text().isEmpty());
+        EXPECT_EQ(transcript->toPlainText().count("My answer is:"), 1);
+        ASSERT_TRUE(waitUntil([&] { return transcript->toPlainText().contains("That was NOT correct"); }, 10000))
+            << transcript->toPlainText().right(200).toStdString();
+    }
+    flush(li);
+    EXPECT_EQ(m_answers.got.size(), 1u);
+    EXPECT_TRUE(w.client().isConnected());
+    EXPECT_EQ(m_server->studentCount(), 1);
 }
 
 TEST_F(TestTab, TheCountdownRunsPastTimeUpAndStopsWhenTheTestEnds)

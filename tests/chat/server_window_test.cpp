@@ -493,6 +493,82 @@ TEST_F(ServerWindow, APrivateLineToAStudentWhoLeftIsShownAsNotDelivered)
     EXPECT_EQ(chattest::readWhole(control<QLabel>(w(), "Lblusers")), "Sending to user: Di");
 }
 
+// Bo leaves and the teacher then chooses Bo's empty place: no line is shown
+// as sent to it, and each stays in its box.
+TEST_F(ServerWindow, ALineToAnEmptyPlaceIsShownAsNotDelivered)
+{
+    student(1).send(chat::protocol::build(chat::protocol::MessageId::Closed));
+    ASSERT_TRUE(waitUntil([&] { return control<QListWidget>(w(), "lstUsers")->item(2)->text().isEmpty(); }));
+    chooseStudent(2);
+    forget();
+    const QString notDelivered = "Not delivered: no student holds the place chosen in the list, so the line reached "
+                                 "no one. Choose a student in the list, or send to all.\n";
+    for (const TeacherSend& c : teacherSends()) {
+        SCOPED_TRACE(c.name);
+        c.send(w());
+        EXPECT_TRUE(c.pane(w()).endsWith(notDelivered)) << c.pane(w()).toStdString();
+        EXPECT_FALSE(c.pane(w()).contains(c.echo));
+        EXPECT_FALSE(c.line(w()).isEmpty());
+    }
+    m_teacher.window->room().server().sendToEvery("\x01marker;x\r\n");
+    for (int k : {0, 2}) {
+        ASSERT_TRUE(student(k).waitForText("marker"));
+        for (const TeacherSend& c : teacherSends())
+            EXPECT_FALSE(student(k).received.contains(c.wire)) << c.name;
+    }
+}
+
+// Bo, the one recipient, leaves and joins again on the same entry. The label
+// says Bo has left until the teacher chooses again: "Send to all" leaves it
+// as it is, "Send to specifik student" again names Bo, whom the line reaches.
+TEST_F(ServerWindow, ChoosingAgainAStudentWhoJoinedAgainNoLongerSaysSheLeft)
+{
+    w().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w()));
+    auto* tabs = control<QTabWidget>(w(), "SSTab1");
+    auto* users = control<QListWidget>(w(), "lstUsers");
+    auto* label = control<QLabel>(w(), "Lblusers");
+    // The recipient options sit on " Server "; choosing brings " Calligraphy" to the front.
+    const auto clickOption = [&](int option) {
+        QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(0).center());
+        auto* button = control<QRadioButton>(w(), "ChooseSend", option);
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, button->height() / 2));
+        ASSERT_TRUE(button->isChecked());
+    };
+    clickOption(1);
+    ASSERT_TRUE(users->isVisible());
+    QTest::mouseClick(users->viewport(), Qt::LeftButton, {}, users->visualItemRect(users->item(2)).center());
+    EXPECT_EQ(chattest::readWhole(label), "Sending to user: Bo");
+    student(1).send(chat::protocol::build(chat::protocol::MessageId::Closed));
+    ASSERT_TRUE(waitUntil([&] { return users->item(2)->text().isEmpty(); }));
+    const QString hasLeft = "Sending to user: Bo (has left: lines reach no one)";
+    EXPECT_EQ(chattest::readWhole(label), hasLeft);
+
+    ScriptedStudent bo(m_teacher.port(), QStringLiteral("Bo"));
+    ASSERT_TRUE(waitUntil([&] { return users->item(2)->text() == "Bo"; }));
+    ASSERT_EQ(users->currentRow(), 2);
+    EXPECT_EQ(chattest::readWhole(label), hasLeft); // her old join is still the choice
+
+    clickOption(0);
+    EXPECT_EQ(chattest::readWhole(label), hasLeft);
+    clickOption(1);
+    EXPECT_EQ(chattest::readWhole(label), "Sending to user: Bo");
+    ASSERT_TRUE(bo.client.waitForText("Bo Has joined"));
+    bo.client.take();
+    forget();
+    control<QComboBox>(w(), "TxtMe")->setEditText("again");
+    emit control<QComboBox>(w(), "TxtMe")->lineEdit()->returnPressed();
+    EXPECT_TRUE(bo.client.waitForText("\x01"
+                                      "chat;Teacher :again\r\n"));
+    EXPECT_TRUE(control<QPlainTextEdit>(w(), "txtChat")->toPlainText().endsWith("Teacher :again\n"));
+    // A marker to all after it: once it arrives, the line would have too.
+    w().room().server().sendToEvery("\x01marker;x\r\n");
+    for (int k : {0, 2}) {
+        ASSERT_TRUE(student(k).waitForText("marker"));
+        EXPECT_FALSE(student(k).received.contains("again")) << k;
+    }
+}
+
 TEST_F(ServerWindow, TheChineseBoxComposesAndEnterSendsAndBackspaceTakesWholeItems)
 {
     auto* pinyin = control<QLineEdit>(w(), "TextBox2");

@@ -10,6 +10,9 @@
 // before the others. Words whose spelling depends on the word (麵包, 頭髮),
 // characters with several traditional forms (面, 发, 干, 台), words that keep
 // their form (制度, 面試) and words with two stored spellings (下面, 复习).
+// Simplified forms only CC-CEDICT's words give (週 周, 遊 游: each also its
+// own simplified form), one some words keep (昇: none), and one already a
+// simplified form (么: none, though CC-CEDICT writes 幺 for it).
 #include "dictionary/CharacterCode.h"
 #include "dictionary/DatabaseHelpers.h"
 #include "dictionary/DictionaryFiles.h"
@@ -53,16 +56,19 @@ private:
             char16_t traditional;
         } rows[] = {
             {u'面', 0, 0},     {u'麵', u'面', 0}, {u'发', 0, u'發'}, {u'發', u'发', 0}, {u'髮', u'发', 0},
-            {u'只', 0, 0},     {u'隻', u'只', 0}, {u'里', 0, 0},     {u'裡', u'里', 0}, {u'裏', 0, 0},
+            {u'只', 0, 0},     {u'隻', u'只', 0}, {u'里', 0, 0},     {u'裡', u'里', 0}, {u'裏', u'里', 0},
             {u'制', 0, 0},     {u'製', u'制', 0}, {u'干', 0, u'乾'}, {u'乾', u'干', 0}, {u'幹', u'干', 0},
             {u'后', 0, u'後'}, {u'後', u'后', 0}, {u'台', 0, u'臺'}, {u'臺', u'台', 0}, {u'颱', u'台', 0},
             {u'头', 0, u'頭'}, {u'頭', u'头', 0}, {u'复', 0, u'復'}, {u'復', u'复', 0}, {u'複', u'复', 0},
             {u'覆', u'复', 0}, {u'杂', 0, u'雜'}, {u'雜', u'杂', 0}, {u'条', 0, u'條'}, {u'條', u'条', 0},
             {u'试', 0, u'試'}, {u'試', u'试', 0}, {u'学', 0, u'學'}, {u'學', u'学', 0}, {u'习', 0, u'習'},
-            {u'習', u'习', 0}, {u'净', 0, u'淨'}, {u'凈', u'净', 0}, {u'淨', 0, 0},     {u'包', 0, 0},
+            {u'習', u'习', 0}, {u'净', 0, u'淨'}, {u'凈', u'净', 0}, {u'淨', u'净', 0}, {u'包', 0, 0},
             {u'造', 0, 0},     {u'部', 0, 0},     {u'活', 0, 0},     {u'理', 0, 0},     {u'皇', 0, 0},
             {u'若', 0, 0},     {u'公', 0, 0},     {u'度', 0, 0},     {u'下', 0, 0},     {u'他', 0, 0},
-            {u'了', 0, 0},     {u'我', 0, 0},
+            {u'了', 0, 0},     {u'我', 0, 0},     {u'週', u'周', 0}, {u'周', 0, 0},     {u'末', 0, 0},
+            {u'遊', u'游', 0}, {u'游', 0, 0},     {u'旅', 0, 0},     {u'泳', 0, 0},     {u'什', 0, 0},
+            {u'么', 0, u'麼'}, {u'麼', u'么', 0}, {u'幺', u'么', 0}, {u'昇', 0, 0},     {u'升', 0, 0},
+            {u'畢', u'毕', 0}, {u'毕', 0, u'畢'}, {u'南', 0, 0},     {u'方', 0, 0},
         };
         int id = 0;
         const auto code = [](char16_t c) { return c ? QVariant(dictionary::codeOf(c)) : QVariant(); };
@@ -80,6 +86,9 @@ private:
             QString pinyin;
         } rows[] = {
             {41, "後", "hou4"},
+            {92, "什麼", "shen2 me5"},
+            {467, "旅遊", "lu:3 you2"},
+            {683, "麼", "me5"},
             {65, "只", "zhi3"},
             {104, "裡", "li3"},
             {306, "里", "li3"},
@@ -97,29 +106,42 @@ private:
             {1318, "製造", "zhi4 zao4"},
             {1389, "複雜", "fu4 za2"},
             {1424, "裡面", "li3 mian4"},
+            {1438, "遊", "you2"},
             {1542, "后", "hou4"},
+            {1655, "周", "zhou1"},
+            {1796, "升", "sheng1"},
             {1628, "頭", "tou5"},
             {2203, "台", "tai2"},
             {2289, "下面", "xia4 mian4"},
+            {2598, "么", "yao1"},
             {2681, "皇后", "huang2 hou4"},
             {2712, "頭髮", "tou2 fa5"},
+            {2749, "週", "zhou1"},
             {2963, "干", "gan1"},
             {3138, "面試", "mian4 shi4"},
             {3774, "乾", "gan1"},
             {4175, "乾淨", "gan1 jing4"},
             {4278, "復習", "fu4 xi2"},
+            {5523, "游", "you2"},
+            {7081, "游泳", "you2 yong3"},
             {7544, "麵包", "mian4 bao1"},
             {7694, "麵條", "mian4 tiao2"},
             {8055, "麵", "mian4"},
             {8582, "幹活", "gan4 huo2"},
+            {9426, "週末", "zhou1 mo4"},
             {16904, "髮", "fa4"},
             {19058, "下麵", "xia4 mian4"},
+            {19558, "昇", "sheng1"},
             {30203, "理髮", "li3 fa4"},
             {116775, "裏", "li3"},
             {116776, "裏面", "li3 mian4"},
             {116788, "複習", "fu4 xi2"},
+            {117734, "么", "Yao1"},
             {118658, "后", "Hou4"},
+            {118690, "周", "Zhou1"},
             {119869, "干", "Gan1"},
+            {121474, "游", "You2"},
+            {121919, "畢昇", "Bi4 Sheng1"},
         };
         for (const auto& r : rows) {
             dictionarytest::exec(*words, "INSERT INTO chinese VALUES (?, ?, ?)",
@@ -177,6 +199,23 @@ private:
             "麵 [mian4] /flour/noodles/",
             "麵包 [mian4 bao1] /bread/",
             "麵條 [mian4 tiao2] /noodles/",
+            "什麼 [shen2 me5] /what?/something; anything/",
+            "么 [Yao1] /surname Yao/",
+            "么 [yao1] /youngest/most junior/tiny/",
+            "升 [sheng1] /to ascend; to rise to a higher position/",
+            "南方周末 [Nan2 fang1 Zhou1 mo4] /Southern Weekend (newspaper)/",
+            "周 [Zhou1] /surname Zhou/Zhou Dynasty (1046-256 BC)/",
+            "周 [zhou1] /to make a circuit/to circle/circle/",
+            "旅遊 [lu:3 you2] /trip/journey/tourism/travel/tour/to travel/",
+            "昇 [sheng1] /to ascend; to rise (variant of 升[sheng1])/",
+            "游 [You2] /surname You/",
+            "游 [you2] /to swim/variant of 遊[you2]/",
+            "游泳 [you2 yong3] /swimming/to swim/",
+            "畢昇 [Bi4 Sheng1] /Bi Sheng (990-1051), inventor of movable type/",
+            "週 [zhou1] /week/weekly/variant of 周[zhou1]/",
+            "週末 [zhou1 mo4] /weekend/",
+            "遊 [you2] /to walk/to tour/to roam/to travel/",
+            "麼 [me5] /suffix, used to form interrogative 什麼[shen2 me5], what?/",
         };
         for (const QString& line : lines)
             file.write(platform::toBig5(line) + "\r\n");

@@ -5,6 +5,7 @@
 #include "dictionary/CharacterCode.h"
 #include "dictionary/DatabaseHelpers.h"
 #include "dictionary/DictionaryFiles.h"
+#include "dictionary/LongestLine.h"
 #include "dictionary/Schemas.h"
 #include "dictionary/WordForms.h"
 #include "platform/Big5.h"
@@ -342,6 +343,29 @@ TEST(CedictSearch, ACopyLongerThanAnyLineIsNotSearchedAndQuotedInPart)
             EXPECT_TRUE(outcome.shownText.startsWith(c.copied.left(10)));
             EXPECT_TRUE(outcome.shownText.endsWith(QChar(0x2026)));
         }
+    }
+}
+
+TEST(LongestLine, MeasuredAtTheFirstAskAndAgainOnlyOnceTheFileChanges)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(dictionary::cedictFile());
+    const auto write = [&path](const QByteArray& bytes) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+    };
+    dictionary::LongestLine longest;
+    EXPECT_EQ(longest.of(path), -1);
+    const std::vector<std::pair<QByteArray, qsizetype>> cases = {
+        {"", 0}, {"abc", 3}, {"ab\r\nabcd\r\n", 4}, {"ab\rabcde\rabc", 5}, {"abcdef\nab\n", 6},
+    };
+    for (const auto& [bytes, expected] : cases) {
+        SCOPED_TRACE(bytes.toStdString());
+        write(bytes);
+        EXPECT_EQ(dictionary::LongestLine::measure(path), expected);
+        EXPECT_EQ(longest.of(path), expected);
     }
 }
 

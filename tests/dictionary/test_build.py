@@ -201,6 +201,26 @@ class TranslationsAndForms(unittest.TestCase):
         for character, form in expected.items():
             self.assertEqual(found[build.code_of(ord(character))], form and build.code_of(ord(form)), character)
 
+    def test_simplified_form_from_the_word_pairs_where_unihan_gives_none(self):
+        characters = os.path.join(self.out, build.CHARACTER_FILE)
+        found = dict(rows(characters, "SELECT teckenkod, forenklaform FROM chinese"))
+        expected = {
+            # only CC-CEDICT's words give these, in every word that holds them
+            "週": "周", "遊": "游",
+            # Unihan's pair
+            "學": "学",
+            # their own simplified forms, and another's
+            "周": None, "游": None,
+            # some words keep it: 畢昇, 薰衣草
+            "昇": None, "薰": None,
+            # already a simplified form, though CC-CEDICT writes 幺 for it in all its words
+            "么": None, "麼": "么",
+            # in fewer than three words
+            "們": None,
+        }
+        for character, form in expected.items():
+            self.assertEqual(found[build.code_of(ord(character))], form and build.code_of(ord(form)), character)
+
     def test_cedict_b5_has_no_question_mark_for_what_big5_lacks(self):
         with open(os.path.join(self.out, build.CEDICT_FILE), "rb") as f:
             lines = f.read().split(b"\r\n")
@@ -208,6 +228,30 @@ class TranslationsAndForms(unittest.TestCase):
         self.assertNotIn(b"?", line)
         self.assertIn(b"[ue-" + build.UNWRITABLE + b"-tsh" + build.UNWRITABLE + b"i]", line)
         self.assertIn("萵仔菜".encode("big5"), line)
+
+
+class WordSimplifiedForms(unittest.TestCase):
+    """Which characters CC-CEDICT's words give a simplified form."""
+
+    def test_every_word_at_least_three_and_no_simplified_form(self):
+        def entries(*pairs):
+            return [(t, s, "x1", ["x"]) for t, s in pairs]
+
+        unihan = {0x5B78: {"kSimplifiedVariant": "U+5B66"}, 0x9EBC: {"kSimplifiedVariant": "U+4E48"},
+                  0x4E48: {"kSimplifiedVariant": "U+4E48", "kTraditionalVariant": "U+4E48 U+9EBC"}}
+        cases = [
+            ("three words, one form", entries(("週", "周"), ("週末", "周末"), ("每週週報", "每周周报")), {"週": "周"}),
+            ("two words only", entries(("週", "周"), ("週末", "周末")), {}),
+            ("one word keeps it", entries(("昇", "升"), ("昇平", "升平"), ("畢昇", "毕昇")), {}),
+            ("two forms", entries(("乾", "干"), ("乾淨", "干净"), ("乾坤", "乾坤")), {}),
+            ("Unihan names one", entries(("學", "斈"), ("學習", "斈习"), ("學生", "斈生")), {}),
+            ("already a simplified form", entries(("么", "幺"), ("么二", "幺二"), ("么女", "幺女")), {}),
+            ("a form given another", entries(("甲", "乙"), ("甲甲", "乙乙"), ("甲丙", "乙丙"),
+                                              ("乙", "丁"), ("乙乙", "丁丁"), ("乙丙", "丁丙")), {"甲": "乙"}),
+        ]
+        for name, given, expected in cases:
+            found = build.word_simplified_forms(given, unihan)
+            self.assertEqual({chr(t): chr(s) for t, s in found.items()}, expected, name)
 
 
 class OlderFiles(unittest.TestCase):
@@ -241,6 +285,8 @@ class OlderFiles(unittest.TestCase):
             db = sqlite3.connect(characters)
             db.execute("UPDATE chinese SET traditionellform = '&H77ad', strokeanimation = 'page' "
                        "WHERE teckenkod = '&H4e86'")
+            # An older builder gave 週 no simplified form; its animation stays.
+            db.execute("UPDATE chinese SET forenklaform = NULL, strokeanimation = 'week' WHERE teckenkod = '&H9031'")
             # An older builder's file lacks the index on the simplified forms.
             db.execute("DROP INDEX chinese_forenklaform")
             db.commit()
@@ -266,6 +312,8 @@ class OlderFiles(unittest.TestCase):
                              [(5000000000, "oneself")])
             self.assertEqual(rows(characters, "SELECT traditionellform, strokeanimation FROM chinese "
                                               "WHERE teckenkod = '&H4e86'"), [(None, "page")])
+            self.assertEqual(rows(characters, "SELECT forenklaform, strokeanimation FROM chinese "
+                                              "WHERE teckenkod = '&H9031'"), [("&H5468", "week")])
             self.assertEqual(rows(characters, "SELECT name FROM sqlite_master WHERE name = 'chinese_forenklaform'"),
                              [("chinese_forenklaform",)])
             with open(os.path.join(out, build.CEDICT_FILE), "rb") as f:

@@ -3,6 +3,7 @@
 // shipped files and over the shipped files themselves (skipped where the
 // set-up has not made them), looking at the line a learner sees first.
 #include "dictionary/CedictSearch.h"
+#include "dictionary/LongestLine.h"
 #include "dictionary/WordForms.h"
 #include "dictionary/WordFormsFixture.h"
 #include "platform/Big5.h"
@@ -80,6 +81,17 @@ void searchesFindWhatTheCopyMeans(const Sources& s)
         // A word with two stored spellings, copied alone: each, commonest first.
         {"下面", "下面 [xia4 mian4]", {"下麵 [xia4 mian4]"}, {}},
         {"复习", "復習 [fu4 xi2]", {"複習 [fu4 xi2]"}, {}},
+        // Simplified forms that only CC-CEDICT's words give.
+        {"周末", "週末 [zhou1 mo4]", {"南方周末 [Nan2 fang1 Zhou1 mo4]"}, {}},
+        {"旅游", "旅遊 [lu:3 you2]", {}, {}},
+        // Their own simplified forms and another's.
+        {"游泳", "游泳 [you2 yong3]", {}, {"遊泳"}},
+        {"周", "周 [zhou1]", {"周 [Zhou1]", "週 [zhou1]"}, {}},
+        {"游", "遊 [you2]", {"游 [you2]", "游 [You2]"}, {}},
+        // Some words keep 昇.
+        {"毕昇", "畢昇 [Bi4 Sheng1]", {}, {}},
+        // 么 is a simplified form already, though CC-CEDICT writes 幺 for it.
+        {"什么", "什麼 [shen2 me5]", {}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.copied.toStdString());
@@ -109,12 +121,29 @@ void longerCopiesTakeTheCommonestSpellingOfEachWord(const Sources& s)
         {"他理发了", "他理髮了"}, {"头发里面", "頭髮裡面"}, {"我复习面包", "我復習麵包"},
         {"干部干活", "幹部幹活"}, {"学习制度", "學習制度"}, {"面试后", "面試後"}, // no word covers 后: its usual form
         {"他面", "他面"}, // no word covers 面, which has no usual form of its own
+        {"周末旅游", "週末旅遊"}, {"什么游泳", "什麼游泳"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.copied.toStdString());
         const dictionary::Spellings spellings = forms.of(c.copied);
         EXPECT_FALSE(spellings.wholeWord);
         EXPECT_EQ(spellings.forms, QStringList{c.traditional});
+    }
+}
+
+void aCharacterAloneHasEachOfItsForms(const Sources& s)
+{
+    const WordForms forms(s.words, s.characters);
+    struct Case {
+        QString copied;
+        QStringList forms; // commonest first; none: it is its own traditional form
+    };
+    const std::vector<Case> cases = {
+        {"周", {"周", "週"}}, {"游", {"遊", "游"}}, {"升", {}}, // some words keep 昇: it is no form of 升
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.copied.toStdString());
+        EXPECT_EQ(forms.of(c.copied).forms, c.forms);
     }
 }
 
@@ -127,6 +156,7 @@ TEST(WordForms, FixtureWithTheShapeOfTheShippedFiles)
     const Sources sources{files.words.get(), files.characters.get(), files.cedictPath()};
     searchesFindWhatTheCopyMeans(sources);
     longerCopiesTakeTheCommonestSpellingOfEachWord(sources);
+    aCharacterAloneHasEachOfItsForms(sources);
 }
 
 TEST(WordForms, ShippedFiles)
@@ -143,6 +173,7 @@ TEST(WordForms, ShippedFiles)
     const Sources sources{wordDb.get(), characterDb.get(), cedict};
     searchesFindWhatTheCopyMeans(sources);
     longerCopiesTakeTheCommonestSpellingOfEachWord(sources);
+    aCharacterAloneHasEachOfItsForms(sources);
 }
 
 TEST(WordForms, WithoutTheWordsEachCharacterTakesItsUsualForm)
@@ -156,4 +187,27 @@ TEST(WordForms, WithoutTheWordsEachCharacterTakesItsUsualForm)
     EXPECT_TRUE(nothing.of("头发").forms.isEmpty());
     // Text without other forms asks the word dictionary nothing.
     EXPECT_TRUE(WordForms(files.words.get(), files.characters.get()).of("water 頭").forms.isEmpty());
+}
+
+// A copy longer than the file's longest line can never be found: it is
+// spelled character by character, without a look at the word dictionary.
+TEST(WordForms, ACopyLongerThanAnyLineIsSpelledCharacterByCharacter)
+{
+    wordformsfixture::Files files;
+    ASSERT_TRUE(files.words && files.characters);
+    const WordForms forms(files.words.get(), files.characters.get());
+    const qsizetype longest = dictionary::LongestLine::measure(files.cedictPath());
+    ASSERT_GT(longest, 8);
+    // 头发 takes four bytes of Big5 once spelled.
+    for (const bool fits : {true, false}) {
+        SCOPED_TRACE(fits ? "as long as the longest line" : "a word longer");
+        const qsizetype words = longest / 4 + (fits ? 0 : 1);
+        const auto query = CedictSearch::query(QString("头发").repeated(words), &forms, longest);
+        const QString spelled = QString(fits ? "頭髮" : "頭發").repeated(words);
+        EXPECT_EQ(query.texts, std::vector<QByteArray>{platform::toBig5(spelled)});
+    }
+    EXPECT_EQ(forms.eachCharacter("头发 water").forms, QStringList{"頭發 water"});
+    EXPECT_TRUE(forms.eachCharacter("water").forms.isEmpty());
+    // Without the file nothing can be found: nothing is spelled word by word.
+    EXPECT_EQ(CedictSearch::query("头发", &forms, -1).texts, std::vector<QByteArray>{platform::toBig5("頭發")});
 }

@@ -427,6 +427,49 @@ private slots:
         QCOMPARE(count(*m_service->db, "SELECT count(*) FROM missingwords"), 0);
     }
 
+    // A contributed word whose translations hold markup a reader could take
+    // for a document type or an entity, and a missing word that is such
+    // markup, go over the wire escaped, are stored, and come back as they
+    // were written (the translations split at their semicolons, as always).
+    void textThatLooksLikeMarkupRoundTrips()
+    {
+        FakeHttpServer wire(FakeHttpServer::Mode::Answer, FakeHttpServer::http(200, "<soap:Envelope/>"));
+        SOAPSender watched;
+        RemoteQuery(watched, wire.host(), Shape::NewTranslationInsert, {QStringLiteral("<!DOCTYPE x> &e;"), qint64(1)},
+                    QueryRead::PostOnly);
+        QVERIFY(wire.request().contains("&lt;!DOCTYPE x&gt; &amp;e;"));
+        QVERIFY(!wire.request().contains("<!DOCTYPE"));
+
+        const QString translations = QStringLiteral("<!DOCTYPE x [<!ENTITY e 'y'>]>; &e;");
+        SOAPSender sender;
+        const NewWordSent up = NewWordUpload::send(sender, host(), "&H5403", "chi1", translations, 0);
+        QVERIFY2(up.ok, qPrintable(up.error));
+        QSqlQuery q = m_service->db->run(
+            QStringLiteral("SELECT transls FROM newtransl WHERE chinaid = %1 ORDER BY rowid").arg(*up.wordId));
+        QStringList stored;
+        while (q.next())
+            stored << q.value(0).toString();
+        QCOMPARE(stored.join(QLatin1Char(';')), translations);
+
+        QVERIFY(testsupport::writeSetting(folder(), "lastpost", "2000-01-01 00:00:00"));
+        listThenDownload(*m_words, {QStringLiteral("吃")}, 1);
+        const dictionary::WordDictionary dict(*m_words);
+        const auto chi = dict.findByPinyin("chi1", dictionary::Match::Exact);
+        QCOMPARE(chi.size(), size_t(1));
+        QCOMPARE(dict.translationsOf(chi[0].chinaid), stored);
+
+        for (const QString& word : {QStringLiteral("&e;"), QStringLiteral("<!DOCTYPE x>")})
+            QVERIFY(exchange::MissingWordsFile::append(folder(), word));
+        QVERIFY(MissingWordsUpload::send(sender, host(), folder()).ok);
+        const QueryAnswer missing = RemoteQuery(sender, host(), Shape::MissingWords, {});
+        QVERIFY2(missing.ok, qPrintable(missing.error));
+        QStringList words;
+        for (qsizetype r = 0; r < missing.rows.rowCount(); ++r)
+            words << missing.rows.text(r, 1);
+        words.sort();
+        QCOMPARE(words, (QStringList{"&e;", "<!DOCTYPE x>"}));
+    }
+
     void uploadStoppedPartWaySaysWhatArrived()
     {
         central("INSERT INTO missingwords (id, word) VALUES (3, 'one')");
@@ -603,6 +646,41 @@ private slots:
         QCOMPARE(got.partial, stored > 0);
         QCOMPARE(got.stored, stored);
         QCOMPARE(count(*m_characters, "SELECT count(*) FROM chinese WHERE strokeanimation IS NOT NULL"), stored);
+    }
+
+    // An answer whose rowset declares a document type part way is refused
+    // there, with the reason; the download keeps the animations it read
+    // before, and the next download stores the rest.
+    void aDownloadRefusingADocumentTypeKeepsWhatItStored()
+    {
+        constexpr int kAnimations = 1200;
+        QVERIFY(animate(*m_characters, *m_service->db, kAnimations));
+        const QString before = QStringLiteral("2000-01-01 00:00:00");
+        QVERIFY(testsupport::writeSetting(folder(), "lastpost2", before));
+        const std::optional<ServiceStatement> statement =
+            serviceStatement(Shape::NewAnimations, {ExchangeTimes::askedFrom(before)});
+        QByteArray body =
+            m_service->service->handle(servicetest::envelope({statement->text()}), protocol::kSoapAction).body;
+        qsizetype at = 0;
+        for (int row = 0; row <= 700; ++row)
+            at = body.indexOf("&lt;z:row ", at + 1);
+        QVERIFY(at > 0);
+        body.insert(at, "&lt;!DOCTYPE x [&lt;!ENTITY e &quot;" + QByteArray(4000, 'A') + "&quot;&gt;]&gt;&amp;e;");
+        FakeHttpServer fake(FakeHttpServer::Mode::Answer, FakeHttpServer::http(200, body));
+        SOAPSender sender;
+        const AnimationsReceived got =
+            AnimationDownload::download(sender, fake.host(), folder(), before, *m_characters);
+        QVERIFY(!got.ok);
+        QCOMPARE(got.error,
+                 QStringLiteral("An error occurred in XML2Vnt: \r\nit declares a document type, which is not read"));
+        QVERIFY(got.partial);
+        QCOMPARE(got.stored, 700);
+        QCOMPARE(count(*m_characters, "SELECT count(*) FROM chinese WHERE strokeanimation IS NOT NULL"), 700);
+
+        const AnimationsReceived rest =
+            AnimationDownload::download(sender, host(), folder(), got.lastpost2, *m_characters);
+        QVERIFY2(rest.ok, qPrintable(rest.error));
+        QCOMPARE(count(*m_characters, "SELECT count(*) FROM chinese WHERE strokeanimation IS NOT NULL"), kAnimations);
     }
 
     void statisticsLines()

@@ -1,7 +1,8 @@
 // The clipboard watcher: each new text reaches every consumer that is on, a
 // consumer switched on or restored gets the text waiting, a secret is handed
 // to nobody and never emptied, plain text gives a paste a rich text made from
-// it that the page translator's paste reads back, and a huge copy costs
+// it that the page translator's paste reads back (and rich text offered
+// alone goes to a paste as it came), and a huge copy costs
 // nothing until a paste asks, and then no more than a page.
 #include "platform/Clipboard.h"
 #include "platform/ClipboardConsumer.h"
@@ -204,6 +205,23 @@ TEST(Clipboard, PlainTextComesWithARichTextMadeFromIt)
 
     // Nothing to paste: no rich text at all.
     w.backend->copy(QString(), {{"image/png", "\x89PNG"}});
+    EXPECT_TRUE(w.clipboard.richText(kPage).rtf.isEmpty());
+}
+
+TEST(Clipboard, RichTextOfferedWithoutPlainTextGoesToAPaste)
+{
+    Watcher w;
+    const QByteArray offered = "{\\rtf1\\ansi\\uc2\\u20013\\'3f\\'3f\\u25991\\'3f\\'3f}";
+    for (const char* format : {"text/rtf", "application/rtf", "text/richtext"}) {
+        SCOPED_TRACE(format);
+        w.backend->copy(QString(), {{format, offered}});
+        // No text for the polls, but the paste reads the page.
+        EXPECT_FALSE(w.clipboard.current());
+        EXPECT_EQ(w.clipboard.richText(kPage).rtf, offered);
+        EXPECT_EQ(pastedText(w.clipboard.richText(kPage).rtf), "中文");
+    }
+    // A secret offered as rich text alone goes to no paste either.
+    w.backend->copy(QString(), {{"text/rtf", offered}, {"x-kde-passwordManagerHint", "secret"}});
     EXPECT_TRUE(w.clipboard.richText(kPage).rtf.isEmpty());
 }
 

@@ -1,4 +1,5 @@
 #include "../webservice/FakeHttpServer.h"
+#include "../webservice/HostileXml.h"
 #include "ServiceLoopback.h"
 #include "support/QtTestMain.h"
 
@@ -373,6 +374,117 @@ private slots:
         QCOMPARE(answer.status, 200);
         QCOMPARE(column(rows(Shape::MissingWords), 1), QStringList{"new"});
         QCOMPARE(m_service->handle(servicetest::envelope({"SELECT * from missingwords"}), "\"urn:other\"").status, 500);
+    }
+
+    // A request that declares a document type gets the service's usual
+    // answer to a bad request, its client fault with status 500, at once:
+    // whatever the document type declares and wherever the request refers
+    // to it, nothing is expanded, no file it names is read and nothing it
+    // asks is run. With one worker, and a queue that gives up after 5 s, the
+    // next request is served, not told the service is busy.
+    void documentTypesInRequestsAreRefusedAtOnce_data()
+    {
+        QTest::addColumn<QByteArray>("request");
+        QFile secret(m_dir.filePath(QStringLiteral("secret.txt")));
+        QVERIFY(secret.open(QIODevice::WriteOnly));
+        secret.write("insert into missingwords(word) values('read from a file')");
+        secret.close();
+        const QByteArray plain =
+            servicetest::envelope({QStringLiteral("insert into missingwords(word) values('declared')")});
+        for (const hostilexml::DocumentType& d : hostilexml::documentTypes("soap:Envelope", secret.fileName())) {
+            const QByteArray declaration = d.declaration.toUtf8();
+            const QByteArray references = d.references.toUtf8();
+            QTest::addRow("%s, in the statement", qPrintable(d.name))
+                << declaration + QByteArray(plain).replace("<select_sql>", "<select_sql>" + references);
+            QTest::addRow("%s, in an attribute", qPrintable(d.name))
+                << declaration + QByteArray(plain).replace("<soap:Body>", "<soap:Body a=\"" + references + "\">");
+            QTest::addRow("%s, declared within the statement", qPrintable(d.name))
+                << QByteArray(plain).replace("<select_sql>", "<select_sql>" + declaration + references);
+        }
+    }
+    void documentTypesInRequestsAreRefusedAtOnce()
+    {
+        QFETCH(QByteArray, request);
+        service::HttpLimits limits;
+        limits.answersAtOnce = 1;
+        limits.queuedRequests = 1;
+        limits.queueWait = std::chrono::milliseconds(5000);
+        servicetest::Loopback loop(limits);
+        QVERIFY(loop.ok());
+        const int hostile = servicetest::connectRaw(loop.port());
+        QVERIFY(hostile >= 0);
+        const QByteArray post = servicetest::post(request, "Connection: close\r\n");
+        QCOMPARE(::send(hostile, post.constData(), size_t(post.size()), MSG_NOSIGNAL), ssize_t(post.size()));
+
+        const QByteArray next = servicetest::exchange(
+            loop.port(), servicetest::post(servicetest::envelope({QStringLiteral("SELECT * from missingwords")}),
+                                           "Connection: close\r\n"));
+        QVERIFY2(next.startsWith("HTTP/1.1 200 "), next.left(60).constData());
+
+        timeval timeout{30, 0};
+        ::setsockopt(hostile, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+        QByteArray answer;
+        char buffer[16384];
+        for (ssize_t n; (n = ::recv(hostile, buffer, sizeof buffer, 0)) > 0;)
+            answer.append(buffer, n);
+        ::close(hostile);
+        QVERIFY2(answer.startsWith("HTTP/1.1 500 "), answer.left(60).constData());
+        QCOMPARE(servicetest::bodyOf(answer),
+                 service::GetDataService::fault(
+                     QStringLiteral("Client"),
+                     QStringLiteral("The request declares a document type, which this service does not read."))
+                     .body);
+        QSqlQuery stored = loop.db->run(QStringLiteral("SELECT count(*) FROM missingwords"));
+        QVERIFY(stored.next());
+        QCOMPARE(stored.value(0).toInt(), 0);
+    }
+
+    // What a request makes the service hold stays within a small multiple of
+    // its body: elements nested deep, a tag of very many attributes (each
+    // compared with all before it) and text that is not UTF-8 get the client
+    // fault at once.
+    void requestsThatWouldCostMuchAreRefused_data()
+    {
+        QTest::addColumn<QByteArray>("request");
+        QTest::addColumn<QString>("fault");
+        const QByteArray plain = servicetest::envelope({QStringLiteral("SELECT * from missingwords")});
+        QTest::newRow("elements 40 deep in the statement")
+            << QByteArray(plain).replace("<select_sql>", "<select_sql>" + QByteArray("<a>").repeated(36))
+            << "The request's elements nest more than 32 deep.";
+        QTest::newRow("elements 40 deep in the envelope")
+            << QByteArray(plain).replace("<soap:Body>", "<soap:Body>" + QByteArray("<a>").repeated(40))
+            << "The request's elements nest more than 32 deep.";
+        QByteArray attributes;
+        for (int i = 0; i <= 512; ++i)
+            attributes += " a" + QByteArray::number(i) + "=''";
+        QTest::newRow("a tag of 513 attributes")
+            << QByteArray(plain).replace("<soap:Body>", "<soap:Body" + attributes + ">")
+            << "The request has a tag of more than 512 attributes.";
+        QStringEncoder utf16(QStringEncoder::Utf16LE);
+        QTest::newRow("UTF-16") << QByteArray("\xff\xfe") + QByteArray(utf16.encode(QString::fromUtf8(plain)))
+                                << "The request is not UTF-8 text.";
+    }
+    void requestsThatWouldCostMuchAreRefused()
+    {
+        QFETCH(QByteArray, request);
+        QFETCH(QString, fault);
+        const service::SoapAnswer answer = m_service->handle(request, "\"http://tempuri.org/GetData\"");
+        QCOMPARE(answer.status, 500);
+        QCOMPARE(answer.body, service::GetDataService::fault(QStringLiteral("Client"), fault).body);
+    }
+
+    // Text that only looks like a document type is no declaration: in a
+    // comment, a CDATA section or escaped in the statement, the request is
+    // served as before.
+    void textLikeADocumentTypeIsServed()
+    {
+        const QByteArray request =
+            servicetest::envelope({QStringLiteral("insert into missingwords(word) values('<!DOCTYPE x> &e;')")})
+                .replace("<soap:Body>", "<soap:Body><!-- <!DOCTYPE x [<!ENTITY e 'y'>]> -->")
+                .replace("values(", "<![CDATA[values(]]>");
+        const service::SoapAnswer answer = m_service->handle(request, "\"http://tempuri.org/GetData\"");
+        QCOMPARE(answer.status, 200);
+        QCOMPARE(column(rows(Shape::MissingWords), 1), QStringList{"<!DOCTYPE x> &e;"});
     }
 
     void httpErrors_data()

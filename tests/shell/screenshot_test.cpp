@@ -173,6 +173,7 @@ TEST(ShellScreenshotTest, RadicalsAutoLookupAndTheCharacterCardAsAUserSeesThem)
         {"面包", "麵包 [mian4 bao1]"}, {"面条", "麵條 [mian4 tiao2]"}, {"里面", "裡面 [li3 mian4]"},
         {"制造", "製造 [zhi4 zao4]"},  {"干部", "幹部 [gan4 bu4]"},    {"干活", "幹活 [gan4 huo2]"},
         {"理发", "理髮 [li3 fa4]"},    {"复杂", "複雜 [fu4 za2]"},     {"头发", "頭髮 [tou2 fa5]"},
+        {"旅游", "旅遊 [lu:3 you2]"},  {"周末", "週末 [zhou1 mo4]"},
     };
     for (const auto& [copied, first] : words) {
         SCOPED_TRACE(copied.toStdString());
@@ -183,7 +184,7 @@ TEST(ShellScreenshotTest, RadicalsAutoLookupAndTheCharacterCardAsAUserSeesThem)
         EXPECT_TRUE(lookup->toPlainText().startsWith(first + ' ')) << lookup->toPlainText().left(80).toStdString();
     }
     shotWhen(main, [&](const QImage&) {
-        return lookup->toPlainText().startsWith("頭髮 ");
+        return lookup->toPlainText().startsWith("週末 ");
     }).save(QDir(shots).filePath("auto-lookup-tab-simplified-copy.png"));
     thirdPartySearch->setChecked(false);
 
@@ -231,6 +232,8 @@ TEST(ShellScreenshotTest, TheDictionaryTabOpensWithTheEverydayWord)
         {english, "I", u"我", nullptr},
         {english, "to drink", u"喝", nullptr},
         {english, "beautiful", u"美", nullptr},
+        {english, "weekend", u"周末", "dictionary-weekend.png"},
+        {english, "tourism", u"旅游", nullptr},
         {pinyin, "zhong1", u"中", "dictionary-zhong1.png"},
     };
     for (const auto& c : cases) {

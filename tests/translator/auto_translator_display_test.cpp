@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QProcess>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -75,4 +76,23 @@ TEST(AutoTranslatorDisplayTest, ReadsWhatAnotherProgramCopies)
     owner.write("quit\n");
     owner.closeWriteChannel();
     EXPECT_TRUE(owner.waitForFinished(5000));
+
+    // Another program that offers only rich text: "Paste page" reads it.
+    QProcess richOnly;
+    richOnly.start(QStringLiteral(VELMORA_CLIPBOARD_OWNER),
+                   {QString(), QStringLiteral("{\\rtf1\\ansi\\uc2\\u20013\\'3f\\'3f\\u25991\\'3f\\'3f}")});
+    ASSERT_TRUE(richOnly.waitForStarted(5000));
+    ASSERT_TRUE(richOnly.waitForReadyRead(10000));
+    EXPECT_EQ(richOnly.readLine().trimmed(), "ready");
+    ASSERT_TRUE(QTest::qWaitFor([] {
+        const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+        return data && data->hasFormat("text/rtf");
+    }));
+    EXPECT_FALSE(program.clipboard.current().has_value());
+    QTest::mouseClick(caption(w, "CmdBuild"), Qt::LeftButton);
+    EXPECT_EQ(w.translator()->page().size(), 2);
+    EXPECT_EQ(QString(w.translator()->page().captionAt(0)) + w.translator()->page().captionAt(1), "中文");
+    richOnly.write("quit\n");
+    richOnly.closeWriteChannel();
+    EXPECT_TRUE(richOnly.waitForFinished(5000));
 }

@@ -1,5 +1,6 @@
 // Another program on the same display: it puts the text it is given on the
-// clipboard (plain, and rich text when a second argument is given), says
+// clipboard (plain, unless it is empty, and rich text when a second argument
+// is given), says
 // "ready" and keeps the clipboard until its standard input closes or a line
 // arrives on it.
 #include <QClipboard>
@@ -17,7 +18,8 @@ int main(int argc, char* argv[])
         return 2;
     }
     auto* data = new QMimeData;
-    data->setText(QString::fromUtf8(argv[1]));
+    if (*argv[1])
+        data->setText(QString::fromUtf8(argv[1]));
     if (argc > 2)
         data->setData(QStringLiteral("text/rtf"), QByteArray(argv[2]));
     QGuiApplication::clipboard()->setMimeData(data);

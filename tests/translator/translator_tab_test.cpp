@@ -147,6 +147,17 @@ TEST_F(TranslatorTabTest, AFullPageScrollsToItsLastRow)
     EXPECT_EQ(marked(page()), "中文");
 }
 
+TEST_F(TranslatorTabTest, ACopyOfferedOnlyAsRichTextIsPasted)
+{
+    m_clipboard->copy(QString(), {{"text/rtf", "{\\rtf1\\ansi\\uc2\\u20013\\'3f\\'3f\\u25991\\'3f\\'3f}"}});
+    control("CmdBuild")->click();
+    ASSERT_EQ(page().size(), 2);
+    EXPECT_EQ(QString(page().captionAt(0)) + page().captionAt(1), "中文");
+    control("CmdStartManual")->click();
+    EXPECT_EQ(marked(page()), "中文");
+    EXPECT_EQ(line("TxtTranslPage")->text(), " ,Chinese ,written Chinese");
+}
+
 TEST_F(TranslatorTabTest, APasteWithNothingReadableEmptiesThePage)
 {
     m_clipboard->copy(QStringLiteral("中文"));

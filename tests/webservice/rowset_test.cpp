@@ -1,10 +1,14 @@
+#include "HostileXml.h"
 #include "support/QtTestMain.h"
 #include "webservice/AnswerReader.h"
 #include "webservice/ReadGetDataResult.h"
 #include "webservice/RowsetReader.h"
 #include "webservice/RowsetWriter.h"
+#include "webservice/XmlElement.h"
+#include "webservice/XmlGuard.h"
 #include "webservice/XmlTranslations.h"
 
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <malloc.h>
@@ -49,18 +53,19 @@ QStringList names(const Recordset& r)
     return out;
 }
 
+const QByteArray kEnvelopeOpen = "<soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\"><soap:Body>"
+                                 "<GetDataResponse xmlns=\"http://tempuri.org/\"><GetDataResult>";
+const QByteArray kEnvelopeClose = "</GetDataResult></GetDataResponse></soap:Body></soap:Envelope>\n";
+
 // A service answer around `rows`, as the service writes it: the rowset
 // escaped as the text of GetDataResult.
 QByteArray soapAnswer(const Recordset& rows)
 {
     const RowsetWriter writer(rows.columns(), RowsetWriter::Form::ElementText);
-    QByteArray out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><soap:Envelope "
-                     "xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\"><soap:Body><GetDataResponse "
-                     "xmlns=\"http://tempuri.org/\"><GetDataResult>"
-                     + writer.head();
+    QByteArray out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + kEnvelopeOpen + writer.head();
     for (qsizetype r = 0; r < rows.rowCount(); ++r)
         writer.row(out, rows, r);
-    return out + writer.tail() + "</GetDataResult></GetDataResponse></soap:Body></soap:Envelope>\n";
+    return out + writer.tail() + kEnvelopeClose;
 }
 
 struct PiecesRead {
@@ -95,7 +100,19 @@ PiecesRead readInPieces(const QByteArray& answer, qsizetype size)
 
 class TestRowset : public QObject {
     Q_OBJECT
+private:
+    QTemporaryDir m_dir;
+    QString secretFile() const { return m_dir.filePath(QStringLiteral("secret.txt")); }
+
 private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        QFile secret(secretFile());
+        QVERIFY(secret.open(QIODevice::WriteOnly));
+        secret.write("SECRET-OF-THIS-MACHINE");
+    }
+
     void columnsInSchemaOrderAndNullForMissing()
     {
         // Listed out of order: the rs:number decides.
@@ -365,6 +382,125 @@ private slots:
         const PiecesRead read = readInPieces(answer, 16 * 1024);
         QCOMPARE(read.ok, error.isEmpty());
         QVERIFY2(read.error.startsWith(error), qPrintable(read.error.left(200)));
+    }
+
+    // A document type in an answer, in its envelope or in its rowset, is
+    // refused where it opens, before the XML reader has any of it: nothing
+    // it declares is expanded and no file it names is read. The readers of
+    // whole texts refuse it too.
+    void documentTypesInAnswersAreRefusedUnread_data()
+    {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<bool>("inRowset");
+        const QByteArray declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+        const QString columns = QStringLiteral("<s:AttributeType name='word'/>");
+        for (const hostilexml::DocumentType& d : hostilexml::documentTypes("soap:Envelope", secretFile())) {
+            const QByteArray head = declaration + d.declaration.toUtf8();
+            const QByteArray emptyRowset = rowset(columns, QString()).toHtmlEscaped().toUtf8();
+            QTest::addRow("envelope, %s, in the result's text", qPrintable(d.name))
+                << head + kEnvelopeOpen + d.references.toUtf8() + kEnvelopeClose << false;
+            QTest::addRow("envelope, %s, in an attribute", qPrintable(d.name))
+                << head
+                       + QByteArray(kEnvelopeOpen)
+                             .replace("<soap:Body>", "<soap:Body a=\"" + d.references.toUtf8() + "\">")
+                       + emptyRowset + kEnvelopeClose
+                << false;
+        }
+        for (const hostilexml::DocumentType& d : hostilexml::documentTypes("xml", secretFile())) {
+            const QString inAttribute =
+                d.declaration + rowset(columns, QStringLiteral("<z:row word='") + d.references + QStringLiteral("'/>"));
+            const QString inText = d.declaration + rowset(columns, QStringLiteral("<z:row word='a'/>") + d.references);
+            QTest::addRow("rowset, %s, in a row's attribute", qPrintable(d.name))
+                << kEnvelopeOpen + inAttribute.toHtmlEscaped().toUtf8() + kEnvelopeClose << true;
+            QTest::addRow("rowset, %s, in its text", qPrintable(d.name))
+                << kEnvelopeOpen + inText.toHtmlEscaped().toUtf8() + kEnvelopeClose << true;
+        }
+    }
+    void documentTypesInAnswersAreRefusedUnread()
+    {
+        QFETCH(QByteArray, answer);
+        QFETCH(bool, inRowset);
+        const QString envelopeError =
+            QStringLiteral("The web service's answer declares a document type, which the program does not read: \r\n");
+        const QString rowsetError =
+            QStringLiteral("An error occurred in XML2Vnt: \r\nit declares a document type, which is not read");
+
+        // As it arrives.
+        const PiecesRead read = readInPieces(answer, 1000);
+        QVERIFY(!read.ok);
+        QVERIFY2(read.error.startsWith(inRowset ? rowsetError : envelopeError), qPrintable(read.error.left(200)));
+        QVERIFY(!read.error.contains(QLatin1String("SECRET")));
+        QCOMPARE(read.rows.rowCount(), 0);
+
+        // Whole, and refused where the declaration opens.
+        QString error;
+        const std::optional<QString> result = ReadGetDataResult(QString::fromUtf8(answer), &error);
+        if (inRowset) {
+            QVERIFY2(result, qPrintable(error));
+            QVERIFY(!XML2Vnt(*result, &error));
+            QCOMPARE(error, rowsetError);
+            RowsetReader opening;
+            QVERIFY(!opening.feed(QStringView(*result).first(result->indexOf(QLatin1String("<!DOCTYPE")) + 3)));
+            QCOMPARE(opening.error(), rowsetError);
+            QVERIFY(!XmlElement::parse(*result, &error));
+        } else {
+            QVERIFY(!result);
+            QVERIFY(error.startsWith(envelopeError));
+            AnswerReader opening([](QStringView, QString*) { return true; });
+            QVERIFY(!opening.feed(QByteArrayView(answer).first(answer.indexOf("<!DOCTYPE") + 3)));
+            QVERIFY(opening.error().startsWith(envelopeError));
+            QVERIFY(!XmlElement::parse(QString::fromUtf8(answer), &error));
+        }
+        QCOMPARE(error, QStringLiteral("the text declares a document type, which is not read"));
+    }
+
+    // Text that only looks like a document type is no declaration: escaped
+    // in a value, within a comment, an instruction or a CDATA section, the
+    // answer reads as before.
+    void textLikeADocumentTypeIsRead()
+    {
+        const QString lookalike = QStringLiteral("<!DOCTYPE x [<!ENTITY e 'y'>]>&e;");
+        Recordset rows;
+        rows.addColumn({QStringLiteral("transls"), QString(), QStringLiteral("string")});
+        rows.addRow({lookalike});
+        rows.addRow({QStringLiteral("<!DOCTYPE x>")});
+        const QByteArray answer =
+            soapAnswer(rows)
+                .replace("<soap:Body>", "<soap:Body a=\"&lt;!DOCTYPE x&gt;\"><!-- <!DOCTYPE x> --><?pi <!DOCTYPE x>?>")
+                .replace("&lt;rs:data&gt;",
+                         "&lt;rs:data&gt;&lt;!-- &lt;!DOCTYPE x&gt; --&gt;&lt;![CDATA[&lt;!DOCTYPE x&gt;]]&gt;");
+        for (const int size : {1, 1000}) {
+            const PiecesRead read = readInPieces(answer, size);
+            QVERIFY2(read.ok, qPrintable(read.error));
+            QCOMPARE(read.rows.rowCount(), 2);
+            QCOMPARE(read.rows.text(0, 0), lookalike);
+            QCOMPARE(read.rows.text(1, 0), QStringLiteral("<!DOCTYPE x>"));
+        }
+        const std::optional<Recordset> whole =
+            XML2Vnt(ReadGetDataResult(QString::fromUtf8(answer)).value_or(QString()));
+        QVERIFY(whole);
+        QCOMPARE(whole->text(0, 0), lookalike);
+        const std::unique_ptr<XmlElement> parsed = XmlElement::parse(QString::fromUtf8(answer));
+        QVERIFY(parsed);
+        QCOMPARE(parsed->children.at(0)->attributes.at(0).value, QStringLiteral("<!DOCTYPE x>"));
+    }
+
+    // The reader compares each attribute of a tag with all before it: a tag
+    // of thousands is refused before it is read.
+    void tagsOfTooManyAttributesAreRefused()
+    {
+        QString attributes;
+        for (int i = 0; i <= XmlGuard::kMaxAttributes; ++i)
+            attributes += QStringLiteral(" a%1=''").arg(i);
+        QString error;
+        QVERIFY(!XML2Vnt(rowset(QStringLiteral("<s:AttributeType name='word'/>"),
+                                QStringLiteral("<z:row") + attributes + QStringLiteral("/>")),
+                         &error));
+        QCOMPARE(error, QStringLiteral("An error occurred in XML2Vnt: \r\na tag has more than 512 attributes"));
+        const PiecesRead read = readInPieces(
+            soapAnswer(Recordset()).replace("<soap:Body>", "<soap:Body" + attributes.toUtf8() + ">"), 4096);
+        QVERIFY(!read.ok);
+        QVERIFY(read.error.startsWith(QLatin1String("Failed to load the response text: ")));
     }
 
     void getDataResult()

@@ -54,9 +54,10 @@ STUDY_FILE = "vivovarivedovi.mdb"
 CEDICT_FILE = "cedict.b5"
 # Which builder made the files of a folder. Raise it whenever the rows it
 # makes, or the indexes of the schemas, change: the prepare step then brings
-# older files up to date. 4: the character database's index on forenklaform.
+# older files up to date. 4: the character database's index on forenklaform;
+# 5: the simplified forms CC-CEDICT's words give.
 STAMP_FILE = ".dictionary-builder"
-BUILDER_VERSION = "4"
+BUILDER_VERSION = "5"
 # python3-jieba's dictionary: "word count tag" a line.
 FREQUENCY_LIST = "/usr/lib/python3/dist-packages/jieba/dict.txt"
 # In cedict.b5, in place of a character Big5 lacks: no Big5 text holds 0xFF,
@@ -376,14 +377,61 @@ def common_traditional_forms(entries):
     return {s: max(forms, key=forms.get) for s, forms in counts.items()}
 
 
-def variant_code(value, own):
+# A character's words CC-CEDICT must write with one other character before
+# that character counts as its simplified form: a word or two say too little.
+FORM_WORDS = 3
+
+
+def variants_of(value, own):
+    """The code points a Unihan variant field names, other than the character's own."""
+    found = []
     for token in (value or "").split():
         token = token.split("<")[0]
-        if token.startswith("U+"):
-            cp = int(token[2:], 16)
-            if cp != own and cp <= 0xFFFF:
-                return code_of(cp)
-    return None
+        if token.startswith("U+") and int(token[2:], 16) != own:
+            found.append(int(token[2:], 16))
+    return found
+
+
+def word_simplified_forms(entries, unihan):
+    """{traditional character: its simplified form} where Unihan gives the
+    character none but CC-CEDICT writes it, in every one of its words (at
+    least FORM_WORDS), with one other character: 週 in 週末 and all its words
+    is 周, 遊 is 游. A character some words keep has none (昇 in 畢昇), nor
+    has a character that is already a simplified form: one Unihan names as
+    another's, or names traditional forms for (么, though CC-CEDICT writes 幺
+    for it), or that this rule gives another."""
+    simplified_forms = set()
+    has_form = set()
+    for cp, fields in unihan.items():
+        others = variants_of(fields.get("kSimplifiedVariant"), cp)
+        if others:
+            has_form.add(cp)
+            simplified_forms.update(others)
+        if variants_of(fields.get("kTraditionalVariant"), cp):
+            simplified_forms.add(cp)
+    written, words = {}, {}
+    for traditional, simplified, _pinyin, _glosses in entries:
+        # A word whose two forms do not pair up says nothing of how it writes its characters.
+        if len(traditional) == len(simplified):
+            pairs = set(zip(traditional, simplified))
+        else:
+            pairs = {(t, None) for t in traditional}
+        for t, s in pairs:
+            written.setdefault(ord(t), set()).add(ord(s) if s is not None else None)
+            words[ord(t)] = words.get(ord(t), 0) + 1
+    found = {}
+    for cp, forms in written.items():
+        if cp > 0xFFFF or cp in has_form or cp in simplified_forms or len(forms) != 1 or words[cp] < FORM_WORDS:
+            continue
+        form = next(iter(forms))
+        if form is not None and form != cp and form <= 0xFFFF:
+            found[cp] = form
+    return {t: s for t, s in found.items() if t not in found.values()}
+
+
+def variant_code(value, own):
+    """The code of the first BMP character a variant field names, other than the character's own."""
+    return next((code_of(cp) for cp in variants_of(value, own) if cp <= 0xFFFF), None)
 
 
 RADICAL_STROKES = re.compile(r"^(\d{1,3})'*\.(\d{1,2})$")
@@ -456,14 +504,17 @@ def traditional_code(cp, fields, common_forms):
     return None if common == cp else code_of(common)
 
 
-def character_rows(unihan, extra_units, common_forms=None):
+def character_rows(unihan, extra_units, common_forms=None, word_forms=None):
     """(chinese rows, {table: [(ChineseID, value)]}) for every BMP character
     that Unihan gives a radical, plus the other characters that words use.
     ChineseID is the row's key and so the order in which the database lists
-    rows: it follows learner_order, and the reading tables follow it."""
+    rows: it follows learner_order, and the reading tables follow it. A
+    character's simplified form is Unihan's, else the one CC-CEDICT's words
+    give it (`word_forms`, see word_simplified_forms)."""
     wanted = {cp for cp, f in unihan.items() if cp <= 0xFFFF and "kRSUnicode" in f} | set(extra_units)
     units = sorted(wanted, key=lambda cp: learner_order(cp, unihan.get(cp, {})))
     common_forms = common_forms or {}
+    word_forms = word_forms or {}
     chinese, tables = [], {t: [] for t in ("pinyin", "transl", "korean", "on", "kun", "cantonese", "tang")}
     for chinese_id, cp in enumerate(units, start=1):
         f = unihan.get(cp, {})
@@ -473,7 +524,8 @@ def character_rows(unihan, extra_units, common_forms=None):
             radical = f"{int(m.group(1))}.{int(m.group(2))}"
         strokes = f.get("kTotalStrokes")
         chinese.append((number_of(cp), chinese_id, code_of(cp),
-                        variant_code(f.get("kSimplifiedVariant"), cp),
+                        variant_code(f.get("kSimplifiedVariant"), cp) or
+                        (code_of(word_forms[cp]) if cp in word_forms else None),
                         traditional_code(cp, f, common_forms),
                         radical, int(strokes.split()[0]) if strokes else None, None))
 
@@ -750,14 +802,14 @@ def missing_indexes(schema):
 
 
 def update_character_database(path, chinese):
-    """Writes the traditional forms into an existing character database in
-    place, and the indexes of the schema it lacks: its stroke animations
-    stay."""
+    """Writes the simplified and traditional forms into an existing character
+    database in place, and the indexes of the schema it lacks: its stroke
+    animations stay."""
     db = sqlite3.connect(path)
     try:
         with db:
-            db.executemany("UPDATE chinese SET traditionellform = ? WHERE teckenkod = ?",
-                           [(row[4], row[2]) for row in chinese])
+            db.executemany("UPDATE chinese SET forenklaform = ?, traditionellform = ? WHERE teckenkod = ?",
+                           [(row[3], row[4], row[2]) for row in chinese])
             for statement in missing_indexes("character"):
                 db.execute(statement)
     finally:
@@ -804,13 +856,15 @@ def build(out, cedict_path, unihan_dir, force=False, starting=None, log=print, f
                        word_meanings=sum(len(w[2]) for w in words) + sum(len(w[2]) for w in added))
     if CHARACTER_FILE in wanted or CHARACTER_FILE in outdated:
         used = {u for e in entries for u in utf16_units(e[0]) + utf16_units(e[1]) if not 0xD800 <= u <= 0xDFFF}
-        chinese, tables = character_rows(unihan, used, common_traditional_forms(entries))
+        word_forms = word_simplified_forms(entries, unihan)
+        chinese, tables = character_rows(unihan, used, common_traditional_forms(entries), word_forms)
         path = os.path.join(out, CHARACTER_FILE)
         if CHARACTER_FILE in wanted:
             write_database(path, "character", lambda db: fill_characters(db, chinese, tables))
         else:
             update_character_database(path, chinese)
-        figures.update(characters=len(chinese), **{f"{t}_rows": len(r) for t, r in tables.items()})
+        figures.update(characters=len(chinese), simplified_forms_from_words=len(word_forms),
+                       **{f"{t}_rows": len(r) for t, r in tables.items()})
     if STUDY_FILE in wanted:
         rows = starting_list_rows(entries, read_starting_list() if starting is None else starting)
         write_database(os.path.join(out, STUDY_FILE), "studylist", lambda db: fill_list(db, rows))

@@ -390,7 +390,11 @@ bool ChatClient::sendAnswer(M kind, const QString& answer)
 {
     if (kind != M::TestsvarPinyin && kind != M::TestsvarChinese && kind != M::TestsvarTranslation)
         return false;
-    return send(p::build(kind, answer));
+    // As a chat line: the server would drop a longer one, and the student with it.
+    const QByteArray message = p::build(kind, answer);
+    if (!p::chatTextFits(answer) || message.size() > p::kMaxLineBytes)
+        return false;
+    return send(message);
 }
 
 bool ChatClient::sendBoardSubject(const QString& heading, const QString& message)

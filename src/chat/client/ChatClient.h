@@ -103,6 +103,8 @@ public:
     bool sendStudentId(const QString& id);
     bool sendNewStudent(const QString& id, const QString& name, const QString& country, const QString& className);
     // kind: TestsvarPinyin, TestsvarChinese (a CodeString) or TestsvarTranslation.
+    // Sent only while connected and when it fits the room of a chat line
+    // (protocol::chatTextFits); false otherwise.
     bool sendAnswer(protocol::MessageId kind, const QString& answer);
     bool sendBoardSubject(const QString& heading, const QString& message);
     bool sendBoardReply(const QString& subjectId, const QString& heading, const QString& message);

@@ -2,6 +2,7 @@
 
 #include "chat/client/ChatClient.h"
 #include "chat/protocol/Arguments.h"
+#include "chat/protocol/ChatLine.h"
 #include "chat/protocol/CodeItems.h"
 
 #include <limits>
@@ -215,26 +216,40 @@ QString TestClient::joined(QString Item::*part) const
     return text;
 }
 
+bool TestClient::answerFits(const QString& text)
+{
+    return p::chatTextFits(text);
+}
+
 bool TestClient::sendAnswer(const QString& pinyin, const QString& translation)
 {
     if (m_answered || !m_client.isConnected())
         return false;
-    const QString mine = m_client.nickname() + QStringLiteral(": My answer is: ");
+    M kind = M::TestsvarTranslation;
+    QString sent = translation;
+    QString shown = translation;
     switch (m_mode) {
     case 0:
-        m_client.sendAnswer(M::TestsvarPinyin, pinyin);
-        append(mine + pinyin);
+        kind = M::TestsvarPinyin;
+        sent = shown = pinyin;
         break;
     case 1:
-        m_client.sendAnswer(M::TestsvarChinese, chineseCode());
-        append(mine + chinesePreview());
-        clearChinese();
+        kind = M::TestsvarChinese;
+        sent = chineseCode();
+        shown = chinesePreview();
         break;
-    default:
-        m_client.sendAnswer(M::TestsvarTranslation, translation);
-        append(mine + translation);
-        break;
+    default: break;
     }
+    // What the server would drop stays in its box, and the student is told.
+    if (!answerFits(sent)) {
+        m_view.showAnswerFull();
+        return false;
+    }
+    if (!m_client.sendAnswer(kind, sent))
+        return false;
+    append(m_client.nickname() + QStringLiteral(": My answer is: ") + shown);
+    if (kind == M::TestsvarChinese)
+        clearChinese();
     m_answered = true;
     return true;
 }

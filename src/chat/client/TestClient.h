@@ -69,8 +69,14 @@ public:
 
     // "Send your answer" in the current mode, with the pinyin and English
     // boxes' texts. True when it went out (the window then empties and
-    // closes the boxes); false when not connected or already answered.
+    // closes the boxes, and the transcript shows it); false when not
+    // connected, already answered, or when the answer does not fit
+    // (answerFits; the view is told), and nothing is shown as sent.
     bool sendAnswer(const QString& pinyin, const QString& translation);
+    // Whether an answer's text (a box's text, or the Chinese answer's
+    // CodeString) fits the room of a chat line: the answer boxes hold to it
+    // as the chat boxes do.
+    static bool answerFits(const QString& text);
 
     static QString incompleteMessage() { return QStringLiteral(" You need to fill out all text boxes"); }
     static QString fullAnswerText();

@@ -28,6 +28,9 @@ public:
     virtual void showNewId(const QString& id) = 0;
     // A message box.
     virtual void showMessage(const QString& text) = 0;
+    // An answer was refused as longer than one chat line may be; its box
+    // keeps it.
+    virtual void showAnswerFull() = 0;
 };
 
 } // namespace chat::client

@@ -43,6 +43,11 @@ bool TeacherChat::chosenHasLeft() const
     return m_chosen && m_chosen->join != 0 && chosenSocket() < 0;
 }
 
+bool TeacherChat::chosenEmptyPlace() const
+{
+    return m_chosen && m_chosen->socket >= 0 && m_chosen->join == 0;
+}
+
 void TeacherChat::byRule(const QByteArray& message)
 {
     if (sendsToAll()) {
@@ -61,6 +66,10 @@ TeacherChat::Sent TeacherChat::deliver(const QByteArray& message, const QString&
         return {false, QStringLiteral("Not delivered: %1 has left the class, so the line reached no one. Choose a "
                                       "student in the list again, or send to all.")
                                .arg(m_chosen->nick)
+                           + kCrLf};
+    if (chosenEmptyPlace())
+        return {false, QStringLiteral("Not delivered: no student holds the place chosen in the list, so the line "
+                                      "reached no one. Choose a student in the list, or send to all.")
                            + kCrLf};
     byRule(message);
     return {true, std::move(paneLine)};

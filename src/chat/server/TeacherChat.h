@@ -36,11 +36,14 @@ public:
     int chosenSocket() const;
     // A student was chosen and has left since.
     bool chosenHasLeft() const;
+    // A student's place was chosen while nobody held it.
+    bool chosenEmptyPlace() const;
 
     // What one of the chat sends did, and the teacher's own pane line for
     // it (with its line end). A line for a chosen student who has left (its
     // join ended, whether or not it joined again since) goes to no one and
     // is not shown as sent: the pane line says it was not delivered and why.
+    // So does a line while an empty place is chosen.
     // So does a line longer than one chat line may be, which every student
     // would pass over (protocol::chatTextFits).
     struct Sent {

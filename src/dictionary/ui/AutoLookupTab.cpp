@@ -72,7 +72,7 @@ void AutoLookupTab::search(const QString& copied)
 {
     const SearchSources sources = m_sources ? m_sources() : SearchSources{};
     const WordForms forms(sources.words, sources.characters);
-    const CedictQuery query = CedictSearch::query(copied, &forms);
+    const CedictQuery query = CedictSearch::query(copied, &forms, m_longestLine.of(m_file));
     if (!query.tooLong)
         setTitle(CedictSearch::searchingTitle(query.shownText));
     const CedictOutcome outcome = CedictSearch::run(m_file, query, [this](const QString& view) {

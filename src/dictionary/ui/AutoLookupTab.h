@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dictionary/LongestLine.h"
 #include "dictionary/SearchOptions.h"
 
 #include <QColor>
@@ -66,6 +67,7 @@ private:
     std::unique_ptr<Controls> m_ui;
     std::unique_ptr<platform::ClipboardConsumer> m_poll;
     QString m_file;
+    LongestLine m_longestLine; // of m_file
     std::function<SearchSources()> m_sources;
 };
 

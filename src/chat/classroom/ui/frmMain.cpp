@@ -104,6 +104,10 @@ void frmMain::wire()
         const QListWidgetItem* current = m_ui->lstUsers->currentItem();
         m_recipient = current ? current->text() : QString();
         m_room->teacher().sendToEntry(m_ui->lstUsers->currentRow());
+        // The label names whom the lines now reach: a student chosen again
+        // after joining again has not left. With no entry chosen it stays.
+        if (current)
+            showRecipient();
         m_ui->SSTab1->setCurrentIndex(1);
     });
     connect(m_ui->lstUsers, &QListWidget::itemClicked, this,

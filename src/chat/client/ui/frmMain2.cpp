@@ -53,7 +53,7 @@ frmMain2::frmMain2(platform::AppContext& context, const ClientOptions& options)
                          + QList<QWidget*>{m_ui->lstUsers, m_ui->TextBox1, m_ui->TextBox10} + m_board->otherBoxes());
     m_settings->setLabelStrips(m_chinese->labelStrips() + m_multi->labelStrips() + QList<QWidget*>{m_ui->Label3}
                                + m_board->labelStrips());
-    common::boundChatLines(*this, m_ui->TxtMe, {m_chinese, m_pinyin, m_multi});
+    m_tellLineFull = common::boundChatLines(*this, m_ui->TxtMe, {m_chinese, m_pinyin, m_multi});
     m_client = std::make_unique<ChatClient>(*this, options);
     m_client->parser().setBoardHandler(this);
     wire();

@@ -14,6 +14,7 @@
 #include <QList>
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 
 class QKeyEvent;
@@ -75,6 +76,7 @@ public:
     void showLoggedIn(bool loggedIn) override;
     void showNewId(const QString& id) override;
     void showMessage(const QString& text) override;
+    void showAnswerFull() override;
 
     // BoardHandler: the board as the teacher sent it.
     void boardRows(protocol::MessageId id, const QString& rows) override;
@@ -132,7 +134,8 @@ private:
     QPointer<FrmNewStudent> m_newStudent;
     common::BoardTab* m_board = nullptr;
     common::ReceivedBoard m_received;
-    common::PostPace m_boardPace; // this student's posts against the server's rate
+    common::PostPace m_boardPace;         // this student's posts against the server's rate
+    std::function<void()> m_tellLineFull; // "the line is full", one message box at a time
 };
 
 } // namespace chat::client

@@ -3,6 +3,7 @@
 #include "chat/client/ui/frmMain2.h"
 
 #include "chat/client/ui/frmMain2Controls.h"
+#include "chat/common/ui/LineBound.h"
 #include "input/CharacterIndex.h"
 #include "input/ToneMarks.h"
 #include "input/ui/PinyinBox.h"
@@ -41,6 +42,10 @@ void frmMain2::wireTest()
                                          input::characterIndex());
     m_ui->TextBox4->installEventFilter(this);
     m_ui->Textbox11->installEventFilter(this);
+    // The pinyin and English answers take text every way, up to the room
+    // of a chat line: the server drops a student whose answer is longer.
+    for (QLineEdit* box : {m_ui->Textbox11, m_ui->TextBox10})
+        common::boundLine(box, &TestClient::answerFits, m_tellLineFull);
 
     connect(m_ui->Command18, &QPushButton::clicked, this, &frmMain2::Command18_Click);
     connect(m_ui->Command19, &QPushButton::clicked, this, &frmMain2::Command19_Click);
@@ -64,6 +69,11 @@ bool frmMain2::testKey(QObject* watched, QKeyEvent* key)
         QString text = m_ui->Textbox11->text();
         const int caret = m_ui->Textbox11->cursorPosition();
         if (input::ApplyToneMark(key->text().at(0), text, caret)) {
+            // A marked vowel takes a byte more than the letter.
+            if (!TestClient::answerFits(text)) {
+                m_tellLineFull();
+                return true;
+            }
             m_ui->Textbox11->setText(text);
             m_ui->Textbox11->setCursorPosition(caret);
             return true;
@@ -168,6 +178,11 @@ void frmMain2::showMessage(const QString& text)
 {
     if (context().dialogs)
         context().dialogs->message(this, windowTitle(), text);
+}
+
+void frmMain2::showAnswerFull()
+{
+    m_tellLineFull();
 }
 
 } // namespace chat::client

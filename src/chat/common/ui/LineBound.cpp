@@ -44,7 +44,8 @@ void boundLine(QLineEdit* box, std::function<bool(const QString& text)> fits, st
     QObject::connect(box, &QLineEdit::inputRejected, box, std::move(refused));
 }
 
-void boundChatLines(platform::Window& window, QComboBox* plainLine, std::initializer_list<ChatTab*> tabs)
+std::function<void()> boundChatLines(platform::Window& window, QComboBox* plainLine,
+                                     std::initializer_list<ChatTab*> tabs)
 {
     auto* notice = new RefusalNotice(window);
     const auto tell = [notice] { notice->tell(lineFullText()); };
@@ -52,6 +53,7 @@ void boundChatLines(platform::Window& window, QComboBox* plainLine, std::initial
         plainLine->lineEdit(), [](const QString& text) { return protocol::chatTextFits(text); }, tell);
     for (ChatTab* tab : tabs)
         QObject::connect(tab, &ChatTab::lineFull, notice, tell);
+    return tell;
 }
 
 } // namespace chat::common

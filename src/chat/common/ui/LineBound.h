@@ -28,6 +28,9 @@ void boundLine(QLineEdit* box, std::function<bool(const QString& text)> fits, st
 
 // Every chat line of a window: the plain chat line is bounded as above, and
 // whatever the line or a tab refuses is told by one message box at a time.
-void boundChatLines(platform::Window& window, QComboBox* plainLine, std::initializer_list<ChatTab*> tabs);
+// The returned call tells it, for the window's other boxes held to a line's
+// room.
+std::function<void()> boundChatLines(platform::Window& window, QComboBox* plainLine,
+                                     std::initializer_list<ChatTab*> tabs);
 
 } // namespace chat::common

@@ -1,0 +1,118 @@
+// What hostile XML costs the end that reads it. The service: requests of
+// about 240 KB (under the 256 KiB body limit) that declare a document type
+// (an entity of 4,000 characters referred to 80,000 times in select_sql, or
+// a parameter entity referred to 80,000 times in the document type), and the
+// largest requests without one (plain text, tags of 512 attributes, elements
+// nested 32 deep), each answered by GetDataService as a worker does. The
+// program: an answer of 565 KB whose rowset declares such an entity and
+// refers to it in one row, read as it arrives. Each reports the time per
+// document and how far the process's resident memory rose above where it
+// stood (peak_rise_KiB), against the document's own size (document_KiB).
+#include "../support/ProcessMemory.h"
+#include "service/ServiceLoopback.h"
+#include "webservice/AnswerReader.h"
+#include "webservice/RowsetReader.h"
+#include "webservice/ServiceProtocol.h"
+
+#include <QFile>
+#include <benchmark/benchmark.h>
+
+using namespace webservice;
+
+namespace {
+
+const QByteArray kRequestHead = "<soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\"><soap:Body>"
+                                "<GetData xmlns=\"http://tempuri.org/\"><select_sql>";
+const QByteArray kRequestTail = "</select_sql></GetData></soap:Body></soap:Envelope>";
+const QByteArray kEntity = "<!ENTITY e \"" + QByteArray(4000, 'A') + "\">";
+
+enum Request { EntityInStatement, ParameterEntities, PlainText, ManyAttributes, DeepElements };
+
+QByteArray request(Request kind)
+{
+    switch (kind) {
+    case EntityInStatement:
+        return "<!DOCTYPE soap:Envelope [" + kEntity + "]>" + kRequestHead + QByteArray("&e;").repeated(80000)
+               + kRequestTail;
+    case ParameterEntities:
+        return "<!DOCTYPE soap:Envelope [<!ENTITY % p \"<!ENTITY x '" + QByteArray(4000, 'A') + "'>\">"
+               + QByteArray("%p;").repeated(80000) + "]>" + kRequestHead + kRequestTail;
+    case PlainText: return kRequestHead + QByteArray(244000, 'a') + kRequestTail;
+    case ManyAttributes: {
+        QByteArray tag = "<a";
+        for (int i = 0; i < 512; ++i)
+            tag += " a" + QByteArray::number(i) + "=\"\"";
+        tag += "/>";
+        return kRequestHead + tag.repeated(244000 / tag.size()) + kRequestTail;
+    }
+    case DeepElements:
+        return kRequestHead + (QByteArray("<a>").repeated(27) + QByteArray("</a>").repeated(27)).repeated(244000 / 189)
+               + kRequestTail;
+    }
+    return {};
+}
+
+// Resets the process's peak resident memory to what it holds now.
+double resetPeak()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+    return statusKb("VmRSS:");
+}
+
+void BM_HostileRequest(benchmark::State& state)
+{
+    servicetest::Loopback loop;
+    const QByteArray body = request(Request(state.range(0)));
+    const double before = resetPeak();
+    for (auto _ : state) {
+        const service::SoapAnswer answer = loop.service->handle(body, protocol::kSoapAction);
+        if (answer.status != 500)
+            state.SkipWithError("the request was not refused");
+    }
+    state.counters["peak_rise_KiB"] = statusKb("VmHWM:") - before;
+    state.counters["document_KiB"] = double(body.size()) / 1024;
+}
+BENCHMARK(BM_HostileRequest)
+    ->ArgName("request")
+    ->Arg(EntityInStatement)
+    ->Arg(ParameterEntities)
+    ->Arg(PlainText)
+    ->Arg(ManyAttributes)
+    ->Arg(DeepElements)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_HostileAnswer(benchmark::State& state)
+{
+    const QString rowset =
+        QStringLiteral("<!DOCTYPE xml [") + QString::fromLatin1(kEntity)
+        + QStringLiteral("]><xml xmlns:s='uuid:BDC6E3F0-6DA3-11d1-A2A3-00AA00C14882' "
+                         "xmlns:rs='urn:schemas-microsoft-com:rowset' xmlns:z='#RowsetSchema'><s:Schema "
+                         "id='RowsetSchema'><s:ElementType name='row'><s:AttributeType name='word'/></s:ElementType>"
+                         "</s:Schema><rs:data><z:row word='")
+        + QStringLiteral("&e;").repeated(80000) + QStringLiteral("'/></rs:data></xml>");
+    const QByteArray answer = "<soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\"><soap:Body>"
+                              "<GetDataResponse xmlns=\"http://tempuri.org/\"><GetDataResult>"
+                              + rowset.toHtmlEscaped().toUtf8()
+                              + "</GetDataResult></GetDataResponse></soap:Body></soap:Envelope>";
+    const double before = resetPeak();
+    for (auto _ : state) {
+        RowsetReader rows;
+        AnswerReader reader([&rows](QStringView text, QString* why) {
+            if (!rows.feed(text))
+                *why = rows.error();
+            return why->isEmpty();
+        });
+        bool read = true;
+        for (qsizetype at = 0; read && at < answer.size(); at += 64 * 1024)
+            read = reader.feed(QByteArrayView(answer).sliced(at, std::min<qsizetype>(64 * 1024, answer.size() - at)));
+        if (read && reader.finish() && rows.finish())
+            state.SkipWithError("the answer was read");
+    }
+    state.counters["peak_rise_KiB"] = statusKb("VmHWM:") - before;
+    state.counters["document_KiB"] = double(answer.size()) / 1024;
+}
+BENCHMARK(BM_HostileAnswer)->Unit(benchmark::kMillisecond);
+
+} // namespace
