@@ -7,7 +7,11 @@
 //   drawing: one student drawing lines across the pad with the widest pen,
 //     and one drawing between the far corners of the coordinate range
 //     (-32768 and 32767);
-//   pen: one student changing its pen's width and colour.
+//   pen: one student changing its pen's width and colour;
+//   hang-up: one student drawing lines across the pad, who hangs up at the
+//     end (closes its connection with what it wrote still on its way);
+//   connect-and-drop: a script opening a connection and closing it at once,
+//     without joining, again and again as fast as the server takes them.
 // Reports the delay from a student's send to its line in the teacher's pane
 // (pane_ms) and from the teacher's send to its receipt by the students
 // (students_ms) while the flood runs, median and most; the share of a core
@@ -16,7 +20,10 @@
 // from the end after which no tenth of a second reaches 10 %
 // (idle_after_ms); the strokes
 // painted for the floods a second (painted_per_s) and the bytes the
-// flooders wrote a second (flood_kb_per_s).
+// flooders wrote a second (flood_kb_per_s); for hang-up, the time from its
+// end until the student is gone from the user list (gone_ms) and the strokes
+// painted after it (painted_after); for connect-and-drop, the connections a
+// second (connections_per_s).
 #include "LoopbackOptions.h"
 
 #include "chat/classroom/TeacherRoom.h"
@@ -167,7 +174,7 @@ void chatter(int fd, int index, const std::atomic<bool>& stop, Lines& said, Line
     }
 }
 
-enum class Flood { Lines, FarPoints, PenChanges };
+enum class Flood { Lines, FarPoints, PenChanges, LinesThenHangUp, ConnectAndDrop };
 
 // About 64 KiB of one flood's messages.
 QByteArray floodBatch(Flood kind)
@@ -180,6 +187,8 @@ QByteArray floodBatch(Flood kind)
     QByteArray batch;
     while (batch.size() < 64 * 1024) {
         switch (kind) {
+        case Flood::ConnectAndDrop:
+        case Flood::LinesThenHangUp:
         case Flood::Lines: batch += drawMessage(MessageId::Draw, x(random), y(random), x(random), y(random)); break;
         case Flood::FarPoints: {
             const auto end = [&] { return far(random) ? 32767 : -32768; };
@@ -195,10 +204,27 @@ QByteArray floodBatch(Flood kind)
     return batch;
 }
 
+// A script that opens connections to port and closes each at once, from
+// `from` until `until`.
+void connectAndDrop(quint16 port, Clock::time_point from, Clock::time_point until, std::atomic<qint64>& connections)
+{
+    std::this_thread::sleep_until(from);
+    while (Clock::now() < until) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(port);
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0)
+            ++connections;
+        ::close(fd);
+    }
+}
+
 // A script that writes its flood as fast as the connection takes it from
 // `from` until `until`, then stops writing and stays, so whatever the
-// connection holds still reaches the teacher.
-void flooder(int fd, Flood kind, Clock::time_point from, Clock::time_point until, std::atomic<qint64>& written)
+// connection holds still reaches the teacher; or hangs up.
+void flooder(int& fd, Flood kind, Clock::time_point from, Clock::time_point until, std::atomic<qint64>& written)
 {
     if (kind != Flood::PenChanges)
         writeAll(fd, build(MessageId::Width, u"20"));
@@ -213,6 +239,8 @@ void flooder(int fd, Flood kind, Clock::time_point from, Clock::time_point until
         if (at == batch.size())
             at = 0;
     }
+    if (kind == Flood::LinesThenHangUp)
+        ::close(std::exchange(fd, -1));
 }
 
 // The teacher's window, noting when each student's numbered line reaches
@@ -233,10 +261,13 @@ public:
         frmMain::drawStudentLine(socket, full, fullPen, mini, miniPen);
         if (Clock::now() < floodEnd)
             ++painted[socket];
+        else
+            ++paintedAfter[socket];
     }
     Lines* said = nullptr;
     Clock::time_point floodEnd = Clock::time_point::max();
     std::map<int, long> painted;
+    std::map<int, long> paintedAfter;
 };
 
 // Samples the CPU time of one thread every 20 ms.
@@ -331,6 +362,8 @@ std::vector<Flood> floodsOf(int scenario)
     switch (scenario) {
     case 1: return {Flood::Lines, Flood::FarPoints};
     case 2: return {Flood::PenChanges};
+    case 3: return {Flood::LinesThenHangUp};
+    case 4: return {Flood::ConnectAndDrop};
     default: return {};
     }
 }
@@ -382,8 +415,24 @@ void BM_TeacherWindowBesideAFlood(benchmark::State& state)
             std::vector<std::thread> threads;
             for (int i = 0; i < kChatters; ++i)
                 threads.emplace_back(chatter, fds[std::size_t(i)], i, std::cref(stop), std::ref(said), std::ref(heard));
-            for (std::size_t f = 0; f < floods.size(); ++f)
-                threads.emplace_back(flooder, fds[kChatters + f], floods[f], floodStart, floodEnd, std::ref(written));
+            std::atomic<qint64> connections = 0;
+            for (std::size_t f = 0; f < floods.size(); ++f) {
+                if (floods[f] == Flood::ConnectAndDrop)
+                    threads.emplace_back(connectAndDrop, port, floodStart, floodEnd, std::ref(connections));
+                else
+                    threads.emplace_back(flooder, std::ref(fds[kChatters + f]), floods[f], floodStart, floodEnd,
+                                         std::ref(written));
+            }
+            // When a student who hung up is gone from the list.
+            const int hangsUp = floods == std::vector<Flood>{Flood::LinesThenHangUp} ? kChatters : -1;
+            Clock::time_point gone = end;
+            QTimer goneCheck;
+            QObject::connect(&goneCheck, &QTimer::timeout, [&] {
+                if (hangsUp >= 0 && gone == end && Clock::now() >= floodEnd
+                    && !window.room().server().dispatcher().isJoined(hangsUp))
+                    gone = Clock::now();
+            });
+            goneCheck.start(1);
             // The teacher: a line every period, typed in the box and sent
             // with Enter whenever the window gets to it.
             threads.emplace_back([&] {
@@ -403,6 +452,7 @@ void BM_TeacherWindowBesideAFlood(benchmark::State& state)
             });
 
             runFor(end);
+            goneCheck.stop();
             stop = true;
             for (std::thread& t : threads)
                 t.join();
@@ -425,9 +475,16 @@ void BM_TeacherWindowBesideAFlood(benchmark::State& state)
             const double floodS = std::chrono::duration<double>(kFlood).count();
             state.counters["painted_per_s"] = double(painted) / floodS;
             state.counters["flood_kb_per_s"] = double(written) / 1024.0 / floodS;
+            if (hangsUp >= 0) {
+                state.counters["gone_ms"] = msBetween(floodEnd, gone);
+                state.counters["painted_after"] = double(window.paintedAfter[hangsUp]);
+            }
+            if (connections > 0)
+                state.counters["connections_per_s"] = double(connections) / floodS;
         }
         for (const int fd : fds)
-            ::close(fd);
+            if (fd >= 0)
+                ::close(fd);
     }
     bare.registry.unloadAll();
 }
@@ -437,6 +494,8 @@ BENCHMARK(BM_TeacherWindowBesideAFlood)
     ->Arg(0) // quiet
     ->Arg(1) // drawing: lines across the pad, and between far points
     ->Arg(2) // pen: width and colour changes
+    ->Arg(3) // hang-up: lines across the pad, then the student hangs up
+    ->Arg(4) // connect-and-drop: connections closed at once, in a loop
     ->Iterations(1)
     ->UseRealTime()
     ->Unit(benchmark::kSecond);

@@ -88,12 +88,14 @@ TEST(TeacherRoom, NotesGoAfterTheirWhileOrWhenTheNextTestStarts)
     EXPECT_EQ(notes.text(), "");
 }
 
-// An address that opens connections faster than the pace is turned away,
-// and the status bar says so once a minute, however many come.
+// Connections past an address's pace of connections that do not join, and
+// that do not join quickly, are turned away, and the status bar says so
+// once a minute, however many come.
 TEST(TeacherRoom, ConnectionsThatComeTooFastAreTurnedAwayAndTheStatusBarSaysSoOnce)
 {
     auto options = Room::options();
     options.connectionBurst = 1;
+    options.pacedJoinMs = 100;
     Room r({}, options);
     ASSERT_TRUE(r.room.server().pressServerButton());
     QSignalSpy changed(&r.room.notes(), &StatusNotes::changed);

@@ -459,3 +459,48 @@ TEST_F(ClientWindow, HelpOpensTheServerHelpText)
 }
 
 } // namespace
+
+// A student turned away reads why in its chat pane, above the line that
+// says the connection is closed: the class is full, or its nickname could
+// pass for a classmate's.
+TEST(ClientWindowRefused, ATurnedAwayStudentReadsWhyInItsChatPane)
+{
+    chat::server::ChatServerOptions options;
+    options.address = QHostAddress::LocalHost;
+    options.port = 0;
+    options.maxStudents = 2;
+    RecordingView view;
+    chat::server::ChatServer server(view, "Teacher", options);
+    ASSERT_TRUE(server.pressServerButton());
+    StudentMachine ann{server.serverPort()};
+    ASSERT_TRUE(ann.join("Ann"));
+    struct Case {
+        const char* nick;
+        QString why;
+        QString after;
+    };
+    const Case cases[] = {
+        {"ann", "Teacher :The nickname ann was not accepted: it could pass for Ann. Choose another one.",
+         "Nick Colission Detected."},
+        {"Bo", "Teacher :The class is full: all 2 places are taken. Try again when someone leaves.",
+         "Your connections is closed."},
+    };
+    // The second case finds the places taken.
+    StudentMachine cy{server.serverPort()};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.nick);
+        if (QString::fromLatin1(c.nick) == "Bo") {
+            ASSERT_TRUE(cy.join("Cy"));
+        }
+        StudentMachine st{server.serverPort()};
+        st.window->onLoad();
+        control<QLineEdit>(*st.window, "txtNick")->setText(QString::fromLatin1(c.nick));
+        control<QLineEdit>(*st.window, "TxtRemoteHost")->setText(QStringLiteral("127.0.0.1"));
+        control<QPushButton>(*st.window, "cmdConnect")->click();
+        const auto pane = [&] { return control<QPlainTextEdit>(*st.window, "txtChat")->toPlainText(); };
+        ASSERT_TRUE(waitUntil([&] { return pane().contains(c.after); }, 10000)) << pane().toStdString();
+        EXPECT_TRUE(pane().contains(c.why + "\n" + c.after)) << pane().toStdString();
+        EXPECT_EQ(control<QPushButton>(*st.window, "cmdConnect")->text(), "Connect");
+        EXPECT_FALSE(st.window->client().hasJoined());
+    }
+}

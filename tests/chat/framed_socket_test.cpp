@@ -297,22 +297,48 @@ TEST(FramedSocket, TimeHeldIsNotThePeersQuietTime)
     EXPECT_EQ(link.texts(), (QList<QByteArray>{"\x01Nick;Li", "\x01Ip;10.0.0.5"}));
 }
 
-TEST(FramedSocket, APeerThatHangsUpDuringAHoldHasItsLastMessagesHandledFirst)
+TEST(FramedSocket, APeerThatHangsUpIsGoneAtOnceWithWhatItLeftUnreadDuringAHoldDropped)
 {
-    Loopback link(patient(Framer::Oversize::Refuse));
-    ASSERT_TRUE(link.framed);
-    holdAfterTheFirstMessage(link, 200);
-    link.peer.write("\x01"
-                    "chat;Li :bye\r\n\x01"
-                    "closed;\r");
-    link.peer.disconnectFromHost();
-    ASSERT_TRUE(link.gone->wait(kWaitMs));
-    EXPECT_EQ(link.texts(), (QList<QByteArray>{"\x01"
-                                               "chat;Li :bye",
-                                               "\x01"
-                                               "closed;"}));
-    QCoreApplication::processEvents();
-    EXPECT_EQ(link.gone->size(), 1);
+    struct Case {
+        const char* what;
+        int holdMs; // 0: no hold
+        QList<QByteArray> handled;
+    };
+    const Case cases[] = {
+        {"read as it comes",
+         0,
+         {"\x01"
+          "chat;first",
+          "\x01"
+          "chat;Li :bye",
+          "\x01"
+          "closed;"}},
+        // Held far longer than the test waits: gone without waiting for it.
+        {"held past its budget",
+         60 * 1000,
+         {"\x01"
+          "chat;first"}},
+    };
+    for (const Case& c : cases) {
+        Loopback link(patient(Framer::Oversize::Refuse));
+        ASSERT_TRUE(link.framed);
+        if (c.holdMs > 0)
+            holdAfterTheFirstMessage(link, c.holdMs);
+        link.peer.write("\x01"
+                        "chat;first\r");
+        ASSERT_TRUE(link.waitForMessages(1)) << c.what;
+        link.peer.write("\x01"
+                        "chat;Li :bye\r\n\x01"
+                        "closed;\r");
+        link.peer.flush();
+        link.peer.disconnectFromHost();
+        ASSERT_TRUE(link.gone->wait(kWaitMs)) << c.what;
+        EXPECT_EQ(link.texts(), c.handled) << c.what;
+        EXPECT_FALSE(link.framed->isHeld()) << c.what;
+        QCoreApplication::processEvents();
+        EXPECT_EQ(link.gone->size(), 1) << c.what;
+        EXPECT_EQ(link.received->size(), c.handled.size()) << c.what;
+    }
 }
 
 TEST(FramedSocket, ALongStreamIsReadInTurnsAndTheEventLoopRunsBetweenThem)

@@ -266,6 +266,22 @@ static_assert(kBursts - 1 <= kMaxRenamesPerMinute);
 constexpr int kLoopConnections = kConnectionBurst + 2 * kMaxRenamesPerMinute + 20;
 // A class behind one router.
 constexpr int kCrowd = 30;
+// Connections opened and dropped at once, far past the address's pace.
+constexpr int kDropLoop = 3 * kConnectionBurst;
+// Joins under new names, far past a pace of kSmallNamePace.
+constexpr int kSmallNamePace = 8;
+constexpr int kNameLoop = 3 * kSmallNamePace;
+// A classmate's posts are numbered from here, the script's below.
+constexpr int kHers = 50000;
+bool isHers(const QString& heading)
+{
+    const qsizetype at = heading.indexOf(QStringLiteral("Post "));
+    return at >= 0 && heading.mid(at + 5, 5).toInt() >= kHers;
+}
+// A drawing flood of some 3 MB in one write, far past the drawing budget,
+// and how often a class joins again.
+constexpr int kHangUpFlood = 120 * kDrawBurstPieces;
+constexpr int kRejoins = 10;
 QString crowdName(int i)
 {
     return QStringLiteral("S%1").arg(i);
@@ -293,6 +309,31 @@ void roundTrip(Student& student)
     const int before = countOf(student.received, "\x01NameIP;");
     student.send(whoUserMessage(0));
     ASSERT_TRUE(waitUntil([&] { return countOf(student.received, "\x01NameIP;") > before; }, kLongWaitMs));
+}
+
+// Crowd member i leaves, and the server has heard it.
+// A classmate joins the crowd under name, at her first try.
+void joinsAtOnce(Scene& s, const QString& name)
+{
+    auto& st = s.crowd.emplace_back(
+        std::make_unique<Student>(s.port(), qint64(kEager * double(s.options.relayBytesPerSecond))));
+    st->send(nickMessage(name));
+    ASSERT_TRUE(waitUntil([&] { return holdsWhole(st->received, joinMessage(name)); })) << name.toStdString();
+    ASSERT_FALSE(st->received.contains(build(MessageId::NoNick)));
+}
+
+// S0, the first of the crowd, leaves, and the server has heard it.
+void firstDropsOut(Scene& s)
+{
+    goAway(s, s.crowd.front());
+    s.crowd.erase(s.crowd.begin());
+    ASSERT_TRUE(waitUntil([&] { return !s.server->users().entries().contains(crowdName(0)); }));
+}
+
+// The last to join is S0 again: first of the crowd.
+void firstCameBack(Scene& s)
+{
+    std::rotate(s.crowd.begin(), s.crowd.end() - 1, s.crowd.end());
 }
 
 // The hostile student leaves, and the server has freed its place.
@@ -436,7 +477,9 @@ void floodWithDrawing(Scene& s, const QByteArray& flood, const std::function<boo
         kLongWaitMs));
     EXPECT_FALSE(taken()); // the line did not wait behind the flood
     ASSERT_TRUE(waitUntil(taken, kLongWaitMs));
-    EXPECT_GE(clock.elapsed(),
+    // One piece may be read in debt, and the two clocks' whole
+    // milliseconds may part by one.
+    EXPECT_GE(clock.elapsed() + 1,
               qint64(kDrawFlood - s.options.drawBurstPieces - 1) * 1000 / s.options.drawPiecesPerSecond);
 }
 
@@ -799,58 +842,218 @@ const Row kRows[] = {
          },
      .outPerByteIn = 0.05},
 
-    {.name = "connections from one address opened and closed in a loop",
+    {.name = "joining again and again under its own name: each join goes on with what the name spent",
      .options = {},
      .hostileReads = true,
      .act =
          [](Scene& s) {
              QSignalSpy paced(s.server.get(), &ChatServer::connectionsPaced);
-             QElapsedTimer clock;
-             clock.start();
              ASSERT_NO_FATAL_FAILURE(hostileLeaves(s));
-             int joined = 0, refused = 0, turnedAway = 0;
              for (int i = 0; i < kLoopConnections; ++i) {
                  auto st = std::make_unique<Student>(s.port(), qint64(kEager * double(s.options.relayBytesPerSecond)));
                  st->send(nickMessage(nameOf(-1)));
-                 // Joined, refused with "nonick" and closed, or turned away
-                 // at once with nothing said.
-                 ASSERT_TRUE(waitUntil(
-                     [&] { return holdsWhole(st->received, joinMessage(nameOf(-1))) || !st->isConnected(); }));
-                 st->received += st->socket.readAll();
-                 if (holdsWhole(st->received, joinMessage(nameOf(-1)))) {
-                     ++joined;
-                     goAway(s, st);
-                 } else {
-                     ++(st->received.contains(build(MessageId::NoNick)) ? refused : turnedAway);
-                     s.goneSent += st->sent;
-                     s.goneReceived += st->received.size();
-                 }
+                 // Joining again under one's own name is no rename: every
+                 // join goes through.
+                 ASSERT_TRUE(waitUntil([&] { return holdsWhole(st->received, joinMessage(nameOf(-1))); })) << i;
+                 goAway(s, st);
                  ASSERT_TRUE(waitUntil([&] { return !s.server->isConnected(0); }));
              }
-             // Joining again is renaming: a minute's bound of names.
-             EXPECT_EQ(joined, kMaxRenamesPerMinute);
-             // The address opened a burst of connections at once (three
-             // are the class's), and then a few a minute.
-             const double refilled = double(clock.elapsed()) * kConnectionsPerMinute / 60000.0;
-             EXPECT_GE(refused, kConnectionBurst - 3);
-             EXPECT_LE(refused, kConnectionBurst - 3 + 1 + int(refilled) + 1);
-             EXPECT_EQ(joined + refused + turnedAway, kLoopConnections);
-             // Each is logged; the teacher hears of one.
-             EXPECT_EQ(ServerLog::matching({"Refused a connection", "127.0.0.1"}).size(), turnedAway);
-             EXPECT_EQ(paced.count(), 1);
+             EXPECT_EQ(paced.count(), 0);
+             EXPECT_TRUE(ServerLog::matching({"Refused"}).isEmpty());
          },
      .othersReceive =
          [](const Scene&, const Student& c) {
-             EXPECT_EQ(countOf(c.received, joinMessage(nameOf(-1))), kMaxRenamesPerMinute);
+             EXPECT_EQ(countOf(c.received, joinMessage(nameOf(-1))), kLoopConnections);
          },
      .stored =
          [](Scene& s) {
-             EXPECT_EQ(s.view.pane(Pane::Chat).count(QStringLiteral("Mallory has joined")), 1 + kMaxRenamesPerMinute);
+             EXPECT_EQ(s.view.pane(Pane::Chat).count(QStringLiteral("Mallory has joined")), 1 + kLoopConnections);
          },
-     // Each join and departure sends the list to the class.
-     .outPerByteIn = 4.0,
-     .classmatesPerByteIn = 3.0,
+     // Each join and departure sends the list to the class, paid from the
+     // relay budget that the name carries from join to join.
+     .outPerByteIn = 20.0,
+     .classmatesPerByteIn = 16.0,
      .turnedAway = true},
+
+    {.name = "a connect-and-drop loop beside classmates joining and joining again",
+     .options = {},
+     .hostileReads = true,
+     .act =
+         [](Scene& s) {
+             QSignalSpy paced(s.server.get(), &ChatServer::connectionsPaced);
+             int newcomers = 0;
+             // Far past the address's pace of connections that do not join:
+             // a classmate comes every twenty, and one who dropped joins
+             // again under her own name.
+             for (int i = 0; i < kDropLoop; ++i) {
+                 QTcpSocket drop;
+                 drop.connectToHost(QHostAddress::LocalHost, s.port());
+                 ASSERT_TRUE(drop.waitForConnected(3000));
+                 drop.abort();
+                 if (i % 20 == 10) {
+                     ASSERT_NO_FATAL_FAILURE(joinsAtOnce(s, crowdName(newcomers++)));
+                 }
+                 if (i % 20 == 15 && newcomers > 0) {
+                     ASSERT_NO_FATAL_FAILURE(firstDropsOut(s));
+                     ASSERT_NO_FATAL_FAILURE(joinsAtOnce(s, crowdName(0)));
+                     firstCameBack(s);
+                 }
+             }
+             // The loop's connections are all gone again.
+             ASSERT_TRUE(waitUntil([&] { return s.server->studentCount() == 3 + int(s.crowd.size()); }, kLongWaitMs));
+             EXPECT_EQ(paced.count(), 0);
+             EXPECT_TRUE(ServerLog::matching({"Refused"}).isEmpty());
+         },
+     .othersReceive =
+         [](const Scene&, const Student& c) {
+             EXPECT_EQ(countOf(c.received, joinMessage(crowdName(0))), kDropLoop / 20 + 1);
+             EXPECT_EQ(countOf(c.received, joinMessage(crowdName(1))), 1);
+         },
+     .stored = [](Scene&) {},
+     // The class hears the comings and goings; the loop itself sent nothing.
+     .outPerByteIn = 200.0,
+     .classmatesPerByteIn = 60.0},
+
+    {.name = "a join-and-leave loop under new names, posting and asking for the board each time",
+     // A pace of 8 new names so that the row ends in seconds; the shipped
+     // pace (a class) scales it.
+     .options = [](ChatServerOptions& o) { o.newNameBurst = o.newNamesPerMinute = kSmallNamePace; },
+     .hostileReads = true,
+     .act =
+         [](Scene& s) {
+             QElapsedTimer clock;
+             clock.start();
+             ASSERT_NO_FATAL_FAILURE(hostileLeaves(s));
+             // A classmate who arrived before the script.
+             ASSERT_NO_FATAL_FAILURE(joinsAtOnce(s, crowdName(0)));
+             s.crowd.front()->send(postMessages(kHers, 2));
+             int boards = 0;
+             for (int i = 0; i < kNameLoop; ++i) {
+                 const QString name = QStringLiteral("X%1").arg(i);
+                 auto st = std::make_unique<Student>(s.port(), qint64(kEager * double(s.options.relayBytesPerSecond)));
+                 st->send(nickMessage(name) + postMessages(100 * i, kMaxBoardPostsPerMinute)
+                          + build(MessageId::MsgBoardFyll));
+                 ASSERT_TRUE(waitUntil([&] { return holdsWhole(st->received, joinMessage(name)); })) << i;
+                 ASSERT_NO_FATAL_FAILURE(roundTrip(*st));
+                 boards += countOf(st->received, "\x01msgarray2");
+                 goAway(s, st);
+                 if (i == kNameLoop / 2) {
+                     // Past the pace: a newcomer still joins and chats, and
+                     // the classmate who drops joins again under her name.
+                     ASSERT_NO_FATAL_FAILURE(joinsAtOnce(s, crowdName(1)));
+                     s.crowd.back()->send(chatMessage(crowdName(1), u"made it"));
+                     ASSERT_TRUE(waitUntil([&] {
+                         return s.classmatesGot(build(MessageId::ChatToStudents, spokenBy(crowdName(1), u"made it")));
+                     }));
+                     ASSERT_NO_FATAL_FAILURE(firstDropsOut(s));
+                     ASSERT_NO_FATAL_FAILURE(joinsAtOnce(s, crowdName(0)));
+                     firstCameBack(s);
+                 }
+             }
+             // Its new names started afresh as far as the pace let them (the
+             // class's three and S0 came first), and then all went on with
+             // one: a minute's posts and one board each, and no more.
+             const int fresh = kSmallNamePace - 4 + int(double(clock.elapsed()) * kSmallNamePace / 60000.0) + 1;
+             const auto countPosts = [&s](bool hers) {
+                 return int(std::ranges::count_if(
+                     s.store().subjects(), [hers](const auto& subject) { return isHers(subject.heading) == hers; }));
+             };
+             const int stored = countPosts(false);
+             EXPECT_GE(stored, (kSmallNamePace - 4 + 1) * kMaxBoardPostsPerMinute);
+             EXPECT_LE(stored, (fresh + 1) * kMaxBoardPostsPerMinute);
+             EXPECT_GE(boards, kSmallNamePace - 4 + 1);
+             EXPECT_LE(boards, fresh + 1);
+             // S0 went on with what she had spent: four posts left.
+             s.crowd.front()->send(postMessages(kHers + 10, kMaxBoardPostsPerMinute));
+             ASSERT_NO_FATAL_FAILURE(roundTrip(*s.crowd.front()));
+             EXPECT_EQ(countPosts(true), kMaxBoardPostsPerMinute);
+         },
+     .othersReceive =
+         [](const Scene&, const Student& c) {
+             EXPECT_EQ(countOf(c.received, "Post"), 0);
+             EXPECT_EQ(countOf(c.received, joinMessage(crowdName(0))), 2);
+         },
+     .stored = [](Scene&) {},
+     // Every join and departure sends the list to the class; each new name
+     // within the pace is sent a board.
+     .outPerByteIn = 20.0,
+     .classmatesPerByteIn = 8.0,
+     // S0 holds the place the script left, which is not turned away.
+     .turnedAway = false},
+
+    {.name = "a drawing flood that hangs up: gone at once, nothing more painted",
+     .options = {},
+     .hostileReads = true,
+     .act =
+         [](Scene& s) {
+             QByteArray flood;
+             for (int i = 0; i < kHangUpFlood; ++i)
+                 flood += strokeAcross(i);
+             s.hostile->send(flood);
+             ASSERT_TRUE(waitUntil([&] { return s.server->isHeld(0); }, kLongWaitMs));
+             QElapsedTimer clock;
+             clock.start();
+             s.hostile->socket.abort();
+             ASSERT_TRUE(waitUntil([&] { return !s.server->dispatcher().isJoined(0); }, kLongWaitMs));
+             std::printf("[ gone %lld ms after hanging up ]\n", static_cast<long long>(clock.elapsed()));
+             const std::size_t painted = s.view.lines.size();
+             // What it sent past its budget was dropped, not worked through.
+             EXPECT_LT(painted, std::size_t(kHangUpFlood / 2));
+             ASSERT_NO_FATAL_FAILURE(roundTrip(*s.classmates[1]));
+             EXPECT_EQ(s.view.lines.size(), painted);
+         },
+     .othersReceive =
+         [](const Scene&, const Student& c) {
+             expectNoDrawing(c);
+             EXPECT_TRUE(holdsWhole(c.received, userEntryMessage(u"Teacher") + userEntryMessage(u"")
+                                                    + userEntryMessage(u"C0") + userEntryMessage(u"C1")));
+         },
+     .stored = [](Scene& s) { EXPECT_EQ(s.server->users().entry(1), QString()); },
+     .turnedAway = true},
+
+    {.name = "a class of 54 behind one router drops and joins again ten times",
+     // The class beside the three of every row.
+     .options = [](ChatServerOptions& o) { o.maxStudents = kPlaces + 3; },
+     .hostileReads = true,
+     .act =
+         [](Scene& s) {
+             QElapsedTimer clock;
+             clock.start();
+             for (int round = 0; round <= kRejoins; ++round) {
+                 for (int i = 0; i < kPlaces; ++i)
+                     s.crowd
+                         .emplace_back(std::make_unique<Student>(
+                             s.port(), qint64(kEager * double(s.options.relayBytesPerSecond))))
+                         ->send(nickMessage(crowdName(i)));
+                 for (int i = 0; i < kPlaces; ++i) {
+                     const Student& st = *s.crowd[std::size_t(i)];
+                     ASSERT_TRUE(
+                         waitUntil([&] { return holdsWhole(st.received, joinMessage(crowdName(i))); }, kLongWaitMs))
+                         << round << " " << i;
+                 }
+                 if (round == kRejoins)
+                     break;
+                 for (auto& st : s.crowd)
+                     goAway(s, st);
+                 s.crowd.clear();
+                 ASSERT_TRUE(waitUntil([&] { return s.server->studentCount() == 3; }, kLongWaitMs));
+             }
+             EXPECT_LT(clock.elapsed(), 60 * 1000);
+         },
+     .othersReceive =
+         [](const Scene&, const Student& c) {
+             for (int i = 0; i < kPlaces; ++i)
+                 EXPECT_EQ(countOf(c.received, joinMessage(crowdName(i))), kRejoins + 1) << i;
+         },
+     .stored =
+         [](Scene& s) {
+             EXPECT_TRUE(s.testView.notes.isEmpty());
+             EXPECT_TRUE(ServerLog::matching({"Refused"}).isEmpty());
+         },
+     // Each of 57 who join or leave sends the list to the 57: what a class
+     // costs, eleven times.
+     .outPerByteIn = 500.0,
+     .classmatesPerByteIn = 60.0},
 
     {.name = "a class behind one router joins at once, drops and joins again",
      .options = {},

@@ -1,6 +1,8 @@
 // The chat server on loopback with several student clients.
 #include "ChatTestSupport.h"
 
+#include "chat/pacing/Budget.h"
+#include "chat/pacing/DrawBudget.h"
 #include "chat/protocol/Builders.h"
 #include "chat/protocol/ChatLine.h"
 #include "chat/protocol/Limits.h"
@@ -8,9 +10,7 @@
 #include "chat/server/AnswerHandler.h"
 #include "chat/server/BoardHandler.h"
 #include "chat/server/ChatServer.h"
-#include "chat/server/DrawBudget.h"
 #include "chat/server/LoginHandler.h"
-#include "chat/server/RelayBudget.h"
 #include "chat/server/StudentConnection.h"
 #include "chat/server/TeacherChat.h"
 
@@ -28,9 +28,11 @@
 
 using namespace chat::server;
 using namespace chat::protocol;
+using namespace chat::pacing;
 using chattest::Client;
 using chattest::ServerLog;
 using chattest::waitUntil;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -219,7 +221,13 @@ TEST_F(ChatServerTest, NicknamesAreBoundToTheirConnection)
         ASSERT_TRUE(other.waitForText(kNoNick)) << c.why;
         // The refusal is written, then the server closes the connection.
         ASSERT_TRUE(closedByServer(other)) << c.why;
-        EXPECT_EQ(other.received, kNoNick) << c.why;
+        // Why comes first, as a line from the teacher that the student's
+        // window shows.
+        EXPECT_TRUE(other.received.startsWith(b("\x01"
+                                                "chat;Teacher :The nickname ")))
+            << c.why;
+        EXPECT_EQ(countOf(other.received, b(" was not accepted: ")), 1) << c.why;
+        EXPECT_TRUE(other.received.endsWith(b(". Choose another one.\r\n") + kNoNick)) << c.why;
         ASSERT_TRUE(waitUntil([&] { return m_server->studentCount() == 1; }));
     }
     EXPECT_EQ(m_server->users().entries(), QStringList({"Teacher", "Li"}));
@@ -274,7 +282,13 @@ TEST_F(ChatServerTest, NicknamesThatCouldPassForAnotherAreRefused)
         other.send(rawNick(c.nick));
         ASSERT_TRUE(other.waitForText(kNoNick)) << c.why;
         ASSERT_TRUE(closedByServer(other)) << c.why;
-        EXPECT_EQ(other.received, kNoNick) << c.why;
+        // Why comes first, as a line from the teacher that the student's
+        // window shows.
+        EXPECT_TRUE(other.received.startsWith(b("\x01"
+                                                "chat;Teacher :The nickname ")))
+            << c.why;
+        EXPECT_EQ(countOf(other.received, b(" was not accepted: ")), 1) << c.why;
+        EXPECT_TRUE(other.received.endsWith(b(". Choose another one.\r\n") + kNoNick)) << c.why;
     }
     const QStringList classList{"Teacher", "Li Wang", QString::fromUtf16(u"Zo\u00EB"),
                                 QString::fromUtf16(u"\u674E\u660E"), "Olga"};
@@ -499,10 +513,10 @@ TEST_F(ChatServerTest, RenamesAreBoundPerJoinAndABurstOfRefusalsShowsTheTeacherO
     EXPECT_EQ(m_view.pane(Pane::Chat).count("Nick Colission Detected."), 2);
 }
 
-TEST(RelayBudget, ABurstGoesAtOnceAndWhatFollowsWaitsForTheRefill)
+TEST(Budget, ABurstGoesAtOnceAndWhatFollowsWaitsForTheRefill)
 {
     // 1000 bytes a second, a burst of 500.
-    RelayBudget budget(1000, 500, 0);
+    Budget budget(1000, 500, 0);
     struct Step {
         qint64 at, spend, wait, balance;
     };
@@ -534,20 +548,26 @@ TEST(DrawBudget, PiecesPastTheBurstHoldTheStudentForAtLeastTheShortestHold)
     EXPECT_EQ(budget.spend(1000, 20), 1982);
 }
 
-TEST(AddressLedger, AnAddressOpensABurstAtOnceThenAtAPaceAndAStudentWhoJoinedGivesItsPlaceBack)
+TEST(AddressLedger, OnlyConnectionsThatNeverJoinSpendTheAddresssPace)
 {
-    // A burst of 3, then one connection every 10 s.
-    AddressLedger ledger({60'000, 3, 6});
+    // A burst of 3 connections that do not join, then one every 10 s.
+    AddressLedger ledger({60'000, 3, 6, 54, 54});
     const QString school = QStringLiteral("10.0.0.1");
     struct Step {
         qint64 at;
-        bool admitted;
+        bool inPace;
     };
     const Step steps[] = {{0, true}, {0, true}, {0, true}, {0, false}, {9'999, false}, {10'000, true}, {10'000, false}};
     for (const Step& step : steps)
-        EXPECT_EQ(ledger.admit(school, step.at), step.admitted) << step.at;
+        EXPECT_EQ(ledger.admit(school, step.at), step.inPace) << step.at;
     EXPECT_TRUE(ledger.admit(QStringLiteral("10.0.0.2"), 10'000)); // another address paces apart
-    ledger.giveBack(school, 10'000);
+    // A join gives its place back at once: a class that joins again and
+    // again never spends the pace.
+    for (int i = 0; i < 100; ++i) {
+        ASSERT_TRUE(ledger.admit(QStringLiteral("10.0.0.3"), 10'000));
+        ledger.joined(QStringLiteral("10.0.0.3"), 10'000);
+    }
+    ledger.joined(school, 10'000);
     EXPECT_TRUE(ledger.admit(school, 10'000));
     EXPECT_FALSE(ledger.admit(school, 10'000));
     // Rested addresses are forgotten.
@@ -555,30 +575,44 @@ TEST(AddressLedger, AnAddressOpensABurstAtOnceThenAtAPaceAndAStudentWhoJoinedGiv
     EXPECT_EQ(ledger.addressCount(), 0u);
 }
 
-TEST(AddressLedger, AJoinTakesOverTheMostSpentAllowanceItsAddressLeftWithinTheMinute)
+TEST(AddressLedger, AJoinGoesOnWithWhatItsOwnNameLeftAndNewNamesStartAfreshUpToAPace)
 {
-    AddressLedger ledger({60'000, 54, 54});
+    // New names: 2 at once, then one every 30 s.
+    AddressLedger ledger({60'000, 54, 54, 2, 2});
     const QString school = QStringLiteral("10.0.0.1");
     const auto posted = [](int posts) {
-        Allowance a(RelayBudget(1000, 1000, 0), DrawBudget(500, 1000, 0));
+        Allowance a(Budget(1000, 1000, 0), DrawBudget(500, 1000, 0));
         for (int i = 0; i < posts; ++i)
-            a.posts.add(0);
+            a.board.posts.add(0);
         return a;
     };
-    Allowance relayed = posted(0);
-    relayed.relay.spend(1000, 0); // the whole burst: less than two posts
-    ledger.keep(school, posted(2), 0);
-    ledger.keep(school, posted(5), 1'000);
-    ledger.keep(school, relayed, 2'000);
-    ledger.keep(QStringLiteral("10.0.0.2"), posted(6), 2'000);
-    std::vector<int> taken;
-    while (const auto a = ledger.takeOver(school, 3'000))
-        taken.push_back(a->posts.count(3'000));
-    EXPECT_EQ(taken, (std::vector<int>{5, 2, 0}));
-    // What waits longer than the minute is gone.
-    ledger.keep(school, posted(1), 3'000);
-    EXPECT_FALSE(ledger.takeOver(school, 63'000));
-    EXPECT_EQ(ledger.takeOver(QStringLiteral("10.0.0.2"), 3'000)->posts.count(3'000), 6);
+    const auto postsOf = [](const AddressLedger::Continued& c) {
+        return c.allowance ? c.allowance->board.posts.count(0) : -1;
+    };
+    // Ann and Bo arrive: fresh; a script's two names past the pace share.
+    EXPECT_EQ(postsOf(ledger.join(school, u"Ann"_s, 0)), -1);
+    EXPECT_EQ(postsOf(ledger.join(school, u"Bo"_s, 0)), -1);
+    const AddressLedger::Continued x1 = ledger.join(school, u"X1"_s, 0);
+    EXPECT_TRUE(x1.shared);
+    EXPECT_FALSE(x1.allowance); // nothing shared waits yet
+    ledger.keep(school, u"Ann"_s, posted(2), false, 0);
+    ledger.keep(school, u"Bo"_s, posted(1), false, 0);
+    ledger.keep(school, u"X1"_s, posted(6), true, 0);
+    // The script's next name goes on with what its last one spent, not
+    // with a classmate's.
+    const AddressLedger::Continued x2 = ledger.join(school, u"X2"_s, 0);
+    EXPECT_TRUE(x2.shared);
+    EXPECT_EQ(postsOf(x2), 6);
+    // Each classmate goes on with her own.
+    EXPECT_EQ(postsOf(ledger.join(school, u"Bo"_s, 0)), 1);
+    EXPECT_EQ(postsOf(ledger.join(school, u"Ann"_s, 0)), 2);
+    // Another address has its own names and pace.
+    EXPECT_FALSE(ledger.join(QStringLiteral("10.0.0.2"), u"Ann"_s, 0).shared);
+    // The pace refills; what waits longer than the minute is gone.
+    ledger.keep(school, u"Ann"_s, posted(3), false, 0);
+    const AddressLedger::Continued later = ledger.join(school, u"Ann"_s, 60'000);
+    EXPECT_FALSE(later.allowance);
+    EXPECT_FALSE(later.shared);
 }
 
 TEST_F(ChatServerTest, WhatAStudentMakesTheServerSendIsPaidFromItsBudget)

@@ -100,7 +100,7 @@ void BoardService::fill(int socket)
     if (c.boardWaiting || !spent)
         return; // one request waits already; it gets the board as it is then
     const qint64 now = m_clock();
-    if (const auto last = spent->boards.last(); last && now - *last < m_boardInterval) {
+    if (const auto last = spent->board.boards.last(); last && now - *last < m_boardInterval) {
         c.boardWaiting = true;
         answerLater(socket, c.join, *last + m_boardInterval - now);
         return;
@@ -118,7 +118,7 @@ void BoardService::answerWaiting(int socket, quint64 join)
     if (!spent)
         return;
     const qint64 now = m_clock();
-    const auto last = spent->boards.last();
+    const auto last = spent->board.boards.last();
     const qint64 left = last ? *last + m_boardInterval - now : 0;
     if (left > 0) { // a coarse timer may fire a little early
         answerLater(socket, join, std::min(left, m_boardInterval));
@@ -135,7 +135,7 @@ void BoardService::answerLater(int socket, quint64 join, qint64 ms)
 
 void BoardService::sendBoard(int socket, server::Allowance& spent, qint64 now)
 {
-    spent.boards.add(now);
+    spent.board.boards.add(now);
     if (!m_built)
         buildMessages();
     answer(socket, m_subjects);
@@ -185,9 +185,9 @@ void BoardService::refused(int socket, const QString& why)
                                                       QStringLiteral("Your board post was not stored: ") + why)));
     server::Allowance* spent = m_roster.allowanceOf(socket);
     const qint64 now = m_clock();
-    if (!spent || spent->postRefusalsShown.count(now) > 0)
+    if (!spent || spent->board.postRefusalsShown.count(now) > 0)
         return;
-    spent->postRefusalsShown.add(now);
+    spent->board.postRefusalsShown.add(now);
     emit postRefused(QStringLiteral("A board post from %1 was not stored: %2").arg(m_roster.nickOf(socket), why));
 }
 
@@ -214,13 +214,13 @@ bool BoardService::mayPost(int socket)
     if (!spent)
         return false;
     const qint64 now = m_clock();
-    if (spent->posts.count(now) < protocol::kMaxBoardPostsPerMinute) {
-        spent->posts.add(now);
+    if (spent->board.posts.count(now) < protocol::kMaxBoardPostsPerMinute) {
+        spent->board.posts.add(now);
         return true;
     }
     // Each post within the pace is answered; past it, one answer a minute.
-    if (spent->postRateTold.count(now) == 0) {
-        spent->postRateTold.add(now);
+    if (spent->board.postRateTold.count(now) == 0) {
+        spent->board.postRateTold.add(now);
         refused(
             socket,
             QStringLiteral("At most %1 board posts a minute; wait a little.").arg(protocol::kMaxBoardPostsPerMinute));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "chat/protocol/TimeWindow.h"
+#include "chat/pacing/TimeWindow.h"
 
 #include <QString>
 
@@ -32,7 +32,7 @@ public:
 
 private:
     Clock m_clock;
-    protocol::TimeWindow m_sent{kSpanMs};
+    pacing::TimeWindow m_sent{kSpanMs};
 };
 
 } // namespace chat::common

@@ -5,6 +5,8 @@
 
 #include <utility>
 
+#include <poll.h>
+
 namespace chat::protocol {
 
 FramedSocket::FramedSocket(QTcpSocket* socket, const Limits& limits, QObject* parent)
@@ -13,6 +15,7 @@ FramedSocket::FramedSocket(QTcpSocket* socket, const Limits& limits, QObject* pa
     , m_framer(limits.message, limits.oversize)
     , m_readLimit(limits.oversize == Framer::Oversize::Refuse ? limits.message : 0)
     , m_turn(limits.turn)
+    , m_aheadLimit(limits.readAhead)
 {
     m_socket->setParent(this);
     m_framer.setBoardLimit(limits.board);
@@ -21,7 +24,18 @@ FramedSocket::FramedSocket(QTcpSocket* socket, const Limits& limits, QObject* pa
     m_quiet.setInterval(limits.quietMs);
     connect(&m_quiet, &QTimer::timeout, this, &FramedSocket::deliverTail);
     m_hold.setSingleShot(true);
-    connect(&m_hold, &QTimer::timeout, this, &FramedSocket::readAll);
+    connect(&m_hold, &QTimer::timeout, this, [this] {
+        m_hangUpWatch.stop();
+        readAll();
+    });
+    m_hangUpWatch.setInterval(kHangUpWatchMs);
+    connect(&m_hangUpWatch, &QTimer::timeout, this, [this] {
+        if (!isHeld())
+            return;
+        readAhead();
+        if (peerHungUp())
+            dropHeld();
+    });
     // What is not read yet stays in the kernel, where it closes the peer's
     // TCP window, rather than piling up here.
     if (m_readLimit > 0)
@@ -32,7 +46,12 @@ FramedSocket::FramedSocket(QTcpSocket* socket, const Limits& limits, QObject* pa
         m_framer.clear();
         m_cut.clear();
     });
-    connect(m_socket, &QTcpSocket::readyRead, this, &FramedSocket::readAll);
+    connect(m_socket, &QTcpSocket::readyRead, this, [this] {
+        if (isHeld())
+            readAhead();
+        else
+            readAll();
+    });
     connect(m_socket, &QTcpSocket::disconnected, this, &FramedSocket::lost);
     connect(m_socket, &QTcpSocket::errorOccurred, this, [this] {
         if (m_socket->state() != QAbstractSocket::ConnectedState)
@@ -61,8 +80,10 @@ bool FramedSocket::stopReading()
     m_shutDown = true;
     m_quiet.stop();
     m_hold.stop();
+    m_hangUpWatch.stop();
     m_framer.clear();
     m_cut.clear();
+    m_ahead.clear();
     m_socket->disconnect(this);
     return true;
 }
@@ -79,8 +100,59 @@ void FramedSocket::holdReading(int ms)
         return;
     if (!m_hold.isActive() || m_hold.remainingTime() < ms)
         m_hold.start(ms);
-    // The peer is not quiet: it is not being read.
+    // The peer is not quiet: it is not being read. Whether it hangs up
+    // meanwhile is looked at now and then: nothing is read that would say.
     m_quiet.stop();
+    if (!m_hangUpWatch.isActive())
+        m_hangUpWatch.start();
+    QMetaObject::invokeMethod(this, &FramedSocket::readAhead, Qt::QueuedConnection);
+}
+
+QByteArray FramedSocket::take(qsizetype most)
+{
+    if (m_ahead.isEmpty())
+        return most > 0 ? m_socket->read(most) : m_socket->readAll();
+    const qsizetype n = most > 0 ? std::min(most, m_ahead.size()) : m_ahead.size();
+    QByteArray bytes = m_ahead.first(n);
+    m_ahead.remove(0, n);
+    return bytes;
+}
+
+void FramedSocket::readAhead()
+{
+    if (m_shutDown)
+        return;
+    while (m_ahead.size() < m_aheadLimit && m_socket->bytesAvailable() > 0)
+        m_ahead += m_socket->read(std::min<qint64>(m_socket->bytesAvailable(), m_aheadLimit - m_ahead.size()));
+}
+
+bool FramedSocket::peerHungUp() const
+{
+    if (m_goneWaits)
+        return true;
+    const qintptr fd = m_socket->socketDescriptor();
+    if (fd < 0)
+        return true;
+    // The peer's end of the stream shows here even while unread bytes wait
+    // before it.
+    pollfd p{int(fd), POLLRDHUP, 0};
+    return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
+}
+
+void FramedSocket::dropHeld()
+{
+    // Past its budget and gone: what it left unread is no one's to hear.
+    m_hold.stop();
+    m_hangUpWatch.stop();
+    m_cut.clear();
+    m_ahead.clear();
+    m_framer.clear();
+    m_turnWaits = false;
+    m_goneWaits = false;
+    m_wasConnected = false;
+    const bool broken = m_socket->error() != QAbstractSocket::UnknownSocketError
+                        && m_socket->error() != QAbstractSocket::RemoteHostClosedError;
+    emit gone(broken, broken ? m_socket->errorString() : QString());
 }
 
 void FramedSocket::nextTurn()
@@ -108,21 +180,26 @@ void FramedSocket::readAll()
     for (;;) {
         while (!m_cut.isEmpty()) {
             emit messageReceived(m_cut.takeFirst());
-            if (!self || m_shutDown || isHeld())
+            if (!self || m_shutDown)
                 return;
+            if (isHeld()) {
+                if (m_goneWaits)
+                    dropHeld();
+                return;
+            }
         }
         if (std::exchange(m_overflowed, false)) {
             emit overflow();
             return;
         }
-        if (m_socket->bytesAvailable() <= 0)
+        if (m_ahead.isEmpty() && m_socket->bytesAvailable() <= 0)
             break;
         if (m_turn > 0 && taken >= m_turn) {
             nextTurn();
             return;
         }
         const qsizetype most = m_turn > 0 && (m_readLimit == 0 || m_turn < m_readLimit) ? m_turn : m_readLimit;
-        const QByteArray bytes = most > 0 ? m_socket->read(most) : m_socket->readAll();
+        const QByteArray bytes = take(most);
         taken += bytes.size();
         m_overflowed = !m_framer.feed(bytes, m_cut);
     }
@@ -149,9 +226,13 @@ void FramedSocket::lost()
         return;
     m_wasConnected = false;
     // Whatever arrived last is still handled before the connection counts
-    // as gone ("closed;" before the close), once a hold is over and over as
-    // many turns as it takes.
+    // as gone ("closed;" before the close), over as many turns as it takes,
+    // unless it is past its budget: then it is dropped.
     m_goneWaits = true;
+    if (isHeld()) {
+        dropHeld();
+        return;
+    }
     readAll();
 }
 

@@ -25,7 +25,11 @@ namespace chat::protocol {
 //
 // The server may hold reading for a while (holdReading): what was cut
 // already waits, the socket takes in no more than the limit, so TCP slows
-// the peer down, and the time held never counts as the peer's quiet time.
+// the peer down, and the time held never counts as the peer's quiet time. A
+// held socket still takes in up to Limits::readAhead bytes, unframed, so
+// that a peer that hangs up is seen to (its end of the stream queues behind
+// its bytes): it is gone at once, what it left unread dropped, not worked
+// through.
 // It also reads in turns (Limits::turn): once a turn's bytes are read and
 // what they completed is handed over, the rest waits for the event loop's
 // next pass, so other connections and the window are never held up by one
@@ -34,6 +38,8 @@ class FramedSocket : public QObject {
     Q_OBJECT
 public:
     static constexpr int kDefaultQuietMs = 1500;
+    // How often a held peer is looked at for having hung up.
+    static constexpr int kHangUpWatchMs = 100;
 
     struct Limits {
         qsizetype message = Framer::kDefaultLimit; // one message, or the buffered tail
@@ -41,6 +47,9 @@ public:
         int quietMs = kDefaultQuietMs;             // until an older peer's open last message counts as whole
         Framer::Oversize oversize = Framer::Oversize::Skip;
         qsizetype turn = 0; // the most one turn reads; 0 for all there is
+        // While held, the most taken in ahead (unframed) so that a peer that
+        // hangs up is seen to: its end of the stream comes after its bytes.
+        qsizetype readAhead = 0;
     };
 
     // Takes the socket over (connected already, or about to connect).
@@ -60,6 +69,9 @@ public:
     // hold already running stays); then goes on where it stopped.
     void holdReading(int ms);
     bool isHeld() const { return m_hold.isActive(); }
+    // Whether the peer has ended its stream, unread bytes before the end or
+    // not (it may not have been read yet).
+    bool peerHungUp() const;
 
 signals:
     void messageReceived(const chat::protocol::Message& message);
@@ -80,14 +92,23 @@ private:
     void lost();
     // Everything that arrived before the loss is handed over: report it.
     void reportGone();
+    // Takes in what has arrived while held, up to the read-ahead limit.
+    void readAhead();
+    // The next bytes to frame, at most most (0: all there is).
+    QByteArray take(qsizetype most);
+    // The peer hung up while held: what waits is dropped and it is gone.
+    void dropHeld();
 
     QTcpSocket* m_socket;
     Framer m_framer;
     QList<Message> m_cut; // cut already, not yet handed over
+    QByteArray m_ahead;   // taken in while held, not yet framed
     QTimer m_quiet;
     QTimer m_hold;
+    QTimer m_hangUpWatch;  // while held
     qsizetype m_readLimit; // the most one read takes; 0 for all that has arrived
     qsizetype m_turn;      // the most one turn reads; 0 for all that has arrived
+    qsizetype m_aheadLimit;
     bool m_wasConnected = false;
     bool m_shutDown = false;
     bool m_overflowed = false; // reported once the messages before it are handed over

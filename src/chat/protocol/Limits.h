@@ -88,14 +88,16 @@ inline constexpr int kBoardRequestIntervalMs = 3000;
 inline constexpr long long kMaxBoardMessageBytes = 1024LL * 1024;
 
 // What one student may make the server do, counted for its connection and
-// carried to its address's next join (kAllowanceKeptMs), never per
-// nickname, so neither a rename nor a reconnect starts anything afresh.
+// carried to the next join under its name from its address
+// (kAllowanceKeptMs), so neither a rename nor a reconnect starts anything
+// afresh.
 //
 // Renames: each one sends the notice and the whole user list to every
 // student (in a full class some 140 KB in all). A student who mistypes a name
 // fixes it in a rename or two; past this many renames (refused attempts
-// included) within a minute, a rename is refused with "nonick". A join after
-// the student's first counts as one: it sends the same list.
+// included) within a minute, a rename is refused with "nonick". Joining again
+// under one's own name is no rename: what it sends is paid from the relay
+// budget the name carries (kAllowanceKeptMs).
 inline constexpr int kMaxRenamesPerMinute = 6;
 // The relay budget: the bytes that one student's messages may make the
 // server send in a second, every copy counted (one per student who hears a
@@ -117,6 +119,13 @@ inline constexpr long long kRelayBurstBytes = 1024LL * 1024;
 // What the server holds unsent for one student: past it the student, who is
 // not reading, is dropped. Four bursts, so a reader stays well inside it.
 inline constexpr long long kMaxUnsentBytes = 4LL * 1024 * 1024;
+// What the server takes in, unread, from a student it holds past a budget:
+// as much as it holds unsent for one, and as much as a sender's system
+// queues for a connection (4 MiB on Linux), so that a student who floods
+// and hangs up is seen to have gone (its end of the stream comes after its
+// bytes) and is gone at once, the rest dropped, rather than worked through
+// at its budget for minutes. Past it TCP holds the sender back.
+inline constexpr long long kMaxUnreadBytes = 4LL * 1024 * 1024;
 // The chat panes of both windows keep their newest lines, the oldest going
 // whole: at most this many lines, more than a lesson's chat, and this many
 // characters, so a pane of the longest lines a student may send (64 KiB)
@@ -128,20 +137,33 @@ inline constexpr int kMaxPaneCharacters = 1024 * 1024;
 // Reconnecting buys nothing. What a student has spent of the bounds above
 // (its relay budget, which pays for the boards it is sent and the refusals it
 // is told too, its renames, its board posts and boards) stays with its
-// address for this long after its connection ends, and the next join from
-// that address takes over the most spent of what waits there. A minute: the
-// longest any of those bounds remembers, so connections opened one after
-// another get no more in a minute than as many held open side by side, and a
-// class that drops and joins again (a network blip) goes on where it was.
+// address for this long after its connection ends, under the name it left
+// with, and a join under that name from that address goes on with it. A
+// minute: the longest any of those bounds remembers, so connections opened
+// one after another under one name get no more in a minute than as many held
+// open side by side, and a class that drops and joins again (a network blip)
+// goes on where it was, each student with what she spent and nobody else's.
 inline constexpr int kAllowanceKeptMs = 60 * 1000;
-// Connections one address may open at once, joined or not: a full class
-// behind one router (a school's) joining together. Past it, a full class a
-// minute; one that comes sooner is refused, and logged, and the teacher is
-// told at most once a minute. A student who joined gives its place in this
-// count back when it leaves (its joins after the first count as renames),
-// so a class that drops and joins again is never turned away, while a
-// script that opens connections in a loop is.
+// New names from one address start afresh this many at once: a whole class
+// behind one router (a school's) arriving together; then this many a
+// minute. Past it a new name still joins and chats, on the allowance that
+// such joins from the address left (the most spent), so a script joining
+// under ever new names gets no more than its connections side by side and
+// this pace, and never touches what its classmates left under their names.
+inline constexpr int kNewNameBurst = kPlaces;
+inline constexpr int kNewNamesPerMinute = kPlaces;
+// Connections one address may open that end without joining: this many at
+// once, then this many a minute. A connection gives its place in this count
+// back when it joins, so only a connection that never joins spends it, and
+// a class that drops and joins again never does. One that comes past it is
+// still taken in while the class has a place (it may be a classmate's), but
+// must join within kPacedJoinMs, where the program's client joins as soon as
+// it is connected; a script's connect-and-drop loop then costs the teacher's
+// machine little (docs/chat-protocol.md gives the figure). Past the pace the
+// teacher is told once a minute, and the connection why it was closed.
 inline constexpr int kConnectionBurst = kPlaces;
 inline constexpr int kConnectionsPerMinute = kPlaces;
+// 5 s: a Nick lost on a bad link and sent again twice still comes in time.
+inline constexpr int kPacedJoinMs = 5000;
 
 } // namespace chat::protocol

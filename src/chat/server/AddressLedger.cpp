@@ -1,83 +1,102 @@
 #include "chat/server/AddressLedger.h"
 
-#include "chat/protocol/TimeWindow.h"
+#include "chat/pacing/TimeWindow.h"
 
 #include <algorithm>
 
 namespace chat::server {
 
+namespace {
+
+double perSecond(int perMinute)
+{
+    return double(std::max(0, perMinute)) * 1000.0 / double(pacing::TimeWindow::kMinuteMs);
+}
+
+} // namespace
+
 AddressLedger::AddressLedger(const Figures& figures) : m_figures(figures) {}
 
 AddressLedger::Address& AddressLedger::addressOf(const QString& address, qint64 nowMs)
 {
-    const auto [it, added] = m_addresses.try_emplace(address, Address{double(m_figures.burst), nowMs, {}});
-    Address& a = it->second;
-    refill(a, nowMs);
-    dropOld(a, nowMs);
-    return a;
-}
-
-void AddressLedger::refill(Address& a, qint64 nowMs) const
-{
-    if (nowMs <= a.at)
-        return;
-    const double perMs = double(std::max(0, m_figures.perMinute)) / double(protocol::TimeWindow::kMinuteMs);
-    a.places = std::min(double(m_figures.burst), a.places + double(nowMs - a.at) * perMs);
-    a.at = nowMs;
+    auto it = m_addresses.find(address);
+    if (it == m_addresses.end())
+        it = m_addresses
+                 .emplace(address,
+                          Address{pacing::Budget(perSecond(m_figures.connectionsPerMinute), m_figures.connectionBurst,
+                                                 nowMs),
+                                  pacing::Budget(perSecond(m_figures.newNamesPerMinute), m_figures.newNameBurst, nowMs),
+                                  {},
+                                  {}})
+                 .first;
+    dropOld(it->second, nowMs);
+    return it->second;
 }
 
 void AddressLedger::dropOld(Address& a, qint64 nowMs) const
 {
-    std::erase_if(a.ended, [&](const Ended& e) { return nowMs - e.at >= m_figures.keptMs; });
+    const auto old = [&](const Ended& e) { return nowMs - e.at >= m_figures.keptMs; };
+    std::erase_if(a.named, old);
+    std::erase_if(a.shared, old);
 }
 
 bool AddressLedger::admit(const QString& address, qint64 nowMs)
 {
-    Address& a = addressOf(address, nowMs);
-    if (a.places < 1)
-        return false;
-    a.places -= 1;
-    return true;
+    return addressOf(address, nowMs).connections.take(nowMs);
 }
 
-void AddressLedger::giveBack(const QString& address, qint64 nowMs)
+void AddressLedger::joined(const QString& address, qint64 nowMs)
+{
+    addressOf(address, nowMs).connections.giveBack(1, nowMs);
+}
+
+AddressLedger::Continued AddressLedger::join(const QString& address, const QString& name, qint64 nowMs)
 {
     Address& a = addressOf(address, nowMs);
-    a.places = std::min(double(m_figures.burst), a.places + 1);
+    // The newest that the name left: a student's own, and nobody else's.
+    for (auto it = a.named.rbegin(); it != a.named.rend(); ++it)
+        if (it->name == name) {
+            Allowance own = it->allowance;
+            a.named.erase(std::next(it).base());
+            return {std::move(own), false};
+        }
+    if (a.newNames.take(nowMs))
+        return {};
+    return {takeMostSpent(a.shared, nowMs), true};
 }
 
-void AddressLedger::keep(const QString& address, const Allowance& spent, qint64 nowMs)
+void AddressLedger::keep(const QString& address, const QString& name, const Allowance& spent, bool shared, qint64 nowMs)
 {
     if (m_figures.keptMs <= 0)
         return;
-    addressOf(address, nowMs).ended.push_back({nowMs, spent});
+    Address& a = addressOf(address, nowMs);
+    (shared ? a.shared : a.named).push_back({name, nowMs, spent});
 }
 
-std::optional<Allowance> AddressLedger::takeOver(const QString& address, qint64 nowMs)
+bool AddressLedger::rested(Address& a, qint64 nowMs) const
 {
-    const auto it = m_addresses.find(address);
-    if (it == m_addresses.end())
-        return std::nullopt;
-    std::vector<Ended>& ended = it->second.ended;
-    dropOld(it->second, nowMs);
-    if (ended.empty())
-        return std::nullopt;
-    const auto most = std::max_element(ended.begin(), ended.end(), [nowMs](const Ended& a, const Ended& b) {
-        return a.allowance.spent(nowMs) < b.allowance.spent(nowMs);
-    });
-    Allowance taken = most->allowance;
-    ended.erase(most);
-    return taken;
+    return a.named.empty() && a.shared.empty() && a.connections.balance(nowMs) >= m_figures.connectionBurst
+           && a.newNames.balance(nowMs) >= m_figures.newNameBurst;
 }
 
 void AddressLedger::forgetOld(qint64 nowMs)
 {
     for (auto it = m_addresses.begin(); it != m_addresses.end();) {
-        refill(it->second, nowMs);
         dropOld(it->second, nowMs);
-        const bool rested = it->second.places >= double(m_figures.burst) && it->second.ended.empty();
-        it = rested ? m_addresses.erase(it) : std::next(it);
+        it = rested(it->second, nowMs) ? m_addresses.erase(it) : std::next(it);
     }
+}
+
+std::optional<Allowance> AddressLedger::takeMostSpent(std::vector<Ended>& ended, qint64 nowMs)
+{
+    if (ended.empty())
+        return std::nullopt;
+    const auto most = std::max_element(ended.begin(), ended.end(), [nowMs](const auto& a, const auto& b) {
+        return a.allowance.spent(nowMs) < b.allowance.spent(nowMs);
+    });
+    Allowance taken = most->allowance;
+    ended.erase(most);
+    return taken;
 }
 
 } // namespace chat::server

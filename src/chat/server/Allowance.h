@@ -1,9 +1,10 @@
 #pragma once
 
+#include "chat/common/BoardAllowance.h"
+#include "chat/pacing/Budget.h"
+#include "chat/pacing/DrawBudget.h"
+#include "chat/pacing/TimeWindow.h"
 #include "chat/protocol/Limits.h"
-#include "chat/protocol/TimeWindow.h"
-#include "chat/server/DrawBudget.h"
-#include "chat/server/RelayBudget.h"
 
 #include <tuple>
 
@@ -11,11 +12,12 @@ namespace chat::server {
 
 // What one student has spent of what the server lets a student make it do.
 // Its connection holds it; when the connection ends, it waits in the
-// address's ledger (AddressLedger) for a minute, and the next join from
-// that address takes it over, so a student who reconnects goes on where it
-// was and a script that reconnects starts nothing afresh. Every budget here
-// counts by the minute or refills by the second, so a minute in the ledger
-// is as long as any of them remembers.
+// address's ledger (AddressLedger) for a minute under the student's name,
+// and the next join under that name from that address takes it over, so a
+// student who reconnects goes on where it was and a script that reconnects
+// starts nothing afresh. Every budget here counts by the minute or refills
+// by the second, so a minute in the ledger is as long as any of them
+// remembers.
 //
 // Every member is a copyable value that tells how much of it is spent
 // (spentShare(nowMs): what happened within the minute, or the part of a
@@ -25,33 +27,30 @@ namespace chat::server {
 // more.
 struct Allowance {
     Allowance() = default;
-    Allowance(const RelayBudget& relayBudget, const DrawBudget& drawBudget) : relay(relayBudget), drawing(drawBudget) {}
+    Allowance(const pacing::Budget& relayBudget, const pacing::DrawBudget& drawBudget)
+        : relay(relayBudget)
+        , drawing(drawBudget)
+    {
+    }
 
     // The bytes its messages made the server send (StudentConnection::charge).
-    RelayBudget relay{protocol::kRelayBytesPerSecond, protocol::kRelayBurstBytes, 0};
+    pacing::Budget relay{protocol::kRelayBytesPerSecond, protocol::kRelayBurstBytes, 0};
     // The pieces it drew: strokes, pen widths and colours, clears
     // (StudentConnection::chargeDrawing).
-    DrawBudget drawing{protocol::kDrawPiecesPerSecond, protocol::kDrawBurstPieces, 0};
-    // Names announced: renames, refused ones included, and every join after
-    // the first (a join sends the same list as a rename) (Dispatcher).
-    protocol::TimeWindow names;
+    pacing::DrawBudget drawing{protocol::kDrawPiecesPerSecond, protocol::kDrawBurstPieces, 0};
+    // Renames, refused ones included (Dispatcher).
+    pacing::TimeWindow names;
     // When the teacher was shown that a name was refused: once a minute.
-    protocol::TimeWindow nameRefusalsShown;
-    // Board posts tried, stored or refused; boards sent (BoardService).
-    protocol::TimeWindow posts;
-    protocol::TimeWindow boards;
-    // When the teacher was told of a refused post (a chat line and a
-    // status note), and when the writer was told it posts too often: once
-    // a minute each.
-    protocol::TimeWindow postRefusalsShown;
-    protocol::TimeWindow postRateTold;
+    pacing::TimeWindow nameRefusalsShown;
+    // Its board posts and boards, kept by the board's own pace
+    // (the classroom's BoardService).
+    common::BoardAllowance board;
 
     // How much of the allowance is spent at nowMs, summed over its budgets.
     double spent(qint64 nowMs) const
     {
-        return std::apply(
-            [nowMs](const auto&... budget) { return (budget.spentShare(nowMs) + ...); },
-            std::tie(relay, drawing, names, nameRefusalsShown, posts, boards, postRefusalsShown, postRateTold));
+        return std::apply([nowMs](const auto&... budget) { return (budget.spentShare(nowMs) + ...); },
+                          std::tie(relay, drawing, names, nameRefusalsShown, board));
     }
 };
 

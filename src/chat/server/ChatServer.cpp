@@ -1,6 +1,7 @@
 #include "chat/server/ChatServer.h"
 
 #include "chat/protocol/AddressText.h"
+#include "chat/protocol/Builders.h"
 #include "chat/server/Log.h"
 #include "chat/server/ServerView.h"
 #include "chat/server/StudentConnection.h"
@@ -30,8 +31,11 @@ ChatServer::ChatServer(ServerView& view, const QString& teacherNick, ChatServerO
     , m_users(teacherNick)
     , m_dispatcher(*this, view, m_users)
     , m_caption(kIdleCaption)
-    , m_ledger({m_options.allowanceKeptMs, m_options.connectionBurst, m_options.connectionsPerMinute})
+    , m_ledger({m_options.allowanceKeptMs, m_options.connectionBurst, m_options.connectionsPerMinute,
+                m_options.newNameBurst, m_options.newNamesPerMinute})
 {
+    // A whole class arriving at once waits to be taken in, none turned away.
+    m_listener.setListenBacklogSize(2 * m_options.maxStudents);
     connect(&m_listener, &QTcpServer::newConnection, this, &ChatServer::acceptPending);
     connect(&m_listener, &QTcpServer::acceptError, this, &ChatServer::listenerFailed);
     m_reaper.setInterval(m_options.reaperMs);
@@ -92,19 +96,18 @@ void ChatServer::acceptPending()
 {
     while (QTcpSocket* socket = m_listener.nextPendingConnection()) {
         const QString address = protocol::addressText(socket->peerAddress());
-        if (!m_ledger.admit(address, nowMs())) {
-            refuse(socket, address,
-                   QStringLiteral("it opened more than %1 connections at once and %2 a minute")
-                       .arg(m_options.connectionBurst)
-                       .arg(m_options.connectionsPerMinute),
-                   &ChatServer::connectionsPaced);
-            continue;
-        }
+        if (studentCount() >= m_options.maxStudents)
+            freeHungUp();
         if (studentCount() >= m_options.maxStudents) {
             refuse(socket, address, QStringLiteral("all %1 places are taken").arg(m_options.maxStudents),
+                   QStringLiteral("The class is full: all %1 places are taken. Try again when someone leaves.")
+                       .arg(m_options.maxStudents),
                    &ChatServer::classFull);
             continue;
         }
+        // Past its pace of connections that do not join, an address is
+        // still let in (this may be a classmate) but must join quickly.
+        const bool inPace = m_ledger.admit(address, nowMs());
         const int k = findFreeSocket();
         const ConnectionLimits limits{.input = m_options.bufferLimit,
                                       .output = m_options.outputLimit,
@@ -115,6 +118,7 @@ void ChatServer::acceptPending()
                                       .drawBurst = m_options.drawBurstPieces,
                                       .turn = m_options.turnBytes};
         auto* c = new StudentConnection(socket, limits, this);
+        c->setInPace(inPace);
         m_slots[k] = c;
         connect(c, &StudentConnection::messageReceived, this, [this, c](const protocol::Message& m) {
             const int i = indexOf(c);
@@ -139,17 +143,37 @@ void ChatServer::acceptPending()
             connectionGone(c);
         });
         // The timer dies with the connection.
-        QTimer::singleShot(m_options.joinDeadlineMs, c, [this, c] { joinDeadlinePassed(c); });
-        m_view.setStatus(QStringLiteral("New Connection with ") + c->peerAddress() + QStringLiteral("..."));
+        const int deadlineMs =
+            inPace ? m_options.joinDeadlineMs : std::min(m_options.joinDeadlineMs, m_options.pacedJoinMs);
+        QTimer::singleShot(deadlineMs, c, [this, c] { joinDeadlinePassed(c); });
+        // A loop of connections past the pace would only make the status
+        // line flicker.
+        if (inPace)
+            m_view.setStatus(QStringLiteral("New Connection with ") + c->peerAddress() + QStringLiteral("..."));
         emit studentAccepted(k);
     }
 }
 
-void ChatServer::refuse(QTcpSocket* socket, const QString& address, const QString& why,
+QByteArray ChatServer::teacherLine(const QString& text) const
+{
+    return protocol::build(protocol::MessageId::ChatToStudents, protocol::spokenBy(m_users.entry(0), text));
+}
+
+void ChatServer::refuse(QTcpSocket* socket, const QString& address, const QString& why, const QString& told,
                         void (ChatServer::*signal)(const QString&))
 {
-    socket->abort();
-    socket->deleteLater();
+    if (mayEndTelling()) {
+        socket->setParent(&m_ending);
+        StudentConnection::endTelling(socket, socket, teacherLine(told), StudentConnection::kLingerMs);
+    } else {
+        socket->abort();
+        socket->deleteLater();
+    }
+    noteRefusal(address, why, signal);
+}
+
+void ChatServer::noteRefusal(const QString& address, const QString& why, void (ChatServer::*signal)(const QString&))
+{
     // Every refusal is logged; a flood of them shows one warning a minute.
     const qint64 now = nowMs();
     if (m_refusalsTold.count(now) > 0) {
@@ -159,6 +183,13 @@ void ChatServer::refuse(QTcpSocket* socket, const QString& address, const QStrin
     m_refusalsTold.add(now);
     qCWarning(lcChatServer).nospace() << "Refused a connection from " << address << ": " << qUtf8Printable(why);
     emit(this->*signal)(address);
+}
+
+bool ChatServer::mayEndTelling() const
+{
+    // A connection being ended holds a descriptor until its peer has read
+    // why: a loop of refused connections may not run the server out of them.
+    return m_ending.children().size() < kMostEnding;
 }
 
 void ChatServer::listenerFailed(QAbstractSocket::SocketError error)
@@ -177,9 +208,21 @@ void ChatServer::joinDeadlinePassed(StudentConnection* connection)
     const int k = indexOf(connection);
     if (k < 0 || m_dispatcher.isJoined(k))
         return;
-    qCWarning(lcChatServer).nospace() << "Dropped " << connection->peerAddress() << ": no nickname within "
-                                      << m_options.joinDeadlineMs << " ms";
-    connectionGone(connection);
+    if (connection->inPace()) {
+        qCWarning(lcChatServer).nospace()
+            << "Dropped " << connection->peerAddress() << ": no nickname within " << m_options.joinDeadlineMs << " ms";
+        closeTelling(k, teacherLine(QStringLiteral("No nickname came within %1 seconds: the connection was closed.")
+                                        .arg(m_options.joinDeadlineMs / 1000)));
+    } else {
+        noteRefusal(connection->peerAddress(),
+                    QStringLiteral("more than %1 connections at once and %2 a minute did not join")
+                        .arg(m_options.connectionBurst)
+                        .arg(m_options.connectionsPerMinute),
+                    &ChatServer::connectionsPaced);
+        closeTelling(k, teacherLine(QStringLiteral("Too many connections from your address came and went without "
+                                                   "joining. Try again in a minute.")));
+    }
+    emit studentGone(k);
 }
 
 int ChatServer::indexOf(const StudentConnection* connection) const
@@ -197,6 +240,15 @@ void ChatServer::connectionGone(StudentConnection* connection)
         return;
     close(k);
     emit studentGone(k);
+}
+
+void ChatServer::freeHungUp()
+{
+    // Connections taken in together may have ended before they were read:
+    // a connect-and-drop loop's. Their places go to whoever waits.
+    for (std::size_t k = 0; k < m_slots.size(); ++k)
+        if (m_slots[k] && !m_dispatcher.isJoined(int(k)) && m_slots[k]->hasHungUp())
+            connectionGone(m_slots[k]);
 }
 
 void ChatServer::reap()
@@ -231,14 +283,12 @@ StudentConnection* ChatServer::takeSlot(int socket)
         return nullptr;
     // The class hears that the student left while its connection still
     // pays for what that sends.
+    const QString nick = m_dispatcher.nickOf(socket);
     const bool joined = m_dispatcher.isJoined(socket);
     m_dispatcher.connectionLost(socket);
     StudentConnection* c = std::exchange(m_slots[socket], nullptr);
-    const qint64 now = nowMs();
     if (joined)
-        m_ledger.giveBack(c->peerAddress(), now);
-    if (c->keepsAllowance())
-        m_ledger.keep(c->peerAddress(), c->allowance(), now);
+        m_ledger.keep(c->peerAddress(), nick, c->allowance(), c->sharesAllowance(), nowMs());
     return c;
 }
 
@@ -252,8 +302,21 @@ void ChatServer::close(int socket)
 
 void ChatServer::closeAfterSending(int socket)
 {
-    if (StudentConnection* c = takeSlot(socket))
-        c->finish();
+    closeTelling(socket, {});
+}
+
+void ChatServer::closeTelling(int socket, const QByteArray& lastWords)
+{
+    StudentConnection* c = takeSlot(socket);
+    if (!c)
+        return;
+    if (!mayEndTelling()) {
+        c->shutDown();
+        c->deleteLater();
+        return;
+    }
+    c->setParent(&m_ending);
+    c->finish(lastWords);
 }
 
 void ChatServer::chargeRelay(int socket, qint64 bytes)
@@ -273,17 +336,18 @@ Allowance* ChatServer::allowance(int socket)
     return socket >= 0 && socket < socketCount() && m_slots[socket] ? &m_slots[socket]->allowance() : nullptr;
 }
 
-bool ChatServer::takeOverAllowance(int socket)
+void ChatServer::takeOverAllowance(int socket, const QString& nick)
 {
     StudentConnection* c = socket >= 0 && socket < socketCount() ? m_slots[socket] : nullptr;
     if (!c)
-        return false;
-    c->keepAllowance();
-    const std::optional<Allowance> spent = m_ledger.takeOver(c->peerAddress(), nowMs());
-    if (!spent)
-        return false;
-    c->takeOver(*spent);
-    return true;
+        return;
+    const qint64 now = nowMs();
+    if (c->inPace())
+        m_ledger.joined(c->peerAddress(), now);
+    AddressLedger::Continued continued = m_ledger.join(c->peerAddress(), nick, now);
+    c->setSharesAllowance(continued.shared);
+    if (continued.allowance)
+        c->takeOver(*continued.allowance);
 }
 
 bool ChatServer::isHeld(int socket) const

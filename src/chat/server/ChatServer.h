@@ -1,8 +1,8 @@
 #pragma once
 
+#include "chat/pacing/TimeWindow.h"
 #include "chat/protocol/FramedSocket.h"
 #include "chat/protocol/Limits.h"
-#include "chat/protocol/TimeWindow.h"
 #include "chat/server/AddressLedger.h"
 #include "chat/server/Dispatcher.h"
 #include "chat/server/StudentTransport.h"
@@ -36,11 +36,16 @@ struct ChatServerOptions {
     int reaperMs = 5000;        // pass that frees sockets whose connection is gone
     int joinDeadlineMs = 30000; // a connection that has not joined by then is closed
     // Reconnecting buys nothing: how long an ended connection's allowance
-    // waits for the next join from its address (0: every join starts
-    // afresh), and how fast one address may open connections.
+    // waits for the next join under its name from its address (0: every
+    // join starts afresh), how many new names from one address start
+    // afresh, how many connections one address may open that do not join,
+    // and how soon one past that pace must join.
     qint64 allowanceKeptMs = protocol::kAllowanceKeptMs;
+    int newNameBurst = protocol::kNewNameBurst;
+    int newNamesPerMinute = protocol::kNewNamesPerMinute;
     int connectionBurst = protocol::kConnectionBurst;
     int connectionsPerMinute = protocol::kConnectionsPerMinute;
+    int pacedJoinMs = protocol::kPacedJoinMs;
 };
 
 // The teacher's chat server without its window: the listening socket, one
@@ -50,24 +55,28 @@ struct ChatServerOptions {
 // sendToEvery / sendToConnected / send.
 //
 // Every connection holds one of maxStudents places from its accept on; one
-// over the cap is closed at once. A connection that has not joined within
-// joinDeadlineMs is closed, and so is one that falls outputLimit bytes
-// behind; each refusal and drop goes to the log with the peer's address,
-// and a refusal for a full class is also signalled (classFull). What a
-// student's messages make the server send is charged to that connection's
-// relay budget, what it draws to its drawing budget; past either the
-// connection is not read for a while. Each connection's input is read in
-// turns of turnBytes, so one student's stream never holds up the others and
-// the window.
+// over the cap is told the class is full and closed. A connection that has
+// not joined within joinDeadlineMs is closed, and so is one that falls
+// outputLimit bytes behind; each refusal and drop goes to the log with the
+// peer's address, and a refusal for a full class is also signalled
+// (classFull). Whoever is turned away is told why in a chat line from the
+// teacher before the close. What a student's messages make the server send
+// is charged to that connection's relay budget, what it draws to its drawing
+// budget; past either the connection is not read for a while, and a student
+// that hangs up then is gone at once, what it left unread dropped. Each
+// connection's input is read in turns of turnBytes, so one student's stream
+// never holds up the others and the window.
 //
-// Reconnecting buys nothing: what a connection has spent (its Allowance,
-// both budgets among it) goes, when it ends, to the ledger of its address
-// (AddressLedger), and the next join from that address takes it over. Each
-// address may open connections, joined or not, past a burst of a full class
-// only at a pace (connectionsPaced); a student who joined gives its place in
-// that pace back when it leaves. The teacher hears of refused connections,
-// for a full class or for the pace, at most once a minute; the log has them
-// all.
+// Reconnecting buys nothing, and one student's script costs its classmates
+// behind the same address nothing: what a connection has spent (its
+// Allowance, both budgets among it) goes, when it ends, to the ledger of its
+// address under its name (AddressLedger), and the next join under that name
+// takes it over; new names start afresh up to a pace, past it on a shared
+// allowance. Each address may open connections that do not join only at a
+// pace; one past it is let in but must join within pacedJoinMs
+// (connectionsPaced when it does not). The teacher hears of refused
+// connections, for a full class or for the pace, at most once a minute; the
+// log has them all.
 class ChatServer : public QObject, public StudentTransport {
     Q_OBJECT
 public:
@@ -101,10 +110,13 @@ public:
     QString peerAddress(int socket) const override;
     void close(int socket) override;
     void closeAfterSending(int socket) override;
+    // Closes socket k once lastWords, the last of what was sent on it, are
+    // on their way.
+    void closeTelling(int socket, const QByteArray& lastWords);
     void chargeRelay(int socket, qint64 bytes) override;
     void chargeDrawing(int socket, qint64 pieces) override;
     Allowance* allowance(int socket) override;
-    bool takeOverAllowance(int socket) override;
+    void takeOverAllowance(int socket, const QString& nick) override;
     // Socket k is not being read while its relay or drawing budget refills.
     bool isHeld(int socket) const;
 
@@ -118,16 +130,20 @@ signals:
     void studentGone(int socket);
     // A student was turned away: all maxStudents places are taken.
     void classFull(const QString& address);
-    // A connection was turned away: its address opened connections faster
-    // than the pace allows.
+    // A connection was turned away: its address opened more connections
+    // that do not join than the pace allows, and it did not join quickly.
     void connectionsPaced(const QString& address);
 
 private:
     void acceptPending();
-    // Closes a connection that is not to be served; the teacher hears of
-    // one a minute at most.
-    void refuse(QTcpSocket* socket, const QString& address, const QString& why,
+    // Closes a connection that is not to be served, telling it why; the
+    // teacher hears of one a minute at most.
+    void refuse(QTcpSocket* socket, const QString& address, const QString& why, const QString& told,
                 void (ChatServer::*signal)(const QString&));
+    void noteRefusal(const QString& address, const QString& why, void (ChatServer::*signal)(const QString&));
+    bool mayEndTelling() const;
+    // A chat line from the teacher.
+    QByteArray teacherLine(const QString& text) const;
     // The listening socket failed (no descriptors or memory left for an
     // accept): it is closed, and the button reads "Server" until pressed.
     void listenerFailed(QAbstractSocket::SocketError error);
@@ -140,6 +156,9 @@ private:
     // when free.
     StudentConnection* takeSlot(int socket);
     void reap();
+    // Frees the places of connections that never joined and whose peer has
+    // hung up, read or not.
+    void freeHungUp();
 
     ServerView& m_view;
     ChatServerOptions m_options;
@@ -151,7 +170,10 @@ private:
     QString m_listenError;
     std::vector<StudentConnection*> m_slots; // nullptr: free
     AddressLedger m_ledger;
-    protocol::TimeWindow m_refusalsTold; // when the teacher last heard of one
+    pacing::TimeWindow m_refusalsTold; // when the teacher last heard of one
+    // Connections being ended after their last words, at most kMostEnding.
+    QObject m_ending;
+    static constexpr int kMostEnding = 2 * protocol::kPlaces;
 };
 
 } // namespace chat::server

@@ -225,14 +225,16 @@ QString Dispatcher::nickRefusal(const QString& nick, int ownEntry) const
     return {};
 }
 
-void Dispatcher::refuseJoin(int k, const QString& nick, const QString& why, bool warn)
+void Dispatcher::refuseJoin(int k, const QString& nick, const QString& why)
 {
-    if (warn)
-        qCWarning(lcChatServer).nospace()
-            << "Refused the nickname " << nick << " from " << m_transport.peerAddress(k) << ": " << qUtf8Printable(why);
-    else
-        qCInfo(lcChatServer).nospace() << "Refused the nickname " << nick << " from " << m_transport.peerAddress(k)
-                                       << ": " << qUtf8Printable(why);
+    qCWarning(lcChatServer).nospace() << "Refused the nickname " << nick << " from " << m_transport.peerAddress(k)
+                                      << ": " << qUtf8Printable(why);
+    // Why first, as a chat line from the teacher (the name as far as a name
+    // may go), then the refusal that ends the student's connection.
+    sendTo(k, p::build(MessageId::ChatToStudents,
+                       p::spokenBy(m_users.entry(0),
+                                   QStringLiteral("The nickname %1 was not accepted: %2. Choose another one.")
+                                       .arg(nick.left(p::kMaxNickLength), why))));
     sendTo(k, p::build(MessageId::NoNick));
     // A refused joiner gets no second try on the same connection.
     m_transport.closeAfterSending(k);
@@ -247,15 +249,9 @@ void Dispatcher::join(int k, const QString& typed)
         refuseJoin(k, nick, why);
         return;
     }
-    // A student who joined from this address within the minute goes on
-    // with what it spent; joining again is announcing a name again.
-    if (const qint64 now = m_clock(); m_transport.takeOverAllowance(k) && !mayAnnounceName(k, now)) {
-        // A script that reconnects in a loop warns once a minute.
-        refuseJoin(k, nick,
-                   QStringLiteral("more than %1 names within a minute from its address").arg(p::kMaxRenamesPerMinute),
-                   firstNameRefusal(k, now));
-        return;
-    }
+    // A student who joined from this address within the minute under this
+    // name goes on with what it spent; joining again is no rename.
+    m_transport.takeOverAllowance(k, nick);
     const int entry = UserList::entryOfSocket(k);
     m_view.appendToPane(Pane::Chat, nick + QStringLiteral(" has joined Brushtalk.") + kCrLf);
     if (m_announcedNick.isEmpty())

@@ -35,9 +35,9 @@ class UserList;
 // join and hears nothing of the class.
 //
 // What one student may make the server do is bounded by what its connection
-// has spent (its Allowance, which a reconnect takes over), never by its
-// name: names per minute (protocol::kMaxRenamesPerMinute; a rename, or a
-// join after the first), and every byte sent because of its message
+// has spent (its Allowance, which a reconnect under its name takes over),
+// never by its current name: renames per minute
+// (protocol::kMaxRenamesPerMinute; joining again is no rename), and every byte sent because of its message
 // (relayed lines, list updates when it joins or leaves, answers) is charged
 // to its relay budget (StudentTransport::chargeRelay), one more copy of a
 // relayed line counted for the teacher's pane; every drawing message takes a
@@ -90,9 +90,9 @@ private:
     void join(int k, const QString& typed);
     // Why nick may not be taken by the student of ownEntry; empty when it may.
     QString nickRefusal(const QString& nick, int ownEntry = -1) const;
-    // "nonick", the connection closed, and a line in the log (a warning
-    // unless warn is false).
-    void refuseJoin(int k, const QString& nick, const QString& why, bool warn = true);
+    // Why in a chat line, "nonick", the connection closed, and a warning in
+    // the log.
+    void refuseJoin(int k, const QString& nick, const QString& why);
     // Whether a refused name of the student on socket k is the first within
     // a minute (the teacher and the log hear of that one); it counts.
     bool firstNameRefusal(int k, qint64 now);

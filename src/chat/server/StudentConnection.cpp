@@ -44,11 +44,13 @@ StudentConnection::StudentConnection(QTcpSocket* socket, const ConnectionLimits&
                                         {.message = limits.input,
                                          .quietMs = limits.quietMs,
                                          .oversize = protocol::Framer::Oversize::Refuse,
-                                         .turn = limits.turn},
+                                         .turn = limits.turn,
+                                         .readAhead = protocol::kMaxUnreadBytes},
                                         this))
     , m_outputLimit(limits.output)
-    , m_allowance(RelayBudget(limits.relayBytesPerSecond, limits.relayBurst, QDeadlineTimer::current().deadline()),
-                  DrawBudget(limits.drawPiecesPerSecond, limits.drawBurst, QDeadlineTimer::current().deadline()))
+    , m_allowance(
+          pacing::Budget(double(limits.relayBytesPerSecond), limits.relayBurst, QDeadlineTimer::current().deadline()),
+          pacing::DrawBudget(limits.drawPiecesPerSecond, limits.drawBurst, QDeadlineTimer::current().deadline()))
     , m_peerAddress(protocol::addressText(socket->peerAddress()))
 {
     keepAlive(*socket);
@@ -107,19 +109,37 @@ void StudentConnection::shutDown()
     m_link->shutDown();
 }
 
-void StudentConnection::finish()
+void StudentConnection::finish(const QByteArray& lastWords)
 {
     if (!m_link->stopReading())
         return;
-    QTcpSocket* socket = m_link->socket();
-    connect(socket, &QTcpSocket::disconnected, this, &QObject::deleteLater);
-    QTimer::singleShot(kLingerMs, this, [this, socket] {
+    endTelling(m_link->socket(), this, lastWords, kLingerMs);
+}
+
+void StudentConnection::endTelling(QTcpSocket* socket, QObject* owner, const QByteArray& lastWords, int lingerMs)
+{
+    if (socket->state() != QAbstractSocket::ConnectedState) {
         socket->abort();
-        deleteLater();
+        owner->deleteLater();
+        return;
+    }
+    connect(socket, &QTcpSocket::readyRead, owner, [socket] { socket->readAll(); });
+    connect(socket, &QTcpSocket::disconnected, owner, &QObject::deleteLater);
+    QTimer::singleShot(lingerMs, owner, [socket, owner] {
+        socket->abort();
+        owner->deleteLater();
     });
-    socket->disconnectFromHost();
-    if (socket->state() == QAbstractSocket::UnconnectedState)
-        deleteLater();
+    // The end of the stream goes once everything written is on its way.
+    const auto endStream = [socket] {
+        if (socket->bytesToWrite() == 0 && socket->socketDescriptor() >= 0)
+            ::shutdown(int(socket->socketDescriptor()), SHUT_WR);
+    };
+    connect(socket, &QTcpSocket::bytesWritten, owner, endStream);
+    if (!lastWords.isEmpty())
+        socket->write(lastWords);
+    socket->flush();
+    socket->readAll();
+    endStream();
 }
 
 } // namespace chat::server

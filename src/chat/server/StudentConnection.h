@@ -69,16 +69,29 @@ public:
     // From now on its student goes on with what an earlier connection had
     // spent; past that relay budget, reading waits at once.
     void takeOver(const Allowance& spent);
-    // Whether its allowance is to be kept for the next connection once this
-    // one ends: it joined, or tried to.
-    bool keepsAllowance() const { return m_keepsAllowance; }
-    void keepAllowance() { m_keepsAllowance = true; }
+    // Whether it joined on its address's shared allowance (past the pace of
+    // new names: AddressLedger).
+    bool sharesAllowance() const { return m_sharesAllowance; }
+    void setSharesAllowance(bool shared) { m_sharesAllowance = shared; }
+    // Whether it came within its address's pace of connections that do not
+    // join (AddressLedger::admit); past it, it must join quickly.
+    bool inPace() const { return m_inPace; }
+    void setInPace(bool inPace) { m_inPace = inPace; }
     bool isHeld() const { return m_link->isHeld(); }
+    // The student has hung up, whether or not that has been read yet.
+    bool hasHungUp() const { return m_link->peerHungUp(); }
     // Stops reading and drops the connection at once; no signal follows.
     void shutDown();
     // Stops reading, closes the connection once what was sent has been
-    // written (or after kLingerMs), then deletes itself; no signal follows.
-    void finish();
+    // written, lastWords last (endTelling), then deletes itself; no signal
+    // follows.
+    void finish(const QByteArray& lastWords = {});
+    // Ends a connection that is not served, with lastWords written first:
+    // its end of the stream follows them, what the peer still sends is read
+    // and dropped (closing with unread bytes would reset the connection, and
+    // the peer could lose the words), and owner is deleted once the peer has
+    // closed too, or after lingerMs.
+    static void endTelling(QTcpSocket* socket, QObject* owner, const QByteArray& lastWords, int lingerMs);
 
 signals:
     void messageReceived(const chat::protocol::Message& message);
@@ -95,7 +108,8 @@ private:
     Allowance m_allowance;
     QString m_peerAddress;
     bool m_backlogged = false;
-    bool m_keepsAllowance = false;
+    bool m_sharesAllowance = false;
+    bool m_inPace = true;
 };
 
 } // namespace chat::server

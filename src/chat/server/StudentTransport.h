@@ -31,10 +31,9 @@ public:
     // What the student on socket k has spent of what a student may make the
     // server do; nullptr when no connection is there.
     virtual Allowance* allowance(int /*socket*/) { return nullptr; }
-    // The student on socket k is joining: the most spent allowance that a
-    // connection from its address left within the last minute becomes its
-    // own. True when it took one over: the student has joined before.
-    virtual bool takeOverAllowance(int /*socket*/) { return false; }
+    // The student on socket k is joining under nick: what that name left at
+    // its address within the last minute becomes its own (AddressLedger).
+    virtual void takeOverAllowance(int /*socket*/, const QString& /*nick*/) {}
 };
 
 } // namespace chat::server

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "chat/server/RelayBudget.h"
+#include "chat/pacing/Budget.h"
 
 #include <algorithm>
 
-namespace chat::server {
+namespace chat::pacing {
 
 // What one student may draw: every drawing message ("draw", "width",
 // "color", "clear") takes one piece from a bucket that fills at
@@ -17,7 +17,7 @@ class DrawBudget {
 public:
     static constexpr qint64 kMinHoldMs = 20;
 
-    DrawBudget(qint64 piecesPerSecond, qint64 burst, qint64 nowMs) : m_pieces(piecesPerSecond, burst, nowMs) {}
+    DrawBudget(qint64 piecesPerSecond, qint64 burst, qint64 nowMs) : m_pieces(double(piecesPerSecond), burst, nowMs) {}
 
     // Takes pieces out at nowMs; the milliseconds reading should now wait
     // (0 while the bucket is not below empty).
@@ -28,11 +28,11 @@ public:
     }
     // The pieces left at nowMs; below 0 while in debt.
     qint64 balance(qint64 nowMs) { return m_pieces.balance(nowMs); }
-    // How much of the burst is spent at nowMs (RelayBudget::spentShare).
+    // How much of the burst is spent at nowMs (Budget::spentShare).
     double spentShare(qint64 nowMs) const { return m_pieces.spentShare(nowMs); }
 
 private:
-    RelayBudget m_pieces; // the same bucket, counting pieces
+    Budget m_pieces; // the same bucket, counting pieces
 };
 
-} // namespace chat::server
+} // namespace chat::pacing

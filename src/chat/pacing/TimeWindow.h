@@ -5,7 +5,7 @@
 #include <deque>
 #include <optional>
 
-namespace chat::protocol {
+namespace chat::pacing {
 
 // When something happened within the last span (a minute unless told):
 // counts the times given to add() that are younger than the span. It holds
@@ -40,4 +40,4 @@ private:
     std::deque<qint64> m_times;
 };
 
-} // namespace chat::protocol
+} // namespace chat::pacing

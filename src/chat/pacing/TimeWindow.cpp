@@ -1,8 +1,8 @@
-#include "chat/protocol/TimeWindow.h"
+#include "chat/pacing/TimeWindow.h"
 
 #include <algorithm>
 
-namespace chat::protocol {
+namespace chat::pacing {
 
 std::deque<qint64>::const_iterator TimeWindow::firstRecent(qint64 nowMs) const
 {
@@ -27,4 +27,4 @@ void TimeWindow::add(qint64 nowMs)
     m_times.push_back(nowMs);
 }
 
-} // namespace chat::protocol
+} // namespace chat::pacing
