@@ -11,6 +11,7 @@
 #include "dictionary/Schemas.h"
 #include "dictionary/WordDictionary.h"
 #include "dictionary/ui/Strokeorder.h"
+#include "exchange/AnimationDownload.h"
 #include "exchange/MissingWordsFile.h"
 #include "exchange/StrokeCollection.h"
 #include "exchange/ui/Dstrokes.h"
@@ -258,6 +259,44 @@ private slots:
         QCOMPARE(boxes(), QStringList{" There are no new animations available"});
     }
 
+    // "Connect to server" on a slow link: while the list arrives, its first
+    // line says how far it has got and the window repaints; then the list
+    // holds the characters alone.
+    void aLongListingShowsHowFarItHasGot()
+    {
+        QVERIFY(animate(*local("Zozazad.era"), *m_service->db, 1200));
+        auto& d = static_cast<Dstrokes&>(m_windows->get<windows::AnimationDownloadWindow>());
+        auto* list = control<QListWidget>(d, "list2");
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        FakeHttpServer paced(FakeHttpServer::Mode::Paced,
+                             animationAnswer(*m_service->service, QStringLiteral("2000-01-02 00:00:00"),
+                                             webservice::Shape::NewAnimationList));
+        paced.setPace(2 * 1024, 20);
+        PaintCount paints;
+        list->viewport()->installEventFilter(&paints);
+        QStringList shown;
+        int paintsWhileShown = 0;
+        paced.sent = [&](qsizetype sent) {
+            shown << list->item(0)->text();
+            paintsWhileShown = paints.count;
+            if (sent > 40 * 1024 && sent <= 42 * 1024)
+                saveShot(d, "dstrokes-listing.png");
+        };
+        m_state->setServiceHost(paced.host());
+        control<QPushButton>(d, "Command4")->click();
+
+        QCOMPARE(boxes(), QStringList{});
+        QCOMPARE(list->count(), 1200);
+        QCOMPARE(list->item(0)->text(), QString(AnimationDownload::character(30000)));
+        QVERIFY2(shown.size() > 5, qPrintable(shown.join('\n')));
+        QVERIFY2(shown.first().startsWith("Listing: 0 new animations (0.00 MB)"), qPrintable(shown.first()));
+        const QString halfway = shown.at(shown.size() / 2);
+        const int listed = halfway.section(' ', 1, 1).toInt();
+        QVERIFY2(halfway.startsWith("Listing: ") && listed > 0 && listed < 1200, qPrintable(halfway));
+        QVERIFY2(paintsWhileShown > 3, qPrintable(QString::number(paintsWhileShown)));
+    }
+
     // While a long answer arrives, the list's first line says how far the
     // download has got, and the window repaints; then it says "Downloaded".
     void aLongDownloadShowsHowFarItHasGot()
@@ -318,7 +357,10 @@ private slots:
         const QString told = QStringLiteral(" %1 new animations that came before were stored; press \"Download\" "
                                             "to go on from there.")
                                  .arg(stored);
-        QVERIFY2(box.endsWith(told), qPrintable(box));
+        // The reason is a sentence of its own, ended before the count.
+        QVERIFY2(box.endsWith(QStringLiteral(".") + told) && !box.contains(QStringLiteral(".."))
+                     && !box.contains(QStringLiteral(": .")),
+                 qPrintable(box));
         QCOMPARE(control<QListWidget>(d, "list2")->count(), 1200);
         QVERIFY(setting("lastpost2") > QStringLiteral("2030-01-01 00:00:00"));
         QVERIFY(!QGuiApplication::overrideCursor());

@@ -363,6 +363,51 @@ private slots:
             QVERIFY(clock.elapsed() > 400);
     }
 
+    // The rate rule at a scaled floor (4 KiB a second over 1.5 s): an answer
+    // that trickles a quarter above it is read to its end, within its length
+    // over the floor, the longest a post can take; one a quarter below it is
+    // given up after a window, saying why.
+    void aTrickleIsJudgedByTheFloor_data()
+    {
+        QTest::addColumn<qint64>("rate");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("just above the floor") << qint64(5 * 1024) << QString();
+        QTest::newRow("just below the floor")
+            << qint64(3 * 1024)
+            << QStringLiteral("The web service's answer was cut off: it came too slowly, at less than 4 KiB a second "
+                              "over 1.5 seconds.");
+    }
+    void aTrickleIsJudgedByTheFloor()
+    {
+        QFETCH(qint64, rate);
+        QFETCH(QString, error);
+        constexpr qint64 kFloor = 4 * 1024;
+        constexpr int kWindowMs = 1500;
+        const QByteArray answer = FakeHttpServer::http(200, kRowsetAnswer + QByteArray(20 * 1024, ' '));
+        FakeHttpServer server(FakeHttpServer::Mode::Paced, answer);
+        server.setRate(rate, 20);
+        SOAPSender sender;
+        sender.setServiceUrl(QUrl(QStringLiteral("http://%1/chatt/proceed.asmx").arg(server.host())));
+        sender.setFloor(kFloor, kWindowMs);
+        QElapsedTimer clock;
+        clock.start();
+        QString why;
+        const bool sent = sender.Send(&why);
+        QCOMPARE(why, error);
+        QCOMPARE(sent, error.isEmpty());
+        const qint64 bodyBytes = answer.size() - answer.indexOf("\r\n\r\n") - 4;
+        if (sent) {
+            QCOMPARE(sender.GetResponseString().size(), bodyBytes);
+            // Several windows long, and still within the bound (with a
+            // window's grace for a loaded machine).
+            QVERIFY(clock.elapsed() > 2 * kWindowMs);
+            QVERIFY2(clock.elapsed() < bodyBytes * 1000 / kFloor + kWindowMs,
+                     qPrintable(QString::number(clock.elapsed())));
+        } else {
+            QVERIFY(sender.answerLost());
+        }
+    }
+
     // The body goes to its reader as it arrives: here the rest of the answer
     // is sent only once its reader has had the first half.
     void answersAreHandedOnAsTheyArrive()
