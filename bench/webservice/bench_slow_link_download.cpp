@@ -169,23 +169,34 @@ struct SlowLink {
     }
 };
 
+// The measured run of slow_link_client over `link`: its fields, or none
+// (and the case skipped, saying why).
+std::optional<QHash<QString, QString>> measure(benchmark::State& state, SlowLink& link, const QStringList& extra)
+{
+    if (!link.error.isEmpty()) {
+        state.SkipWithError(qPrintable(link.error));
+        return std::nullopt;
+    }
+    QHash<QString, QString> got;
+    for (auto _ : state) {
+        const std::optional<QHash<QString, QString>> ran = link.runClient(extra);
+        if (!ran) {
+            state.SkipWithError("slow_link_client did not run");
+            return std::nullopt;
+        }
+        got = *ran;
+    }
+    return got;
+}
+
 void BM_SlowLinkDownload(benchmark::State& state)
 {
     const int animated = int(state.range(0));
     SlowLink link(animated, state.range(1));
-    if (!link.error.isEmpty()) {
-        state.SkipWithError(qPrintable(link.error));
+    const std::optional<QHash<QString, QString>> measured = measure(state, link, {});
+    if (!measured)
         return;
-    }
-    QHash<QString, QString> got;
-    for (auto _ : state) {
-        const std::optional<QHash<QString, QString>> ran = link.runClient();
-        if (!ran) {
-            state.SkipWithError("slow_link_client did not run");
-            return;
-        }
-        got = *ran;
-    }
+    const QHash<QString, QString>& got = *measured;
     link.service.terminate();
     link.service.waitForFinished(5000);
 
@@ -221,19 +232,10 @@ void BM_SlowLinkListing(benchmark::State& state)
 {
     const int animated = int(state.range(0));
     SlowLink link(animated, state.range(1));
-    if (!link.error.isEmpty()) {
-        state.SkipWithError(qPrintable(link.error));
+    const std::optional<QHash<QString, QString>> measured = measure(state, link, {QStringLiteral("list")});
+    if (!measured)
         return;
-    }
-    QHash<QString, QString> got;
-    for (auto _ : state) {
-        const std::optional<QHash<QString, QString>> ran = link.runClient({QStringLiteral("list")});
-        if (!ran) {
-            state.SkipWithError("slow_link_client did not run");
-            return;
-        }
-        got = *ran;
-    }
+    const QHash<QString, QString>& got = *measured;
     const bool complete = got.value(QStringLiteral("ok")) == QLatin1String("1")
                           && got.value(QStringLiteral("listed")).toInt() == animated;
     if (!complete)
