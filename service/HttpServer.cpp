@@ -40,8 +40,10 @@ constexpr qsizetype kAnswerWindow = 3 * GetDataService::kPieceBytes;
 // several MB wait for a slow client, and then tells the library to write
 // again only once a third of them has gone: at a class's 9 KB/s that takes
 // minutes, in which the connection looks silent to the library and moves
-// nothing by the answer's pace, and is closed for it. Kept this small, the
-// library writes at the client's own pace.
+// nothing by the answer's pace, and is closed for it. With this bound the
+// library writes again soon after the client has taken what it last wrote
+// (at most half its connection memory, 16 KiB): some 8 s apart at the
+// program's floor of 2 KiB/s, well within the library's 60 s of silence.
 constexpr int kUnsentBytes = 64 * 1024;
 
 // Files the service needs besides its connections: its standard streams, the

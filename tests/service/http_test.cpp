@@ -260,8 +260,9 @@ private slots:
     // A client that takes its answer slowly, but steadily, is served at its
     // own pace: the service does not let megabytes of the answer wait in the
     // system for it (after which it would write nothing for minutes, and
-    // take the client for silent and too slow). Here the silence and the
-    // pace's window are 2 s and the client reads 40 KB/s for three times that.
+    // take the client for silent and too slow). Scaled down: the silence and
+    // the pace's window are 2 s here (60 s and 120 s as shipped), and the
+    // client reads 40 KB/s for three times that.
     void aSlowReaderIsWrittenToAtItsOwnPace()
     {
         const CapturedLog log;
