@@ -9,6 +9,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -33,6 +34,17 @@ constexpr size_t kConnectionMemory = size_t{32} * 1024;
 // How much of an answer may wait, made but not yet sent, before its worker
 // waits for its client.
 constexpr qsizetype kAnswerWindow = 3 * GetDataService::kPieceBytes;
+
+// How much of an answer may wait in the system, written but not yet sent,
+// before the library is told to write more. Left to itself the system lets
+// several MB wait for a slow client, and then tells the library to write
+// again only once a third of them has gone: at a class's 9 KB/s that takes
+// minutes, in which the connection looks silent to the library and moves
+// nothing by the answer's pace, and is closed for it. With this bound the
+// library writes again soon after the client has taken what it last wrote
+// (at most half its connection memory, 16 KiB): some 8 s apart at the
+// program's floor of 2 KiB/s, well within the library's 60 s of silence.
+constexpr int kUnsentBytes = 64 * 1024;
 
 // Files the service needs besides its connections: its standard streams, the
 // listening socket, the library's own, the database connection it opened at
@@ -421,6 +433,7 @@ struct HttpServer::Callbacks {
             const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
             if (!info)
                 return;
+            ::setsockopt(info->connect_fd, IPPROTO_TCP, TCP_NOTSENT_LOWAT, &kUnsentBytes, sizeof kUnsentBytes);
             server->m_watchdog.watch(peer->key, info->connect_fd, peer->text);
             server->m_watchdog.expect(peer->key, {.name = kHeaderPhase, .time = server->m_limits.headerTime});
         } else {

@@ -4,6 +4,8 @@
 #include "GetDataService.h"
 #include "WorkerPool.h"
 
+#include "webservice/SOAPSender.h"
+
 #include <QHostAddress>
 #include <QString>
 
@@ -61,12 +63,17 @@ struct HttpLimits {
     // The answer, made and sent, from the moment a worker takes it, must
     // move at least this many bytes a second over each window of this
     // length, however long it takes in all: a large answer to a slow link
-    // that keeps taking it is served to its end, while a client that takes
+    // that keeps taking it is served to its end (a class's share of a school
+    // link, some 9 KB/s, is nine times this), while a client that takes
     // too little (or a statement that makes too little) is closed and frees
     // its worker. Half the program's own floor over twice its window, so
-    // that the program gives up on a slow link first, and says so.
-    qint64 answerFloorBytesPerSecond = qint64{16} * 1024;
-    std::chrono::milliseconds answerWindow{60'000};
+    // that the program gives up on a slow link first, and says so. A reader
+    // at this floor holds its worker at most the largest answer's 48 MiB at
+    // 1 KiB/s, some 13.7 hours; `answersAtOnce` of them (64, taking 64 KiB/s
+    // in all) hold every worker, and the next request is then told to come
+    // back (503) once its queue wait is over.
+    qint64 answerFloorBytesPerSecond = webservice::SOAPSender::kDefaultFloorBytesPerSecond / 2; // 1 KiB
+    std::chrono::milliseconds answerWindow{2 * webservice::SOAPSender::kDefaultFloorWindowMs};  // 120 s
     // A connection that sends and takes nothing for this long is closed. The
     // deadlines above bound every phase; this only ends the plainly dead
     // sooner, and is long enough that fifty answers sent at once on the

@@ -1,24 +1,28 @@
 // "Download stroke order animations" over a slow link: the program's own
-// download code (AnimationDownload::download, run alone in a process of its
-// own, slow_link_client) against the velmora-service program through a proxy
-// that passes 256 KB/s, as a student on a 2 Mbit/s share of a school's link
-// would get. The service holds one animation (a traced stroke page of about
-// 1.3 KB) for each of the first 5,000 or 28,000 characters of the shipped
-// character database, uploaded one second apart; the program folder holds
-// the shipped character database (28,133 characters) and a settings record
-// whose last download was before them all. A last case takes the full
-// download straight from the service on loopback, as fast as it comes.
+// listing and download code (AnimationDownload::list and ::download, run
+// alone in a process of its own, slow_link_client) against the
+// velmora-service program through a proxy that passes 256 KB/s, as a student
+// on a 2 Mbit/s share of a school's link would get, or 9 KB/s, a class of 54
+// sharing a 4 Mbit/s link. The service holds one animation (a traced stroke
+// page of about 1.3 KB) for each of the first 5,000 or 28,000 characters of
+// the shipped character database, uploaded one second apart; the program
+// folder holds the shipped character database (28,133 characters) and a
+// settings record whose last download was before them all. A last case
+// takes the full download straight from the service on loopback, as fast as
+// it comes.
 //
-// Reports whether the download completed with every animation stored (and
-// "lastpost2" at the newest upload), its time and answer size, and the
-// client's memory: resident when idle just before the download, its peak
-// during the download above that idle figure, and the process's peak in all.
+// Reports whether the listing ("Connect to server") or the download
+// completed with every animation listed or stored (and "lastpost2" at the
+// newest upload), its time and answer size, and for a download the client's
+// memory: resident when idle just before the download, its peak during the
+// download above that idle figure, and the process's peak in all.
 //
 // The service and the client are build/bin/velmora-service and
 // build/bench/slow_link_client (VELMORA_PROGRAM_DIR names another folder of
-// velmora-service).
+// velmora-service). The link's rate is the second argument of each case;
+// pick cases with --benchmark_filter, for example
 //
-//   build/bench/bench_slow_link_download
+//   build/bench/bench_slow_link_download --benchmark_filter='bytes_per_second:9000'
 #include "CentralDatabase.h"
 #include "ThrottlingProxy.h"
 #include "service/ServiceLoopback.h"
@@ -35,6 +39,8 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+
+#include <optional>
 
 namespace {
 
@@ -101,57 +107,100 @@ QHash<QString, QString> fields(const QString& line)
     return out;
 }
 
+// A program folder whose last download was before every animation, and the
+// service filled for it, reached through a proxy at `bytesPerSecond` (0: none).
+struct SlowLink {
+    QTemporaryDir dir;
+    QString program;
+    QString localPath;
+    QProcess service;
+    std::unique_ptr<ThrottlingProxy> proxy;
+    QString host;
+    QString error;
+
+    SlowLink(int animated, qint64 bytesPerSecond)
+        : program(dir.filePath(QStringLiteral("program")))
+        , localPath(program + QStringLiteral("/Zozazad.era"))
+    {
+        if (!QDir().mkpath(program) || !QFile::copy(QStringLiteral(VELMORA_BUILD_TREE "/bin/Zozazad.era"), localPath)
+            || !shell::MainSettings::load(program)
+            || !exchange::Bookkeeping::writeText(program, QStringLiteral("lastpost2"),
+                                                 QStringLiteral("2000-01-01 00:00:00"))) {
+            error = QStringLiteral("could not make the program folder (run velmora_setup first)");
+            return;
+        }
+        const QString central = dir.filePath(QStringLiteral("central.db"));
+        {
+            const auto local = platform::Database::open(localPath, nullptr);
+            if (!local || !fillService(central, *local, animated)) {
+                error = QStringLiteral("could not fill the service's database");
+                return;
+            }
+        }
+        const QString serviceHost = servicetest::startServiceProgram(service, serviceProgram(), central);
+        if (serviceHost.isEmpty()) {
+            error = QStringLiteral("velmora-service did not start");
+            return;
+        }
+        host = serviceHost;
+        if (bytesPerSecond > 0) {
+            proxy = std::make_unique<ThrottlingProxy>(quint16(serviceHost.section(QLatin1Char(':'), -1).toUInt()),
+                                                      bytesPerSecond);
+            host = QStringLiteral("127.0.0.1:%1").arg(proxy->port());
+        }
+    }
+    ~SlowLink()
+    {
+        service.terminate();
+        service.waitForFinished(5000);
+    }
+    SlowLink(const SlowLink&) = delete;
+    SlowLink& operator=(const SlowLink&) = delete;
+
+    // Runs slow_link_client with `extra` arguments; its fields, or none.
+    std::optional<QHash<QString, QString>> runClient(const QStringList& extra = {})
+    {
+        QProcess client;
+        client.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        client.start(QStringLiteral(VELMORA_BUILD_TREE "/bench/slow_link_client"), QStringList{host, program} + extra);
+        if (!client.waitForFinished(-1))
+            return std::nullopt;
+        return fields(QString::fromUtf8(client.readAllStandardOutput()));
+    }
+};
+
+// The measured run of slow_link_client over `link`: its fields, or none
+// (and the case skipped, saying why).
+std::optional<QHash<QString, QString>> measure(benchmark::State& state, SlowLink& link, const QStringList& extra)
+{
+    if (!link.error.isEmpty()) {
+        state.SkipWithError(qPrintable(link.error));
+        return std::nullopt;
+    }
+    QHash<QString, QString> got;
+    for (auto _ : state) {
+        const std::optional<QHash<QString, QString>> ran = link.runClient(extra);
+        if (!ran) {
+            state.SkipWithError("slow_link_client did not run");
+            return std::nullopt;
+        }
+        got = *ran;
+    }
+    return got;
+}
+
 void BM_SlowLinkDownload(benchmark::State& state)
 {
     const int animated = int(state.range(0));
-    const qint64 bytesPerSecond = state.range(1); // 0: no proxy
-    QTemporaryDir dir;
-    const QString program = dir.filePath(QStringLiteral("program"));
-    const QString localPath = program + QStringLiteral("/Zozazad.era");
-    if (!QDir().mkpath(program) || !QFile::copy(QStringLiteral(VELMORA_BUILD_TREE "/bin/Zozazad.era"), localPath)
-        || !shell::MainSettings::load(program)
-        || !exchange::Bookkeeping::writeText(program, QStringLiteral("lastpost2"),
-                                             QStringLiteral("2000-01-01 00:00:00"))) {
-        state.SkipWithError("could not make the program folder (run velmora_setup first)");
+    SlowLink link(animated, state.range(1));
+    const std::optional<QHash<QString, QString>> measured = measure(state, link, {});
+    if (!measured)
         return;
-    }
-    const QString central = dir.filePath(QStringLiteral("central.db"));
-    {
-        const auto local = platform::Database::open(localPath, nullptr);
-        if (!local || !fillService(central, *local, animated)) {
-            state.SkipWithError("could not fill the service's database");
-            return;
-        }
-    }
-    QProcess service;
-    const QString serviceHost = servicetest::startServiceProgram(service, serviceProgram(), central);
-    if (serviceHost.isEmpty()) {
-        state.SkipWithError("velmora-service did not start");
-        return;
-    }
-    std::unique_ptr<ThrottlingProxy> proxy;
-    QString host = serviceHost;
-    if (bytesPerSecond > 0) {
-        proxy = std::make_unique<ThrottlingProxy>(quint16(serviceHost.section(QLatin1Char(':'), -1).toUInt()),
-                                                  bytesPerSecond);
-        host = QStringLiteral("127.0.0.1:%1").arg(proxy->port());
-    }
+    const QHash<QString, QString>& got = *measured;
+    link.service.terminate();
+    link.service.waitForFinished(5000);
 
-    QHash<QString, QString> got;
-    for (auto _ : state) {
-        QProcess client;
-        client.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        client.start(QStringLiteral(VELMORA_BUILD_TREE "/bench/slow_link_client"), {host, program});
-        if (!client.waitForFinished(-1)) {
-            state.SkipWithError("slow_link_client did not run");
-            return;
-        }
-        got = fields(QString::fromUtf8(client.readAllStandardOutput()));
-    }
-    service.terminate();
-    service.waitForFinished(5000);
-
-    const auto local = platform::Database::open(localPath, nullptr);
+    const auto local = platform::Database::open(link.localPath, nullptr);
     QSqlQuery stored = local->run(QStringLiteral("SELECT count(*) FROM chinese WHERE strokeanimation IS NOT NULL"));
     const int inDatabase = stored.next() ? stored.value(0).toInt() : -1;
     const QString newest = QDateTime(QDate(2025, 5, 1), QTime(10, 0))
@@ -178,13 +227,46 @@ void BM_SlowLinkDownload(benchmark::State& state)
     state.counters["process_peak_MiB"] = mib("process_peak_kib");
 }
 
+// "Connect to server": the list of the characters with a new animation.
+void BM_SlowLinkListing(benchmark::State& state)
+{
+    const int animated = int(state.range(0));
+    SlowLink link(animated, state.range(1));
+    const std::optional<QHash<QString, QString>> measured = measure(state, link, {QStringLiteral("list")});
+    if (!measured)
+        return;
+    const QHash<QString, QString>& got = *measured;
+    const bool complete = got.value(QStringLiteral("ok")) == QLatin1String("1")
+                          && got.value(QStringLiteral("listed")).toInt() == animated;
+    if (!complete)
+        state.SkipWithError(qPrintable(QStringLiteral("the listing did not complete: %1 of %2 listed, %3")
+                                           .arg(got.value(QStringLiteral("listed")))
+                                           .arg(animated)
+                                           .arg(got.value(QStringLiteral("error")))));
+    state.counters["completed"] = complete ? 1 : 0;
+    state.counters["listed"] = got.value(QStringLiteral("listed")).toDouble();
+    state.counters["answer_MB"] = got.value(QStringLiteral("answer_bytes")).toDouble() / 1e6;
+    state.counters["seconds"] = got.value(QStringLiteral("seconds")).toDouble();
+}
+
 } // namespace
 
+// bytes_per_second: 256000 is a 2 Mbit/s share of a school's link, 9000 a
+// class of 54 sharing 4 Mbit/s; 0 is loopback at full speed.
+BENCHMARK(BM_SlowLinkListing)
+    ->ArgNames({"animations", "bytes_per_second"})
+    ->Args({5000, 9000})
+    ->Args({28000, 9000})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
 BENCHMARK(BM_SlowLinkDownload)
     ->ArgNames({"animations", "bytes_per_second"})
     ->Args({5000, 256000})
     ->Args({28000, 256000})
     ->Args({28000, 0})
+    ->Args({5000, 9000})
+    ->Args({28000, 9000})
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();

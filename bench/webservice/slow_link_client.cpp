@@ -1,10 +1,11 @@
 // The program's "Download" of stroke animations run alone in a process of its
 // own, so that its memory is the download's: the character database and the
 // settings record of a program folder, and one AnimationDownload::download
-// from the service at the host given, as the window runs it. Prints one line
-// of figures (KiB and seconds) for bench_slow_link_download.
+// from the service at the host given, as the window runs it; or, given
+// "list", the "Connect to server" before it (AnimationDownload::list). Prints
+// one line of figures (KiB and seconds) for bench_slow_link_download.
 //
-//   slow_link_client <host:port> <program folder>
+//   slow_link_client <host:port> <program folder> [list]
 #include "ProcessMemory.h"
 
 #include "exchange/AnimationDownload.h"
@@ -22,8 +23,9 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
-    if (argc != 3) {
-        out << "usage: slow_link_client <host:port> <program folder>\n";
+    const bool listOnly = argc == 4 && QByteArrayView(argv[3]) == "list";
+    if (argc != 3 && !listOnly) {
+        out << "usage: slow_link_client <host:port> <program folder> [list]\n";
         return 2;
     }
     const QString host = QString::fromLocal8Bit(argv[1]);
@@ -48,6 +50,15 @@ int main(int argc, char** argv)
     QElapsedTimer clock;
     clock.start();
     webservice::SOAPSender sender;
+    if (listOnly) {
+        const exchange::AnimationList listed = exchange::AnimationDownload::list(
+            sender, host, folder, [&answerBytes](qint64 bytes, qint64) { answerBytes = bytes; });
+        out << "ok=" << (listed.ok ? 1 : 0) << " listed=" << listed.numbers.size() << " answer_bytes=" << answerBytes
+            << " seconds=" << double(clock.elapsed()) / 1000.0 << " idle_kib=" << idleKiB
+            << " peak_kib=" << (reset ? statusKb("VmHWM:") : 0) << " error=" << QString(listed.error).replace(' ', '_')
+            << "\n";
+        return listed.ok ? 0 : 1;
+    }
     const exchange::AnimationsReceived got = exchange::AnimationDownload::download(
         sender, host, folder, *lastpost2, *characters, [&answerBytes](qint64 bytes, qint64) { answerBytes = bytes; });
     const double seconds = double(clock.elapsed()) / 1000.0;

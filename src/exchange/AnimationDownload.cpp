@@ -3,6 +3,7 @@
 #include "dictionary/CharacterDatabase.h"
 #include "exchange/Bookkeeping.h"
 #include "exchange/ExchangeTimes.h"
+#include "exchange/Sentence.h"
 #include "exchange/UploadCursor.h"
 #include "platform/Database.h"
 #include "strokes/AnimationPage.h"
@@ -129,25 +130,37 @@ QChar AnimationDownload::character(qint64 nummer)
     return QChar(char16_t(quint16(qint16(nummer))));
 }
 
-AnimationList AnimationDownload::list(SOAPSender& sender, const QString& serviceHost, const QString& settingsFolder)
+AnimationList AnimationDownload::list(SOAPSender& sender, const QString& serviceHost, const QString& settingsFolder,
+                                      const Progress& progress)
 {
     AnimationList result;
     const std::optional<QString> lastpost2 = ExchangeTimes::readSetting(settingsFolder, kLastpost2, &result.error);
     if (!lastpost2)
         return result;
     result.lastpost2 = *lastpost2;
-    const QueryAnswer answer =
-        RemoteQuery(sender, serviceHost, Shape::NewAnimationList, {ExchangeTimes::askedFrom(*lastpost2)});
+    const std::optional<ServiceStatement> statement =
+        serviceStatement(Shape::NewAnimationList, {ExchangeTimes::askedFrom(*lastpost2)}, &result.error);
+    if (!statement)
+        return result;
+    QList<qint64> numbers;
+    RowPieces pieces;
+    pieces.rowsPerPiece = kPieceRows;
+    pieces.take = [&numbers](const Recordset& piece, QString*) {
+        for (qsizetype row = 0; row < piece.rowCount(); ++row) {
+            bool ok = false;
+            const qint64 nummer = piece.value(row, 1).toLongLong(&ok);
+            if (ok)
+                numbers << nummer;
+        }
+        return true;
+    };
+    pieces.progress = progress;
+    const QueryAnswer answer = RemoteQuery(sender, serviceHost, *statement, pieces);
     if (!answer.ok) {
         result.error = answer.error;
         return result;
     }
-    for (qsizetype row = 0; row < answer.rows.rowCount(); ++row) {
-        bool ok = false;
-        const qint64 nummer = answer.rows.value(row, 1).toLongLong(&ok);
-        if (ok)
-            result.numbers << nummer;
-    }
+    result.numbers = std::move(numbers);
     result.ok = true;
     return result;
 }
@@ -191,7 +204,7 @@ AnimationsReceived AnimationDownload::download(SOAPSender& sender, const QString
         if (!Bookkeeping::writeText(settingsFolder, kLastpost2, *cursor, &error)) {
             // The animations are in; the next download only brings them again.
             const QString unwritten = QStringLiteral("The settings could not be written: ") + error;
-            result.error = result.partial ? result.error + QStringLiteral(" ") + unwritten : unwritten;
+            result.error = result.partial ? sentence(result.error) + QStringLiteral(" ") + unwritten : unwritten;
             return result;
         }
         result.lastpost2 = *cursor;

@@ -52,15 +52,19 @@ public:
     // with more is no answer to this request: it ends there.
     static constexpr int kRowsPerCharacter = 2;
 
-    // How far a download has got: the answer's bytes and animations so far.
+    // How far a listing or a download has got: the answer's bytes and
+    // animations so far.
     using Progress = std::function<void(qint64 bytes, qint64 animations)>;
 
     // The character a `nummer` stands for: a signed 16-bit code, negative
     // values for the codes from U+8000 up.
     static QChar character(qint64 nummer);
 
-    static AnimationList list(webservice::SOAPSender& sender, const QString& serviceHost,
-                              const QString& settingsFolder);
+    // Lists the characters whose animation was uploaded since "lastpost2",
+    // reading the list as it arrives (on a class's share of a school link
+    // the list of every character takes minutes).
+    static AnimationList list(webservice::SOAPSender& sender, const QString& serviceHost, const QString& settingsFolder,
+                              const Progress& progress = {});
 
     // Downloads what was uploaded after `lastpost2` (the time the list was
     // asked from).

@@ -37,14 +37,18 @@ public:
     // length: a large answer that keeps coming is read to its end.
     static constexpr int kDefaultStartMs = 120000;
     // An answer must keep coming at this rate over each window of this
-    // length, or it is given up as too slow to be of use. The largest answer
-    // taken (protocol::kMaxAnswerBytes, 64 MiB) thus holds the program at
-    // most 2,048 s plus one window, some 35 minutes; a first download of
-    // every animation (28,000, some 45 MB) at most 23 minutes. A link of
-    // 2 Mbit/s (256 KB/s) is eight times the floor and carries that download
-    // in about three minutes.
-    static constexpr qint64 kDefaultFloorBytesPerSecond = qint64{32} * 1024;
-    static constexpr int kDefaultFloorWindowMs = 30000;
+    // length, or it is given up as slower than any real link. A class of 54
+    // sharing a school's 4 Mbit/s link gets about 9 KB/s each; the floor is
+    // under a quarter of that, so such a share may halve for a minute (a
+    // second class, a video) and still be served, and the window is long
+    // enough that a link which stalls for half of it is not cut. Below it
+    // lies only a link that no longer works. The largest answer taken
+    // (protocol::kMaxAnswerBytes, 64 MiB) thus holds the program at most
+    // 32,768 s plus one window, some 9 hours 7 minutes; a first download of
+    // every animation (28,000, some 45 MB) at most 6 hours, and at a class's
+    // 9 KB/s about 80 minutes.
+    static constexpr qint64 kDefaultFloorBytesPerSecond = qint64{2} * 1024;
+    static constexpr int kDefaultFloorWindowMs = 60000;
     // Longest single wait before asking a busy service again, however long
     // its Retry-After; a random part of up to half as much again is added so
     // that clients turned away together do not come back together.

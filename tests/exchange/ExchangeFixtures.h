@@ -60,12 +60,14 @@ inline bool animate(const platform::Database& local, const platform::Database& c
     return local.handle().commit() && central.handle().commit();
 }
 
-// The service's own answer to the animation download asked from
-// `lastpost2`, as it goes on the wire, with its length.
-inline QByteArray animationAnswer(const service::GetDataService& service, const QString& lastpost2)
+// The service's own answer to the animation download (or, given
+// NewAnimationList, its listing) asked from `lastpost2`, as it goes on the
+// wire, with its length.
+inline QByteArray animationAnswer(const service::GetDataService& service, const QString& lastpost2,
+                                  webservice::Shape shape = webservice::Shape::NewAnimations)
 {
     const std::optional<webservice::ServiceStatement> statement =
-        webservice::serviceStatement(webservice::Shape::NewAnimations, {exchange::ExchangeTimes::askedFrom(lastpost2)});
+        webservice::serviceStatement(shape, {exchange::ExchangeTimes::askedFrom(lastpost2)});
     const service::SoapAnswer answer =
         service.handle(servicetest::envelope({statement->text()}), webservice::protocol::kSoapAction);
     return "HTTP/1.1 " + QByteArray::number(answer.status)

@@ -11,6 +11,7 @@
 #include "dictionary/Schemas.h"
 #include "dictionary/WordDictionary.h"
 #include "dictionary/ui/Strokeorder.h"
+#include "exchange/AnimationDownload.h"
 #include "exchange/MissingWordsFile.h"
 #include "exchange/StrokeCollection.h"
 #include "exchange/ui/Dstrokes.h"
@@ -258,21 +259,42 @@ private slots:
         QCOMPARE(boxes(), QStringList{" There are no new animations available"});
     }
 
-    // While a long answer arrives, the list's first line says how far the
-    // download has got, and the window repaints; then it says "Downloaded".
-    void aLongDownloadShowsHowFarItHasGot()
+    // While a long answer arrives ("Connect to server" or "Download" on a
+    // slow link), the list's first line says how far it has got, and the
+    // window repaints; then the list holds the characters alone, or says
+    // "Downloaded".
+    void aLongAnswerShowsHowFarItHasGot_data()
     {
+        QTest::addColumn<bool>("listing");
+        QTest::addColumn<int>("paceBytes"); // every 20 ms
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("shot");
+        QTest::newRow("listing") << true << 2 * 1024 << QStringLiteral("Listing: 0 new animations (0.00 MB)")
+                                 << QStringLiteral("dstrokes-listing.png");
+        QTest::newRow("download") << false << 16 * 1024 << QStringLiteral("Downloading: 0 animations (0.0 MB)")
+                                  << QStringLiteral("dstrokes-downloading.png");
+    }
+    void aLongAnswerShowsHowFarItHasGot()
+    {
+        QFETCH(bool, listing);
+        QFETCH(int, paceBytes);
+        QFETCH(QString, first);
+        QFETCH(QString, shot);
         QVERIFY(animate(*local("Zozazad.era"), *m_service->db, 1200));
         auto& d = static_cast<Dstrokes&>(m_windows->get<windows::AnimationDownloadWindow>());
-        control<QPushButton>(d, "Command4")->click();
         auto* list = control<QListWidget>(d, "list2");
-        QCOMPARE(list->count(), 1200);
+        if (!listing) {
+            control<QPushButton>(d, "Command4")->click();
+            QCOMPARE(list->count(), 1200);
+        }
         d.show();
         QVERIFY(QTest::qWaitForWindowExposed(&d));
 
-        FakeHttpServer paced(FakeHttpServer::Mode::Paced,
-                             animationAnswer(*m_service->service, QStringLiteral("2000-01-02 00:00:00")));
-        paced.setPace(16 * 1024, 20);
+        const QByteArray answer =
+            animationAnswer(*m_service->service, QStringLiteral("2000-01-02 00:00:00"),
+                            listing ? webservice::Shape::NewAnimationList : webservice::Shape::NewAnimations);
+        FakeHttpServer paced(FakeHttpServer::Mode::Paced, answer);
+        paced.setPace(paceBytes, 20);
         PaintCount paints;
         list->viewport()->installEventFilter(&paints);
         QStringList shown;
@@ -280,20 +302,27 @@ private slots:
         paced.sent = [&](qsizetype sent) {
             shown << list->item(0)->text();
             paintsWhileShown = paints.count;
-            if (sent > 200 * 1024 && sent <= 216 * 1024)
-                saveShot(d, "dstrokes-downloading.png");
+            if (sent > answer.size() / 2 && sent <= answer.size() / 2 + paceBytes)
+                saveShot(d, qPrintable(shot));
         };
         m_state->setServiceHost(paced.host());
-        control<QPushButton>(d, "Command2")->click();
+        control<QPushButton>(d, listing ? "Command4" : "Command2")->click();
 
-        QCOMPARE(items(list), QStringList{"Downloaded"});
         QCOMPARE(boxes(), QStringList{});
-        QCOMPARE(count(*local("Zozazad.era"), "SELECT count(*) FROM chinese WHERE strokeanimation IS NOT NULL"), 1200);
+        if (listing) {
+            QCOMPARE(list->count(), 1200);
+            QCOMPARE(list->item(0)->text(), QString(AnimationDownload::character(30000)));
+        } else {
+            QCOMPARE(items(list), QStringList{"Downloaded"});
+            QCOMPARE(count(*local("Zozazad.era"), "SELECT count(*) FROM chinese WHERE strokeanimation IS NOT NULL"),
+                     1200);
+        }
         QVERIFY2(shown.size() > 5, qPrintable(shown.join('\n')));
-        QVERIFY2(shown.first().startsWith("Downloading: 0 animations (0.0 MB)"), qPrintable(shown.first()));
+        QVERIFY2(shown.first() == first, qPrintable(shown.first()));
         const QString halfway = shown.at(shown.size() / 2);
         const int animations = halfway.section(' ', 1, 1).toInt();
-        QVERIFY2(halfway.startsWith("Downloading: ") && animations > 0 && animations < 1200, qPrintable(halfway));
+        QVERIFY2(halfway.startsWith(first.section(' ', 0, 0)) && animations > 0 && animations < 1200,
+                 qPrintable(halfway));
         QVERIFY2(paintsWhileShown > 3, qPrintable(QString::number(paintsWhileShown)));
     }
 
@@ -318,7 +347,10 @@ private slots:
         const QString told = QStringLiteral(" %1 new animations that came before were stored; press \"Download\" "
                                             "to go on from there.")
                                  .arg(stored);
-        QVERIFY2(box.endsWith(told), qPrintable(box));
+        // The reason is a sentence of its own, ended before the count.
+        QVERIFY2(box.endsWith(QStringLiteral(".") + told) && !box.contains(QStringLiteral(".."))
+                     && !box.contains(QStringLiteral(": .")),
+                 qPrintable(box));
         QCOMPARE(control<QListWidget>(d, "list2")->count(), 1200);
         QVERIFY(setting("lastpost2") > QStringLiteral("2030-01-01 00:00:00"));
         QVERIFY(!QGuiApplication::overrideCursor());

@@ -8,14 +8,18 @@
 #include "strokes/AnimationPage.h"
 #include "webservice/RemoteQuery.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTcpSocket>
 #include <QThread>
 #include <QTimer>
 #include <QtTest>
 
+#include <netinet/tcp.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 #include <vector>
@@ -91,6 +95,34 @@ bool addAnimations(const platform::Database& db, int count, int pageBytes)
             return false;
     }
     return db.handle().commit();
+}
+
+// A client on a slow link that has sent `request` from the loopback address
+// `from` (one per school): a small receive buffer and the segments of a real
+// network, so that what the service sends waits in the service, not in this
+// side's buffers. -1 when it fails.
+int slowClient(quint16 port, quint32 from, const QByteArray& request)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int buffer = 16 * 1024;
+    const int segment = 1400;
+    sockaddr_in source{};
+    source.sin_family = AF_INET;
+    source.sin_addr.s_addr = htonl(from);
+    sockaddr_in service{};
+    service.sin_family = AF_INET;
+    service.sin_port = htons(port);
+    service.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (fd < 0 || ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &buffer, sizeof buffer) != 0
+        || ::setsockopt(fd, IPPROTO_TCP, TCP_MAXSEG, &segment, sizeof segment) != 0
+        || ::bind(fd, reinterpret_cast<sockaddr*>(&source), sizeof source) != 0
+        || ::connect(fd, reinterpret_cast<sockaddr*>(&service), sizeof service) != 0
+        || ::send(fd, request.constData(), size_t(request.size()), MSG_NOSIGNAL) != request.size()) {
+        if (fd >= 0)
+            ::close(fd);
+        return -1;
+    }
+    return fd;
 }
 
 // Each client on a thread of its own, with its own event loop, as each
@@ -223,6 +255,127 @@ private slots:
                  qPrintable(log.lines().join('\n')));
         ::close(sockets[0]);
         ::close(sockets[1]);
+    }
+
+    // A client that takes its answer slowly, but steadily, is served at its
+    // own pace: the service does not let megabytes of the answer wait in the
+    // system for it (after which it would write nothing for minutes, and
+    // take the client for silent and too slow). Scaled down: the silence and
+    // the pace's window are 2 s here (60 s and 120 s as shipped), and the
+    // client reads 40 KB/s for three times that.
+    void aSlowReaderIsWrittenToAtItsOwnPace()
+    {
+        const CapturedLog log;
+        service::HttpLimits limits;
+        limits.idleTime = std::chrono::seconds(2);
+        limits.answerWindow = std::chrono::milliseconds(2000);
+        Loopback loop(limits);
+        QVERIFY(loop.ok());
+        QVERIFY(addAnimations(*loop.db, 4000, 1500)); // some 6 MB
+        const QByteArray download = servicetest::post(
+            servicetest::envelope({QStringLiteral("SELECT * from chinese where uploaded >'' order by uploaded")}));
+        const int fd = slowClient(loop.port(), INADDR_LOOPBACK, download);
+        QVERIFY(fd >= 0);
+        const auto closeIt = qScopeGuard([fd] { ::close(fd); });
+        QElapsedTimer clock;
+        clock.start();
+        qint64 taken = 0;
+        char buffer[4000];
+        while (clock.elapsed() < 6000) {
+            const ssize_t n = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
+            QVERIFY2(n != 0, qPrintable(log.lines().join(QLatin1Char('\n'))));
+            taken += n > 0 ? n : 0;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        QVERIFY(taken > 100 * 1024);
+        QCOMPARE(loop.server->openConnections(), 1u);
+        QVERIFY2(!log.contains(QStringLiteral("closing the connection")), qPrintable(log.lines().join('\n')));
+    }
+
+    // A class of 54 behind one school router downloads every animation at
+    // its share of the school's link, 9 KB/s each: each download holds a
+    // worker for as long as it lasts, and the service's pace lets it. With
+    // the shipped limits the next client is still served at once; once
+    // every worker is taken (another school joins), the next is told at
+    // once to come back (503 with Retry-After), never left waiting silent.
+    // (A student here takes 9 KB/s; the service's pace would close one that
+    // took less than 1 KiB/s over 120 s, long after this test.)
+    void aClassOnASlowLinkLeavesRoomForOthers()
+    {
+        const CapturedLog log; // each download closed at the end is logged
+        service::HttpLimits limits;
+        limits.queueWait = std::chrono::milliseconds(300);
+        Loopback loop(limits);
+        QVERIFY(loop.ok());
+        QCOMPARE(limits.answersAtOnce, 64);
+        // Some 6 MB an answer: far more than the sockets' buffers and the
+        // service's pieces hold, so each download keeps its worker.
+        QVERIFY(addAnimations(*loop.db, 4000, 1500));
+        const QByteArray download =
+            servicetest::post(servicetest::envelope({QStringLiteral("SELECT * from chinese where uploaded >'' "
+                                                                    "order by uploaded")}));
+        constexpr quint32 kSchool = 0x7f000001; // 127.0.0.1
+        std::vector<int> downloading;
+        for (int student = 0; student < 54; ++student)
+            downloading.push_back(slowClient(loop.port(), kSchool, download));
+        QVERIFY(std::ranges::all_of(downloading, [](int fd) { return fd >= 0; }));
+        // Each student takes 900 bytes every 100 ms.
+        std::atomic<bool> reading{true};
+        std::atomic<qint64> taken{0};
+        std::thread students([&] {
+            char buffer[900];
+            while (reading) {
+                for (const int fd : downloading) {
+                    const ssize_t n = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
+                    taken += n > 0 ? n : 0;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
+        });
+        const auto stop = qScopeGuard([&] {
+            reading = false;
+            students.join();
+            for (const int fd : downloading)
+                ::close(fd);
+        });
+        QTRY_COMPARE_WITH_TIMEOUT(loop.server->requestsInProgress(), std::size_t(54), 20000);
+
+        // The teacher, behind the same router, asks with the program's own
+        // client: answered on its first post.
+        SOAPSender teacher;
+        const QueryAnswer total = RemoteQuery(teacher, loop.host(), Shape::AnimationTotal, {});
+        QVERIFY2(total.ok, qPrintable(total.error));
+        QCOMPARE(teacher.attempts(), 1);
+
+        // Another school's ten downloads take the last workers.
+        std::vector<int> others;
+        for (int i = 0; i < 10; ++i)
+            others.push_back(slowClient(loop.port(), 0x7f000002, download));
+        QVERIFY(std::ranges::all_of(others, [](int fd) { return fd >= 0; }));
+        const auto closeOthers = qScopeGuard([&] {
+            for (const int fd : others)
+                ::close(fd);
+        });
+        QTRY_COMPARE_WITH_TIMEOUT(loop.server->requestsInProgress(), std::size_t(64), 20000);
+        // A third school asks: told to come back as soon as its wait for a
+        // worker is over (5 s as shipped, 0.3 s here).
+        const int next =
+            slowClient(loop.port(), 0x7f000003,
+                       servicetest::post(servicetest::envelope({QStringLiteral("SELECT * from missingwords")}),
+                                         "Connection: close\r\n"));
+        QVERIFY(next >= 0);
+        QByteArray busy;
+        char buffer[4096];
+        timeval timeout{10, 0};
+        ::setsockopt(next, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+        for (ssize_t n; (n = ::recv(next, buffer, sizeof buffer, 0)) > 0;)
+            busy.append(buffer, n);
+        ::close(next);
+        QVERIFY2(busy.startsWith("HTTP/1.1 503 Service Unavailable\r\n"), busy.left(60).constData());
+        QVERIFY2(busy.toLower().contains("\r\nretry-after: 2\r\n"), busy.constData());
+        // The class was downloading all along, and still is.
+        QCOMPARE(loop.server->requestsInProgress(), std::size_t(64));
+        QVERIFY(taken.load() > 0);
     }
 
     // Past the working total a connection is still taken, and its request

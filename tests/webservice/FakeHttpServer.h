@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QList>
 #include <QPointer>
 #include <QTcpServer>
@@ -66,6 +67,14 @@ public:
         m_paceBytes = bytes;
         m_paceMs = intervalMs;
     }
+    // Paced by the clock instead: each tick sends what `bytesPerSecond` has
+    // allowed since the body began, so a late tick on a loaded machine never
+    // lowers the rate.
+    void setRate(qint64 bytesPerSecond, int intervalMs)
+    {
+        m_rate = bytesPerSecond;
+        m_paceMs = intervalMs;
+    }
     std::function<void(qsizetype sent)> sent;
     // Endless: what follows the answer, again and again.
     void setRepeated(const QByteArray& piece) { m_repeated = piece; }
@@ -124,13 +133,19 @@ private:
             const qsizetype headEnd = answer.indexOf("\r\n\r\n") + 4;
             s->write(answer.left(headEnd));
             auto* timer = new QTimer(s);
-            connect(timer, &QTimer::timeout, s, [this, s, answer, at = headEnd]() mutable {
+            QElapsedTimer clock;
+            clock.start();
+            connect(timer, &QTimer::timeout, s, [this, s, answer, headEnd, clock, at = headEnd]() mutable {
                 if (at >= answer.size()) {
                     s->disconnectFromHost();
                     return;
                 }
-                s->write(answer.mid(at, m_paceBytes));
-                at += m_paceBytes;
+                const qsizetype bytes =
+                    m_rate > 0 ? qsizetype(m_rate * clock.elapsed() / 1000) - (at - headEnd) : m_paceBytes;
+                if (bytes <= 0)
+                    return;
+                s->write(answer.mid(at, bytes));
+                at += bytes;
                 if (sent)
                     sent(std::min(at, answer.size()) - (answer.indexOf("\r\n\r\n") + 4));
             });
@@ -169,6 +184,7 @@ private:
     QList<QByteArray> m_firstAnswers;
     qsizetype m_paceBytes = 1;
     int m_paceMs = 10;
+    qint64 m_rate = 0;
     QByteArray m_repeated;
     QPointer<QTcpSocket> m_halfSent;
     QByteArray m_rest;

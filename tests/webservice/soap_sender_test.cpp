@@ -308,45 +308,63 @@ private slots:
 
     // A request is given up by its pace, never by its length: an answer
     // must begin within the start time (a peer that trickles its status line
-    // or stays busy does not), and once begun must keep coming at the floor,
-    // however long it takes in all.
+    // or stays busy does not), and once begun must keep coming at the floor
+    // (1 KiB a second here), however long it takes in all. An answer that
+    // trickles a quarter above the floor is read to its end, within its
+    // length over the floor, the longest a post can take; one a quarter below
+    // it is given up after a window, saying why.
     void pacingEndsARequest_data()
     {
         QTest::addColumn<int>("mode");
         QTest::addColumn<int>("paceBytes"); // Paced: every 20 ms
+        QTest::addColumn<int>("rate");      // Paced by the clock instead: bytes a second
+        QTest::addColumn<int>("windowMs");  // of the rate rule
         QTest::addColumn<QByteArray>("answer");
         QTest::addColumn<QString>("error");
         const QByteArray body = kRowsetAnswer + QByteArray(6000, ' ');
         QTest::newRow("trickle within the start time")
-            << int(FakeHttpServer::Mode::Trickle) << 0 << QByteArray("HTTP/1.1 200 X\r\nContent-Length: 2\r\n\r\nok")
-            << QString();
+            << int(FakeHttpServer::Mode::Trickle) << 0 << 0 << 300
+            << QByteArray("HTTP/1.1 200 X\r\nContent-Length: 2\r\n\r\nok") << QString();
         QTest::newRow("status line trickled past the start time")
-            << int(FakeHttpServer::Mode::Trickle) << 0 << FakeHttpServer::http(200, kRowsetAnswer)
+            << int(FakeHttpServer::Mode::Trickle) << 0 << 0 << 300 << FakeHttpServer::http(200, kRowsetAnswer)
             << QStringLiteral("The web service did not answer within 0.4 seconds.");
         QTest::newRow("busy forever")
-            << int(FakeHttpServer::Mode::Answer) << 0 << FakeHttpServer::http(503, "busy", "Retry-After: 5\r\n")
+            << int(FakeHttpServer::Mode::Answer) << 0 << 0 << 300
+            << FakeHttpServer::http(503, "busy", "Retry-After: 5\r\n")
             << QStringLiteral("The web service is busy and could not take the request within 0.4 seconds.");
         QTest::newRow("steady answer longer than the start time")
-            << int(FakeHttpServer::Mode::Paced) << 200 << FakeHttpServer::http(200, body) << QString();
+            << int(FakeHttpServer::Mode::Paced) << 200 << 0 << 300 << FakeHttpServer::http(200, body) << QString();
         QTest::newRow("answer below the floor")
-            << int(FakeHttpServer::Mode::Paced) << 10 << FakeHttpServer::http(200, body)
+            << int(FakeHttpServer::Mode::Paced) << 10 << 0 << 300 << FakeHttpServer::http(200, body)
             << QStringLiteral("The web service's answer was cut off: it came too slowly, at less than 1 KiB a second "
                               "over 0.3 seconds.");
+        QTest::newRow("just above the floor")
+            << int(FakeHttpServer::Mode::Paced) << 0 << 1280 << 1500 << FakeHttpServer::http(200, body) << QString();
+        QTest::newRow("just below the floor")
+            << int(FakeHttpServer::Mode::Paced) << 0 << 768 << 1500 << FakeHttpServer::http(200, body)
+            << QStringLiteral("The web service's answer was cut off: it came too slowly, at less than 1 KiB a second "
+                              "over 1.5 seconds.");
     }
     void pacingEndsARequest()
     {
         QFETCH(int, mode);
         QFETCH(int, paceBytes);
+        QFETCH(int, rate);
+        QFETCH(int, windowMs);
         QFETCH(QByteArray, answer);
         QFETCH(QString, error);
+        constexpr qint64 kFloor = 1024;
         FakeHttpServer server(FakeHttpServer::Mode(mode), answer);
-        server.setPace(paceBytes, 20);
+        if (rate > 0)
+            server.setRate(rate, 20);
+        else
+            server.setPace(paceBytes, 20);
         SOAPSender sender;
         sender.setServiceUrl(QUrl(QStringLiteral("http://%1/chatt/proceed.asmx").arg(server.host())));
         // Silence alone never ends these: every byte comes well within it.
         sender.setTimeoutMs(5000);
         sender.setStartMs(400);
-        sender.setFloor(1024, 300);
+        sender.setFloor(kFloor, windowMs);
         sender.setMaxRetryWaitMs(50);
         QElapsedTimer clock;
         clock.start();
@@ -354,13 +372,23 @@ private slots:
         const bool sent = sender.Send(&why);
         QCOMPARE(why, error);
         QCOMPARE(sent, error.isEmpty());
-        QCOMPARE(sender.GetResponseString().toUtf8(), sent ? answer.mid(answer.indexOf("\r\n\r\n") + 4) : QByteArray());
+        const QByteArray body = answer.mid(answer.indexOf("\r\n\r\n") + 4);
+        QCOMPARE(sender.GetResponseString().toUtf8(), sent ? body : QByteArray());
         if (mode == int(FakeHttpServer::Mode::Answer)) // waits of 50 to 75 ms within 400
             QVERIFY2(sender.attempts() >= 2 && sender.attempts() <= 9, qPrintable(QString::number(sender.attempts())));
         else
             QCOMPARE(sender.attempts(), 1);
         if (paceBytes == 200) // it went on past the start time
             QVERIFY(clock.elapsed() > 400);
+        if (rate > 0 && sent) {
+            // Several windows long, and still within the bound (with a
+            // window's grace for a loaded machine).
+            QVERIFY(clock.elapsed() > 2 * windowMs);
+            QVERIFY2(clock.elapsed() < body.size() * 1000 / kFloor + windowMs,
+                     qPrintable(QString::number(clock.elapsed())));
+        }
+        if (rate > 0 && !sent)
+            QVERIFY(sender.answerLost());
     }
 
     // The body goes to its reader as it arrives: here the rest of the answer

@@ -2,6 +2,7 @@
 
 #include "dictionary/DictionaryFiles.h"
 #include "exchange/AnimationDownload.h"
+#include "exchange/Sentence.h"
 #include "exchange/ui/DstrokesControls.h"
 #include "exchange/ui/ExchangeWindow.h"
 #include "platform/Database.h"
@@ -89,9 +90,15 @@ void Dstrokes::Command4_Click()
     m_ui->Command2->setEnabled(true);
     m_sender = std::make_unique<SOAPSender>();
     m_ui->list2->clear();
-    const AnimationList listed = AnimationDownload::list(*m_sender, serviceHostOf(this), context().folder.path());
+    // A long list (every character's, on a class's share of a school link)
+    // takes minutes: its first line says how far it has got meanwhile.
+    QListWidgetItem* progress = addProgressLine(listingText(0, 0));
+    const AnimationList listed = AnimationDownload::list(
+        *m_sender, serviceHostOf(this), context().folder.path(),
+        [progress](qint64 bytes, qint64 animations) { progress->setText(listingText(bytes, animations)); });
+    m_ui->list2->clear();
     if (!listed.ok) {
-        tell(this, QStringLiteral("The new animations could not be listed: ") + listed.error);
+        tell(this, QStringLiteral("The new animations could not be listed: ") + sentence(listed.error));
         return;
     }
     m_lastpost2 = listed.lastpost2;
@@ -117,13 +124,7 @@ void Dstrokes::Command2_Click()
     }
     // While the answer arrives, the list's first line says how far it has
     // got; the window repaints meanwhile.
-    auto* progress = new QListWidgetItem(progressText(0, 0));
-    // At the window's own size: the list's large one is for the characters.
-    QFont normal = m_ui->list2->font();
-    normal.setPointSizeF(font().pointSizeF());
-    progress->setFont(normal);
-    m_ui->list2->insertItem(0, progress);
-    m_ui->list2->scrollToTop();
+    QListWidgetItem* progress = addProgressLine(progressText(0, 0));
     const AnimationsReceived received = AnimationDownload::download(
         *m_sender, serviceHostOf(this), folder, m_lastpost2, *characters,
         [progress](qint64 bytes, qint64 animations) { progress->setText(progressText(bytes, animations)); });
@@ -133,12 +134,12 @@ void Dstrokes::Command2_Click()
         m_lastpost2 = received.lastpost2;
         tell(this, QStringLiteral("The download stopped before its end: %1 %2 new animations that came before were "
                                   "stored; press \"Download\" to go on from there.")
-                       .arg(received.error)
+                       .arg(sentence(received.error))
                        .arg(received.stored));
         return;
     }
     if (!received.ok) {
-        tell(this, QStringLiteral("The download failed: ") + received.error);
+        tell(this, QStringLiteral("The download failed: ") + sentence(received.error));
         return;
     }
     m_ui->list2->clear();
@@ -147,6 +148,23 @@ void Dstrokes::Command2_Click()
         tell(
             this,
             QStringLiteral("%1 of the animations were no stroke animation and were skipped.").arg(received.unreadable));
+}
+
+QListWidgetItem* Dstrokes::addProgressLine(const QString& text)
+{
+    auto* line = new QListWidgetItem(text);
+    // At the window's own size: the list's large one is for the characters.
+    QFont normal = m_ui->list2->font();
+    normal.setPointSizeF(font().pointSizeF());
+    line->setFont(normal);
+    m_ui->list2->insertItem(0, line);
+    m_ui->list2->scrollToTop();
+    return line;
+}
+
+QString Dstrokes::listingText(qint64 bytes, qint64 animations)
+{
+    return QStringLiteral("Listing: %1 new animations (%2 MB)").arg(animations).arg(double(bytes) / 1e6, 0, 'f', 2);
 }
 
 QString Dstrokes::progressText(qint64 bytes, qint64 animations)

@@ -5,6 +5,8 @@
 #include <QString>
 #include <memory>
 
+class QListWidgetItem;
+
 namespace webservice {
 class SOAPSender;
 }
@@ -26,8 +28,11 @@ public:
 
 private:
     struct Controls;
-    // The line that shows how far a download has got.
+    // The lines that show how far a listing and a download have got.
+    static QString listingText(qint64 bytes, qint64 animations);
     static QString progressText(qint64 bytes, qint64 animations);
+    // Puts a line of progress first in the list, at the window's own size.
+    QListWidgetItem* addProgressLine(const QString& text);
 
     std::unique_ptr<Controls> m_ui;
 
