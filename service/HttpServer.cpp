@@ -270,10 +270,13 @@ struct HttpServer::Callbacks {
             }
             request = new Request;
             request->body.reserve(bytes);
-            request->bodyDeadline = Clock::now() + limits.bodyTime;
+            const std::chrono::milliseconds bodyTime =
+                std::max(limits.bodyTime,
+                         std::chrono::milliseconds(bytes * 1000 / std::max<qint64>(1, limits.bodyFloorBytesPerSecond)));
+            request->bodyDeadline = Clock::now() + bodyTime;
             *requestContext = request;
             if (peer)
-                server->m_watchdog.expect(peer->key, {.name = kBodyPhase, .time = limits.bodyTime});
+                server->m_watchdog.expect(peer->key, {.name = kBodyPhase, .time = bodyTime});
             return MHD_YES;
         }
         if (*dataSize > 0) {

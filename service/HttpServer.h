@@ -74,6 +74,11 @@ struct HttpLimits {
     // back (503) once its queue wait is over.
     qint64 answerFloorBytesPerSecond = webservice::SOAPSender::kDefaultFloorBytesPerSecond / 2; // 1 KiB
     std::chrono::milliseconds answerWindow{2 * webservice::SOAPSender::kDefaultFloorWindowMs};  // 120 s
+    // A body longer than `bodyTime` allows at this pace has as long as its
+    // announced length takes at it, so a stroke page sent over a class's
+    // share of a slow upstream link still arrives; the time is still fixed
+    // when the header ends, so a trickle cannot stretch it.
+    qint64 bodyFloorBytesPerSecond = answerFloorBytesPerSecond;
     // A connection that sends and takes nothing for this long is closed. The
     // deadlines above bound every phase; this only ends the plainly dead
     // sooner, and is long enough that fifty answers sent at once on the

@@ -190,6 +190,7 @@ private slots:
         limits.connectionsPerAddress = 3;
         limits.headerTime = std::chrono::milliseconds(2000);
         limits.bodyTime = std::chrono::milliseconds(2000);
+        limits.bodyFloorBytesPerSecond = 1'000'000; // the body's length gives it no more time
         // Longer than the deadlines, which close these connections first.
         limits.idleTime = std::chrono::seconds(4);
         Loopback loop(limits);
@@ -228,6 +229,56 @@ private slots:
         else
             QVERIFY2(closes.size() == 2 && closes.filter(logged).size() == 2,
                      qPrintable(closes.join(QLatin1Char('\n'))));
+    }
+
+    // A body longer than its fixed time allows has as long as its length
+    // takes at the floor: one sent steadily above it is served, one below it
+    // is closed when that time is up.
+    void aLargeBodyHasTheTimeItsLengthTakesAtTheFloor_data()
+    {
+        QTest::addColumn<int>("bytesEachTenth"); // sent every 100 ms
+        QTest::addColumn<bool>("answered");
+        QTest::newRow("three times the floor") << 3000 << true;
+        QTest::newRow("half the floor") << 500 << false;
+    }
+    void aLargeBodyHasTheTimeItsLengthTakesAtTheFloor()
+    {
+        QFETCH(int, bytesEachTenth);
+        QFETCH(bool, answered);
+        const CapturedLog log;
+        service::HttpLimits limits;
+        limits.bodyTime = std::chrono::milliseconds(1000);
+        limits.bodyFloorBytesPerSecond = 10'000; // 60 KB: 6 s
+        Loopback loop(limits);
+        QVERIFY(loop.ok());
+
+        const QByteArray envelope =
+            servicetest::envelope({QStringLiteral("SELECT count(*) from chinese where madeby <> ''")});
+        const QByteArray body = "<!--" + QByteArray(60'000 - envelope.size() - 7, 'x') + "-->" + envelope;
+        const QByteArray request = servicetest::post(body);
+        const std::vector<std::unique_ptr<QTcpSocket>> sockets = connectMany(loop.port(), 1);
+        QVERIFY(!sockets.empty());
+        QTcpSocket& socket = *sockets.front();
+        qsizetype sent = 0;
+        QTimer sending;
+        connect(&sending, &QTimer::timeout, this, [&] {
+            if (sent < request.size() && socket.state() == QAbstractSocket::ConnectedState)
+                sent += socket.write(request.mid(sent, bytesEachTenth));
+        });
+        sending.start(100);
+        if (answered) {
+            QTRY_VERIFY_WITH_TIMEOUT(socket.bytesAvailable() > 0, 30000);
+            QTRY_VERIFY_WITH_TIMEOUT(socket.peek(64).contains("\r\n"), 5000);
+            QVERIFY2(socket.peek(64).startsWith("HTTP/1.1 200 "), socket.peek(64).constData());
+        } else {
+            if (socket.state() != QAbstractSocket::UnconnectedState) {
+                QSignalSpy closed(&socket, &QTcpSocket::disconnected);
+                QVERIFY(closed.wait(30000));
+            }
+            QVERIFY(sent < request.size());
+            QVERIFY2(log.contains(QStringLiteral("whose request body took longer than 6000 ms")),
+                     qPrintable(log.lines().join('\n')));
+        }
     }
 
     // An answer has a pace, not a deadline: its phase is started again for
