@@ -15,11 +15,6 @@ namespace {
 
 using namespace protocol;
 
-QString documentType()
-{
-    return QStringLiteral("it declares a document type, which is not read");
-}
-
 QString rowTooLong()
 {
     return QStringLiteral("a row is longer than %1 characters").arg(RowsetReader::kMaxRowChars);
@@ -131,9 +126,7 @@ bool RowsetReader::feed(QStringView text)
     m_fed += scanned;
     const bool read = drain();
     if (read && m_guard.refusal() != XmlGuard::Refusal::None)
-        return fail(m_guard.refusal() == XmlGuard::Refusal::DocumentType
-                        ? documentType()
-                        : QStringLiteral("a tag has more than %1 attributes").arg(XmlGuard::kMaxAttributes));
+        return fail(XmlGuard::describe(m_guard.refusal()));
     return read;
 }
 
@@ -161,7 +154,7 @@ bool RowsetReader::drain()
         if (token == QXmlStreamReader::Invalid)
             break;
         if (!XmlGuard::allowed(token))
-            return fail(documentType());
+            return fail(XmlGuard::describe(XmlGuard::Refusal::DocumentType));
         // A start tag's share is counted where its attributes are read.
         if (token != QXmlStreamReader::StartElement && XmlGuard::produced(m_reader) > kMaxRowChars)
             return fail(rowTooLong());

@@ -101,9 +101,8 @@ std::unique_ptr<XmlElement> XmlElement::parse(const QString& xml, QString* error
     XmlGuard guard;
     if (!guard.scan(xml)) {
         if (error)
-            *error = guard.refusal() == XmlGuard::Refusal::DocumentType
-                         ? documentType
-                         : QStringLiteral("a tag has more than %1 attributes").arg(XmlGuard::kMaxAttributes);
+            *error =
+                guard.refusal() == XmlGuard::Refusal::DocumentType ? documentType : XmlGuard::describe(guard.refusal());
         return nullptr;
     }
     QXmlStreamReader reader(xml);

@@ -2,6 +2,16 @@
 
 namespace webservice {
 
+QString XmlGuard::describe(Refusal refusal)
+{
+    switch (refusal) {
+    case Refusal::DocumentType: return QStringLiteral("it declares a document type, which is not read");
+    case Refusal::Attributes: return QStringLiteral("a tag has more than %1 attributes").arg(kMaxAttributes);
+    case Refusal::None: break;
+    }
+    return {};
+}
+
 namespace {
 
 const QByteArray kComment("!--");

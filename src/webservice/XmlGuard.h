@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 #include <QStringView>
 #include <QXmlStreamReader>
 
@@ -56,6 +57,9 @@ public:
     bool scan(QStringView text);
 
     Refusal refusal() const { return m_refusal; }
+    // A refusal as the end of a sentence that names the text ("it declares
+    // …" / "a tag has …"); empty for none.
+    static QString describe(Refusal refusal);
     Markup markup() const { return m_markup; }
     // Characters read since the current markup's "<"; 0 outside markup.
     qsizetype markupLength() const { return m_markupLength; }
