@@ -1,7 +1,6 @@
 #include "exchange/AnimationDownload.h"
 
 #include "dictionary/CharacterDatabase.h"
-#include "exchange/Bookkeeping.h"
 #include "exchange/ExchangeTimes.h"
 #include "exchange/Sentence.h"
 #include "exchange/UploadCursor.h"
@@ -201,13 +200,15 @@ AnimationsReceived AnimationDownload::download(SOAPSender& sender, const QString
         cursor = store.cursor().cut();
     }
     if (cursor) {
-        if (!Bookkeeping::writeText(settingsFolder, kLastpost2, *cursor, &error)) {
+        // A download asked from before the place kept (a second "Download"
+        // goes from the last listing's) may end before that place: it stays.
+        const std::optional<QString> kept = ExchangeTimes::advanceSetting(settingsFolder, kLastpost2, *cursor, &error);
+        if (!kept) {
             // The animations are in; the next download only brings them again.
-            const QString unwritten = QStringLiteral("The settings could not be written: ") + error;
-            result.error = result.partial ? sentence(result.error) + QStringLiteral(" ") + unwritten : unwritten;
+            result.error = result.partial ? sentence(result.error) + QStringLiteral(" ") + error : error;
             return result;
         }
-        result.lastpost2 = *cursor;
+        result.lastpost2 = *kept;
     }
     result.ok = answer.ok;
     return result;

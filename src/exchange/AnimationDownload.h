@@ -17,8 +17,8 @@ class SOAPSender;
 // character, then stored in the character database as they arrive. Only an
 // animation that reads as a stroke page is stored; the others are skipped and
 // counted. They go in a piece at a time, and "lastpost2" moves only as far
-// as the answer came whole, so a download cut off keeps what it stored and
-// the next one goes on from there.
+// as the answer came whole, and never back, so a download cut off keeps what
+// it stored and the next one goes on from there.
 namespace exchange {
 
 struct AnimationList {
@@ -38,7 +38,7 @@ struct AnimationsReceived {
     // It failed after its first animations were dealt with: they stay, and
     // "lastpost2" has moved past those whose upload time came whole.
     bool partial = false;
-    QString lastpost2; // as stored after the download
+    QString lastpost2; // as stored after the download: where the next one may ask from
 };
 
 class AnimationDownload {

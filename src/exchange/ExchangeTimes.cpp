@@ -59,4 +59,23 @@ std::optional<QString> ExchangeTimes::readSetting(const QString& folder, const Q
     return value;
 }
 
+std::optional<QString> ExchangeTimes::advanceSetting(const QString& folder, const QString& name, const QString& time,
+                                                     QString* error)
+{
+    std::optional<QString> saved = readSetting(folder, name, error);
+    if (!saved)
+        return std::nullopt;
+    // A field that holds no time (never set, or damaged) is replaced.
+    const std::optional<QDateTime> kept = read(*saved);
+    const std::optional<QDateTime> next = read(time);
+    if (kept && (!next || *kept >= *next))
+        return saved;
+    QString why;
+    if (!Bookkeeping::writeText(folder, name, time, &why)) {
+        *error = QStringLiteral("The settings could not be written: ") + why;
+        return std::nullopt;
+    }
+    return time;
+}
+
 } // namespace exchange

@@ -28,6 +28,13 @@ public:
     // A time field of the settings record in `folder` ("lastpost",
     // "lastpost2"); nothing, with the reason, when it cannot be read.
     static std::optional<QString> readSetting(const QString& folder, const QString& name, QString* error);
+    // Moves that field on to `time`, never back: a field that already holds
+    // `time` or a later one keeps it (a download asked from an earlier place
+    // than the one kept, or cut off before it, must not make the next listing
+    // offer again what is here). Returns the time the field holds after;
+    // nothing, with the reason, when it could not be read or written.
+    static std::optional<QString> advanceSetting(const QString& folder, const QString& name, const QString& time,
+                                                 QString* error);
 };
 
 } // namespace exchange

@@ -45,6 +45,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <map>
 #include <vector>
 
 using namespace chattest;
@@ -515,6 +516,62 @@ TEST_F(ServerWindow, ALineToAnEmptyPlaceIsShownAsNotDelivered)
         ASSERT_TRUE(student(k).waitForText("marker"));
         for (const TeacherSend& c : teacherSends())
             EXPECT_FALSE(student(k).received.contains(c.wire)) << c.name;
+    }
+}
+
+// "Send to specifik student" chosen before any name in the list: a line
+// from any of the four boxes (the Chinese one sent with Enter) reaches no
+// one and is not shown as sent: the conversation says why, the line stays in
+// its box, and the label says nobody is chosen. With the teacher's own entry
+// chosen, the line that waited is shown as sent, and still reaches no one.
+TEST_F(ServerWindow, ALineWithNobodyChosenIsShownAsNotDelivered)
+{
+    std::vector<TeacherSend> sends = teacherSends();
+    ASSERT_EQ(std::string(sends.back().name), "chinese");
+    sends.back().send = [](auto& w) {
+        QTest::keyClicks(control<QLineEdit>(w, "TextBox2"), "ni");
+        QTest::keyClick(control<QLineEdit>(w, "TextBox2"), Qt::Key_1);
+        QTest::keyClick(control<QLineEdit>(w, "TextBox2"), Qt::Key_Return);
+    };
+    // What the teacher presses to send again the line that waits.
+    const std::map<std::string, std::function<void()>> again{
+        {"chat", [&] { emit control<QComboBox>(w(), "TxtMe")->lineEdit()->returnPressed(); }},
+        {"pinyin", [&] { control<QPushButton>(w(), "Command6")->click(); }},
+        {"multi", [&] { control<QPushButton>(w(), "Command10")->click(); }},
+        {"chinese", [&] { QTest::keyClick(control<QLineEdit>(w(), "TextBox2"), Qt::Key_Return); }},
+    };
+    auto* label = control<QLabel>(w(), "Lblusers");
+    control<QRadioButton>(w(), "ChooseSend", 1)->setChecked(true);
+    ASSERT_EQ(control<QListWidget>(w(), "lstUsers")->currentRow(), -1);
+    const QString nobody = "Sending to user: nobody chosen";
+    EXPECT_EQ(chattest::readWhole(label), nobody);
+
+    const QString notDelivered = "Not delivered: nobody is chosen in the list, so the line reached no one. Choose a "
+                                 "student in the list, or send to all.\n";
+    for (const TeacherSend& c : sends) {
+        SCOPED_TRACE(c.name);
+        label->clear();
+        c.send(w());
+        EXPECT_TRUE(c.pane(w()).endsWith(notDelivered)) << c.pane(w()).toStdString();
+        EXPECT_FALSE(c.pane(w()).contains(c.echo));
+        EXPECT_FALSE(c.line(w()).isEmpty()); // the line waits for a recipient
+        EXPECT_EQ(chattest::readWhole(label), nobody);
+    }
+    EXPECT_EQ(control<QComboBox>(w(), "TxtMe")->count(), 0); // nothing joined the history
+
+    chooseStudent(0);
+    EXPECT_EQ(chattest::readWhole(label), "Sending to user: Teacher");
+    for (const TeacherSend& c : sends) {
+        SCOPED_TRACE(c.name);
+        again.at(c.name)();
+        EXPECT_TRUE(c.pane(w()).endsWith(c.echo)) << c.pane(w()).toStdString();
+        EXPECT_TRUE(c.line(w()).isEmpty());
+    }
+    EXPECT_EQ(control<QComboBox>(w(), "TxtMe")->count(), 1);
+    m_teacher.window->room().server().sendToEvery("\x01marker;x\r\n");
+    for (int k = 0; k < 3; ++k) {
+        ASSERT_TRUE(student(k).waitForText("marker"));
+        EXPECT_EQ(student(k).received, "\x01marker;x\r\n") << "student " << k;
     }
 }
 

@@ -32,11 +32,30 @@ using namespace webservice;
 
 namespace {
 
+// The service's own answer to the animation download asked from
+// `lastpost2`, with a document type declared just before its row `row`.
+QByteArray withDocumentTypeAt(const service::GetDataService& service, const QString& lastpost2, int row)
+{
+    const std::optional<ServiceStatement> statement =
+        serviceStatement(Shape::NewAnimations, {ExchangeTimes::askedFrom(lastpost2)});
+    QByteArray body = service.handle(servicetest::envelope({statement->text()}), protocol::kSoapAction).body;
+    qsizetype at = 0;
+    for (int r = 0; r <= row; ++r)
+        at = body.indexOf("&lt;z:row ", at + 1);
+    if (at < 0)
+        return {};
+    body.insert(at, "&lt;!DOCTYPE x [&lt;!ENTITY e &quot;" + QByteArray(4000, 'A') + "&quot;&gt;]&gt;&amp;e;");
+    return FakeHttpServer::http(200, body);
+}
+
 } // namespace
 
 class TestExchange : public QObject {
     Q_OBJECT
 private:
+    // How the service's answer to a download ends.
+    enum class Answer { Whole, CutBeforeAnyRow, CutHalfway, RefusedPartWay, Fault };
+
     std::unique_ptr<servicetest::Loopback> m_service;
     std::unique_ptr<QTemporaryDir> m_folder; // the program folder
     std::unique_ptr<platform::Database> m_words;
@@ -657,16 +676,9 @@ private slots:
         QVERIFY(animate(*m_characters, *m_service->db, kAnimations));
         const QString before = QStringLiteral("2000-01-01 00:00:00");
         QVERIFY(testsupport::writeSetting(folder(), "lastpost2", before));
-        const std::optional<ServiceStatement> statement =
-            serviceStatement(Shape::NewAnimations, {ExchangeTimes::askedFrom(before)});
-        QByteArray body =
-            m_service->service->handle(servicetest::envelope({statement->text()}), protocol::kSoapAction).body;
-        qsizetype at = 0;
-        for (int row = 0; row <= 700; ++row)
-            at = body.indexOf("&lt;z:row ", at + 1);
-        QVERIFY(at > 0);
-        body.insert(at, "&lt;!DOCTYPE x [&lt;!ENTITY e &quot;" + QByteArray(4000, 'A') + "&quot;&gt;]&gt;&amp;e;");
-        FakeHttpServer fake(FakeHttpServer::Mode::Answer, FakeHttpServer::http(200, body));
+        const QByteArray refused = withDocumentTypeAt(*m_service->service, before, 700);
+        QVERIFY(!refused.isEmpty());
+        FakeHttpServer fake(FakeHttpServer::Mode::Answer, refused);
         SOAPSender sender;
         const AnimationsReceived got =
             AnimationDownload::download(sender, fake.host(), folder(), before, *m_characters);
@@ -681,6 +693,86 @@ private slots:
             AnimationDownload::download(sender, host(), folder(), got.lastpost2, *m_characters);
         QVERIFY2(rest.ok, qPrintable(rest.error));
         QCOMPARE(count(*m_characters, "SELECT count(*) FROM chinese WHERE strokeanimation IS NOT NULL"), kAnimations);
+    }
+
+    // A download asked from an old place (a second "Download" goes from the
+    // last listing's) never moves "lastpost2" back, whatever its answer: it
+    // stays where it was or goes later, never past an animation not stored,
+    // and what is here already is not stored again.
+    void theKeptPlaceNeverMovesBack_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("kept");     // "lastpost2" before, all up to it stored here
+        QTest::addColumn<QString>("expected"); // after; empty: the newest place the cut answer came whole to
+        const QString newest = stampOf(1199);
+        QTest::newRow("cut before any row") << int(Answer::CutBeforeAnyRow) << newest << newest;
+        QTest::newRow("cut after rows older than the kept place") << int(Answer::CutHalfway) << newest << newest;
+        QTest::newRow("cut after rows newer than the kept place")
+            << int(Answer::CutHalfway) << stampOf(30) << QString();
+        QTest::newRow("refused part way") << int(Answer::RefusedPartWay) << newest << newest;
+        QTest::newRow("refused at once") << int(Answer::Fault) << newest << newest;
+        QTest::newRow("whole, kept place later")
+            << int(Answer::Whole) << QStringLiteral("2030-06-01 00:00:00") << QStringLiteral("2030-06-01 00:00:00");
+        QTest::newRow("whole, kept place earlier") << int(Answer::Whole) << stampOf(30) << newest;
+    }
+    void theKeptPlaceNeverMovesBack()
+    {
+        QFETCH(int, answer);
+        QFETCH(QString, kept);
+        QFETCH(QString, expected);
+        constexpr int kAnimations = 1200;
+        QVERIFY(animate(*m_characters, *m_service->db, kAnimations));
+        // What an earlier download stored, up to the place it kept.
+        QSqlQuery before = m_service->db->run("SELECT nummer, strokes FROM chinese WHERE uploaded <= ?", {kept});
+        int here = 0;
+        while (before.next()) {
+            QVERIFY(
+                m_characters
+                    ->run("UPDATE chinese SET strokeanimation = ? WHERE nummer = ?", {before.value(1), before.value(0)})
+                    .isActive());
+            ++here;
+        }
+        QVERIFY(testsupport::writeSetting(folder(), "lastpost2", kept));
+
+        const QString listed = QStringLiteral("2000-01-01 00:00:00");
+        FakeHttpServer fake;
+        switch (Answer(answer)) {
+        case Answer::Whole: fake.setAnswer(animationAnswer(*m_service->service, listed)); break;
+        case Answer::CutBeforeAnyRow: fake.setMode(FakeHttpServer::Mode::HangUp); break;
+        case Answer::CutHalfway:
+            fake.setMode(FakeHttpServer::Mode::HalfAnswer);
+            fake.setAnswer(animationAnswer(*m_service->service, listed));
+            break;
+        case Answer::RefusedPartWay: fake.setAnswer(withDocumentTypeAt(*m_service->service, listed, 700)); break;
+        case Answer::Fault:
+            fake.setAnswer(FakeHttpServer::http(500, service::GetDataService::fault("Server", "refused").body));
+            break;
+        }
+        SOAPSender sender;
+        const AnimationsReceived got =
+            AnimationDownload::download(sender, fake.host(), folder(), listed, *m_characters);
+        QCOMPARE(got.ok, Answer(answer) == Answer::Whole);
+        if (Answer(answer) == Answer::CutHalfway || Answer(answer) == Answer::RefusedPartWay)
+            QVERIFY2(got.partial && got.received > 3 && got.received < kAnimations,
+                     qPrintable(QString::number(got.received)));
+        if (expected.isEmpty()) {
+            expected = stampOf((got.received - 1) / 3 * 3 - 1);
+            QVERIFY(expected > kept);
+        }
+        QCOMPARE(setting("lastpost2"), expected);
+        if (got.partial || got.ok)
+            QCOMPARE(got.lastpost2, expected);
+        // Only what was not here yet was stored.
+        const qint64 stored = count(*m_characters, "SELECT count(*) FROM chinese WHERE strokeanimation IS NOT NULL");
+        QCOMPARE(stored, here + got.stored);
+        // Every animation up to the place kept is here.
+        QSqlQuery upTo = m_service->db->run("SELECT nummer, strokes FROM chinese WHERE uploaded <= ?", {expected});
+        while (upTo.next()) {
+            QSqlQuery local =
+                m_characters->run("SELECT strokeanimation FROM chinese WHERE nummer = ?", {upTo.value(0)});
+            QVERIFY(local.next());
+            QCOMPARE(local.value(0).toString(), upTo.value(1).toString());
+        }
     }
 
     void statisticsLines()

@@ -364,6 +364,45 @@ private slots:
         QCOMPARE(setting("lastpost2"), stampOf(1199));
     }
 
+    // After a whole download, "Download" pressed again asks from the last
+    // listing's place once more and is cut part way: it stores nothing twice
+    // and the place kept stays, so the next listing offers only what it
+    // offers after any whole download (the newest upload's own second).
+    void aSecondDownloadCutOffKeepsThePlace()
+    {
+        QVERIFY(animate(*local("Zozazad.era"), *m_service->db, 1200));
+        auto& d = static_cast<Dstrokes&>(m_windows->get<windows::AnimationDownloadWindow>());
+        auto* list = control<QListWidget>(d, "list2");
+        control<QPushButton>(d, "Command4")->click();
+        control<QPushButton>(d, "Command2")->click();
+        QCOMPARE(items(list), QStringList{"Downloaded"});
+        QCOMPARE(setting("lastpost2"), stampOf(1199));
+        const QStringList newestSecond{QString(AnimationDownload::character(31197)),
+                                       QString(AnimationDownload::character(31198)),
+                                       QString(AnimationDownload::character(31199))};
+
+        FakeHttpServer cut(FakeHttpServer::Mode::HalfAnswer,
+                           animationAnswer(*m_service->service, QStringLiteral("2000-01-02 00:00:00")));
+        m_state->setServiceHost(cut.host());
+        control<QPushButton>(d, "Command2")->click();
+        QCOMPARE(cut.requests(), 1);
+        QCOMPARE(boxes().size(), 1);
+        QVERIFY2(boxes().first().startsWith("The download stopped before its end: ")
+                     && boxes().first().contains(" 0 new animations that came before were stored"),
+                 qPrintable(boxes().first()));
+        QCOMPARE(setting("lastpost2"), stampOf(1199));
+
+        m_dialogs->boxes.clear();
+        m_state->setServiceHost(m_service->host());
+        control<QPushButton>(d, "Command4")->click();
+        QCOMPARE(items(list), newestSecond);
+        QCOMPARE(boxes(), QStringList{});
+        control<QPushButton>(d, "Command2")->click();
+        QCOMPARE(items(list), QStringList{"Downloaded"});
+        QCOMPARE(count(*local("Zozazad.era"), "SELECT count(*) FROM chinese WHERE strokeanimation IS NOT NULL"), 1200);
+        QCOMPARE(setting("lastpost2"), stampOf(1199));
+    }
+
     void statisticsListTheContributors()
     {
         central("INSERT INTO chinese (nummer, madeby) VALUES (1, 'Ann'), (2, 'Ann'), (3, 'Bo'), (4, '')");

@@ -9,6 +9,8 @@
 #include "chat/server/NickRules.h"
 #include "chat/server/UserList.h"
 
+#include <algorithm>
+
 namespace chat::server {
 
 using protocol::MessageId;
@@ -23,10 +25,12 @@ TeacherChat::TeacherChat(ChatServer& server) : m_server(server) {}
 void TeacherChat::sendToEntry(int entry)
 {
     Choice c;
+    c.entry = std::max(entry, -1);
+    if (entry >= 0)
+        c.nick = m_server.users().entry(entry);
     if (entry > 0) {
         c.socket = UserList::socketOfEntry(entry);
         c.join = m_server.dispatcher().joinOf(c.socket);
-        c.nick = m_server.users().entry(entry);
     }
     m_chosen = c;
 }
@@ -46,6 +50,16 @@ bool TeacherChat::chosenHasLeft() const
 bool TeacherChat::chosenEmptyPlace() const
 {
     return m_chosen && m_chosen->socket >= 0 && m_chosen->join == 0;
+}
+
+QString TeacherChat::recipientLabel() const
+{
+    if (chosenNobody())
+        return QStringLiteral("Sending to user: nobody chosen");
+    const QString nick = m_chosen ? m_chosen->nick : QString();
+    if (chosenHasLeft())
+        return QStringLiteral("Sending to user: %1 (has left: lines reach no one)").arg(nick);
+    return QStringLiteral("Sending to user: ") + nick;
 }
 
 void TeacherChat::byRule(const QByteArray& message)
@@ -70,6 +84,10 @@ TeacherChat::Sent TeacherChat::deliver(const QByteArray& message, const QString&
     if (chosenEmptyPlace())
         return {false, QStringLiteral("Not delivered: no student holds the place chosen in the list, so the line "
                                       "reached no one. Choose a student in the list, or send to all.")
+                           + kCrLf};
+    if (chosenNobody())
+        return {false, QStringLiteral("Not delivered: nobody is chosen in the list, so the line reached no one. "
+                                      "Choose a student in the list, or send to all.")
                            + kCrLf};
     byRule(message);
     return {true, std::move(paneLine)};

@@ -38,12 +38,18 @@ public:
     bool chosenHasLeft() const;
     // A student's place was chosen while nobody held it.
     bool chosenEmptyPlace() const;
+    // One recipient is to be chosen, and no entry is.
+    bool chosenNobody() const { return m_chosen && m_chosen->entry < 0; }
+    // The recipient label's text while one recipient is to be chosen: the
+    // name chosen, that its student has left, or that nobody is chosen.
+    QString recipientLabel() const;
 
     // What one of the chat sends did, and the teacher's own pane line for
     // it (with its line end). A line for a chosen student who has left (its
     // join ended, whether or not it joined again since) goes to no one and
     // is not shown as sent: the pane line says it was not delivered and why.
-    // So does a line while an empty place is chosen.
+    // So does a line while an empty place is chosen, or while nobody is
+    // chosen at all (the teacher's own entry chosen, it is shown as sent).
     // So does a line longer than one chat line may be, which every student
     // would pass over (protocol::chatTextFits).
     struct Sent {
@@ -90,6 +96,7 @@ private:
     Sent deliver(const QByteArray& message, const QString& text, QString paneLine);
 
     struct Choice {
+        int entry = -1;   // -1: none
         int socket = -1;  // -1: the teacher's own entry or none
         quint64 join = 0; // Dispatcher::joinOf when it was chosen
         QString nick;     // its name then

@@ -37,7 +37,7 @@ private:
     std::unique_ptr<Controls> m_ui;
 
     std::unique_ptr<webservice::SOAPSender> m_sender;
-    QString m_lastpost2; // the time the next download asks from: the last listing's, or where a cut one stopped
+    QString m_lastpost2; // the time the next download asks from: the last listing's, or the place kept after a cut
 };
 
 } // namespace exchange

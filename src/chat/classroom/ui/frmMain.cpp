@@ -101,13 +101,10 @@ void frmMain::wire()
     connect(m_ui->ChooseSend[1], &QRadioButton::toggled, this, [this](bool on) {
         if (!on)
             return;
-        const QListWidgetItem* current = m_ui->lstUsers->currentItem();
-        m_recipient = current ? current->text() : QString();
         m_room->teacher().sendToEntry(m_ui->lstUsers->currentRow());
         // The label names whom the lines now reach: a student chosen again
-        // after joining again has not left. With no entry chosen it stays.
-        if (current)
-            showRecipient();
+        // after joining again has not left, and with no entry chosen nobody.
+        showRecipient();
         m_ui->SSTab1->setCurrentIndex(1);
     });
     connect(m_ui->lstUsers, &QListWidget::itemClicked, this,
@@ -444,7 +441,6 @@ void frmMain::userClicked(int entry)
     m_ui->LblStudent[m_selectedMiniBox]->setText(name);
     if (!m_ui->ChooseSend[1]->isChecked())
         return;
-    m_recipient = name;
     m_room->teacher().sendToEntry(entry);
     showRecipient();
 }
@@ -454,10 +450,7 @@ void frmMain::showRecipient()
     // Choosing "Send to all" again leaves the label as it was.
     if (!m_ui->ChooseSend[1]->isChecked())
         return;
-    m_ui->Lblusers->setFullText(
-        m_room->teacher().chosenHasLeft()
-            ? QStringLiteral("Sending to user: %1 (has left: lines reach no one)").arg(m_recipient)
-            : QStringLiteral("Sending to user: ") + m_recipient);
+    m_ui->Lblusers->setFullText(m_room->teacher().recipientLabel());
 }
 
 void frmMain::setPenWidthText(const QString& text)

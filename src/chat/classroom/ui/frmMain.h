@@ -129,7 +129,8 @@ private:
 
     void startServer();
     void userClicked(int entry);
-    // Lblusers: everyone, the chosen student, or that the student has left.
+    // Lblusers, while one recipient is to be chosen: the chosen entry, that
+    // its student has left, or that nobody is chosen.
     void showRecipient();
     void setPenWidthText(const QString& text);
     void loadSettings();
@@ -145,7 +146,6 @@ private:
     server::ServerSettings::Record m_record;
     int m_selectedMiniBox = 0;
     QString m_nickTag;           // the nickname as last confirmed (txtNick's Tag)
-    QString m_recipient;         // the student last chosen in the list
     bool m_strokeStarts = false; // the next piece of picME is a press
     // The teacher's voice, its own apart from the main window's, and the panel that shows it.
     std::unique_ptr<platform::SpeechSession> m_voice;
