@@ -175,10 +175,13 @@ void BM_PostedAnswer(benchmark::State& state)
 {
     const Answer kind = Answer(state.range(0));
     const QByteArray body = postedAnswer(kind);
-    FakeHttpServer server;
-    server.setAnswer(FakeHttpServer::http(200, body));
     const double before = resetPeak();
     for (auto _ : state) {
+        // A server of its own each time: it keeps every connection it took.
+        state.PauseTiming();
+        FakeHttpServer server;
+        server.setAnswer(FakeHttpServer::http(200, body));
+        state.ResumeTiming();
         SOAPSender sender;
         const QueryAnswer answer =
             postGetData(sender, server.host(), QStringLiteral("SELECT word FROM x"), QueryRead::Rows);

@@ -119,6 +119,17 @@ bool GuardedXmlReader::slice(QStringView text)
     return m_refusal == Refusal::None;
 }
 
+// Where comments, CDATA sections and instructions end is followed only to
+// put comments into long text and to bound markup; the guard's refusals do
+// not rest on it. It ends each as XML does, at the first "-->", "]]>" or
+// "?>" after the opening, and a tag where the guard's shape of it ends. The
+// XML reader can stand elsewhere only past a fault it stops at: "--" within
+// a comment, an instruction with no name, "<" in a tag, "?>" quoted in the
+// XML declaration (none of its values may hold one, and the "<" of the
+// comment put into the text after it stops the reader within the slice).
+// Whatever it makes of what it is handed, AnswerReader refuses once it holds
+// more than the longest markup of a token, and each token's size is bounded
+// by what it gives (produced()).
 void GuardedXmlReader::follow(char16_t c)
 {
     // The characters of a markup's opening never count towards its end:

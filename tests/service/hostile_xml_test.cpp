@@ -17,6 +17,7 @@
 #include "webservice/XmlTranslations.h"
 
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 #include <QtTest>
 
 using namespace webservice;
@@ -237,6 +238,47 @@ private slots:
             QCOMPARE(reader.error(), documentTypeRefusal(Place(place)));
             QCOMPARE(rows.rowsRead(), 0);
         }
+    }
+
+    // What the guard's rules rest on, in Qt's XML reader: it refuses a raw
+    // "<" in a value (so a tag lies whole between its "<" and the next), and
+    // ends where the guard's following of markup would part from it; and it
+    // reads a document type even within an element, so the guard refuses one
+    // there too.
+    void whatTheGuardRestsOn_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("refused");
+        QTest::addColumn<bool>("documentType");
+        QTest::newRow("'<' in a value in single quotes") << QStringLiteral("<a b='x<y'/>") << true << false;
+        QTest::newRow("'<' in a value in double quotes") << QStringLiteral("<a b=\"x<y\"/>") << true << false;
+        QTest::newRow("'<' in the XML declaration") << QStringLiteral("<?xml version='1.0<'?><a/>") << true << false;
+        QTest::newRow("'?>' quoted in the XML declaration")
+            << QStringLiteral("<?xml version='1.0' encoding='UTF-8?>'?><a/>") << true << false;
+        QTest::newRow("'--' within a comment") << QStringLiteral("<a><!-- a -- b --></a>") << true << false;
+        QTest::newRow("an instruction with no name") << QStringLiteral("<a><?>?></a>") << true << false;
+        QTest::newRow("'<!--->' is no whole comment")
+            << QStringLiteral("<a><!---><b/>--></a>") << false << false; // one comment, then </a>
+        QTest::newRow("a document type within an element")
+            << QStringLiteral("<a><![CDATA[x]]><!DOCTYPE a [<!ENTITY e 'x'>]></a>") << false << true;
+    }
+    void whatTheGuardRestsOn()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, refused);
+        QFETCH(bool, documentType);
+        QXmlStreamReader reader(text);
+        bool sawDocumentType = false;
+        int elements = 0;
+        while (!reader.atEnd()) {
+            const QXmlStreamReader::TokenType token = reader.readNext();
+            sawDocumentType = sawDocumentType || token == QXmlStreamReader::DTD;
+            elements += token == QXmlStreamReader::StartElement ? 1 : 0;
+        }
+        QCOMPARE(reader.hasError(), refused);
+        QCOMPARE(sawDocumentType, documentType);
+        if (!refused)
+            QCOMPARE(elements, 1);
     }
 
     // The same documents without their declaration are read: what refuses

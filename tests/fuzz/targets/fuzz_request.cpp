@@ -7,31 +7,14 @@
 // is far less than a document type's expansion takes: a guard walked past
 // shows as a time-out or an out-of-memory report.
 #include "FuzzTarget.h"
+#include "QtMeetsDocumentType.h"
 
 #include "GetDataRequest.h"
 #include "webservice/XmlElement.h"
 
 #include <QStringDecoder>
-#include <QXmlStreamReader>
 
 VELMORA_FUZZ_DEFAULT_INITIALIZE
-
-namespace {
-
-// Whether Qt's XML reader, left to itself, meets a document type in `text`.
-// It expands what the document type declares on the way, so it is asked only
-// about a text that was read.
-bool qtMeetsDocumentType(const QString& text)
-{
-    QXmlStreamReader reader(text);
-    while (!reader.atEnd()) {
-        if (reader.readNext() == QXmlStreamReader::DTD)
-            return true;
-    }
-    return false;
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -42,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (request.ok) {
         fuzz::check(request.error.isEmpty(), "a request was read with a reason to refuse it");
         fuzz::check(request.statement.size() <= text.size(), "a statement is longer than its request");
-        fuzz::check(!qtMeetsDocumentType(text), "a request with a document type was read");
+        fuzz::check(!fuzz::qtMeetsDocumentType(text), "a request with a document type was read");
     } else {
         fuzz::check(request.error.startsWith(QLatin1String("The request")),
                     "a request was refused without one of the service's reasons");

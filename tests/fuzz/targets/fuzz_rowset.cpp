@@ -7,12 +7,11 @@
 // expansion takes: a guard walked past shows as a time-out or an
 // out-of-memory report.
 #include "FuzzTarget.h"
+#include "QtMeetsDocumentType.h"
 
 #include "webservice/AnswerReader.h"
 #include "webservice/ReadGetDataResult.h"
 #include "webservice/XmlTranslations.h"
-
-#include <QXmlStreamReader>
 
 using namespace webservice;
 
@@ -54,19 +53,6 @@ std::optional<QString> resultInPieces(QByteArrayView bytes)
     return ok ? std::optional<QString>(text) : std::nullopt;
 }
 
-// Whether Qt's XML reader, left to itself, meets a document type in `text`.
-// It expands what the document type declares on the way, so it is asked only
-// about a text that was read.
-bool qtMeetsDocumentType(const QString& text)
-{
-    QXmlStreamReader reader(text);
-    while (!reader.atEnd()) {
-        if (reader.readNext() == QXmlStreamReader::DTD)
-            return true;
-    }
-    return false;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -79,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     else
         fuzz::check(!error.isEmpty(), "an answer was refused without a reason");
     fuzz::check(resultInPieces(text.toUtf8()) == whole, "an answer read in pieces read otherwise than whole");
-    fuzz::check(!whole || !qtMeetsDocumentType(text), "an answer with a document type was read");
+    fuzz::check(!whole || !fuzz::qtMeetsDocumentType(text), "an answer with a document type was read");
 
     error.clear();
     const std::optional<Recordset> rows = XML2Vnt(text, &error);
@@ -89,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
     fuzz::check(rows->columnCount() <= kMaxColumns, "a rowset over the column cap was read");
-    fuzz::check(!qtMeetsDocumentType(text), "a rowset with a document type was read");
+    fuzz::check(!fuzz::qtMeetsDocumentType(text), "a rowset with a document type was read");
     checkReadBack(*rows);
     return 0;
 }
