@@ -9,9 +9,11 @@ thread_local qint64 t_handed = 0;
 // What ends a run of text for the XML reader and is no part of the document.
 constexpr QStringView kSlice = u"<!---->";
 
-// The longest reference the reader reads: "&#x10FFFF;". Without a document
-// type no other entity than the five of XML is known.
-constexpr int kLongestReference = 16;
+// Past this many characters "&..." is no reference the reader knows (the
+// longest it reads is a character reference such as "&#x10FFFF;", and
+// without a document type no entity but XML's five is known), so long text
+// is sliced within it.
+constexpr int kLongestReference = 64;
 
 bool isReferenceChar(char16_t c)
 {
