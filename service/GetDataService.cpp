@@ -1,12 +1,10 @@
 #include "GetDataService.h"
 
+#include "GetDataRequest.h"
 #include "ServiceLog.h"
 #include "webservice/RowsetWriter.h"
 #include "webservice/ServiceProtocol.h"
-#include "webservice/XmlGuard.h"
 
-#include <QStringDecoder>
-#include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
 namespace service {
@@ -14,134 +12,6 @@ namespace service {
 namespace {
 
 using namespace webservice::protocol;
-
-struct Request {
-    bool ok = false;
-    QString error;
-    QString statement;
-};
-
-// An envelope is five elements deep; each open element is held until it ends.
-constexpr int kMaxDepth = 32;
-
-QString tooDeep()
-{
-    return QStringLiteral("The request's elements nest more than %1 deep.").arg(kMaxDepth);
-}
-
-QString documentTypeRefused()
-{
-    return QStringLiteral("The request declares a document type, which this service does not read.");
-}
-
-// The text of select_sql and of any elements within it, which can be no
-// longer than the request's own text. The reader's readElementText would read
-// on past a document type that a hostile request puts inside the element, so
-// each token is checked here.
-QString readStatement(QXmlStreamReader& reader, int depthAbove, qsizetype requestChars)
-{
-    QString statement;
-    for (int depth = 1; depth > 0 && !reader.atEnd();) {
-        const QXmlStreamReader::TokenType token = reader.readNext();
-        if (!webservice::XmlGuard::allowed(token)) {
-            reader.raiseError(documentTypeRefused());
-            break;
-        }
-        if (token == QXmlStreamReader::StartElement && ++depth + depthAbove > kMaxDepth) {
-            reader.raiseError(tooDeep());
-            break;
-        }
-        if (token == QXmlStreamReader::EndElement)
-            --depth;
-        else if (token == QXmlStreamReader::Characters)
-            statement += reader.text();
-        if (statement.size() > requestChars) {
-            reader.raiseError(QStringLiteral("The request's statement is longer than the request."));
-            break;
-        }
-    }
-    return statement;
-}
-
-// Takes the statement of the last GetData part of the envelope: a sender
-// that still posts its earlier parts gets only its newest statement run. The
-// envelope is read as UTF-8, as the request says it is, and one that
-// declares a document type is refused before anything in it is read on, so
-// what a request makes the service hold and do stays within a small
-// multiple of its body.
-Request readEnvelope(const QByteArray& envelope)
-{
-    Request r;
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    const QString text = utf8.decode(envelope);
-    if (utf8.hasError()) {
-        r.error = QStringLiteral("The request is not UTF-8 text.");
-        return r;
-    }
-    webservice::XmlGuard guard;
-    if (!guard.scan(text)) {
-        r.error = guard.refusal() == webservice::XmlGuard::Refusal::DocumentType
-                      ? documentTypeRefused()
-                      : QStringLiteral("The request has a tag of more than %1 attributes.")
-                            .arg(webservice::XmlGuard::kMaxAttributes);
-        return r;
-    }
-    QXmlStreamReader reader(text);
-    int depth = 0;
-    bool inBody = false;
-    int getDataDepth = -1;
-    int parts = 0;
-    while (!reader.atEnd()) {
-        if (!webservice::XmlGuard::allowed(reader.readNext())) {
-            r.error = documentTypeRefused();
-            return r;
-        }
-        if (reader.isStartElement()) {
-            if (++depth > kMaxDepth) {
-                r.error = tooDeep();
-                return r;
-            }
-            const QStringView ns = reader.namespaceUri();
-            const QStringView name = reader.name();
-            if (depth == 1 && !(ns == QLatin1String(kSoapNamespace) && name == QLatin1String("Envelope"))) {
-                r.error = QStringLiteral("The request is not a SOAP envelope.");
-                return r;
-            }
-            if (depth == 2 && ns == QLatin1String(kSoapNamespace) && name == QLatin1String("Body"))
-                inBody = true;
-            else if (depth == 3 && inBody && ns == QLatin1String(kServiceNamespace)
-                     && name == QLatin1String(kOperation)) {
-                getDataDepth = depth;
-                ++parts;
-                r.statement.clear();
-            } else if (depth == 4 && getDataDepth == 3 && ns == QLatin1String(kServiceNamespace)
-                       && name == QLatin1String(kParameter)) {
-                r.statement = readStatement(reader, depth - 1, text.size());
-                --depth;
-            }
-        } else if (reader.isEndElement()) {
-            if (depth == 3)
-                getDataDepth = -1;
-            if (depth == 2)
-                inBody = false;
-            --depth;
-        }
-    }
-    if (reader.error() == QXmlStreamReader::CustomError) {
-        r.error = reader.errorString();
-        return r;
-    }
-    if (reader.hasError()) {
-        r.error = QStringLiteral("The request is not well-formed XML: ") + reader.errorString();
-        return r;
-    }
-    if (parts == 0) {
-        r.error = QStringLiteral("The request holds no GetData operation.");
-        return r;
-    }
-    r.ok = true;
-    return r;
-}
 
 void startEnvelope(QXmlStreamWriter& w)
 {
@@ -234,7 +104,7 @@ void GetDataService::answer(const QByteArray& envelope, const QByteArray& soapAc
 
     PreparedStatement statement;
     {
-        const Request request = readEnvelope(envelope);
+        const GetDataRequest request = readGetDataRequest(envelope);
         if (!request.ok)
             return give(sink, fault(QStringLiteral("Client"), request.error));
         statement = m_runner.prepare(request.statement);

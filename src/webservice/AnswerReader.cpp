@@ -7,19 +7,11 @@ namespace webservice {
 
 namespace {
 
-// A run of text longer than this gets an empty comment put into it.
-constexpr qsizetype kTextSlice = qsizetype{16} * 1024;
 // As much of an answer as a message quotes of it, with room for wide
 // characters.
 constexpr qsizetype kQuotedBytes = 4 * platform::kShownOutsideChars + 4;
 // As much of a fault as is kept.
 constexpr qsizetype kFaultChars = 4 * platform::kShownOutsideChars;
-
-bool isReferenceChar(char16_t c)
-{
-    return c >= 0x80 || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'#'
-           || c == u'_' || c == u'-' || c == u'.' || c == u':';
-}
 
 bool blank(QStringView text)
 {
@@ -59,10 +51,8 @@ bool AnswerReader::feed(QByteArrayView bytes)
         return unreadable();
     if (m_ended)
         return blank(text) || unreadable();
-    QString out;
-    if (!scan(text, out))
-        return m_guard.refusal() == XmlGuard::Refusal::DocumentType ? refuseDocumentType() : unreadable();
-    m_reader.addData(out);
+    if (!m_xml.add(text))
+        return m_xml.refusal() == GuardedXmlReader::Refusal::DocumentType ? refuseDocumentType() : unreadable();
     return drain();
 }
 
@@ -81,56 +71,28 @@ bool AnswerReader::finish()
     return true;
 }
 
-bool AnswerReader::scan(QStringView text, QString& out)
-{
-    out.reserve(text.size() + 16);
-    qsizetype copied = 0; // text[0, copied) is in `out`
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        if (m_guard.markup() == XmlGuard::Markup::None && c != u'<') {
-            if (m_inReference) {
-                m_inReference = c != u';' && isReferenceChar(c);
-            } else if (c == u'&') {
-                m_inReference = true;
-            } else if (m_textRun >= kTextSlice && c != u'\n' && !QChar::isLowSurrogate(c)) {
-                // Between two whole characters, outside any reference, and
-                // not between CR and LF, which would read as two line ends.
-                out.append(text.sliced(copied, i - copied));
-                out.append(QLatin1String("<!---->"));
-                copied = i;
-                m_textRun = 0;
-            }
-            ++m_textRun;
-            continue;
-        }
-        if (!m_guard.next(c) || m_guard.markupLength() > kMaxMarkupChars)
-            return false;
-        m_inReference = false;
-        m_textRun = 0;
-    }
-    out.append(text.sliced(copied));
-    return true;
-}
-
 bool AnswerReader::drain()
 {
-    while (!m_reader.atEnd()) {
-        const QXmlStreamReader::TokenType token = m_reader.readNext();
-        if (!XmlGuard::allowed(token))
+    QXmlStreamReader& reader = m_xml.reader();
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = m_xml.readNext();
+        if (m_xml.refusal() == GuardedXmlReader::Refusal::DocumentType)
             return refuseDocumentType();
-        if (XmlGuard::produced(m_reader) > kMaxMarkupChars)
+        if (GuardedXmlReader::produced(reader) > kMaxMarkupChars)
             return unreadable();
         switch (token) {
         case QXmlStreamReader::Invalid:
-            if (m_reader.error() != QXmlStreamReader::PrematureEndOfDocumentError)
+            if (reader.error() != QXmlStreamReader::PrematureEndOfDocumentError)
                 return unreadable();
-            return true;
+            // Whatever the reader makes of what it was handed, it holds no
+            // more of one token than the longest markup.
+            return m_xml.unfinished() <= kMaxMarkupChars || unreadable();
         case QXmlStreamReader::StartElement:
             if (++m_depth > kMaxDepth)
                 return unreadable();
-            if (!m_resultSeen && m_resultDepth == 0 && m_reader.name() == QLatin1String(protocol::kResult))
+            if (!m_resultSeen && m_resultDepth == 0 && reader.name() == QLatin1String(protocol::kResult))
                 m_resultDepth = m_depth;
-            else if (m_fault.isEmpty() && m_faultDepth == 0 && m_reader.name() == QLatin1String("faultstring"))
+            else if (m_fault.isEmpty() && m_faultDepth == 0 && reader.name() == QLatin1String("faultstring"))
                 m_faultDepth = m_depth;
             break;
         case QXmlStreamReader::EndElement:
@@ -146,13 +108,13 @@ bool AnswerReader::drain()
             // The text of the elements within them counts too.
             if (m_resultDepth > 0) {
                 QString why;
-                if (!m_result(m_reader.text(), &why)) {
+                if (!m_result(reader.text(), &why)) {
                     m_error = why;
                     return false;
                 }
             }
             if (m_faultDepth > 0 && m_fault.size() < kFaultChars)
-                m_fault += m_reader.text().left(kFaultChars - m_fault.size());
+                m_fault += reader.text().left(kFaultChars - m_fault.size());
             break;
         case QXmlStreamReader::EndDocument: m_ended = true; return true;
         default: break;

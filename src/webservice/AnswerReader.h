@@ -1,13 +1,12 @@
 #pragma once
 
-#include "webservice/XmlGuard.h"
+#include "webservice/GuardedXmlReader.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 #include <QStringDecoder>
 #include <QStringView>
-#include <QXmlStreamReader>
 
 #include <functional>
 
@@ -23,12 +22,16 @@ public:
     // stops the reading, with the reason in `why`.
     using ResultText = std::function<bool(QStringView text, QString* why)>;
 
-    // The longest markup (a tag, a comment, a section of CDATA) read whole,
-    // counted both as the characters it spans and as the characters the XML
-    // reader gives for it. The service writes tags of a few hundred
-    // characters; its rowset travels as text, which is read in pieces
-    // however long it is.
+    // The longest markup (a tag, a comment, a section of CDATA, an
+    // instruction) read whole, counted as the characters it spans, as the
+    // characters the XML reader gives for it, and as what the reader holds
+    // of a token it has not finished. The service writes tags of a few
+    // hundred characters; its rowset travels as text, which is read in
+    // pieces however long it is.
     static constexpr qsizetype kMaxMarkupChars = qsizetype{64} * 1024;
+    // A run of text longer than this gets an empty comment put into it,
+    // which ends the XML reader's text there.
+    static constexpr qsizetype kTextSlice = qsizetype{16} * 1024;
     // The deepest nesting of elements read: an answer is a few levels deep,
     // and each open element is held until it ends.
     static constexpr int kMaxDepth = 32;
@@ -52,21 +55,14 @@ public:
 private:
     bool unreadable();
     bool refuseDocumentType();
-    // Copies `text` for the XML reader, with an empty comment put into a
-    // long run of text now and then, which ends the reader's text there: the
-    // reader would otherwise hold a text whole, however long.
-    bool scan(QStringView text, QString& out);
     bool drain();
 
     ResultText m_result;
     QStringDecoder m_decoder{QStringDecoder::Utf8};
-    XmlGuard m_guard;
-    QXmlStreamReader m_reader;
+    GuardedXmlReader m_xml{kTextSlice, kMaxMarkupChars};
     QString m_error;
     QByteArray m_head; // the answer's first bytes, quoted when it cannot be read
     QString m_fault;
-    qsizetype m_textRun = 0;    // characters of text since the last markup or comment put in
-    bool m_inReference = false; // within "&...;"
     int m_depth = 0;
     int m_resultDepth = 0; // the depth of the first GetDataResult while within it
     int m_faultDepth = 0;

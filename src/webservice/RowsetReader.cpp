@@ -118,15 +118,11 @@ bool RowsetReader::feed(QStringView text)
         return text.trimmed().isEmpty() || fail(QStringLiteral("Extra content at end of document."));
     }
     m_sawText = m_sawText || !text.trimmed().isEmpty();
-    qsizetype scanned = 0;
-    while (scanned < text.size() && m_guard.next(text[scanned].unicode()))
-        ++scanned;
     // The rows before a refused markup are read, so that a caller keeps them.
-    m_reader.addData(text.first(scanned).toString());
-    m_fed += scanned;
+    const bool whole = m_xml.add(text);
     const bool read = drain();
-    if (read && m_guard.refusal() != XmlGuard::Refusal::None)
-        return fail(XmlGuard::describe(m_guard.refusal()));
+    if (read && !whole)
+        return fail(GuardedXmlReader::describe(m_xml.refusal()));
     return read;
 }
 
@@ -137,8 +133,8 @@ bool RowsetReader::finish()
     if (!m_sawText)
         return fail(QStringLiteral("it is empty"));
     if (!m_ended)
-        return fail(m_reader.errorString().isEmpty() ? QStringLiteral("Premature end of document.")
-                                                     : m_reader.errorString());
+        return fail(m_xml.reader().errorString().isEmpty() ? QStringLiteral("Premature end of document.")
+                                                           : m_xml.reader().errorString());
     if (!m_sawSchema || !m_sawData)
         return fail(m_sawSchema ? QStringLiteral("it has no data section") : QStringLiteral("it has no schema"));
     return true;
@@ -146,29 +142,26 @@ bool RowsetReader::finish()
 
 bool RowsetReader::drain()
 {
-    qint64 tokenEnd = -1;
-    while (!m_reader.atEnd()) {
+    QXmlStreamReader& reader = m_xml.reader();
+    while (!reader.atEnd()) {
         if (m_pieceRows > 0 && m_rows.rowCount() >= m_pieceRows)
             return true;
-        const QXmlStreamReader::TokenType token = m_reader.readNext();
+        const QXmlStreamReader::TokenType token = m_xml.readNext();
         if (token == QXmlStreamReader::Invalid)
             break;
-        if (!XmlGuard::allowed(token))
-            return fail(XmlGuard::describe(XmlGuard::Refusal::DocumentType));
         // A start tag's share is counted where its attributes are read.
-        if (token != QXmlStreamReader::StartElement && XmlGuard::produced(m_reader) > kMaxRowChars)
+        if (token != QXmlStreamReader::StartElement && GuardedXmlReader::produced(reader) > kMaxRowChars)
             return fail(rowTooLong());
-        tokenEnd = m_reader.characterOffset();
         if (token == QXmlStreamReader::EndDocument) {
             m_ended = true;
             return true;
         }
         if (token == QXmlStreamReader::EndElement) {
             --m_depth;
-            if (m_reader.namespaceUri() == QLatin1String(kRowsetSchemaNamespace)) {
-                if (m_reader.name() == QLatin1String("ElementType"))
+            if (reader.namespaceUri() == QLatin1String(kRowsetSchemaNamespace)) {
+                if (reader.name() == QLatin1String("ElementType"))
                     m_inRowType = false;
-                else if (m_reader.name() == QLatin1String("AttributeType"))
+                else if (reader.name() == QLatin1String("AttributeType"))
                     m_currentColumn.reset();
             }
         } else if (token == QXmlStreamReader::StartElement) {
@@ -178,23 +171,22 @@ bool RowsetReader::drain()
                 return false;
         }
     }
-    if (m_reader.error() != QXmlStreamReader::PrematureEndOfDocumentError)
-        return fail(m_reader.errorString());
-    if (tokenEnd >= 0)
-        m_sinceToken = qsizetype(m_fed - tokenEnd);
-    else
-        m_sinceToken = m_fed; // nothing ended in all that was fed: an upper bound
-    if (m_sinceToken > kMaxRowChars)
+    if (m_xml.refusal() == GuardedXmlReader::Refusal::DocumentType)
+        return fail(GuardedXmlReader::describe(m_xml.refusal()));
+    if (reader.error() != QXmlStreamReader::PrematureEndOfDocumentError)
+        return fail(reader.errorString());
+    if (m_xml.unfinished() > kMaxRowChars)
         return fail(rowTooLong());
     return true;
 }
 
 bool RowsetReader::startElement()
 {
-    const QStringView ns = m_reader.namespaceUri();
-    const QStringView name = m_reader.name();
-    const QXmlStreamAttributes attributes = m_reader.attributes();
-    if (XmlGuard::produced(m_reader, attributes) > kMaxRowChars)
+    const QXmlStreamReader& reader = m_xml.reader();
+    const QStringView ns = reader.namespaceUri();
+    const QStringView name = reader.name();
+    const QXmlStreamAttributes attributes = reader.attributes();
+    if (GuardedXmlReader::produced(reader, attributes) > kMaxRowChars)
         return fail(rowTooLong());
     if (ns == QLatin1String(kRowsetSchemaNamespace)) {
         if (name == QLatin1String("ElementType")) {

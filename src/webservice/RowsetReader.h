@@ -1,12 +1,11 @@
 #pragma once
 
+#include "webservice/GuardedXmlReader.h"
 #include "webservice/Recordset.h"
-#include "webservice/XmlGuard.h"
 
 #include <QHash>
 #include <QString>
 #include <QStringView>
-#include <QXmlStreamReader>
 
 #include <optional>
 #include <vector>
@@ -72,8 +71,7 @@ private:
     bool startElement();
     void fixColumns();
 
-    XmlGuard m_guard;
-    QXmlStreamReader m_reader;
+    GuardedXmlReader m_xml;
     QString m_error;
     std::vector<SchemaColumn> m_schema;
     QHash<QString, qsizetype> m_byAttribute;
@@ -81,8 +79,6 @@ private:
     Recordset m_rows;
     qint64 m_rowsRead = 0;
     qsizetype m_pieceRows = 0;
-    qsizetype m_sinceToken = 0; // characters fed since a token last ended
-    qsizetype m_fed = 0;
     int m_depth = 0;
     bool m_sawText = false; // something besides blanks
     bool m_sawSchema = false;

@@ -1,8 +1,6 @@
 #include "webservice/XmlElement.h"
 
-#include "webservice/XmlGuard.h"
-
-#include <QXmlStreamReader>
+#include "webservice/GuardedXmlReader.h"
 
 namespace webservice {
 
@@ -98,18 +96,20 @@ QString XmlElement::serialise() const
 std::unique_ptr<XmlElement> XmlElement::parse(const QString& xml, QString* error)
 {
     const QString documentType = QStringLiteral("the text declares a document type, which is not read");
-    XmlGuard guard;
-    if (!guard.scan(xml)) {
+    GuardedXmlReader guarded;
+    if (!guarded.add(xml)) {
         if (error)
-            *error =
-                guard.refusal() == XmlGuard::Refusal::DocumentType ? documentType : XmlGuard::describe(guard.refusal());
+            *error = guarded.refusal() == GuardedXmlReader::Refusal::DocumentType
+                         ? documentType
+                         : GuardedXmlReader::describe(guarded.refusal());
         return nullptr;
     }
-    QXmlStreamReader reader(xml);
+    QXmlStreamReader& reader = guarded.reader();
     std::unique_ptr<XmlElement> root;
     std::vector<XmlElement*> open;
     while (!reader.atEnd()) {
-        if (!XmlGuard::allowed(reader.readNext())) {
+        guarded.readNext();
+        if (guarded.refusal() != GuardedXmlReader::Refusal::None) {
             if (error)
                 *error = documentType;
             return nullptr;

@@ -2,20 +2,10 @@
 
 namespace webservice {
 
-QString XmlGuard::describe(Refusal refusal)
-{
-    switch (refusal) {
-    case Refusal::DocumentType: return QStringLiteral("it declares a document type, which is not read");
-    case Refusal::Attributes: return QStringLiteral("a tag has more than %1 attributes").arg(kMaxAttributes);
-    case Refusal::None: break;
-    }
-    return {};
-}
-
 namespace {
 
-const QByteArray kComment("!--");
-const QByteArray kCData("![CDATA[");
+constexpr char16_t kComment[] = u"<!--";
+constexpr char16_t kCData[] = u"<![CDATA[";
 
 } // namespace
 
@@ -28,103 +18,77 @@ bool XmlGuard::scan(QStringView text)
     return true;
 }
 
+bool XmlGuard::refuse(Refusal refusal)
+{
+    m_refusal = refusal;
+    m_opening = -1;
+    m_tag = false;
+    return false;
+}
+
 bool XmlGuard::step(char16_t c)
 {
     if (m_refusal != Refusal::None)
         return false;
-    if (m_markup == Markup::None) {
-        if (c == u'<') {
-            m_markup = Markup::Opening;
-            m_opening.clear();
-            m_markupLength = 1;
-        }
+    // Once "<!" has been read, whatever does not go on as a comment or a
+    // CDATA section is refused, a "<" too.
+    if (m_opening >= 2)
+        return opening(c);
+    if (c == u'<') {
+        // Every raw "<" ends a tag's shape and opens something new.
+        m_tag = false;
+        m_opening = 1;
         return true;
     }
-    ++m_markupLength;
-    bool ends = false;
-    switch (m_markup) {
-    case Markup::Opening:
-        // What follows "<" names the kind: "?" an instruction, "!--" a
-        // comment, "![CDATA[" a CDATA section, any other "!" a declaration,
-        // anything else an element's tag.
-        m_opening += c < 0x80 ? char(c) : '\x80';
-        if (m_opening == kComment) {
-            m_markup = Markup::Comment;
-        } else if (m_opening == kCData) {
-            m_markup = Markup::CData;
-        } else if (m_opening == "?") {
-            m_markup = Markup::Instruction;
-        } else if (m_opening.startsWith('!')) {
-            if (!kComment.startsWith(m_opening) && !kCData.startsWith(m_opening)) {
-                m_refusal = Refusal::DocumentType;
-                return false;
-            }
-        } else {
-            m_markup = Markup::Tag;
-            m_quote = 0;
-            m_attributes = 0;
-            ends = tagEnds(c);
-        }
-        m_last[0] = m_last[1] = 0;
-        break;
-    case Markup::Tag:
-        ends = tagEnds(c);
-        if (m_attributes > kMaxAttributes) {
-            m_refusal = Refusal::Attributes;
-            return false;
-        }
-        break;
-    case Markup::Comment: ends = c == u'>' && m_last[0] == u'-' && m_last[1] == u'-'; break;
-    case Markup::CData: ends = c == u'>' && m_last[0] == u']' && m_last[1] == u']'; break;
-    case Markup::Instruction: ends = c == u'>' && m_last[1] == u'?'; break;
-    case Markup::None: break;
-    }
-    m_last[0] = m_last[1];
-    m_last[1] = c;
-    if (ends) {
-        m_markup = Markup::None;
-        m_markupLength = 0;
+    if (m_opening == 1)
+        return opening(c);
+    // Within a tag's shape: a quote, "=" or ">".
+    ++m_tagLength;
+    if (m_quote != 0) {
+        m_quote = 0; // the fast step took every other character
+    } else if (c == u'"' || c == u'\'') {
+        m_quote = c;
+    } else if (c == u'=') {
+        if (++m_attributes > kMaxAttributes)
+            return refuse(Refusal::Attributes);
+    } else {
+        m_tag = false; // ">"
     }
     return true;
 }
 
-bool XmlGuard::tagEnds(char16_t c)
+bool XmlGuard::opening(char16_t c)
 {
-    if (m_quote != 0) {
-        if (c == m_quote)
-            m_quote = 0;
-        return false;
+    if (m_opening == 1) {
+        if (c == u'!') {
+            m_opening = 2;
+            m_expected = nullptr;
+            return true;
+        }
+        m_opening = 0;
+        if (c == u'?') {
+            m_opened = Opened::Instruction;
+            return true;
+        }
+        // Anything else begins a tag's shape: a start or an end tag, or
+        // what the reader refuses at once.
+        m_tag = true;
+        m_quote = 0;
+        m_attributes = 0;
+        m_tagLength = 1;
+        const bool read = next(c);
+        m_opened = Opened::Tag;
+        return read;
     }
-    if (c == u'"' || c == u'\'')
-        m_quote = c;
-    else if (c == u'=')
-        ++m_attributes;
-    return c == u'>';
-}
-
-qsizetype XmlGuard::produced(const QXmlStreamReader& reader)
-{
-    switch (reader.tokenType()) {
-    case QXmlStreamReader::StartElement: return produced(reader, reader.attributes());
-    case QXmlStreamReader::EndElement: return reader.qualifiedName().size();
-    case QXmlStreamReader::ProcessingInstruction:
-        return reader.processingInstructionTarget().size() + reader.processingInstructionData().size();
-    case QXmlStreamReader::Characters:
-    case QXmlStreamReader::Comment:
-    case QXmlStreamReader::DTD:
-    case QXmlStreamReader::EntityReference: return reader.text().size();
-    default: return 0;
+    if (m_expected == nullptr)
+        m_expected = c == u'-' ? kComment : kCData;
+    if (c != m_expected[m_opening])
+        return refuse(Refusal::DocumentType);
+    if (m_expected[++m_opening] == 0) {
+        m_opened = m_expected == kComment ? Opened::Comment : Opened::CData;
+        m_opening = 0;
     }
-}
-
-qsizetype XmlGuard::produced(const QXmlStreamReader& reader, const QXmlStreamAttributes& attributes)
-{
-    qsizetype n = reader.qualifiedName().size();
-    for (const QXmlStreamNamespaceDeclaration& d : reader.namespaceDeclarations())
-        n += d.prefix().size() + d.namespaceUri().size();
-    for (const QXmlStreamAttribute& a : attributes)
-        n += a.qualifiedName().size() + a.value().size();
-    return n;
+    return true;
 }
 
 } // namespace webservice

@@ -400,6 +400,10 @@ private slots:
                 << declaration + QByteArray(plain).replace("<soap:Body>", "<soap:Body a=\"" + references + "\">");
             QTest::addRow("%s, declared within the statement", qPrintable(d.name))
                 << QByteArray(plain).replace("<select_sql>", "<select_sql>" + declaration + references);
+            // Walked past the guard once: "<!---><a b='-->" is one comment.
+            QTest::addRow("%s, after a comment whose opening ends in a dash", qPrintable(d.name))
+                << "<!---><a b='-->" + declaration + "<!--'-->"
+                       + QByteArray(plain).replace("<select_sql>", "<select_sql>" + references);
         }
     }
     void documentTypesInRequestsAreRefusedAtOnce()
@@ -473,16 +477,40 @@ private slots:
         QCOMPARE(answer.body, service::GetDataService::fault(QStringLiteral("Client"), fault).body);
     }
 
-    // Text that only looks like a document type is no declaration: in a
-    // comment, a CDATA section or escaped in the statement, the request is
-    // served as before.
-    void textLikeADocumentTypeIsServed()
+    // Text that only looks like a document type, escaped in the statement,
+    // is no declaration: the request is served as before. Raw within a
+    // comment or a CDATA section it is text to XML, but no sender writes
+    // "<!" there: refused as a declaration.
+    void textLikeADocumentTypeIsServedOnlyEscaped_data()
     {
-        const QByteArray request =
-            servicetest::envelope({QStringLiteral("insert into missingwords(word) values('<!DOCTYPE x> &e;')")})
-                .replace("<soap:Body>", "<soap:Body><!-- <!DOCTYPE x [<!ENTITY e 'y'>]> -->")
-                .replace("values(", "<![CDATA[values(]]>");
+        QTest::addColumn<QByteArray>("request");
+        QTest::addColumn<bool>("served");
+        const QByteArray plain =
+            servicetest::envelope({QStringLiteral("insert into missingwords(word) values('<!DOCTYPE x> &e;')")});
+        QTest::newRow("escaped in the statement") << QByteArray(plain)
+                                                         .replace("values(", "<![CDATA[values(]]>")
+                                                         .replace("<soap:Body>", "<soap:Body><!-- - -->")
+                                                  << true;
+        QTest::newRow("in a comment") << QByteArray(plain).replace("<soap:Body>",
+                                                                   "<soap:Body><!-- <!DOCTYPE x [<!ENTITY e 'y'>]> -->")
+                                      << false;
+        QTest::newRow("in a CDATA section")
+            << QByteArray(plain).replace("values(", "<![CDATA[<!DOCTYPE x>]]>values(") << false;
+    }
+    void textLikeADocumentTypeIsServedOnlyEscaped()
+    {
+        QFETCH(QByteArray, request);
+        QFETCH(bool, served);
         const service::SoapAnswer answer = m_service->handle(request, "\"http://tempuri.org/GetData\"");
+        if (!served) {
+            QCOMPARE(answer.body,
+                     service::GetDataService::fault(
+                         QStringLiteral("Client"),
+                         QStringLiteral("The request declares a document type, which this service does not read."))
+                         .body);
+            QCOMPARE(rows(Shape::MissingWords).rowCount(), 0);
+            return;
+        }
         QCOMPARE(answer.status, 200);
         QCOMPARE(column(rows(Shape::MissingWords), 1), QStringList{"<!DOCTYPE x> &e;"});
     }

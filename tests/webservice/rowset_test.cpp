@@ -384,80 +384,10 @@ private slots:
         QVERIFY2(read.error.startsWith(error), qPrintable(read.error.left(200)));
     }
 
-    // A document type in an answer, in its envelope or in its rowset, is
-    // refused where it opens, before the XML reader has any of it: nothing
-    // it declares is expanded and no file it names is read. The readers of
-    // whole texts refuse it too.
-    void documentTypesInAnswersAreRefusedUnread_data()
-    {
-        QTest::addColumn<QByteArray>("answer");
-        QTest::addColumn<bool>("inRowset");
-        const QByteArray declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
-        const QString columns = QStringLiteral("<s:AttributeType name='word'/>");
-        for (const hostilexml::DocumentType& d : hostilexml::documentTypes("soap:Envelope", secretFile())) {
-            const QByteArray head = declaration + d.declaration.toUtf8();
-            const QByteArray emptyRowset = rowset(columns, QString()).toHtmlEscaped().toUtf8();
-            QTest::addRow("envelope, %s, in the result's text", qPrintable(d.name))
-                << head + kEnvelopeOpen + d.references.toUtf8() + kEnvelopeClose << false;
-            QTest::addRow("envelope, %s, in an attribute", qPrintable(d.name))
-                << head
-                       + QByteArray(kEnvelopeOpen)
-                             .replace("<soap:Body>", "<soap:Body a=\"" + d.references.toUtf8() + "\">")
-                       + emptyRowset + kEnvelopeClose
-                << false;
-        }
-        for (const hostilexml::DocumentType& d : hostilexml::documentTypes("xml", secretFile())) {
-            const QString inAttribute =
-                d.declaration + rowset(columns, QStringLiteral("<z:row word='") + d.references + QStringLiteral("'/>"));
-            const QString inText = d.declaration + rowset(columns, QStringLiteral("<z:row word='a'/>") + d.references);
-            QTest::addRow("rowset, %s, in a row's attribute", qPrintable(d.name))
-                << kEnvelopeOpen + inAttribute.toHtmlEscaped().toUtf8() + kEnvelopeClose << true;
-            QTest::addRow("rowset, %s, in its text", qPrintable(d.name))
-                << kEnvelopeOpen + inText.toHtmlEscaped().toUtf8() + kEnvelopeClose << true;
-        }
-    }
-    void documentTypesInAnswersAreRefusedUnread()
-    {
-        QFETCH(QByteArray, answer);
-        QFETCH(bool, inRowset);
-        const QString envelopeError =
-            QStringLiteral("The web service's answer declares a document type, which the program does not read: \r\n");
-        const QString rowsetError =
-            QStringLiteral("An error occurred in XML2Vnt: \r\nit declares a document type, which is not read");
-
-        // As it arrives.
-        const PiecesRead read = readInPieces(answer, 1000);
-        QVERIFY(!read.ok);
-        QVERIFY2(read.error.startsWith(inRowset ? rowsetError : envelopeError), qPrintable(read.error.left(200)));
-        QVERIFY(!read.error.contains(QLatin1String("SECRET")));
-        QCOMPARE(read.rows.rowCount(), 0);
-
-        // Whole, and refused where the declaration opens.
-        QString error;
-        const std::optional<QString> result = ReadGetDataResult(QString::fromUtf8(answer), &error);
-        if (inRowset) {
-            QVERIFY2(result, qPrintable(error));
-            QVERIFY(!XML2Vnt(*result, &error));
-            QCOMPARE(error, rowsetError);
-            RowsetReader opening;
-            QVERIFY(!opening.feed(QStringView(*result).first(result->indexOf(QLatin1String("<!DOCTYPE")) + 3)));
-            QCOMPARE(opening.error(), rowsetError);
-            QVERIFY(!XmlElement::parse(*result, &error));
-        } else {
-            QVERIFY(!result);
-            QVERIFY(error.startsWith(envelopeError));
-            AnswerReader opening([](QStringView, QString*) { return true; });
-            QVERIFY(!opening.feed(QByteArrayView(answer).first(answer.indexOf("<!DOCTYPE") + 3)));
-            QVERIFY(opening.error().startsWith(envelopeError));
-            QVERIFY(!XmlElement::parse(QString::fromUtf8(answer), &error));
-        }
-        QCOMPARE(error, QStringLiteral("the text declares a document type, which is not read"));
-    }
-
-    // Text that only looks like a document type is no declaration: escaped
-    // in a value, within a comment, an instruction or a CDATA section, the
-    // answer reads as before.
-    void textLikeADocumentTypeIsRead()
+    // Text that only looks like a document type, escaped in a value or in
+    // the text of a row, is no declaration: the answer reads as before, and
+    // the value comes back as it was written.
+    void escapedTextLikeADocumentTypeIsRead()
     {
         const QString lookalike = QStringLiteral("<!DOCTYPE x [<!ENTITY e 'y'>]>&e;");
         Recordset rows;
@@ -466,9 +396,8 @@ private slots:
         rows.addRow({QStringLiteral("<!DOCTYPE x>")});
         const QByteArray answer =
             soapAnswer(rows)
-                .replace("<soap:Body>", "<soap:Body a=\"&lt;!DOCTYPE x&gt;\"><!-- <!DOCTYPE x> --><?pi <!DOCTYPE x>?>")
-                .replace("&lt;rs:data&gt;",
-                         "&lt;rs:data&gt;&lt;!-- &lt;!DOCTYPE x&gt; --&gt;&lt;![CDATA[&lt;!DOCTYPE x&gt;]]&gt;");
+                .replace("<soap:Body>", "<soap:Body a=\"&lt;!DOCTYPE x&gt;\">&lt;!DOCTYPE x&gt;&amp;e;")
+                .replace("&lt;rs:data&gt;", "&lt;rs:data&gt;&amp;lt;!DOCTYPE x&amp;gt;");
         for (const int size : {1, 1000}) {
             const PiecesRead read = readInPieces(answer, size);
             QVERIFY2(read.ok, qPrintable(read.error));
@@ -485,22 +414,135 @@ private slots:
         QCOMPARE(parsed->children.at(0)->attributes.at(0).value, QStringLiteral("<!DOCTYPE x>"));
     }
 
+    // The same text raw within a comment, an instruction or a CDATA section
+    // is text to XML, but neither end writes "<!" there, and a reader that
+    // refuses every "<!" that opens neither a comment nor a CDATA section
+    // needs to know nothing of where such markup ends: refused.
+    void rawTextLikeADocumentTypeIsRefused_data()
+    {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<bool>("inRowset");
+        const QByteArray answer = soapAnswer(Recordset());
+        QTest::newRow("in a comment of the envelope")
+            << QByteArray(answer).replace("<soap:Body>", "<soap:Body><!-- <!DOCTYPE x> -->") << false;
+        QTest::newRow("in an instruction of the envelope")
+            << QByteArray(answer).replace("<soap:Body>", "<soap:Body><?pi <!DOCTYPE x>?>") << false;
+        QTest::newRow("in CDATA of the result")
+            << QByteArray(answer).replace("<GetDataResult>", "<GetDataResult><![CDATA[<!DOCTYPE x>]]>") << false;
+        QTest::newRow("in a comment of the rowset")
+            << QByteArray(answer).replace("&lt;rs:data&gt;", "&lt;rs:data&gt;&lt;!-- &lt;!DOCTYPE x&gt; --&gt;")
+            << true;
+        QTest::newRow("in CDATA of the rowset")
+            << QByteArray(answer).replace("&lt;rs:data&gt;", "&lt;rs:data&gt;&lt;![CDATA[&lt;!DOCTYPE x&gt;]]&gt;")
+            << true;
+    }
+    void rawTextLikeADocumentTypeIsRefused()
+    {
+        QFETCH(QByteArray, answer);
+        QFETCH(bool, inRowset);
+        const PiecesRead read = readInPieces(answer, 1000);
+        QVERIFY(!read.ok);
+        QVERIFY2(read.error.startsWith(
+                     inRowset ? QStringLiteral("An error occurred in XML2Vnt: \r\nit declares a document type, which "
+                                               "is not read")
+                              : QStringLiteral("The web service's answer declares a document type, which the program "
+                                               "does not read: \r\n")),
+                 qPrintable(read.error.left(200)));
+    }
+
+    // Markup whose opening a reader that tracked where markup ends could
+    // count towards its end ("<!--->"), or that holds what looks like a
+    // tag's opening, is read as XML reads it: a long text after it, within
+    // it or in a CDATA section reads as it stands.
+    void markupAroundLongTextReadsAsItStands_data()
+    {
+        QTest::addColumn<QByteArray>("head");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("inCData");
+        QTest::newRow("a comment '<!--->' of 20 KiB in the envelope")
+            << QByteArray() << "<!--->" + QByteArray(20 * 1024, 'y') + "-->" << false;
+        QTest::newRow("'<!---><a b='-->' before the envelope")
+            << QByteArray("<!---><a b='-->") << QByteArray() << false;
+        QTest::newRow("the rowset in a CDATA section") << QByteArray() << QByteArray() << true;
+        QTest::newRow("all three") << QByteArray("<!---><a b='-->")
+                                   << "<!--->" + QByteArray(20 * 1024, 'y') + "<a b='-->" << true;
+    }
+    void markupAroundLongTextReadsAsItStands()
+    {
+        QFETCH(QByteArray, head);
+        QFETCH(QByteArray, body);
+        QFETCH(bool, inCData);
+        Recordset rows;
+        rows.addColumn({QStringLiteral("strokes"), QString(), QStringLiteral("string")});
+        rows.addRow({QString(40 * 1024, QLatin1Char('x')) + QStringLiteral("&<'\"")});
+        const QByteArray rowsetText = writeRowset(rows).toUtf8();
+        const QByteArray answer =
+            head + QByteArray(kEnvelopeOpen).replace("<soap:Body>", "<soap:Body>" + body)
+            + (inCData ? "<![CDATA[" + rowsetText + "]]>" : QString::fromUtf8(rowsetText).toHtmlEscaped().toUtf8())
+            + kEnvelopeClose;
+        for (const int size : {1, 1000, 70000}) {
+            const PiecesRead read = readInPieces(answer, size);
+            QVERIFY2(read.ok, qPrintable(read.error.left(200)));
+            QCOMPARE(read.rows.rowCount(), 1);
+            QCOMPARE(read.rows.text(0, 0), rows.text(0, 0));
+        }
+    }
+
     // The reader compares each attribute of a tag with all before it: a tag
-    // of thousands is refused before it is read.
+    // of thousands is refused before it is read, whatever comes before it.
+    // Each tag is counted on its own, from its "<", so what stands before it
+    // never moves the count; a tag's shape within a comment can only count
+    // too many, and neither end writes one.
+    void tagsOfTooManyAttributesAreRefused_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<int>("attributes");
+        QTest::addColumn<bool>("read");
+        const QStringList befores{QString(), QStringLiteral("<!---><a b='-->"), QStringLiteral("<!-- <a b=\" -->"),
+                                  QStringLiteral("<?pi <a b='?>"), QStringLiteral("<![CDATA[<a b=']]>")};
+        for (const QString& before : befores) {
+            QTest::addRow("512 after '%s'", qPrintable(before)) << before << XmlGuard::kMaxAttributes << true;
+            QTest::addRow("513 after '%s'", qPrintable(before)) << before << XmlGuard::kMaxAttributes + 1 << false;
+        }
+    }
     void tagsOfTooManyAttributesAreRefused()
     {
-        QString attributes;
+        QFETCH(QString, before);
+        QFETCH(int, attributes);
+        QFETCH(bool, read);
+        QString tag = QStringLiteral("<z:row");
+        for (int i = 0; i < attributes; ++i)
+            tag += QStringLiteral(" a%1=''").arg(i);
+        tag += QStringLiteral("/>");
+        QString error;
+        const QString columns = QStringLiteral("<s:AttributeType name='word'/>");
+        const QString text = rowset(columns, QStringLiteral("<z:row word='a'/>") + before + tag);
+        QCOMPARE(bool(XML2Vnt(text, &error)), read);
+        if (!read)
+            QCOMPARE(error, QStringLiteral("An error occurred in XML2Vnt: \r\na tag has more than 512 attributes"));
+        Recordset one;
+        one.addColumn({QStringLiteral("word"), QString(), QStringLiteral("string")});
+        one.addRow({QStringLiteral("a")});
+        const PiecesRead pieces =
+            readInPieces(soapAnswer(one).replace("<soap:Body>",
+                                                 "<soap:Body>" + before.toUtf8() + tag.toUtf8().replace("z:row", "a")),
+                         4096);
+        QCOMPARE(pieces.ok, read);
+        if (!read)
+            QVERIFY2(pieces.error.startsWith(QLatin1String("Failed to load the response text: ")),
+                     qPrintable(pieces.error.left(200)));
+    }
+
+    void aCommentHoldingATagShapeOfTooManyAttributesIsRefused()
+    {
+        QString shape = QStringLiteral("<a");
         for (int i = 0; i <= XmlGuard::kMaxAttributes; ++i)
-            attributes += QStringLiteral(" a%1=''").arg(i);
+            shape += QStringLiteral(" a%1=''").arg(i);
         QString error;
         QVERIFY(!XML2Vnt(rowset(QStringLiteral("<s:AttributeType name='word'/>"),
-                                QStringLiteral("<z:row") + attributes + QStringLiteral("/>")),
+                                QStringLiteral("<!--") + shape + QStringLiteral("-->")),
                          &error));
         QCOMPARE(error, QStringLiteral("An error occurred in XML2Vnt: \r\na tag has more than 512 attributes"));
-        const PiecesRead read = readInPieces(
-            soapAnswer(Recordset()).replace("<soap:Body>", "<soap:Body" + attributes.toUtf8() + ">"), 4096);
-        QVERIFY(!read.ok);
-        QVERIFY(read.error.startsWith(QLatin1String("Failed to load the response text: ")));
     }
 
     void getDataResult()

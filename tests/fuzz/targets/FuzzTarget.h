@@ -2,9 +2,10 @@
 
 // Shared by the fuzz targets. Started with no arguments, as the test suite
 // and anyone in the build folder start it, a target runs a short check: a
-// fixed number of inputs grown from its checked-in corpus, with whatever new
-// inputs it finds written under the build folder, never into the corpus.
-// Given any argument it leaves libFuzzer's options to the caller.
+// fixed number of inputs grown from its checked-in corpus, each within a
+// bound of memory and time, with whatever new inputs it finds written under
+// the build folder, never into the corpus. Given any argument it leaves
+// libFuzzer's options to the caller.
 
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +16,17 @@
 namespace fuzz {
 
 inline constexpr int kSuiteRuns = 4000;
+// What one input may take in the short check. An input of at most 64 KiB
+// read as it should be takes well under a second, no allocation of more
+// than a few MB, and less resident memory than the address checker's own
+// quarantine of freed blocks (the targets peak at 50 to 470 MB). A reader
+// that let a document type through would expand what it declares: the
+// corpus's parameter-entities-after-dash-comment seeds declare 76 million
+// characters in 61 KB, which took the unguarded reader 18 s and a first
+// allocation of 64 MB after 1.4 s.
+inline constexpr int kSuiteRssLimitMb = 1024;
+inline constexpr int kSuiteMallocLimitMb = 64;
+inline constexpr int kSuiteTimeoutSeconds = 5;
 
 inline void useSuiteRunWhenStartedAlone(int* argc, char*** argv)
 {
@@ -28,6 +40,9 @@ inline void useSuiteRunWhenStartedAlone(int* argc, char*** argv)
     args = {(*argv)[0],
             "-runs=" + std::to_string(kSuiteRuns),
             "-max_len=65536",
+            "-rss_limit_mb=" + std::to_string(kSuiteRssLimitMb),
+            "-malloc_limit_mb=" + std::to_string(kSuiteMallocLimitMb),
+            "-timeout=" + std::to_string(kSuiteTimeoutSeconds),
             "-artifact_prefix=" + (work / "").string(),
             (work / "found").string(),
             VELMORA_FUZZ_CORPUS};

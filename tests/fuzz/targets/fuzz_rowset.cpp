@@ -2,14 +2,16 @@
 // its rowset. Whatever the service sends, the reader refuses it with a reason
 // or gives rows that, written out again, read back the same; an answer read
 // in pieces, as it arrives, reads as it does whole; and a text in which Qt's
-// own XML reader meets a document type is never read.
+// own XML reader meets a document type is never read. What the suite's run
+// allows each input (FuzzTarget.h) is far less than a document type's
+// expansion takes: a guard walked past shows as a time-out or an
+// out-of-memory report.
 #include "FuzzTarget.h"
+#include "QtMeetsDocumentType.h"
 
 #include "webservice/AnswerReader.h"
 #include "webservice/ReadGetDataResult.h"
 #include "webservice/XmlTranslations.h"
-
-#include <QXmlStreamReader>
 
 using namespace webservice;
 
@@ -51,17 +53,6 @@ std::optional<QString> resultInPieces(QByteArrayView bytes)
     return ok ? std::optional<QString>(text) : std::nullopt;
 }
 
-// Whether Qt's XML reader, left to itself, meets a document type in `text`.
-bool qtMeetsDocumentType(const QString& text)
-{
-    QXmlStreamReader reader(text);
-    while (!reader.atEnd()) {
-        if (reader.readNext() == QXmlStreamReader::DTD)
-            return true;
-    }
-    return false;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -74,8 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     else
         fuzz::check(!error.isEmpty(), "an answer was refused without a reason");
     fuzz::check(resultInPieces(text.toUtf8()) == whole, "an answer read in pieces read otherwise than whole");
-    const bool documentType = qtMeetsDocumentType(text);
-    fuzz::check(!(documentType && whole), "an answer with a document type was read");
+    fuzz::check(!whole || !fuzz::qtMeetsDocumentType(text), "an answer with a document type was read");
 
     error.clear();
     const std::optional<Recordset> rows = XML2Vnt(text, &error);
@@ -85,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
     fuzz::check(rows->columnCount() <= kMaxColumns, "a rowset over the column cap was read");
-    fuzz::check(!documentType, "a rowset with a document type was read");
+    fuzz::check(!fuzz::qtMeetsDocumentType(text), "a rowset with a document type was read");
     checkReadBack(*rows);
     return 0;
 }
