@@ -11,7 +11,11 @@
 //   hang-up: one student drawing lines across the pad, who hangs up at the
 //     end (closes its connection with what it wrote still on its way);
 //   connect-and-drop: a script opening a connection and closing it at once,
-//     without joining, again and again as fast as the server takes them.
+//     without joining, again and again as fast as the server takes them;
+//   silent burst: a script opening 200 connections at once that never send
+//     and stay open until the end, while a classmate joins once a second
+//     (from the start until a second before the end), as the program's
+//     client does, and stays.
 // Reports the delay from a student's send to its line in the teacher's pane
 // (pane_ms) and from the teacher's send to its receipt by the students
 // (students_ms) while the flood runs, median and most; the share of a core
@@ -23,19 +27,30 @@
 // flooders wrote a second (flood_kb_per_s); for hang-up, the time from its
 // end until the student is gone from the user list (gone_ms) and the strokes
 // painted after it (painted_after); for connect-and-drop, the connections a
-// second (connections_per_s).
+// second (connections_per_s); the window thread's CPU time from the flood's
+// start to the end (cpu_ms); for the silent burst, the process's peak resident
+// memory before and after (rss_hwm_before_mb, rss_hwm_after_mb), the
+// classmate's joins and those in at the first try (joins, joins_first_try)
+// and the time from her connect to her join line (join_ms_p50, join_ms_max),
+// the silent connections the server closed and those of them that read a
+// line first (silent_closed, silent_told), how often the teacher's pads were
+// cleared (pads_cleared), and, as the label, the status line and the status
+// bar's note at the end.
 #include "LoopbackOptions.h"
 
+#include "ProcessMemory.h"
 #include "chat/classroom/TeacherRoom.h"
 #include "chat/classroom/ui/frmMain.h"
 #include "chat/protocol/Builders.h"
 #include "chat/protocol/Framer.h"
 #include "support/BareWindowContext.h"
 #include "support/Controls.h"
+#include "widgets/FittedLabel.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QLabel>
 #include <QTabWidget>
 #include <QTimer>
 #include <benchmark/benchmark.h>
@@ -174,7 +189,7 @@ void chatter(int fd, int index, const std::atomic<bool>& stop, Lines& said, Line
     }
 }
 
-enum class Flood { Lines, FarPoints, PenChanges, LinesThenHangUp, ConnectAndDrop };
+enum class Flood { Lines, FarPoints, PenChanges, LinesThenHangUp, ConnectAndDrop, SilentBurst };
 
 // About 64 KiB of one flood's messages.
 QByteArray floodBatch(Flood kind)
@@ -188,6 +203,7 @@ QByteArray floodBatch(Flood kind)
     while (batch.size() < 64 * 1024) {
         switch (kind) {
         case Flood::ConnectAndDrop:
+        case Flood::SilentBurst:
         case Flood::LinesThenHangUp:
         case Flood::Lines: batch += drawMessage(MessageId::Draw, x(random), y(random), x(random), y(random)); break;
         case Flood::FarPoints: {
@@ -219,6 +235,97 @@ void connectAndDrop(quint16 port, Clock::time_point from, Clock::time_point unti
             ++connections;
         ::close(fd);
     }
+}
+
+// What the silent connections came to, and the classmate's joins beside them.
+struct BurstStats {
+    std::atomic<int> closed = 0;
+    std::atomic<int> told = 0; // closed, a line read first
+    std::mutex mutex;
+    std::vector<double> joinMs; // one per join that went through
+    int tries = 0;
+};
+
+constexpr int kSilent = 200;
+
+// A script that opens kSilent connections at `from`, all at once, never
+// sends, and keeps them until `until`, reading what the server tells them.
+void silentBurst(quint16 port, Clock::time_point from, Clock::time_point until, BurstStats& stats)
+{
+    std::this_thread::sleep_until(from);
+    std::vector<pollfd> fds;
+    std::vector<QByteArray> heard(kSilent);
+    for (int i = 0; i < kSilent; ++i) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(port);
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to);
+        fds.push_back({fd, POLLIN, 0});
+    }
+    while (Clock::now() < until) {
+        if (::poll(fds.data(), fds.size(), 10) <= 0)
+            continue;
+        for (std::size_t i = 0; i < fds.size(); ++i) {
+            if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR)))
+                continue;
+            char buffer[4096];
+            const ssize_t got = ::read(fds[i].fd, buffer, sizeof buffer);
+            if (got > 0) {
+                heard[i].append(buffer, got);
+                continue;
+            }
+            if (got < 0 && errno == EAGAIN)
+                continue;
+            ++stats.closed;
+            if (heard[i].contains("chat;Teacher :"))
+                ++stats.told;
+            ::close(std::exchange(fds[i].fd, -1));
+        }
+    }
+    for (const pollfd& p : fds)
+        if (p.fd >= 0)
+            ::close(p.fd);
+}
+
+// A classmate who joins once a second from `from` until a second before
+// `until`, each time on a new connection under a new name, as the program's
+// client does (its nickname as soon as it is connected), and stays.
+void joinEverySecond(quint16 port, Clock::time_point from, Clock::time_point until, BurstStats& stats)
+{
+    std::vector<int> stayed;
+    for (int i = 0; from + std::chrono::seconds(i + 1) < until; ++i) {
+        std::this_thread::sleep_until(from + std::chrono::seconds(i));
+        const auto start = Clock::now();
+        const int fd = connectTo(port);
+        const QString nick = QStringLiteral("J%1").arg(i);
+        writeAll(fd, nickMessage(nick));
+        const QByteArray joined = joinMessage(nick);
+        QByteArray heard;
+        bool in = false;
+        while (!in && Clock::now() < start + std::chrono::seconds(10)) {
+            pollfd p{fd, POLLIN, 0};
+            if (::poll(&p, 1, 10) <= 0)
+                continue;
+            char buffer[4096];
+            const ssize_t got = ::read(fd, buffer, sizeof buffer);
+            if (got == 0 || (got < 0 && errno != EAGAIN))
+                break;
+            if (got > 0)
+                heard.append(buffer, got);
+            in = heard.contains(joined);
+        }
+        std::lock_guard lock(stats.mutex);
+        ++stats.tries;
+        if (in)
+            stats.joinMs.push_back(msBetween(start, Clock::now()));
+        stayed.push_back(fd);
+    }
+    std::this_thread::sleep_until(until);
+    for (const int fd : stayed)
+        ::close(fd);
 }
 
 // A script that writes its flood as fast as the connection takes it from
@@ -264,7 +371,13 @@ public:
         else
             ++paintedAfter[socket];
     }
+    void clearTeacherPads() override
+    {
+        frmMain::clearTeacherPads();
+        ++padsCleared;
+    }
     Lines* said = nullptr;
+    int padsCleared = 0;
     Clock::time_point floodEnd = Clock::time_point::max();
     std::map<int, long> painted;
     std::map<int, long> paintedAfter;
@@ -364,6 +477,7 @@ std::vector<Flood> floodsOf(int scenario)
     case 2: return {Flood::PenChanges};
     case 3: return {Flood::LinesThenHangUp};
     case 4: return {Flood::ConnectAndDrop};
+    case 5: return {Flood::SilentBurst};
     default: return {};
     }
 }
@@ -416,10 +530,16 @@ void BM_TeacherWindowBesideAFlood(benchmark::State& state)
             for (int i = 0; i < kChatters; ++i)
                 threads.emplace_back(chatter, fds[std::size_t(i)], i, std::cref(stop), std::ref(said), std::ref(heard));
             std::atomic<qint64> connections = 0;
+            BurstStats burst;
+            const double hwmBefore = statusKb("VmHWM:");
+            window.padsCleared = 0;
             for (std::size_t f = 0; f < floods.size(); ++f) {
                 if (floods[f] == Flood::ConnectAndDrop)
                     threads.emplace_back(connectAndDrop, port, floodStart, floodEnd, std::ref(connections));
-                else
+                else if (floods[f] == Flood::SilentBurst) {
+                    threads.emplace_back(silentBurst, port, floodStart, end, std::ref(burst));
+                    threads.emplace_back(joinEverySecond, port, floodStart, end, std::ref(burst));
+                } else
                     threads.emplace_back(flooder, std::ref(fds[kChatters + f]), floods[f], floodStart, floodEnd,
                                          std::ref(written));
             }
@@ -481,6 +601,22 @@ void BM_TeacherWindowBesideAFlood(benchmark::State& state)
             }
             if (connections > 0)
                 state.counters["connections_per_s"] = double(connections) / floodS;
+            // The window thread's CPU time from the flood's start to the end.
+            state.counters["cpu_ms"] = cpu.share(floodStart, end) * msBetween(floodStart, end) / 100.0;
+            if (floods == std::vector<Flood>{Flood::SilentBurst}) {
+                state.counters["rss_hwm_before_mb"] = hwmBefore / 1024.0;
+                state.counters["rss_hwm_after_mb"] = statusKb("VmHWM:") / 1024.0;
+                state.counters["joins"] = double(burst.tries);
+                state.counters["joins_first_try"] = double(burst.joinMs.size());
+                state.counters["join_ms_p50"] = median(burst.joinMs);
+                state.counters["join_ms_max"] = most(burst.joinMs);
+                state.counters["silent_closed"] = double(burst.closed);
+                state.counters["silent_told"] = double(burst.told);
+                state.counters["pads_cleared"] = window.padsCleared;
+                state.SetLabel((testsupport::control<QLabel>(window, "lblST")->text() + QStringLiteral(" | ")
+                                + testsupport::control<widgets::FittedLabel>(window, "StatusNote")->fullText())
+                                   .toStdString());
+            }
         }
         for (const int fd : fds)
             if (fd >= 0)
@@ -496,6 +632,7 @@ BENCHMARK(BM_TeacherWindowBesideAFlood)
     ->Arg(2) // pen: width and colour changes
     ->Arg(3) // hang-up: lines across the pad, then the student hangs up
     ->Arg(4) // connect-and-drop: connections closed at once, in a loop
+    ->Arg(5) // silent burst: 200 connections that never send, a classmate joining each second
     ->Iterations(1)
     ->UseRealTime()
     ->Unit(benchmark::kSecond);

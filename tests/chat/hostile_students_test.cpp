@@ -30,6 +30,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -88,10 +89,12 @@ QList<Message> messagesOf(const QByteArray& bytes)
 // One student's socket on loopback. It reads at most bytesPerSecond,
 // taking no more from the kernel than that, so TCP slows the server's
 // sending to it as a slow machine would; 0 never reads, with a receive
-// window of a few kilobytes.
+// window of a few kilobytes. It waits for its connection as it is made, or
+// (atOnce false) lets the event loop run meanwhile, as the program's client
+// does, and sends once it is connected.
 class Student : public QObject {
 public:
-    Student(quint16 port, qint64 bytesPerSecond) : m_rate(bytesPerSecond)
+    Student(quint16 port, qint64 bytesPerSecond, bool atOnce = true) : m_rate(bytesPerSecond)
     {
         if (m_rate == 0) {
             connectWithSmallWindow(port);
@@ -101,7 +104,8 @@ public:
             // the TCP window again at once.
             socket.setReadBufferSize(128 * 1024);
             socket.connectToHost(QHostAddress::LocalHost, port);
-            socket.waitForConnected(3000);
+            if (atOnce)
+                socket.waitForConnected(3000);
             m_clock.start();
             m_tick.setInterval(10);
             connect(&m_tick, &QTimer::timeout, this, [this] { read(); });
@@ -116,7 +120,9 @@ public:
     {
         sent += bytes.size();
         socket.write(bytes);
-        socket.flush();
+        // While it connects, what is written goes once it is connected.
+        if (isConnected())
+            socket.flush();
     }
     QList<Message> messages() const { return messagesOf(received); }
 
@@ -282,6 +288,11 @@ bool isHers(const QString& heading)
 // and how often a class joins again.
 constexpr int kHangUpFlood = 120 * kDrawBurstPieces;
 constexpr int kRejoins = 10;
+// Connections that open and never send, all at once, far past the places
+// and the waiting bound; a classmate joins once a second beside them, until
+// after they are closed.
+constexpr int kSilent = 200;
+constexpr int kJoinsBesideSilent = kPacedJoinMs / 1000 + 4;
 QString crowdName(int i)
 {
     return QStringLiteral("S%1").arg(i);
@@ -311,15 +322,18 @@ void roundTrip(Student& student)
     ASSERT_TRUE(waitUntil([&] { return countOf(student.received, "\x01NameIP;") > before; }, kLongWaitMs));
 }
 
-// Crowd member i leaves, and the server has heard it.
-// A classmate joins the crowd under name, at her first try.
+// A classmate joins the crowd under name, at her first try: her nickname
+// goes as soon as she is connected, and she is told nothing but the class.
 void joinsAtOnce(Scene& s, const QString& name)
 {
     auto& st = s.crowd.emplace_back(
-        std::make_unique<Student>(s.port(), qint64(kEager * double(s.options.relayBytesPerSecond))));
+        std::make_unique<Student>(s.port(), qint64(kEager * double(s.options.relayBytesPerSecond)), false));
     st->send(nickMessage(name));
     ASSERT_TRUE(waitUntil([&] { return holdsWhole(st->received, joinMessage(name)); })) << name.toStdString();
     ASSERT_FALSE(st->received.contains(build(MessageId::NoNick)));
+    ASSERT_FALSE(st->received.contains("\x01"
+                                       "chat;Teacher :"));
+    ASSERT_TRUE(st->isConnected());
 }
 
 // S0, the first of the crowd, leaves, and the server has heard it.
@@ -911,6 +925,77 @@ const Row kRows[] = {
          },
      .stored = [](Scene&) {},
      // The class hears the comings and goings; the loop itself sent nothing.
+     .outPerByteIn = 200.0,
+     .classmatesPerByteIn = 60.0},
+
+    {.name = "200 connections that never send, beside a classmate joining once a second",
+     // Each of them is closed at the join deadline if it has not given way
+     // before: the shipped 30 s cut to the 5 s in which those past their
+     // address's pace are closed, so the row ends in seconds and all of them
+     // are closed at once, far past what may wait to close.
+     .options = [](ChatServerOptions& o) { o.joinDeadlineMs = kPacedJoinMs; },
+     .hostileReads = true,
+     .act =
+         [](Scene& s) {
+             QSignalSpy full(s.server.get(), &ChatServer::classFull);
+             QSignalSpy paced(s.server.get(), &ChatServer::connectionsPaced);
+             std::vector<std::unique_ptr<QTcpSocket>> silent;
+             const auto closed = [&silent] {
+                 return std::ranges::count_if(
+                     silent, [](const auto& q) { return q->state() == QAbstractSocket::UnconnectedState; });
+             };
+             for (int i = 0; i < kSilent; ++i) {
+                 auto& q = silent.emplace_back(std::make_unique<QTcpSocket>());
+                 QObject::connect(q.get(), &QTcpSocket::disconnected, [] { chattest::Probe::instance().poke(); });
+                 q->connectToHost(QHostAddress::LocalHost, s.port());
+             }
+             // A classmate joins at once, while they are being taken in,
+             // and again every second, until after they are closed.
+             QTimer second;
+             QObject::connect(&second, &QTimer::timeout, [] { chattest::Probe::instance().poke(); });
+             second.start(1000);
+             QElapsedTimer clock;
+             clock.start();
+             for (int i = 0; i < kJoinsBesideSilent; ++i) {
+                 ASSERT_TRUE(waitUntil([&] { return clock.elapsed() >= 1000 * i; }, kLongWaitMs));
+                 ASSERT_NO_FATAL_FAILURE(joinsAtOnce(s, crowdName(i)));
+             }
+             ASSERT_TRUE(waitUntil([&] { return closed() == kSilent; }, kLongWaitMs)) << closed();
+             // Every one of them read why it was closed: it waited longest
+             // while more waited, its address opened too many that did not
+             // join, or it did not join in time. None was told the class is
+             // full: it never was.
+             const QByteArray reasons[] = {"yours had waited longest without a nickname",
+                                           "Too many connections from your address",
+                                           "No nickname came within 5 seconds"};
+             int told[3] = {};
+             for (const auto& q : silent) {
+                 const QByteArray heard = q->readAll();
+                 ASSERT_TRUE(heard.startsWith("\x01"
+                                              "chat;Teacher :"))
+                     << heard.constData();
+                 EXPECT_EQ(countOf(heard, "\x01"), 1);
+                 for (int r = 0; r < 3; ++r)
+                     told[r] += heard.contains(reasons[r]) ? 1 : 0;
+             }
+             std::printf("[ gave way %d, past the pace %d, no nickname in time %d ]\n", told[0], told[1], told[2]);
+             EXPECT_EQ(told[0] + told[1] + told[2], kSilent);
+             EXPECT_GT(told[0], 0);
+             EXPECT_GT(told[1], 0);
+             EXPECT_EQ(full.count(), 0);
+             EXPECT_EQ(paced.count(), 1); // the teacher hears once a minute
+             EXPECT_EQ(s.server->waitingCount(), 0);
+             EXPECT_EQ(s.server->studentCount(), 3 + kJoinsBesideSilent);
+         },
+     .othersReceive =
+         [](const Scene&, const Student& c) {
+             for (int i = 0; i < kJoinsBesideSilent; ++i)
+                 EXPECT_EQ(countOf(c.received, joinMessage(crowdName(i))), 1) << i;
+             EXPECT_EQ(countOf(c.received, "The class is full"), 0);
+         },
+     .stored = [](Scene& s) { EXPECT_TRUE(s.testView.notes.isEmpty()); },
+     // Each join sends the list to the class; the silent connections sent
+     // nothing and were told one line each (not counted here).
      .outPerByteIn = 200.0,
      .classmatesPerByteIn = 60.0},
 

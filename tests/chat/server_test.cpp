@@ -23,8 +23,10 @@
 #include <netinet/tcp.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <string>
 
 using namespace chat::server;
 using namespace chat::protocol;
@@ -124,6 +126,7 @@ protected:
         m_server->dispatcher().setAnswerHandler(&m_classroom);
         QObject::connect(m_server.get(), &ChatServer::studentAccepted, [] { chattest::Probe::instance().poke(); });
         QObject::connect(m_server.get(), &ChatServer::studentGone, [] { chattest::Probe::instance().poke(); });
+        QObject::connect(m_server.get(), &ChatServer::connectionWaits, [] { chattest::Probe::instance().poke(); });
         m_server->pressServerButton();
         ASSERT_TRUE(m_server->isListening());
     }
@@ -831,7 +834,7 @@ TEST_F(ChatServerTest, AStudentThatStopsReadingIsDroppedAndTheOthersGoOn)
                                   "chat;Ann :me too\r\n")));
 }
 
-TEST_F(ChatServerTest, IdleConnectionsAreFreedAtTheJoinDeadline)
+TEST_F(ChatServerTest, ConnectionsThatNeverJoinAreClosedAtTheJoinDeadlineInAPlaceOrWaiting)
 {
     ChatServerOptions options;
     options.maxStudents = 3;
@@ -840,27 +843,130 @@ TEST_F(ChatServerTest, IdleConnectionsAreFreedAtTheJoinDeadline)
     start(options);
     auto a = join("Ann");
 
-    // Two connections that never join fill the class with Ann.
+    // Two connections that never join take the places beside Ann; a third
+    // waits beyond them.
     std::vector<std::unique_ptr<Client>> idle;
-    for (int i = 0; i < 2; ++i)
+    for (int i = 0; i < 3; ++i)
         idle.push_back(std::make_unique<Client>(m_server->serverPort()));
-    ASSERT_TRUE(waitUntil([&] { return m_server->studentCount() == 3; }));
-    // One more is turned away at once, and the log says so.
-    Client late(m_server->serverPort());
-    ASSERT_TRUE(closedByServer(late));
-    EXPECT_EQ(ServerLog::matching({"Refused a connection", "127.0.0.1", "3 places"}).size(), 1);
+    ASSERT_TRUE(waitUntil([&] { return m_server->studentCount() == 3 && m_server->waitingCount() == 1; }));
 
-    // The deadline frees both places; Ann, who joined, stays.
-    for (auto& c : idle)
+    // The deadline closes all three, each told why; Ann, who joined, stays.
+    for (auto& c : idle) {
         ASSERT_TRUE(closedByServer(*c));
-    EXPECT_EQ(ServerLog::matching({"Dropped", "127.0.0.1", "no nickname"}).size(), 2);
+        EXPECT_TRUE(c->received.contains("No nickname came within 1 seconds"));
+    }
+    EXPECT_EQ(ServerLog::matching({"Dropped", "127.0.0.1", "no nickname"}).size(), 3);
     EXPECT_TRUE(m_server->isConnected(0));
     EXPECT_EQ(m_server->studentCount(), 1);
+    EXPECT_EQ(m_server->waitingCount(), 0);
 
     // Real students take the places.
     auto bo = join("Bo");
     auto cy = join("Cy");
     EXPECT_EQ(m_server->users().entries(), QStringList({"Teacher", "Ann", "Bo", "Cy"}));
+}
+
+// Who holds the places. Each case opens connections one after another, a
+// letter of `steps` each: J one that joins at once (under the name S<n>,
+// n its number among the connections), S one that says nothing; a digit n
+// has silent connection n join now, and L has connection 0, which joined,
+// leave. `ends` gives, a letter per connection, what became of it: J
+// joined, W waits (open, told nothing), G gave way (told it waited longest,
+// closed), F told the class is full (closed), L left.
+struct PlacesCase {
+    const char* name;
+    int places;
+    int waiting;
+    std::string steps;
+    std::string ends;
+    int inPlaces; // connections in a place at the end, joined or not
+    int waitingAtEnd;
+};
+
+const PlacesCase kPlacesCases[] = {
+    {"a class of 54 who joined: the 55th is told the class is full", kPlaces, kWaitingConnections,
+     std::string(kPlaces, 'J') + "S", std::string(kPlaces, 'J') + "F", kPlaces, 0},
+    {"silent connections hold every place: a join takes the place of the one that waited longest", 2, 2, "SSSS3",
+     "GWWJ", 2, 1},
+    {"past the waiting bound the one that waited longest gives way, never the newest", 2, 2, "JSSSSS", "JGGWWW", 2, 2},
+    {"a student who joined is never displaced: with every place joined the next is told the class is full", 2, 2,
+     "JSSS2S3", "JGJFF", 2, 0},
+    {"a place that frees goes to the connection that has waited longest", 2, 2, "JSSSLS4", "LGWWJ", 2, 1},
+};
+
+TEST_F(ChatServerTest, ConnectionsThatNeverJoinKeepNoStudentOut)
+{
+    const QByteArray gaveWay = "Too many connections were waiting to join, and yours had waited longest without a "
+                               "nickname: it was closed. Connect again to join.";
+    const QByteArray full = "The class is full";
+    for (const PlacesCase& c : kPlacesCases) {
+        SCOPED_TRACE(c.name);
+        ChatServerOptions options;
+        options.maxStudents = c.places;
+        options.waitingConnections = c.waiting;
+        m_joined.clear();
+        start(options);
+        int taken = 0;
+        QObject::connect(m_server.get(), &ChatServer::studentAccepted, [&taken] { ++taken; });
+        QObject::connect(m_server.get(), &ChatServer::connectionWaits, [&taken] { ++taken; });
+
+        std::vector<std::unique_ptr<Client>> connections;
+        const auto nick = [](std::size_t n) { return QStringLiteral("S%1").arg(n); };
+        // Connection n has joined, or has been turned away.
+        const auto settled = [&](std::size_t n) {
+            Client& st = *connections[n];
+            return st.received.contains(joinMessage(nick(n))) || st.socket.state() == QAbstractSocket::UnconnectedState;
+        };
+        for (const char step : c.steps) {
+            if (step == 'J' || step == 'S') {
+                const int before = taken;
+                const std::size_t n = connections.size();
+                connections.push_back(std::make_unique<Client>(m_server->serverPort()));
+                if (step == 'J')
+                    connections[n]->send(nickMessage(nick(n)));
+                ASSERT_TRUE(waitUntil([&] { return step == 'J' ? settled(n) : taken > before || settled(n); })) << n;
+            } else if (step == 'L') {
+                connections[0]->send(build(MessageId::Closed));
+                ASSERT_TRUE(waitUntil([&] { return !m_server->users().entries().contains(nick(0)); }));
+            } else {
+                const std::size_t n = std::size_t(step - '0');
+                connections[n]->send(nickMessage(nick(n)));
+                ASSERT_TRUE(waitUntil([&] { return settled(n); })) << n;
+            }
+        }
+
+        ASSERT_EQ(connections.size(), c.ends.size());
+        for (std::size_t n = 0; n < connections.size(); ++n) {
+            SCOPED_TRACE(n);
+            Client& st = *connections[n];
+            const char end = c.ends[n];
+            if (end == 'G' || end == 'F') {
+                ASSERT_TRUE(closedByServer(st));
+                EXPECT_TRUE(st.received.contains(end == 'G' ? gaveWay : full)) << st.received.constData();
+            } else if (end == 'J') {
+                EXPECT_TRUE(st.received.contains(joinMessage(nick(n))));
+                EXPECT_EQ(st.socket.state(), QAbstractSocket::ConnectedState);
+            } else if (end == 'W') {
+                EXPECT_TRUE(st.received.isEmpty());
+                EXPECT_EQ(st.socket.state(), QAbstractSocket::ConnectedState);
+            }
+            // The class is full only when every place holds a student who joined.
+            if (end != 'F') {
+                EXPECT_FALSE(st.received.contains(full));
+            }
+        }
+        EXPECT_EQ(m_server->studentCount(), c.inPlaces);
+        EXPECT_EQ(m_server->waitingCount(), c.waitingAtEnd);
+        const auto joined = std::count(c.ends.begin(), c.ends.end(), 'J');
+        EXPECT_EQ(m_server->users().entries().size() - m_server->users().entries().count(QString()),
+                  qsizetype(joined) + 1);
+        if (c.ends.find('F') != std::string::npos) {
+            EXPECT_FALSE(ServerLog::matching({"Refused a connection", "127.0.0.1", "places are taken"}).isEmpty());
+        }
+        connections.clear();
+        m_server.reset();
+        ServerLog::lines().clear();
+    }
 }
 
 TEST_F(ChatServerTest, StudentSocketsProbeForAVanishedMachine)
@@ -926,18 +1032,4 @@ TEST_F(ChatServerTest, ServerButtonAndTheSizeOfTheClass)
     second.pressServerButton();
     EXPECT_EQ(second.serverCaption(), "Set me up as server");
     EXPECT_EQ(otherView.serverCaption, "");
-}
-
-TEST_F(ChatServerTest, AFullClassTurnsAwayTheNextConnection)
-{
-    ChatServerOptions small;
-    small.maxStudents = 2;
-    m_joined.clear();
-    start(small);
-    auto a = join("Ann");
-    auto bo = join("Bo");
-    Client third(m_server->serverPort());
-    ASSERT_TRUE(waitUntil([&] { return third.socket.state() == QAbstractSocket::UnconnectedState; }));
-    EXPECT_EQ(m_server->studentCount(), 2);
-    EXPECT_EQ(ServerLog::matching({"Refused a connection", "127.0.0.1"}).size(), 1);
 }

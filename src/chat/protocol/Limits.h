@@ -42,6 +42,15 @@ inline constexpr int kTurnBytes = 4 * 1024;
 
 // Places in a class: one per row of the teacher's test panel.
 inline constexpr int kPlaces = 54;
+// Connections that have not joined may wait beyond the places, this many
+// at once, for a place to join in. Past it, and when a join finds every
+// place taken, the connection that has waited longest without joining is
+// told so and closed, never a newer one and never a student who joined, so
+// connections that never join keep no student out. The server takes in at
+// most half of this many connections before it reads what the others sent,
+// so a student whose nickname comes with her connection is never the one
+// who waited longest. With the places, some 160 descriptors.
+inline constexpr int kWaitingConnections = 2 * kPlaces;
 
 // A registration ("newstudentid") as the register of students keeps it, in
 // characters: the registration window's boxes stop there and the register

@@ -13,6 +13,7 @@
 #include <QTcpServer>
 #include <QTimer>
 
+#include <deque>
 #include <vector>
 
 namespace chat::server {
@@ -24,6 +25,7 @@ struct ChatServerOptions {
     QHostAddress address = QHostAddress::Any;
     quint16 port = 2400;                                     // 0 picks a free port (tests)
     int maxStudents = protocol::kPlaces;                     // places: one per row of the test panel
+    int waitingConnections = protocol::kWaitingConnections;  // beyond the places, not joined yet
     qsizetype bufferLimit = protocol::Framer::kDefaultLimit; // per message and per connection
     qsizetype outputLimit = protocol::kMaxUnsentBytes;       // unsent bytes per student
     int quietMs = protocol::FramedSocket::kDefaultQuietMs;   // until an older peer's open last message counts as whole
@@ -54,18 +56,28 @@ struct ChatServerOptions {
 // through its ServerView and sends the teacher's own messages through
 // sendToEvery / sendToConnected / send.
 //
-// Every connection holds one of maxStudents places from its accept on; one
-// over the cap is told the class is full and closed. A connection that has
-// not joined within joinDeadlineMs is closed, and so is one that falls
-// outputLimit bytes behind; each refusal and drop goes to the log with the
-// peer's address, and a refusal for a full class is also signalled
-// (classFull). Whoever is turned away is told why in a chat line from the
-// teacher before the close. What a student's messages make the server send
-// is charged to that connection's relay budget, what it draws to its drawing
-// budget; past either the connection is not read for a while, and a student
-// that hangs up then is gone at once, what it left unread dropped. Each
-// connection's input is read in turns of turnBytes, so one student's stream
-// never holds up the others and the window.
+// Places: connections take the maxStudents places in the order they come,
+// and up to waitingConnections more wait beyond them; a place that frees
+// goes to the connection that has waited longest. Connections that never
+// join keep no student out: a join that finds every place taken takes the
+// place of the connection that has waited longest without joining, and a
+// connection past the waiting bound makes that one give way; it is told why
+// and closed. A student who joined is never displaced: with every place
+// held by one, the next connection is told the class is full (classFull),
+// and only then. The server takes in at most half the waiting bound of
+// connections before the others are read, so a student whose nickname comes
+// with her connection is never the one who waited longest.
+//
+// A connection that has not joined within joinDeadlineMs is closed, and so
+// is one that falls outputLimit bytes behind; each refusal and drop goes to
+// the log with the peer's address. Whoever is turned away is told why in a
+// chat line from the teacher before the close. What a student's messages
+// make the server send is charged to that connection's relay budget, what
+// it draws to its drawing budget; past either the connection is not read
+// for a while, and a student that hangs up then is gone at once, what it
+// left unread dropped. Each connection's input is read in turns of
+// turnBytes, so one student's stream never holds up the others and the
+// window.
 //
 // Reconnecting buys nothing, and one student's script costs its classmates
 // behind the same address nothing: what a connection has spent (its
@@ -101,7 +113,10 @@ public:
     void setTeacherNick(const QString& nick) { m_users.setEntry(0, nick); }
     void setTeacherAddress(const QString& address) { m_users.setAddress(0, address); }
 
+    // Connections in a place, joined or not.
     int studentCount() const;
+    // Connections that have not joined, waiting beyond the places.
+    int waitingCount() const { return int(m_waiting.size()); }
 
     // StudentTransport
     int socketCount() const override { return int(m_slots.size()); }
@@ -126,38 +141,73 @@ public:
     void sendToConnected(const QByteArray& message, int except = -1);
 
 signals:
+    // A connection took place k: at its accept, or from waiting.
     void studentAccepted(int socket);
+    // A connection was taken in beyond the places, to wait for one.
+    void connectionWaits();
     void studentGone(int socket);
-    // A student was turned away: all maxStudents places are taken.
+    // A student was turned away: all maxStudents places are held by
+    // students who joined.
     void classFull(const QString& address);
     // A connection was turned away: its address opened more connections
     // that do not join than the pace allows, and it did not join quickly.
     void connectionsPaced(const QString& address);
 
 private:
+    // Takes in what the listening socket has, at most half the waiting
+    // bound a pass; the next pass comes once the others have been read.
     void acceptPending();
+    void nextAcceptPass();
+    void take(QTcpSocket* socket);
+    void watch(StudentConnection* connection);
+    // Waiting connections move into the free places, the longest waiting
+    // first.
+    void fillPlaces();
+    // The place of a waiting connection whose first message is its join;
+    // -1 when it is not a join or the class is full (the joiner is then told).
+    int placeToJoin(StudentConnection* connection, const protocol::Message& message);
+    // The connection not joined that came first, in a place or waiting
+    // (inPlace: in a place only); nullptr when there is none.
+    StudentConnection* longestWaiting(bool inPlace) const;
+    // It has waited longest without joining and makes room: told, closed.
+    void giveWay(StudentConnection* connection, const QString& why);
+    // Ends a connection, placed or waiting, after lastWords.
+    void dismiss(StudentConnection* connection, const QByteArray& lastWords);
+    // Ends a connection that holds no place and does not wait, once
+    // lastWords are on their way.
+    void finishTelling(StudentConnection* connection, const QByteArray& lastWords);
+    int joinedCount() const;
     // Closes a connection that is not to be served, telling it why; the
     // teacher hears of one a minute at most.
     void refuse(QTcpSocket* socket, const QString& address, const QString& why, const QString& told,
                 void (ChatServer::*signal)(const QString&));
     void noteRefusal(const QString& address, const QString& why, void (ChatServer::*signal)(const QString&));
-    bool mayEndTelling() const;
+    // What a student turned away from a full class is told.
+    QString fullClassText() const;
+    // Keeps the connections being ended after their last words within
+    // kMostEnding: past it, the one ending longest is closed at once, so
+    // the newest is always told.
+    void makeRoomToEnd();
     // A chat line from the teacher.
     QByteArray teacherLine(const QString& text) const;
     // The listening socket failed (no descriptors or memory left for an
     // accept): it is closed, and the button reads "Server" until pressed.
     void listenerFailed(QAbstractSocket::SocketError error);
+    // A free place, a new one while fewer than maxStudents exist; -1 when
+    // every place is taken.
     int findFreeSocket();
     void joinDeadlinePassed(StudentConnection* connection);
     void connectionGone(StudentConnection* connection);
     int indexOf(const StudentConnection* connection) const;
+    // Takes the connection out of those waiting; false when it was not there.
+    bool leaveWaiting(StudentConnection* connection);
     // Frees socket k's place, its student gone from the class and what it
     // spent in its address's ledger, and hands over its connection; nullptr
     // when free.
     StudentConnection* takeSlot(int socket);
     void reap();
     // Frees the places of connections that never joined and whose peer has
-    // hung up, read or not.
+    // hung up, read or not, and drops such waiting ones.
     void freeHungUp();
 
     ServerView& m_view;
@@ -168,10 +218,16 @@ private:
     QTimer m_reaper;
     QString m_caption;
     QString m_listenError;
-    std::vector<StudentConnection*> m_slots; // nullptr: free
+    std::vector<StudentConnection*> m_slots;  // the places; nullptr: free
+    std::deque<StudentConnection*> m_waiting; // beyond the places, the longest waiting first
+    quint64 m_arrivals = 0;                   // connections taken in so far
+    int m_takenThisPass = 0;
+    bool m_fillQueued = false;
     AddressLedger m_ledger;
-    pacing::TimeWindow m_refusalsTold; // when the teacher last heard of one
-    // Connections being ended after their last words, at most kMostEnding.
+    pacing::TimeWindow m_refusalsTold;  // when the teacher last heard of one
+    pacing::TimeWindow m_gaveWayLogged; // when the log last warned of one
+    // Connections being ended after their last words, at most kMostEnding,
+    // the one ending longest first.
     QObject m_ending;
     static constexpr int kMostEnding = 2 * protocol::kPlaces;
 };

@@ -142,4 +142,14 @@ void StudentConnection::endTelling(QTcpSocket* socket, QObject* owner, const QBy
     endStream();
 }
 
+void StudentConnection::endAtOnce(QObject* owner)
+{
+    auto* socket = qobject_cast<QTcpSocket*>(owner);
+    if (!socket)
+        socket = owner->findChild<QTcpSocket*>();
+    if (socket)
+        socket->abort();
+    owner->deleteLater();
+}
+
 } // namespace chat::server

@@ -77,6 +77,9 @@ public:
     // join (AddressLedger::admit); past it, it must join quickly.
     bool inPace() const { return m_inPace; }
     void setInPace(bool inPace) { m_inPace = inPace; }
+    // When the server took it in, as a count: the smaller came first.
+    quint64 arrival() const { return m_arrival; }
+    void setArrival(quint64 arrival) { m_arrival = arrival; }
     bool isHeld() const { return m_link->isHeld(); }
     // The student has hung up, whether or not that has been read yet.
     bool hasHungUp() const { return m_link->peerHungUp(); }
@@ -92,6 +95,10 @@ public:
     // the peer could lose the words), and owner is deleted once the peer has
     // closed too, or after lingerMs.
     static void endTelling(QTcpSocket* socket, QObject* owner, const QByteArray& lastWords, int lingerMs);
+    // Ends at once what endTelling is ending (owner: the socket, or the
+    // connection that holds it): what has not gone out of its last words is
+    // dropped.
+    static void endAtOnce(QObject* owner);
 
 signals:
     void messageReceived(const chat::protocol::Message& message);
@@ -110,6 +117,7 @@ private:
     bool m_backlogged = false;
     bool m_sharesAllowance = false;
     bool m_inPace = true;
+    quint64 m_arrival = 0;
 };
 
 } // namespace chat::server
