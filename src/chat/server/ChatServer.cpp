@@ -142,6 +142,7 @@ void ChatServer::acceptPending()
                                               << m_options.outputLimit << " bytes for it were left unread";
             connectionGone(c);
         });
+        connect(c, &StudentConnection::flooded, this, [this, c] { floodedPastReadAhead(c); });
         // The timer dies with the connection.
         const int deadlineMs =
             inPace ? m_options.joinDeadlineMs : std::min(m_options.joinDeadlineMs, m_options.pacedJoinMs);
@@ -222,6 +223,22 @@ void ChatServer::joinDeadlinePassed(StudentConnection* connection)
         closeTelling(k, teacherLine(QStringLiteral("Too many connections from your address came and went without "
                                                    "joining. Try again in a minute.")));
     }
+    emit studentGone(k);
+}
+
+void ChatServer::floodedPastReadAhead(StudentConnection* connection)
+{
+    const int k = indexOf(connection);
+    if (k < 0)
+        return;
+    // Held, it would keep its end of the stream behind what it sent, and a
+    // hang-up would go unseen; read and dropped, it would take the window's
+    // time at whatever pace it writes.
+    qCWarning(lcChatServer).nospace() << "Dropped " << connection->peerAddress() << ": more than "
+                                      << protocol::kMaxUnreadBytes << " bytes it sent waited unread";
+    closeTelling(k, teacherLine(QStringLiteral("More than %1 MiB of what you sent waited unread, far more than a class "
+                                               "needs: the connection was closed.")
+                                    .arg(protocol::kMaxUnreadBytes / (1024 * 1024))));
     emit studentGone(k);
 }
 

@@ -63,7 +63,9 @@ struct ChatServerOptions {
 // teacher before the close. What a student's messages make the server send
 // is charged to that connection's relay budget, what it draws to its drawing
 // budget; past either the connection is not read for a while, and a student
-// that hangs up then is gone at once, what it left unread dropped. Each
+// that hangs up then is gone at once, what it left past its budgets dropped
+// (what is within them, "closed;" among it, still counts). One that sends
+// more than protocol::kMaxUnreadBytes meanwhile is told why and closed. Each
 // connection's input is read in turns of turnBytes, so one student's stream
 // never holds up the others and the window.
 //
@@ -149,6 +151,9 @@ private:
     void listenerFailed(QAbstractSocket::SocketError error);
     int findFreeSocket();
     void joinDeadlinePassed(StudentConnection* connection);
+    // More than the read-ahead waited unread while it was held: told why
+    // and closed.
+    void floodedPastReadAhead(StudentConnection* connection);
     void connectionGone(StudentConnection* connection);
     int indexOf(const StudentConnection* connection) const;
     // Frees socket k's place, its student gone from the class and what it
