@@ -108,14 +108,18 @@ void FramedSocket::holdReading(int ms)
     QMetaObject::invokeMethod(this, &FramedSocket::readAhead, Qt::QueuedConnection);
 }
 
-QByteArray FramedSocket::take(qsizetype most)
+qsizetype FramedSocket::frameNext(qsizetype most)
 {
-    if (m_ahead.isEmpty())
-        return most > 0 ? m_socket->read(most) : m_socket->readAll();
+    if (m_ahead.isEmpty()) {
+        const QByteArray bytes = most > 0 ? m_socket->read(most) : m_socket->readAll();
+        m_overflowed = !m_framer.feed(bytes, m_cut);
+        return bytes.size();
+    }
+    // Framed where it lies: the read-ahead may hold megabytes.
     const qsizetype n = most > 0 ? std::min(most, m_ahead.size()) : m_ahead.size();
-    QByteArray bytes = m_ahead.first(n);
+    m_overflowed = !m_framer.feed(QByteArrayView(m_ahead).first(n), m_cut);
     m_ahead.remove(0, n);
-    return bytes;
+    return n;
 }
 
 void FramedSocket::readAhead()
@@ -212,9 +216,7 @@ void FramedSocket::readAll()
             return;
         }
         const qsizetype most = m_turn > 0 && (m_readLimit == 0 || m_turn < m_readLimit) ? m_turn : m_readLimit;
-        const QByteArray bytes = take(most);
-        taken += bytes.size();
-        m_overflowed = !m_framer.feed(bytes, m_cut);
+        taken += frameNext(most);
     }
     if (m_goneWaits) {
         reportGone();

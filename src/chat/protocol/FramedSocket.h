@@ -107,8 +107,8 @@ private:
     void reportGone();
     // Takes in what has arrived while held, up to the read-ahead limit.
     void readAhead();
-    // The next bytes to frame, at most most (0: all there is).
-    QByteArray take(qsizetype most);
+    // Frames the next bytes, at most most (0: all there is); how many.
+    qsizetype frameNext(qsizetype most);
     // Looks whether the peer has hung up; if so, ends it.
     void watchHangUp();
     // The peer has ended its stream: no hold applies from now on, and what
