@@ -238,7 +238,7 @@ void ChatServer::floodedPastReadAhead(StudentConnection* connection)
                                       << protocol::kMaxUnreadBytes << " bytes it sent waited unread";
     closeTelling(k, teacherLine(QStringLiteral("More than %1 MiB of what you sent waited unread, far more than a class "
                                                "needs: the connection was closed.")
-                                    .arg(protocol::kMaxUnreadBytes / (1024 * 1024))));
+                                    .arg(protocol::kMaxUnreadBytes / (1024LL * 1024))));
     emit studentGone(k);
 }
 
