@@ -123,12 +123,7 @@ public:
     Flooders(quint16 port, int count)
     {
         for (int i = 0; i < count; ++i) {
-            const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-            sockaddr_in to{};
-            to.sin_family = AF_INET;
-            to.sin_port = htons(port);
-            to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-            ::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to);
+            const int fd = connectToLoopback(port);
             const QByteArray nick = nickMessage(QStringLiteral("F%1").arg(i));
             ::send(fd, nick.constData(), std::size_t(nick.size()), MSG_NOSIGNAL);
             ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);

@@ -684,6 +684,18 @@ void expectPlaceEmptied(const Student& c)
                                            + userEntryMessage(u"C1")));
 }
 
+void heardItLeaveAndNoDrawing(const Scene&, const Student& c)
+{
+    expectNoDrawing(c);
+    expectPlaceEmptied(c);
+}
+
+// The hostile student's place is empty in the list.
+void placeFreed(Scene& s)
+{
+    EXPECT_EQ(s.server->users().entry(1), QString());
+}
+
 const Row kRows[] = {
     {"a drawing flood: strokes across the pad and between the far corners, in one write",
      {},
@@ -1218,12 +1230,8 @@ const Row kRows[] = {
              EXPECT_EQ(ServerLog::matching({"Dropped", "127.0.0.1", "waited unread"}).size(), 1);
              ASSERT_NO_FATAL_FAILURE(expectStrokesDropped(s, strokes));
          },
-     .othersReceive =
-         [](const Scene&, const Student& c) {
-             expectNoDrawing(c);
-             expectPlaceEmptied(c);
-         },
-     .stored = [](Scene& s) { EXPECT_EQ(s.server->users().entry(1), QString()); },
+     .othersReceive = heardItLeaveAndNoDrawing,
+     .stored = placeFreed,
      .turnedAway = true},
 
     {.name = "a drawing flood within the read-ahead, then the farewell and closed, from a program that then exits: "
@@ -1237,12 +1245,8 @@ const Row kRows[] = {
              ASSERT_NO_FATAL_FAILURE(expectStrokesDropped(s, strokes));
              expectFarewellHeard(s);
          },
-     .othersReceive =
-         [](const Scene&, const Student& c) {
-             expectNoDrawing(c);
-             expectPlaceEmptied(c);
-         },
-     .stored = [](Scene& s) { EXPECT_EQ(s.server->users().entry(1), QString()); },
+     .othersReceive = heardItLeaveAndNoDrawing,
+     .stored = placeFreed,
      .turnedAway = true},
 
     {.name = "a chat flood within the read-ahead from a program that then exits: the lines past the budget dropped",
@@ -1266,7 +1270,7 @@ const Row kRows[] = {
              expectWholeLinesInOrder(c, nameOf(-1), s.view.pane(Pane::Chat).count(spokenBy(nameOf(-1), QString())));
              expectPlaceEmptied(c);
          },
-     .stored = [](Scene& s) { EXPECT_EQ(s.server->users().entry(1), QString()); },
+     .stored = placeFreed,
      .turnedAway = true},
 
     {.name =
@@ -1284,12 +1288,8 @@ const Row kRows[] = {
              EXPECT_EQ(s.view.lines.size(), std::size_t(strokes));
              expectFarewellHeard(s);
          },
-     .othersReceive =
-         [](const Scene&, const Student& c) {
-             expectNoDrawing(c);
-             expectPlaceEmptied(c);
-         },
-     .stored = [](Scene& s) { EXPECT_EQ(s.server->users().entry(1), QString()); },
+     .othersReceive = heardItLeaveAndNoDrawing,
+     .stored = placeFreed,
      // Its join and its leaving send the list to the class.
      .outPerByteIn = 20.0,
      .classmatesPerByteIn = 8.0,
@@ -1304,7 +1304,7 @@ const Row kRows[] = {
              expectFarewellHeard(s);
          },
      .othersReceive = [](const Scene&, const Student& c) { expectPlaceEmptied(c); },
-     .stored = [](Scene& s) { EXPECT_EQ(s.server->users().entry(1), QString()); },
+     .stored = placeFreed,
      .outPerByteIn = 20.0,
      .classmatesPerByteIn = 16.0,
      .turnedAway = true},
