@@ -2,20 +2,25 @@
 // window (frmMain, shown, its pads painting) with its server on loopback,
 // two students who each say a line ten times a second, the teacher saying a
 // line ten times a second, and for 5 s one of these floods, each written as
-// fast as the socket takes it by scripts on threads of their own:
+// fast as the socket takes it by scripts on threads of their own, each
+// flooder writing 3 MiB at most, within what the server reads ahead of a
+// student it holds:
 //   quiet: none, the figures a flood is compared with;
 //   drawing: one student drawing lines across the pad with the widest pen,
 //     and one drawing between the far corners of the coordinate range
 //     (-32768 and 32767);
 //   pen: one student changing its pen's width and colour;
 //   hang-up: one student drawing lines across the pad, who hangs up at the
-//     end (closes its connection with what it wrote still on its way);
+//     end as a program's exit does (an ordinary close, nothing left unread,
+//     with what it wrote still on its way);
 //   connect-and-drop: a script opening a connection and closing it at once,
 //     without joining, again and again as fast as the server takes them;
 //   silent burst: a script opening 200 connections at once that never send
 //     and stay open until the end, while a classmate joins once a second
 //     (from the start until a second before the end), as the program's
 //     client does, and stays.
+//   past the read-ahead: one student drawing lines across the pad without
+//     a bound, which the server tells why and closes.
 // Reports the delay from a student's send to its line in the teacher's pane
 // (pane_ms) and from the teacher's send to its receipt by the students
 // (students_ms) while the flood runs, median and most; the share of a core
@@ -26,9 +31,11 @@
 // painted for the floods a second (painted_per_s) and the bytes the
 // flooders wrote a second (flood_kb_per_s); for hang-up, the time from its
 // end until the student is gone from the user list (gone_ms) and the strokes
-// painted after it (painted_after); for connect-and-drop, the connections a
-// second (connections_per_s); the window thread's CPU time from the flood's
-// start to the end (cpu_ms); for the silent burst, the process's peak resident
+// painted after it (painted_after); for past the read-ahead, the time from
+// the flood's start until it is gone (gone_ms) and the strokes painted
+// after (painted_after); for connect-and-drop, the connections a second
+// (connections_per_s); the window thread's CPU time from the flood's start
+// to the end (cpu_ms); for the silent burst, the process's peak resident
 // memory before and after (rss_hwm_before_mb, rss_hwm_after_mb), the
 // classmate's joins and those in at the first try (joins, joins_first_try)
 // and the time from her connect to her join line (join_ms_p50, join_ms_max),
@@ -68,6 +75,7 @@
 #include <atomic>
 #include <chrono>
 #include <ctime>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <random>
@@ -126,12 +134,7 @@ private:
 
 int connectTo(quint16 port)
 {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_port = htons(port);
-    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to);
+    const int fd = connectToLoopback(port);
     const int on = 1;
     ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
@@ -189,7 +192,10 @@ void chatter(int fd, int index, const std::atomic<bool>& stop, Lines& said, Line
     }
 }
 
-enum class Flood { Lines, FarPoints, PenChanges, LinesThenHangUp, ConnectAndDrop, SilentBurst };
+enum class Flood { Lines, FarPoints, PenChanges, LinesThenHangUp, ConnectAndDrop, SilentBurst, PastTheReadAhead };
+
+// What one flooder writes at most: within the server's read-ahead.
+constexpr qsizetype kFloodCap = 3 * 1024 * 1024;
 
 // About 64 KiB of one flood's messages.
 QByteArray floodBatch(Flood kind)
@@ -204,6 +210,7 @@ QByteArray floodBatch(Flood kind)
         switch (kind) {
         case Flood::ConnectAndDrop:
         case Flood::SilentBurst:
+        case Flood::PastTheReadAhead:
         case Flood::LinesThenHangUp:
         case Flood::Lines: batch += drawMessage(MessageId::Draw, x(random), y(random), x(random), y(random)); break;
         case Flood::FarPoints: {
@@ -329,25 +336,37 @@ void joinEverySecond(quint16 port, Clock::time_point from, Clock::time_point unt
 }
 
 // A script that writes its flood as fast as the connection takes it from
-// `from` until `until`, then stops writing and stays, so whatever the
-// connection holds still reaches the teacher; or hangs up.
+// `from` until `until` (kFloodCap at most, but past the read-ahead), then
+// stops writing and stays, so whatever the connection holds still reaches
+// the teacher; or hangs up as a program's exit does: what it was sent is
+// read first, so the close is an ordinary one, not a reset.
 void flooder(int& fd, Flood kind, Clock::time_point from, Clock::time_point until, std::atomic<qint64>& written)
 {
     if (kind != Flood::PenChanges)
         writeAll(fd, build(MessageId::Width, u"20"));
     const QByteArray batch = floodBatch(kind);
+    const qsizetype cap = kind == Flood::PastTheReadAhead ? std::numeric_limits<qsizetype>::max() : kFloodCap;
     std::this_thread::sleep_until(from);
     qsizetype at = 0;
+    qsizetype total = 0;
     while (Clock::now() < until) {
+        if (total >= cap) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            continue;
+        }
         const qsizetype before = at;
-        if (!writeSome(fd, batch, at, 10))
+        if (!writeSome(fd, batch.first(std::min(batch.size(), at + cap - total)), at, 10))
             break;
         written += at - before;
+        total += at - before;
         if (at == batch.size())
             at = 0;
     }
-    if (kind == Flood::LinesThenHangUp)
+    if (kind == Flood::LinesThenHangUp) {
+        char unread[64 * 1024];
+        while (::recv(fd, unread, sizeof unread, MSG_DONTWAIT) > 0) {}
         ::close(std::exchange(fd, -1));
+    }
 }
 
 // The teacher's window, noting when each student's numbered line reaches
@@ -478,6 +497,7 @@ std::vector<Flood> floodsOf(int scenario)
     case 3: return {Flood::LinesThenHangUp};
     case 4: return {Flood::ConnectAndDrop};
     case 5: return {Flood::SilentBurst};
+    case 6: return {Flood::PastTheReadAhead};
     default: return {};
     }
 }
@@ -543,12 +563,15 @@ void BM_TeacherWindowBesideAFlood(benchmark::State& state)
                     threads.emplace_back(flooder, std::ref(fds[kChatters + f]), floods[f], floodStart, floodEnd,
                                          std::ref(written));
             }
-            // When a student who hung up is gone from the list.
-            const int hangsUp = floods == std::vector<Flood>{Flood::LinesThenHangUp} ? kChatters : -1;
+            // When a student who hung up, or was closed, is gone from the
+            // list, counted from its end or from the flood's start.
+            const bool closedEarly = floods == std::vector<Flood>{Flood::PastTheReadAhead};
+            const int hangsUp = floods == std::vector<Flood>{Flood::LinesThenHangUp} || closedEarly ? kChatters : -1;
+            const auto goneFrom = closedEarly ? floodStart : floodEnd;
             Clock::time_point gone = end;
             QTimer goneCheck;
             QObject::connect(&goneCheck, &QTimer::timeout, [&] {
-                if (hangsUp >= 0 && gone == end && Clock::now() >= floodEnd
+                if (hangsUp >= 0 && gone == end && Clock::now() >= goneFrom
                     && !window.room().server().dispatcher().isJoined(hangsUp))
                     gone = Clock::now();
             });
@@ -596,7 +619,7 @@ void BM_TeacherWindowBesideAFlood(benchmark::State& state)
             state.counters["painted_per_s"] = double(painted) / floodS;
             state.counters["flood_kb_per_s"] = double(written) / 1024.0 / floodS;
             if (hangsUp >= 0) {
-                state.counters["gone_ms"] = msBetween(floodEnd, gone);
+                state.counters["gone_ms"] = msBetween(goneFrom, gone);
                 state.counters["painted_after"] = double(window.paintedAfter[hangsUp]);
             }
             if (connections > 0)
@@ -633,6 +656,7 @@ BENCHMARK(BM_TeacherWindowBesideAFlood)
     ->Arg(3) // hang-up: lines across the pad, then the student hangs up
     ->Arg(4) // connect-and-drop: connections closed at once, in a loop
     ->Arg(5) // silent burst: 200 connections that never send, a classmate joining each second
+    ->Arg(6) // past the read-ahead: lines across the pad without a bound
     ->Iterations(1)
     ->UseRealTime()
     ->Unit(benchmark::kSecond);

@@ -3,6 +3,17 @@
 // (arg 0), or a second student sends 12 MiB of chat that the server relays
 // towards it (arg 1). Reports how far the process's resident memory grew
 // (at the end and at its peak) and whether the server dropped the student.
+//
+// What a class of 54 flooders costs it: every student of a full class joins
+// from a script on a plain socket and floods drawing as fast as the
+// connection takes it, reading what it is sent. Either each writes as much
+// as the server reads ahead of a student it holds (4 MiB), waits until all
+// of it has reached the server, and then hangs up as a program's exit does
+// (arg 0); or each writes without end for 3 s (arg 1), and the server closes
+// each once more than that waits unread. Reports how far the resident memory
+// grew at its peak (peak_grew_kib) and at the end (rss_grew_kib), the
+// students closed by the server (closed), and for arg 0 the time from the
+// hang-ups until the last of the class is gone (gone_ms).
 #include "LoopbackOptions.h"
 #include "ProcessMemory.h"
 
@@ -11,9 +22,26 @@
 #include "chat/server/ServerView.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTcpSocket>
+#include <QTimer>
 #include <benchmark/benchmark.h>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <linux/sockios.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <limits>
+#include <thread>
+#include <vector>
 
 using namespace chat::protocol;
 using namespace chat::server;
@@ -85,5 +113,162 @@ void BM_StudentThatStopsReading(benchmark::State& state)
 }
 
 BENCHMARK(BM_StudentThatStopsReading)->Arg(0)->Arg(1)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// A class of scripts, each on a plain socket, flooding drawing from one
+// thread: each writes its cap as fast as its connection takes it and reads
+// and drops what it is sent, until it has written the cap or the server has
+// closed it.
+class Flooders {
+public:
+    Flooders(quint16 port, int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            const int fd = connectToLoopback(port);
+            const QByteArray nick = nickMessage(QStringLiteral("F%1").arg(i));
+            ::send(fd, nick.constData(), std::size_t(nick.size()), MSG_NOSIGNAL);
+            ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+            m_fds.push_back(fd);
+        }
+        int n = 0;
+        while (m_batch.size() < 64 * 1024) {
+            m_batch += drawMessage(MessageId::Draw, n * 37 % 3511, n * 53 % 3036, n * 91 % 3511, n * 17 % 3036);
+            ++n;
+        }
+    }
+    ~Flooders()
+    {
+        stop();
+        for (const int fd : m_fds)
+            if (fd >= 0)
+                ::close(fd);
+    }
+
+    void start(qint64 cap)
+    {
+        m_thread = std::thread([this, cap] {
+            std::vector<qint64> written(m_fds.size(), 0);
+            std::vector<bool> open(m_fds.size(), true);
+            while (!m_stop) {
+                std::vector<pollfd> polls;
+                for (const int fd : m_fds)
+                    polls.push_back({fd, POLLIN | POLLOUT, 0});
+                if (::poll(polls.data(), polls.size(), 10) <= 0)
+                    continue;
+                for (std::size_t i = 0; i < polls.size(); ++i) {
+                    if (!open[i])
+                        continue;
+                    char unread[16 * 1024];
+                    if ((polls[i].revents & POLLIN) != 0
+                        && ::recv(m_fds[i], unread, sizeof unread, MSG_DONTWAIT) == 0) {
+                        open[i] = false;
+                        ++closedByServer;
+                        continue;
+                    }
+                    if ((polls[i].revents & POLLOUT) == 0 || written[i] >= cap)
+                        continue;
+                    const qint64 at = written[i] % m_batch.size();
+                    const qint64 most = std::min<qint64>(m_batch.size() - at, cap - written[i]);
+                    const ssize_t n =
+                        ::send(m_fds[i], m_batch.constData() + at, std::size_t(most), MSG_NOSIGNAL | MSG_DONTWAIT);
+                    if (n > 0)
+                        written[i] += n;
+                    else if (n < 0 && errno != EAGAIN) {
+                        open[i] = false;
+                        ++closedByServer;
+                    }
+                }
+                bool all = true;
+                for (std::size_t i = 0; i < written.size(); ++i)
+                    all = all && (!open[i] || written[i] >= cap);
+                allWritten = all;
+            }
+        });
+    }
+    void stop()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    // Nothing written waits in the senders' buffers any more.
+    bool allArrived() const
+    {
+        for (const int fd : m_fds) {
+            int unsent = 0;
+            if (fd >= 0 && ::ioctl(fd, SIOCOUTQ, &unsent) == 0 && unsent > 0)
+                return false;
+        }
+        return true;
+    }
+    // Each hangs up as a program's exit does: what it was sent is read, and
+    // the close is an ordinary one.
+    void hangUp()
+    {
+        stop();
+        for (int& fd : m_fds) {
+            char unread[16 * 1024];
+            while (::recv(fd, unread, sizeof unread, MSG_DONTWAIT) > 0) {}
+            ::close(std::exchange(fd, -1));
+        }
+    }
+
+    std::atomic<bool> allWritten = false;
+    std::atomic<int> closedByServer = 0;
+
+private:
+    std::vector<int> m_fds;
+    QByteArray m_batch;
+    std::thread m_thread;
+    std::atomic<bool> m_stop = false;
+};
+
+void BM_ClassOfFlooders(benchmark::State& state)
+{
+    const bool withoutEnd = state.range(0) == 1;
+    for (auto _ : state) {
+        ServerView view;
+        ChatServer server(view, QStringLiteral("Teacher"), loopbackOptions());
+        server.pressServerButton();
+        // The flooders' thread posts nothing: the loop looks at it now and then.
+        QTimer tick;
+        tick.start(10);
+        Flooders flooders(server.serverPort(), kPlaces);
+        const auto joined = [&] {
+            for (int k = 0; k < kPlaces; ++k)
+                if (!server.dispatcher().isJoined(k))
+                    return false;
+            return true;
+        };
+        runUntil(joined);
+        const double rssBefore = statusKb("VmRSS:");
+        const double peakBefore = statusKb("VmHWM:");
+        flooders.start(withoutEnd ? std::numeric_limits<qint64>::max() : kMaxUnreadBytes);
+        QElapsedTimer clock;
+        clock.start();
+        if (withoutEnd) {
+            runUntil([&] { return clock.elapsed() > 3000; });
+            flooders.stop();
+        } else {
+            runUntil([&] { return flooders.allWritten && flooders.allArrived(); });
+            // What arrived has been taken in.
+            for (int i = 0; i < 20; ++i)
+                QCoreApplication::processEvents();
+        }
+        state.counters["peak_grew_kib"] = statusKb("VmHWM:") - peakBefore;
+        state.counters["closed"] = double(flooders.closedByServer.load());
+        if (!withoutEnd) {
+            state.counters["held_after_kib"] = statusKb("VmRSS:") - rssBefore;
+            flooders.hangUp();
+            clock.restart();
+            runUntil([&] { return server.studentCount() == 0; });
+            state.counters["gone_ms"] = double(clock.elapsed());
+        }
+        for (int i = 0; i < 20; ++i)
+            QCoreApplication::processEvents();
+        state.counters["rss_grew_kib"] = statusKb("VmRSS:") - rssBefore;
+    }
+}
+
+BENCHMARK(BM_ClassOfFlooders)->Arg(0)->Arg(1)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -297,48 +297,95 @@ TEST(FramedSocket, TimeHeldIsNotThePeersQuietTime)
     EXPECT_EQ(link.texts(), (QList<QByteArray>{"\x01Nick;Li", "\x01Ip;10.0.0.5"}));
 }
 
-TEST(FramedSocket, APeerThatHangsUpIsGoneAtOnceWithWhatItLeftUnreadDuringAHoldDropped)
+TEST(FramedSocket, APeerThatHangsUpWhileHeldHasWhatItLeftHandedOverAtOnceAndIsGone)
 {
+    // What the owner drops of it (past its budgets) is the owner's choice:
+    // here every message is handed over, and none waits for a hold.
+    const QByteArray first = "\x01"
+                             "chat;first\r";
+    const QByteArray farewell = "\x01"
+                                "chat;Li :bye\r\n\x01"
+                                "closed;\r";
+    const auto stroke = [](int i) {
+        return QByteArray("\x01"
+                          "draw;")
+               + QByteArray::number(i) + ":1:2:3\r";
+    };
+    // Held again after every message for 20 ms, as at a budget's bound,
+    // these would take 100 s.
+    constexpr int kStrokes = 5000;
+    QByteArray strokes;
+    for (int i = 0; i < kStrokes; ++i)
+        strokes += stroke(i);
     struct Case {
         const char* what;
-        int holdMs; // 0: no hold
-        QList<QByteArray> handled;
+        int holdMs;       // after the first message
+        bool holdEach;    // after every message, 20 ms
+        QByteArray after; // written after the first message, then the peer hangs up
     };
     const Case cases[] = {
-        {"read as it comes",
-         0,
-         {"\x01"
-          "chat;first",
-          "\x01"
-          "chat;Li :bye",
-          "\x01"
-          "closed;"}},
+        {"read as it comes", 0, false, farewell},
         // Held far longer than the test waits: gone without waiting for it.
-        {"held past its budget",
-         60 * 1000,
-         {"\x01"
-          "chat;first"}},
+        {"held past its budget", 60 * 1000, false, farewell},
+        {"held again after every message", 0, true, strokes + farewell},
     };
     for (const Case& c : cases) {
-        Loopback link(patient(Framer::Oversize::Refuse));
+        FramedSocket::Limits limits = patient(Framer::Oversize::Refuse);
+        limits.readAhead = 4 * 1024 * 1024;
+        Loopback link(limits);
         ASSERT_TRUE(link.framed);
         if (c.holdMs > 0)
             holdAfterTheFirstMessage(link, c.holdMs);
-        link.peer.write("\x01"
-                        "chat;first\r");
+        if (c.holdEach)
+            QObject::connect(link.framed.get(), &FramedSocket::messageReceived, link.framed.get(),
+                             [&link] { link.framed->holdReading(20); });
+        link.peer.write(first);
         ASSERT_TRUE(link.waitForMessages(1)) << c.what;
-        link.peer.write("\x01"
-                        "chat;Li :bye\r\n\x01"
-                        "closed;\r");
-        link.peer.flush();
+        link.peer.write(c.after);
         link.peer.disconnectFromHost();
         ASSERT_TRUE(link.gone->wait(kWaitMs)) << c.what;
-        EXPECT_EQ(link.texts(), c.handled) << c.what;
+        const QList<QByteArray> texts = link.texts();
+        ASSERT_EQ(texts.size(), 3 + (c.holdEach ? kStrokes : 0)) << c.what;
+        EXPECT_EQ(texts.mid(texts.size() - 2), (QList<QByteArray>{"\x01"
+                                                                  "chat;Li :bye",
+                                                                  "\x01"
+                                                                  "closed;"}))
+            << c.what;
+        if (c.holdEach) {
+            EXPECT_EQ(texts.at(kStrokes), stroke(kStrokes - 1).chopped(1));
+        }
+        EXPECT_TRUE(link.framed->isEnding()) << c.what;
         EXPECT_FALSE(link.framed->isHeld()) << c.what;
         QCoreApplication::processEvents();
         EXPECT_EQ(link.gone->size(), 1) << c.what;
-        EXPECT_EQ(link.received->size(), c.handled.size()) << c.what;
+        EXPECT_EQ(link.received->size(), texts.size()) << c.what;
     }
+}
+
+TEST(FramedSocket, MoreThanTheReadAheadWhileHeldIsReportedOnceWhileThePeerStays)
+{
+    FramedSocket::Limits limits = patient(Framer::Oversize::Refuse);
+    limits.readAhead = 64 * 1024;
+    Loopback link(limits);
+    ASSERT_TRUE(link.framed);
+    QSignalSpy full(link.framed.get(), &FramedSocket::readAheadFull);
+    holdAfterTheFirstMessage(link, 60 * 1000);
+    link.peer.write("\x01"
+                    "chat;first\r");
+    ASSERT_TRUE(link.waitForMessages(1));
+    // Far more than the read-ahead and the kernel's buffers take together:
+    // held and not read, its end would never be seen.
+    const QByteArray line = "\x01"
+                            "chat;"
+                            + QByteArray(1000, 'x') + "\r\n";
+    link.peer.write(line.repeated(16 * 1024));
+    ASSERT_TRUE(full.wait(kWaitMs));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(full.wait(200));
+    EXPECT_EQ(full.size(), 1);
+    EXPECT_EQ(link.received->size(), 1);
+    EXPECT_TRUE(link.gone->isEmpty());
+    EXPECT_TRUE(link.framed->isHeld());
 }
 
 TEST(FramedSocket, ALongStreamIsReadInTurnsAndTheEventLoopRunsBetweenThem)

@@ -27,12 +27,18 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 using namespace chat::classroom;
 using namespace chat::common;
@@ -164,6 +170,113 @@ private:
     QTimer m_tick;
 };
 
+// A student's program on a plain socket, as a script or any program runs
+// it: what it is given to write goes out on a thread of its own as fast as
+// the connection takes it (its writes wait once the buffers are full), what
+// arrives meanwhile is read, and then the socket is closed as a program's
+// exit closes it: an ordinary close, with nothing unread (no reset), and
+// what it wrote that TCP has not sent yet still on its way.
+class PlainStudent {
+public:
+    explicit PlainStudent(quint16 port) : m_fd(::socket(AF_INET, SOCK_STREAM, 0))
+    {
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(port);
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::connect(m_fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0)
+            ADD_FAILURE() << "no connection";
+    }
+    PlainStudent(const PlainStudent&) = delete;
+    PlainStudent& operator=(const PlainStudent&) = delete;
+    ~PlainStudent()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+
+    // Sends its nickname and waits for nothing.
+    void joinAs(const QString& nick)
+    {
+        const QByteArray bytes = nickMessage(nick);
+        if (::send(m_fd, bytes.constData(), std::size_t(bytes.size()), MSG_NOSIGNAL) != bytes.size())
+            ADD_FAILURE() << "the nickname was not sent";
+        m_written += bytes.size();
+    }
+    // Writes bytes, reading what comes, then closes; returns at once.
+    void writeAndClose(QByteArray bytes)
+    {
+        m_thread = std::thread([this, bytes = std::move(bytes)] {
+            const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLongWaitMs);
+            qsizetype at = 0;
+            bool open = true;
+            while (open && at < bytes.size() && std::chrono::steady_clock::now() < giveUp) {
+                pollfd p{m_fd, POLLIN | POLLOUT, 0};
+                if (::poll(&p, 1, 100) <= 0)
+                    continue;
+                if ((p.revents & POLLIN) != 0)
+                    open = readWhatCame();
+                if (open && (p.revents & POLLOUT) != 0) {
+                    const ssize_t n = ::send(m_fd, bytes.constData() + at, std::size_t(bytes.size() - at),
+                                             MSG_NOSIGNAL | MSG_DONTWAIT);
+                    if (n > 0)
+                        at += n;
+                    else if (n < 0 && errno != EAGAIN)
+                        open = false;
+                }
+                open = open && (p.revents & (POLLERR | POLLHUP)) == 0;
+            }
+            m_written += at;
+            if (open)
+                readWhatCame();
+            ::close(std::exchange(m_fd, -1));
+            m_closed = true;
+            // Told on the test's own thread, where its waits run.
+            QMetaObject::invokeMethod(
+                &chattest::Probe::instance(), [] { chattest::Probe::instance().poke(); }, Qt::QueuedConnection);
+        });
+    }
+    // Waits for the thread: what it wrote and heard can be read then.
+    void finish()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    bool closed() const { return m_closed; }
+    qint64 written() const { return m_written; }
+    QByteArray received() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_received;
+    }
+
+private:
+    // Reads what has arrived without waiting; false once the server has
+    // closed its side.
+    bool readWhatCame()
+    {
+        char buffer[64 * 1024];
+        for (;;) {
+            const ssize_t n = ::recv(m_fd, buffer, sizeof buffer, MSG_DONTWAIT);
+            if (n > 0) {
+                std::lock_guard lock(m_mutex);
+                m_received.append(buffer, n);
+                continue;
+            }
+            return n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+        }
+    }
+
+    int m_fd;
+    std::thread m_thread;
+    mutable std::mutex m_mutex;
+    QByteArray m_received;
+    std::atomic<qint64> m_written = 0;
+    std::atomic<bool> m_closed = false;
+};
+
 // The classroom of one row: the teacher's server and classroom, the hostile
 // student ("Mallory", socket 0) and two classmates (C0, C1: sockets 1, 2).
 struct Scene {
@@ -180,6 +293,8 @@ struct Scene {
     std::unique_ptr<ChatServer> server;
     std::unique_ptr<Classroom> classroom;
     std::unique_ptr<Student> hostile;
+    // The hostile student's program on a plain socket, where a row uses one.
+    std::unique_ptr<PlainStudent> plain;
     std::vector<std::unique_ptr<Student>> classmates;
     // Students a row brings along, beside the three.
     std::vector<std::unique_ptr<Student>> crowd;
@@ -433,8 +548,10 @@ void expectRenamesKept(Scene& s, const QString& stem)
 
 // ---- chat
 
-// A flood of chat lines, 60 KB each, numbered.
-constexpr int kFloodLines = 120;
+// A flood of chat lines, 60 KB each, numbered: within what the server
+// reads ahead of a student it holds.
+constexpr int kFloodLines = 60;
+static_assert(kFloodLines * 60 * 1000 < kMaxUnreadBytes);
 QString floodText(int i)
 {
     return QStringLiteral("%1:").arg(i, 3, 10, QLatin1Char('0')) + QString(60 * 1000, u'z');
@@ -502,6 +619,95 @@ void expectNoDrawing(const Student& classmate)
 {
     for (const char* word : {"draw;", "width;", "color;", "clear;"})
         EXPECT_EQ(countOf(classmate.received, word), 0) << word;
+}
+
+// ---- hanging up
+
+// Far longer than these rows take to be seen gone, far shorter than what
+// they leave would take to work through at their budgets (minutes).
+constexpr int kGoneWaitMs = 10 * 1000;
+// Drawing past the read-ahead, far past every buffer: the kernel's send
+// buffer (4 MiB at most), the server's receive buffer, the read-ahead and
+// what a closed connection's linger drops.
+constexpr qsizetype kFarPastTheReadAhead = 8 * kMaxUnreadBytes;
+// Drawing well past the budget, within the read-ahead.
+constexpr qsizetype kWithinTheReadAhead = kMaxUnreadBytes * 3 / 4;
+// The farewell of the program's client.
+const QString kFarewell = QStringLiteral("Has left the building");
+
+// Strokes across the pad making up some bytes, and how many there are.
+std::pair<QByteArray, int> strokesOf(qsizetype bytes)
+{
+    QByteArray flood;
+    int n = 0;
+    while (flood.size() < bytes)
+        flood += strokeAcross(n++);
+    return {flood, n};
+}
+
+// The hostile student leaves, and its program connects again on a plain
+// socket and joins under its name on the same place: the student whose
+// program then writes and closes.
+// The hostile student leaves, and its program connects again on a plain
+// socket and joins under its name on the same place; it writes bytes and
+// exits. It is gone from the class's list well within kGoneWaitMs of
+// starting to write; returns once it has closed, with what it wrote and
+// heard counted.
+void writesAndExits(Scene& s, const QByteArray& bytes)
+{
+    ASSERT_NO_FATAL_FAILURE(hostileLeaves(s));
+    s.plain = std::make_unique<PlainStudent>(s.port());
+    s.plain->joinAs(nameOf(-1));
+    ASSERT_TRUE(waitUntil([&] { return s.view.userList.contains(nameOf(-1)); }));
+    s.plain->writeAndClose(bytes);
+    EXPECT_TRUE(waitUntil([&] { return !s.view.userList.contains(nameOf(-1)); }, kGoneWaitMs));
+    ASSERT_TRUE(waitUntil([&] { return s.plain->closed(); }, kLongWaitMs));
+    s.plain->finish();
+    s.goneSent += s.plain->written();
+    s.goneReceived += s.plain->received().size();
+    ASSERT_FALSE(s.server->dispatcher().isJoined(0));
+}
+
+// A student's last words as the program's client says them.
+QByteArray goodbye()
+{
+    return chatMessage(nameOf(-1), kFarewell) + build(MessageId::Closed);
+}
+
+// Far fewer strokes than were sent reached the teacher's window, and none
+// comes after.
+void expectStrokesDropped(Scene& s, int sent)
+{
+    const std::size_t painted = s.view.lines.size();
+    EXPECT_LT(painted, std::size_t(sent / 10));
+    ASSERT_NO_FATAL_FAILURE(roundTrip(*s.classmates[1]));
+    EXPECT_EQ(s.view.lines.size(), painted);
+}
+
+void expectFarewellHeard(Scene& s)
+{
+    EXPECT_TRUE(s.view.pane(Pane::Chat).contains(spokenBy(nameOf(-1), kFarewell)));
+    EXPECT_TRUE(
+        waitUntil([&] { return s.classmatesGot(build(MessageId::ChatToStudents, spokenBy(nameOf(-1), kFarewell))); }));
+}
+
+// The class heard that the place is empty.
+void expectPlaceEmptied(const Student& c)
+{
+    EXPECT_TRUE(holdsWhole(c.received, userEntryMessage(u"Teacher") + userEntryMessage(u"") + userEntryMessage(u"C0")
+                                           + userEntryMessage(u"C1")));
+}
+
+void heardItLeaveAndNoDrawing(const Scene&, const Student& c)
+{
+    expectNoDrawing(c);
+    expectPlaceEmptied(c);
+}
+
+// The hostile student's place is empty in the list.
+void placeFreed(Scene& s)
+{
+    EXPECT_EQ(s.server->users().entry(1), QString());
 }
 
 const Row kRows[] = {
@@ -683,9 +889,8 @@ const Row kRows[] = {
      }},
 
     {"a chat flood next to two students that read at a modest rate",
-     // 7 MB of chat at once, far more than the output bound and the
-     // kernel's buffers hold: without the budget both classmates are
-     // dropped. The budget is 32 times the shipped one, so the row ends in
+     // 3.6 MB of chat at once, far more than the output bound holds:
+     // without the budget both classmates are dropped. The budget is 32 times the shipped one, so the row ends in
      // seconds, and the output bound at its burst; the classmates read at
      // the budget, as with the shipped figures.
      [](ChatServerOptions& o) {
@@ -1094,6 +1299,99 @@ const Row kRows[] = {
                                                     + userEntryMessage(u"C0") + userEntryMessage(u"C1")));
          },
      .stored = [](Scene& s) { EXPECT_EQ(s.server->users().entry(1), QString()); },
+     .turnedAway = true},
+
+    {.name = "a drawing flood far past the read-ahead from a program that then exits: told why, gone at once",
+     .options = {},
+     .hostileReads = true,
+     .act =
+         [](Scene& s) {
+             const auto [flood, strokes] = strokesOf(kFarPastTheReadAhead);
+             ASSERT_NO_FATAL_FAILURE(writesAndExits(s, flood));
+             // It could write no more than the buffers, the read-ahead and
+             // what the closing connection dropped took.
+             EXPECT_LT(s.plain->written(), flood.size());
+             EXPECT_TRUE(s.plain->received().contains("waited unread, far more than a class needs"));
+             EXPECT_EQ(ServerLog::matching({"Dropped", "127.0.0.1", "waited unread"}).size(), 1);
+             ASSERT_NO_FATAL_FAILURE(expectStrokesDropped(s, strokes));
+         },
+     .othersReceive = heardItLeaveAndNoDrawing,
+     .stored = placeFreed,
+     .turnedAway = true},
+
+    {.name = "a drawing flood within the read-ahead, then the farewell and closed, from a program that then exits: "
+             "the farewell heard, the strokes past the budget dropped",
+     .options = {},
+     .hostileReads = true,
+     .act =
+         [](Scene& s) {
+             const auto [flood, strokes] = strokesOf(kWithinTheReadAhead);
+             ASSERT_NO_FATAL_FAILURE(writesAndExits(s, flood + goodbye()));
+             ASSERT_NO_FATAL_FAILURE(expectStrokesDropped(s, strokes));
+             expectFarewellHeard(s);
+         },
+     .othersReceive = heardItLeaveAndNoDrawing,
+     .stored = placeFreed,
+     .turnedAway = true},
+
+    {.name = "a chat flood within the read-ahead from a program that then exits: the lines past the budget dropped",
+     .options = {},
+     .hostileReads = true,
+     .act =
+         [](Scene& s) {
+             constexpr int kLines = int(kWithinTheReadAhead / (60 * 1000));
+             QByteArray flood;
+             for (int i = 0; i < kLines; ++i)
+                 flood += floodLine(nameOf(-1), i);
+             ASSERT_NO_FATAL_FAILURE(writesAndExits(s, flood + build(MessageId::Closed)));
+             // The lines within the relay budget went to the class; the
+             // rest did not wait for it.
+             const int heard = s.view.pane(Pane::Chat).count(spokenBy(nameOf(-1), QString()));
+             EXPECT_GE(heard, 1);
+             EXPECT_LT(heard, kLines / 2);
+         },
+     .othersReceive =
+         [](const Scene& s, const Student& c) {
+             expectWholeLinesInOrder(c, nameOf(-1), s.view.pane(Pane::Chat).count(spokenBy(nameOf(-1), QString())));
+             expectPlaceEmptied(c);
+         },
+     .stored = placeFreed,
+     .turnedAway = true},
+
+    {.name =
+         "drawing within the budget, then the farewell and closed, from a program that exits while not held: all of "
+         "it handled",
+     .options = {},
+     .hostileReads = true,
+     .act =
+         [](Scene& s) {
+             const int strokes = kDrawBurstPieces - 100;
+             QByteArray drawing;
+             for (int i = 0; i < strokes; ++i)
+                 drawing += strokeAcross(i);
+             ASSERT_NO_FATAL_FAILURE(writesAndExits(s, drawing + goodbye()));
+             EXPECT_EQ(s.view.lines.size(), std::size_t(strokes));
+             expectFarewellHeard(s);
+         },
+     .othersReceive = heardItLeaveAndNoDrawing,
+     .stored = placeFreed,
+     // Its join and its leaving send the list to the class.
+     .outPerByteIn = 20.0,
+     .classmatesPerByteIn = 8.0,
+     .turnedAway = true},
+
+    {.name = "an honest student's farewell and closed, then its program exits at once",
+     .options = {},
+     .hostileReads = true,
+     .act =
+         [](Scene& s) {
+             ASSERT_NO_FATAL_FAILURE(writesAndExits(s, goodbye()));
+             expectFarewellHeard(s);
+         },
+     .othersReceive = [](const Scene&, const Student& c) { expectPlaceEmptied(c); },
+     .stored = placeFreed,
+     .outPerByteIn = 20.0,
+     .classmatesPerByteIn = 16.0,
      .turnedAway = true},
 
     {.name = "a class of 54 behind one router drops and joins again ten times",

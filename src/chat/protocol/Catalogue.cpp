@@ -120,6 +120,11 @@ const MessageShape* findIncoming(Direction direction, QByteArrayView loweredWord
     return nullptr;
 }
 
+bool isDrawing(MessageId id)
+{
+    return id == M::Draw || id == M::Width || id == M::Clear || id == M::Color;
+}
+
 bool olderPeersLeftUnterminated(QByteArrayView loweredWord)
 {
     // Words older peers sent without terminator; no row of the same word

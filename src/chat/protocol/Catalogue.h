@@ -94,6 +94,10 @@ const MessageShape& shapeOf(MessageId id);
 // lead included, as the framer hands it over); nullptr when none.
 const MessageShape* findIncoming(Direction direction, QByteArrayView loweredWord);
 
+// A student's drawing ("draw", "width", "clear", "color"), which the server
+// counts in pieces of the drawing budget rather than in bytes it sends.
+bool isDrawing(MessageId id);
+
 // The lead and word of a message shape as a receiver compares them: lowered, lead
 // included ("\x01nick").
 QByteArray matchWord(const MessageShape& s);

@@ -24,18 +24,11 @@ FramedSocket::FramedSocket(QTcpSocket* socket, const Limits& limits, QObject* pa
     m_quiet.setInterval(limits.quietMs);
     connect(&m_quiet, &QTimer::timeout, this, &FramedSocket::deliverTail);
     m_hold.setSingleShot(true);
-    connect(&m_hold, &QTimer::timeout, this, [this] {
-        m_hangUpWatch.stop();
-        readAll();
-    });
+    connect(&m_hold, &QTimer::timeout, this, &FramedSocket::readAll);
+    // Not stopped when a hold ends: at a budget's bound holds come one after
+    // another, each shorter than the watch's interval.
     m_hangUpWatch.setInterval(kHangUpWatchMs);
-    connect(&m_hangUpWatch, &QTimer::timeout, this, [this] {
-        if (!isHeld())
-            return;
-        readAhead();
-        if (peerHungUp())
-            dropHeld();
-    });
+    connect(&m_hangUpWatch, &QTimer::timeout, this, &FramedSocket::watchHangUp);
     // What is not read yet stays in the kernel, where it closes the peer's
     // TCP window, rather than piling up here.
     if (m_readLimit > 0)
@@ -43,6 +36,8 @@ FramedSocket::FramedSocket(QTcpSocket* socket, const Limits& limits, QObject* pa
     connect(m_socket, &QTcpSocket::connected, this, [this] {
         m_wasConnected = true;
         m_goneWaits = false;
+        m_ending = false;
+        m_aheadFull = false;
         m_framer.clear();
         m_cut.clear();
     });
@@ -96,8 +91,13 @@ void FramedSocket::shutDown()
 
 void FramedSocket::holdReading(int ms)
 {
-    if (m_shutDown || ms <= 0)
+    if (m_shutDown || m_ending || ms <= 0)
         return;
+    // Nothing it sent is worth waiting for once it has gone.
+    if (peerHungUp()) {
+        peerEnded();
+        return;
+    }
     if (!m_hold.isActive() || m_hold.remainingTime() < ms)
         m_hold.start(ms);
     // The peer is not quiet: it is not being read. Whether it hangs up
@@ -108,22 +108,60 @@ void FramedSocket::holdReading(int ms)
     QMetaObject::invokeMethod(this, &FramedSocket::readAhead, Qt::QueuedConnection);
 }
 
-QByteArray FramedSocket::take(qsizetype most)
+qsizetype FramedSocket::frameNext(qsizetype most)
 {
-    if (m_ahead.isEmpty())
-        return most > 0 ? m_socket->read(most) : m_socket->readAll();
+    if (m_ahead.isEmpty()) {
+        const QByteArray bytes = most > 0 ? m_socket->read(most) : m_socket->readAll();
+        m_overflowed = !m_framer.feed(bytes, m_cut);
+        return bytes.size();
+    }
+    // Framed where it lies: the read-ahead may hold megabytes.
     const qsizetype n = most > 0 ? std::min(most, m_ahead.size()) : m_ahead.size();
-    QByteArray bytes = m_ahead.first(n);
+    m_overflowed = !m_framer.feed(QByteArrayView(m_ahead).first(n), m_cut);
     m_ahead.remove(0, n);
-    return bytes;
+    return n;
 }
 
 void FramedSocket::readAhead()
 {
-    if (m_shutDown)
+    if (m_shutDown || !isHeld())
         return;
     while (m_ahead.size() < m_aheadLimit && m_socket->bytesAvailable() > 0)
         m_ahead += m_socket->read(std::min<qint64>(m_socket->bytesAvailable(), m_aheadLimit - m_ahead.size()));
+    if (m_aheadLimit <= 0 || m_ahead.size() < m_aheadLimit || m_socket->bytesAvailable() <= 0)
+        return;
+    // More waits than the read-ahead takes. Not reading it would keep the
+    // peer's end of the stream behind it, unseen.
+    if (peerHungUp())
+        peerEnded();
+    else if (!std::exchange(m_aheadFull, true))
+        emit readAheadFull();
+}
+
+void FramedSocket::watchHangUp()
+{
+    if (m_shutDown || m_ending) {
+        m_hangUpWatch.stop();
+        return;
+    }
+    if (peerHungUp()) {
+        peerEnded();
+        return;
+    }
+    if (isHeld())
+        readAhead();
+    else if (m_ahead.isEmpty())
+        m_hangUpWatch.stop();
+}
+
+void FramedSocket::peerEnded()
+{
+    m_ending = true;
+    m_hold.stop();
+    m_hangUpWatch.stop();
+    // Reading goes on at once; queued, since this may run inside a handler
+    // of the reading itself, which then goes on by itself.
+    QMetaObject::invokeMethod(this, &FramedSocket::readAll, Qt::QueuedConnection);
 }
 
 bool FramedSocket::peerHungUp() const
@@ -137,22 +175,6 @@ bool FramedSocket::peerHungUp() const
     // before it.
     pollfd p{int(fd), POLLRDHUP, 0};
     return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
-}
-
-void FramedSocket::dropHeld()
-{
-    // Past its budget and gone: what it left unread is no one's to hear.
-    m_hold.stop();
-    m_hangUpWatch.stop();
-    m_cut.clear();
-    m_ahead.clear();
-    m_framer.clear();
-    m_turnWaits = false;
-    m_goneWaits = false;
-    m_wasConnected = false;
-    const bool broken = m_socket->error() != QAbstractSocket::UnknownSocketError
-                        && m_socket->error() != QAbstractSocket::RemoteHostClosedError;
-    emit gone(broken, broken ? m_socket->errorString() : QString());
 }
 
 void FramedSocket::nextTurn()
@@ -180,13 +202,8 @@ void FramedSocket::readAll()
     for (;;) {
         while (!m_cut.isEmpty()) {
             emit messageReceived(m_cut.takeFirst());
-            if (!self || m_shutDown)
+            if (!self || m_shutDown || isHeld())
                 return;
-            if (isHeld()) {
-                if (m_goneWaits)
-                    dropHeld();
-                return;
-            }
         }
         if (std::exchange(m_overflowed, false)) {
             emit overflow();
@@ -199,14 +216,14 @@ void FramedSocket::readAll()
             return;
         }
         const qsizetype most = m_turn > 0 && (m_readLimit == 0 || m_turn < m_readLimit) ? m_turn : m_readLimit;
-        const QByteArray bytes = take(most);
-        taken += bytes.size();
-        m_overflowed = !m_framer.feed(bytes, m_cut);
+        taken += frameNext(most);
     }
     if (m_goneWaits) {
         reportGone();
         return;
     }
+    if (m_ahead.isEmpty())
+        m_hangUpWatch.stop();
     if (m_framer.tailWaitsForQuiet())
         m_quiet.start();
     else
@@ -225,14 +242,14 @@ void FramedSocket::lost()
     if (m_shutDown || !m_wasConnected)
         return;
     m_wasConnected = false;
-    // Whatever arrived last is still handled before the connection counts
-    // as gone ("closed;" before the close), over as many turns as it takes,
-    // unless it is past its budget: then it is dropped.
+    // Whatever arrived last is still handed over before the connection
+    // counts as gone ("closed;" before the close), over as many turns as it
+    // takes, and no hold waits for it: the owner drops what is past its
+    // budget.
     m_goneWaits = true;
-    if (isHeld()) {
-        dropHeld();
-        return;
-    }
+    m_ending = true;
+    m_hold.stop();
+    m_hangUpWatch.stop();
     readAll();
 }
 

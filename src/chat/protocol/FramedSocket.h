@@ -28,8 +28,12 @@ namespace chat::protocol {
 // the peer down, and the time held never counts as the peer's quiet time. A
 // held socket still takes in up to Limits::readAhead bytes, unframed, so
 // that a peer that hangs up is seen to (its end of the stream queues behind
-// its bytes): it is gone at once, what it left unread dropped, not worked
-// through.
+// its bytes); more than that while the peer is still there is reported
+// (readAheadFull): the owner drops the connection rather than stop reading,
+// which would keep the peer's end of the stream behind its own bytes. Once
+// the peer has ended its stream no hold applies any more (isEnding): what it
+// left is handed over at once, in turns, for the owner to drop what is past
+// its budget, and then the peer is reported gone.
 // It also reads in turns (Limits::turn): once a turn's bytes are read and
 // what they completed is handed over, the rest waits for the event loop's
 // next pass, so other connections and the window are never held up by one
@@ -38,7 +42,8 @@ class FramedSocket : public QObject {
     Q_OBJECT
 public:
     static constexpr int kDefaultQuietMs = 1500;
-    // How often a held peer is looked at for having hung up.
+    // How often a peer held, or with bytes taken in ahead, is looked at for
+    // having hung up.
     static constexpr int kHangUpWatchMs = 100;
 
     struct Limits {
@@ -49,6 +54,7 @@ public:
         qsizetype turn = 0; // the most one turn reads; 0 for all there is
         // While held, the most taken in ahead (unframed) so that a peer that
         // hangs up is seen to: its end of the stream comes after its bytes.
+        // More than this is reported (readAheadFull).
         qsizetype readAhead = 0;
     };
 
@@ -66,12 +72,16 @@ public:
     // Stops reading and drops the connection at once; no signal follows.
     void shutDown();
     // Hands over nothing and reads nothing for ms milliseconds (a longer
-    // hold already running stays); then goes on where it stopped.
+    // hold already running stays); then goes on where it stopped. Once the
+    // peer has ended its stream it does nothing.
     void holdReading(int ms);
     bool isHeld() const { return m_hold.isActive(); }
     // Whether the peer has ended its stream, unread bytes before the end or
     // not (it may not have been read yet).
     bool peerHungUp() const;
+    // The peer has ended its stream and that has been seen: what it left is
+    // being handed over without holds, and gone() follows.
+    bool isEnding() const { return m_ending; }
 
 signals:
     void messageReceived(const chat::protocol::Message& message);
@@ -81,6 +91,9 @@ signals:
     // More than the limit without a message end, where the limit refuses
     // the stream; the connection should be dropped.
     void overflow();
+    // While held, more than Limits::readAhead arrived and the peer has not
+    // hung up; the connection should be dropped.
+    void readAheadFull();
 
 private:
     // Hands over what waits and reads what has arrived, until a hold or the
@@ -94,10 +107,13 @@ private:
     void reportGone();
     // Takes in what has arrived while held, up to the read-ahead limit.
     void readAhead();
-    // The next bytes to frame, at most most (0: all there is).
-    QByteArray take(qsizetype most);
-    // The peer hung up while held: what waits is dropped and it is gone.
-    void dropHeld();
+    // Frames the next bytes, at most most (0: all there is); how many.
+    qsizetype frameNext(qsizetype most);
+    // Looks whether the peer has hung up; if so, ends it.
+    void watchHangUp();
+    // The peer has ended its stream: no hold applies from now on, and what
+    // it left is handed over at once.
+    void peerEnded();
 
     QTcpSocket* m_socket;
     Framer m_framer;
@@ -105,7 +121,7 @@ private:
     QByteArray m_ahead;   // taken in while held, not yet framed
     QTimer m_quiet;
     QTimer m_hold;
-    QTimer m_hangUpWatch;  // while held
+    QTimer m_hangUpWatch;  // while held or bytes wait in m_ahead
     qsizetype m_readLimit; // the most one read takes; 0 for all that has arrived
     qsizetype m_turn;      // the most one turn reads; 0 for all that has arrived
     qsizetype m_aheadLimit;
@@ -114,6 +130,8 @@ private:
     bool m_overflowed = false; // reported once the messages before it are handed over
     bool m_turnWaits = false;  // the next turn is queued
     bool m_goneWaits = false;  // the connection is gone, reported once what came before is handled
+    bool m_ending = false;     // the peer has ended its stream: holds no longer apply
+    bool m_aheadFull = false;  // readAheadFull() was reported
 };
 
 } // namespace chat::protocol

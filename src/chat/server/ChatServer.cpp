@@ -213,6 +213,7 @@ void ChatServer::watch(StudentConnection* c)
                                           << " bytes for it were left unread";
         connectionGone(c);
     });
+    connect(c, &StudentConnection::flooded, this, [this, c] { floodedPastReadAhead(c); });
 }
 
 void ChatServer::fillPlaces()
@@ -380,6 +381,18 @@ void ChatServer::joinDeadlinePassed(StudentConnection* connection)
         dismiss(connection, teacherLine(QStringLiteral("Too many connections from your address came and went without "
                                                        "joining. Try again in a minute.")));
     }
+}
+
+void ChatServer::floodedPastReadAhead(StudentConnection* connection)
+{
+    // Held, it would keep its end of the stream behind what it sent, and a
+    // hang-up would go unseen; read and dropped, it would take the window's
+    // time at whatever pace it writes.
+    qCWarning(lcChatServer).nospace() << "Dropped " << connection->peerAddress() << ": more than "
+                                      << protocol::kMaxUnreadBytes << " bytes it sent waited unread";
+    dismiss(connection, teacherLine(QStringLiteral("More than %1 MiB of what you sent waited unread, far more than a "
+                                                   "class needs: the connection was closed.")
+                                        .arg(protocol::kMaxUnreadBytes / (1024LL * 1024))));
 }
 
 int ChatServer::indexOf(const StudentConnection* connection) const

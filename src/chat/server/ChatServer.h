@@ -75,9 +75,11 @@ struct ChatServerOptions {
 // make the server send is charged to that connection's relay budget, what
 // it draws to its drawing budget; past either the connection is not read
 // for a while, and a student that hangs up then is gone at once, what it
-// left unread dropped. Each connection's input is read in turns of
-// turnBytes, so one student's stream never holds up the others and the
-// window.
+// left past its budgets dropped (what is within them, "closed;" among it,
+// still counts). One that sends more than protocol::kMaxUnreadBytes
+// meanwhile is told why and closed. Each connection's input is read in
+// turns of turnBytes, so one student's stream never holds up the others and
+// the window.
 //
 // Reconnecting buys nothing, and one student's script costs its classmates
 // behind the same address nothing: what a connection has spent (its
@@ -197,6 +199,9 @@ private:
     // every place is taken.
     int findFreeSocket();
     void joinDeadlinePassed(StudentConnection* connection);
+    // More than the read-ahead waited unread while it was held: told why
+    // and closed.
+    void floodedPastReadAhead(StudentConnection* connection);
     void connectionGone(StudentConnection* connection);
     int indexOf(const StudentConnection* connection) const;
     // Takes the connection out of those waiting; false when it was not there.

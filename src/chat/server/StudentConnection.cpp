@@ -1,6 +1,7 @@
 #include "chat/server/StudentConnection.h"
 
 #include "chat/protocol/AddressText.h"
+#include "chat/protocol/Catalogue.h"
 
 #include <QDeadlineTimer>
 #include <QTcpSocket>
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <memory>
 
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -54,8 +56,15 @@ StudentConnection::StudentConnection(QTcpSocket* socket, const ConnectionLimits&
     , m_peerAddress(protocol::addressText(socket->peerAddress()))
 {
     keepAlive(*socket);
-    connect(m_link, &protocol::FramedSocket::messageReceived, this, &StudentConnection::messageReceived);
+    connect(m_link, &protocol::FramedSocket::messageReceived, this, [this](const protocol::Message& m) {
+        // What a student that has gone left past its budgets is dropped, not
+        // worked through at the budgets' pace.
+        if (m_link->isEnding() && pastBudget(m))
+            return;
+        emit messageReceived(m);
+    });
     connect(m_link, &protocol::FramedSocket::overflow, this, &StudentConnection::overflow);
+    connect(m_link, &protocol::FramedSocket::readAheadFull, this, &StudentConnection::flooded);
     connect(m_link, &protocol::FramedSocket::gone, this, [this](bool broken, const QString& error) {
         emit gone(broken, broken ? error : QStringLiteral("closed by the student"));
     });
@@ -91,6 +100,15 @@ void StudentConnection::chargeDrawing(qint64 pieces)
     holdFor(m_allowance.drawing.spend(pieces, QDeadlineTimer::current().deadline()));
 }
 
+bool StudentConnection::pastBudget(const protocol::Message& m)
+{
+    const qint64 now = QDeadlineTimer::current().deadline();
+    const protocol::MessageShape* shape = protocol::findIncoming(protocol::Direction::ToServer, m.word);
+    if (shape && protocol::isDrawing(shape->id))
+        return m_allowance.drawing.balance(now) < 0;
+    return m_allowance.relay.balance(now) < 0;
+}
+
 void StudentConnection::holdFor(qint64 waitMs)
 {
     if (waitMs > 0)
@@ -123,7 +141,16 @@ void StudentConnection::endTelling(QTcpSocket* socket, QObject* owner, const QBy
         owner->deleteLater();
         return;
     }
-    connect(socket, &QTcpSocket::readyRead, owner, [socket] { socket->readAll(); });
+    // What the peer still sends is read and dropped, up to what a held
+    // student may leave unread; past that a flood is left to TCP, which holds
+    // the peer back, until the linger ends, rather than read at whatever pace
+    // it writes.
+    socket->setReadBufferSize(protocol::kTurnBytes);
+    const auto dropSome = [socket, left = std::make_shared<qint64>(protocol::kMaxUnreadBytes)] {
+        if (*left > 0)
+            *left -= socket->readAll().size();
+    };
+    connect(socket, &QTcpSocket::readyRead, owner, dropSome);
     connect(socket, &QTcpSocket::disconnected, owner, &QObject::deleteLater);
     QTimer::singleShot(lingerMs, owner, [socket, owner] {
         socket->abort();
@@ -138,7 +165,7 @@ void StudentConnection::endTelling(QTcpSocket* socket, QObject* owner, const QBy
     if (!lastWords.isEmpty())
         socket->write(lastWords);
     socket->flush();
-    socket->readAll();
+    dropSome();
     endStream();
 }
 

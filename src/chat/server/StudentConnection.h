@@ -32,7 +32,11 @@ struct ConnectionLimits {
 // vanished from the network is found even when nothing is being sent to it.
 // What its messages made the server send is charged to the relay budget of
 // its allowance, its drawing to the allowance's drawing budget; past either
-// the connection is not read for a while. Its input is read in turns
+// the connection is not read for a while, and more than
+// protocol::kMaxUnreadBytes arriving meanwhile is reported (flooded). Once
+// the student has hung up, nothing waits for its budgets: what it left past
+// them is dropped, what is within them (its last lines, "closed;") is still
+// handed over, and then it is gone. Its input is read in turns
 // (ConnectionLimits::turn). The allowance may be one that an earlier
 // connection spent (takeOver).
 class StudentConnection : public QObject {
@@ -92,7 +96,8 @@ public:
     // Ends a connection that is not served, with lastWords written first:
     // its end of the stream follows them, what the peer still sends is read
     // and dropped (closing with unread bytes would reset the connection, and
-    // the peer could lose the words), and owner is deleted once the peer has
+    // the peer could lose the words) up to protocol::kMaxUnreadBytes, past
+    // which TCP holds a flood back, and owner is deleted once the peer has
     // closed too, or after lingerMs.
     static void endTelling(QTcpSocket* socket, QObject* owner, const QByteArray& lastWords, int lingerMs);
     // Ends at once what endTelling is ending (owner: the socket, or the
@@ -106,9 +111,16 @@ signals:
     void gone(bool broken, const QString& why);
     void overflow();   // more than the input limit without an end
     void backlogged(); // more than the output limit left unsent
+    // While held past a budget, more than protocol::kMaxUnreadBytes arrived
+    // unread and the student is still there: far more than any program's
+    // client sends.
+    void flooded();
 
 private:
     void holdFor(qint64 waitMs);
+    // Whether the budget that m pays from is spent: the drawing budget for
+    // drawing, the relay budget for the rest.
+    bool pastBudget(const protocol::Message& m);
 
     protocol::FramedSocket* m_link;
     qsizetype m_outputLimit;
