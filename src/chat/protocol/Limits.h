@@ -142,9 +142,9 @@ inline constexpr long long kMaxUnsentBytes = 4LL * 1024 * 1024;
 // 2,000-character parts at 7 bytes a character (a code item), 0.16 MiB;
 // typed lines, 15 keys a second at 7 bytes and a line a second with its
 // nickname, 15 KB: 0.53 MiB in all. 1 MiB leaves room for seven more pasted
-// 64 KiB lines in that hold (each of which holds it 54 s more), and a class
-// of 54 held at the bound costs some 60 MiB, and is gone within a second
-// when all of it hangs up at once.
+// 64 KiB lines in that hold (each of which holds it 54 s more). A class of
+// 54 held at the bound costs some 60 MiB and, when all of it hangs up at
+// once, is gone within a second on an idle machine (bench_chat_memory).
 inline constexpr long long kMaxUnreadBytes = 1024LL * 1024;
 // The chat panes of both windows keep their newest lines, the oldest going
 // whole: at most this many lines, more than a lesson's chat, and this many
