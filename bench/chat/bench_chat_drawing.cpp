@@ -3,8 +3,9 @@
 // two students who each say a line ten times a second, the teacher saying a
 // line ten times a second, and for 5 s one of these floods, each written as
 // fast as the socket takes it by scripts on threads of their own, each
-// flooder writing 3 MiB at most, within what the server reads ahead of a
-// student it holds:
+// flooder but the last writing at most three quarters of what the server
+// reads ahead of a student it holds (768 KiB), so that it is held, not
+// closed:
 //   quiet: none, the figures a flood is compared with;
 //   drawing: one student drawing lines across the pad with the widest pen,
 //     and one drawing between the far corners of the coordinate range
@@ -50,6 +51,7 @@
 #include "chat/classroom/ui/frmMain.h"
 #include "chat/protocol/Builders.h"
 #include "chat/protocol/Framer.h"
+#include "chat/protocol/Limits.h"
 #include "support/BareWindowContext.h"
 #include "support/Controls.h"
 #include "widgets/FittedLabel.h"
@@ -195,7 +197,7 @@ void chatter(int fd, int index, const std::atomic<bool>& stop, Lines& said, Line
 enum class Flood { Lines, FarPoints, PenChanges, LinesThenHangUp, ConnectAndDrop, SilentBurst, PastTheReadAhead };
 
 // What one flooder writes at most: within the server's read-ahead.
-constexpr qsizetype kFloodCap = 3 * 1024 * 1024;
+constexpr qsizetype kFloodCap = kMaxUnreadBytes * 3 / 4;
 
 // About 64 KiB of one flood's messages.
 QByteArray floodBatch(Flood kind)

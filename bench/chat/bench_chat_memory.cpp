@@ -7,7 +7,7 @@
 // What a class of 54 flooders costs it: every student of a full class joins
 // from a script on a plain socket and floods drawing as fast as the
 // connection takes it, reading what it is sent. Either each writes as much
-// as the server reads ahead of a student it holds (4 MiB), waits until all
+// as the server reads ahead of a student it holds (1 MiB), waits until all
 // of it has reached the server, and then hangs up as a program's exit does
 // (arg 0); or each writes without end for 3 s (arg 1), and the server closes
 // each once more than that waits unread. Reports how far the resident memory

@@ -2,6 +2,7 @@
 // apart by pauses, an unterminated last message, a peer that hangs up, and
 // each end's handling of a message over the limit.
 #include "chat/protocol/FramedSocket.h"
+#include "chat/protocol/Limits.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>
@@ -331,7 +332,7 @@ TEST(FramedSocket, APeerThatHangsUpWhileHeldHasWhatItLeftHandedOverAtOnceAndIsGo
     };
     for (const Case& c : cases) {
         FramedSocket::Limits limits = patient(Framer::Oversize::Refuse);
-        limits.readAhead = 4 * 1024 * 1024;
+        limits.readAhead = chat::protocol::kMaxUnreadBytes; // the server's
         Loopback link(limits);
         ASSERT_TRUE(link.framed);
         if (c.holdMs > 0)

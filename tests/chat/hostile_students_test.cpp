@@ -399,9 +399,7 @@ bool isHers(const QString& heading)
     const qsizetype at = heading.indexOf(QStringLiteral("Post "));
     return at >= 0 && heading.mid(at + 5, 5).toInt() >= kHers;
 }
-// A drawing flood of some 3 MB in one write, far past the drawing budget,
-// and how often a class joins again.
-constexpr int kHangUpFlood = 120 * kDrawBurstPieces;
+// How often a class joins again.
 constexpr int kRejoins = 10;
 // Connections that open and never send, all at once, far past the places
 // and the waiting bound; a classmate joins once a second beside them, until
@@ -550,7 +548,7 @@ void expectRenamesKept(Scene& s, const QString& stem)
 
 // A flood of chat lines, 60 KB each, numbered: within what the server
 // reads ahead of a student it holds.
-constexpr int kFloodLines = 60;
+constexpr int kFloodLines = 16;
 static_assert(kFloodLines * 60 * 1000 < kMaxUnreadBytes);
 QString floodText(int i)
 {
@@ -627,9 +625,10 @@ void expectNoDrawing(const Student& classmate)
 // they leave would take to work through at their budgets (minutes).
 constexpr int kGoneWaitMs = 10 * 1000;
 // Drawing past the read-ahead, far past every buffer: the kernel's send
-// buffer (4 MiB at most), the server's receive buffer, the read-ahead and
-// what a closed connection's linger drops.
-constexpr qsizetype kFarPastTheReadAhead = 8 * kMaxUnreadBytes;
+// buffer (4 MiB at most), the server's receive buffer (a few MiB), the
+// read-ahead and what a closed connection's linger drops.
+constexpr qsizetype kFarPastTheReadAhead = qsizetype{32} * 1024 * 1024;
+static_assert(kFarPastTheReadAhead >= 4 * (qsizetype{4} * 1024 * 1024 + 2 * kMaxUnreadBytes));
 // Drawing well past the budget, within the read-ahead.
 constexpr qsizetype kWithinTheReadAhead = kMaxUnreadBytes * 3 / 4;
 // The farewell of the program's client.
@@ -889,12 +888,16 @@ const Row kRows[] = {
      }},
 
     {"a chat flood next to two students that read at a modest rate",
-     // 3.6 MB of chat at once, far more than the output bound holds:
-     // without the budget both classmates are dropped. The budget is 32 times the shipped one, so the row ends in
-     // seconds, and the output bound at its burst; the classmates read at
-     // the budget, as with the shipped figures.
+     // 0.96 MB of chat at once, within the read-ahead: its copies to the
+     // class are some eleven bursts, which the server relays no faster than
+     // the budget lets it, so the classmates' queues stay within the output
+     // bound, set at one burst. The budget is 32 times the shipped one and
+     // its burst a quarter of the shipped one, so the row ends in seconds and
+     // the flood is still many bursts; the classmates read at the budget, as
+     // with the shipped figures.
      [](ChatServerOptions& o) {
-         o.outputLimit = kRelayBurstBytes;
+         o.relayBurstBytes = kRelayBurstBytes / 4;
+         o.outputLimit = o.relayBurstBytes;
          o.relayBytesPerSecond = 32 * kRelayBytesPerSecond;
      },
      true,
@@ -1276,9 +1279,7 @@ const Row kRows[] = {
      .hostileReads = true,
      .act =
          [](Scene& s) {
-             QByteArray flood;
-             for (int i = 0; i < kHangUpFlood; ++i)
-                 flood += strokeAcross(i);
+             const auto [flood, strokes] = strokesOf(kWithinTheReadAhead);
              s.hostile->send(flood);
              ASSERT_TRUE(waitUntil([&] { return s.server->isHeld(0); }, kLongWaitMs));
              QElapsedTimer clock;
@@ -1287,8 +1288,10 @@ const Row kRows[] = {
              ASSERT_TRUE(waitUntil([&] { return !s.server->dispatcher().isJoined(0); }, kLongWaitMs));
              std::printf("[ gone %lld ms after hanging up ]\n", static_cast<long long>(clock.elapsed()));
              const std::size_t painted = s.view.lines.size();
-             // What it sent past its budget was dropped, not worked through.
-             EXPECT_LT(painted, std::size_t(kHangUpFlood / 2));
+             // What it sent past its budget was dropped, not worked through;
+             // it was not closed for what it left unread.
+             EXPECT_LT(painted, std::size_t(strokes / 10));
+             EXPECT_TRUE(ServerLog::matching({"waited unread"}).isEmpty());
              ASSERT_NO_FATAL_FAILURE(roundTrip(*s.classmates[1]));
              EXPECT_EQ(s.view.lines.size(), painted);
          },
@@ -1339,16 +1342,15 @@ const Row kRows[] = {
      .hostileReads = true,
      .act =
          [](Scene& s) {
-             constexpr int kLines = int(kWithinTheReadAhead / (60 * 1000));
              QByteArray flood;
-             for (int i = 0; i < kLines; ++i)
+             for (int i = 0; i < kFloodLines; ++i)
                  flood += floodLine(nameOf(-1), i);
              ASSERT_NO_FATAL_FAILURE(writesAndExits(s, flood + build(MessageId::Closed)));
-             // The lines within the relay budget went to the class; the
-             // rest did not wait for it.
+             // The lines within the relay budget went to the class (its
+             // burst holds some six); the rest did not wait for it.
              const int heard = s.view.pane(Pane::Chat).count(spokenBy(nameOf(-1), QString()));
              EXPECT_GE(heard, 1);
-             EXPECT_LT(heard, kLines / 2);
+             EXPECT_LT(heard, kFloodLines / 2);
          },
      .othersReceive =
          [](const Scene& s, const Student& c) {

@@ -128,13 +128,24 @@ inline constexpr long long kRelayBurstBytes = 1024LL * 1024;
 // What the server holds unsent for one student: past it the student, who is
 // not reading, is dropped. Four bursts, so a reader stays well inside it.
 inline constexpr long long kMaxUnsentBytes = 4LL * 1024 * 1024;
-// What the server takes in, unread, from a student it holds past a budget:
-// as much as it holds unsent for one, and as much as a sender's system
-// queues for a connection (4 MiB on Linux), so that a student who floods
-// and hangs up is seen to have gone (its end of the stream comes after its
-// bytes) and is gone at once, the rest dropped, rather than worked through
-// at its budget for minutes. Past it TCP holds the sender back.
-inline constexpr long long kMaxUnreadBytes = 4LL * 1024 * 1024;
+// What the server takes in, unread, from a student it holds past a budget,
+// so that one who hangs up is seen to have gone (the end of its stream comes
+// after its bytes) and is gone at once, the rest dropped, rather than worked
+// through at its budget for minutes. Any bound does that, whatever the
+// sender's system still queues: a student that sent less has its end taken
+// in, one that sends more is closed, told why, and gone as well. So the bound
+// need only hold, with room to spare, what the program's own client may send
+// during the longest hold: a 64 KiB line to a full class, 54 copies (the 53
+// others and the teacher's pane), 3.4 MiB from an empty relay budget, holds
+// it 54 s. Meanwhile a pen tablet sends 200 "draw" a second of at most 34
+// bytes (points off the pad), 0.35 MiB; six board posts (their pace) of two
+// 2,000-character parts at 7 bytes a character (a code item), 0.16 MiB;
+// typed lines, 15 keys a second at 7 bytes and a line a second with its
+// nickname, 15 KB: 0.53 MiB in all. 1 MiB leaves room for seven more pasted
+// 64 KiB lines in that hold (each of which holds it 54 s more). A class of
+// 54 held at the bound costs some 60 MiB and, when all of it hangs up at
+// once, is gone within a second on an idle machine (bench_chat_memory).
+inline constexpr long long kMaxUnreadBytes = 1024LL * 1024;
 // The chat panes of both windows keep their newest lines, the oldest going
 // whole: at most this many lines, more than a lesson's chat, and this many
 // characters, so a pane of the longest lines a student may send (64 KiB)
