@@ -9,6 +9,8 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include <optional>
+
 namespace service {
 
 namespace {
@@ -193,13 +195,6 @@ GetDataService::GetDataService(const platform::Database& database, qint64 maxAns
 {
 }
 
-SoapAnswer GetDataService::tooLarge() const
-{
-    return fault(
-        QStringLiteral("Server"),
-        QStringLiteral("The answer would be larger than the %1 bytes this service sends.").arg(m_maxAnswerBytes));
-}
-
 SoapAnswer GetDataService::fault(const QString& code, const QString& text)
 {
     SoapAnswer answer;
@@ -217,32 +212,38 @@ SoapAnswer GetDataService::fault(const QString& code, const QString& text)
 SoapAnswer GetDataService::handle(const QByteArray& envelope, const QByteArray& soapAction) const
 {
     GatheredAnswer gathered;
+    // A gathered answer always has room: it is made in one go.
     answer(envelope, soapAction, gathered);
     return std::move(gathered.answer);
 }
 
-void GetDataService::answer(const QByteArray& envelope, const QByteArray& soapAction, AnswerSink& sink) const
+std::unique_ptr<PendingAnswer> GetDataService::answer(const QByteArray& envelope, const QByteArray& soapAction,
+                                                      AnswerSink& sink) const
 {
     QByteArray action = soapAction.trimmed();
     if (action.size() >= 2 && action.startsWith('"') && action.endsWith('"'))
         action = action.mid(1, action.size() - 2);
     QByteArray expected(kSoapAction);
     expected = expected.mid(1, expected.size() - 2);
-    if (action != expected)
-        return give(sink, fault(QStringLiteral("Client"),
-                                QStringLiteral("The SOAPAction header names no operation of this service.")));
+    if (action != expected) {
+        give(sink, fault(QStringLiteral("Client"),
+                         QStringLiteral("The SOAPAction header names no operation of this service.")));
+        return nullptr;
+    }
 
     PreparedStatement statement;
     {
         const Request request = readEnvelope(envelope);
-        if (!request.ok)
-            return give(sink, fault(QStringLiteral("Client"), request.error));
+        if (!request.ok) {
+            give(sink, fault(QStringLiteral("Client"), request.error));
+            return nullptr;
+        }
         statement = m_runner.prepare(request.statement);
     }
     if (statement.reads())
-        answerReading(statement, sink);
-    else // refused, or a change
-        answerChange(statement, sink);
+        return answerReading(statement, sink);
+    answerChange(statement, sink); // refused, or a change
+    return nullptr;
 }
 
 void GetDataService::answerChange(const PreparedStatement& statement, AnswerSink& sink) const
@@ -258,48 +259,102 @@ void GetDataService::answerChange(const PreparedStatement& statement, AnswerSink
     sink.whole(200, std::move(body));
 }
 
-void GetDataService::answerReading(const PreparedStatement& statement, AnswerSink& sink) const
-{
-    QString error;
-    const std::unique_ptr<RowReading> reading = m_runner.read(
-        statement, [&sink] { return sink.abandoned(); }, &error);
-    if (!reading || !reading->ok())
-        return give(sink, fault(QStringLiteral("Server"), reading ? reading->error() : error));
+namespace {
 
-    const webservice::RowsetWriter rowset(reading->columns(), webservice::RowsetWriter::Form::ElementText);
-    const qint64 tailBytes = rowset.tail().size() + kAnswerTail.size();
+// The rows of a reading statement written into its answer, piece by piece,
+// for as long as the sink has room; then it waits, statement and all, until
+// it is taken up again.
+class RowsAnswer final : public PendingAnswer {
+public:
+    RowsAnswer(AnswerSink& sink, qint64 maxAnswerBytes) : m_sink(&sink), m_maxAnswerBytes(maxAnswerBytes) {}
+
+    // Starts the statement: false, with the answer given, when it cannot.
+    bool start(const StatementRunner& runner, const PreparedStatement& statement)
+    {
+        QString error;
+        m_reading = runner.read(
+            statement, [this] { return m_sink->abandoned(); }, &error);
+        if (!m_reading || !m_reading->ok()) {
+            give(*m_sink, GetDataService::fault(QStringLiteral("Server"), m_reading ? m_reading->error() : error));
+            return false;
+        }
+        m_rowset.emplace(m_reading->columns(), webservice::RowsetWriter::Form::ElementText);
+        m_tailBytes = m_rowset->tail().size() + kAnswerTail.size();
+        m_piece = kAnswerHead + m_rowset->head();
+        return true;
+    }
+
+    bool proceed(AnswerSink& sink) override
+    {
+        m_sink = &sink;
+        m_piece.reserve(GetDataService::kPieceBytes * 2);
+        while (m_reading->next(*m_rowset, m_piece)) {
+            if (m_handed + m_piece.size() + m_tailBytes > m_maxAnswerBytes)
+                return stop(QString());
+            if (m_piece.size() >= GetDataService::kPieceBytes) {
+                m_handed += m_piece.size();
+                if (!sink.part(std::exchange(m_piece, QByteArray()))) {
+                    sink.end(false);
+                    return true;
+                }
+                // Its client has not taken enough yet: the statement waits
+                // where it stands, and nothing is reserved for the next piece.
+                if (!sink.hasRoom())
+                    return false;
+                m_piece.reserve(GetDataService::kPieceBytes * 2);
+            }
+        }
+        if (m_reading->cancelled()) {
+            sink.end(false);
+            return true;
+        }
+        if (!m_reading->error().isEmpty())
+            return stop(m_reading->error());
+        m_piece += m_rowset->tail() + kAnswerTail;
+        if (m_handed == 0)
+            sink.whole(200, std::move(m_piece));
+        else
+            sink.end(sink.part(std::move(m_piece)));
+        return true;
+    }
+
+private:
     // Once a piece has left, the status is sent; what goes wrong after that
     // can only cut the answer short.
-    qint64 handed = 0;
-    const auto stop =
-        [&](const QString& why) {
-            if (handed == 0)
-                return give(sink, why.isEmpty() ? tooLarge() : fault(QStringLiteral("Server"), why));
-            qCWarning(lcService).noquote()
-                << "an answer was cut short after" << handed << "bytes:"
-                << (why.isEmpty() ? QStringLiteral("it would be larger than %1 bytes").arg(m_maxAnswerBytes) : why);
-            sink.end(false);
-        };
-    QByteArray piece = kAnswerHead + rowset.head();
-    piece.reserve(kPieceBytes * 2);
-    while (reading->next(rowset, piece)) {
-        if (handed + piece.size() + tailBytes > m_maxAnswerBytes)
-            return stop(QString());
-        if (piece.size() >= kPieceBytes) {
-            handed += piece.size();
-            if (!sink.part(std::exchange(piece, QByteArray())))
-                return sink.end(false);
-            piece.reserve(kPieceBytes * 2);
+    bool stop(const QString& why)
+    {
+        if (m_handed == 0) {
+            give(*m_sink, GetDataService::fault(QStringLiteral("Server"),
+                                                why.isEmpty() ? QStringLiteral("The answer would be larger than the %1 "
+                                                                               "bytes this service sends.")
+                                                                    .arg(m_maxAnswerBytes)
+                                                              : why));
+            return true;
         }
+        qCWarning(lcService).noquote()
+            << "an answer was cut short after" << m_handed << "bytes:"
+            << (why.isEmpty() ? QStringLiteral("it would be larger than %1 bytes").arg(m_maxAnswerBytes) : why);
+        m_sink->end(false);
+        return true;
     }
-    if (reading->cancelled())
-        return sink.end(false);
-    if (!reading->error().isEmpty())
-        return stop(reading->error());
-    piece += rowset.tail() + kAnswerTail;
-    if (handed == 0)
-        return sink.whole(200, std::move(piece));
-    sink.end(sink.part(std::move(piece)));
+
+    AnswerSink* m_sink;
+    const qint64 m_maxAnswerBytes;
+    std::unique_ptr<RowReading> m_reading;
+    std::optional<webservice::RowsetWriter> m_rowset;
+    qint64 m_tailBytes = 0;
+    qint64 m_handed = 0;
+    QByteArray m_piece;
+};
+
+} // namespace
+
+std::unique_ptr<PendingAnswer> GetDataService::answerReading(const PreparedStatement& statement, AnswerSink& sink) const
+{
+    auto answer = std::make_unique<RowsAnswer>(sink, m_maxAnswerBytes);
+    if (!answer->start(m_runner, statement) || answer->proceed(sink))
+        return nullptr;
+    return answer;
 }
 
 } // namespace service
