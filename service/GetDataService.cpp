@@ -164,9 +164,11 @@ const QByteArray kAnswerHead = QByteArray("<?xml version=\"1.0\" encoding=\"UTF-
                                + ">";
 const QByteArray kAnswerTail = QByteArray("</") + kResult + "></" + kResponse + "></soap:Body></soap:Envelope>\n";
 
-void give(AnswerSink& sink, SoapAnswer answer)
+// Hands the sink a whole answer, of which nothing is left to make.
+std::unique_ptr<PendingAnswer> give(AnswerSink& sink, SoapAnswer answer)
 {
     sink.whole(answer.status, std::move(answer.body));
+    return nullptr;
 }
 
 // An answer gathered whole, for a caller that wants it so.
@@ -225,19 +227,15 @@ std::unique_ptr<PendingAnswer> GetDataService::answer(const QByteArray& envelope
         action = action.mid(1, action.size() - 2);
     QByteArray expected(kSoapAction);
     expected = expected.mid(1, expected.size() - 2);
-    if (action != expected) {
-        give(sink, fault(QStringLiteral("Client"),
-                         QStringLiteral("The SOAPAction header names no operation of this service.")));
-        return nullptr;
-    }
+    if (action != expected)
+        return give(sink, fault(QStringLiteral("Client"),
+                                QStringLiteral("The SOAPAction header names no operation of this service.")));
 
     PreparedStatement statement;
     {
         const Request request = readEnvelope(envelope);
-        if (!request.ok) {
-            give(sink, fault(QStringLiteral("Client"), request.error));
-            return nullptr;
-        }
+        if (!request.ok)
+            return give(sink, fault(QStringLiteral("Client"), request.error));
         statement = m_runner.prepare(request.statement);
     }
     if (statement.reads())
@@ -249,8 +247,10 @@ std::unique_ptr<PendingAnswer> GetDataService::answer(const QByteArray& envelope
 void GetDataService::answerChange(const PreparedStatement& statement, AnswerSink& sink) const
 {
     const RunResult result = m_runner.run(statement);
-    if (!result.ok)
-        return give(sink, fault(result.refused ? QStringLiteral("Client") : QStringLiteral("Server"), result.error));
+    if (!result.ok) {
+        give(sink, fault(result.refused ? QStringLiteral("Client") : QStringLiteral("Server"), result.error));
+        return;
+    }
     const webservice::RowsetWriter rowset(result.rows.columns(), webservice::RowsetWriter::Form::ElementText);
     QByteArray body = kAnswerHead + rowset.head();
     for (qsizetype r = 0; r < result.rows.rowCount(); ++r)
