@@ -126,14 +126,17 @@ int slowClient(quint16 port, quint32 from, const QByteArray& request)
 }
 
 // Each client on a thread of its own, with its own event loop, as each
-// program has; returns when all are done.
-void runClients(int count, const std::function<void(int)>& client)
+// program has: `meanwhile` runs here once they have started; returns when
+// all are done.
+void runClients(int count, const std::function<void(int)>& client, const std::function<void()>& meanwhile = {})
 {
     std::vector<std::unique_ptr<QThread>> threads;
     for (int c = 0; c < count; ++c) {
         threads.emplace_back(QThread::create(client, c));
         threads.back()->start();
     }
+    if (meanwhile)
+        meanwhile();
     for (const std::unique_ptr<QThread>& t : threads)
         t->wait();
 }
@@ -627,8 +630,9 @@ private slots:
 
     // A class whose students last downloaded at different times opens
     // "Download stroke order animations" together, with the program's own
-    // client: no two answers are alike, more ask than are answered at once,
-    // and every student gets every animation, the oldest first.
+    // client, while another school's requests hold every worker: no two
+    // answers are alike, more ask than are answered at once, and every
+    // student gets every animation, the oldest first.
     void differentDownloadsAtOnceAreAllAnswered()
     {
         service::HttpLimits limits;
@@ -639,15 +643,40 @@ private slots:
         QVERIFY(loop.ok());
         constexpr int kAnimations = 2000; // some 3 MB an answer: many pieces
         QVERIFY(addAnimations(*loop.db, kAnimations, 1300));
+        // The other school's inserts wait for the database, which this side
+        // holds until the class has been told to come back.
+        QVERIFY(loop.db->handle().transaction());
+        QVERIFY(loop.db->run(QStringLiteral("INSERT INTO missingwords (word) VALUES ('held')")).isActive());
+        std::vector<int> holding;
+        const auto closeHolding = qScopeGuard([&] {
+            for (const int fd : holding)
+                ::close(fd);
+        });
+        for (int i = 0; i < limits.answersAtOnce; ++i) {
+            const QByteArray insert = servicetest::post(
+                servicetest::envelope({QStringLiteral("insert into missingwords(word) values('other %1')").arg(i)}));
+            holding.push_back(servicetest::connectRaw(loop.port(), servicetest::loopback(2)));
+            QCOMPARE(::send(holding.back(), insert.constData(), size_t(insert.size()), MSG_NOSIGNAL),
+                     ssize_t(insert.size()));
+        }
+        QTRY_COMPARE(loop.server->requestsInProgress(), std::size_t(limits.answersAtOnce));
 
         constexpr int kStudents = 12;
         std::vector<QueryAnswer> answers(kStudents);
-        runClients(kStudents, [&](int student) {
-            SOAPSender sender;
-            sender.setMaxRetryWaitMs(500);
-            const QString lastDownload = QStringLiteral("2025-04-30 09:00:%1").arg(student, 2, 10, QLatin1Char('0'));
-            answers[size_t(student)] = RemoteQuery(sender, loop.host(), Shape::NewAnimations, {lastDownload});
-        });
+        runClients(
+            kStudents,
+            [&](int student) {
+                SOAPSender sender;
+                sender.setMaxRetryWaitMs(500);
+                const QString lastDownload =
+                    QStringLiteral("2025-04-30 09:00:%1").arg(student, 2, 10, QLatin1Char('0'));
+                answers[size_t(student)] = RemoteQuery(sender, loop.host(), Shape::NewAnimations, {lastDownload});
+            },
+            [&] {
+                // Two wait for a worker, the others are told to come back.
+                QTRY_VERIFY(loop.server->requestsTurnedAway() > 0);
+                loop.db->handle().commit();
+            });
         for (const QueryAnswer& a : answers) {
             QVERIFY2(a.ok, qPrintable(a.error));
             QCOMPARE(a.rows.rowCount(), kAnimations);
@@ -655,7 +684,7 @@ private slots:
             QCOMPARE(a.rows.text(0, u"uploaded"), QStringLiteral("2025-05-01 10:00:00"));
             QCOMPARE(a.rows.text(kAnimations - 1, u"strokes"), QStringLiteral("'x1'y1'").repeated(1300 / 7));
         }
-        // The limits were met, and those told to come back were answered.
+        // Those told to come back were answered.
         QVERIFY(loop.server->requestsTurnedAway() > 0);
     }
 
