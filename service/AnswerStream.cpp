@@ -5,9 +5,10 @@
 
 namespace service {
 
-AnswerStream::AnswerStream(std::function<void()> resume, qsizetype window)
+AnswerStream::AnswerStream(std::function<void()> resume, qsizetype window, qsizetype lowMark)
     : m_resume(std::move(resume))
     , m_window(window)
+    , m_lowMark(lowMark)
 {
 }
 
@@ -58,8 +59,12 @@ qint64 AnswerStream::read(char* buffer, qint64 max, const std::function<void()>&
             m_pieces.pop_front();
             m_offset = 0;
         }
+        std::function<void()> goOn;
+        if (m_goOn && m_held <= m_lowMark)
+            goOn = std::exchange(m_goOn, nullptr);
         lock.unlock();
-        m_room.notify_one();
+        if (goOn)
+            goOn();
         return n;
     }
     if (m_abandoned.load())
@@ -75,6 +80,12 @@ qint64 AnswerStream::bytesSent() const
 {
     const std::lock_guard lock(m_mutex);
     return m_sent;
+}
+
+bool AnswerStream::unfinished() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_started && !m_hasWhole && !m_ended;
 }
 
 bool AnswerStream::start()
@@ -102,10 +113,26 @@ void AnswerStream::abandon()
     if (m_abandoned.exchange(true))
         return;
     const bool wake = wakeLocked();
+    // What waited for the client goes outside the lock.
+    const std::function<void()> dropped = std::exchange(m_goOn, nullptr);
     lock.unlock();
-    m_room.notify_all();
     if (wake)
         m_resume();
+}
+
+void AnswerStream::pause(std::function<void()> goOn)
+{
+    std::unique_lock lock(m_mutex);
+    if (m_abandoned.load()) {
+        lock.unlock();
+        return; // dropped here, outside the lock
+    }
+    if (m_held > m_lowMark) {
+        m_goOn = std::move(goOn);
+        return;
+    }
+    lock.unlock();
+    goOn();
 }
 
 bool AnswerStream::cutByService() const
@@ -129,7 +156,6 @@ void AnswerStream::whole(int status, QByteArray body)
 bool AnswerStream::part(QByteArray piece)
 {
     std::unique_lock lock(m_mutex);
-    m_room.wait(lock, [this] { return m_held < m_window || m_abandoned.load(); });
     if (m_abandoned.load())
         return false;
     m_held += piece.size();
@@ -140,6 +166,12 @@ bool AnswerStream::part(QByteArray piece)
     if (wake)
         m_resume();
     return true;
+}
+
+bool AnswerStream::hasRoom() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_held < m_window || m_abandoned.load();
 }
 
 void AnswerStream::end(bool complete)

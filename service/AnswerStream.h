@@ -5,7 +5,6 @@
 #include <QByteArray>
 
 #include <atomic>
-#include <condition_variable>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -13,8 +12,10 @@
 // One answer on its way from the worker that makes it to the connection that
 // sends it. The worker writes pieces; the HTTP library's thread takes them, a
 // little at a time, as the client reads. At most a window of bytes waits
-// between the two, and the worker waits while it is full, so a slow client
-// costs the service time on one worker, not memory.
+// between the two: once it is full the worker stops and leaves what is left
+// of the answer here (see pause()), and it is handed to a worker again once
+// the client has taken most of the window. So a slow client holds its
+// window and its statement, a bounded few hundred KiB, but no worker.
 //
 // The library's thread never waits: when nothing is ready it suspends the
 // connection, and the stream resumes it once something is (a piece, the end,
@@ -35,8 +36,10 @@ public:
     static constexpr qint64 kEnd = -1;      // the answer is complete
     static constexpr qint64 kCutShort = -2; // the answer ends here, short
 
-    // `resume` lets the library go on with a suspended connection.
-    AnswerStream(std::function<void()> resume, qsizetype window);
+    // `resume` lets the library go on with a suspended connection. The
+    // worker stops once `window` bytes wait, and is called again once at
+    // most `lowMark` do.
+    AnswerStream(std::function<void()> resume, qsizetype window, qsizetype lowMark);
 
     // The id of the job that makes it, once queued.
     void setJob(quint64 id) { m_job = id; }
@@ -53,14 +56,22 @@ public:
     // 0 after running `suspend`, when nothing is ready yet.
     qint64 read(char* buffer, qint64 max, const std::function<void()>& suspend);
     qint64 bytesSent() const;
+    // Whether a worker began the answer and it was not yet made to its end
+    // (or cut short).
+    bool unfinished() const;
 
     // On any thread.
     // The worker starts: false when the client has gone meanwhile.
     bool start();
     // It waited too long for a worker; its job never runs.
     void turnAway();
-    // Its client has gone: the worker stops at its next piece or row.
+    // Its client has gone: the worker stops at its next piece or row, and
+    // an answer left waiting for its client is dropped.
     void abandon();
+    // The worker stopped with the window full: `goOn` hands what is left to
+    // a worker again, and runs once the client has taken enough (at once
+    // when it has already). Dropped, without running, when the client goes.
+    void pause(std::function<void()> goOn);
     // Whether the service cut the answer short (not its client, not a
     // deadline).
     bool cutByService() const;
@@ -68,6 +79,7 @@ public:
     // AnswerSink, on the worker.
     void whole(int status, QByteArray body) override;
     bool part(QByteArray piece) override;
+    bool hasRoom() const override;
     void end(bool complete) override;
     bool abandoned() const override { return m_abandoned.load(); }
 
@@ -78,11 +90,12 @@ private:
 
     const std::function<void()> m_resume;
     const qsizetype m_window;
+    const qsizetype m_lowMark;
     std::atomic<quint64> m_job{0};
     std::atomic<bool> m_abandoned{false};
 
     mutable std::mutex m_mutex;
-    std::condition_variable m_room;
+    std::function<void()> m_goOn; // while the answer waits for its client
     bool m_suspended = false;
     bool m_started = false;
     bool m_turnedAway = false;

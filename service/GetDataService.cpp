@@ -7,6 +7,8 @@
 
 #include <QXmlStreamWriter>
 
+#include <optional>
+
 namespace service {
 
 namespace {
@@ -32,9 +34,11 @@ const QByteArray kAnswerHead = QByteArray("<?xml version=\"1.0\" encoding=\"UTF-
                                + ">";
 const QByteArray kAnswerTail = QByteArray("</") + kResult + "></" + kResponse + "></soap:Body></soap:Envelope>\n";
 
-void give(AnswerSink& sink, SoapAnswer answer)
+// Hands the sink a whole answer, of which nothing is left to make.
+std::unique_ptr<PendingAnswer> give(AnswerSink& sink, SoapAnswer answer)
 {
     sink.whole(answer.status, std::move(answer.body));
+    return nullptr;
 }
 
 // An answer gathered whole, for a caller that wants it so.
@@ -63,13 +67,6 @@ GetDataService::GetDataService(const platform::Database& database, qint64 maxAns
 {
 }
 
-SoapAnswer GetDataService::tooLarge() const
-{
-    return fault(
-        QStringLiteral("Server"),
-        QStringLiteral("The answer would be larger than the %1 bytes this service sends.").arg(m_maxAnswerBytes));
-}
-
 SoapAnswer GetDataService::fault(const QString& code, const QString& text)
 {
     SoapAnswer answer;
@@ -87,11 +84,13 @@ SoapAnswer GetDataService::fault(const QString& code, const QString& text)
 SoapAnswer GetDataService::handle(const QByteArray& envelope, const QByteArray& soapAction) const
 {
     GatheredAnswer gathered;
+    // A gathered answer always has room: it is made in one go.
     answer(envelope, soapAction, gathered);
     return std::move(gathered.answer);
 }
 
-void GetDataService::answer(const QByteArray& envelope, const QByteArray& soapAction, AnswerSink& sink) const
+std::unique_ptr<PendingAnswer> GetDataService::answer(const QByteArray& envelope, const QByteArray& soapAction,
+                                                      AnswerSink& sink) const
 {
     QByteArray action = soapAction.trimmed();
     if (action.size() >= 2 && action.startsWith('"') && action.endsWith('"'))
@@ -110,16 +109,18 @@ void GetDataService::answer(const QByteArray& envelope, const QByteArray& soapAc
         statement = m_runner.prepare(request.statement);
     }
     if (statement.reads())
-        answerReading(statement, sink);
-    else // refused, or a change
-        answerChange(statement, sink);
+        return answerReading(statement, sink);
+    answerChange(statement, sink); // refused, or a change
+    return nullptr;
 }
 
 void GetDataService::answerChange(const PreparedStatement& statement, AnswerSink& sink) const
 {
     const RunResult result = m_runner.run(statement);
-    if (!result.ok)
-        return give(sink, fault(result.refused ? QStringLiteral("Client") : QStringLiteral("Server"), result.error));
+    if (!result.ok) {
+        give(sink, fault(result.refused ? QStringLiteral("Client") : QStringLiteral("Server"), result.error));
+        return;
+    }
     const webservice::RowsetWriter rowset(result.rows.columns(), webservice::RowsetWriter::Form::ElementText);
     QByteArray body = kAnswerHead + rowset.head();
     for (qsizetype r = 0; r < result.rows.rowCount(); ++r)
@@ -128,48 +129,102 @@ void GetDataService::answerChange(const PreparedStatement& statement, AnswerSink
     sink.whole(200, std::move(body));
 }
 
-void GetDataService::answerReading(const PreparedStatement& statement, AnswerSink& sink) const
-{
-    QString error;
-    const std::unique_ptr<RowReading> reading = m_runner.read(
-        statement, [&sink] { return sink.abandoned(); }, &error);
-    if (!reading || !reading->ok())
-        return give(sink, fault(QStringLiteral("Server"), reading ? reading->error() : error));
+namespace {
 
-    const webservice::RowsetWriter rowset(reading->columns(), webservice::RowsetWriter::Form::ElementText);
-    const qint64 tailBytes = rowset.tail().size() + kAnswerTail.size();
+// The rows of a reading statement written into its answer, piece by piece,
+// for as long as the sink has room; then it waits, statement and all, until
+// it is taken up again.
+class RowsAnswer final : public PendingAnswer {
+public:
+    RowsAnswer(AnswerSink& sink, qint64 maxAnswerBytes) : m_sink(&sink), m_maxAnswerBytes(maxAnswerBytes) {}
+
+    // Starts the statement: false, with the answer given, when it cannot.
+    bool start(const StatementRunner& runner, const PreparedStatement& statement)
+    {
+        QString error;
+        m_reading = runner.read(
+            statement, [this] { return m_sink->abandoned(); }, &error);
+        if (!m_reading || !m_reading->ok()) {
+            give(*m_sink, GetDataService::fault(QStringLiteral("Server"), m_reading ? m_reading->error() : error));
+            return false;
+        }
+        m_rowset.emplace(m_reading->columns(), webservice::RowsetWriter::Form::ElementText);
+        m_tailBytes = m_rowset->tail().size() + kAnswerTail.size();
+        m_piece = kAnswerHead + m_rowset->head();
+        return true;
+    }
+
+    bool proceed(AnswerSink& sink) override
+    {
+        m_sink = &sink;
+        m_piece.reserve(GetDataService::kPieceBytes * 2);
+        while (m_reading->next(*m_rowset, m_piece)) {
+            if (m_handed + m_piece.size() + m_tailBytes > m_maxAnswerBytes)
+                return stop(QString());
+            if (m_piece.size() >= GetDataService::kPieceBytes) {
+                m_handed += m_piece.size();
+                if (!sink.part(std::exchange(m_piece, QByteArray()))) {
+                    sink.end(false);
+                    return true;
+                }
+                // Its client has not taken enough yet: the statement waits
+                // where it stands, and nothing is reserved for the next piece.
+                if (!sink.hasRoom())
+                    return false;
+                m_piece.reserve(GetDataService::kPieceBytes * 2);
+            }
+        }
+        if (m_reading->cancelled()) {
+            sink.end(false);
+            return true;
+        }
+        if (!m_reading->error().isEmpty())
+            return stop(m_reading->error());
+        m_piece += m_rowset->tail() + kAnswerTail;
+        if (m_handed == 0)
+            sink.whole(200, std::move(m_piece));
+        else
+            sink.end(sink.part(std::move(m_piece)));
+        return true;
+    }
+
+private:
     // Once a piece has left, the status is sent; what goes wrong after that
     // can only cut the answer short.
-    qint64 handed = 0;
-    const auto stop =
-        [&](const QString& why) {
-            if (handed == 0)
-                return give(sink, why.isEmpty() ? tooLarge() : fault(QStringLiteral("Server"), why));
-            qCWarning(lcService).noquote()
-                << "an answer was cut short after" << handed << "bytes:"
-                << (why.isEmpty() ? QStringLiteral("it would be larger than %1 bytes").arg(m_maxAnswerBytes) : why);
-            sink.end(false);
-        };
-    QByteArray piece = kAnswerHead + rowset.head();
-    piece.reserve(kPieceBytes * 2);
-    while (reading->next(rowset, piece)) {
-        if (handed + piece.size() + tailBytes > m_maxAnswerBytes)
-            return stop(QString());
-        if (piece.size() >= kPieceBytes) {
-            handed += piece.size();
-            if (!sink.part(std::exchange(piece, QByteArray())))
-                return sink.end(false);
-            piece.reserve(kPieceBytes * 2);
+    bool stop(const QString& why)
+    {
+        if (m_handed == 0) {
+            give(*m_sink, GetDataService::fault(QStringLiteral("Server"),
+                                                why.isEmpty() ? QStringLiteral("The answer would be larger than the %1 "
+                                                                               "bytes this service sends.")
+                                                                    .arg(m_maxAnswerBytes)
+                                                              : why));
+            return true;
         }
+        qCWarning(lcService).noquote()
+            << "an answer was cut short after" << m_handed << "bytes:"
+            << (why.isEmpty() ? QStringLiteral("it would be larger than %1 bytes").arg(m_maxAnswerBytes) : why);
+        m_sink->end(false);
+        return true;
     }
-    if (reading->cancelled())
-        return sink.end(false);
-    if (!reading->error().isEmpty())
-        return stop(reading->error());
-    piece += rowset.tail() + kAnswerTail;
-    if (handed == 0)
-        return sink.whole(200, std::move(piece));
-    sink.end(sink.part(std::move(piece)));
+
+    AnswerSink* m_sink;
+    const qint64 m_maxAnswerBytes;
+    std::unique_ptr<RowReading> m_reading;
+    std::optional<webservice::RowsetWriter> m_rowset;
+    qint64 m_tailBytes = 0;
+    qint64 m_handed = 0;
+    QByteArray m_piece;
+};
+
+} // namespace
+
+std::unique_ptr<PendingAnswer> GetDataService::answerReading(const PreparedStatement& statement, AnswerSink& sink) const
+{
+    auto answer = std::make_unique<RowsAnswer>(sink, m_maxAnswerBytes);
+    if (!answer->start(m_runner, statement) || answer->proceed(sink))
+        return nullptr;
+    return answer;
 }
 
 } // namespace service

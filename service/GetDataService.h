@@ -7,6 +7,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <memory>
+
 // The service's one operation: a SOAP 1.1 GetData request in, the rowset of
 // its statement (or a SOAP fault) out. It may answer on many threads at once.
 //
@@ -14,7 +16,9 @@
 // read and handed on a piece at a time, so an answer of any size takes the
 // same small memory, and its first bytes leave as soon as its first rows are
 // read. An answer that ends within its first piece goes whole, with its
-// length.
+// length. When the sink has no room for more, the making stops, and what is
+// left (the statement where it stands) is given back to be taken up again
+// later, on any thread.
 namespace service {
 
 class GetDataService {
@@ -31,10 +35,12 @@ public:
     // from the path of `database`.
     explicit GetDataService(const platform::Database& database, qint64 maxAnswerBytes = kMaxAnswerBytes);
 
-    // Answers one request into `sink`. `soapAction` is the request's
-    // SOAPAction header (empty when absent). Once the sink is abandoned the
-    // work stops.
-    void answer(const QByteArray& envelope, const QByteArray& soapAction, AnswerSink& sink) const;
+    // Answers one request into `sink`, as far as the sink has room: nothing
+    // once the answer has ended, else what is left of it, to go on with once
+    // the sink has room again. `soapAction` is the request's SOAPAction
+    // header (empty when absent). Once the sink is abandoned the work stops.
+    std::unique_ptr<PendingAnswer> answer(const QByteArray& envelope, const QByteArray& soapAction,
+                                          AnswerSink& sink) const;
     // The same, the answer gathered whole.
     SoapAnswer handle(const QByteArray& envelope, const QByteArray& soapAction) const;
 
@@ -44,9 +50,8 @@ public:
     static SoapAnswer fault(const QString& code, const QString& text);
 
 private:
-    SoapAnswer tooLarge() const;
     void answerChange(const PreparedStatement& statement, AnswerSink& sink) const;
-    void answerReading(const PreparedStatement& statement, AnswerSink& sink) const;
+    std::unique_ptr<PendingAnswer> answerReading(const PreparedStatement& statement, AnswerSink& sink) const;
 
     StatementRunner m_runner;
     qint64 m_maxAnswerBytes;

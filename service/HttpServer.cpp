@@ -1,6 +1,7 @@
 #include "HttpServer.h"
 
 #include "AnswerStream.h"
+#include "ReadingConnections.h"
 #include "ServiceLog.h"
 #include "ThreadDatabase.h"
 #include "webservice/ServiceProtocol.h"
@@ -32,8 +33,10 @@ using Clock = ConnectionWatchdog::Clock;
 constexpr size_t kConnectionMemory = size_t{32} * 1024;
 
 // How much of an answer may wait, made but not yet sent, before its worker
-// waits for its client.
-constexpr qsizetype kAnswerWindow = 3 * GetDataService::kPieceBytes;
+// leaves it to wait for its client (a piece more at most), and how little
+// before a worker takes it up again: it then makes a piece or two at a time.
+constexpr qsizetype kAnswerWindow = 2 * GetDataService::kPieceBytes;
+constexpr qsizetype kAnswerLowMark = GetDataService::kPieceBytes;
 
 // How much of an answer may wait in the system, written but not yet sent,
 // before the library is told to write more. Left to itself the system lets
@@ -50,8 +53,12 @@ constexpr int kUnsentBytes = 64 * 1024;
 // listening socket, the library's own, the database connection it opened at
 // the start and the shared memory of the database's log.
 constexpr unsigned kFixedFiles = 32;
-// Each worker's database connection: the database and its log.
+// Each worker's database connection, for changes: the database and its log.
 constexpr unsigned kFilesPerWorker = 3;
+// Each served connection may hold a reading's connection to the database
+// while its answer is made or waits for it; a few more are kept for the
+// next readings, and a worker may still hold one for a client just gone.
+constexpr unsigned kFilesPerServed = 1 + ReadingConnections::kFiles;
 // Fewer connections than this are no service.
 constexpr unsigned kFewestConnections = 8;
 
@@ -65,6 +72,17 @@ constexpr char kAnswerPhase[] = "answer";
 // service logs itself: the library's own says "internal error" of a client
 // that hung up. Set on the library's thread just before such a close.
 thread_local bool t_closeExplained = false;
+
+// Counts a request as in progress for as long as anything that carries its
+// work on lives: its job, or what is left of its answer while that waits
+// for its client.
+struct InProgress {
+    explicit InProgress(std::atomic<std::size_t>& requests) : m_requests(requests) { ++m_requests; }
+    ~InProgress() { --m_requests; }
+    InProgress(const InProgress&) = delete;
+    InProgress& operator=(const InProgress&) = delete;
+    std::atomic<std::size_t>& m_requests;
+};
 
 // A request: its body, gathered here up to the limit, and its answer once a
 // worker takes it.
@@ -291,7 +309,7 @@ struct HttpServer::Callbacks {
         }
         if (request->stream)
             return sendAnswer(server, connection, *request);
-        if (!peer || server->m_stopping || !server->m_workers.hasRoom()) {
+        if (!peer || server->m_stopping || !server->m_workers.hasRoom(peer->address)) {
             ++server->m_turnedAway;
             return queueBusy(connection, server->m_limits.retryAfter);
         }
@@ -304,8 +322,8 @@ struct HttpServer::Callbacks {
     {
         const quint64 key = peer.key;
         const quint64 job = ++server->m_nextKey;
-        auto stream =
-            std::make_shared<AnswerStream>([connection] { MHD_resume_connection(connection); }, kAnswerWindow);
+        auto stream = std::make_shared<AnswerStream>([connection] { MHD_resume_connection(connection); }, kAnswerWindow,
+                                                     kAnswerLowMark);
         stream->setJob(job);
         request.stream = stream;
         {
@@ -330,8 +348,11 @@ struct HttpServer::Callbacks {
         };
         server->m_watchdog.expect(
             key, {.name = kTurnPhase, .time = server->m_limits.queueWait, .onDeadline = turnAway, .onGone = gone});
+        const auto counted = std::make_shared<InProgress>(server->m_inProgress);
         const bool posted = server->m_workers.post(
-            job, [server, key, stream, body = std::exchange(request.body, QByteArray()), soapAction] {
+            job, peer.address,
+            [server, key, stream, address = peer.address, counted, body = std::exchange(request.body, QByteArray()),
+             soapAction] {
                 if (!stream->start())
                     return;
                 // The answer's pace counts from here: making it, then sending it.
@@ -345,13 +366,32 @@ struct HttpServer::Callbacks {
                                                         const qint64 now = stream->bytesSent();
                                                         return now - std::exchange(sent, now) >= floor;
                                                     }});
-                server->m_service.answer(body, soapAction, *stream);
-                if (stream->abandoned())
-                    ++server->m_dropped;
+                waitForClient(server, stream, address, server->m_service.answer(body, soapAction, *stream), counted);
             });
         if (!posted) // the server is stopping
             stream->abandon();
         return MHD_YES;
+    }
+
+    // What is left of an answer whose client has not taken enough of it yet
+    // waits with its stream, holding no worker; once the client has, it is
+    // handed to a worker again, in its address's turn.
+    static void waitForClient(HttpServer* server, const std::shared_ptr<AnswerStream>& stream, const QString& address,
+                              std::shared_ptr<PendingAnswer> rest, const std::shared_ptr<InProgress>& counted)
+    {
+        if (!rest)
+            return;
+        stream->pause([server, weak = std::weak_ptr(stream), address, counted, rest = std::move(rest)] {
+            const std::shared_ptr<AnswerStream> s = weak.lock();
+            if (!s)
+                return;
+            const bool posted = server->m_workers.resume(address, [server, s, address, counted, rest] {
+                if (!rest->proceed(*s))
+                    waitForClient(server, s, address, rest, counted);
+            });
+            if (!posted) // the server is stopping
+                s->abandon();
+        });
     }
 
     // The connection is resumed: what its worker has to say, if anything.
@@ -389,6 +429,10 @@ struct HttpServer::Callbacks {
             }
             AnswerStream& stream = *request->stream;
             if (termination != MHD_REQUEST_TERMINATED_COMPLETED_OK) {
+                // Its work stops at its next row, or, waiting for the client,
+                // is dropped here.
+                if (stream.unfinished())
+                    ++server->m_dropped;
                 // Ended by the service itself (cut short, past a deadline, or
                 // stopping), it was logged where it ended.
                 const bool explained =
@@ -470,7 +514,8 @@ struct HttpServer::Callbacks {
 HttpServer::HttpServer(const GetDataService& service, HttpLimits limits)
     : m_service(service)
     , m_limits(limits)
-    , m_workers(limits.answersAtOnce, limits.queuedRequests, [] { ThreadDatabase::closeThisThread(); })
+    , m_workers(limits.answersAtOnce, limits.answersPerAddress, limits.queuedRequests,
+                [] { ThreadDatabase::closeThisThread(); })
 {
 }
 
@@ -498,7 +543,9 @@ HttpServer::~HttpServer()
 
 unsigned HttpServer::filesBesideConnections(const HttpLimits& limits)
 {
-    return kFixedFiles + kFilesPerWorker * unsigned(std::max(limits.answersAtOnce, 1));
+    const unsigned workers = unsigned(std::max(limits.answersAtOnce, 1));
+    return kFixedFiles + kFilesPerWorker * workers
+           + ReadingConnections::kFiles * (workers + unsigned(ReadingConnections::kKept));
 }
 
 bool HttpServer::listen(const QHostAddress& address, quint16 port, QString* error)
@@ -514,28 +561,34 @@ bool HttpServer::listen(const QHostAddress& address, quint16 port, QString* erro
     if (!v6 && address.protocol() != QAbstractSocket::IPv4Protocol)
         return fail(QStringLiteral("%1 is not an IP address.").arg(address.toString()));
 
-    // Every connection is a file: the bounds must fit the process's limit.
+    // Every connection is a file, and a served one may hold a reading's
+    // files too: the bounds must fit the process's limit. Served connections
+    // come first, and those past them take what is left.
     rlimit files{};
     const unsigned beside = filesBesideConnections(m_limits);
     rlim_t room = RLIM_INFINITY;
     if (::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY)
         room = files.rlim_cur > beside ? files.rlim_cur - beside : 0;
-    const unsigned allowed = unsigned(std::min<rlim_t>(room, m_limits.connectionsAtMost));
-    if (room < kFewestConnections)
+    if (room < rlim_t{kFewestConnections} * kFilesPerServed)
         return fail(QStringLiteral("The process may open only %1 files, too few to serve; raise the limit "
                                    "(ulimit -n) to at least %2.")
                         .arg(quint64(files.rlim_cur))
-                        .arg(beside + kFewestConnections));
-    m_connectionsAtMost = allowed;
-    m_connections = std::min(m_limits.connections, allowed);
-    if (allowed < m_limits.connectionsAtMost)
+                        .arg(beside + kFewestConnections * kFilesPerServed));
+    const unsigned served = unsigned(std::min<rlim_t>(room / kFilesPerServed, m_limits.connections));
+    m_connectionsAtMost =
+        unsigned(std::min<rlim_t>(room - rlim_t{served} * (kFilesPerServed - 1), m_limits.connectionsAtMost));
+    m_connections = std::min(served, m_connectionsAtMost);
+    const unsigned wanted = beside + m_limits.connectionsAtMost
+                            + (kFilesPerServed - 1) * std::min(m_limits.connections, m_limits.connectionsAtMost);
+    if (m_connectionsAtMost < m_limits.connectionsAtMost
+        || m_connections < std::min(m_limits.connections, m_limits.connectionsAtMost))
         qCWarning(lcService).noquote()
             << QStringLiteral("the process may open %1 files, which leaves room for %2 connections in all, "
                               "%3 of them served; raise the limit (ulimit -n) to %4 for %5")
                    .arg(quint64(files.rlim_cur))
                    .arg(m_connectionsAtMost)
                    .arg(m_connections)
-                   .arg(m_limits.connectionsAtMost + beside)
+                   .arg(wanted)
                    .arg(m_limits.connectionsAtMost);
 
     sockaddr_storage storage{};

@@ -41,12 +41,24 @@ struct HttpLimits {
     // come back later. A school's classroom reaches the service through one
     // router, so one address may be fifty students.
     unsigned connectionsPerAddress = 64;
-    // Answers made and sent at once, each on a worker of its own; a class of
-    // fifty-four downloading together is served at once. Further requests wait
-    // in a queue of this length for at most `queueWait`, well within the
-    // program's 30 s of patience; those that find the queue full, or that
-    // would wait longer, are told to come back later.
+    // Workers, each making one answer at a time. A worker makes an answer
+    // only while its client takes it: once the answer's window is full it
+    // goes on with others, and the answer waits, holding its connection, its
+    // window and its statement, until the client has taken enough. So a slow
+    // reader costs a connection, not a worker, and what a full service of
+    // slow readers holds is bounded by the connections above.
     int answersAtOnce = 64;
+    // One address's requests take at most this many workers at once, so the
+    // rest are always there for other addresses: a class of fifty-four and
+    // its teacher behind one router are served together, with workers to
+    // spare for the next school. Its further requests wait in a line of its
+    // own, and a free worker takes the next address's first request in turn,
+    // so a newcomer never waits behind another address's waiting requests.
+    int answersPerAddress = 56;
+    // Requests waiting for a worker, in all lines; an address with none
+    // waiting always finds a place. A request waits at most `queueWait`,
+    // well within the program's 30 s of patience; one that finds no place,
+    // or that would wait longer, is told to come back later.
     int queuedRequests = 64;
     std::chrono::milliseconds queueWait{5000};
     // "503 Service Unavailable" carries this in its Retry-After header.
@@ -66,12 +78,13 @@ struct HttpLimits {
     // that keeps taking it is served to its end (a class's share of a school
     // link, some 9 KB/s, is nine times this), while a client that takes
     // too little (or a statement that makes too little) is closed and frees
-    // its worker. Half the program's own floor over twice its window, so
+    // its connection. Half the program's own floor over twice its window, so
     // that the program gives up on a slow link first, and says so. A reader
-    // at this floor holds its worker at most the largest answer's 48 MiB at
-    // 1 KiB/s, some 13.7 hours; `answersAtOnce` of them (64, taking 64 KiB/s
-    // in all) hold every worker, and the next request is then told to come
-    // back (503) once its queue wait is over.
+    // at this floor holds its connection at most the largest answer's 48 MiB
+    // at 1 KiB/s, some 13.7 hours, but no worker: filling every served
+    // connection so takes `connections` readers (256, from at least four
+    // addresses, 256 KiB/s in all), and the next connection's request is
+    // then told at once to come back (503).
     qint64 answerFloorBytesPerSecond = webservice::SOAPSender::kDefaultFloorBytesPerSecond / 2; // 1 KiB
     std::chrono::milliseconds answerWindow{2 * webservice::SOAPSender::kDefaultFloorWindowMs};  // 120 s
     // A body longer than `bodyTime` allows at this pace has as long as its
@@ -101,13 +114,19 @@ public:
     unsigned connections() const { return m_connections; }
     unsigned connectionsAtMost() const { return m_connectionsAtMost; }
     // How many more files than its connections the service may need open:
-    // its database connections, the listening socket and the like.
+    // its workers' database connections, the listening socket and the like
+    // (each served connection may hold a reading's connection besides).
     static unsigned filesBesideConnections(const HttpLimits& limits);
 
     // Connections open now.
     unsigned openConnections() const { return m_open.load(); }
-    // Requests queued or being answered.
-    std::size_t requestsInProgress() { return m_workers.pending(); }
+    // Requests queued or being answered (made, or waiting for their client).
+    std::size_t requestsInProgress() const { return m_inProgress.load(); }
+    // Requests waiting for a worker now, in all lines.
+    std::size_t requestsWaiting() { return m_workers.waiting(); }
+    // Requests that found no worker free for them when they came, and
+    // waited in their address's line.
+    quint64 requestsQueued() { return m_workers.queued(); }
     // Requests whose client went before their answer was sent whole, and
     // whose work then stopped.
     quint64 requestsDropped() const { return m_dropped.load(); }
@@ -130,6 +149,7 @@ private:
     std::atomic<quint64> m_dropped{0};
     std::atomic<quint64> m_turnedAway{0};
     std::atomic<quint64> m_nextKey{0};
+    std::atomic<std::size_t> m_inProgress{0};
     // Open connections of each address; touched on the library's thread only.
     std::unordered_map<QString, unsigned> m_perAddress;
     // The answers in progress, so that stopping can end them.

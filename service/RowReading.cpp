@@ -58,13 +58,14 @@ QString columnType(const QString& name)
     return QStringLiteral("string");
 }
 
-RowReading::RowReading(sqlite3* database, const char* sql, const QVariantList& binds, std::function<bool()> cancelled,
-                       std::atomic<quint64>* rowsRead)
-    : m_database(database)
+RowReading::RowReading(ReadingConnections::Lease database, const char* sql, const QVariantList& binds,
+                       std::function<bool()> cancelled, std::atomic<quint64>* rowsRead)
+    : m_connection(std::move(database))
+    , m_database(m_connection.get())
     , m_isCancelled(std::move(cancelled))
     , m_rowsRead(rowsRead)
 {
-    if (sqlite3_prepare_v2(database, sql, -1, &m_statement, nullptr) != SQLITE_OK || !m_statement) {
+    if (sqlite3_prepare_v2(m_database, sql, -1, &m_statement, nullptr) != SQLITE_OK || !m_statement) {
         fail(QStringLiteral("The database could not run the statement: "));
         return;
     }

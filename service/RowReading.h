@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ReadingConnections.h"
 #include "webservice/Recordset.h"
 #include "webservice/RowsetWriter.h"
 
@@ -14,10 +15,11 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
-// A reading statement running on the calling thread's own connection, its
-// rows read one at a time and each written into the answer as it is read:
-// however many rows it has, only the row being read is held. Made, used and
-// dropped on one thread.
+// A reading statement on a connection of its own, its rows read one at a
+// time and each written into the answer as it is read: however many rows it
+// has, only the row being read is held. Used by one thread at a time, not
+// always the same one: an answer that waits for its client is taken up
+// again by whichever worker is free.
 namespace service {
 
 // The rowset type of a column the service sends, by the column's name: "int",
@@ -28,8 +30,8 @@ class RowReading {
 public:
     // `cancelled` is asked before each row and between the database's steps;
     // once it says true the reading stops. `rowsRead` counts the rows read.
-    RowReading(sqlite3* database, const char* sql, const QVariantList& binds, std::function<bool()> cancelled,
-               std::atomic<quint64>* rowsRead);
+    RowReading(ReadingConnections::Lease database, const char* sql, const QVariantList& binds,
+               std::function<bool()> cancelled, std::atomic<quint64>* rowsRead);
     ~RowReading();
     RowReading(const RowReading&) = delete;
     RowReading& operator=(const RowReading&) = delete;
@@ -53,6 +55,8 @@ private:
     void fail(const QString& what);
     void write(const webservice::RowsetWriter& writer, QByteArray& out, int column) const;
 
+    // Given back once the statement is finalised.
+    ReadingConnections::Lease m_connection;
     sqlite3* m_database = nullptr;
     sqlite3_stmt* m_statement = nullptr;
     std::function<bool()> m_isCancelled;

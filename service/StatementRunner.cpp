@@ -6,11 +6,9 @@
 
 #include <QDateTime>
 #include <QRegularExpression>
-#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <sqlite3.h>
 
 #include <array>
 #include <string_view>
@@ -212,7 +210,11 @@ bool storedBefore(const platform::Database& database, const PreparedStatement& s
 
 } // namespace
 
-StatementRunner::StatementRunner(const platform::Database& database) : m_database(database.path()) {}
+StatementRunner::StatementRunner(const platform::Database& database)
+    : m_database(database.path())
+    , m_readers(database.path(), ReadingConnections::kKept)
+{
+}
 
 std::optional<QString> StatementRunner::normaliseDateTime(const QString& text)
 {
@@ -353,20 +355,15 @@ RunResult StatementRunner::run(const PreparedStatement& statement) const
 std::unique_ptr<RowReading> StatementRunner::read(const PreparedStatement& statement, std::function<bool()> cancelled,
                                                   QString* error) const
 {
-    const platform::Database* database = m_database.connection(error);
-    if (!database) {
+    QString why;
+    ReadingConnections::Lease connection = m_readers.take(&why);
+    if (!connection) {
         if (error)
-            *error = QStringLiteral("The database could not be opened: ") + *error;
+            *error = QStringLiteral("The database could not be opened: ") + why;
         return nullptr;
     }
-    const QVariant handle = database->handle().driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0) {
-        if (error)
-            *error = QStringLiteral("The database is not SQLite.");
-        return nullptr;
-    }
-    return std::make_unique<RowReading>(*static_cast<sqlite3* const*>(handle.constData()), statement.sql,
-                                        statement.binds, std::move(cancelled), &m_rowsRead);
+    return std::make_unique<RowReading>(std::move(connection), statement.sql, statement.binds, std::move(cancelled),
+                                        &m_rowsRead);
 }
 
 } // namespace service

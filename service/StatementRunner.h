@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ReadingConnections.h"
 #include "RowReading.h"
 #include "ThreadDatabase.h"
 #include "platform/Database.h"
@@ -16,8 +17,10 @@
 // Runs a statement the program sends, and nothing else: the text must have
 // one of the program's shapes; its values are taken out of the text and
 // bound to a fixed statement in the database's own dialect. Statements may
-// run on many threads at once, each on its thread's own connection to the
-// database; those that change data run one at a time.
+// run on many threads at once: those that change data one at a time, each on
+// its thread's own connection to the database; those that read each on a
+// connection of its own, which it keeps while its answer waits for a slow
+// client.
 namespace service {
 
 // A statement as it will run: the service's own text and the values taken out
@@ -50,9 +53,10 @@ public:
     // Runs a statement that changes data (or refuses one that has no known
     // shape), and gives the rows it returns.
     RunResult run(const PreparedStatement& statement) const;
-    // Starts a statement that reads, on the calling thread's connection; its
-    // rows are then read one at a time. Nothing, with the reason, when the
-    // database cannot be opened. `cancelled` stops the reading once true.
+    // Starts a statement that reads, on a connection of its own; its rows are
+    // then read one at a time, on any thread, one at a time. Nothing, with
+    // the reason, when the database cannot be opened. `cancelled` stops the
+    // reading once true.
     std::unique_ptr<RowReading> read(const PreparedStatement& statement, std::function<bool()> cancelled,
                                      QString* error) const;
     // Rows read so far by every reading.
@@ -64,6 +68,7 @@ public:
 
 private:
     ThreadDatabase m_database;
+    ReadingConnections m_readers;
     mutable std::mutex m_writer;
     mutable std::atomic<quint64> m_rowsRead{0};
 };

@@ -4,8 +4,9 @@
 
 namespace service {
 
-WorkerPool::WorkerPool(int maxThreads, int maxWaiting, std::function<void()> threadEnd)
+WorkerPool::WorkerPool(int maxThreads, int perAddress, int maxWaiting, std::function<void()> threadEnd)
     : m_maxThreads(std::size_t(std::max(maxThreads, 1)))
+    , m_perAddress(std::clamp(std::size_t(std::max(perAddress, 1)), std::size_t(1), m_maxThreads))
     , m_maxWaiting(std::size_t(std::max(maxWaiting, 0)))
     , m_threadEnd(std::move(threadEnd))
 {
@@ -16,30 +17,84 @@ WorkerPool::~WorkerPool()
     stop();
 }
 
-bool WorkerPool::hasRoom()
+bool WorkerPool::canTakeLocked(const Line& line) const
+{
+    return line.running < m_perAddress || m_stopping;
+}
+
+std::size_t WorkerPool::runnableLocked() const
+{
+    std::size_t runnable = 0;
+    for (const QString& address : m_turns) {
+        const Line& line = m_lines.at(address);
+        runnable += m_stopping ? line.jobs.size()
+                               : std::min(line.jobs.size(), m_perAddress - std::min(m_perAddress, line.running));
+    }
+    return runnable;
+}
+
+bool WorkerPool::hasRoom(const QString& address)
 {
     const std::lock_guard lock(m_mutex);
+    const auto it = m_lines.find(address);
+    const std::size_t own = it == m_lines.end() ? 0 : it->second.running + it->second.jobs.size();
     // Counted by jobs, not threads: a thread just started for a job may not
     // have taken it yet.
-    return m_jobs.size() + m_running < m_maxThreads + m_maxWaiting;
+    if (own < m_perAddress && m_running + runnableLocked() < m_maxThreads)
+        return true;
+    return m_waitingRequests < m_maxWaiting || it == m_lines.end() || it->second.queued == 0;
 }
 
-std::size_t WorkerPool::pending()
+std::size_t WorkerPool::running()
 {
     const std::lock_guard lock(m_mutex);
-    return m_jobs.size() + m_running;
+    return m_running;
 }
 
-bool WorkerPool::post(quint64 id, std::function<void()> job)
+std::size_t WorkerPool::waiting()
+{
+    const std::lock_guard lock(m_mutex);
+    return m_waitingRequests;
+}
+
+quint64 WorkerPool::queued()
+{
+    const std::lock_guard lock(m_mutex);
+    return m_queued;
+}
+
+bool WorkerPool::post(quint64 id, const QString& address, std::function<void()> job)
+{
+    return add(id, address, std::move(job));
+}
+
+bool WorkerPool::resume(const QString& address, std::function<void()> job)
+{
+    return add(0, address, std::move(job));
+}
+
+bool WorkerPool::add(quint64 id, const QString& address, std::function<void()> job)
 {
     {
         const std::lock_guard lock(m_mutex);
         if (m_stopping)
             return false;
-        m_jobs.emplace_back(id, std::move(job));
-        // Every queued job needs a thread of its own waiting for it, or it
-        // would wait behind another job however long that one takes.
-        if (m_jobs.size() > m_idle && m_threads.size() < m_maxThreads)
+        Line& line = m_lines[address];
+        // A request for which a thread is free (or started below) is about to
+        // run; one for which none is waits, and counts against the bound.
+        const bool queued =
+            id != 0 && !(line.running + line.jobs.size() < m_perAddress && m_running + runnableLocked() < m_maxThreads);
+        if (queued) {
+            ++m_queued;
+            ++line.queued;
+            ++m_waitingRequests;
+        }
+        if (line.jobs.empty())
+            m_turns.push_back(address);
+        line.jobs.push_back({id, queued, std::move(job)});
+        // Every job that may run needs a thread of its own waiting for it, or
+        // it would wait behind another job however long that one takes.
+        if (runnableLocked() > m_idle && m_threads.size() < m_maxThreads)
             m_threads.emplace_back([this] { work(); });
     }
     m_wake.notify_one();
@@ -50,12 +105,26 @@ bool WorkerPool::withdraw(quint64 id)
 {
     std::function<void()> job; // what it holds goes outside the lock
     const std::lock_guard lock(m_mutex);
-    const auto it = std::find_if(m_jobs.begin(), m_jobs.end(), [id](const auto& j) { return j.first == id; });
-    if (it == m_jobs.end())
-        return false;
-    job = std::move(it->second);
-    m_jobs.erase(it);
-    return true;
+    for (auto turn = m_turns.begin(); turn != m_turns.end(); ++turn) {
+        Line& line = m_lines.at(*turn);
+        const auto it = std::find_if(line.jobs.begin(), line.jobs.end(), [id](const Job& j) { return j.id == id; });
+        if (it == line.jobs.end())
+            continue;
+        job = std::move(it->run);
+        if (it->queued) {
+            --line.queued;
+            --m_waitingRequests;
+        }
+        line.jobs.erase(it);
+        if (line.jobs.empty()) {
+            const QString address = *turn;
+            m_turns.erase(turn);
+            if (line.running == 0)
+                m_lines.erase(address);
+        }
+        return true;
+    }
+    return false;
 }
 
 void WorkerPool::stop()
@@ -71,23 +140,55 @@ void WorkerPool::stop()
         t.join();
 }
 
+bool WorkerPool::takeLocked(Job& job, QString& address)
+{
+    // The address with the fewest jobs running goes first, the one longest
+    // in line among equals: a newcomer never waits behind the waiting jobs
+    // of an address that already has more running.
+    auto next = m_turns.end();
+    for (auto turn = m_turns.begin(); turn != m_turns.end(); ++turn) {
+        const Line& line = m_lines.at(*turn);
+        if (canTakeLocked(line) && (next == m_turns.end() || line.running < m_lines.at(*next).running))
+            next = turn;
+    }
+    if (next == m_turns.end())
+        return false;
+    Line& line = m_lines.at(*next);
+    job = std::move(line.jobs.front());
+    line.jobs.pop_front();
+    if (job.queued) {
+        --line.queued;
+        --m_waitingRequests;
+    }
+    ++line.running;
+    ++m_running;
+    // Its next job, if any, waits for the other addresses' turns.
+    address = *next;
+    m_turns.erase(next);
+    if (!line.jobs.empty())
+        m_turns.push_back(address);
+    return true;
+}
+
 void WorkerPool::work()
 {
     std::unique_lock lock(m_mutex);
     for (;;) {
+        Job job;
+        QString address;
         ++m_idle;
-        m_wake.wait(lock, [this] { return !m_jobs.empty() || m_stopping; });
+        m_wake.wait(lock, [&] { return takeLocked(job, address) || m_stopping; });
         --m_idle;
-        if (m_jobs.empty())
-            break;
-        std::function<void()> job = std::move(m_jobs.front().second);
-        m_jobs.pop_front();
-        ++m_running;
+        if (!job.run && !takeLocked(job, address))
+            break; // stopping, and nothing left
         lock.unlock();
-        job();
-        job = nullptr; // what it holds goes before it counts as done
+        job.run();
+        job.run = nullptr; // what it holds goes before it counts as done
         lock.lock();
         --m_running;
+        const auto it = m_lines.find(address);
+        if (--it->second.running == 0 && it->second.jobs.empty())
+            m_lines.erase(it);
     }
     lock.unlock();
     if (m_threadEnd)

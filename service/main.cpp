@@ -73,6 +73,11 @@ int main(int argc, char* argv[])
     const QCommandLineOption answersOption(
         QStringLiteral("answers-at-once"),
         QStringLiteral("Answers made at once (default %1).").arg(defaults.answersAtOnce), QStringLiteral("count"));
+    const QCommandLineOption perAddressAnswersOption(
+        QStringLiteral("answers-per-address"),
+        QStringLiteral("Answers made at once for one address; its further requests wait their turn (default %1).")
+            .arg(defaults.answersPerAddress),
+        QStringLiteral("count"));
     const QCommandLineOption queueOption(
         QStringLiteral("queue"),
         QStringLiteral("Requests that wait for a worker; more are told to come back later (default %1).")
@@ -106,12 +111,13 @@ int main(int argc, char* argv[])
     parser.addOption(portOption);
     parser.addOption(listenOption);
     parser.addOption(databaseOption);
-    parser.addOptions({answersOption, queueOption, queueWaitOption, perAddressOption, connectionsOption,
-                       connectionsAtMostOption, retryOption});
+    parser.addOptions({answersOption, perAddressAnswersOption, queueOption, queueWaitOption, perAddressOption,
+                       connectionsOption, connectionsAtMostOption, retryOption});
     parser.process(app);
 
     service::HttpLimits limits;
     long answers = 0;
+    long perAddressAnswers = 0;
     long queue = 0;
     long perAddress = 0;
     long queueWait = 0;
@@ -119,6 +125,7 @@ int main(int argc, char* argv[])
     long connectionsAtMost = 0;
     long retryAfter = 0;
     if (!numberOption(parser, answersOption, 1, 1024, defaults.answersAtOnce, &answers)
+        || !numberOption(parser, perAddressAnswersOption, 1, 1024, defaults.answersPerAddress, &perAddressAnswers)
         || !numberOption(parser, queueOption, 0, 100000, defaults.queuedRequests, &queue)
         || !numberOption(parser, queueWaitOption, 0, 25000, long(defaults.queueWait.count()), &queueWait)
         || !numberOption(parser, perAddressOption, 1, 100000, defaults.connectionsPerAddress, &perAddress)
@@ -127,6 +134,7 @@ int main(int argc, char* argv[])
         || !numberOption(parser, retryOption, 0, 3600, defaults.retryAfter.count(), &retryAfter))
         return 2;
     limits.answersAtOnce = int(answers);
+    limits.answersPerAddress = int(perAddressAnswers);
     limits.queuedRequests = int(queue);
     limits.connectionsPerAddress = unsigned(perAddress);
     limits.queueWait = std::chrono::milliseconds(queueWait);

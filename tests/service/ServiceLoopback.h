@@ -79,12 +79,28 @@ inline QByteArray post(const QByteArray& body, const QByteArray& extraHeaders = 
            + QByteArray::number(body.size()) + "\r\n" + extraHeaders + "\r\n" + body;
 }
 
-// A blocking loopback connection to the service; -1 when it fails.
-inline int connectRaw(quint16 port)
+// The loopback addresses of other machines: on Linux every 127.x.y.z is
+// this machine, and the service tells them apart as it would schools.
+constexpr quint32 kLoopback = INADDR_LOOPBACK; // 127.0.0.1
+constexpr quint32 loopback(int n)
+{
+    return kLoopback + quint32(n - 1); // loopback(2) is 127.0.0.2
+}
+
+// A blocking loopback connection to the service, from the loopback address
+// `from`; -1 when it fails.
+inline int connectRaw(quint16 port, quint32 from = kLoopback)
 {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
         return -1;
+    sockaddr_in source{};
+    source.sin_family = AF_INET;
+    source.sin_addr.s_addr = htonl(from);
+    if (from != kLoopback && ::bind(fd, reinterpret_cast<sockaddr*>(&source), sizeof source) != 0) {
+        ::close(fd);
+        return -1;
+    }
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(port);
@@ -107,9 +123,9 @@ inline bool closedByPeer(int fd, int ms)
 // Sends a request that asks to close the connection after its answer, and
 // reads until the service closes it. Blocking, for worker threads; gives up
 // after `silentSeconds` of silence.
-inline QByteArray exchange(quint16 port, const QByteArray& request, int silentSeconds = 10)
+inline QByteArray exchange(quint16 port, const QByteArray& request, int silentSeconds = 10, quint32 from = kLoopback)
 {
-    const int fd = connectRaw(port);
+    const int fd = connectRaw(port, from);
     if (fd < 0)
         return {};
     timeval timeout{silentSeconds, 0};

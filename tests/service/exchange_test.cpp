@@ -634,7 +634,7 @@ private slots:
         cleanup();
         QProcess program;
         program.setChildProcessModifier([] {
-            const rlimit files{300, 300};
+            const rlimit files{700, 700};
             ::setrlimit(RLIMIT_NOFILE, &files);
         });
         QString said;
@@ -642,18 +642,23 @@ private slots:
                                                   m_dir.filePath("program.db"), &said);
         QVERIFY2(!m_host.isEmpty(), qPrintable(said));
         const quint16 port = quint16(m_host.section(QLatin1Char(':'), -1).toUInt());
-        // 300 files, less 32 of its own and 3 for each of 64 workers.
-        constexpr int kRoom = 300 - 32 - 3 * 64;
+        // 700 files, less 32 of its own, 3 for each of 64 workers and 2 for
+        // each reading's connection (one a worker, and 16 kept); a served
+        // connection may hold a reading's 2 too.
+        constexpr int kRoom = 700 - 32 - 3 * 64 - 2 * (64 + 16);
+        constexpr int kServed = kRoom / 3;
+        constexpr int kAll = kRoom - 2 * kServed;
         QByteArray warned;
         QTRY_VERIFY2((warned += program.readAllStandardError())
-                         .contains(QStringLiteral("the process may open 300 files, which leaves room for %1 "
-                                                  "connections in all")
-                                       .arg(kRoom)
+                         .contains(QStringLiteral("the process may open 700 files, which leaves room for %1 "
+                                                  "connections in all, %2 of them served")
+                                       .arg(kAll)
+                                       .arg(kServed)
                                        .toUtf8()),
                      warned.constData());
 
         std::vector<int> open;
-        for (int i = 0; i < kRoom; ++i) {
+        for (int i = 0; i < kAll; ++i) {
             open.push_back(servicetest::connectRaw(port));
             QVERIFY(open.back() >= 0);
         }

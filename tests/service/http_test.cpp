@@ -126,14 +126,17 @@ int slowClient(quint16 port, quint32 from, const QByteArray& request)
 }
 
 // Each client on a thread of its own, with its own event loop, as each
-// program has; returns when all are done.
-void runClients(int count, const std::function<void(int)>& client)
+// program has: `meanwhile` runs here once they have started; returns when
+// all are done.
+void runClients(int count, const std::function<void(int)>& client, const std::function<void()>& meanwhile = {})
 {
     std::vector<std::unique_ptr<QThread>> threads;
     for (int c = 0; c < count; ++c) {
         threads.emplace_back(QThread::create(client, c));
         threads.back()->start();
     }
+    if (meanwhile)
+        meanwhile();
     for (const std::unique_ptr<QThread>& t : threads)
         t->wait();
 }
@@ -344,31 +347,32 @@ private slots:
     }
 
     // A class of 54 behind one school router downloads every animation at
-    // its share of the school's link, 9 KB/s each: each download holds a
-    // worker for as long as it lasts, and the service's pace lets it. With
-    // the shipped limits the next client is still served at once; once
-    // every worker is taken (another school joins), the next is told at
-    // once to come back (503 with Retry-After), never left waiting silent.
-    // (A student here takes 9 KB/s; the service's pace would close one that
-    // took less than 1 KiB/s over 120 s, long after this test.)
+    // its share of the school's link, 9 KB/s each, and the service's pace
+    // lets each download go on to its end. While a download waits for its
+    // student it holds its connection, not a worker: with the shipped
+    // limits the teacher behind the same router is served at the first
+    // post, and so are the next schools, at once, never after a wait for a
+    // worker. (A student here takes 9 KB/s; the service's pace would close
+    // one that took less than 1 KiB/s over 120 s, long after this test.)
     void aClassOnASlowLinkLeavesRoomForOthers()
     {
         const CapturedLog log; // each download closed at the end is logged
         service::HttpLimits limits;
-        limits.queueWait = std::chrono::milliseconds(300);
+        // An answer that comes at all did not wait this out.
+        limits.queueWait = std::chrono::minutes(10);
         Loopback loop(limits);
         QVERIFY(loop.ok());
         QCOMPARE(limits.answersAtOnce, 64);
+        QCOMPARE(limits.answersPerAddress, 56);
         // Some 6 MB an answer: far more than the sockets' buffers and the
-        // service's pieces hold, so each download keeps its worker.
+        // service's pieces hold, so each download waits for its student.
         QVERIFY(addAnimations(*loop.db, 4000, 1500));
         const QByteArray download =
             servicetest::post(servicetest::envelope({QStringLiteral("SELECT * from chinese where uploaded >'' "
                                                                     "order by uploaded")}));
-        constexpr quint32 kSchool = 0x7f000001; // 127.0.0.1
         std::vector<int> downloading;
         for (int student = 0; student < 54; ++student)
-            downloading.push_back(slowClient(loop.port(), kSchool, download));
+            downloading.push_back(slowClient(loop.port(), servicetest::loopback(1), download));
         QVERIFY(std::ranges::all_of(downloading, [](int fd) { return fd >= 0; }));
         // Each student takes 900 bytes every 100 ms.
         std::atomic<bool> reading{true};
@@ -398,35 +402,101 @@ private slots:
         QVERIFY2(total.ok, qPrintable(total.error));
         QCOMPARE(teacher.attempts(), 1);
 
-        // Another school's ten downloads take the last workers.
+        // Another school's ten downloads, as many as there are workers left
+        // once the class had all it may take ...
         std::vector<int> others;
         for (int i = 0; i < 10; ++i)
-            others.push_back(slowClient(loop.port(), 0x7f000002, download));
+            others.push_back(slowClient(loop.port(), servicetest::loopback(2), download));
         QVERIFY(std::ranges::all_of(others, [](int fd) { return fd >= 0; }));
         const auto closeOthers = qScopeGuard([&] {
             for (const int fd : others)
                 ::close(fd);
         });
         QTRY_COMPARE_WITH_TIMEOUT(loop.server->requestsInProgress(), std::size_t(64), 20000);
-        // A third school asks: told to come back as soon as its wait for a
-        // worker is over (5 s as shipped, 0.3 s here).
-        const int next =
-            slowClient(loop.port(), 0x7f000003,
-                       servicetest::post(servicetest::envelope({QStringLiteral("SELECT * from missingwords")}),
-                                         "Connection: close\r\n"));
-        QVERIFY(next >= 0);
-        QByteArray busy;
-        char buffer[4096];
-        timeval timeout{10, 0};
-        ::setsockopt(next, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
-        for (ssize_t n; (n = ::recv(next, buffer, sizeof buffer, 0)) > 0;)
-            busy.append(buffer, n);
-        ::close(next);
-        QVERIFY2(busy.startsWith("HTTP/1.1 503 Service Unavailable\r\n"), busy.left(60).constData());
-        QVERIFY2(busy.toLower().contains("\r\nretry-after: 2\r\n"), busy.constData());
+        // ... and a third school still finds a worker at once.
+        const QByteArray answer = servicetest::exchange(
+            loop.port(),
+            servicetest::post(
+                servicetest::envelope({QStringLiteral("SELECT count(*) from chinese where madeby <> ''")}),
+                "Connection: close\r\n"),
+            60, servicetest::loopback(3));
+        QVERIFY2(answer.startsWith("HTTP/1.1 200 "), answer.left(60).constData());
+        QVERIFY2(servicetest::bodyOf(answer).contains("4000"), answer.constData());
+        QCOMPARE(loop.server->requestsQueued(), quint64(0));
+        QCOMPARE(loop.server->requestsTurnedAway(), quint64(0));
         // The class was downloading all along, and still is.
-        QCOMPARE(loop.server->requestsInProgress(), std::size_t(64));
+        QTRY_COMPARE(loop.server->requestsInProgress(), std::size_t(64));
         QVERIFY(taken.load() > 0);
+        for (const int fd : downloading)
+            QVERIFY(!servicetest::closedByPeer(fd, 0));
+    }
+
+    // One address holds all it may: every connection it is allowed, some
+    // with downloads its clients do not take, some with requests that hold
+    // its share of the workers (inserts waiting for the database), and more
+    // requests waiting behind them. A request from another address is still
+    // answered at once: it finds a worker the first address may not take,
+    // and never waits in the line behind that address's waiting requests.
+    // Scaled down: four workers, three for one address, eight connections
+    // an address, and a wait for a worker of ten minutes, so an answer that
+    // comes at all came without waiting it out.
+    void oneAddressNeverKeepsAnotherFromBeingServed()
+    {
+        service::HttpLimits limits;
+        limits.answersAtOnce = 4;
+        limits.answersPerAddress = 3;
+        limits.connectionsPerAddress = 8;
+        limits.queueWait = std::chrono::minutes(10);
+        Loopback loop(limits);
+        QVERIFY(loop.ok());
+        QVERIFY(addAnimations(*loop.db, 4000, 1500)); // some 6 MB an answer
+        const QByteArray download =
+            servicetest::post(servicetest::envelope({QStringLiteral("SELECT * from chinese where uploaded >'' "
+                                                                    "order by uploaded")}));
+        std::vector<int> first;
+        const auto closeFirst = qScopeGuard([&] {
+            for (const int fd : first)
+                ::close(fd);
+        });
+        // Four downloads that their clients do not take ...
+        for (int i = 0; i < 4; ++i)
+            first.push_back(slowClient(loop.port(), servicetest::loopback(1), download));
+        QTRY_COMPARE_WITH_TIMEOUT(loop.server->requestsInProgress(), std::size_t(4), 20000);
+        // ... and four inserts that wait for the database, which this side
+        // holds: three take the address's share of the workers, and the
+        // fourth waits in its line.
+        QVERIFY(loop.db->handle().transaction());
+        const auto release = qScopeGuard([&] { loop.db->handle().commit(); });
+        QVERIFY(loop.db->run(QStringLiteral("INSERT INTO missingwords (word) VALUES ('held')")).isActive());
+        for (int i = 0; i < 4; ++i) {
+            const QByteArray insert = servicetest::post(
+                servicetest::envelope({QStringLiteral("insert into missingwords(word) values('waiting %1')").arg(i)}));
+            first.push_back(servicetest::connectRaw(loop.port(), servicetest::loopback(1)));
+            QCOMPARE(::send(first.back(), insert.constData(), size_t(insert.size()), MSG_NOSIGNAL),
+                     ssize_t(insert.size()));
+        }
+        QVERIFY(std::ranges::all_of(first, [](int fd) { return fd >= 0; }));
+        QTRY_COMPARE_WITH_TIMEOUT(loop.server->requestsInProgress(), std::size_t(8), 20000);
+        QVERIFY(loop.server->requestsWaiting() >= 1);
+        const quint64 queued = loop.server->requestsQueued();
+        QVERIFY(queued >= 1);
+
+        // Another school downloads every animation: served whole, while the
+        // first address's downloads still wait for their clients.
+        const QByteArray answer = servicetest::exchange(
+            loop.port(),
+            servicetest::post(servicetest::envelope({QStringLiteral("SELECT * from chinese where "
+                                                                    "uploaded >'' order by uploaded")}),
+                              "Connection: close\r\n"),
+            60, servicetest::loopback(2));
+        QVERIFY2(answer.startsWith("HTTP/1.1 200 "), answer.left(60).constData());
+        bool whole = false;
+        QCOMPARE(servicetest::bodyOf(answer, &whole).count("&lt;z:row "), 4000);
+        QVERIFY(whole);
+        QCOMPARE(loop.server->requestsQueued(), queued);
+        QCOMPARE(loop.server->requestsTurnedAway(), quint64(0));
+        for (int i = 0; i < 4; ++i)
+            QVERIFY(!servicetest::closedByPeer(first[size_t(i)], 0));
     }
 
     // Past the working total a connection is still taken, and its request
@@ -475,22 +545,32 @@ private slots:
     void requestsOverALimitAreToldToComeBack_data()
     {
         QTest::addColumn<bool>("perAddress");
-        QTest::addColumn<int>("inserts"); // held waiting for the database
+        QTest::addColumn<int>("inserts");   // held waiting for the database
+        QTest::addColumn<int>("addresses"); // the inserts', one after another
+        QTest::addColumn<int>("reader");    // the address of the read told to come back
         QTest::addColumn<int>("queueWaitMs");
-        QTest::newRow("connections from one address") << true << 0 << 5000;
-        QTest::newRow("requests past the queue") << false << 2 << 5000;
+        QTest::addColumn<bool>("waited"); // for a worker, before it was told to come back
+        QTest::newRow("connections from one address") << true << 0 << 1 << 1 << 5000 << false;
+        QTest::newRow("requests past the queue") << false << 2 << 1 << 1 << 5000 << false;
         // Room in the queue, but no worker free within the wait: told so at
         // the wait's end, never kept in silence.
-        QTest::newRow("a wait for a worker past its bound") << false << 1 << 300;
+        QTest::newRow("a wait for a worker past its bound") << false << 1 << 1 << 1 << 300 << true;
+        // Each address holds only its share, but together they hold every
+        // worker: the next address waits its turn, as long as the wait goes.
+        QTest::newRow("every worker held by other addresses") << false << 2 << 2 << 3 << 300 << true;
     }
     void requestsOverALimitAreToldToComeBack()
     {
         QFETCH(bool, perAddress);
         QFETCH(int, inserts);
+        QFETCH(int, addresses);
+        QFETCH(int, reader);
         QFETCH(int, queueWaitMs);
+        QFETCH(bool, waited);
         service::HttpLimits limits;
         limits.connectionsPerAddress = perAddress ? 2 : 64;
-        limits.answersAtOnce = 1;
+        limits.answersAtOnce = addresses;
+        limits.answersPerAddress = 1;
         limits.queuedRequests = 1;
         limits.queueWait = std::chrono::milliseconds(queueWaitMs);
         limits.retryAfter = std::chrono::seconds(7);
@@ -513,7 +593,7 @@ private slots:
                     servicetest::envelope(
                         {QStringLiteral("insert into missingwords(word) values('queued %1')").arg(i)}),
                     "Connection: close\r\n");
-                held.push_back(servicetest::connectRaw(loop.port()));
+                held.push_back(servicetest::connectRaw(loop.port(), servicetest::loopback(1 + i % addresses)));
                 QCOMPARE(::send(held.back(), insert.constData(), size_t(insert.size()), MSG_NOSIGNAL),
                          ssize_t(insert.size()));
             }
@@ -522,9 +602,11 @@ private slots:
         for (const int fd : held)
             QVERIFY(fd >= 0);
 
-        const QByteArray busy = servicetest::exchange(loop.port(), read);
+        const quint64 queued = loop.server->requestsQueued();
+        const QByteArray busy = servicetest::exchange(loop.port(), read, 10, servicetest::loopback(reader));
         QVERIFY2(busy.startsWith("HTTP/1.1 503 Service Unavailable\r\n"), busy.left(60).constData());
         QVERIFY2(busy.toLower().contains("\r\nretry-after: 7\r\n"), busy.constData());
+        QCOMPARE(loop.server->requestsQueued(), queued + (waited ? 1 : 0));
         if (!perAddress) // the inserts still wait for the database
             QCOMPARE(loop.server->requestsInProgress(), std::size_t(inserts));
 
@@ -537,7 +619,8 @@ private slots:
         }
         // Asked again, as told, once the service has room: answered.
         QByteArray again;
-        QTRY_VERIFY2((again = servicetest::exchange(loop.port(), read)).startsWith("HTTP/1.1 200 "),
+        QTRY_VERIFY2((again = servicetest::exchange(loop.port(), read, 10, servicetest::loopback(reader)))
+                         .startsWith("HTTP/1.1 200 "),
                      again.left(60).constData());
         if (!perAddress)
             QCOMPARE(again.count("word=&quot;queued "), inserts);
@@ -547,8 +630,9 @@ private slots:
 
     // A class whose students last downloaded at different times opens
     // "Download stroke order animations" together, with the program's own
-    // client: no two answers are alike, more ask than are answered at once,
-    // and every student gets every animation, the oldest first.
+    // client, while another school's requests hold every worker: no two
+    // answers are alike, more ask than are answered at once, and every
+    // student gets every animation, the oldest first.
     void differentDownloadsAtOnceAreAllAnswered()
     {
         service::HttpLimits limits;
@@ -559,15 +643,40 @@ private slots:
         QVERIFY(loop.ok());
         constexpr int kAnimations = 2000; // some 3 MB an answer: many pieces
         QVERIFY(addAnimations(*loop.db, kAnimations, 1300));
+        // The other school's inserts wait for the database, which this side
+        // holds until the class has been told to come back.
+        QVERIFY(loop.db->handle().transaction());
+        QVERIFY(loop.db->run(QStringLiteral("INSERT INTO missingwords (word) VALUES ('held')")).isActive());
+        std::vector<int> holding;
+        const auto closeHolding = qScopeGuard([&] {
+            for (const int fd : holding)
+                ::close(fd);
+        });
+        for (int i = 0; i < limits.answersAtOnce; ++i) {
+            const QByteArray insert = servicetest::post(
+                servicetest::envelope({QStringLiteral("insert into missingwords(word) values('other %1')").arg(i)}));
+            holding.push_back(servicetest::connectRaw(loop.port(), servicetest::loopback(2)));
+            QCOMPARE(::send(holding.back(), insert.constData(), size_t(insert.size()), MSG_NOSIGNAL),
+                     ssize_t(insert.size()));
+        }
+        QTRY_COMPARE(loop.server->requestsInProgress(), std::size_t(limits.answersAtOnce));
 
         constexpr int kStudents = 12;
         std::vector<QueryAnswer> answers(kStudents);
-        runClients(kStudents, [&](int student) {
-            SOAPSender sender;
-            sender.setMaxRetryWaitMs(500);
-            const QString lastDownload = QStringLiteral("2025-04-30 09:00:%1").arg(student, 2, 10, QLatin1Char('0'));
-            answers[size_t(student)] = RemoteQuery(sender, loop.host(), Shape::NewAnimations, {lastDownload});
-        });
+        runClients(
+            kStudents,
+            [&](int student) {
+                SOAPSender sender;
+                sender.setMaxRetryWaitMs(500);
+                const QString lastDownload =
+                    QStringLiteral("2025-04-30 09:00:%1").arg(student, 2, 10, QLatin1Char('0'));
+                answers[size_t(student)] = RemoteQuery(sender, loop.host(), Shape::NewAnimations, {lastDownload});
+            },
+            [&] {
+                // Two wait for a worker, the others are told to come back.
+                QTRY_VERIFY(loop.server->requestsTurnedAway() > 0);
+                loop.db->handle().commit();
+            });
         for (const QueryAnswer& a : answers) {
             QVERIFY2(a.ok, qPrintable(a.error));
             QCOMPARE(a.rows.rowCount(), kAnimations);
@@ -575,7 +684,7 @@ private slots:
             QCOMPARE(a.rows.text(0, u"uploaded"), QStringLiteral("2025-05-01 10:00:00"));
             QCOMPARE(a.rows.text(kAnimations - 1, u"strokes"), QStringLiteral("'x1'y1'").repeated(1300 / 7));
         }
-        // The limits were met, and those told to come back were answered.
+        // Those told to come back were answered.
         QVERIFY(loop.server->requestsTurnedAway() > 0);
     }
 

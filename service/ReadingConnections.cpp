@@ -1,0 +1,65 @@
+#include "ReadingConnections.h"
+
+#include <sqlite3.h>
+
+namespace service {
+
+ReadingConnections::ReadingConnections(QString path, std::size_t keep)
+    : m_path(std::move(path))
+    , m_kept(std::make_shared<Kept>())
+{
+    m_kept->keep = keep;
+}
+
+ReadingConnections::~ReadingConnections()
+{
+    std::vector<sqlite3*> idle;
+    {
+        const std::lock_guard lock(m_kept->mutex);
+        m_kept->closing = true;
+        idle.swap(m_kept->idle);
+    }
+    for (sqlite3* db : idle)
+        sqlite3_close(db);
+}
+
+ReadingConnections::Lease ReadingConnections::take(QString* error) const
+{
+    // A lease that outlives this object closes its connection.
+    auto giveBack = [kept = m_kept](sqlite3* db) {
+        {
+            const std::lock_guard lock(kept->mutex);
+            if (!kept->closing && kept->idle.size() < kept->keep) {
+                kept->idle.push_back(db);
+                return;
+            }
+        }
+        sqlite3_close(db);
+    };
+    {
+        const std::lock_guard lock(m_kept->mutex);
+        if (!m_kept->idle.empty()) {
+            sqlite3* db = m_kept->idle.back();
+            m_kept->idle.pop_back();
+            return Lease(db, giveBack);
+        }
+    }
+    sqlite3* db = nullptr;
+    // Never created here: the service made the file, with its tables, when
+    // it started.
+    const int opened = sqlite3_open_v2(m_path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    if (opened != SQLITE_OK) {
+        if (error)
+            *error = QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(opened));
+        sqlite3_close(db);
+        return Lease(nullptr, giveBack);
+    }
+    // A reading that meets a write in progress in another process waits for
+    // it a while, as the writers do.
+    sqlite3_busy_timeout(db, 5000);
+    sqlite3_exec(db, ("PRAGMA cache_size = -" + std::to_string(kCacheKiB) + "; PRAGMA query_only = ON").c_str(),
+                 nullptr, nullptr, nullptr);
+    return Lease(db, giveBack);
+}
+
+} // namespace service

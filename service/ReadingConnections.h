@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+struct sqlite3;
+
+// Connections to the central database for reading statements. A reading
+// holds one for its whole life, whichever worker runs it at the moment: an
+// answer that waits for a slow client keeps its statement, and with it the
+// connection and its snapshot of the database, while its worker serves
+// others. Each is used by one thread at a time, never writes, and keeps a
+// small page cache (the system caches the file anyway). Those given back are
+// kept for the next reading, up to a number; the rest are closed.
+namespace service {
+
+class ReadingConnections {
+public:
+    // The page cache of each connection.
+    static constexpr int kCacheKiB = 64;
+    // The files each connection holds open: the database and its log (the
+    // log's shared memory is one for the whole process).
+    static constexpr unsigned kFiles = 2;
+    // Connections kept for the next readings.
+    static constexpr std::size_t kKept = 16;
+
+    using Lease = std::unique_ptr<sqlite3, std::function<void(sqlite3*)>>;
+
+    ReadingConnections(QString path, std::size_t keep);
+    ~ReadingConnections();
+    ReadingConnections(const ReadingConnections&) = delete;
+    ReadingConnections& operator=(const ReadingConnections&) = delete;
+
+    // A connection, given back when the lease goes; nothing, with the
+    // reason, when the file cannot be opened.
+    Lease take(QString* error) const;
+
+private:
+    struct Kept {
+        std::mutex mutex;
+        std::vector<sqlite3*> idle;
+        std::size_t keep = 0;
+        bool closing = false;
+    };
+
+    QString m_path;
+    std::shared_ptr<Kept> m_kept;
+};
+
+} // namespace service
