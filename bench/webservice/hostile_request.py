@@ -17,7 +17,8 @@ service's peak resident memory (VmHWM) at its start and at the end, and the
 CPU time it spent.
 
 Usage: hostile_request.py SERVICE [SERVICE ...]
-   e.g. hostile_request.py /work/main/build/bin/velmora-service build/bin/velmora-service
+   e.g. hostile_request.py ../old-build/bin/velmora-service build/bin/velmora-service
+   (an older build of the service beside this one, to compare)
 """
 import os
 import re
