@@ -62,6 +62,21 @@ bool ConnectionWatchdog::closedAtDeadline(quint64 key)
     return it != m_entries.end() && it->second.closed;
 }
 
+bool ConnectionWatchdog::closeAtDeadline(quint64 key)
+{
+    Phase ended; // what the phase holds goes outside the lock
+    const std::lock_guard lock(m_mutex);
+    const auto it = m_entries.find(key);
+    if (it == m_entries.end())
+        return true;
+    if (it->second.closed)
+        return false;
+    it->second.closed = true;
+    it->second.deadline = Clock::time_point::max();
+    ended = std::exchange(it->second.phase, Phase{});
+    return true;
+}
+
 void ConnectionWatchdog::run()
 {
     std::unique_lock lock(m_mutex);

@@ -59,6 +59,12 @@ public:
     void forget(quint64 key);
     // Whether the watchdog closed the connection at a deadline.
     bool closedAtDeadline(quint64 key);
+    // The caller closes the connection for missing its phase's deadline,
+    // which it saw first: true when the watchdog had not closed it yet (and
+    // now never will), so the caller says why; false when the watchdog has
+    // closed it and said so. Either way it then counts as closed at its
+    // deadline.
+    bool closeAtDeadline(quint64 key);
 
 private:
     struct Entry {

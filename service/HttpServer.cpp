@@ -88,6 +88,7 @@ struct InProgress {
 // worker takes it.
 struct Request {
     QByteArray body;
+    std::chrono::milliseconds bodyTime{0};
     Clock::time_point bodyDeadline;
     std::shared_ptr<AnswerStream> stream;
 };
@@ -291,6 +292,7 @@ struct HttpServer::Callbacks {
             const std::chrono::milliseconds bodyTime =
                 std::max(limits.bodyTime,
                          std::chrono::milliseconds(bytes * 1000 / std::max<qint64>(1, limits.bodyFloorBytesPerSecond)));
+            request->bodyTime = bodyTime;
             request->bodyDeadline = Clock::now() + bodyTime;
             *requestContext = request;
             if (peer)
@@ -298,10 +300,17 @@ struct HttpServer::Callbacks {
             return MHD_YES;
         }
         if (*dataSize > 0) {
-            // The watchdog closes a body that is late; this only stops
-            // taking one in sooner.
-            if (Clock::now() > request->bodyDeadline
-                || request->body.size() + qint64(*dataSize) > server->m_limits.bodyBytes)
+            // The watchdog closes a body that is late; a piece that comes
+            // first is refused here, with the same word in the log, whichever
+            // of the two sees the deadline first.
+            if (Clock::now() > request->bodyDeadline) {
+                if (!peer || server->m_watchdog.closeAtDeadline(peer->key))
+                    qCWarning(lcService).noquote()
+                        << "closing the connection of" << (peer ? peer->text : peerText(nullptr)) << "whose"
+                        << kBodyPhase << "took longer than" << request->bodyTime.count() << "ms";
+                return closeExplained();
+            }
+            if (request->body.size() + qint64(*dataSize) > server->m_limits.bodyBytes)
                 return MHD_NO;
             request->body.append(data, qsizetype(*dataSize));
             *dataSize = 0;
