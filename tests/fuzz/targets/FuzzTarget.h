@@ -21,9 +21,9 @@ inline constexpr int kSuiteRuns = 4000;
 // than a few MB, and less resident memory than the address checker's own
 // quarantine of freed blocks (the targets peak at 50 to 470 MB). A reader
 // that let a document type through would expand what it declares: the
-// corpus's parameter-entities-after-dash-comment seeds declare 76 million
-// characters in 61 KB, which took the unguarded reader 18 s and a first
-// allocation of 64 MB after 1.4 s.
+// inputs that hide nested entities behind a comment opened with a dash
+// declare 76 million characters in 61 KB, which took the unguarded reader
+// 18 s and a first allocation of 64 MB after 1.4 s.
 inline constexpr int kSuiteRssLimitMb = 1024;
 inline constexpr int kSuiteMallocLimitMb = 64;
 inline constexpr int kSuiteTimeoutSeconds = 5;
