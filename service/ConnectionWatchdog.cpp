@@ -62,19 +62,28 @@ bool ConnectionWatchdog::closedAtDeadline(quint64 key)
     return it != m_entries.end() && it->second.closed;
 }
 
-bool ConnectionWatchdog::closeAtDeadline(quint64 key)
+void ConnectionWatchdog::closeAtDeadline(quint64 key)
 {
     Phase ended; // what the phase holds goes outside the lock
     const std::lock_guard lock(m_mutex);
     const auto it = m_entries.find(key);
-    if (it == m_entries.end())
-        return true;
-    if (it->second.closed)
-        return false;
+    if (it == m_entries.end() || it->second.closed)
+        return;
+    logLate(it->second);
     it->second.closed = true;
     it->second.deadline = Clock::time_point::max();
     ended = std::exchange(it->second.phase, Phase{});
-    return true;
+}
+
+void ConnectionWatchdog::logLate(const Entry& entry)
+{
+    const Phase& phase = entry.phase;
+    if (phase.renew)
+        qCWarning(lcService).noquote() << "closing the connection of" << entry.peer << "whose" << phase.name
+                                       << "moved too little in" << phase.time.count() << "ms";
+    else
+        qCWarning(lcService).noquote() << "closing the connection of" << entry.peer << "whose" << phase.name
+                                       << "took longer than" << phase.time.count() << "ms";
 }
 
 void ConnectionWatchdog::run()
@@ -99,14 +108,7 @@ void ConnectionWatchdog::run()
                     qCDebug(lcService).noquote() << "closing the connection of" << entry.peer << "after"
                                                  << phase.time.count() << "ms of" << phase.name;
                 } else {
-                    if (phase.renew)
-                        qCWarning(lcService).noquote()
-                            << "closing the connection of" << entry.peer << "whose" << phase.name
-                            << "moved too little in" << phase.time.count() << "ms";
-                    else
-                        qCWarning(lcService).noquote()
-                            << "closing the connection of" << entry.peer << "whose" << phase.name << "took longer than"
-                            << phase.time.count() << "ms";
+                    logLate(entry);
                     // The close then resets the connection, so the system
                     // drops what the peer has not taken instead of keeping it
                     // for the peer.

@@ -60,11 +60,10 @@ public:
     // Whether the watchdog closed the connection at a deadline.
     bool closedAtDeadline(quint64 key);
     // The caller closes the connection for missing its phase's deadline,
-    // which it saw first: true when the watchdog had not closed it yet (and
-    // now never will), so the caller says why; false when the watchdog has
-    // closed it and said so. Either way it then counts as closed at its
-    // deadline.
-    bool closeAtDeadline(quint64 key);
+    // which it saw before the watchdog did: the log says why, as at the
+    // deadline, unless the watchdog has closed it and said so already. It
+    // then counts as closed at its deadline.
+    void closeAtDeadline(quint64 key);
 
 private:
     struct Entry {
@@ -78,6 +77,8 @@ private:
     static constexpr std::chrono::milliseconds kPeerLook{200};
 
     void run();
+    // Logs the fault of a client whose connection is closed at a deadline.
+    static void logLate(const Entry& entry);
 
     std::mutex m_mutex;
     std::condition_variable m_changed;

@@ -88,7 +88,6 @@ struct InProgress {
 // worker takes it.
 struct Request {
     QByteArray body;
-    std::chrono::milliseconds bodyTime{0};
     Clock::time_point bodyDeadline;
     std::shared_ptr<AnswerStream> stream;
 };
@@ -292,7 +291,6 @@ struct HttpServer::Callbacks {
             const std::chrono::milliseconds bodyTime =
                 std::max(limits.bodyTime,
                          std::chrono::milliseconds(bytes * 1000 / std::max<qint64>(1, limits.bodyFloorBytesPerSecond)));
-            request->bodyTime = bodyTime;
             request->bodyDeadline = Clock::now() + bodyTime;
             *requestContext = request;
             if (peer)
@@ -304,10 +302,8 @@ struct HttpServer::Callbacks {
             // first is refused here, with the same word in the log, whichever
             // of the two sees the deadline first.
             if (Clock::now() > request->bodyDeadline) {
-                if (!peer || server->m_watchdog.closeAtDeadline(peer->key))
-                    qCWarning(lcService).noquote()
-                        << "closing the connection of" << (peer ? peer->text : peerText(nullptr)) << "whose"
-                        << kBodyPhase << "took longer than" << request->bodyTime.count() << "ms";
+                if (peer)
+                    server->m_watchdog.closeAtDeadline(peer->key);
                 return closeExplained();
             }
             if (request->body.size() + qint64(*dataSize) > server->m_limits.bodyBytes)

@@ -54,9 +54,9 @@ public:
     // shape), and gives the rows it returns.
     RunResult run(const PreparedStatement& statement) const;
     // Starts a statement that reads, on a connection of its own; its rows are
-    // then read one at a time, on any thread, one at a time. Nothing, with
-    // the reason, when the database cannot be opened. `cancelled` stops the
-    // reading once true.
+    // then read one at a time, by one thread at a time, not always the same.
+    // Nothing, with the reason, when the database cannot be opened.
+    // `cancelled` stops the reading once true.
     std::unique_ptr<RowReading> read(const PreparedStatement& statement, std::function<bool()> cancelled,
                                      QString* error) const;
     // Rows read so far by every reading.
