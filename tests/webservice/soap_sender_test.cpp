@@ -235,8 +235,30 @@ private slots:
         QCOMPARE(waits.hidden, 1);
     }
 
-    // Only a "503" says the service did not start the request; any other
-    // failure may have run it and is reported after one post.
+    // A "408" says the service closed the connection before it had read the
+    // request whole, to make room for a newer one: nothing of it ran, so it
+    // is asked again, at once the first time and after a busy service's
+    // wait after that.
+    void aRequestTheServiceDidNotReadIsAskedAgain()
+    {
+        FakeHttpServer server;
+        const QByteArray notRead = FakeHttpServer::http(408, "made room");
+        server.setFirstAnswers({notRead, notRead});
+        server.setAnswer(FakeHttpServer::http(200, kRowsetAnswer));
+        SOAPSender sender;
+        sender.setMaxRetryWaitMs(60);
+        QElapsedTimer clock;
+        clock.start();
+        const QueryAnswer answer = RemoteQuery(sender, server.host(), Shape::MissingWords, {});
+        QVERIFY2(answer.ok, qPrintable(answer.error));
+        QCOMPARE(answer.rows.text(0, 0), QStringLiteral("apple"));
+        QCOMPARE(server.requests(), 3);
+        QCOMPARE(sender.attempts(), 3);
+        QVERIFY(clock.elapsed() >= 60);
+    }
+
+    // Only a "503" or a "408" says the service did not start the request;
+    // any other failure may have run it and is reported after one post.
     void otherFailuresAreNotRetried_data()
     {
         QTest::addColumn<int>("mode");
