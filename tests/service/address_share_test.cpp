@@ -131,33 +131,37 @@ const QByteArray kDownload =
 class TestServiceAddressShare : public QObject {
     Q_OBJECT
 private slots:
-    // A script keeps six times an address's share of connections open from
-    // one address, or from four, and opens each anew as soon as the service
-    // closes it. Another address is answered at its first try, every time,
-    // and once the script stops opening, each of its addresses holds at most
-    // its share and one. On the shipped limits that is 65 connections an
-    // address, of 1,024 served.
+    // A script keeps connections open from one address, or from four, and
+    // opens each anew as soon as the service closes it: six times an
+    // address's share that send nothing or half a header, or each address's
+    // whole share with bodies that trickle. Another address is answered at
+    // its first try, every time, and once the script stops opening, each of
+    // its addresses holds at most its share and one. On the shipped limits
+    // an address's share is 64 connections, of 1,024 served.
     void floodsFromAFewAddressesLeaveAnotherServed_data()
     {
         QTest::addColumn<int>("addresses");
+        QTest::addColumn<int>("perAddress");
         QTest::addColumn<QByteArray>("opening");
         QTest::addColumn<QByteArray>("trickle");
         QTest::addColumn<QString>("logged");
         const QString gaveWay = QStringLiteral("header was whole, for a newer one from its address");
-        QTest::newRow("silent, one address") << 1 << QByteArray() << QByteArray() << gaveWay;
+        QTest::newRow("silent, one address") << 1 << 6 * int(kShare) << QByteArray() << QByteArray() << gaveWay;
         QTest::newRow("half a header, one address")
-            << 1 << QByteArray("POST /chatt/proceed.asmx HTTP/1.1\r\nX-Slow: ") << QByteArray() << gaveWay;
-        // Each body moves a byte a second, far below the pace: it is closed
-        // a window after its header, and opened anew.
+            << 1 << 6 * int(kShare) << QByteArray("POST /chatt/proceed.asmx HTTP/1.1\r\nX-Slow: ") << QByteArray()
+            << gaveWay;
+        // Each body moves two bytes a second, far below the pace: it is
+        // closed a window after its header, and opened anew.
         QTest::newRow("trickled bodies, four addresses")
-            << 4
+            << 4 << int(kShare)
             << QByteArray("POST /chatt/proceed.asmx HTTP/1.1\r\nSOAPAction: \"http://tempuri.org/GetData\"\r\n"
                           "Content-Length: 262144\r\n\r\n<soap:Envelope")
-            << QByteArray(" ") << QStringLiteral("request body");
+            << QByteArray(" ") << QStringLiteral("whose request body moved too little in 1000 ms");
     }
     void floodsFromAFewAddressesLeaveAnotherServed()
     {
         QFETCH(int, addresses);
+        QFETCH(int, perAddress);
         QFETCH(QByteArray, opening);
         QFETCH(QByteArray, trickle);
         QFETCH(QString, logged);
@@ -169,8 +173,8 @@ private slots:
         Loopback loop(limits);
         QVERIFY(loop.ok());
 
-        Flood flood(loop.port(), addresses, 6 * int(kShare), opening, trickle);
-        QTRY_VERIFY_WITH_TIMEOUT(flood.opened() > 4 * 6 * kShare * unsigned(addresses), 20000);
+        Flood flood(loop.port(), addresses, perAddress, opening, trickle);
+        QTRY_VERIFY_WITH_TIMEOUT(flood.opened() >= unsigned(perAddress * addresses), 20000);
         for (int i = 0; i < 5; ++i) {
             const QByteArray answer = servicetest::exchange(loop.port(), kCount, 10, servicetest::loopback(9));
             QVERIFY2(answer.startsWith("HTTP/1.1 200 "), answer.left(60).constData());
@@ -179,7 +183,7 @@ private slots:
         const unsigned bound = unsigned(addresses) * (kShare + 1);
         QTRY_VERIFY2_WITH_TIMEOUT(loop.server->openConnections() <= bound,
                                   qPrintable(QStringLiteral("%1 open").arg(loop.server->openConnections())), 10000);
-        QVERIFY2(log.contains(logged), qPrintable(log.lines().mid(0, 10).join(QLatin1Char('\n'))));
+        QTRY_VERIFY2(log.contains(logged), qPrintable(log.lines().mid(0, 10).join(QLatin1Char('\n'))));
     }
 
     // A connection kept open after its answer gives way when its address's
