@@ -22,14 +22,15 @@ struct HttpLimits {
     // class of 54 and its teacher behind one router, one request each at a
     // time, with room for a few more kept open by their other windows. A
     // connection past it takes the place of one of its own address's, never
-    // another address's: the one that has sent nothing for longest goes
-    // first, then one whose header began longest ago, then one kept open
-    // after its answer that has waited longest, then the body that began
-    // longest ago; a connection whose request is being served never goes.
-    // When all of them are being served, the newcomer stays past the bound
-    // and its request is told to come back later (503), and it is then the
-    // first to go for the next. So one address holds at most this many and
-    // one more, and never takes more than that from the others.
+    // another address's: one that has sent nothing or part of a header goes
+    // first (the oldest), then one kept open after its answer (the one kept
+    // longest), then a body (the oldest); one being served never goes, nor
+    // one whose request has come but is not read yet. The one that goes is
+    // told "408 Request Timeout": nothing of a request on it was read, and
+    // the program asks again at once. When all of them are being served,
+    // the newcomer stays past the bound and its request is told to come back
+    // later (503), and it is then the first to go for the next. So one
+    // address holds at most this many and one more.
     unsigned connectionsPerAddress = 64;
     // Connections served at once, from all addresses. A connection past
     // these is still taken, up to `connectionsAtMost`, and its request is
@@ -89,7 +90,7 @@ struct HttpLimits {
     // closed: a trickle is closed one window after its header. A class of
     // 54 uploading stroke pages at once shares its school's link: 9 KB/s
     // each on 4 Mbit/s, some 2.3 KB/s on an ADSL upstream of 1 Mbit/s, so
-    // even the largest page (some 80 KB as sent) arrives within a minute,
+    // even the largest page (some 70 KB as sent) arrives within a minute,
     // moving at least twice the floor in every window; the window is long
     // enough that such a link may stall for half of it. The largest body
     // moving at the floor takes some 4.5 minutes.
