@@ -1,7 +1,7 @@
 #include "ConnectionTable.h"
 
 #include <algorithm>
-#include <optional>
+#include <tuple>
 
 namespace service {
 
@@ -16,24 +16,29 @@ ConnectionTable::Admission ConnectionTable::add(quint64 key, const QString& shar
         // client sends its whole header as soon as it connects, a connection
         // kept open is waiting for its program's next click, and a body may
         // be an upload over a slow link. One whose bytes wait unread is a
-        // request that has just come, and stays.
-        const auto rank = [](Phase phase) { return phase == Phase::Header ? 0 : phase == Phase::Idle ? 1 : 2; };
-        std::optional<quint64> best;
+        // request that has just come, and stays; the socket is asked only of
+        // those in line to go.
+        struct Candidate {
+            int rank;
+            quint64 since;
+            quint64 key;
+            bool operator<(const Candidate& o) const { return std::tie(rank, since) < std::tie(o.rank, o.since); }
+        };
+        std::vector<Candidate> candidates;
         for (const quint64 k : keys) {
             const Entry& e = m_entries.at(k);
-            if (e.phase == Phase::Served || (e.phase != Phase::Body && unread(k)))
-                continue;
-            if (!best)
-                best = k;
-            const Entry& b = m_entries.at(*best);
-            if (rank(e.phase) < rank(b.phase) || (rank(e.phase) == rank(b.phase) && e.since < b.since))
-                best = k;
+            if (e.phase != Phase::Served)
+                candidates.push_back({e.phase == Phase::Header ? 0 : e.phase == Phase::Idle ? 1 : 2, e.since, k});
         }
-        if (best) {
-            admission.givesWay = *best;
-            admission.phase = m_entries.at(*best).phase;
-            keys.erase(std::find(keys.begin(), keys.end(), *best));
-            m_entries.erase(*best);
+        std::sort(candidates.begin(), candidates.end());
+        const auto best = std::find_if(candidates.begin(), candidates.end(), [&](const Candidate& c) {
+            return m_entries.at(c.key).phase == Phase::Body || !unread(c.key);
+        });
+        if (best != candidates.end()) {
+            admission.givesWay = best->key;
+            admission.phase = m_entries.at(best->key).phase;
+            keys.erase(std::find(keys.begin(), keys.end(), best->key));
+            m_entries.erase(best->key);
         }
         // Those being served still fill the share (and one gave way that was
         // past it itself).

@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtGlobal>
 
 #include <arpa/inet.h>
@@ -18,6 +19,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -229,6 +231,22 @@ inline QByteArray bodyOf(const QByteArray& answer, bool* whole = nullptr)
         body += answer.mid(lineEnd + 2, size);
         at = lineEnd + 2 + size + 2;
     }
+}
+
+// Each client on a thread of its own, with its own event loop, as each
+// program has: `meanwhile` runs here once they have started; returns when
+// all are done.
+inline void runClients(int count, const std::function<void(int)>& client, const std::function<void()>& meanwhile = {})
+{
+    std::vector<std::unique_ptr<QThread>> threads;
+    for (int c = 0; c < count; ++c) {
+        threads.emplace_back(QThread::create(client, c));
+        threads.back()->start();
+    }
+    if (meanwhile)
+        meanwhile();
+    for (const std::unique_ptr<QThread>& t : threads)
+        t->wait();
 }
 
 // The messages logged while it lives, from any thread.

@@ -281,6 +281,35 @@ private slots:
                      qPrintable(log.lines().join(QLatin1Char('\n'))));
     }
 
+    // A class of 54 and its teacher behind one router, each with the
+    // program's own client, which keeps its connection open between
+    // requests: with the shipped limits every request is answered at the
+    // first try, and no connection gives way.
+    void aClassKeepingItsConnectionsOpenIsServedAtTheFirstTry()
+    {
+        constexpr int kPrograms = 55;
+        constexpr int kRequests = 3;
+        Loopback loop;
+        QVERIFY(loop.ok());
+        std::vector<QString> failures(kPrograms);
+        servicetest::runClients(kPrograms, [&](int p) {
+            SOAPSender sender;
+            for (int r = 0; r < kRequests; ++r) {
+                const QueryAnswer a = r == 1 ? RemoteQuery(sender, loop.host(), Shape::MissingWordInsert,
+                                                           {QStringLiteral("word %1").arg(p)}, QueryRead::PostOnly)
+                                             : RemoteQuery(sender, loop.host(), Shape::AnimationTotal, {});
+                if (!a.ok || sender.attempts() != 1)
+                    failures[size_t(p)] = a.ok ? QStringLiteral("asked %1 times").arg(sender.attempts()) : a.error;
+            }
+        });
+        for (const QString& f : failures)
+            QVERIFY2(f.isEmpty(), qPrintable(f));
+        SOAPSender reader;
+        QCOMPARE(RemoteQuery(reader, loop.host(), Shape::MissingWords, {}).rows.rowCount(), kPrograms);
+        QCOMPARE(loop.server->connectionsGivenWay(), quint64(0));
+        QCOMPARE(loop.server->requestsTurnedAway(), quint64(0));
+    }
+
     // A class of 54 behind one router uploads stroke pages at once, each at
     // its share of the school's link, 9 KB/s: with the shipped limits every
     // page arrives whole and is stored, and no connection gives way.

@@ -78,22 +78,6 @@ std::vector<std::unique_ptr<QTcpSocket>> connectMany(quint16 port, int count)
     return sockets;
 }
 
-// Each client on a thread of its own, with its own event loop, as each
-// program has: `meanwhile` runs here once they have started; returns when
-// all are done.
-void runClients(int count, const std::function<void(int)>& client, const std::function<void()>& meanwhile = {})
-{
-    std::vector<std::unique_ptr<QThread>> threads;
-    for (int c = 0; c < count; ++c) {
-        threads.emplace_back(QThread::create(client, c));
-        threads.back()->start();
-    }
-    if (meanwhile)
-        meanwhile();
-    for (const std::unique_ptr<QThread>& t : threads)
-        t->wait();
-}
-
 // Lets the process open as many files as its hard limit allows; false when
 // that is fewer than `needed`.
 bool allowOpenFiles(rlim_t needed)
@@ -614,7 +598,7 @@ private slots:
 
         constexpr int kStudents = 12;
         std::vector<QueryAnswer> answers(kStudents);
-        runClients(
+        servicetest::runClients(
             kStudents,
             [&](int student) {
                 SOAPSender sender;
