@@ -282,8 +282,13 @@ void ServedConnection::requestEnded(MHD_RequestTerminationCode termination)
 void ServedConnection::giveWay(Phase phase)
 {
     m_gaveWay = true;
-    ++m_server.m_givenWay;
+    // One the watchdog has just closed at its bound goes anyway, and the log
+    // has said why.
+    const bool closing = m_server.m_watchdog.closedAtDeadline(m_key);
     m_server.m_watchdog.forget(m_key);
+    if (closing)
+        return;
+    ++m_server.m_givenWay;
     // The service has read no request whole on it, so the client is told
     // that it may ask again (408), and then sees the end; a request it sent
     // meanwhile meets that answer. The library, busy on this thread, writes
