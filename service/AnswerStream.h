@@ -40,7 +40,7 @@ public:
 
     // Queues proceed() of a paused stream on a worker; false when none will
     // take it (the server is stopping).
-    using HandOn = std::function<bool(std::shared_ptr<AnswerStream>)>;
+    using HandOn = std::function<bool(const std::shared_ptr<AnswerStream>&)>;
 
     // `resume` lets the library go on with a suspended connection. The
     // worker stops once `window` bytes wait, and the rest is handed on once

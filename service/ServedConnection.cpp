@@ -171,11 +171,12 @@ MHD_Result ServedConnection::startAnswer()
     const quint64 key = m_key;
     const quint64 job = ++server.m_nextKey;
     WorkerPool& workers = server.m_workers;
-    auto stream = std::make_shared<AnswerStream>([connection = m_connection] { MHD_resume_connection(connection); },
-                                                 [&workers, share = m_peer.share](std::shared_ptr<AnswerStream> s) {
-                                                     return workers.resume(share, [s] { s->proceed(); });
-                                                 },
-                                                 kAnswerWindow, kAnswerLowMark);
+    auto stream =
+        std::make_shared<AnswerStream>([connection = m_connection] { MHD_resume_connection(connection); },
+                                       [&workers, share = m_peer.share](const std::shared_ptr<AnswerStream>& s) {
+                                           return workers.resume(share, [s] { s->proceed(); });
+                                       },
+                                       kAnswerWindow, kAnswerLowMark);
     stream->setJob(job);
     m_answer = stream;
     {
