@@ -5,8 +5,9 @@
 
 namespace service {
 
-AnswerStream::AnswerStream(std::function<void()> resume, qsizetype window, qsizetype lowMark)
+AnswerStream::AnswerStream(std::function<void()> resume, HandOn handOn, qsizetype window, qsizetype lowMark)
     : m_resume(std::move(resume))
+    , m_handOn(std::move(handOn))
     , m_window(window)
     , m_lowMark(lowMark)
 {
@@ -59,12 +60,11 @@ qint64 AnswerStream::read(char* buffer, qint64 max, const std::function<void()>&
             m_pieces.pop_front();
             m_offset = 0;
         }
-        std::function<void()> goOn;
-        if (m_goOn && m_held <= m_lowMark)
-            goOn = std::exchange(m_goOn, nullptr);
+        const bool due = m_rest && !m_handedOn && m_held <= m_lowMark;
+        m_handedOn = m_handedOn || due;
         lock.unlock();
-        if (goOn)
-            goOn();
+        if (due)
+            handOn();
         return n;
     }
     if (m_abandoned.load())
@@ -109,30 +109,44 @@ void AnswerStream::turnAway()
 
 void AnswerStream::abandon()
 {
+    std::unique_ptr<PendingAnswer> dropped; // what waited for the client goes outside the lock
     std::unique_lock lock(m_mutex);
     if (m_abandoned.exchange(true))
         return;
     const bool wake = wakeLocked();
-    // What waited for the client goes outside the lock.
-    const std::function<void()> dropped = std::exchange(m_goOn, nullptr);
+    dropped = std::move(m_rest);
     lock.unlock();
     if (wake)
         m_resume();
 }
 
-void AnswerStream::pause(std::function<void()> goOn)
+void AnswerStream::pause(std::unique_ptr<PendingAnswer> rest)
 {
     std::unique_lock lock(m_mutex);
-    if (m_abandoned.load()) {
-        lock.unlock();
-        return; // dropped here, outside the lock
-    }
-    if (m_held > m_lowMark) {
-        m_goOn = std::move(goOn);
+    if (m_abandoned.load())
+        return; // dropped on the way out, after the lock
+    m_rest = std::move(rest);
+    if (m_held > m_lowMark)
         return;
-    }
+    m_handedOn = true;
     lock.unlock();
-    goOn();
+    handOn();
+}
+
+void AnswerStream::proceed()
+{
+    std::unique_lock lock(m_mutex);
+    std::unique_ptr<PendingAnswer> rest = std::move(m_rest);
+    m_handedOn = false;
+    lock.unlock();
+    if (rest && !rest->proceed(*this))
+        pause(std::move(rest));
+}
+
+void AnswerStream::handOn()
+{
+    if (!m_handOn(shared_from_this()))
+        abandon();
 }
 
 bool AnswerStream::cutByService() const

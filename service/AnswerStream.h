@@ -7,22 +7,24 @@
 #include <atomic>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 
 // One answer on its way from the worker that makes it to the connection that
 // sends it. The worker writes pieces; the HTTP library's thread takes them, a
 // little at a time, as the client reads. At most a window of bytes waits
 // between the two: once it is full the worker stops and leaves what is left
-// of the answer here (see pause()), and it is handed to a worker again once
-// the client has taken most of the window. So a slow client holds its
-// window and its statement, a bounded few hundred KiB, but no worker.
+// of the answer here (see pause()), and the stream hands it to a worker again
+// once the client has taken most of the window. So a slow client holds its
+// window and its statement, a bounded few hundred KiB, but no worker. The
+// stream owns what is left of its answer whenever no worker is making it.
 //
 // The library's thread never waits: when nothing is ready it suspends the
 // connection, and the stream resumes it once something is (a piece, the end,
 // the client gone, or the request turned away).
 namespace service {
 
-class AnswerStream final : public AnswerSink {
+class AnswerStream final : public AnswerSink, public std::enable_shared_from_this<AnswerStream> {
 public:
     // What the connection is to send, as far as it is known.
     enum class Outcome {
@@ -36,10 +38,14 @@ public:
     static constexpr qint64 kEnd = -1;      // the answer is complete
     static constexpr qint64 kCutShort = -2; // the answer ends here, short
 
+    // Queues proceed() of a paused stream on a worker; false when none will
+    // take it (the server is stopping).
+    using HandOn = std::function<bool(const std::shared_ptr<AnswerStream>&)>;
+
     // `resume` lets the library go on with a suspended connection. The
-    // worker stops once `window` bytes wait, and is called again once at
-    // most `lowMark` do.
-    AnswerStream(std::function<void()> resume, qsizetype window, qsizetype lowMark);
+    // worker stops once `window` bytes wait, and the rest is handed on once
+    // at most `lowMark` do. Made by make_shared: it hands itself on.
+    AnswerStream(std::function<void()> resume, HandOn handOn, qsizetype window, qsizetype lowMark);
 
     // The id of the job that makes it, once queued.
     void setJob(quint64 id) { m_job = id; }
@@ -68,10 +74,13 @@ public:
     // Its client has gone: the worker stops at its next piece or row, and
     // an answer left waiting for its client is dropped.
     void abandon();
-    // The worker stopped with the window full: `goOn` hands what is left to
-    // a worker again, and runs once the client has taken enough (at once
-    // when it has already). Dropped, without running, when the client goes.
-    void pause(std::function<void()> goOn);
+    // The worker stopped with the window full: what is left waits here, and
+    // is handed on once the client has taken enough (at once when it has
+    // already). Dropped when the client goes.
+    void pause(std::unique_ptr<PendingAnswer> rest);
+    // On the worker it was handed to: makes more of what was left, and
+    // leaves it here again once the window is full.
+    void proceed();
     // Whether the service cut the answer short (not its client, not a
     // deadline).
     bool cutByService() const;
@@ -87,15 +96,21 @@ private:
     // Clears the connection's wait under the lock; true when it must be
     // resumed (after the lock is let go).
     bool wakeLocked();
+    // Hands what is left on, outside the lock; dropped when nobody takes it.
+    void handOn();
 
     const std::function<void()> m_resume;
+    const HandOn m_handOn;
     const qsizetype m_window;
     const qsizetype m_lowMark;
     std::atomic<quint64> m_job{0};
     std::atomic<bool> m_abandoned{false};
 
     mutable std::mutex m_mutex;
-    std::function<void()> m_goOn; // while the answer waits for its client
+    // What is left of the answer while it waits for its client, and whether
+    // it waits for a worker.
+    std::unique_ptr<PendingAnswer> m_rest;
+    bool m_handedOn = false;
     bool m_suspended = false;
     bool m_started = false;
     bool m_turnedAway = false;

@@ -5,10 +5,12 @@
 #include <QString>
 
 // The central database as many threads reach it: a SQLite connection is never
-// shared between threads, and the HTTP server answers each client on a thread
-// of its own. Each thread gets a connection of its own, opened from the
-// file's path when it first runs a statement and closed when the thread ends
-// (on the thread that destroys this object, at once).
+// shared between threads, and the HTTP server's workers each run statements
+// on a thread of their own (a reading, which may move from worker to worker,
+// has a connection of its own: see ReadingConnections). Each thread gets a
+// connection of its own, opened from the file's path when it first runs a
+// statement and closed when the thread ends (on the thread that destroys this
+// object, at once).
 namespace service {
 
 class ThreadDatabase {

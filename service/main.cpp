@@ -17,13 +17,15 @@
 namespace {
 
 // Every connection is an open file. The soft limit a shell or service
-// manager gives (often 1,024) is raised to the hard one, as far as it goes;
-// the server then bounds its connections by what it has.
-void raiseFileLimit()
+// manager gives (often 1,024) is raised to what the limits need, as far as
+// the hard one lets it; the server then bounds its connections by what it
+// has.
+void raiseFileLimit(const service::HttpLimits& limits)
 {
     rlimit files{};
-    if (::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
-        files.rlim_cur = files.rlim_max;
+    const rlim_t wanted = service::HttpServer::filesWanted(limits);
+    if (::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY && files.rlim_cur < wanted) {
+        files.rlim_cur = files.rlim_max == RLIM_INFINITY ? wanted : std::min(wanted, files.rlim_max);
         ::setrlimit(RLIMIT_NOFILE, &files);
     }
 }
@@ -52,7 +54,6 @@ int main(int argc, char* argv[])
     // Each worker thread would otherwise keep an allocator pool of its own,
     // with what its answers' pieces left in it; two pools serve them as well.
     mallopt(M_ARENA_MAX, 2);
-    raiseFileLimit();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("velmora-service"));
 
@@ -141,6 +142,8 @@ int main(int argc, char* argv[])
     limits.connections = unsigned(connections);
     limits.connectionsAtMost = unsigned(std::max(connections, connectionsAtMost));
     limits.retryAfter = std::chrono::seconds(retryAfter);
+
+    raiseFileLimit(limits);
 
     QTextStream err(stderr);
     if (!parser.isSet(portOption)) {

@@ -29,6 +29,9 @@ std::unique_ptr<XmlElement> makeElement(const QString& name, const QString& name
 
 // The service's answer to a request it did not start because it was full.
 constexpr int kBusyStatus = 503;
+// The service's word, on a connection it closes to make room, that it read
+// no request on it whole: one sent there meanwhile never ran.
+constexpr int kNotReadStatus = 408;
 
 std::function<void(bool)>& waitHook()
 {
@@ -275,6 +278,7 @@ bool SOAPSender::Send(const AnswerPieces& pieces, QString* error)
     const QString busy = QStringLiteral("The web service is busy and could not take the request within %1 seconds.")
                              .arg(seconds(m_startMs));
     bool turnedAway = false;
+    bool notRead = false;
     for (;;) {
         ++m_attempts;
         const PostResult post = postOnce(*m_network, request, envelope, pacing, pieces);
@@ -300,8 +304,11 @@ bool SOAPSender::Send(const AnswerPieces& pieces, QString* error)
                               .arg(seconds(m_floorWindowMs)));
         if (post.tooLarge)
             return lost(QStringLiteral("The web service's answer is too large."));
-        if (post.status == kBusyStatus) {
-            const qint64 wait = retryWaitMs(post.retryAfter, m_maxRetryWaitMs);
+        if (post.status == kBusyStatus || post.status == kNotReadStatus) {
+            // A request the service never read is asked again at once, on a
+            // new connection, the first time; after that as a busy one.
+            const bool atOnce = post.status == kNotReadStatus && !std::exchange(notRead, true);
+            const qint64 wait = atOnce ? 0 : retryWaitMs(post.retryAfter, m_maxRetryWaitMs);
             if (wait >= pacing.start.remainingTime())
                 return fail(busy);
             turnedAway = true;

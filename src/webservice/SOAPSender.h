@@ -78,8 +78,10 @@ public:
     // has moved for timeoutMs, when the answer has not begun within startMs
     // of the call, or when, once begun, it arrives at less than the floor
     // over a window. A "503" answer (the service is busy and did not start the request) is
-    // the one failure tried again, after the wait its Retry-After asks for
-    // (bounded, see kDefaultMaxRetryWaitMs); anything else, a closed
+    // tried again, after the wait its Retry-After asks for (bounded, see
+    // kDefaultMaxRetryWaitMs), and so is a "408" (the service closed the
+    // connection before it had read the request whole), at once the first
+    // time; anything else, a closed
     // connection included, might have run the statement and is reported,
     // saying how far it got: no connection made ("could not be reached"),
     // a connection closed before any answer, or an answer cut off.

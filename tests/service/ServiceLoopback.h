@@ -5,17 +5,21 @@
 #include "HttpServer.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtGlobal>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -29,14 +33,15 @@ struct Loopback {
     std::unique_ptr<service::GetDataService> service;
     std::unique_ptr<service::HttpServer> server;
 
-    explicit Loopback(service::HttpLimits limits = {}, qint64 maxAnswerBytes = service::GetDataService::kMaxAnswerBytes)
+    explicit Loopback(service::HttpLimits limits = {}, qint64 maxAnswerBytes = service::GetDataService::kMaxAnswerBytes,
+                      const QHostAddress& listening = QHostAddress::LocalHost)
     {
         db = service::CentralDatabase::open(dir.filePath(QStringLiteral("central.db")));
         if (!db)
             return;
         service = std::make_unique<service::GetDataService>(*db, maxAnswerBytes);
         server = std::make_unique<service::HttpServer>(*service, limits);
-        if (!server->listen(QHostAddress::LocalHost, 0))
+        if (!server->listen(listening, 0))
             server.reset();
     }
     bool ok() const { return server != nullptr; }
@@ -112,6 +117,53 @@ inline int connectRaw(quint16 port, quint32 from = kLoopback)
     return fd;
 }
 
+// `count` characters with an animation of `pageBytes` each, in the shape of
+// a stroke page (full of single quotes), uploaded a second apart from
+// 2025-05-01 10:00:00 on, the first with the number 20000.
+inline bool addAnimations(const platform::Database& db, int count, int pageBytes)
+{
+    const QString page = QStringLiteral("'x1'y1'").repeated(pageBytes / 7);
+    const QDateTime first(QDate(2025, 5, 1), QTime(10, 0));
+    if (!db.handle().transaction())
+        return false;
+    for (int i = 0; i < count; ++i) {
+        if (!db.run(QStringLiteral("INSERT INTO chinese (chineseid, nummer, madeby, uploaded, strokes) "
+                                   "VALUES (?, ?, 'pen', ?, ?)"),
+                    {i + 1, 20000 + i, first.addSecs(i).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")), page})
+                 .isActive())
+            return false;
+    }
+    return db.handle().commit();
+}
+
+// A client on a slow link that has sent `request` from the loopback address
+// `from` (one per school): a small receive buffer and the segments of a real
+// network, so that what the service sends waits in the service, not in this
+// side's buffers. -1 when it fails.
+inline int slowClient(quint16 port, quint32 from, const QByteArray& request)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int buffer = 16 * 1024;
+    const int segment = 1400;
+    sockaddr_in source{};
+    source.sin_family = AF_INET;
+    source.sin_addr.s_addr = htonl(from);
+    sockaddr_in service{};
+    service.sin_family = AF_INET;
+    service.sin_port = htons(port);
+    service.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (fd < 0 || ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &buffer, sizeof buffer) != 0
+        || ::setsockopt(fd, IPPROTO_TCP, TCP_MAXSEG, &segment, sizeof segment) != 0
+        || ::bind(fd, reinterpret_cast<sockaddr*>(&source), sizeof source) != 0
+        || ::connect(fd, reinterpret_cast<sockaddr*>(&service), sizeof service) != 0
+        || ::send(fd, request.constData(), size_t(request.size()), MSG_NOSIGNAL) != request.size()) {
+        if (fd >= 0)
+            ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 // Waits up to `ms` for the service to end the connection, without reading
 // what it sent.
 inline bool closedByPeer(int fd, int ms)
@@ -179,6 +231,22 @@ inline QByteArray bodyOf(const QByteArray& answer, bool* whole = nullptr)
         body += answer.mid(lineEnd + 2, size);
         at = lineEnd + 2 + size + 2;
     }
+}
+
+// Each client on a thread of its own, with its own event loop, as each
+// program has: `meanwhile` runs here once they have started; returns when
+// all are done.
+inline void runClients(int count, const std::function<void(int)>& client, const std::function<void()>& meanwhile = {})
+{
+    std::vector<std::unique_ptr<QThread>> threads;
+    for (int c = 0; c < count; ++c) {
+        threads.emplace_back(QThread::create(client, c));
+        threads.back()->start();
+    }
+    if (meanwhile)
+        meanwhile();
+    for (const std::unique_ptr<QThread>& t : threads)
+        t->wait();
 }
 
 // The messages logged while it lives, from any thread.

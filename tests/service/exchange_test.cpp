@@ -657,12 +657,13 @@ private slots:
                                        .toUtf8()),
                      warned.constData());
 
+        // From several schools, each well within its own share.
         std::vector<int> open;
         for (int i = 0; i < kAll; ++i) {
-            open.push_back(servicetest::connectRaw(port));
+            open.push_back(servicetest::connectRaw(port, servicetest::loopback(2 + i / 32)));
             QVERIFY(open.back() >= 0);
         }
-        const int past = servicetest::connectRaw(port);
+        const int past = servicetest::connectRaw(port, servicetest::loopback(9));
         QVERIFY(past >= 0);
         QVERIFY(servicetest::closedByPeer(past, 5000));
         char byte = 0;

@@ -78,69 +78,6 @@ std::vector<std::unique_ptr<QTcpSocket>> connectMany(quint16 port, int count)
     return sockets;
 }
 
-// `count` characters with an animation of `pageBytes` each, in the shape of
-// a stroke page (full of single quotes), uploaded a second apart from
-// 2025-05-01 10:00:00 on, the first with the number 20000.
-bool addAnimations(const platform::Database& db, int count, int pageBytes)
-{
-    const QString page = QStringLiteral("'x1'y1'").repeated(pageBytes / 7);
-    const QDateTime first(QDate(2025, 5, 1), QTime(10, 0));
-    if (!db.handle().transaction())
-        return false;
-    for (int i = 0; i < count; ++i) {
-        if (!db.run(QStringLiteral("INSERT INTO chinese (chineseid, nummer, madeby, uploaded, strokes) "
-                                   "VALUES (?, ?, 'pen', ?, ?)"),
-                    {i + 1, 20000 + i, first.addSecs(i).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")), page})
-                 .isActive())
-            return false;
-    }
-    return db.handle().commit();
-}
-
-// A client on a slow link that has sent `request` from the loopback address
-// `from` (one per school): a small receive buffer and the segments of a real
-// network, so that what the service sends waits in the service, not in this
-// side's buffers. -1 when it fails.
-int slowClient(quint16 port, quint32 from, const QByteArray& request)
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    const int buffer = 16 * 1024;
-    const int segment = 1400;
-    sockaddr_in source{};
-    source.sin_family = AF_INET;
-    source.sin_addr.s_addr = htonl(from);
-    sockaddr_in service{};
-    service.sin_family = AF_INET;
-    service.sin_port = htons(port);
-    service.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (fd < 0 || ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &buffer, sizeof buffer) != 0
-        || ::setsockopt(fd, IPPROTO_TCP, TCP_MAXSEG, &segment, sizeof segment) != 0
-        || ::bind(fd, reinterpret_cast<sockaddr*>(&source), sizeof source) != 0
-        || ::connect(fd, reinterpret_cast<sockaddr*>(&service), sizeof service) != 0
-        || ::send(fd, request.constData(), size_t(request.size()), MSG_NOSIGNAL) != request.size()) {
-        if (fd >= 0)
-            ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
-// Each client on a thread of its own, with its own event loop, as each
-// program has: `meanwhile` runs here once they have started; returns when
-// all are done.
-void runClients(int count, const std::function<void(int)>& client, const std::function<void()>& meanwhile = {})
-{
-    std::vector<std::unique_ptr<QThread>> threads;
-    for (int c = 0; c < count; ++c) {
-        threads.emplace_back(QThread::create(client, c));
-        threads.back()->start();
-    }
-    if (meanwhile)
-        meanwhile();
-    for (const std::unique_ptr<QThread>& t : threads)
-        t->wait();
-}
-
 // Lets the process open as many files as its hard limit allows; false when
 // that is fewer than `needed`.
 bool allowOpenFiles(rlim_t needed)
@@ -158,8 +95,8 @@ class TestServiceHttp : public QObject {
     Q_OBJECT
 private slots:
     // Clients that hold a connection without finishing a request: each is
-    // closed when its phase's time is up, however it spaces its bytes, and
-    // the others are served meanwhile.
+    // closed when its phase's time is up, however it spaces its bytes, or
+    // when its body moves too little, and the others are served meanwhile.
     void slowClientsAreClosedAtTheDeadline_data()
     {
         QTest::addColumn<QByteArray>("opening");
@@ -179,7 +116,7 @@ private slots:
             "POST /chatt/proceed.asmx HTTP/1.1\r\nSOAPAction: \"http://tempuri.org/GetData\"\r\n"
             "Content-Length: 100000\r\n\r\n<soap:Envelope")
                                        << QByteArray(" ") << false
-                                       << QStringLiteral("whose request body took longer than 2000 ms");
+                                       << QStringLiteral("whose request body moved too little in 2000 ms");
     }
     void slowClientsAreClosedAtTheDeadline()
     {
@@ -192,8 +129,7 @@ private slots:
         limits.connections = 3;
         limits.connectionsPerAddress = 3;
         limits.headerTime = std::chrono::milliseconds(2000);
-        limits.bodyTime = std::chrono::milliseconds(2000);
-        limits.bodyFloorBytesPerSecond = 1'000'000; // the body's length gives it no more time
+        limits.bodyWindow = std::chrono::milliseconds(2000); // the trickle moves 20 bytes in it
         // Longer than the deadlines, which close these connections first.
         limits.idleTime = std::chrono::seconds(4);
         Loopback loop(limits);
@@ -234,39 +170,43 @@ private slots:
                      qPrintable(closes.join(QLatin1Char('\n'))));
     }
 
-    // A body longer than its fixed time allows has as long as its length
-    // takes at the floor: one sent steadily above it is served, one below it
-    // is closed when that time is up.
-    void aLargeBodyHasTheTimeItsLengthTakesAtTheFloor_data()
+    // A body has no time of its own, only a pace: one sent steadily above
+    // it is served over as many windows as it takes, one below it is closed
+    // at the end of its first window, and the log says why.
+    void aBodyMustKeepMovingAtThePace_data()
     {
-        QTest::addColumn<int>("bytesEachTenth"); // sent every 100 ms
+        QTest::addColumn<int>("bytesPerSecond");
         QTest::addColumn<bool>("answered");
-        QTest::newRow("three times the floor") << 3000 << true;
-        QTest::newRow("half the floor") << 500 << false;
+        QTest::newRow("three times the floor") << 30'000 << true;
+        QTest::newRow("half the floor") << 5'000 << false;
     }
-    void aLargeBodyHasTheTimeItsLengthTakesAtTheFloor()
+    void aBodyMustKeepMovingAtThePace()
     {
-        QFETCH(int, bytesEachTenth);
+        QFETCH(int, bytesPerSecond);
         QFETCH(bool, answered);
         const CapturedLog log;
         service::HttpLimits limits;
-        limits.bodyTime = std::chrono::milliseconds(1000);
-        limits.bodyFloorBytesPerSecond = 10'000; // 60 KB: 6 s
+        limits.bodyWindow = std::chrono::milliseconds(2000);
+        limits.bodyFloorBytesPerSecond = 10'000; // 120 KB: 12 s at the floor, 4 s at three times it
         Loopback loop(limits);
         QVERIFY(loop.ok());
 
         const QByteArray envelope =
             servicetest::envelope({QStringLiteral("SELECT count(*) from chinese where madeby <> ''")});
-        const QByteArray body = "<!--" + QByteArray(60'000 - envelope.size() - 7, 'x') + "-->" + envelope;
+        const QByteArray body = "<!--" + QByteArray(120'000 - envelope.size() - 7, 'x') + "-->" + envelope;
         const QByteArray request = servicetest::post(body);
         const std::vector<std::unique_ptr<QTcpSocket>> sockets = connectMany(loop.port(), 1);
         QVERIFY(!sockets.empty());
         QTcpSocket& socket = *sockets.front();
+        // What is due by now goes, however late a turn of the timer comes.
         qsizetype sent = 0;
+        QElapsedTimer clock;
+        clock.start();
         QTimer sending;
         connect(&sending, &QTimer::timeout, this, [&] {
-            if (sent < request.size() && socket.state() == QAbstractSocket::ConnectedState)
-                sent += socket.write(request.mid(sent, bytesEachTenth));
+            const qsizetype due = std::min<qsizetype>(request.size(), clock.elapsed() * bytesPerSecond / 1000);
+            if (due > sent && socket.state() == QAbstractSocket::ConnectedState)
+                sent += socket.write(request.mid(sent, due - sent));
         });
         sending.start(100);
         if (answered) {
@@ -279,7 +219,7 @@ private slots:
                 QVERIFY(closed.wait(30000));
             }
             QVERIFY(sent < request.size());
-            QVERIFY2(log.contains(QStringLiteral("whose request body took longer than 6000 ms")),
+            QVERIFY2(log.contains(QStringLiteral("whose request body moved too little in 2000 ms")),
                      qPrintable(log.lines().join('\n')));
         }
     }
@@ -325,10 +265,10 @@ private slots:
         limits.answerWindow = std::chrono::milliseconds(2000);
         Loopback loop(limits);
         QVERIFY(loop.ok());
-        QVERIFY(addAnimations(*loop.db, 4000, 1500)); // some 6 MB
+        QVERIFY(servicetest::addAnimations(*loop.db, 4000, 1500)); // some 6 MB
         const QByteArray download = servicetest::post(
             servicetest::envelope({QStringLiteral("SELECT * from chinese where uploaded >'' order by uploaded")}));
-        const int fd = slowClient(loop.port(), INADDR_LOOPBACK, download);
+        const int fd = servicetest::slowClient(loop.port(), INADDR_LOOPBACK, download);
         QVERIFY(fd >= 0);
         const auto closeIt = qScopeGuard([fd] { ::close(fd); });
         QElapsedTimer clock;
@@ -366,13 +306,13 @@ private slots:
         QCOMPARE(limits.answersPerAddress, 56);
         // Some 6 MB an answer: far more than the sockets' buffers and the
         // service's pieces hold, so each download waits for its student.
-        QVERIFY(addAnimations(*loop.db, 4000, 1500));
+        QVERIFY(servicetest::addAnimations(*loop.db, 4000, 1500));
         const QByteArray download =
             servicetest::post(servicetest::envelope({QStringLiteral("SELECT * from chinese where uploaded >'' "
                                                                     "order by uploaded")}));
         std::vector<int> downloading;
         for (int student = 0; student < 54; ++student)
-            downloading.push_back(slowClient(loop.port(), servicetest::loopback(1), download));
+            downloading.push_back(servicetest::slowClient(loop.port(), servicetest::loopback(1), download));
         QVERIFY(std::ranges::all_of(downloading, [](int fd) { return fd >= 0; }));
         // Each student takes 900 bytes every 100 ms.
         std::atomic<bool> reading{true};
@@ -394,6 +334,9 @@ private slots:
                 ::close(fd);
         });
         QTRY_COMPARE_WITH_TIMEOUT(loop.server->requestsInProgress(), std::size_t(54), 20000);
+        // Their first pieces are made (on a busy machine that takes a while),
+        // and each download now waits for its student, holding no worker.
+        QTRY_COMPARE_WITH_TIMEOUT(loop.server->answersBeingMade(), std::size_t(0), 20000);
 
         // The teacher, behind the same router, asks with the program's own
         // client: answered on its first post.
@@ -406,13 +349,14 @@ private slots:
         // once the class had all it may take ...
         std::vector<int> others;
         for (int i = 0; i < 10; ++i)
-            others.push_back(slowClient(loop.port(), servicetest::loopback(2), download));
+            others.push_back(servicetest::slowClient(loop.port(), servicetest::loopback(2), download));
         QVERIFY(std::ranges::all_of(others, [](int fd) { return fd >= 0; }));
         const auto closeOthers = qScopeGuard([&] {
             for (const int fd : others)
                 ::close(fd);
         });
         QTRY_COMPARE_WITH_TIMEOUT(loop.server->requestsInProgress(), std::size_t(64), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(loop.server->answersBeingMade(), std::size_t(0), 20000);
         // ... and a third school still finds a worker at once.
         const QByteArray answer = servicetest::exchange(
             loop.port(),
@@ -449,7 +393,7 @@ private slots:
         limits.queueWait = std::chrono::minutes(10);
         Loopback loop(limits);
         QVERIFY(loop.ok());
-        QVERIFY(addAnimations(*loop.db, 4000, 1500)); // some 6 MB an answer
+        QVERIFY(servicetest::addAnimations(*loop.db, 4000, 1500)); // some 6 MB an answer
         const QByteArray download =
             servicetest::post(servicetest::envelope({QStringLiteral("SELECT * from chinese where uploaded >'' "
                                                                     "order by uploaded")}));
@@ -460,7 +404,7 @@ private slots:
         });
         // Four downloads that their clients do not take ...
         for (int i = 0; i < 4; ++i)
-            first.push_back(slowClient(loop.port(), servicetest::loopback(1), download));
+            first.push_back(servicetest::slowClient(loop.port(), servicetest::loopback(1), download));
         QTRY_COMPARE_WITH_TIMEOUT(loop.server->requestsInProgress(), std::size_t(4), 20000);
         // ... and four inserts that wait for the database, which this side
         // holds: three take the address's share of the workers, and the
@@ -550,7 +494,9 @@ private slots:
         QTest::addColumn<int>("reader");    // the address of the read told to come back
         QTest::addColumn<int>("queueWaitMs");
         QTest::addColumn<bool>("waited"); // for a worker, before it was told to come back
-        QTest::newRow("connections from one address") << true << 0 << 1 << 1 << 5000 << false;
+        // Every connection its address may hold is being served: none of
+        // them gives way, and the newcomer is told to come back.
+        QTest::newRow("connections from one address") << true << 2 << 1 << 1 << 5000 << false;
         QTest::newRow("requests past the queue") << false << 2 << 1 << 1 << 5000 << false;
         // Room in the queue, but no worker free within the wait: told so at
         // the wait's end, never kept in silence.
@@ -569,8 +515,9 @@ private slots:
         QFETCH(bool, waited);
         service::HttpLimits limits;
         limits.connectionsPerAddress = perAddress ? 2 : 64;
-        limits.answersAtOnce = addresses;
-        limits.answersPerAddress = 1;
+        // With its share of connections in the way, workers are to spare.
+        limits.answersAtOnce = perAddress ? 4 : addresses;
+        limits.answersPerAddress = perAddress ? 4 : 1;
         limits.queuedRequests = 1;
         limits.queueWait = std::chrono::milliseconds(queueWaitMs);
         limits.retryAfter = std::chrono::seconds(7);
@@ -579,51 +526,39 @@ private slots:
         const QByteArray read = servicetest::post(servicetest::envelope({QStringLiteral("SELECT * from missingwords")}),
                                                   "Connection: close\r\n");
 
+        // Inserts wait for the database, which this side holds: they are
+        // being answered, or wait in the queue.
         std::vector<int> held;
-        if (perAddress) {
-            for (int i = 0; i < 2; ++i)
-                held.push_back(servicetest::connectRaw(loop.port()));
-        } else {
-            // Inserts wait for the database, which this side holds: one is
-            // being answered, the next waits in the queue.
-            QVERIFY(loop.db->handle().transaction());
-            QVERIFY(loop.db->run(QStringLiteral("INSERT INTO missingwords (word) VALUES ('held')")).isActive());
-            for (int i = 0; i < inserts; ++i) {
-                const QByteArray insert = servicetest::post(
-                    servicetest::envelope(
-                        {QStringLiteral("insert into missingwords(word) values('queued %1')").arg(i)}),
-                    "Connection: close\r\n");
-                held.push_back(servicetest::connectRaw(loop.port(), servicetest::loopback(1 + i % addresses)));
-                QCOMPARE(::send(held.back(), insert.constData(), size_t(insert.size()), MSG_NOSIGNAL),
-                         ssize_t(insert.size()));
-            }
-            QTRY_COMPARE(loop.server->requestsInProgress(), std::size_t(inserts));
+        QVERIFY(loop.db->handle().transaction());
+        QVERIFY(loop.db->run(QStringLiteral("INSERT INTO missingwords (word) VALUES ('held')")).isActive());
+        for (int i = 0; i < inserts; ++i) {
+            const QByteArray insert = servicetest::post(
+                servicetest::envelope({QStringLiteral("insert into missingwords(word) values('queued %1')").arg(i)}),
+                "Connection: close\r\n");
+            held.push_back(servicetest::connectRaw(loop.port(), servicetest::loopback(1 + i % addresses)));
+            QVERIFY(held.back() >= 0);
+            QCOMPARE(::send(held.back(), insert.constData(), size_t(insert.size()), MSG_NOSIGNAL),
+                     ssize_t(insert.size()));
         }
-        for (const int fd : held)
-            QVERIFY(fd >= 0);
+        QTRY_COMPARE(loop.server->requestsInProgress(), std::size_t(inserts));
 
         const quint64 queued = loop.server->requestsQueued();
         const QByteArray busy = servicetest::exchange(loop.port(), read, 10, servicetest::loopback(reader));
         QVERIFY2(busy.startsWith("HTTP/1.1 503 Service Unavailable\r\n"), busy.left(60).constData());
         QVERIFY2(busy.toLower().contains("\r\nretry-after: 7\r\n"), busy.constData());
         QCOMPARE(loop.server->requestsQueued(), queued + (waited ? 1 : 0));
-        if (!perAddress) // the inserts still wait for the database
-            QCOMPARE(loop.server->requestsInProgress(), std::size_t(inserts));
+        // The inserts still wait for the database.
+        QCOMPARE(loop.server->requestsInProgress(), std::size_t(inserts));
+        QCOMPARE(loop.server->connectionsGivenWay(), quint64(0));
 
-        if (perAddress) {
-            ::close(held.back());
-            held.pop_back();
-        } else {
-            QVERIFY(loop.db->handle().commit());
-            QTRY_COMPARE(loop.server->requestsInProgress(), std::size_t(0));
-        }
+        QVERIFY(loop.db->handle().commit());
+        QTRY_COMPARE(loop.server->requestsInProgress(), std::size_t(0));
         // Asked again, as told, once the service has room: answered.
         QByteArray again;
         QTRY_VERIFY2((again = servicetest::exchange(loop.port(), read, 10, servicetest::loopback(reader)))
                          .startsWith("HTTP/1.1 200 "),
                      again.left(60).constData());
-        if (!perAddress)
-            QCOMPARE(again.count("word=&quot;queued "), inserts);
+        QCOMPARE(again.count("word=&quot;queued "), inserts);
         for (const int fd : held)
             ::close(fd);
     }
@@ -642,7 +577,7 @@ private slots:
         Loopback loop(limits);
         QVERIFY(loop.ok());
         constexpr int kAnimations = 2000; // some 3 MB an answer: many pieces
-        QVERIFY(addAnimations(*loop.db, kAnimations, 1300));
+        QVERIFY(servicetest::addAnimations(*loop.db, kAnimations, 1300));
         // The other school's inserts wait for the database, which this side
         // holds until the class has been told to come back.
         QVERIFY(loop.db->handle().transaction());
@@ -663,7 +598,7 @@ private slots:
 
         constexpr int kStudents = 12;
         std::vector<QueryAnswer> answers(kStudents);
-        runClients(
+        servicetest::runClients(
             kStudents,
             [&](int student) {
                 SOAPSender sender;
@@ -698,7 +633,7 @@ private slots:
         Loopback loop;
         QVERIFY(loop.ok());
         constexpr int kAnimations = 20000; // an answer of some 30 MB
-        QVERIFY(addAnimations(*loop.db, kAnimations, 1300));
+        QVERIFY(servicetest::addAnimations(*loop.db, kAnimations, 1300));
         const QByteArray download = servicetest::post(
             servicetest::envelope({QStringLiteral("SELECT * from chinese where uploaded >'' order by uploaded")}));
 
@@ -739,7 +674,7 @@ private slots:
         limits.answersAtOnce = 1;
         Loopback loop(limits);
         QVERIFY(loop.ok());
-        QVERIFY(addAnimations(*loop.db, 10, 100));
+        QVERIFY(servicetest::addAnimations(*loop.db, 10, 100));
         // An insert holds the one worker while this side holds the database.
         QVERIFY(loop.db->handle().transaction());
         QVERIFY(loop.db->run(QStringLiteral("INSERT INTO missingwords (word) VALUES ('held')")).isActive());
@@ -868,7 +803,7 @@ private slots:
         const CapturedLog log;
         Loopback loop({}, 300 * 1024);
         QVERIFY(loop.ok());
-        QVERIFY(addAnimations(*loop.db, 1000, 1000)); // some 1.3 MB
+        QVERIFY(servicetest::addAnimations(*loop.db, 1000, 1000)); // some 1.3 MB
         SOAPSender sender;
         const QueryAnswer a = RemoteQuery(sender, loop.host(), Shape::NewAnimations, {QString()});
         QVERIFY(!a.ok);
@@ -919,6 +854,8 @@ private slots:
         if (!allowOpenFiles(4096))
             QSKIP("needs a limit of 4096 open files (ulimit -Hn)");
         service::HttpLimits limits;
+        limits.connections = 256;
+        limits.connectionsAtMost = 1024;
         limits.connectionsPerAddress = 2000; // as five hundred machines would come
         limits.retryAfter = std::chrono::seconds(1);
         limits.headerTime = std::chrono::seconds(60); // the connections taken here send nothing

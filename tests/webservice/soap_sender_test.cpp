@@ -211,15 +211,28 @@ private slots:
         QVERIFY2(a.error.size() < 500, qPrintable(a.error.left(500)));
     }
 
-    void busyServiceIsAskedAgainAfterItsWait()
+    // A "503" says the service was busy and did not start the request; a
+    // "408" that it closed the connection before it had read the request
+    // whole, to make room for a newer one. Either way nothing of it ran, so
+    // it is asked again: after the wait a "503" asks for, and at once after
+    // the first "408".
+    void requestsTheServiceDidNotStartAreAskedAgain_data()
     {
+        QTest::addColumn<QByteArray>("notStarted");
+        QTest::addColumn<int>("waits"); // of 60 ms, before the third post
+        QTest::newRow("busy") << FakeHttpServer::http(503, "busy", "Retry-After: 1\r\n") << 2;
+        QTest::newRow("not read") << FakeHttpServer::http(408, "made room") << 1;
+    }
+    void requestsTheServiceDidNotStartAreAskedAgain()
+    {
+        QFETCH(QByteArray, notStarted);
+        QFETCH(int, waits);
         FakeHttpServer server;
-        const QByteArray busy = FakeHttpServer::http(503, "busy", "Retry-After: 1\r\n");
-        server.setFirstAnswers({busy, busy});
+        server.setFirstAnswers({notStarted, notStarted});
         server.setAnswer(FakeHttpServer::http(200, kRowsetAnswer));
         SOAPSender sender;
         sender.setMaxRetryWaitMs(60);
-        const WaitCount waits;
+        const WaitCount shown;
         QElapsedTimer clock;
         clock.start();
         const QueryAnswer answer = RemoteQuery(sender, server.host(), Shape::MissingWords, {});
@@ -227,16 +240,16 @@ private slots:
         QCOMPARE(answer.rows.text(0, 0), QStringLiteral("apple"));
         QCOMPARE(server.requests(), 3);
         QCOMPARE(sender.attempts(), 3);
-        // Each retry waited: no immediate loop against a full service.
-        QVERIFY(clock.elapsed() >= 2 * 60);
+        // No immediate loop against a full service.
+        QVERIFY(clock.elapsed() >= waits * 60);
         QCOMPARE(server.request().mid(server.request().indexOf("\r\n\r\n") + 4),
                  envelopeWith("SELECT * from missingwords"));
-        QCOMPARE(waits.shown, 1);
-        QCOMPARE(waits.hidden, 1);
+        QCOMPARE(shown.shown, 1);
+        QCOMPARE(shown.hidden, 1);
     }
 
-    // Only a "503" says the service did not start the request; any other
-    // failure may have run it and is reported after one post.
+    // Only a "503" or a "408" says the service did not start the request;
+    // any other failure may have run it and is reported after one post.
     void otherFailuresAreNotRetried_data()
     {
         QTest::addColumn<int>("mode");

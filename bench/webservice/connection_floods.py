@@ -1,0 +1,233 @@
+#!/usr/bin/python3
+"""What a script's floods of connections leave another address of
+velmora-service, and what they cost the service. Each flood runs against a
+fresh start of the service program (BUILD_DIR/bin/velmora-service, its
+shipped limits, or --program), and a request from another address (the
+animation count, on a connection of its own) is tried at a steady pace
+meanwhile: for each try it prints the status line (or how the connection
+ended) and the time to it, with the service's resident memory (VmRSS, and
+its peak VmHWM) and its open files at that moment.
+
+The floods, as a script would run them, each connection the service closes
+opened anew at once, up to a rate:
+
+  silent     from 127.0.0.1, CONNECTIONS (1,100) that never send a byte,
+             renewed at up to RATE (130) a second; 20 tries, a second apart
+  half       from 127.0.0.1, 300 that send half a header, renewed at up to
+             30 a second; 20 tries, a second apart
+  body       from 127.0.0.2 to .5, 64 each that announce a body of 256 KiB
+             and send one byte of it every 25 s, renewed at up to 30 a
+             second; 45 tries, two seconds apart
+  downloads  from 127.0.0.1, 200 full downloads (ANIMATIONS of 1.3 KB each)
+             that are never read, renewed at up to 30 a second; 20 tries, a
+             second apart
+
+The other address is 127.0.0.9. Loopback addresses other than 127.0.0.1 are
+this machine too (Linux); the service tells them apart as it would schools.
+
+Usage: connection_floods.py BUILD_DIR [--program PATH] [--floods silent,half,body,downloads]
+           [--connections 1100] [--rate 130] [--animations 4000]
+"""
+import argparse
+import os
+import select
+import socket
+import sys
+import tempfile
+import threading
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from slow_readers import COUNT, DOWNLOAD, fill_database, post, start_service, status  # noqa: E402
+
+PROBE = '127.0.0.9'
+HALF_HEADER = b'POST /chatt/proceed.asmx HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: '
+BODY_HEADER = (b'POST /chatt/proceed.asmx HTTP/1.1\r\nHost: 127.0.0.1\r\nSOAPAction: "http://tempuri.org/GetData"\r\n'
+               b'Content-Type: text/xml;charset=utf-8\r\nContent-Length: 262144\r\n\r\n<soap:Envelope')
+
+
+class Flood(threading.Thread):
+    """Keeps `per_address` connections open from each source address, each
+    sending `opening` once connected and `trickle` every `every` seconds; one
+    the service answers or closes is closed here and opened anew, at most
+    `rate` a second in all."""
+
+    def __init__(self, port, sources, per_address, opening, rate, trickle=b'', every=0):
+        super().__init__(daemon=True)
+        self.port = port
+        self.slots = [(source, i) for source in sources for i in range(per_address)]
+        self.opening = opening
+        self.rate = rate
+        self.trickle = trickle
+        self.every = every
+        self.sockets = {}
+        self.opened = 0
+        self.failed = 0
+        self.stopping = False
+
+    def open(self, slot):
+        s = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+        s.settimeout(1)
+        try:
+            s.bind((slot[0], 0))
+            s.connect(('127.0.0.1', self.port))
+            if self.opening:
+                s.sendall(self.opening)
+        except OSError:
+            s.close()
+            self.failed += 1
+            return
+        s.setblocking(False)
+        self.sockets[slot] = s
+        self.opened += 1
+
+    def run(self):
+        poller = select.poll()
+        allowance = 0.0
+        last = trickled = time.monotonic()
+        waiting = list(self.slots)
+        while not self.stopping:
+            now = time.monotonic()
+            allowance = min(allowance + (now - last) * self.rate, self.rate)
+            last = now
+            while waiting and allowance >= 1:
+                slot = waiting.pop(0)
+                self.open(slot)
+                allowance -= 1
+                if slot in self.sockets:
+                    # Its end, not what is sent on it: a download's answer
+                    # waits unread.
+                    poller.register(self.sockets[slot], select.POLLRDHUP)
+                else:
+                    waiting.append(slot)
+            if self.trickle and now - trickled >= self.every:
+                trickled = now
+                for s in self.sockets.values():
+                    try:
+                        s.send(self.trickle)
+                    except OSError:
+                        pass
+            by_fd = {s.fileno(): slot for slot, s in self.sockets.items()}
+            for fd, _ in poller.poll(20):
+                slot = by_fd.get(fd)
+                if slot is None:
+                    continue
+                poller.unregister(fd)
+                self.sockets.pop(slot).close()
+                waiting.append(slot)
+        for s in self.sockets.values():
+            s.close()
+
+    def stop(self):
+        self.stopping = True
+        self.join()
+
+
+def ask(port):
+    """The count from the other address: its status line, or how it ended,
+    and the milliseconds to it."""
+    start = time.monotonic()
+    s = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    s.settimeout(10)
+    head = b''
+    try:
+        s.bind((PROBE, 0))
+        s.connect(('127.0.0.1', port))
+        s.sendall(post(COUNT, close=True))
+        while b'\r\n' not in head:
+            data = s.recv(4096)
+            if not data:
+                break
+            head += data
+        line = head.split(b'\r\n', 1)[0].decode(errors='replace') or 'closed, nothing sent'
+    except ConnectionResetError:
+        line = 'reset'
+    except socket.timeout:
+        line = 'nothing within 10 s'
+    except OSError as e:
+        line = 'failed: %s' % e
+    finally:
+        s.close()
+    return line, 1000 * (time.monotonic() - start)
+
+
+def service_text(pid):
+    s = status(pid)
+    return 'RSS %5.1f MiB, peak %5.1f MiB, %4d open files' % (s['VmRSS'] / 1024, s['VmHWM'] / 1024, s['files'])
+
+
+FLOODS = {
+    # name: (what, sources, connections, opening, rate, trickle, every, tries, between)
+    'silent': ('{connections} connections from 127.0.0.1 that never send a byte', ['127.0.0.1'], None, b'', None,
+               b'', 0, 20, 1.0),
+    'half': ('300 connections from 127.0.0.1 that send half a header', ['127.0.0.1'], 300, HALF_HEADER, 30, b'', 0,
+             20, 1.0),
+    'body': ('64 connections from each of 127.0.0.2 to .5 that announce 256 KiB and send a byte every 25 s',
+             ['127.0.0.2', '127.0.0.3', '127.0.0.4', '127.0.0.5'], 64, BODY_HEADER, 30, b' ', 25, 45, 2.0),
+    'downloads': ('200 full downloads from 127.0.0.1 that are never read', ['127.0.0.1'], 200, post(DOWNLOAD), 30,
+                  b'', 0, 20, 1.0),
+}
+
+
+def run_flood(name, args, program, database):
+    what, sources, connections, opening, rate, trickle, every, tries, between = FLOODS[name]
+    connections = connections or args.connections
+    rate = rate or args.rate
+    service, port = start_service(program, database)
+    log = []
+    reader = threading.Thread(target=lambda: log.extend(service.stderr), daemon=True)
+    reader.start()
+    try:
+        print('\n%s: %s, renewed at up to %d a second; service on port %d' % (
+            name, what.format(connections=connections), rate, port))
+        print('  idle:          %s' % service_text(service.pid), flush=True)
+        flood = Flood(port, sources, connections, opening, rate, trickle, every)
+        flood.start()
+        # The flood opens its connections first, as fast as its rate lets it.
+        time.sleep(min(len(flood.slots) / rate, 10))
+        results = []
+        began = time.monotonic()
+        for i in range(tries):
+            line, ms = ask(port)
+            results.append((line, ms))
+            print('  try %2d at %5.1f s: %-40s %8.1f ms   service: %s; flood: %d open, %d opened' % (
+                i + 1, time.monotonic() - began, line, ms, service_text(service.pid), len(flood.sockets),
+                flood.opened), flush=True)
+            time.sleep(max(0.0, between - ms / 1000))
+        flood.stop()
+        answered = [ms for line, ms in results if line.startswith('HTTP/1.1 200')]
+        print('  another address: %d of %d tries answered 200%s' % (
+            len(answered), len(results),
+            ', in %.1f ms at most' % max(answered) if answered else ''))
+        print('  at the end:    %s; the service logged %d lines' % (service_text(service.pid), len(log)))
+        # One line of each kind, the peer's port and the figures left out.
+        kinds = {}
+        for line in log:
+            kinds.setdefault(' '.join(w for w in line.split() if not any(c.isdigit() for c in w)), line.strip())
+        for line in list(kinds.values())[:6]:
+            print('    ' + line[:160])
+    finally:
+        service.terminate()
+        service.wait(timeout=30)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument('build')
+    parser.add_argument('--program', help='the service program (default BUILD/bin/velmora-service)')
+    parser.add_argument('--floods', default='silent,half,body,downloads')
+    parser.add_argument('--connections', type=int, default=1100, help='connections of the silent flood')
+    parser.add_argument('--rate', type=int, default=130, help='renewals a second of the silent flood')
+    parser.add_argument('--animations', type=int, default=4000)
+    args = parser.parse_args()
+    program = args.program or os.path.join(args.build, 'bin', 'velmora-service')
+    with tempfile.TemporaryDirectory() as folder:
+        database = os.path.join(folder, 'central.db')
+        fill_database(program, database, args.animations)
+        print('velmora-service: %s, over %d animations' % (program, args.animations))
+        for name in args.floods.split(','):
+            run_flood(name, args, program, database)
+
+
+if __name__ == '__main__':
+    main()

@@ -1,0 +1,314 @@
+#include "ServedConnection.h"
+
+#include "AnswerStream.h"
+#include "HttpResponses.h"
+#include "HttpServer.h"
+#include "ServiceLog.h"
+#include "webservice/ServiceProtocol.h"
+
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+
+#include <cstring>
+
+namespace service {
+
+namespace {
+
+using Phase = ConnectionTable::Phase;
+
+// How much of an answer may wait, made but not yet sent, before its worker
+// leaves it to wait for its client (a piece more at most), and how little
+// before a worker takes it up again: it then makes a piece or two at a time.
+constexpr qsizetype kAnswerWindow = 2 * GetDataService::kPieceBytes;
+constexpr qsizetype kAnswerLowMark = GetDataService::kPieceBytes;
+
+constexpr char kHeaderPhase[] = "request header";
+constexpr char kNextRequestPhase[] = "waiting for its next request";
+constexpr char kBodyPhase[] = "request body";
+constexpr char kTurnPhase[] = "wait for a worker";
+constexpr char kAnswerPhase[] = "answer";
+
+// Counts a request as in progress for as long as anything that carries its
+// work on lives: its job, or what is left of its answer while that waits
+// for its client.
+struct InProgress {
+    explicit InProgress(std::atomic<std::size_t>& requests) : m_requests(requests) { ++m_requests; }
+    ~InProgress() { --m_requests; }
+    InProgress(const InProgress&) = delete;
+    InProgress& operator=(const InProgress&) = delete;
+    std::atomic<std::size_t>& m_requests;
+};
+
+// What is left of an answer, its request counted as in progress meanwhile.
+class CountedRest final : public PendingAnswer {
+public:
+    CountedRest(std::unique_ptr<PendingAnswer> rest, std::shared_ptr<InProgress> counted)
+        : m_rest(std::move(rest))
+        , m_counted(std::move(counted))
+    {
+    }
+    bool proceed(AnswerSink& sink) override { return m_rest->proceed(sink); }
+
+private:
+    std::unique_ptr<PendingAnswer> m_rest;
+    std::shared_ptr<InProgress> m_counted;
+};
+
+// A phase with no deadline of its own, only a pace: at least `perSecond`
+// bytes, as `moved` counts them, over each `window`.
+ConnectionWatchdog::Phase paced(const char* name, std::chrono::milliseconds window, qint64 perSecond,
+                                std::function<qint64()> moved)
+{
+    const qint64 floor = perSecond * window.count() / 1000;
+    return {.name = name, .time = window, .renew = [moved = std::move(moved), floor, last = qint64(0)]() mutable {
+                const qint64 now = moved();
+                return now - std::exchange(last, now) >= floor;
+            }};
+}
+
+} // namespace
+
+ServedConnection::ServedConnection(HttpServer& server, MHD_Connection* connection, quint64 key, PeerAddress peer,
+                                   int socket)
+    : m_server(server)
+    , m_connection(connection)
+    , m_key(key)
+    , m_peer(std::move(peer))
+    , m_socket(socket)
+{
+    if (m_socket < 0)
+        return;
+    m_server.m_watchdog.watch(m_key, m_socket, m_peer.text);
+    m_server.m_watchdog.expect(m_key, {.name = kHeaderPhase, .time = m_server.m_limits.headerTime});
+}
+
+ServedConnection::~ServedConnection()
+{
+    // Before the socket is closed, and before the body's count goes.
+    m_server.m_watchdog.forget(m_key);
+}
+
+bool ServedConnection::hasUnread() const
+{
+    int unread = 0;
+    return m_socket >= 0 && ::ioctl(m_socket, FIONREAD, &unread) == 0 && unread > 0;
+}
+
+MHD_Result ServedConnection::answered(MHD_Result queued)
+{
+    m_server.m_table.enter(m_key, Phase::Served);
+    return queued;
+}
+
+MHD_Result ServedConnection::turnAway()
+{
+    ++m_server.m_turnedAway;
+    return answered(queueBusy(m_connection, m_server.m_limits.retryAfter));
+}
+
+MHD_Result ServedConnection::header(const char* url, const char* method, void** requestContext)
+{
+    if (m_gaveWay)
+        return closeExplained();
+    // Checked before any of the body is read.
+    const HttpLimits& limits = m_server.m_limits;
+    if (!lengthIsClear(m_connection))
+        return answered(queueError(m_connection, MHD_HTTP_BAD_REQUEST, "The request's length is unclear.\n"));
+    if (MHD_lookup_connection_value(m_connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_TRANSFER_ENCODING))
+        return answered(
+            queueError(m_connection, MHD_HTTP_NOT_IMPLEMENTED, "Send the request with a Content-Length.\n"));
+    if (std::strcmp(url, webservice::protocol::kServicePath) != 0
+        || MHD_get_connection_values(m_connection, MHD_GET_ARGUMENT_KIND, nullptr, nullptr) > 0)
+        return answered(queueError(m_connection, MHD_HTTP_NOT_FOUND, "Nothing is served at this address.\n"));
+    if (std::strcmp(method, MHD_HTTP_METHOD_POST) != 0)
+        return answered(queueError(m_connection, MHD_HTTP_METHOD_NOT_ALLOWED, "Only POST is served.\n", "POST"));
+    const char* length = MHD_lookup_connection_value(m_connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_LENGTH);
+    if (!length)
+        return answered(queueError(m_connection, MHD_HTTP_LENGTH_REQUIRED, "The request needs a Content-Length.\n"));
+    bool ok = false;
+    const qint64 bytes = QByteArray(length).trimmed().toLongLong(&ok);
+    if (!ok || bytes > limits.bodyBytes)
+        return answered(queueError(m_connection, MHD_HTTP_CONTENT_TOO_LARGE, "The request is too large.\n"));
+    if (m_overLimit || m_server.m_stopping)
+        return turnAway();
+    m_body.clear();
+    m_body.reserve(bytes);
+    m_bodyBytes = 0;
+    *requestContext = this;
+    m_server.m_table.enter(m_key, Phase::Body);
+    m_server.m_watchdog.expect(m_key, paced(kBodyPhase, limits.bodyWindow, limits.bodyFloorBytesPerSecond,
+                                            [&bytes = m_bodyBytes] { return bytes.load(); }));
+    return MHD_YES;
+}
+
+MHD_Result ServedConnection::body(const char* data, size_t* size)
+{
+    if (m_body.size() + qint64(*size) > m_server.m_limits.bodyBytes)
+        return MHD_NO;
+    m_body.append(data, qsizetype(*size));
+    m_bodyBytes = m_body.size();
+    *size = 0;
+    return MHD_YES;
+}
+
+MHD_Result ServedConnection::bodyWhole()
+{
+    if (m_answer)
+        return sendAnswer();
+    if (m_gaveWay)
+        return closeExplained();
+    if (m_server.m_stopping || !m_server.m_workers.hasRoom(m_peer.share))
+        return turnAway();
+    return startAnswer();
+}
+
+// The request is whole: a worker makes its answer while the connection
+// waits, so the library goes on serving the others.
+MHD_Result ServedConnection::startAnswer()
+{
+    HttpServer& server = m_server;
+    const quint64 key = m_key;
+    const quint64 job = ++server.m_nextKey;
+    WorkerPool& workers = server.m_workers;
+    auto stream =
+        std::make_shared<AnswerStream>([connection = m_connection] { MHD_resume_connection(connection); },
+                                       [&workers, share = m_peer.share](const std::shared_ptr<AnswerStream>& s) {
+                                           return workers.resume(share, [s] { s->proceed(); });
+                                       },
+                                       kAnswerWindow, kAnswerLowMark);
+    stream->setJob(job);
+    m_answer = stream;
+    {
+        const std::lock_guard lock(server.m_streamsMutex);
+        server.m_streams[key] = stream;
+    }
+    server.m_table.enter(key, Phase::Served);
+    const char* action = MHD_lookup_connection_value(m_connection, MHD_HEADER_KIND, "SOAPAction");
+    const QByteArray soapAction = action ? QByteArray(action) : QByteArray();
+    stream->suspend([connection = m_connection] { MHD_suspend_connection(connection); });
+
+    // A client that hangs up, and a wait for a worker that lasts too long,
+    // end the request before a worker takes it.
+    const auto gone = [&workers, stream] {
+        workers.withdraw(stream->job());
+        stream->abandon();
+    };
+    const auto turnAway = [&server, stream] {
+        if (server.m_workers.withdraw(stream->job())) {
+            ++server.m_turnedAway;
+            stream->turnAway();
+        }
+    };
+    server.m_watchdog.expect(
+        key, {.name = kTurnPhase, .time = server.m_limits.queueWait, .onDeadline = turnAway, .onGone = gone});
+    const auto counted = std::make_shared<InProgress>(server.m_inProgress);
+    const bool posted = workers.post(
+        job, m_peer.share, [&server, key, stream, counted, body = std::exchange(m_body, QByteArray()), soapAction] {
+            if (!stream->start())
+                return;
+            // The answer's pace counts from here: making it, then sending it.
+            ConnectionWatchdog::Phase answer =
+                paced(kAnswerPhase, server.m_limits.answerWindow, server.m_limits.answerFloorBytesPerSecond,
+                      [stream] { return stream->bytesSent(); });
+            answer.onGone = [stream] { stream->abandon(); };
+            server.m_watchdog.expect(key, std::move(answer));
+            // What is left once the client has enough waiting for it stays
+            // with the stream, which hands it on as the client takes more.
+            if (std::unique_ptr<PendingAnswer> rest = server.m_service.answer(body, soapAction, *stream))
+                stream->pause(std::make_unique<CountedRest>(std::move(rest), counted));
+        });
+    if (!posted) // the server is stopping
+        stream->abandon();
+    return MHD_YES;
+}
+
+// The connection is resumed: what its worker has to say, if anything.
+MHD_Result ServedConnection::sendAnswer()
+{
+    switch (m_answer->outcome()) {
+    case AnswerStream::Outcome::Pending:
+        m_answer->suspend([connection = m_connection] { MHD_suspend_connection(connection); });
+        return MHD_YES;
+    case AnswerStream::Outcome::TurnedAway: return queueBusy(m_connection, m_server.m_limits.retryAfter);
+    case AnswerStream::Outcome::Whole: {
+        auto [status, body] = m_answer->takeWhole();
+        return queueWhole(m_connection, status, std::move(body));
+    }
+    case AnswerStream::Outcome::Pieces: return queueStream(m_connection, m_answer);
+    case AnswerStream::Outcome::Abandoned: break;
+    }
+    return closeExplained();
+}
+
+void ServedConnection::requestEnded(MHD_RequestTerminationCode termination)
+{
+    HttpServer& server = m_server;
+    if (const std::shared_ptr<AnswerStream> stream = std::exchange(m_answer, nullptr)) {
+        {
+            const std::lock_guard lock(server.m_streamsMutex);
+            server.m_streams.erase(m_key);
+        }
+        if (termination != MHD_REQUEST_TERMINATED_COMPLETED_OK) {
+            // Its work stops at its next row, or, waiting for the client, is
+            // dropped here.
+            if (stream->unfinished())
+                ++server.m_dropped;
+            // Ended by the service itself (cut short, past a deadline, or
+            // stopping), it was logged where it ended.
+            const bool explained =
+                stream->cutByService() || server.m_watchdog.closedAtDeadline(m_key) || server.m_stopping;
+            stream->abandon();
+            if (!explained && termination == MHD_REQUEST_TERMINATED_TIMEOUT_REACHED)
+                qCWarning(lcService).noquote()
+                    << QStringLiteral("closing the connection of %1, which took nothing of its answer for %2 s "
+                                      "(%3 bytes of it sent)")
+                           .arg(m_peer.text)
+                           .arg(server.m_limits.idleTime.count())
+                           .arg(stream->bytesSent());
+            else if (!explained)
+                qCWarning(lcService).noquote()
+                    << QStringLiteral("the client at %1 hung up before its answer was complete (%2 bytes of it sent)")
+                           .arg(m_peer.text)
+                           .arg(stream->bytesSent());
+        }
+    }
+    m_body = QByteArray();
+    // A kept-alive connection now waits for its next request; closing it
+    // when none comes is routine.
+    server.m_table.enter(m_key, Phase::Idle);
+    server.m_watchdog.expect(m_key, {.name = kNextRequestPhase, .time = server.m_limits.headerTime, .routine = true});
+}
+
+void ServedConnection::giveWay(Phase phase)
+{
+    m_gaveWay = true;
+    // One the watchdog has just closed at its bound goes anyway, and the log
+    // has said why.
+    const bool closing = m_server.m_watchdog.closedAtDeadline(m_key);
+    m_server.m_watchdog.forget(m_key);
+    if (closing)
+        return;
+    ++m_server.m_givenWay;
+    // The service has read no request whole on it, so the client is told
+    // that it may ask again (408), and then sees the end; a request it sent
+    // meanwhile meets that answer. The library, busy on this thread, writes
+    // nothing to it now; it sees the end and closes it on its own.
+    static const char kTimedOut[] = "HTTP/1.1 408 Request Timeout\r\nConnection: close\r\n"
+                                    "Content-Type: text/plain\r\nContent-Length: 43\r\n\r\n"
+                                    "The connection made room for a newer one.\r\n";
+    ::send(m_socket, kTimedOut, sizeof kTimedOut - 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+    ::shutdown(m_socket, SHUT_RDWR);
+    const unsigned perAddress = m_server.m_limits.connectionsPerAddress;
+    if (phase == Phase::Idle)
+        qCDebug(lcService).noquote() << "closing the connection of" << m_peer.text
+                                     << "kept open after its answer, for a newer one from its address, which has"
+                                     << perAddress << "open";
+    else
+        qCWarning(lcService).noquote() << "closing the connection of" << m_peer.text << "before its"
+                                       << (phase == Phase::Body ? "request body" : "request header")
+                                       << "was whole, for a newer one from its address, which has" << perAddress
+                                       << "open";
+}
+
+} // namespace service

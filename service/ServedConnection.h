@@ -1,0 +1,113 @@
+#pragma once
+
+#include "ConnectionTable.h"
+#include "PeerAddress.h"
+
+#include <QByteArray>
+
+#include <microhttpd.h>
+
+#include <atomic>
+#include <memory>
+
+// One connection of the HTTP server, from the moment libmicrohttpd takes it
+// until it closes it, with the request it reads and the answer it sends.
+// HttpServer holds each from the library's notice of its start to the notice
+// of its close; the library's callbacks for it come here.
+//
+// Its phases, one request at a time, each bounded (see HttpLimits):
+//   header  until its header is whole, from its start: `headerTime`
+//   body    moving at `bodyFloorBytesPerSecond` over each `bodyWindow`
+//   turn    waiting for a worker: `queueWait`, then told to come back (503)
+//   answer  made by a worker and sent as its client takes it, at the pace of
+//           `answerFloorBytesPerSecond` over each `answerWindow`
+//   idle    kept open after its answer, until its next header: `headerTime`
+// The watchdog ends a phase that outlasts its bound. In every phase the
+// connection counts against its address's share (ConnectionTable): a
+// newcomer past it makes one of the same address's others give way.
+//
+// Threads:
+// - The library's one thread runs every callback. It makes and deletes this
+//   object, reads the header and the body into it, keeps the table of
+//   phases, starts the answer, takes the answer's pieces out of its stream
+//   (the connection suspended while none is ready) and hands a paused
+//   answer back to the workers once its client has taken enough. Nothing of
+//   this object but its body's count is touched on another thread.
+// - A worker makes the answer into its AnswerStream and, through it,
+//   resumes the connection. The stream is shared: this object holds it until
+//   its request ends, the worker while it makes a piece, the library while
+//   it sends one. What is left of a paused answer (its statement, where its
+//   reading stands) is held by the stream alone, and dropped with it when
+//   the client goes.
+// - The watchdog's thread ends phases at their bound: it shuts the socket
+//   down (the library then closes the connection on its own thread), takes a
+//   request that waited too long out of the workers' lines and turns its
+//   stream away, and abandons the stream of a client that hung up.
+// - The thread that destroys the server abandons every answer in progress,
+//   so that every suspended connection resumes, before the library stops.
+//
+// Locks, in the one order in which they are taken: a thread that holds one
+// takes only those after it.
+//   1. ConnectionWatchdog's: a paced phase asks the stream what it sent.
+//   2. The library's lock of a response, held while it asks for a piece:
+//      the stream's lock is taken, and a paused answer handed to the pool.
+//   3. AnswerStream's: suspending the connection under it takes the
+//      library's lock of its connection lists.
+//   4. WorkerPool's, and HttpServer's list of answers in progress: nothing
+//      is taken while either is held.
+//   5. The library's lock of its connection lists (suspend and resume).
+// No callback of the pool's, the watchdog's or the stream's runs under its
+// own lock, and the database's locks are taken with none of these held.
+namespace service {
+
+class AnswerStream;
+class HttpServer;
+
+class ServedConnection {
+public:
+    ServedConnection(HttpServer& server, MHD_Connection* connection, quint64 key, PeerAddress peer, int socket);
+    ~ServedConnection();
+    ServedConnection(const ServedConnection&) = delete;
+    ServedConnection& operator=(const ServedConnection&) = delete;
+
+    quint64 key() const { return m_key; }
+    const PeerAddress& peer() const { return m_peer; }
+    // It came past a limit: its request is told to come back later.
+    void setOverLimit() { m_overLimit = true; }
+    // Whether bytes wait on it that the library has not read yet.
+    bool hasUnread() const;
+
+    // On the library's thread.
+    // Its header is whole: checked, and answered at once or its body read
+    // from here on (then `requestContext` is set).
+    MHD_Result header(const char* url, const char* method, void** requestContext);
+    // A piece of its body.
+    MHD_Result body(const char* data, size_t* size);
+    // Its body is whole, or the connection was resumed: the answer starts, or
+    // goes on.
+    MHD_Result bodyWhole();
+    // Its request has ended, answered or not.
+    void requestEnded(MHD_RequestTerminationCode termination);
+    // Closed to make room for a newer connection from its address.
+    void giveWay(ConnectionTable::Phase phase);
+
+private:
+    MHD_Result answered(MHD_Result queued);
+    MHD_Result turnAway();
+    MHD_Result startAnswer();
+    MHD_Result sendAnswer();
+
+    HttpServer& m_server;
+    MHD_Connection* const m_connection;
+    const quint64 m_key;
+    const PeerAddress m_peer;
+    const int m_socket;
+    bool m_overLimit = false;
+    bool m_gaveWay = false;
+    QByteArray m_body;
+    // The body's bytes so far; the watchdog's pace reads it.
+    std::atomic<qint64> m_bodyBytes{0};
+    std::shared_ptr<AnswerStream> m_answer;
+};
+
+} // namespace service

@@ -1,0 +1,388 @@
+// What one address may hold of velmora-service, whatever its connections
+// send or do not send: past its share one of its own gives way, never
+// another address's, so a few addresses never keep another from being
+// served. Every case runs on loopback, the addresses of other machines
+// being 127.0.0.2, .3 ...; the shares are scaled down from the shipped ones,
+// keeping their proportions.
+#include "ServiceLoopback.h"
+#include "support/QtTestMain.h"
+
+#include "strokes/AnimationPage.h"
+#include "webservice/RemoteQuery.h"
+
+#include <QScopeGuard>
+#include <QtTest>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+using namespace webservice;
+using servicetest::CapturedLog;
+using servicetest::Loopback;
+
+namespace {
+
+constexpr unsigned kShare = 4;
+
+// The shipped limits, with an address's share scaled down to kShare and the
+// connections served and taken in proportion.
+service::HttpLimits scaledLimits()
+{
+    const service::HttpLimits shipped;
+    service::HttpLimits limits;
+    limits.connectionsPerAddress = kShare;
+    limits.connections = kShare * shipped.connections / shipped.connectionsPerAddress;
+    limits.connectionsAtMost = limits.connections * shipped.connectionsAtMost / shipped.connections;
+    return limits;
+}
+
+// A script's flood: from each of `addresses` loopback addresses (127.0.0.2
+// on) `perAddress` connections, each sending `opening` once open and
+// `trickle` every half second. A connection the service closes is opened
+// anew, up to a few each round for each address, on a thread of its own,
+// until it is paused or ends.
+class Flood {
+public:
+    Flood(quint16 port, int addresses, int perAddress, QByteArray opening, QByteArray trickle)
+        : m_port(port)
+        , m_opening(std::move(opening))
+        , m_trickle(std::move(trickle))
+        , m_sockets(size_t(addresses), std::vector<int>(size_t(perAddress), -1))
+        , m_thread([this] { run(); })
+    {
+    }
+    ~Flood()
+    {
+        m_stopping = true;
+        m_thread.join();
+        for (const std::vector<int>& address : m_sockets)
+            for (const int fd : address)
+                if (fd >= 0)
+                    ::close(fd);
+    }
+    Flood(const Flood&) = delete;
+    Flood& operator=(const Flood&) = delete;
+
+    // Connections opened, the first ones and those opened anew.
+    quint64 opened() const { return m_opened.load(); }
+    // Opens nothing more, holding what is open.
+    void pause() { m_paused = true; }
+
+private:
+    static constexpr int kRenewedEachRound = 5;
+
+    void run()
+    {
+        auto trickled = std::chrono::steady_clock::now();
+        while (!m_stopping) {
+            if (!m_paused)
+                renew();
+            if (!m_trickle.isEmpty() && std::chrono::steady_clock::now() - trickled > std::chrono::milliseconds(500)) {
+                trickled = std::chrono::steady_clock::now();
+                for (const std::vector<int>& address : m_sockets)
+                    for (const int fd : address)
+                        if (fd >= 0)
+                            ::send(fd, m_trickle.constData(), size_t(m_trickle.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
+    void renew()
+    {
+        for (size_t a = 0; a < m_sockets.size(); ++a) {
+            int renewed = 0;
+            for (int& fd : m_sockets[a]) {
+                if (fd >= 0 && !servicetest::closedByPeer(fd, 0))
+                    continue;
+                if (renewed++ == kRenewedEachRound)
+                    break;
+                if (fd >= 0)
+                    ::close(fd);
+                fd = servicetest::connectRaw(m_port, servicetest::loopback(2 + int(a)));
+                if (fd < 0)
+                    continue;
+                ++m_opened;
+                if (!m_opening.isEmpty())
+                    ::send(fd, m_opening.constData(), size_t(m_opening.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
+            }
+        }
+    }
+
+    const quint16 m_port;
+    const QByteArray m_opening;
+    const QByteArray m_trickle;
+    std::vector<std::vector<int>> m_sockets;
+    std::atomic<bool> m_stopping{false};
+    std::atomic<bool> m_paused{false};
+    std::atomic<quint64> m_opened{0};
+    std::thread m_thread;
+};
+
+const QByteArray kCount =
+    servicetest::post(servicetest::envelope({QStringLiteral("SELECT count(*) from chinese where madeby <> ''")}),
+                      "Connection: close\r\n");
+const QByteArray kDownload =
+    servicetest::post(servicetest::envelope({QStringLiteral("SELECT * from chinese where uploaded >'' "
+                                                            "order by uploaded")}));
+
+} // namespace
+
+class TestServiceAddressShare : public QObject {
+    Q_OBJECT
+private slots:
+    // A script keeps connections open from one address, or from four, and
+    // opens each anew as soon as the service closes it: six times an
+    // address's share that send nothing or half a header, or each address's
+    // whole share with bodies that trickle. Another address is answered at
+    // its first try, every time, and once the script stops opening, each of
+    // its addresses holds at most its share and one. On the shipped limits
+    // an address's share is 64 connections, of 1,024 served.
+    void floodsFromAFewAddressesLeaveAnotherServed_data()
+    {
+        QTest::addColumn<int>("addresses");
+        QTest::addColumn<int>("perAddress");
+        QTest::addColumn<QByteArray>("opening");
+        QTest::addColumn<QByteArray>("trickle");
+        QTest::addColumn<QString>("logged");
+        const QString gaveWay = QStringLiteral("header was whole, for a newer one from its address");
+        QTest::newRow("silent, one address") << 1 << 6 * int(kShare) << QByteArray() << QByteArray() << gaveWay;
+        QTest::newRow("half a header, one address")
+            << 1 << 6 * int(kShare) << QByteArray("POST /chatt/proceed.asmx HTTP/1.1\r\nX-Slow: ") << QByteArray()
+            << gaveWay;
+        // Each body moves two bytes a second, far below the pace: it is
+        // closed a window after its header, and opened anew.
+        QTest::newRow("trickled bodies, four addresses")
+            << 4 << int(kShare)
+            << QByteArray("POST /chatt/proceed.asmx HTTP/1.1\r\nSOAPAction: \"http://tempuri.org/GetData\"\r\n"
+                          "Content-Length: 262144\r\n\r\n<soap:Envelope")
+            << QByteArray(" ") << QStringLiteral("whose request body moved too little in 1000 ms");
+    }
+    void floodsFromAFewAddressesLeaveAnotherServed()
+    {
+        QFETCH(int, addresses);
+        QFETCH(int, perAddress);
+        QFETCH(QByteArray, opening);
+        QFETCH(QByteArray, trickle);
+        QFETCH(QString, logged);
+        const CapturedLog log;
+        service::HttpLimits limits = scaledLimits();
+        limits.headerTime = std::chrono::seconds(60); // only the share ends these
+        limits.bodyWindow = std::chrono::milliseconds(1000);
+        limits.bodyFloorBytesPerSecond = 100;
+        Loopback loop(limits);
+        QVERIFY(loop.ok());
+
+        Flood flood(loop.port(), addresses, perAddress, opening, trickle);
+        QTRY_VERIFY_WITH_TIMEOUT(flood.opened() >= unsigned(perAddress * addresses), 20000);
+        for (int i = 0; i < 5; ++i) {
+            const QByteArray answer = servicetest::exchange(loop.port(), kCount, 10, servicetest::loopback(9));
+            QVERIFY2(answer.startsWith("HTTP/1.1 200 "), answer.left(60).constData());
+        }
+        flood.pause();
+        const unsigned bound = unsigned(addresses) * (kShare + 1);
+        QTRY_VERIFY2_WITH_TIMEOUT(loop.server->openConnections() <= bound,
+                                  qPrintable(QStringLiteral("%1 open").arg(loop.server->openConnections())), 10000);
+        QTRY_VERIFY2(log.contains(logged), qPrintable(log.lines().mid(0, 10).join(QLatin1Char('\n'))));
+    }
+
+    // A connection kept open after its answer gives way when its address's
+    // others are being served: the service says, in a "408", that it read no
+    // request on it whole, so a request sent on it meanwhile never runs, and
+    // the program asks again, and gets its answer.
+    void aProgramWhoseKeptOpenConnectionGaveWayGetsItsAnswer()
+    {
+        service::HttpLimits limits = scaledLimits();
+        limits.connectionsPerAddress = 3;
+        Loopback loop(limits);
+        QVERIFY(loop.ok());
+        QVERIFY(servicetest::addAnimations(*loop.db, 4000, 1500)); // some 6 MB a download
+
+        // The program, and a client that keeps its connection open too.
+        SOAPSender program;
+        const QueryAnswer first = RemoteQuery(program, loop.host(), Shape::AnimationTotal, {});
+        QVERIFY2(first.ok, qPrintable(first.error));
+        const int kept = servicetest::connectRaw(loop.port());
+        QVERIFY(kept >= 0);
+        const auto closeKept = qScopeGuard([kept] { ::close(kept); });
+        const QByteArray ask = servicetest::post(
+            servicetest::envelope({QStringLiteral("SELECT count(*) from chinese where madeby <> ''")}));
+        QCOMPARE(::send(kept, ask.constData(), size_t(ask.size()), MSG_NOSIGNAL), ssize_t(ask.size()));
+        QByteArray answer;
+        char buffer[4096];
+        bool whole = false;
+        while (!whole) {
+            const ssize_t n = ::recv(kept, buffer, sizeof buffer, 0);
+            QVERIFY(n > 0);
+            answer.append(buffer, n);
+            servicetest::bodyOf(answer, &whole);
+        }
+
+        // Downloads from the same address that their clients do not take:
+        // being served, they never give way; the two kept open do, the
+        // program's first, the one kept open longest.
+        std::vector<int> downloads;
+        const auto closeDownloads = qScopeGuard([&downloads] {
+            for (const int fd : downloads)
+                ::close(fd);
+        });
+        for (quint64 d = 1; d <= 3; ++d) {
+            downloads.push_back(servicetest::slowClient(loop.port(), servicetest::kLoopback, kDownload));
+            QVERIFY(downloads.back() >= 0);
+            QTRY_COMPARE(loop.server->requestsInProgress(), std::size_t(d));
+        }
+        QCOMPARE(loop.server->connectionsGivenWay(), quint64(2));
+
+        // What the other client sends now meets the word that nothing of it
+        // was read, and never runs.
+        const QByteArray insert =
+            servicetest::post(servicetest::envelope({QStringLiteral("insert into missingwords(word) values('late')")}));
+        ::send(kept, insert.constData(), size_t(insert.size()), MSG_NOSIGNAL);
+        QByteArray told;
+        for (ssize_t n; (n = ::recv(kept, buffer, sizeof buffer, 0)) > 0;)
+            told.append(buffer, n);
+        QVERIFY2(told.startsWith("HTTP/1.1 408 Request Timeout\r\n"), told.constData());
+
+        // Once a download ends, the program's next request is answered.
+        ::close(downloads.back());
+        downloads.pop_back();
+        QTRY_COMPARE(loop.server->requestsInProgress(), std::size_t(2));
+        const QueryAnswer second = RemoteQuery(program, loop.host(), Shape::MissingWords, {});
+        QVERIFY2(second.ok, qPrintable(second.error));
+        QCOMPARE(second.rows.rowCount(), 0);
+    }
+
+    // An IPv4 client of a listener on IPv6 comes as an IPv4-mapped address,
+    // and counts as its IPv4 address: 127.0.0.2 and 127.0.0.3 are two
+    // addresses, not one /64.
+    void anIpv4ClientOfAnIpv6ListenerCountsAsItsAddress()
+    {
+        const CapturedLog log;
+        service::HttpLimits limits = scaledLimits();
+        limits.headerTime = std::chrono::seconds(60);
+        Loopback loop(limits, service::GetDataService::kMaxAnswerBytes,
+                      QHostAddress(QStringLiteral("::ffff:127.0.0.1")));
+        QVERIFY(loop.ok());
+        std::vector<int> silent;
+        const auto closeSilent = qScopeGuard([&silent] {
+            for (const int fd : silent)
+                ::close(fd);
+        });
+        for (unsigned i = 0; i < kShare; ++i)
+            silent.push_back(servicetest::connectRaw(loop.port(), servicetest::loopback(2)));
+        QTRY_COMPARE(loop.server->openConnections(), kShare);
+        const QByteArray answer = servicetest::exchange(loop.port(), kCount, 10, servicetest::loopback(3));
+        QVERIFY2(answer.startsWith("HTTP/1.1 200 "), answer.left(60).constData());
+        QCOMPARE(loop.server->connectionsGivenWay(), quint64(0));
+
+        silent.push_back(servicetest::connectRaw(loop.port(), servicetest::loopback(2)));
+        QTRY_COMPARE(loop.server->connectionsGivenWay(), quint64(1));
+        QTRY_VERIFY2(log.contains(QStringLiteral("closing the connection of 127.0.0.2:")),
+                     qPrintable(log.lines().join(QLatin1Char('\n'))));
+    }
+
+    // A class of 54 and its teacher behind one router, each with the
+    // program's own client, which keeps its connection open between
+    // requests: with the shipped limits every request is answered at the
+    // first try, and no connection gives way.
+    void aClassKeepingItsConnectionsOpenIsServedAtTheFirstTry()
+    {
+        constexpr int kPrograms = 55;
+        constexpr int kRequests = 3;
+        Loopback loop;
+        QVERIFY(loop.ok());
+        std::vector<QString> failures(kPrograms);
+        servicetest::runClients(kPrograms, [&](int p) {
+            SOAPSender sender;
+            for (int r = 0; r < kRequests; ++r) {
+                const QueryAnswer a = r == 1 ? RemoteQuery(sender, loop.host(), Shape::MissingWordInsert,
+                                                           {QStringLiteral("word %1").arg(p)}, QueryRead::PostOnly)
+                                             : RemoteQuery(sender, loop.host(), Shape::AnimationTotal, {});
+                if (!a.ok || sender.attempts() != 1)
+                    failures[size_t(p)] = a.ok ? QStringLiteral("asked %1 times").arg(sender.attempts()) : a.error;
+            }
+        });
+        for (const QString& f : failures)
+            QVERIFY2(f.isEmpty(), qPrintable(f));
+        SOAPSender reader;
+        QCOMPARE(RemoteQuery(reader, loop.host(), Shape::MissingWords, {}).rows.rowCount(), kPrograms);
+        QCOMPARE(loop.server->connectionsGivenWay(), quint64(0));
+        QCOMPARE(loop.server->requestsTurnedAway(), quint64(0));
+    }
+
+    // A class of 54 behind one router uploads stroke pages at once, each at
+    // its share of the school's link, 9 KB/s: with the shipped limits every
+    // page arrives whole and is stored, and no connection gives way.
+    void aClassUploadingOverASlowLinkIsServed()
+    {
+        constexpr int kStudents = 54;
+        constexpr qint64 kBytesPerSecond = 9000;
+        Loopback loop;
+        QVERIFY(loop.ok());
+        QVERIFY(loop.db->handle().transaction());
+        for (int i = 0; i < kStudents; ++i)
+            QVERIFY(
+                loop.db
+                    ->run(QStringLiteral("INSERT INTO chinese (chineseid, nummer) VALUES (?, ?)"), {i + 1, 20000 + i})
+                    .isActive());
+        QVERIFY(loop.db->handle().commit());
+        // As long a stroke list as a page may hold.
+        const QString strokes = QStringLiteral("#1PR:") + QStringLiteral("19,40;").repeated(10000);
+        std::vector<QByteArray> uploads;
+        std::vector<int> sockets;
+        const auto closeSockets = qScopeGuard([&sockets] {
+            for (const int fd : sockets)
+                ::close(fd);
+        });
+        for (int i = 0; i < kStudents; ++i) {
+            const std::optional<ServiceStatement> upload = serviceStatement(
+                Shape::AnimationUpload,
+                {QStringLiteral("2025-05-01"), QStringLiteral("student %1").arg(i),
+                 QStringLiteral("2025-05-01 10:00:00"), strokes::AnimationPage::wrap(strokes), qint64(20000 + i)},
+                nullptr);
+            QVERIFY(upload);
+            uploads.push_back(servicetest::post(servicetest::envelope({upload->text()}), "Connection: close\r\n"));
+            sockets.push_back(servicetest::connectRaw(loop.port()));
+            QVERIFY(sockets.back() >= 0);
+        }
+        QVERIFY(uploads.front().size() > 60'000);
+
+        // Each sends what is due at its share by now, however late its turn.
+        QElapsedTimer clock;
+        clock.start();
+        std::vector<qsizetype> sent(kStudents, 0);
+        for (bool all = false; !all; std::this_thread::sleep_for(std::chrono::milliseconds(100))) {
+            all = true;
+            for (size_t i = 0; i < size_t(kStudents); ++i) {
+                const qsizetype due = std::min<qsizetype>(uploads[i].size(), clock.elapsed() * kBytesPerSecond / 1000);
+                all = all && sent[i] == uploads[i].size();
+                if (due <= sent[i])
+                    continue;
+                const ssize_t n = ::send(sockets[i], uploads[i].constData() + sent[i], size_t(due - sent[i]),
+                                         MSG_NOSIGNAL | MSG_DONTWAIT);
+                QVERIFY(n > 0 || errno == EAGAIN);
+                sent[i] += std::max<ssize_t>(n, 0);
+            }
+        }
+        for (const int fd : sockets) {
+            QByteArray answer;
+            char buffer[4096];
+            timeval timeout{30, 0};
+            ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+            for (ssize_t n; (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0;)
+                answer.append(buffer, n);
+            QVERIFY2(answer.startsWith("HTTP/1.1 200 "), answer.left(200).constData());
+        }
+        QSqlQuery stored = loop.db->run(QStringLiteral("SELECT count(*) FROM chinese WHERE strokes = ?"),
+                                        {strokes::AnimationPage::wrap(strokes)});
+        QVERIFY(stored.next());
+        QCOMPARE(stored.value(0).toInt(), kStudents);
+        QCOMPARE(loop.server->connectionsGivenWay(), quint64(0));
+    }
+};
+
+int main(int argc, char** argv)
+{
+    return testsupport::runQtTest<TestServiceAddressShare>(argc, argv);
+}
+#include "address_share_test.moc"
