@@ -45,6 +45,9 @@ import tempfile
 import threading
 import time
 
+# A stroke page's shape, about 1.3 KB, as the slow readers' animations have.
+from slow_readers import page
+
 ACTION = b'"http://tempuri.org/GetData"'
 # The envelope as SOAPSender writes it: namespaces in its order, no XML
 # declaration, CR LF after the document.
@@ -64,16 +67,6 @@ def request(port, number, close):
             b'Content-Type: text/xml;charset=utf-8\r\nContent-Length: %d\r\nConnection: %s\r\n'
             b'Accept-Encoding: gzip, deflate\r\nAccept-Language: en-US,*\r\nUser-Agent: Mozilla/5.0\r\n\r\n'
             % (port, ACTION, len(body), b'close' if close else b'Keep-Alive')) + body
-
-
-def page(i):
-    # A stroke page's shape, about 1.3 KB, as slow_readers.py makes them.
-    p = "'page'%d'" % i
-    s = 0
-    while len(p) < 1250:
-        p += '%d,%d\'' % ((i * 7 + s * 13) % 997, (i * 3 + s * 29) % 991)
-        s += 1
-    return p
 
 
 def signed16(code):
