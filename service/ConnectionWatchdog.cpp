@@ -33,15 +33,23 @@ void ConnectionWatchdog::watch(quint64 key, int socket, QString peer)
 void ConnectionWatchdog::expect(quint64 key, Phase phase)
 {
     Phase replaced; // what the old phase holds goes outside the lock
+    bool sooner = false;
     {
         const std::lock_guard lock(m_mutex);
         const auto it = m_entries.find(key);
         if (it == m_entries.end())
             return;
         replaced = std::exchange(it->second.phase, std::move(phase));
-        it->second.deadline = Clock::now() + it->second.phase.time;
+        const Clock::time_point now = Clock::now();
+        it->second.deadline = now + it->second.phase.time;
+        // Every request changes phase four times: the watchdog is woken
+        // only when it would otherwise look too late, not for each change.
+        const Clock::time_point look =
+            it->second.phase.onGone ? std::min(it->second.deadline, now + kPeerLook) : it->second.deadline;
+        sooner = look < m_wakeAt;
     }
-    m_changed.notify_all();
+    if (sooner)
+        m_changed.notify_all();
 }
 
 void ConnectionWatchdog::forget(quint64 key)
@@ -142,10 +150,12 @@ void ConnectionWatchdog::run()
             lock.lock();
             continue;
         }
+        m_wakeAt = next;
         if (next == Clock::time_point::max())
             m_changed.wait(lock);
         else
             m_changed.wait_until(lock, next);
+        m_wakeAt = Clock::time_point::min();
     }
 }
 

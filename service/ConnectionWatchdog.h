@@ -83,6 +83,9 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::unordered_map<quint64, Entry> m_entries;
+    // When the watchdog next looks by itself; the oldest time while it is
+    // looking, when it sees every change anyway.
+    Clock::time_point m_wakeAt = Clock::time_point::min();
     bool m_stopping = false;
     std::thread m_thread;
 };

@@ -157,7 +157,12 @@ public:
     bool proceed(AnswerSink& sink) override
     {
         m_sink = &sink;
-        m_piece.reserve(GetDataService::kPieceBytes * 2);
+        // Once an answer is large, each piece is made in room set aside for
+        // it, so rows are added without moving the piece; its first piece
+        // grows with its rows, so that a small answer takes a few KiB, not a
+        // whole piece's room, whose pages the system would hand out afresh.
+        if (m_handed > 0)
+            m_piece.reserve(GetDataService::kPieceBytes * 2);
         while (m_reading->next(*m_rowset, m_piece)) {
             if (m_handed + m_piece.size() + m_tailBytes > m_maxAnswerBytes)
                 return stop(QString());

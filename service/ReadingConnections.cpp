@@ -46,8 +46,11 @@ ReadingConnections::Lease ReadingConnections::take(QString* error) const
     }
     sqlite3* db = nullptr;
     // Never created here: the service made the file, with its tables, when
-    // it started.
-    const int opened = sqlite3_open_v2(m_path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    // it started. A connection is used by one thread at a time, so it takes
+    // no lock of its own around each call (as Qt's connections do not): a
+    // small answer makes some two hundred such calls.
+    const int opened =
+        sqlite3_open_v2(m_path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (opened != SQLITE_OK) {
         if (error)
             *error = QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(opened));

@@ -25,8 +25,8 @@ bool WorkerPool::canTakeLocked(const Line& line) const
 std::size_t WorkerPool::runnableLocked() const
 {
     std::size_t runnable = 0;
-    for (const QString& address : m_turns) {
-        const Line& line = m_lines.at(address);
+    for (const AddressLine* turn : m_turns) {
+        const Line& line = turn->second;
         runnable += m_stopping ? line.jobs.size()
                                : std::min(line.jobs.size(), m_perAddress - std::min(m_perAddress, line.running));
     }
@@ -79,7 +79,8 @@ bool WorkerPool::add(quint64 id, const QString& address, std::function<void()> j
         const std::lock_guard lock(m_mutex);
         if (m_stopping)
             return false;
-        Line& line = m_lines[address];
+        AddressLine& entry = *m_lines.try_emplace(address).first;
+        Line& line = entry.second;
         // A request for which a thread is free (or started below) is about to
         // run; one for which none is waits, and counts against the bound.
         const bool queued =
@@ -90,7 +91,7 @@ bool WorkerPool::add(quint64 id, const QString& address, std::function<void()> j
             ++m_waitingRequests;
         }
         if (line.jobs.empty())
-            m_turns.push_back(address);
+            m_turns.push_back(&entry);
         line.jobs.push_back({id, queued, std::move(job)});
         // Every job that may run needs a thread of its own waiting for it, or
         // it would wait behind another job however long that one takes.
@@ -106,7 +107,8 @@ bool WorkerPool::withdraw(quint64 id)
     std::function<void()> job; // what it holds goes outside the lock
     const std::lock_guard lock(m_mutex);
     for (auto turn = m_turns.begin(); turn != m_turns.end(); ++turn) {
-        Line& line = m_lines.at(*turn);
+        AddressLine& entry = **turn;
+        Line& line = entry.second;
         const auto it = std::find_if(line.jobs.begin(), line.jobs.end(), [id](const Job& j) { return j.id == id; });
         if (it == line.jobs.end())
             continue;
@@ -117,10 +119,8 @@ bool WorkerPool::withdraw(quint64 id)
         }
         line.jobs.erase(it);
         if (line.jobs.empty()) {
-            const QString address = *turn;
             m_turns.erase(turn);
-            if (line.running == 0)
-                m_lines.erase(address);
+            forgetIfIdleLocked(entry);
         }
         return true;
     }
@@ -140,20 +140,27 @@ void WorkerPool::stop()
         t.join();
 }
 
-bool WorkerPool::takeLocked(Job& job, QString& address)
+void WorkerPool::forgetIfIdleLocked(AddressLine& entry)
+{
+    if (entry.second.running == 0 && entry.second.jobs.empty())
+        m_lines.erase(m_lines.find(entry.first));
+}
+
+WorkerPool::AddressLine* WorkerPool::takeLocked(Job& job)
 {
     // The address with the fewest jobs running goes first, the one longest
     // in line among equals: a newcomer never waits behind the waiting jobs
     // of an address that already has more running.
     auto next = m_turns.end();
     for (auto turn = m_turns.begin(); turn != m_turns.end(); ++turn) {
-        const Line& line = m_lines.at(*turn);
-        if (canTakeLocked(line) && (next == m_turns.end() || line.running < m_lines.at(*next).running))
+        const Line& line = (*turn)->second;
+        if (canTakeLocked(line) && (next == m_turns.end() || line.running < (*next)->second.running))
             next = turn;
     }
     if (next == m_turns.end())
-        return false;
-    Line& line = m_lines.at(*next);
+        return nullptr;
+    AddressLine* entry = *next;
+    Line& line = entry->second;
     job = std::move(line.jobs.front());
     line.jobs.pop_front();
     if (job.queued) {
@@ -163,11 +170,10 @@ bool WorkerPool::takeLocked(Job& job, QString& address)
     ++line.running;
     ++m_running;
     // Its next job, if any, waits for the other addresses' turns.
-    address = *next;
     m_turns.erase(next);
     if (!line.jobs.empty())
-        m_turns.push_back(address);
-    return true;
+        m_turns.push_back(entry);
+    return entry;
 }
 
 void WorkerPool::work()
@@ -175,20 +181,20 @@ void WorkerPool::work()
     std::unique_lock lock(m_mutex);
     for (;;) {
         Job job;
-        QString address;
+        // Its line stays while it has a job running.
+        AddressLine* line = nullptr;
         ++m_idle;
-        m_wake.wait(lock, [&] { return takeLocked(job, address) || m_stopping; });
+        m_wake.wait(lock, [&] { return (line = takeLocked(job)) || m_stopping; });
         --m_idle;
-        if (!job.run && !takeLocked(job, address))
+        if (!line && !(line = takeLocked(job)))
             break; // stopping, and nothing left
         lock.unlock();
         job.run();
         job.run = nullptr; // what it holds goes before it counts as done
         lock.lock();
         --m_running;
-        const auto it = m_lines.find(address);
-        if (--it->second.running == 0 && it->second.jobs.empty())
-            m_lines.erase(it);
+        --line->second.running;
+        forgetIfIdleLocked(*line);
     }
     lock.unlock();
     if (m_threadEnd)

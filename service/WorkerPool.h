@@ -71,14 +71,19 @@ private:
         std::size_t queued = 0; // of the jobs, those queued
         std::size_t running = 0;
     };
+    using Lines = std::unordered_map<QString, Line>;
+    // An address and its line; it stays where it is while the line lives.
+    using AddressLine = Lines::value_type;
 
     bool add(quint64 id, const QString& address, std::function<void()> job);
     // Jobs that a free thread could take now.
     std::size_t runnableLocked() const;
     bool canTakeLocked(const Line& line) const;
     // The first job of the address whose turn it is, among those that may
-    // take a thread.
-    bool takeLocked(Job& job, QString& address);
+    // take a thread, and that address's line.
+    AddressLine* takeLocked(Job& job);
+    // Drops a line that has no job waiting or running.
+    void forgetIfIdleLocked(AddressLine& line);
     void work();
 
     const std::size_t m_maxThreads;
@@ -87,9 +92,11 @@ private:
     const std::function<void()> m_threadEnd;
     std::mutex m_mutex;
     std::condition_variable m_wake;
-    std::unordered_map<QString, Line> m_lines;
-    // The addresses with jobs waiting, the next in turn first.
-    std::deque<QString> m_turns;
+    Lines m_lines;
+    // The addresses with jobs waiting, the next in turn first. Held by
+    // place, not by name, so that a request's turn costs no look-up of its
+    // address's line.
+    std::deque<AddressLine*> m_turns;
     std::vector<std::thread> m_threads;
     std::size_t m_idle = 0;
     std::size_t m_running = 0;

@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include <malloc.h>
+#include <sqlite3.h>
 #include <sys/resource.h>
 
 namespace {
@@ -54,6 +55,10 @@ int main(int argc, char* argv[])
     // Each worker thread would otherwise keep an allocator pool of its own,
     // with what its answers' pieces left in it; two pools serve them as well.
     mallopt(M_ARENA_MAX, 2);
+    // Nothing here reads SQLite's count of its memory, which every
+    // allocation of every statement would otherwise update under one lock
+    // for the whole process: the workers would queue on it.
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("velmora-service"));
 

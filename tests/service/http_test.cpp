@@ -251,6 +251,51 @@ private slots:
         ::close(sockets[1]);
     }
 
+    // The watchdog sleeps until the soonest time it must look, and a phase
+    // that needs it no sooner leaves it asleep; one that needs it sooner (a
+    // shorter deadline, or a client's hang-up to see) wakes it, so it is
+    // seen to in its own time, not the minute the phase before allowed.
+    void aSoonerPhaseWakesTheWatchdog_data()
+    {
+        QTest::addColumn<QString>("phase");
+        QTest::newRow("a shorter deadline") << QStringLiteral("close");
+        QTest::newRow("an action at a shorter deadline") << QStringLiteral("act");
+        QTest::newRow("a hang-up to see") << QStringLiteral("gone");
+    }
+    void aSoonerPhaseWakesTheWatchdog()
+    {
+        QFETCH(QString, phase);
+        const CapturedLog log;
+        int sockets[2];
+        QCOMPARE(::socketpair(AF_UNIX, SOCK_STREAM, 0, sockets), 0);
+        const auto closeBoth = qScopeGuard([&] {
+            for (int s : sockets)
+                if (s >= 0)
+                    ::close(s);
+        });
+        std::atomic<bool> ran{false};
+        service::ConnectionWatchdog watchdog;
+        watchdog.watch(1, sockets[0], QStringLiteral("a client"));
+        watchdog.expect(1, {.name = "request header", .time = std::chrono::minutes(1)});
+        // Time for the watchdog to go to sleep until the minute is up.
+        QTest::qWait(100);
+        const std::chrono::milliseconds shortly{100};
+        if (phase == QLatin1String("close")) {
+            watchdog.expect(1, {.name = "request body", .time = shortly});
+            QVERIFY(servicetest::closedByPeer(sockets[1], 10000));
+            QVERIFY2(log.contains(QStringLiteral("whose request body took longer than 100 ms")),
+                     qPrintable(log.lines().join('\n')));
+        } else if (phase == QLatin1String("act")) {
+            watchdog.expect(1, {.name = "wait for a worker", .time = shortly, .onDeadline = [&ran] { ran = true; }});
+            QTRY_VERIFY_WITH_TIMEOUT(ran.load(), 10000);
+        } else {
+            watchdog.expect(1, {.name = "answer", .time = std::chrono::minutes(1), .onGone = [&ran] { ran = true; }});
+            ::close(std::exchange(sockets[1], -1));
+            QTRY_VERIFY_WITH_TIMEOUT(ran.load(), 10000);
+        }
+        watchdog.forget(1);
+    }
+
     // A client that takes its answer slowly, but steadily, is served at its
     // own pace: the service does not let megabytes of the answer wait in the
     // system for it (after which it would write nothing for minutes, and
