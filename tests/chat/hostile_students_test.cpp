@@ -742,7 +742,8 @@ void crowdJoins(Scene& s, int count)
             ->send(nickMessage(crowdName(i)));
     for (int i = 0; i < count; ++i) {
         const Student& st = *s.crowd[std::size_t(i)];
-        ASSERT_TRUE(waitUntil([&] { return holdsWhole(st.received, joinMessage(crowdName(i))); }, kLongWaitMs)) << i;
+        waitUntil([&] { return holdsWhole(st.received, joinMessage(crowdName(i))) || !st.isConnected(); }, kLongWaitMs);
+        ASSERT_TRUE(holdsWhole(st.received, joinMessage(crowdName(i)))) << i << ": " << st.received.constData();
         ASSERT_FALSE(st.received.contains("The class is full")) << i;
         ASSERT_TRUE(st.isConnected()) << i;
     }
@@ -1540,9 +1541,11 @@ const Row kRows[] = {
      .outPerByteIn = 500.0,
      .classmatesPerByteIn = 60.0},
 
-    {.name = "a connect flood that resets its connections, beside a classmate joining at her first try: nothing on the "
-             "console",
-     .options = {},
+    {.name = "a connect flood that resets its connections at a full class, beside a classmate joining at her first "
+             "try once a place frees: nothing on the console",
+     // The three of every row are the class: the flood meets a full class
+     // until the hostile student leaves.
+     .options = [](ChatServerOptions& o) { o.maxStudents = 3; },
      .hostileReads = true,
      .act =
          [](Scene& s) {
@@ -1557,6 +1560,7 @@ const Row kRows[] = {
              QElapsedTimer clock;
              clock.start();
              EXPECT_TRUE(waitUntil([&] { return clock.elapsed() >= kJoinIntoFloodMs; }, kLongWaitMs));
+             ASSERT_NO_FATAL_FAILURE(hostileLeaves(s));
              // One connection, which joins, told nothing but the class.
              auto& st = s.crowd.emplace_back(
                  std::make_unique<Student>(s.port(), qint64(kEager * double(s.options.relayBytesPerSecond)), false));
@@ -1573,18 +1577,21 @@ const Row kRows[] = {
                                                 "chat;Teacher :"));
              EXPECT_TRUE(st->isConnected());
              // What the script left is gone: the classmates and S0 remain.
-             ASSERT_TRUE(waitUntil([&] { return s.server->studentCount() == 4 && s.server->waitingCount() == 0; },
+             ASSERT_TRUE(waitUntil([&] { return s.server->studentCount() == 3 && s.server->waitingCount() == 0; },
                                    kLongWaitMs));
-             EXPECT_TRUE(ServerLog::console().filter(QStringLiteral("device not open")).isEmpty());
+             const QStringList console = ServerLog::console();
+             EXPECT_TRUE(console.filter(QStringLiteral("device not open")).isEmpty());
              // No line for each connection: at most the once-a-minute ones.
-             EXPECT_LE(ServerLog::console().size(), 2) << ServerLog::console().join(u'\n').toStdString();
+             EXPECT_LE(console.size(), 2) << console.mid(0, 5).join(u'\n').toStdString();
          },
      .othersReceive = [](const Scene&,
                          const Student& c) { EXPECT_EQ(countOf(c.received, joinMessage(crowdName(0))), 1); },
      .stored = [](Scene&) {},
-     // The script sends nothing; the class hears the join.
+     // The script sends nothing; the class hears one leave and one join.
      .outPerByteIn = 200.0,
-     .classmatesPerByteIn = 60.0},
+     .classmatesPerByteIn = 60.0,
+     // S0 holds the place the hostile student left.
+     .turnedAway = false},
 
     {.name = "a class behind one router joins at once, drops and joins again",
      .options = {},
