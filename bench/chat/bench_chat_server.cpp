@@ -180,11 +180,7 @@ double threadCpuMs()
 int startConnect(quint16 port)
 {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_port = htons(port);
-    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to);
+    connectSocketToLoopback(fd, port);
     return fd;
 }
 
@@ -308,14 +304,7 @@ void BM_ConnectFlood(benchmark::State& state)
         threads.emplace_back(joinAndLeave, port, until, std::ref(joins));
         const double cpuBefore = threadCpuMs();
         const auto from = Clock::now();
-        QEventLoop loop;
-        QTimer check;
-        QObject::connect(&check, &QTimer::timeout, &loop, [&] {
-            if (Clock::now() >= until)
-                loop.quit();
-        });
-        check.start(10);
-        loop.exec();
+        runEventsUntil(until);
         const double floodMs = std::chrono::duration<double, std::milli>(Clock::now() - from).count();
         const double cpuMs = threadCpuMs() - cpuBefore;
         for (std::size_t t = 0; t + 1 < threads.size(); ++t)

@@ -43,11 +43,7 @@ ChatServer::ChatServer(ServerView& view, const QString& teacherNick, ChatServerO
     , m_users(teacherNick)
     , m_dispatcher(*this, view, m_users)
     , m_caption(kIdleCaption)
-    , m_places(m_options.maxStudents, m_options.waitingConnections,
-               [this](Places::Id id) {
-                   const StudentConnection* c = connectionOf(id);
-                   return c && c->hasHungUp();
-               })
+    , m_places(m_options.maxStudents, m_options.waitingConnections, [this](Places::Id id) { return hasHungUp(id); })
     , m_ledger({m_options.allowanceKeptMs, m_options.connectionBurst, m_options.connectionsPerMinute,
                 m_options.newNameBurst, m_options.newNamesPerMinute})
 {
@@ -97,6 +93,19 @@ int ChatServer::studentCount() const
     return m_places.placed();
 }
 
+bool ChatServer::hasHungUp(Places::Id id)
+{
+    // A connection looked at once a turn: a flood past the waiting bound
+    // would otherwise have every connection looked at for each newcomer.
+    if (m_seenOpen.contains(id))
+        return false;
+    const StudentConnection* c = connectionOf(id);
+    if (c && c->hasHungUp())
+        return true;
+    m_seenOpen.insert(id);
+    return false;
+}
+
 StudentConnection* ChatServer::connectionOf(Places::Id id) const
 {
     const auto at = m_entries.find(id);
@@ -115,8 +124,10 @@ void ChatServer::acceptPending()
         QTcpSocket* socket = m_listener.nextPendingConnection();
         if (!socket)
             break;
-        if (m_takenThisPass++ == 0)
+        if (m_takenThisPass++ == 0) {
+            m_seenOpen.clear();
             QMetaObject::invokeMethod(this, &ChatServer::nextAcceptPass, Qt::QueuedConnection);
+        }
         take(socket);
     }
     if (const int gone = m_listener.takeGoneBeforeRead(); gone > 0)
@@ -219,6 +230,7 @@ void ChatServer::received(StudentConnection* c, const protocol::Message& message
     if (!shape || shape->id != protocol::MessageId::Nick)
         return;
     entry.held.push_back(message);
+    m_seenOpen.clear();
     apply(m_places.join(id));
 }
 
@@ -272,6 +284,7 @@ void ChatServer::settleLater()
 void ChatServer::settle()
 {
     m_settleQueued = false;
+    m_seenOpen.clear();
     apply(m_places.settle());
 }
 

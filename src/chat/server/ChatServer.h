@@ -16,6 +16,7 @@
 #include <QTimer>
 
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace chat::server {
@@ -186,6 +187,9 @@ private:
     void settleLater();
     void settle();
     StudentConnection* connectionOf(Places::Id id) const;
+    // Whether the peer of connection id has hung up, read or not; one found
+    // open is not looked at again until the event loop's next turn.
+    bool hasHungUp(Places::Id id);
     // It has waited longest without joining and makes room: told, closed.
     void giveWay(StudentConnection* connection, Places::Move::Why why);
     // Ends a connection, placed or waiting, after lastWords.
@@ -245,6 +249,7 @@ private:
     bool m_settleQueued = false;
     int m_goneBeforeRead = 0; // since the log last said how many
     QTimer m_goneLog;
+    std::unordered_set<Places::Id> m_seenOpen; // looked at this turn, not hung up
     AddressLedger m_ledger;
     pacing::TimeWindow m_refusalsTold;  // when the teacher last heard of one
     pacing::TimeWindow m_gaveWayLogged; // when the log last warned of one

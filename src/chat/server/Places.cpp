@@ -150,15 +150,20 @@ Places::Moves Places::arrive(Id id)
     }
     m_waiting.push_back(id);
     fill(moves);
-    if (waiting() > m_waitingBound) {
-        dropHungUp(moves);
-        fill(moves);
-    }
-    if (waiting() > m_waitingBound) {
-        if (const Id longest = longestWaiting(false); longest != 0) {
+    // Past the bound the one that waited longest makes room; one that has
+    // hung up goes without a word. Only that one is looked at: a flood past
+    // the bound would otherwise have every connection looked at for each
+    // newcomer.
+    while (waiting() > m_waitingBound) {
+        const Id longest = longestWaiting(false);
+        if (longest == 0)
+            break;
+        if (hasHungUp(longest)) {
+            leave(longest);
+            moves.push_back({Move::Kind::Gone, longest});
+        } else
             giveWay(longest, Move::Why::TooManyWaiting, moves);
-            fill(moves);
-        }
+        fill(moves);
     }
     return moves;
 }

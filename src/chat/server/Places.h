@@ -23,8 +23,9 @@ namespace chat::server {
 // and when a join finds every place taken, the connection that has waited
 // longest without joining gives way (told why and closed by the caller),
 // never a newer one, never one that asked to join, never a student who
-// joined. Connections that have not joined and whose peer has hung up go
-// first (Gone): their room goes to whoever comes.
+// joined. One that never joined and whose peer has hung up goes without a
+// word (Gone); a join that finds every place taken looks for such ones
+// first.
 //
 // A student who joined keeps her place until the server has seen her hang
 // up and heard what she left (leave). A class whose programs restart
