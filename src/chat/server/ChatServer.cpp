@@ -42,6 +42,7 @@ ChatServer::ChatServer(ServerView& view, const QString& teacherNick, ChatServerO
     , m_options(std::move(options))
     , m_users(teacherNick)
     , m_dispatcher(*this, view, m_users)
+    , m_farewells(m_users)
     , m_caption(kIdleCaption)
     , m_places(m_options.maxStudents, m_options.waitingConnections, [this](Places::Id id) { return hasHungUp(id); })
     , m_ledger({m_options.allowanceKeptMs, m_options.connectionBurst, m_options.connectionsPerMinute,
@@ -146,8 +147,8 @@ void ChatServer::take(QTcpSocket* socket)
     const Places::Id id = ++m_arrivals;
     const Places::Moves moves = m_places.arrive(id);
     if (!moves.empty() && moves.front().kind == Places::Move::Kind::Full) {
-        refuse(socket, address, QStringLiteral("all %1 places are taken").arg(m_options.maxStudents), fullClassText(),
-               &ChatServer::classFull);
+        refuse(socket, address, QStringLiteral("all %1 places are taken").arg(m_options.maxStudents),
+               m_farewells.classFull(m_options.maxStudents), &ChatServer::classFull);
         return;
     }
     // Past its pace of connections that do not join, an address is still
@@ -301,8 +302,7 @@ void ChatServer::giveWay(StudentConnection* c, Places::Move::Why why)
         qCWarning(lcChatServer).noquote() << text;
     else
         qCInfo(lcChatServer).noquote() << text;
-    dismiss(c, teacherLine(QStringLiteral("Too many connections were waiting to join, and yours had waited longest "
-                                          "without a nickname: it was closed. Connect again to join.")));
+    dismiss(c, m_farewells.gaveWay());
 }
 
 void ChatServer::dismiss(StudentConnection* c, const QByteArray& lastWords)
@@ -325,11 +325,6 @@ bool ChatServer::leaveWaiting(StudentConnection* c)
     return true;
 }
 
-QByteArray ChatServer::teacherLine(const QString& text) const
-{
-    return protocol::build(protocol::MessageId::ChatToStudents, protocol::spokenBy(m_users.entry(0), text));
-}
-
 void ChatServer::turnAwayFull(StudentConnection* c)
 {
     noteRefusal(c->peerAddress(), QStringLiteral("all %1 places are taken").arg(m_options.maxStudents),
@@ -337,21 +332,13 @@ void ChatServer::turnAwayFull(StudentConnection* c)
     // The places rule has let it go already: it holds no place and waits no
     // more.
     m_entries.erase(c->arrival());
-    finishTelling(c, teacherLine(fullClassText()));
+    m_farewells.end(c, m_farewells.classFull(m_options.maxStudents));
 }
 
-QString ChatServer::fullClassText() const
-{
-    return QStringLiteral("The class is full: all %1 places are taken. Try again when someone leaves.")
-        .arg(m_options.maxStudents);
-}
-
-void ChatServer::refuse(QTcpSocket* socket, const QString& address, const QString& why, const QString& told,
+void ChatServer::refuse(QTcpSocket* socket, const QString& address, const QString& why, const QByteArray& told,
                         void (ChatServer::*signal)(const QString&))
 {
-    makeRoomToEnd();
-    socket->setParent(&m_ending);
-    StudentConnection::endTelling(socket, socket, teacherLine(told), StudentConnection::kLingerMs);
+    m_farewells.end(socket, told);
     noteRefusal(address, why, signal);
 }
 
@@ -364,19 +351,6 @@ void ChatServer::noteRefusal(const QString& address, const QString& why, void (C
     }
     qCWarning(lcChatServer).nospace() << "Refused a connection from " << address << ": " << qUtf8Printable(why);
     emit(this->*signal)(address);
-}
-
-void ChatServer::makeRoomToEnd()
-{
-    // A connection being ended holds a descriptor until its peer has read
-    // why: a flood of refusals may not run the server out of them. The
-    // newest is told all the same; the one that has been ending longest,
-    // its words long on their way, is closed at once.
-    while (m_ending.children().size() >= kMostEnding) {
-        QObject* longest = m_ending.children().constFirst();
-        longest->setParent(nullptr);
-        StudentConnection::endAtOnce(longest);
-    }
 }
 
 void ChatServer::listenerFailed(QAbstractSocket::SocketError error)
@@ -398,16 +372,14 @@ void ChatServer::joinDeadlinePassed(StudentConnection* connection)
     if (connection->inPace()) {
         qCWarning(lcChatServer).nospace()
             << "Dropped " << connection->peerAddress() << ": no nickname within " << m_options.joinDeadlineMs << " ms";
-        dismiss(connection, teacherLine(QStringLiteral("No nickname came within %1 seconds: the connection was closed.")
-                                            .arg(m_options.joinDeadlineMs / 1000)));
+        dismiss(connection, m_farewells.noNickInTime(m_options.joinDeadlineMs));
     } else {
         noteRefusal(connection->peerAddress(),
                     QStringLiteral("more than %1 connections at once and %2 a minute did not join")
                         .arg(m_options.connectionBurst)
                         .arg(m_options.connectionsPerMinute),
                     &ChatServer::connectionsPaced);
-        dismiss(connection, teacherLine(QStringLiteral("Too many connections from your address came and went without "
-                                                       "joining. Try again in a minute.")));
+        dismiss(connection, m_farewells.pastThePace());
     }
 }
 
@@ -418,9 +390,7 @@ void ChatServer::floodedPastReadAhead(StudentConnection* connection)
     // time at whatever pace it writes.
     qCWarning(lcChatServer).nospace() << "Dropped " << connection->peerAddress() << ": more than "
                                       << protocol::kMaxUnreadBytes << " bytes it sent waited unread";
-    dismiss(connection, teacherLine(QStringLiteral("More than %1 MiB of what you sent waited unread, far more than a "
-                                                   "class needs: the connection was closed.")
-                                        .arg(protocol::kMaxUnreadBytes / (1024LL * 1024))));
+    dismiss(connection, m_farewells.floodedPastReadAhead());
 }
 
 int ChatServer::indexOf(const StudentConnection* connection) const
@@ -526,9 +496,7 @@ void ChatServer::closeTelling(int socket, const QByteArray& lastWords)
 
 void ChatServer::finishTelling(StudentConnection* c, const QByteArray& lastWords)
 {
-    makeRoomToEnd();
-    c->setParent(&m_ending);
-    c->finish(lastWords);
+    m_farewells.end(c, lastWords);
 }
 
 void ChatServer::chargeRelay(int socket, qint64 bytes)

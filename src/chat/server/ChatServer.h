@@ -5,6 +5,7 @@
 #include "chat/protocol/Limits.h"
 #include "chat/server/AddressLedger.h"
 #include "chat/server/Dispatcher.h"
+#include "chat/server/Farewells.h"
 #include "chat/server/Listener.h"
 #include "chat/server/Places.h"
 #include "chat/server/StudentTransport.h"
@@ -198,19 +199,11 @@ private:
     void finishTelling(StudentConnection* connection, const QByteArray& lastWords);
     // Closes a connection that is not to be served, telling it why; the
     // teacher hears of one a minute at most.
-    void refuse(QTcpSocket* socket, const QString& address, const QString& why, const QString& told,
+    void refuse(QTcpSocket* socket, const QString& address, const QString& why, const QByteArray& told,
                 void (ChatServer::*signal)(const QString&));
     void noteRefusal(const QString& address, const QString& why, void (ChatServer::*signal)(const QString&));
     // A student turned away from a full class: told, the teacher noted.
     void turnAwayFull(StudentConnection* connection);
-    // What a student turned away from a full class is told.
-    QString fullClassText() const;
-    // Keeps the connections being ended after their last words within
-    // kMostEnding: past it, the one ending longest is closed at once, so
-    // the newest is always told.
-    void makeRoomToEnd();
-    // A chat line from the teacher.
-    QByteArray teacherLine(const QString& text) const;
     // The listening socket failed (no descriptors or memory left for an
     // accept): it is closed, and the button reads "Server" until pressed.
     void listenerFailed(QAbstractSocket::SocketError error);
@@ -237,6 +230,7 @@ private:
     ChatServerOptions m_options;
     UserList m_users;
     Dispatcher m_dispatcher;
+    Farewells m_farewells;
     Listener m_listener;
     QTimer m_reaper;
     QString m_caption;
@@ -253,10 +247,6 @@ private:
     AddressLedger m_ledger;
     pacing::TimeWindow m_refusalsTold;  // when the teacher last heard of one
     pacing::TimeWindow m_gaveWayLogged; // when the log last warned of one
-    // Connections being ended after their last words, at most kMostEnding,
-    // the one ending longest first.
-    QObject m_ending;
-    static constexpr int kMostEnding = 2 * protocol::kPlaces;
 };
 
 } // namespace chat::server
