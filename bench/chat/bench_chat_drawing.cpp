@@ -466,18 +466,6 @@ private:
     std::thread m_thread;
 };
 
-void runFor(Clock::time_point until)
-{
-    QEventLoop loop;
-    QTimer check;
-    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
-        if (Clock::now() >= until)
-            loop.quit();
-    });
-    check.start(10);
-    loop.exec();
-}
-
 double median(std::vector<double> v)
 {
     if (v.empty())
@@ -596,7 +584,7 @@ void BM_TeacherWindowBesideAFlood(benchmark::State& state)
                 }
             });
 
-            runFor(end);
+            runEventsUntil(end);
             goneCheck.stop();
             stop = true;
             for (std::thread& t : threads)

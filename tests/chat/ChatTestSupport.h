@@ -48,12 +48,14 @@ inline bool waitUntil(const std::function<bool()>& done, int timeoutMs = 5000)
     return true;
 }
 
-// Keeps the chat server's log lines (every level) while it lives.
+// Keeps the chat server's log lines (every level) while it lives, and the
+// lines of any category that would reach the console (warnings and worse).
 class ServerLog {
 public:
     ServerLog()
     {
         lines().clear();
+        console().clear();
         QLoggingCategory::setFilterRules(QStringLiteral("velmora.chat.server.info=true"));
         previous() = qInstallMessageHandler(&ServerLog::handle);
     }
@@ -83,6 +85,11 @@ public:
         static QStringList l;
         return l;
     }
+    static QStringList& console()
+    {
+        static QStringList l;
+        return l;
+    }
 
 private:
     static QtMessageHandler& previous()
@@ -94,6 +101,8 @@ private:
     {
         if (context.category && QByteArrayView(context.category) == "velmora.chat.server")
             lines() << message;
+        if (type == QtWarningMsg || type == QtCriticalMsg || type == QtFatalMsg)
+            console() << message;
         if (previous())
             previous()(type, context, message);
     }

@@ -406,16 +406,24 @@ constexpr int kRejoins = 10;
 // after they are closed.
 constexpr int kSilent = 200;
 constexpr int kJoinsBesideSilent = kPacedJoinMs / 1000 + 4;
+// A class whose programs restart together, beside the three of every row: a
+// full class, three times.
+constexpr int kRestartingClass = kPlaces - 3;
+constexpr int kRestarts = 3;
+// A connect flood: how long it runs, and how soon into it a classmate joins.
+constexpr int kFloodMs = 2000;
+constexpr int kJoinIntoFloodMs = 500;
 QString crowdName(int i)
 {
     return QStringLiteral("S%1").arg(i);
 }
 
 // The student's connection ends as the program's client ends it, with
-// "closed"; what it sent and heard still counts.
-void goAway(Scene& s, std::unique_ptr<Student>& student)
+// "closed" (after its farewell, where given); what it sent and heard still
+// counts.
+void goAway(Scene& s, std::unique_ptr<Student>& student, const QByteArray& lastWords = build(MessageId::Closed))
 {
-    student->send(build(MessageId::Closed));
+    student->send(lastWords);
     student->socket.flush();
     student->socket.disconnectFromHost();
     student->received += student->socket.readAll();
@@ -707,6 +715,57 @@ void heardItLeaveAndNoDrawing(const Scene&, const Student& c)
 void placeFreed(Scene& s)
 {
     EXPECT_EQ(s.server->users().entry(1), QString());
+}
+
+// ---- restarting together, and a connect flood
+
+// The positions of needle in haystack, in order.
+std::vector<qsizetype> positionsOf(const QByteArray& haystack, const QByteArray& needle)
+{
+    std::vector<qsizetype> at;
+    for (qsizetype i = haystack.indexOf(needle); i >= 0; i = haystack.indexOf(needle, i + 1))
+        at.push_back(i);
+    return at;
+}
+
+QByteArray farewellOf(const QString& name)
+{
+    return build(MessageId::ChatToStudents, spokenBy(name, kFarewell));
+}
+
+// The crowd joins, each at her first try.
+void crowdJoins(Scene& s, int count)
+{
+    for (int i = 0; i < count; ++i)
+        s.crowd
+            .emplace_back(std::make_unique<Student>(s.port(), qint64(kEager * double(s.options.relayBytesPerSecond))))
+            ->send(nickMessage(crowdName(i)));
+    for (int i = 0; i < count; ++i) {
+        const Student& st = *s.crowd[std::size_t(i)];
+        waitUntil([&] { return holdsWhole(st.received, joinMessage(crowdName(i))) || !st.isConnected(); }, kLongWaitMs);
+        ASSERT_TRUE(holdsWhole(st.received, joinMessage(crowdName(i)))) << i << ": " << st.received.constData();
+        ASSERT_FALSE(st.received.contains("The class is full")) << i;
+        ASSERT_TRUE(st.isConnected()) << i;
+    }
+}
+
+// A script's connections on loopback, as fast as it can open them, each
+// reset at once, until stop.
+void connectAndReset(quint16 port, const std::atomic<bool>& stop, std::atomic<int>& connects)
+{
+    while (!stop) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(port);
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0) {
+            ++connects;
+            const linger abortive{1, 0};
+            ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &abortive, sizeof abortive);
+        }
+        ::close(fd);
+    }
 }
 
 const Row kRows[] = {
@@ -1439,6 +1498,100 @@ const Row kRows[] = {
      // costs, eleven times.
      .outPerByteIn = 500.0,
      .classmatesPerByteIn = 60.0},
+
+    {.name = "a full class whose programs restart together, three times: taken in before their hang-ups are handled, "
+             "every join goes through and every farewell is heard first",
+     .options = {},
+     .hostileReads = true,
+     .act =
+         [](Scene& s) {
+             ASSERT_NO_FATAL_FAILURE(crowdJoins(s, kRestartingClass));
+             for (int round = 0; round < kRestarts; ++round) {
+                 // No event runs from the first farewell to the last
+                 // nickname (this thread runs the server), so the new
+                 // connections are queued before any hang-up is handled.
+                 for (int i = 0; i < kRestartingClass; ++i)
+                     goAway(s, s.crowd[std::size_t(i)],
+                            chatMessage(crowdName(i), kFarewell) + build(MessageId::Closed));
+                 s.crowd.clear();
+                 ASSERT_NO_FATAL_FAILURE(crowdJoins(s, kRestartingClass)) << round;
+             }
+         },
+     .othersReceive =
+         [](const Scene&, const Student& c) {
+             for (int i = 0; i < kRestartingClass; ++i) {
+                 const auto joins = positionsOf(c.received, joinMessage(crowdName(i)));
+                 const auto farewells = positionsOf(c.received, farewellOf(crowdName(i)));
+                 ASSERT_EQ(joins.size(), std::size_t(kRestarts + 1)) << i;
+                 ASSERT_EQ(farewells.size(), std::size_t(kRestarts)) << i;
+                 // Each farewell came before she joined again.
+                 for (int r = 0; r < kRestarts; ++r)
+                     EXPECT_LT(farewells[std::size_t(r)], joins[std::size_t(r) + 1]) << i << " " << r;
+             }
+             EXPECT_EQ(countOf(c.received, "The class is full"), 0);
+         },
+     .stored =
+         [](Scene& s) {
+             EXPECT_EQ(s.view.pane(Pane::Chat).count(spokenBy(crowdName(0), kFarewell)), kRestarts);
+             EXPECT_TRUE(s.testView.notes.isEmpty());
+             EXPECT_TRUE(ServerLog::matching({"Refused"}).isEmpty());
+         },
+     // Each of 54 who join or leave sends the list to the 54: what a class
+     // costs, four times.
+     .outPerByteIn = 500.0,
+     .classmatesPerByteIn = 60.0},
+
+    {.name = "a connect flood that resets its connections at a full class, beside a classmate joining at her first "
+             "try once a place frees: nothing on the console",
+     // The three of every row are the class: the flood meets a full class
+     // until the hostile student leaves.
+     .options = [](ChatServerOptions& o) { o.maxStudents = 3; },
+     .hostileReads = true,
+     .act =
+         [](Scene& s) {
+             std::atomic<bool> stop = false;
+             std::atomic<int> connects = 0;
+             std::vector<std::thread> script;
+             for (int t = 0; t < 2; ++t)
+                 script.emplace_back(connectAndReset, s.port(), std::cref(stop), std::ref(connects));
+             QTimer tick;
+             QObject::connect(&tick, &QTimer::timeout, [] { chattest::Probe::instance().poke(); });
+             tick.start(50);
+             QElapsedTimer clock;
+             clock.start();
+             EXPECT_TRUE(waitUntil([&] { return clock.elapsed() >= kJoinIntoFloodMs; }, kLongWaitMs));
+             ASSERT_NO_FATAL_FAILURE(hostileLeaves(s));
+             // One connection, which joins, told nothing but the class.
+             auto& st = s.crowd.emplace_back(
+                 std::make_unique<Student>(s.port(), qint64(kEager * double(s.options.relayBytesPerSecond)), false));
+             st->send(nickMessage(crowdName(0)));
+             EXPECT_TRUE(waitUntil([&] { return holdsWhole(st->received, joinMessage(crowdName(0))); }, kLongWaitMs));
+             const qint64 joinedAt = clock.elapsed();
+             EXPECT_TRUE(waitUntil([&] { return clock.elapsed() >= kFloodMs; }, kLongWaitMs));
+             stop = true;
+             for (std::thread& t : script)
+                 t.join();
+             std::printf("[ %d connections reset in %lld ms; the classmate joined %lld ms into the flood ]\n",
+                         connects.load(), static_cast<long long>(clock.elapsed()), static_cast<long long>(joinedAt));
+             EXPECT_FALSE(st->received.contains("\x01"
+                                                "chat;Teacher :"));
+             EXPECT_TRUE(st->isConnected());
+             // What the script left is gone: the classmates and S0 remain.
+             ASSERT_TRUE(waitUntil([&] { return s.server->studentCount() == 3 && s.server->waitingCount() == 0; },
+                                   kLongWaitMs));
+             const QStringList console = ServerLog::console();
+             EXPECT_TRUE(console.filter(QStringLiteral("device not open")).isEmpty());
+             // No line for each connection: at most the once-a-minute ones.
+             EXPECT_LE(console.size(), 2) << console.mid(0, 5).join(u'\n').toStdString();
+         },
+     .othersReceive = [](const Scene&,
+                         const Student& c) { EXPECT_EQ(countOf(c.received, joinMessage(crowdName(0))), 1); },
+     .stored = [](Scene&) {},
+     // The script sends nothing; the class hears one leave and one join.
+     .outPerByteIn = 200.0,
+     .classmatesPerByteIn = 60.0,
+     // S0 holds the place the hostile student left.
+     .turnedAway = false},
 
     {.name = "a class behind one router joins at once, drops and joins again",
      .options = {},

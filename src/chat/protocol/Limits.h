@@ -40,7 +40,10 @@ inline constexpr int kDrawBurstPieces = 1000;
 // message arrives over several turns.
 inline constexpr int kTurnBytes = 4 * 1024;
 
-// Places in a class: one per row of the teacher's test panel.
+// Places in a class: one per row of the teacher's test panel. A student
+// keeps hers until the server has seen her hang up and heard what she left;
+// a class whose programs restart together waits for those places, it is not
+// told it is full (server::Places).
 inline constexpr int kPlaces = 54;
 // Connections that have not joined may wait beyond the places, this many
 // at once, for a place to join in. Past it, and when a join finds every

@@ -19,6 +19,7 @@ namespace {
 const QString kIdleCaption = QStringLiteral("Set me up as server");
 const QString kListeningCaption = QStringLiteral("Close connections");
 const QString kClosedCaption = QStringLiteral("Server");
+constexpr int kMinuteMs = 60 * 1000;
 
 qint64 nowMs()
 {
@@ -41,29 +42,27 @@ ChatServer::ChatServer(ServerView& view, const QString& teacherNick, ChatServerO
     , m_options(std::move(options))
     , m_users(teacherNick)
     , m_dispatcher(*this, view, m_users)
+    , m_farewells(m_users)
     , m_caption(kIdleCaption)
+    , m_places(m_options.maxStudents, m_options.waitingConnections, [this](Places::Id id) { return hasHungUp(id); })
     , m_ledger({m_options.allowanceKeptMs, m_options.connectionBurst, m_options.connectionsPerMinute,
                 m_options.newNameBurst, m_options.newNamesPerMinute})
 {
-    // A whole class arriving at once waits to be taken in, none turned away.
-    m_listener.setListenBacklogSize(2 * m_options.maxStudents);
     connect(&m_listener, &QTcpServer::newConnection, this, &ChatServer::acceptPending);
     connect(&m_listener, &QTcpServer::acceptError, this, &ChatServer::listenerFailed);
     m_reaper.setInterval(m_options.reaperMs);
     connect(&m_reaper, &QTimer::timeout, this, &ChatServer::reap);
     m_reaper.start();
+    m_goneLog.setSingleShot(true);
+    m_goneLog.setInterval(kMinuteMs);
+    connect(&m_goneLog, &QTimer::timeout, this, &ChatServer::logGoneBeforeRead);
 }
 
 ChatServer::~ChatServer()
 {
-    for (StudentConnection* c : m_slots)
-        if (c) {
-            c->shutDown();
-            delete c;
-        }
-    for (StudentConnection* c : m_waiting) {
-        c->shutDown();
-        delete c;
+    for (auto& [id, entry] : m_entries) {
+        entry.connection->shutDown();
+        delete entry.connection;
     }
 }
 
@@ -92,45 +91,48 @@ bool ChatServer::pressServerButton()
 
 int ChatServer::studentCount() const
 {
-    int n = 0;
-    for (const StudentConnection* c : m_slots)
-        n += c ? 1 : 0;
-    return n;
+    return m_places.placed();
 }
 
-int ChatServer::joinedCount() const
+bool ChatServer::hasHungUp(Places::Id id)
 {
-    int n = 0;
-    for (int k = 0; k < socketCount(); ++k)
-        n += m_slots[k] && m_dispatcher.isJoined(k) ? 1 : 0;
-    return n;
+    // A connection looked at once a turn: a flood past the waiting bound
+    // would otherwise have every connection looked at for each newcomer.
+    if (m_seenOpen.contains(id))
+        return false;
+    const StudentConnection* c = connectionOf(id);
+    if (c && c->hasHungUp())
+        return true;
+    m_seenOpen.insert(id);
+    return false;
 }
 
-int ChatServer::findFreeSocket()
+StudentConnection* ChatServer::connectionOf(Places::Id id) const
 {
-    for (std::size_t k = 0; k < m_slots.size(); ++k)
-        if (!m_slots[k])
-            return int(k);
-    if (socketCount() >= m_options.maxStudents)
-        return -1;
-    m_slots.push_back(nullptr);
-    return int(m_slots.size()) - 1;
+    const auto at = m_entries.find(id);
+    return at == m_entries.end() ? nullptr : at->second.connection;
 }
 
 void ChatServer::acceptPending()
 {
     // The connections taken in are read before the next pass: one whose
     // nickname came with it has joined before half the waiting bound of
-    // newer ones arrived, so it is never the one that waited longest.
+    // newer ones arrived, so it is never the one that waited longest. The
+    // next pass comes at the event loop's next turn, so a full listening
+    // queue is emptied as fast as connections can be taken in.
     const int perPass = std::max(1, m_options.waitingConnections / 2);
     while (m_takenThisPass < perPass) {
         QTcpSocket* socket = m_listener.nextPendingConnection();
         if (!socket)
-            return;
-        if (m_takenThisPass++ == 0)
+            break;
+        if (m_takenThisPass++ == 0) {
+            m_seenOpen.clear();
             QMetaObject::invokeMethod(this, &ChatServer::nextAcceptPass, Qt::QueuedConnection);
+        }
         take(socket);
     }
+    if (const int gone = m_listener.takeGoneBeforeRead(); gone > 0)
+        goneBeforeRead(gone);
 }
 
 void ChatServer::nextAcceptPass()
@@ -142,10 +144,11 @@ void ChatServer::nextAcceptPass()
 void ChatServer::take(QTcpSocket* socket)
 {
     const QString address = protocol::addressText(socket->peerAddress());
-    // Only students who joined make the class full.
-    if (joinedCount() >= m_options.maxStudents) {
-        refuse(socket, address, QStringLiteral("all %1 places are taken").arg(m_options.maxStudents), fullClassText(),
-               &ChatServer::classFull);
+    const Places::Id id = ++m_arrivals;
+    const Places::Moves moves = m_places.arrive(id);
+    if (!moves.empty() && moves.front().kind == Places::Move::Kind::Full) {
+        refuse(socket, address, QStringLiteral("all %1 places are taken").arg(m_options.maxStudents),
+               m_farewells.classFull(m_options.maxStudents), &ChatServer::classFull);
         return;
     }
     // Past its pace of connections that do not join, an address is still
@@ -161,7 +164,8 @@ void ChatServer::take(QTcpSocket* socket)
                                   .turn = m_options.turnBytes};
     auto* c = new StudentConnection(socket, limits, this);
     c->setInPace(inPace);
-    c->setArrival(++m_arrivals);
+    c->setArrival(id);
+    m_entries[id].connection = c;
     watch(c);
     // The timer dies with the connection.
     const int deadlineMs =
@@ -172,32 +176,19 @@ void ChatServer::take(QTcpSocket* socket)
     if (inPace)
         m_view.setStatus(QStringLiteral("New Connection with ") + c->peerAddress() + QStringLiteral("..."));
 
-    m_waiting.push_back(c);
-    fillPlaces();
-    if (waitingCount() > m_options.waitingConnections) {
-        freeHungUp();
-        fillPlaces();
-    }
-    if (waitingCount() > m_options.waitingConnections) {
-        giveWay(longestWaiting(false),
-                QStringLiteral("more than %1 connections were waiting").arg(m_options.waitingConnections));
-        fillPlaces();
-    }
-    if (std::ranges::find(m_waiting, c) != m_waiting.end())
+    apply(moves);
+    if (m_places.isWaiting(id))
         emit connectionWaits();
 }
 
 void ChatServer::watch(StudentConnection* c)
 {
-    connect(c, &StudentConnection::messageReceived, this, [this, c](const protocol::Message& m) {
-        int k = indexOf(c);
-        if (k < 0)
-            k = placeToJoin(c, m);
-        if (k >= 0)
-            m_dispatcher.dispatch(k, m);
-    });
+    connect(c, &StudentConnection::messageReceived, this, [this, c](const protocol::Message& m) { received(c, m); });
     connect(c, &StudentConnection::gone, this, [this, c](bool broken, const QString& why) {
-        if (broken)
+        const auto at = m_entries.find(c->arrival());
+        if (at != m_entries.end() && !at->second.heard)
+            goneBeforeRead(1);
+        else if (broken)
             qCWarning(lcChatServer).nospace() << "Lost " << c->peerAddress() << ": " << why;
         else
             qCInfo(lcChatServer).nospace() << "Connection from " << c->peerAddress() << " ended: " << why;
@@ -216,75 +207,102 @@ void ChatServer::watch(StudentConnection* c)
     connect(c, &StudentConnection::flooded, this, [this, c] { floodedPastReadAhead(c); });
 }
 
-void ChatServer::fillPlaces()
+void ChatServer::received(StudentConnection* c, const protocol::Message& message)
 {
-    m_fillQueued = false;
-    while (!m_waiting.empty()) {
-        const int k = findFreeSocket();
-        if (k < 0)
-            return;
-        m_slots[std::size_t(k)] = m_waiting.front();
-        m_waiting.pop_front();
-        emit studentAccepted(k);
+    const Places::Id id = c->arrival();
+    const auto at = m_entries.find(id);
+    if (at == m_entries.end())
+        return;
+    Entry& entry = at->second;
+    entry.heard = true;
+    if (const int k = indexOf(c); k >= 0) {
+        m_dispatcher.dispatch(k, message);
+        if (!m_places.isJoined(id) && m_dispatcher.isJoined(k))
+            m_places.joined(id);
+        return;
     }
-}
-
-int ChatServer::placeToJoin(StudentConnection* c, const protocol::Message& message)
-{
-    // One that has not joined may only join; until then it needs no place.
+    // One without a place may only join: until then it needs none.
+    if (m_places.joinWaits(id)) {
+        if (entry.held.size() < kHeldForJoin)
+            entry.held.push_back(message);
+        return;
+    }
     const protocol::MessageShape* shape = protocol::findIncoming(protocol::Direction::ToServer, message.word);
-    if (!shape || shape->id != protocol::MessageId::Nick || std::ranges::find(m_waiting, c) == m_waiting.end())
-        return -1;
-    int k = findFreeSocket();
-    if (k < 0) {
-        freeHungUp();
-        if (std::ranges::find(m_waiting, c) == m_waiting.end())
-            return -1;
-        k = findFreeSocket();
-    }
-    if (k < 0) {
-        StudentConnection* waited = longestWaiting(true);
-        if (!waited) {
-            noteRefusal(c->peerAddress(), QStringLiteral("all %1 places are taken").arg(m_options.maxStudents),
-                        &ChatServer::classFull);
-            dismiss(c, teacherLine(fullClassText()));
-            return -1;
+    if (!shape || shape->id != protocol::MessageId::Nick)
+        return;
+    entry.held.push_back(message);
+    m_seenOpen.clear();
+    apply(m_places.join(id));
+}
+
+void ChatServer::apply(const Places::Moves& moves)
+{
+    std::vector<Places::Id> handOver; // joins that waited, now in a place
+    for (const Places::Move& move : moves) {
+        StudentConnection* c = connectionOf(move.id);
+        if (!c)
+            continue;
+        switch (move.kind) {
+        case Places::Move::Kind::Seat:
+            if (m_slots.size() <= std::size_t(move.place))
+                m_slots.resize(std::size_t(move.place) + 1, nullptr);
+            m_slots[std::size_t(move.place)] = c;
+            emit studentAccepted(move.place);
+            if (!m_entries[move.id].held.isEmpty())
+                handOver.push_back(move.id);
+            break;
+        case Places::Move::Kind::GiveWay: giveWay(c, move.why); break;
+        case Places::Move::Kind::Gone: connectionGone(c); break;
+        case Places::Move::Kind::Full: turnAwayFull(c); break;
         }
-        giveWay(waited, QStringLiteral("a student joining needed its place"));
-        k = findFreeSocket();
     }
-    leaveWaiting(c);
-    m_slots[std::size_t(k)] = c;
-    emit studentAccepted(k);
-    return k;
+    // What a join that waited sent goes to the dispatcher in order, now that
+    // it has a place; a handler may close it meanwhile.
+    for (const Places::Id id : handOver) {
+        const auto at = m_entries.find(id);
+        if (at == m_entries.end())
+            continue;
+        StudentConnection* c = at->second.connection;
+        for (const protocol::Message& m : std::exchange(at->second.held, {})) {
+            const int k = indexOf(c);
+            if (k < 0 || connectionOf(id) != c)
+                break;
+            m_dispatcher.dispatch(k, m);
+            if (!m_places.isJoined(id) && m_dispatcher.isJoined(k))
+                m_places.joined(id);
+        }
+    }
 }
 
-StudentConnection* ChatServer::longestWaiting(bool inPlace) const
+void ChatServer::settleLater()
 {
-    StudentConnection* first = nullptr;
-    const auto consider = [&first](StudentConnection* c) {
-        if (!first || c->arrival() < first->arrival())
-            first = c;
-    };
-    for (int k = 0; k < socketCount(); ++k)
-        if (m_slots[k] && !m_dispatcher.isJoined(k))
-            consider(m_slots[k]);
-    if (!inPlace && !m_waiting.empty())
-        consider(m_waiting.front());
-    return first;
+    if (m_settleQueued)
+        return;
+    m_settleQueued = true;
+    QMetaObject::invokeMethod(this, &ChatServer::settle, Qt::QueuedConnection);
 }
 
-void ChatServer::giveWay(StudentConnection* c, const QString& why)
+void ChatServer::settle()
 {
+    m_settleQueued = false;
+    m_seenOpen.clear();
+    apply(m_places.settle());
+}
+
+void ChatServer::giveWay(StudentConnection* c, Places::Move::Why why)
+{
+    const QString because =
+        why == Places::Move::Why::JoinNeedsPlace
+            ? QStringLiteral("a student joining needed its place")
+            : QStringLiteral("more than %1 connections were waiting").arg(m_options.waitingConnections);
     // Every one is logged; a flood of them warns once a minute.
     const QString text = QStringLiteral("Closed the connection from %1: it had waited longest without joining, and %2")
-                             .arg(c->peerAddress(), why);
+                             .arg(c->peerAddress(), because);
     if (firstWithinAMinute(m_gaveWayLogged, nowMs()))
         qCWarning(lcChatServer).noquote() << text;
     else
         qCInfo(lcChatServer).noquote() << text;
-    dismiss(c, teacherLine(QStringLiteral("Too many connections were waiting to join, and yours had waited longest "
-                                          "without a nickname: it was closed. Connect again to join.")));
+    dismiss(c, m_farewells.gaveWay());
 }
 
 void ChatServer::dismiss(StudentConnection* c, const QByteArray& lastWords)
@@ -300,30 +318,27 @@ void ChatServer::dismiss(StudentConnection* c, const QByteArray& lastWords)
 
 bool ChatServer::leaveWaiting(StudentConnection* c)
 {
-    const auto at = std::ranges::find(m_waiting, c);
-    if (at == m_waiting.end())
+    const Places::Id id = c->arrival();
+    if (indexOf(c) >= 0 || m_entries.erase(id) == 0)
         return false;
-    m_waiting.erase(at);
+    m_places.leave(id);
     return true;
 }
 
-QByteArray ChatServer::teacherLine(const QString& text) const
+void ChatServer::turnAwayFull(StudentConnection* c)
 {
-    return protocol::build(protocol::MessageId::ChatToStudents, protocol::spokenBy(m_users.entry(0), text));
+    noteRefusal(c->peerAddress(), QStringLiteral("all %1 places are taken").arg(m_options.maxStudents),
+                &ChatServer::classFull);
+    // The places rule has let it go already: it holds no place and waits no
+    // more.
+    m_entries.erase(c->arrival());
+    m_farewells.end(c, m_farewells.classFull(m_options.maxStudents));
 }
 
-QString ChatServer::fullClassText() const
-{
-    return QStringLiteral("The class is full: all %1 places are taken. Try again when someone leaves.")
-        .arg(m_options.maxStudents);
-}
-
-void ChatServer::refuse(QTcpSocket* socket, const QString& address, const QString& why, const QString& told,
+void ChatServer::refuse(QTcpSocket* socket, const QString& address, const QString& why, const QByteArray& told,
                         void (ChatServer::*signal)(const QString&))
 {
-    makeRoomToEnd();
-    socket->setParent(&m_ending);
-    StudentConnection::endTelling(socket, socket, teacherLine(told), StudentConnection::kLingerMs);
+    m_farewells.end(socket, told);
     noteRefusal(address, why, signal);
 }
 
@@ -336,19 +351,6 @@ void ChatServer::noteRefusal(const QString& address, const QString& why, void (C
     }
     qCWarning(lcChatServer).nospace() << "Refused a connection from " << address << ": " << qUtf8Printable(why);
     emit(this->*signal)(address);
-}
-
-void ChatServer::makeRoomToEnd()
-{
-    // A connection being ended holds a descriptor until its peer has read
-    // why: a flood of refusals may not run the server out of them. The
-    // newest is told all the same; the one that has been ending longest,
-    // its words long on their way, is closed at once.
-    while (m_ending.children().size() >= kMostEnding) {
-        QObject* longest = m_ending.children().constFirst();
-        longest->setParent(nullptr);
-        StudentConnection::endAtOnce(longest);
-    }
 }
 
 void ChatServer::listenerFailed(QAbstractSocket::SocketError error)
@@ -364,22 +366,20 @@ void ChatServer::listenerFailed(QAbstractSocket::SocketError error)
 
 void ChatServer::joinDeadlinePassed(StudentConnection* connection)
 {
-    const int k = indexOf(connection);
-    if (m_dispatcher.isJoined(k) || (k < 0 && std::ranges::find(m_waiting, connection) == m_waiting.end()))
+    const Places::Id id = connection->arrival();
+    if (m_places.isJoined(id) || (m_places.placeOf(id) < 0 && !m_places.isWaiting(id)))
         return;
     if (connection->inPace()) {
         qCWarning(lcChatServer).nospace()
             << "Dropped " << connection->peerAddress() << ": no nickname within " << m_options.joinDeadlineMs << " ms";
-        dismiss(connection, teacherLine(QStringLiteral("No nickname came within %1 seconds: the connection was closed.")
-                                            .arg(m_options.joinDeadlineMs / 1000)));
+        dismiss(connection, m_farewells.noNickInTime(m_options.joinDeadlineMs));
     } else {
         noteRefusal(connection->peerAddress(),
                     QStringLiteral("more than %1 connections at once and %2 a minute did not join")
                         .arg(m_options.connectionBurst)
                         .arg(m_options.connectionsPerMinute),
                     &ChatServer::connectionsPaced);
-        dismiss(connection, teacherLine(QStringLiteral("Too many connections from your address came and went without "
-                                                       "joining. Try again in a minute.")));
+        dismiss(connection, m_farewells.pastThePace());
     }
 }
 
@@ -390,17 +390,13 @@ void ChatServer::floodedPastReadAhead(StudentConnection* connection)
     // time at whatever pace it writes.
     qCWarning(lcChatServer).nospace() << "Dropped " << connection->peerAddress() << ": more than "
                                       << protocol::kMaxUnreadBytes << " bytes it sent waited unread";
-    dismiss(connection, teacherLine(QStringLiteral("More than %1 MiB of what you sent waited unread, far more than a "
-                                                   "class needs: the connection was closed.")
-                                        .arg(protocol::kMaxUnreadBytes / (1024LL * 1024))));
+    dismiss(connection, m_farewells.floodedPastReadAhead());
 }
 
 int ChatServer::indexOf(const StudentConnection* connection) const
 {
-    for (std::size_t k = 0; k < m_slots.size(); ++k)
-        if (m_slots[k] == connection)
-            return int(k);
-    return -1;
+    const auto at = std::ranges::find(m_slots, connection);
+    return at == m_slots.end() ? -1 : int(at - m_slots.begin());
 }
 
 void ChatServer::connectionGone(StudentConnection* connection)
@@ -414,27 +410,29 @@ void ChatServer::connectionGone(StudentConnection* connection)
     }
 }
 
-void ChatServer::freeHungUp()
+void ChatServer::goneBeforeRead(int count)
 {
-    // Connections taken in together may have ended before they were read:
-    // a connect-and-drop loop's. Their room goes to whoever comes.
-    std::vector<StudentConnection*> hungUp;
-    for (std::size_t k = 0; k < m_slots.size(); ++k)
-        if (m_slots[k] && !m_dispatcher.isJoined(int(k)) && m_slots[k]->hasHungUp())
-            hungUp.push_back(m_slots[k]);
-    std::ranges::copy_if(m_waiting, std::back_inserter(hungUp), &StudentConnection::hasHungUp);
-    for (StudentConnection* c : hungUp)
-        connectionGone(c);
+    m_goneBeforeRead += count;
+    if (!m_goneLog.isActive())
+        m_goneLog.start();
+}
+
+void ChatServer::logGoneBeforeRead()
+{
+    // One line a minute at most, however many a flood leaves.
+    if (m_goneBeforeRead > 0)
+        qCWarning(lcChatServer).nospace() << "Closed " << std::exchange(m_goneBeforeRead, 0)
+                                          << " connections in the last minute that had gone before anything of them "
+                                             "was read";
 }
 
 void ChatServer::reap()
 {
     m_ledger.forgetOld(nowMs());
     std::vector<StudentConnection*> gone;
-    std::ranges::copy_if(m_slots, std::back_inserter(gone),
-                         [](const StudentConnection* c) { return c && !c->isConnected(); });
-    std::ranges::copy_if(m_waiting, std::back_inserter(gone),
-                         [](const StudentConnection* c) { return !c->isConnected(); });
+    for (const auto& [id, entry] : m_entries)
+        if (!entry.connection->isConnected())
+            gone.push_back(entry.connection);
     for (StudentConnection* c : gone) {
         qCInfo(lcChatServer).nospace() << "Freed the place of " << c->peerAddress()
                                        << ": its connection is no longer open";
@@ -469,12 +467,11 @@ StudentConnection* ChatServer::takeSlot(int socket)
     StudentConnection* c = std::exchange(m_slots[socket], nullptr);
     if (joined)
         m_ledger.keep(c->peerAddress(), nick, c->allowance(), c->sharesAllowance(), nowMs());
-    // The place goes to the connection that has waited longest, once the
-    // one leaving it is done with.
-    if (!m_waiting.empty() && !m_fillQueued) {
-        m_fillQueued = true;
-        QMetaObject::invokeMethod(this, &ChatServer::fillPlaces, Qt::QueuedConnection);
-    }
+    m_places.leave(c->arrival());
+    m_entries.erase(c->arrival());
+    // The place goes to a join that waits for one, or to the connection
+    // that has waited longest, once the one leaving it is done with.
+    settleLater();
     return c;
 }
 
@@ -499,9 +496,7 @@ void ChatServer::closeTelling(int socket, const QByteArray& lastWords)
 
 void ChatServer::finishTelling(StudentConnection* c, const QByteArray& lastWords)
 {
-    makeRoomToEnd();
-    c->setParent(&m_ending);
-    c->finish(lastWords);
+    m_farewells.end(c, lastWords);
 }
 
 void ChatServer::chargeRelay(int socket, qint64 bytes)

@@ -5,15 +5,19 @@
 #include "chat/protocol/Limits.h"
 #include "chat/server/AddressLedger.h"
 #include "chat/server/Dispatcher.h"
+#include "chat/server/Farewells.h"
+#include "chat/server/Listener.h"
+#include "chat/server/Places.h"
 #include "chat/server/StudentTransport.h"
 #include "chat/server/UserList.h"
 
 #include <QHostAddress>
+#include <QList>
 #include <QObject>
-#include <QTcpServer>
 #include <QTimer>
 
-#include <deque>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace chat::server {
@@ -56,17 +60,19 @@ struct ChatServerOptions {
 // through its ServerView and sends the teacher's own messages through
 // sendToEvery / sendToConnected / send.
 //
-// Places: connections take the maxStudents places in the order they come,
-// and up to waitingConnections more wait beyond them; a place that frees
-// goes to the connection that has waited longest. Connections that never
-// join keep no student out: a join that finds every place taken takes the
-// place of the connection that has waited longest without joining, and a
-// connection past the waiting bound makes that one give way; it is told why
-// and closed. A student who joined is never displaced: with every place
-// held by one, the next connection is told the class is full (classFull),
-// and only then. The server takes in at most half the waiting bound of
-// connections before the others are read, so a student whose nickname comes
-// with her connection is never the one who waited longest.
+// Places: who holds them, who waits, who gives way and who is told the
+// class is full is the Places rule's; this keeps the sockets. Connections
+// that never join keep no student out, a student who joined is never
+// displaced, and a student's place is freed only once her hang-up has been
+// seen and what she left (her farewell, "closed;") heard: a class whose
+// programs restart together waits for those places, it is not told it is
+// full. A join that waits for one is handed over, with what followed it, as
+// soon as the place is free. The server takes in at most half the waiting
+// bound of connections before the others are read, so a student whose
+// nickname comes with her connection is never the one who waited longest;
+// passes follow one another at once while the listening queue holds more. A
+// connection gone before anything of it was read (a connect flood's) is
+// closed without a line; the log says how many once a minute.
 //
 // A connection that has not joined within joinDeadlineMs is closed, and so
 // is one that falls outputLimit bytes behind; each refusal and drop goes to
@@ -117,8 +123,8 @@ public:
 
     // Connections in a place, joined or not.
     int studentCount() const;
-    // Connections that have not joined, waiting beyond the places.
-    int waitingCount() const { return int(m_waiting.size()); }
+    // Connections that hold no place, waiting beyond the places.
+    int waitingCount() const { return m_places.waiting(); }
 
     // StudentTransport
     int socketCount() const override { return int(m_slots.size()); }
@@ -156,85 +162,91 @@ signals:
     void connectionsPaced(const QString& address);
 
 private:
+    // One connection taken in: its student's messages that wait for a place
+    // (at most a join's: kHeldForJoin), and whether any message of it has
+    // been read.
+    struct Entry {
+        StudentConnection* connection = nullptr;
+        QList<protocol::Message> held;
+        bool heard = false;
+    };
+    // "Nick", "Ip" and the board's fill: what the program's client sends
+    // at once when it connects. More from a join that waits is dropped, as
+    // whatever one that has not joined sends.
+    static constexpr int kHeldForJoin = 3;
+
     // Takes in what the listening socket has, at most half the waiting
     // bound a pass; the next pass comes once the others have been read.
     void acceptPending();
     void nextAcceptPass();
     void take(QTcpSocket* socket);
     void watch(StudentConnection* connection);
-    // Waiting connections move into the free places, the longest waiting
-    // first.
-    void fillPlaces();
-    // The place of a waiting connection whose first message is its join;
-    // -1 when it is not a join or the class is full (the joiner is then told).
-    int placeToJoin(StudentConnection* connection, const protocol::Message& message);
-    // The connection not joined that came first, in a place or waiting
-    // (inPlace: in a place only); nullptr when there is none.
-    StudentConnection* longestWaiting(bool inPlace) const;
+    void received(StudentConnection* connection, const protocol::Message& message);
+    // Carries out what the places rule decided.
+    void apply(const Places::Moves& moves);
+    // Hands the free places out once the one that left is done with.
+    void settleLater();
+    void settle();
+    StudentConnection* connectionOf(Places::Id id) const;
+    // Whether the peer of connection id has hung up, read or not; one found
+    // open is not looked at again until the event loop's next turn.
+    bool hasHungUp(Places::Id id);
     // It has waited longest without joining and makes room: told, closed.
-    void giveWay(StudentConnection* connection, const QString& why);
+    void giveWay(StudentConnection* connection, Places::Move::Why why);
     // Ends a connection, placed or waiting, after lastWords.
     void dismiss(StudentConnection* connection, const QByteArray& lastWords);
-    // Ends a connection that holds no place and does not wait, once
-    // lastWords are on their way.
+    // Ends a connection that holds no place, once lastWords are on their way.
     void finishTelling(StudentConnection* connection, const QByteArray& lastWords);
-    int joinedCount() const;
     // Closes a connection that is not to be served, telling it why; the
     // teacher hears of one a minute at most.
-    void refuse(QTcpSocket* socket, const QString& address, const QString& why, const QString& told,
+    void refuse(QTcpSocket* socket, const QString& address, const QString& why, const QByteArray& told,
                 void (ChatServer::*signal)(const QString&));
     void noteRefusal(const QString& address, const QString& why, void (ChatServer::*signal)(const QString&));
-    // What a student turned away from a full class is told.
-    QString fullClassText() const;
-    // Keeps the connections being ended after their last words within
-    // kMostEnding: past it, the one ending longest is closed at once, so
-    // the newest is always told.
-    void makeRoomToEnd();
-    // A chat line from the teacher.
-    QByteArray teacherLine(const QString& text) const;
+    // A student turned away from a full class: told, the teacher noted.
+    void turnAwayFull(StudentConnection* connection);
     // The listening socket failed (no descriptors or memory left for an
     // accept): it is closed, and the button reads "Server" until pressed.
     void listenerFailed(QAbstractSocket::SocketError error);
-    // A free place, a new one while fewer than maxStudents exist; -1 when
-    // every place is taken.
-    int findFreeSocket();
     void joinDeadlinePassed(StudentConnection* connection);
     // More than the read-ahead waited unread while it was held: told why
     // and closed.
     void floodedPastReadAhead(StudentConnection* connection);
     void connectionGone(StudentConnection* connection);
+    // Counts a connection gone before anything of it was read; the log
+    // hears how many once a minute.
+    void goneBeforeRead(int count);
+    void logGoneBeforeRead();
     int indexOf(const StudentConnection* connection) const;
-    // Takes the connection out of those waiting; false when it was not there.
+    // Takes the connection out of those waiting and forgets it; false when
+    // it was not waiting.
     bool leaveWaiting(StudentConnection* connection);
     // Frees socket k's place, its student gone from the class and what it
     // spent in its address's ledger, and hands over its connection; nullptr
     // when free.
     StudentConnection* takeSlot(int socket);
     void reap();
-    // Frees the places of connections that never joined and whose peer has
-    // hung up, read or not, and drops such waiting ones.
-    void freeHungUp();
 
     ServerView& m_view;
     ChatServerOptions m_options;
     UserList m_users;
     Dispatcher m_dispatcher;
-    QTcpServer m_listener;
+    Farewells m_farewells;
+    Listener m_listener;
     QTimer m_reaper;
     QString m_caption;
     QString m_listenError;
-    std::vector<StudentConnection*> m_slots;  // the places; nullptr: free
-    std::deque<StudentConnection*> m_waiting; // beyond the places, the longest waiting first
-    quint64 m_arrivals = 0;                   // connections taken in so far
+    Places m_places;
+    std::vector<StudentConnection*> m_slots;         // the places, as m_places has them; nullptr: free
+    std::unordered_map<Places::Id, Entry> m_entries; // every connection taken in, by arrival
+    quint64 m_arrivals = 0;                          // connections taken in so far
     int m_takenThisPass = 0;
-    bool m_fillQueued = false;
+    bool m_settleQueued = false;
+    int m_goneBeforeRead = 0; // since the log last said how many
+    QTimer m_goneLog;
+    std::unordered_set<Places::Id> m_seenOpen; // looked at this turn, not hung up
     AddressLedger m_ledger;
     pacing::TimeWindow m_refusalsTold;  // when the teacher last heard of one
     pacing::TimeWindow m_gaveWayLogged; // when the log last warned of one
-    // Connections being ended after their last words, at most kMostEnding,
-    // the one ending longest first.
-    QObject m_ending;
-    static constexpr int kMostEnding = 2 * protocol::kPlaces;
 };
 
 } // namespace chat::server

@@ -147,7 +147,9 @@ void StudentConnection::endTelling(QTcpSocket* socket, QObject* owner, const QBy
     // it writes.
     socket->setReadBufferSize(protocol::kTurnBytes);
     const auto dropSome = [socket, left = std::make_shared<qint64>(protocol::kMaxUnreadBytes)] {
-        if (*left > 0)
+        // A peer that reset the connection while the words went out has had
+        // the socket closed under us: nothing is left to read.
+        if (*left > 0 && socket->isOpen())
             *left -= socket->readAll().size();
     };
     connect(socket, &QTcpSocket::readyRead, owner, dropSome);
