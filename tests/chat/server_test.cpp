@@ -782,13 +782,16 @@ TEST_F(ChatServerTest, AConnectionThatNeverJoinsHearsNothing)
     ASSERT_TRUE(a->waitForText(b("\x11user;Ann\x03\r") + b("\x11user;\x03\r")));
     EXPECT_TRUE(a->received.contains(build(MessageId::TeacherChinaChat, u"Teacher:-27073:")));
 
-    // Its list and address requests go unanswered; its "Nick", read after
-    // them, is the first thing it hears back.
+    // Its list and address requests go unanswered, and since a join needs
+    // its nickname first, what follows them, its "Nick" too, is not read.
     listener.send(build(MessageId::Relist) + whoUserMessage(0) + chatMessage(u"L", u"psst") + nickMessage(u"Lurker"));
-    ASSERT_TRUE(listener.waitForText(joinMessage(u"Lurker")));
-    EXPECT_EQ(listener.received,
-              build(MessageId::ClearList) + userListMessage({"Teacher", "Lurker", "Ann", ""}) + joinMessage(u"Lurker"));
+    ASSERT_TRUE(waitUntil([&] { return m_server->isHeld(0); }));
+    a->send(whoUserMessage(0));
+    ASSERT_TRUE(a->waitForText(build(MessageId::NameIP)));
+    EXPECT_FALSE(m_server->dispatcher().isJoined(0));
+    EXPECT_TRUE(listener.received.isEmpty());
     EXPECT_FALSE(m_view.pane(Pane::Chat).contains("psst"));
+    EXPECT_FALSE(m_view.pane(Pane::Chat).contains("Lurker"));
 }
 
 TEST_F(ChatServerTest, AStudentThatStopsReadingIsDroppedAndTheOthersGoOn)
@@ -844,11 +847,14 @@ TEST_F(ChatServerTest, ConnectionsThatNeverJoinAreClosedAtTheJoinDeadlineInAPlac
     auto a = join("Ann");
 
     // Two connections that never join take the places beside Ann; a third
-    // waits beyond them.
+    // waits beyond them. One says nothing, one a chat line before its
+    // nickname, one its list request before it: neither is read further.
     std::vector<std::unique_ptr<Client>> idle;
     for (int i = 0; i < 3; ++i)
         idle.push_back(std::make_unique<Client>(m_server->serverPort()));
     ASSERT_TRUE(waitUntil([&] { return m_server->studentCount() == 3 && m_server->waitingCount() == 1; }));
+    idle[1]->send(chatMessage(u"X", u"first") + nickMessage(u"X"));
+    idle[2]->send(build(MessageId::Relist) + nickMessage(u"Y"));
 
     // The deadline closes all three, each told why; Ann, who joined, stays.
     for (auto& c : idle) {

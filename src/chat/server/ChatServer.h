@@ -35,6 +35,9 @@ struct ChatServerOptions {
     qint64 drawPiecesPerSecond = protocol::kDrawPiecesPerSecond;
     qint64 drawBurstPieces = protocol::kDrawBurstPieces;
     qsizetype turnBytes = protocol::kTurnBytes;
+    // What reading and handling one student's messages may cost.
+    qint64 readBytesPerSecond = protocol::kReadBytesPerSecond;
+    qint64 readBurstBytes = protocol::kReadBurstBytes;
     int reaperMs = 5000;        // pass that frees sockets whose connection is gone
     int joinDeadlineMs = 30000; // a connection that has not joined by then is closed
     // Reconnecting buys nothing: how long an ended connection's allowance
@@ -202,6 +205,8 @@ private:
     // More than the read-ahead waited unread while it was held: told why
     // and closed.
     void floodedPastReadAhead(StudentConnection* connection);
+    // Its lines wait for its relay budget: it is told for how long.
+    void tellLinesWait(StudentConnection* connection, qint64 waitMs);
     void connectionGone(StudentConnection* connection);
     int indexOf(const StudentConnection* connection) const;
     // Takes the connection out of those waiting; false when it was not there.
