@@ -1740,6 +1740,15 @@ const Row kRows[] = {
      .stored = placeFreed,
      .turnedAway = true},
 
+    {.name = "a joined script pasting long lines without end: its lines wait, then it is told and closed",
+     .options = {},
+     .hostileReads = true,
+     .act = [](Scene& s) { streamsUntilClosed(s, floodLine(nameOf(-1), 0)); },
+     .othersReceive = [](const Scene&, const Student& c) { expectPlaceEmptied(c); },
+     .stored = placeFreed,
+     // The lines its relay budget paid for went to the class.
+     .outPerByteIn = 1.0,
+     .turnedAway = true},
     {.name = "scripts that never join streaming chat lines: not read past their first, told and closed at the join "
              "deadline",
      .options = [](ChatServerOptions& o) { o.joinDeadlineMs = kShortJoinMs; },
