@@ -18,6 +18,7 @@
 // one that never arrived counts as arriving at the end), the megabytes the
 // streams wrote (streamed_mb) and the times the server closed one of them
 // (closed).
+#include "LineDelays.h"
 #include "LoopbackOptions.h"
 
 #include "chat/classroom/Classroom.h"
@@ -49,7 +50,6 @@
 #include <vector>
 
 using namespace chat::protocol;
-using Clock = std::chrono::steady_clock;
 
 namespace {
 
@@ -82,11 +82,6 @@ QByteArray streamOf(int kind)
     while (!one.isEmpty() && many.size() < 64 * 1024)
         many += one;
     return many;
-}
-
-double msBetween(Clock::time_point from, Clock::time_point to)
-{
-    return std::chrono::duration<double, std::milli>(to - from).count();
 }
 
 double threadCpuMs()
@@ -178,10 +173,7 @@ public:
     {
         std::thread hearer([this, until] { hear(until); });
         for (int n = 0; Clock::now() < until; ++n) {
-            {
-                std::lock_guard lock(m_mutex);
-                m_sent[n] = Clock::now();
-            }
+            m_lines.sent(n, Clock::now());
             sendAll(m_speaker, chatMessage(u"C0", QStringLiteral("line %1.").arg(n)));
             std::this_thread::sleep_for(kLinePeriod);
         }
@@ -191,15 +183,7 @@ public:
     // The delays of the lines said within [from, to].
     std::vector<double> delays(Clock::time_point from, Clock::time_point to, Clock::time_point end) const
     {
-        std::lock_guard lock(m_mutex);
-        std::vector<double> out;
-        for (const auto& [n, at] : m_sent) {
-            if (at < from || at > to)
-                continue;
-            const auto got = m_heard.find(n);
-            out.push_back(msBetween(at, got == m_heard.end() ? end : got->second));
-        }
-        return out;
+        return m_lines.delays(from, to, end);
     }
 
 private:
@@ -223,8 +207,7 @@ private:
                     break;
                 const int line = heard.mid(i + mark.size(), dot - i - mark.size()).toInt();
                 heard.remove(0, dot + 1);
-                std::lock_guard lock(m_mutex);
-                m_heard.try_emplace(line, at);
+                m_lines.arrived(line, at);
             }
             if (heard.size() > 1024 && !heard.contains(mark.left(3)))
                 heard = heard.right(mark.size());
@@ -233,9 +216,7 @@ private:
 
     int m_speaker;
     int m_hearer;
-    mutable std::mutex m_mutex;
-    std::map<int, Clock::time_point> m_sent;
-    std::map<int, Clock::time_point> m_heard;
+    Lines m_lines;
 };
 
 // Runs the event loop, sleeping while nothing happens, until `until`.

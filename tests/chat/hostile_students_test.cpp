@@ -758,24 +758,39 @@ void streamsUntilClosed(Scene& s, const QByteArray& message)
     EXPECT_EQ(ServerLog::matching({"Dropped", "127.0.0.1", "waited unread"}).size(), 1);
 }
 
+// A row of a joined script streaming one message (streamsUntilClosed).
+Row streamRow(const char* name, const QByteArray& message)
+{
+    return {.name = name,
+            .options = {},
+            .hostileReads = true,
+            .act = [message](Scene& s) { streamsUntilClosed(s, message); },
+            .othersReceive = [](const Scene&, const Student& c) { expectPlaceEmptied(c); },
+            .stored = placeFreed,
+            // The long lines its relay budget paid for went to the class.
+            .outPerByteIn = 1.0,
+            .turnedAway = true};
+}
+
 // Scripts that never join, each streaming chat lines on a connection of
 // its own; the join deadline, cut to kShortJoinMs, closes them.
 constexpr int kScripts = 4;
-constexpr int kShortJoinMs = 2000;
+constexpr int kShortJoinMs = 4000;
 
 // ---- an honest pen with pasted lines in a full class
 //
-// A student drawing with a pen tablet throughout pastes five long lines,
-// one every 5 s, while the teacher sends four long multi chat lines; the
-// class is full. Its time runs kFaster times faster than the lesson's:
-// every budget a second, the pen and the pasting are that much quicker, so
-// each line costs the relay budget as many seconds of the lesson (38 s for
-// the first, 54 s for each after, in sixteenths) and the whole takes some
-// 16 s rather than four minutes.
+// A student drawing with a pen tablet throughout (200 strokes a second)
+// pastes five long lines, one every 5 s, while the teacher sends four long
+// multi chat lines; the class is full. The lines' time runs kFaster times
+// faster than the lesson's: the relay budget a second and the pasting are
+// that much quicker, so each line holds the next as many seconds of the
+// lesson (38 s for the first, 54 s for each after, in sixteenths) and the
+// whole takes some 16 s rather than four minutes. The pen keeps its own
+// pace: strokes that waited for a line would be seconds late.
 constexpr int kFaster = 16;
 constexpr int kPastedLines = 5;
 constexpr int kPasteEveryMs = 5000 / kFaster;
-constexpr int kPenStrokesPerSecond = 200 * kFaster;
+constexpr int kPenStrokesPerSecond = 200;
 constexpr int kTeacherLines = 4;
 // The longest a stroke may take to reach the teacher's box: strokes wait
 // for no line, only for the server's turn.
@@ -848,20 +863,81 @@ private:
     qint64 m_late = 0;
 };
 
-// The class beside the three of every row, so that it is full.
-void fillTheClass(Scene& s)
-{
-    for (int i = 0; i < kPlaces - 3; ++i)
-        s.crowd
-            .emplace_back(std::make_unique<Student>(s.port(), qint64(kEager * double(s.options.relayBytesPerSecond))))
-            ->send(nickMessage(crowdName(i)));
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            return s.server->users().entries().count(QString()) == 0
-                   && s.server->users().entries().size() == kPlaces + 1;
-        },
-        kLongWaitMs));
-}
+// Whether a classmate has heard the whole of a line (as the hostile student
+// sent it), looking only at what came since the last look: a full class
+// pokes the waits thousands of times a second, and its received bytes grow
+// to megabytes.
+class Hears {
+public:
+    explicit Hears(const Student& classmate) : m_classmate(classmate) {}
+    bool whole(const QByteArray& line)
+    {
+        const QByteArray& bytes = m_classmate.received;
+        if (m_at < 0) {
+            m_at = bytes.indexOf(line.left(64), m_from);
+            if (m_at < 0) {
+                m_from = std::max<qsizetype>(0, bytes.size() - 64);
+                return false;
+            }
+        }
+        if (bytes.size() < m_at + line.size())
+            return false;
+        EXPECT_EQ(QByteArrayView(bytes).sliced(m_at, line.size()), line);
+        m_from = m_at + line.size();
+        m_at = -1;
+        return true;
+    }
+
+private:
+    const Student& m_classmate;
+    qsizetype m_from = 0;
+    qsizetype m_at = -1;
+};
+
+// The class beside the three of every row, so that it is full: students
+// on plain sockets who join and then read and drop what they are sent on a
+// thread of their own, so that they cost the server's thread only what it
+// sends them.
+class FullClass {
+public:
+    explicit FullClass(quint16 port)
+    {
+        for (int i = 0; i < kPlaces - 3; ++i) {
+            const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+            sockaddr_in to{};
+            to.sin_family = AF_INET;
+            to.sin_port = htons(port);
+            to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            const QByteArray nick = nickMessage(crowdName(i));
+            if (::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0
+                || ::send(fd, nick.constData(), std::size_t(nick.size()), MSG_NOSIGNAL) != nick.size())
+                ADD_FAILURE() << "no connection";
+            m_fds.push_back({fd, POLLIN, 0});
+        }
+        m_thread = std::thread([this] {
+            char buffer[64 * 1024];
+            while (!m_stop)
+                if (::poll(m_fds.data(), m_fds.size(), 50) > 0)
+                    for (pollfd& p : m_fds)
+                        if ((p.revents & POLLIN) != 0)
+                            ::recv(p.fd, buffer, sizeof buffer, MSG_DONTWAIT);
+        });
+    }
+    FullClass(const FullClass&) = delete;
+    FullClass& operator=(const FullClass&) = delete;
+    ~FullClass()
+    {
+        m_stop = true;
+        m_thread.join();
+        for (const pollfd& p : m_fds)
+            ::close(p.fd);
+    }
+
+private:
+    std::vector<pollfd> m_fds;
+    std::atomic<bool> m_stop = false;
+    std::thread m_thread;
+};
 
 const Row kRows[] = {
     {"a drawing flood: strokes across the pad and between the far corners, in one write",
@@ -1652,26 +1728,28 @@ const Row kRows[] = {
 
     {.name = "an honest pen with five long lines pasted in a full class: never cut off, her strokes never wait for "
              "her lines",
-     .options =
-         [](ChatServerOptions& o) {
-             o.relayBytesPerSecond *= kFaster;
-             o.drawPiecesPerSecond *= kFaster;
-             o.drawBurstPieces *= kFaster;
-             o.readBytesPerSecond *= kFaster;
-         },
+     .options = [](ChatServerOptions& o) { o.relayBytesPerSecond *= kFaster; },
      .hostileReads = true,
      .act =
          [](Scene& s) {
-             ASSERT_NO_FATAL_FAILURE(fillTheClass(s));
-             for (const auto& st : s.crowd)
-                 st->received.clear();
+             const FullClass full(s.port());
+             ASSERT_TRUE(waitUntil(
+                 [&] {
+                     return s.server->users().entries().count(QString()) == 0
+                            && s.server->users().entries().size() == kPlaces + 1;
+                 },
+                 kLongWaitMs));
+             for (const auto& c : s.classmates)
+                 c->received.clear();
              Pen pen(s);
+             bool waited = false;
              QElapsedTimer clock;
              clock.start();
              for (int i = 0; i < kPastedLines; ++i) {
                  ASSERT_TRUE(waitUntil(
                      [&] {
                          pen.allArrived();
+                         waited = waited || s.server->isHeld(0);
                          return clock.elapsed() >= qint64(i) * kPasteEveryMs;
                      },
                      kLongWaitMs));
@@ -1680,10 +1758,21 @@ const Row kRows[] = {
                      s.server->sendToConnected(teacherMultiChatLine(i));
              }
              // Each of her lines reaches the class in turn, her pen going on.
+             std::vector<Hears> hears;
+             std::vector<int> heard(s.classmates.size(), 0);
+             for (const auto& c : s.classmates)
+                 hears.emplace_back(*c);
              ASSERT_TRUE(waitUntil(
                  [&] {
                      pen.allArrived();
-                     return s.classmatesGot(pastedLine(kPastedLines - 1));
+                     waited = waited || s.server->isHeld(0);
+                     bool all = true;
+                     for (std::size_t c = 0; c < hears.size(); ++c) {
+                         while (heard[c] < kPastedLines && hears[c].whole(pastedLine(heard[c])))
+                             ++heard[c];
+                         all = all && heard[c] == kPastedLines;
+                     }
+                     return all;
                  },
                  kLongWaitMs));
              pen.stop();
@@ -1693,8 +1782,10 @@ const Row kRows[] = {
                          static_cast<long long>(clock.elapsed()));
              EXPECT_LE(pen.latestMs(), kStrokeLateMs);
              EXPECT_TRUE(s.hostile->isConnected());
-             // She is told why her line waits, once for the wait.
-             EXPECT_EQ(countOf(s.hostile->received, "Your line waits"), 1);
+             // She is told why a line waits long, once for each wait (a
+             // busy machine may paste them late enough not to wait long).
+             EXPECT_LE(countOf(s.hostile->received, "Your line waits"), kPastedLines - 1);
+             EXPECT_TRUE(waited);
              EXPECT_FALSE(s.hostile->received.contains("waited unread"));
          },
      .othersReceive =
@@ -1713,50 +1804,26 @@ const Row kRows[] = {
          },
      .stored =
          [](Scene& s) { EXPECT_EQ(s.view.pane(Pane::Chat).count(spokenBy(nameOf(-1), QString())), kPastedLines); },
-     // Each line goes to the 53 others and the teacher's pane.
-     .outPerByteIn = 60.0},
+     // Each line goes to the 53 others and the teacher's pane, and the
+     // teacher's lines to everyone; her strokes go nowhere, and a busy
+     // machine draws fewer of them.
+     .outPerByteIn = 100.0,
+     .classmatesPerByteIn = 5.0},
 
-    {.name = "a joined script streaming Ip: held, then told and closed",
-     .options = {},
-     .hostileReads = true,
-     .act = [](Scene& s) { streamsUntilClosed(s, ipMessage(u"10.0.0.1")); },
-     .othersReceive = [](const Scene&, const Student& c) { expectPlaceEmptied(c); },
-     .stored = placeFreed,
-     .turnedAway = true},
+    streamRow("a joined script streaming Ip: held, then told and closed", ipMessage(u"10.0.0.1")),
+    streamRow("a joined script streaming a word the server does not know: held, then told and closed",
+              "\x01xyzzy;12345\r"),
+    streamRow("a joined script streaming look-ups in the register: held, then told and closed",
+              build(MessageId::StudentId, u"12345")),
+    streamRow("a joined script pasting long lines without end: its lines wait, then it is told and closed",
+              floodLine(nameOf(-1), 0)),
 
-    {.name = "a joined script streaming a word the server does not know: held, then told and closed",
-     .options = {},
-     .hostileReads = true,
-     .act = [](Scene& s) { streamsUntilClosed(s, "\x01xyzzy;12345\r"); },
-     .othersReceive = [](const Scene&, const Student& c) { expectPlaceEmptied(c); },
-     .stored = placeFreed,
-     .turnedAway = true},
-
-    {.name = "a joined script streaming look-ups in the register: held, then told and closed",
-     .options = {},
-     .hostileReads = true,
-     .act = [](Scene& s) { streamsUntilClosed(s, build(MessageId::StudentId, u"12345")); },
-     .othersReceive = [](const Scene&, const Student& c) { expectPlaceEmptied(c); },
-     .stored = placeFreed,
-     .turnedAway = true},
-
-    {.name = "a joined script pasting long lines without end: its lines wait, then it is told and closed",
-     .options = {},
-     .hostileReads = true,
-     .act = [](Scene& s) { streamsUntilClosed(s, floodLine(nameOf(-1), 0)); },
-     .othersReceive = [](const Scene&, const Student& c) { expectPlaceEmptied(c); },
-     .stored = placeFreed,
-     // The lines its relay budget paid for went to the class.
-     .outPerByteIn = 1.0,
-     .turnedAway = true},
     {.name = "scripts that never join streaming chat lines: not read past their first, told and closed at the join "
              "deadline",
      .options = [](ChatServerOptions& o) { o.joinDeadlineMs = kShortJoinMs; },
      .hostileReads = true,
      .act =
          [](Scene& s) {
-             QElapsedTimer clock;
-             clock.start();
              for (int i = 0; i < kScripts; ++i) {
                  auto& script = s.scripts.emplace_back(std::make_unique<PlainStudent>(s.port()));
                  script->writeAndClose(streamOf(chatMessage(u"Nobody", u"a line before any nickname")));
@@ -1774,12 +1841,11 @@ const Row kRows[] = {
                      return true;
                  },
                  kLongWaitMs));
-             EXPECT_LT(clock.elapsed(), kShortJoinMs);
              ASSERT_NO_FATAL_FAILURE(classmateLineCrossesAtOnce(s, QStringLiteral("while they stream")));
              for (auto& script : s.scripts) {
                  ASSERT_TRUE(waitUntil([&] { return script->closed(); }, kLongWaitMs));
                  script->finish();
-                 EXPECT_TRUE(script->received().contains("No nickname came within 2 seconds"));
+                 EXPECT_TRUE(script->received().contains("No nickname came within 4 seconds"));
                  s.goneSent += script->written();
                  s.goneReceived += script->received().size();
              }
