@@ -147,9 +147,10 @@ inline constexpr long long kMaxUnsentBytes = 4LL * 1024 * 1024;
 // student who draws with a pen throughout and pastes a long line every 5 s
 // spends 33 KB a second, a quarter of the rate, and the burst holds a join,
 // both log-in messages, a pasted line and a post at once, twice over: she
-// is never held by it. A script streaming any message at the bound costs the
-// server some 0.2 ms a second per connection (bench_chat_streams), and,
-// carried in its allowance, gains nothing by reconnecting.
+// is never held by it. Four scripts streaming any message, each told and
+// closed once the read-ahead is full and joining again a second later, cost
+// the server 3 to 5 % of a core, against 95 to 99 % before (bench_chat_streams);
+// what a script spent stays in its allowance, so rejoining gains nothing.
 inline constexpr long long kReadBytesPerSecond = 128LL * 1024;
 inline constexpr long long kReadBurstBytes = 256LL * 1024;
 inline constexpr long long kMessageReadCost = 64;

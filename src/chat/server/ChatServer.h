@@ -74,13 +74,15 @@ struct ChatServerOptions {
 // A connection that has not joined within joinDeadlineMs is closed, and so
 // is one that falls outputLimit bytes behind; each refusal and drop goes to
 // the log with the peer's address. Whoever is turned away is told why in a
-// chat line from the teacher before the close. What a student's messages
-// make the server send is charged to that connection's relay budget, what
-// it draws to its drawing budget; past either the connection is not read
-// for a while, and a student that hangs up then is gone at once, what it
-// left past its budgets dropped (what is within them, "closed;" among it,
-// still counts). One that sends more than protocol::kMaxUnreadBytes
-// meanwhile is told why and closed. Each connection's input is read in
+// chat line from the teacher before the close. Every message a student
+// sends pays from its connection's reading budget, what it draws from its
+// drawing budget; past either the connection is not read for a while. What
+// its messages make the server send is charged to its relay budget; past
+// it, its lines and what else that budget pays for wait (the student is
+// told when a line waits long) while its drawing goes on. A student that
+// hangs up is gone at once, what it left past its budgets dropped (what is
+// within them, "closed;" among it, still counts). One that leaves more than
+// protocol::kMaxUnreadBytes unread is told why and closed. Each connection's input is read in
 // turns of turnBytes, so one student's stream never holds up the others and
 // the window.
 //
