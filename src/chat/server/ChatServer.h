@@ -82,9 +82,9 @@ struct ChatServerOptions {
 // told when a line waits long) while its drawing goes on. A student that
 // hangs up is gone at once, what it left past its budgets dropped (what is
 // within them, "closed;" among it, still counts). One that leaves more than
-// protocol::kMaxUnreadBytes unread is told why and closed. Each connection's input is read in
-// turns of turnBytes, so one student's stream never holds up the others and
-// the window.
+// protocol::kMaxUnreadBytes unread is told why and closed. Each
+// connection's input is read in turns of turnBytes, so one student's stream
+// never holds up the others and the window.
 //
 // Reconnecting buys nothing, and one student's script costs its classmates
 // behind the same address nothing: what a connection has spent (its
