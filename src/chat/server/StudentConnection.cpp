@@ -133,21 +133,29 @@ bool StudentConnection::send(const QByteArray& message)
 void StudentConnection::receive(const protocol::Message& m)
 {
     const protocol::MessageShape* shape = protocol::findIncoming(protocol::Direction::ToServer, m.word);
-    const bool past = pastBudget(shape);
+    const bool ending = m_link->isEnding();
+    const qint64 now = nowMs();
+    // Judged before it is paid for: the message that spends a budget still
+    // counts, as it would have been read before a hold.
+    const bool past = ending && pastBudget(shape, now);
     // Reading it is the cost, whatever becomes of it.
-    const qint64 readWait = m_allowance.reading.spend(readCost(shape, m), nowMs());
+    const qint64 readWait = m_allowance.reading.spend(readCost(shape, m), now);
     if (readWait > 0)
         holdFor(std::max(readWait, pacing::DrawBudget::kMinHoldMs));
     if (!m_joined) {
         receiveBeforeJoining(shape, m);
         return;
     }
-    if (m_link->isEnding()) {
+    if (ending) {
         // What a student that has gone left past its budgets is dropped, not
         // worked through at the budgets' pace; what waited goes first.
-        QPointer<StudentConnection> self(this);
-        flushWaiting();
-        if (self && !m_stopped && !past)
+        if (!m_waiting.isEmpty()) {
+            QPointer<StudentConnection> self(this);
+            flushWaiting();
+            if (!self || m_stopped)
+                return;
+        }
+        if (!past)
             emit messageReceived(m);
         return;
     }
@@ -258,9 +266,8 @@ void StudentConnection::chargeDrawing(qint64 pieces)
     holdFor(m_allowance.drawing.spend(pieces, nowMs()));
 }
 
-bool StudentConnection::pastBudget(const protocol::MessageShape* shape)
+bool StudentConnection::pastBudget(const protocol::MessageShape* shape, qint64 now)
 {
-    const qint64 now = nowMs();
     if (shape && protocol::isDrawing(shape->id))
         return m_allowance.drawing.balance(now) < 0;
     if (shape && waitsForRelay(shape->id))

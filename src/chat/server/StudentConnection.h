@@ -147,8 +147,8 @@ private:
     void holdFor(qint64 waitMs);
     // Whether the budget that a message of this shape pays from is spent:
     // the drawing budget for drawing, the relay budget for what it pays for,
-    // the reading budget for the rest.
-    bool pastBudget(const protocol::MessageShape* shape);
+    // the reading budget for the rest, at now.
+    bool pastBudget(const protocol::MessageShape* shape, qint64 now);
     // m waits behind the relay budget; a line that begins a wait of
     // kToldWaitMs or more is told.
     void wait(const protocol::MessageShape& shape, const protocol::Message& m);
