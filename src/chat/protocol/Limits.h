@@ -29,7 +29,7 @@ inline constexpr int kPadReachYTwips = kPadHeightTwips;
 // pen tablet; width and colour change at a click. The budget is 500 pieces
 // a second, four ordinary mice, with a burst of 1000, two seconds of it.
 // Past it the server reads nothing more from that student until the budget
-// is back at empty, as the relay budget does, so TCP slows the sender; a
+// is back at empty, as the reading budget does, so TCP slows the sender; a
 // hand never meets it. A student drawing at the bound costs the teacher's
 // window a few per cent of a core (bench_chat_drawing).
 inline constexpr int kDrawPiecesPerSecond = 500;
@@ -111,9 +111,9 @@ inline constexpr int kMaxRenamesPerMinute = 6;
 // The relay budget: the bytes that one student's messages may make the
 // server send in a second, every copy counted (one per student who hears a
 // line, one for the teacher's pane; list updates and answers too), and the
-// burst it may spend at once. Past it the server reads nothing more from
-// that student until the budget has refilled, so TCP slows the sender down
-// and nothing of it is queued for the others. However many students send at
+// burst it may spend at once. Past it what the budget pays for waits until
+// it has refilled (below: her drawing goes on), and nothing of it is queued
+// for the others. However many students send at
 // their budget, together they make the server send one student less than
 // the budget a second, and at most one burst at once. The program's own
 // client reads relayed lines at 200 KiB/s and more (unbroken 60,000-letter
