@@ -44,6 +44,7 @@
 // line first (silent_closed, silent_told), how often the teacher's pads were
 // cleared (pads_cleared), and, as the label, the status line and the status
 // bar's note at the end.
+#include "LineDelays.h"
 #include "LoopbackOptions.h"
 
 #include "ProcessMemory.h"
@@ -85,7 +86,6 @@
 #include <vector>
 
 using namespace chat::protocol;
-using Clock = std::chrono::steady_clock;
 
 namespace {
 
@@ -94,45 +94,6 @@ constexpr auto kWarmUp = std::chrono::milliseconds(500);
 constexpr auto kFlood = std::chrono::seconds(5);
 constexpr auto kAfter = std::chrono::seconds(3);
 constexpr int kChatters = 2;
-
-double msBetween(Clock::time_point from, Clock::time_point to)
-{
-    return std::chrono::duration<double, std::milli>(to - from).count();
-}
-
-// When each numbered line was sent and when it arrived.
-class Lines {
-public:
-    void sent(int n, Clock::time_point at)
-    {
-        std::lock_guard lock(m_mutex);
-        m_sent[n] = at;
-    }
-    void arrived(int n, Clock::time_point at)
-    {
-        std::lock_guard lock(m_mutex);
-        m_arrived.try_emplace(n, at);
-    }
-    // The delays of the lines sent within [from, to]; a line that never
-    // arrived counts as arriving at `end`.
-    std::vector<double> delays(Clock::time_point from, Clock::time_point to, Clock::time_point end) const
-    {
-        std::lock_guard lock(m_mutex);
-        std::vector<double> out;
-        for (const auto& [n, at] : m_sent) {
-            if (at < from || at > to)
-                continue;
-            const auto got = m_arrived.find(n);
-            out.push_back(msBetween(at, got == m_arrived.end() ? end : got->second));
-        }
-        return out;
-    }
-
-private:
-    mutable std::mutex m_mutex;
-    std::map<int, Clock::time_point> m_sent;
-    std::map<int, Clock::time_point> m_arrived;
-};
 
 int connectTo(quint16 port)
 {

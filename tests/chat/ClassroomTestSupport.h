@@ -29,10 +29,12 @@ public:
         if (!isConnected(socket))
             return false;
         sent[socket].append(message);
+        sentBytes[socket] += message.size();
         chattest::Probe::instance().poke();
         return true;
     }
     QString peerAddress(int) const override { return QStringLiteral("127.0.0.1"); }
+    void chargeRelay(int socket, qint64 bytes) override { charged[socket] += bytes; }
     void close(int socket) override { closed[socket] = true; }
 
     // Everything socket k was sent, joined, then forgotten.
@@ -46,6 +48,9 @@ public:
     int count = 0;
     std::map<int, bool> closed;
     std::map<int, QList<QByteArray>> sent;
+    // All that each socket was sent, and what was charged to its relay budget.
+    std::map<int, qint64> sentBytes;
+    std::map<int, qint64> charged;
 };
 
 class FakeRoster : public chat::classroom::Roster {

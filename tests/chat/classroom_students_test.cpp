@@ -172,6 +172,10 @@ TEST_F(StudentsTest, LogInAcceptsOnlyTheConnectionsOwnIdAsAWholeNumber)
     EXPECT_EQ(m_panel.at(0).id, annaId);
     EXPECT_EQ(m_panel.at(1).name, "O'Brien");
     EXPECT_TRUE(m_panel.at(2).name.isEmpty());
+    // Every answer, the ids sent at registration among them, is charged to
+    // the asker's relay budget as any reply is.
+    for (const int k : {0, 1, 2})
+        EXPECT_EQ(m_transport.charged[k], m_transport.sentBytes[k]) << k;
 }
 
 TEST_F(StudentsTest, AnIdLoggedInOnAnotherConnectionIsRefusedUntilThatOneLeaves)

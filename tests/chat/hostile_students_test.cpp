@@ -11,6 +11,7 @@
 #include "chat/classroom/ClassroomFiles.h"
 #include "chat/common/BoardRows.h"
 #include "chat/protocol/Builders.h"
+#include "chat/protocol/ChatLine.h"
 #include "chat/protocol/CodeItems.h"
 #include "chat/protocol/Framer.h"
 #include "chat/protocol/Limits.h"
@@ -295,6 +296,8 @@ struct Scene {
     std::unique_ptr<Student> hostile;
     // The hostile student's program on a plain socket, where a row uses one.
     std::unique_ptr<PlainStudent> plain;
+    // Scripts a row brings along on plain sockets.
+    std::vector<std::unique_ptr<PlainStudent>> scripts;
     std::vector<std::unique_ptr<Student>> classmates;
     // Students a row brings along, beside the three.
     std::vector<std::unique_ptr<Student>> crowd;
@@ -767,6 +770,233 @@ void connectAndReset(quint16 port, const std::atomic<bool>& stop, std::atomic<in
         ::close(fd);
     }
 }
+
+// ---- streams of messages no budget paid for before
+
+// A stream a script writes as fast as its connection takes it: far more
+// than the read-ahead and every buffer, so only the server's bound ends it.
+QByteArray streamOf(const QByteArray& message)
+{
+    return message.repeated(int(kFarPastTheReadAhead / message.size()));
+}
+
+// How soon a classmate's line crosses while a stream runs: as fast as when
+// quiet (a few milliseconds), with room for a busy machine.
+constexpr qint64 kAtOnceMs = 1000;
+
+// C0 says a line; C1 hears it within kAtOnceMs.
+void classmateLineCrossesAtOnce(Scene& s, const QString& text)
+{
+    QElapsedTimer clock;
+    clock.start();
+    s.classmates[0]->send(chatMessage(nameOf(0), text));
+    const QByteArray heard = build(MessageId::ChatToStudents, spokenBy(nameOf(0), text));
+    ASSERT_TRUE(waitUntil([&] { return holdsWhole(s.classmates[1]->received, heard); }, kLongWaitMs));
+    std::printf("[ a classmate's line crossed in %lld ms ]\n", static_cast<long long>(clock.elapsed()));
+    EXPECT_LE(clock.elapsed(), kAtOnceMs);
+}
+
+// The hostile student's program joins again under its name on a plain
+// socket and streams one message: it is held, and once more than the
+// read-ahead waits it is told why and closed, while a classmate's line
+// crosses at once.
+void streamsUntilClosed(Scene& s, const QByteArray& message)
+{
+    ASSERT_NO_FATAL_FAILURE(hostileLeaves(s));
+    s.plain = std::make_unique<PlainStudent>(s.port());
+    s.plain->joinAs(nameOf(-1));
+    ASSERT_TRUE(waitUntil([&] { return s.view.userList.contains(nameOf(-1)); }));
+    s.plain->writeAndClose(streamOf(message));
+    ASSERT_NO_FATAL_FAILURE(classmateLineCrossesAtOnce(s, QStringLiteral("while Mallory streams")));
+    EXPECT_TRUE(waitUntil([&] { return !s.view.userList.contains(nameOf(-1)); }, kGoneWaitMs));
+    ASSERT_TRUE(waitUntil([&] { return s.plain->closed(); }, kLongWaitMs));
+    s.plain->finish();
+    s.goneSent += s.plain->written();
+    s.goneReceived += s.plain->received().size();
+    EXPECT_TRUE(s.plain->received().contains("waited unread, far more than a class needs"));
+    EXPECT_EQ(ServerLog::matching({"Dropped", "127.0.0.1", "waited unread"}).size(), 1);
+}
+
+// A row of a joined script streaming one message (streamsUntilClosed).
+Row streamRow(const char* name, const QByteArray& message)
+{
+    return {.name = name,
+            .options = {},
+            .hostileReads = true,
+            .act = [message](Scene& s) { streamsUntilClosed(s, message); },
+            .othersReceive = [](const Scene&, const Student& c) { expectPlaceEmptied(c); },
+            .stored = placeFreed,
+            // The long lines its relay budget paid for went to the class.
+            .outPerByteIn = 1.0,
+            .turnedAway = true};
+}
+
+// Scripts that never join, each streaming chat lines on a connection of
+// its own; the join deadline, cut to kShortJoinMs, closes them.
+constexpr int kScripts = 4;
+constexpr int kShortJoinMs = 4000;
+
+// ---- an honest pen with pasted lines in a full class
+//
+// A student drawing with a pen tablet throughout (200 strokes a second)
+// pastes five long lines, one every 5 s, while the teacher sends four long
+// multi chat lines; the class is full. The lines' time runs kFaster times
+// faster than the lesson's: the relay budget a second and the pasting are
+// that much quicker, so each line holds the next as many seconds of the
+// lesson (38 s for the first, 54 s for each after, in sixteenths) and the
+// whole takes some 16 s rather than four minutes. The pen keeps its own
+// pace: strokes that waited for a line would be seconds late.
+constexpr int kFaster = 16;
+constexpr int kPastedLines = 5;
+constexpr int kPasteEveryMs = 5000 / kFaster;
+constexpr int kPenStrokesPerSecond = 200;
+constexpr int kTeacherLines = 4;
+// The longest a stroke may take to reach the teacher's box: strokes wait
+// for no line, only for the server's turn.
+constexpr qint64 kStrokeLateMs = 1000;
+
+QByteArray pastedLine(int i)
+{
+    return chatMessage(nameOf(-1), QStringLiteral("%1:").arg(i) + QString(chatTextRoom() - 2, u'p'));
+}
+
+QByteArray teacherMultiChatLine(int i)
+{
+    QString code = code::wordItem(QStringLiteral("T%1").arg(i));
+    while (code.size() < 53 * 1000)
+        code += code::codeItem(u'\u4F60');
+    return build(MessageId::TeacherMultiChat, spokenBy(u"Teacher", code));
+}
+
+// The pen of the hostile student: a stroke across the pad at the pen's
+// pace, each sent at a time it keeps, and how late each reached the
+// teacher's box.
+class Pen {
+public:
+    explicit Pen(Scene& s) : m_scene(s)
+    {
+        m_clock.start();
+        m_tick.setInterval(10);
+        QObject::connect(&m_tick, &QTimer::timeout, [this] { draw(); });
+        m_tick.start();
+    }
+    void stop() { m_tick.stop(); }
+    // Looks at what reached the teacher's box: its strokes in order, and
+    // how late the newest of them and the oldest still on its way are.
+    bool allArrived()
+    {
+        const auto& lines = m_scene.view.lines;
+        for (; m_seen < lines.size() && m_seen < m_sentAt.size(); ++m_seen) {
+            const QLineF& l = lines[m_seen].full;
+            EXPECT_EQ(drawMessage(MessageId::Draw, int(l.x1()), int(l.y1()), int(l.x2()), int(l.y2())),
+                      strokeAcross(int(m_seen)))
+                << m_seen;
+            m_late = std::max(m_late, m_clock.elapsed() - m_sentAt[m_seen]);
+        }
+        if (m_seen < m_sentAt.size())
+            m_late = std::max(m_late, m_clock.elapsed() - m_sentAt[m_seen]);
+        return m_seen == m_sentAt.size();
+    }
+    qint64 latestMs() const { return m_late; }
+    std::size_t strokes() const { return m_sentAt.size(); }
+
+private:
+    void draw()
+    {
+        allArrived();
+        const qint64 due = m_clock.elapsed() * kPenStrokesPerSecond / 1000;
+        QByteArray strokes;
+        while (qint64(m_sentAt.size()) < due) {
+            strokes += strokeAcross(int(m_sentAt.size()));
+            m_sentAt.push_back(m_clock.elapsed());
+        }
+        if (!strokes.isEmpty())
+            m_scene.hostile->send(strokes);
+    }
+
+    Scene& m_scene;
+    QElapsedTimer m_clock;
+    QTimer m_tick;
+    std::vector<qint64> m_sentAt;
+    std::size_t m_seen = 0;
+    qint64 m_late = 0;
+};
+
+// Whether a classmate has heard the whole of a line (as the hostile student
+// sent it), looking only at what came since the last look: a full class
+// pokes the waits thousands of times a second, and its received bytes grow
+// to megabytes.
+class Hears {
+public:
+    explicit Hears(const Student& classmate) : m_classmate(classmate) {}
+    bool whole(const QByteArray& line)
+    {
+        const QByteArray& bytes = m_classmate.received;
+        if (m_at < 0) {
+            m_at = bytes.indexOf(line.left(64), m_from);
+            if (m_at < 0) {
+                m_from = std::max<qsizetype>(0, bytes.size() - 64);
+                return false;
+            }
+        }
+        if (bytes.size() < m_at + line.size())
+            return false;
+        EXPECT_EQ(QByteArrayView(bytes).sliced(m_at, line.size()), line);
+        m_from = m_at + line.size();
+        m_at = -1;
+        return true;
+    }
+
+private:
+    const Student& m_classmate;
+    qsizetype m_from = 0;
+    qsizetype m_at = -1;
+};
+
+// The class beside the three of every row, so that it is full: students
+// on plain sockets who join and then read and drop what they are sent on a
+// thread of their own, so that they cost the server's thread only what it
+// sends them.
+class FullClass {
+public:
+    explicit FullClass(quint16 port)
+    {
+        for (int i = 0; i < kPlaces - 3; ++i) {
+            const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+            sockaddr_in to{};
+            to.sin_family = AF_INET;
+            to.sin_port = htons(port);
+            to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            const QByteArray nick = nickMessage(crowdName(i));
+            if (::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0
+                || ::send(fd, nick.constData(), std::size_t(nick.size()), MSG_NOSIGNAL) != nick.size())
+                ADD_FAILURE() << "no connection";
+            m_fds.push_back({fd, POLLIN, 0});
+        }
+        m_thread = std::thread([this] {
+            char buffer[64 * 1024];
+            while (!m_stop)
+                if (::poll(m_fds.data(), m_fds.size(), 50) > 0)
+                    for (pollfd& p : m_fds)
+                        if ((p.revents & POLLIN) != 0)
+                            ::recv(p.fd, buffer, sizeof buffer, MSG_DONTWAIT);
+        });
+    }
+    FullClass(const FullClass&) = delete;
+    FullClass& operator=(const FullClass&) = delete;
+    ~FullClass()
+    {
+        m_stop = true;
+        m_thread.join();
+        for (const pollfd& p : m_fds)
+            ::close(p.fd);
+    }
+
+private:
+    std::vector<pollfd> m_fds;
+    std::atomic<bool> m_stop = false;
+    std::thread m_thread;
+};
 
 const Row kRows[] = {
     {"a drawing flood: strokes across the pad and between the far corners, in one write",
@@ -1646,6 +1876,136 @@ const Row kRows[] = {
      // class costs, not what one student can make the server send.
      .outPerByteIn = 40.0,
      .classmatesPerByteIn = 8.0},
+
+    // ---- every message costs
+
+    {.name = "an honest pen with five long lines pasted in a full class: never cut off, her strokes never wait for "
+             "her lines",
+     .options = [](ChatServerOptions& o) { o.relayBytesPerSecond *= kFaster; },
+     .hostileReads = true,
+     .act =
+         [](Scene& s) {
+             const FullClass full(s.port());
+             ASSERT_TRUE(waitUntil(
+                 [&] {
+                     return s.server->users().entries().count(QString()) == 0
+                            && s.server->users().entries().size() == kPlaces + 1;
+                 },
+                 kLongWaitMs));
+             for (const auto& c : s.classmates)
+                 c->received.clear();
+             Pen pen(s);
+             bool waited = false;
+             QElapsedTimer clock;
+             clock.start();
+             for (int i = 0; i < kPastedLines; ++i) {
+                 ASSERT_TRUE(waitUntil(
+                     [&] {
+                         pen.allArrived();
+                         waited = waited || s.server->isHeld(0);
+                         return clock.elapsed() >= qint64(i) * kPasteEveryMs;
+                     },
+                     kLongWaitMs));
+                 s.hostile->send(pastedLine(i));
+                 if (i < kTeacherLines)
+                     s.server->sendToConnected(teacherMultiChatLine(i));
+             }
+             // Each of her lines reaches the class in turn, her pen going on.
+             std::vector<Hears> hears;
+             std::vector<int> heard(s.classmates.size(), 0);
+             for (const auto& c : s.classmates)
+                 hears.emplace_back(*c);
+             ASSERT_TRUE(waitUntil(
+                 [&] {
+                     pen.allArrived();
+                     waited = waited || s.server->isHeld(0);
+                     bool all = true;
+                     for (std::size_t c = 0; c < hears.size(); ++c) {
+                         while (heard[c] < kPastedLines && hears[c].whole(pastedLine(heard[c])))
+                             ++heard[c];
+                         all = all && heard[c] == kPastedLines;
+                     }
+                     return all;
+                 },
+                 kLongWaitMs));
+             pen.stop();
+             ASSERT_TRUE(waitUntil([&] { return pen.allArrived(); }, kLongWaitMs));
+             std::printf("[ %zu strokes, the latest %lld ms after it was drawn; lines heard after %lld ms ]\n",
+                         pen.strokes(), static_cast<long long>(pen.latestMs()),
+                         static_cast<long long>(clock.elapsed()));
+             EXPECT_LE(pen.latestMs(), kStrokeLateMs);
+             EXPECT_TRUE(s.hostile->isConnected());
+             // She is told why a line waits long, once for each wait (a
+             // busy machine may paste them late enough not to wait long).
+             EXPECT_LE(countOf(s.hostile->received, "Your line waits"), kPastedLines - 1);
+             EXPECT_TRUE(waited);
+             EXPECT_FALSE(s.hostile->received.contains("waited unread"));
+         },
+     .othersReceive =
+         [](const Scene&, const Student& c) {
+             QList<QByteArray> lines;
+             for (const Message& m : c.messages())
+                 if (m.word
+                         == "\x01"
+                            "chat"
+                     && m.argument.startsWith("Mallory :"))
+                     lines << m.text + "\r\n";
+             ASSERT_EQ(lines.size(), kPastedLines);
+             for (int i = 0; i < kPastedLines; ++i)
+                 EXPECT_EQ(lines[i], pastedLine(i)) << i;
+             expectNoDrawing(c);
+         },
+     .stored =
+         [](Scene& s) { EXPECT_EQ(s.view.pane(Pane::Chat).count(spokenBy(nameOf(-1), QString())), kPastedLines); },
+     // Each line goes to the 53 others and the teacher's pane, and the
+     // teacher's lines to everyone; her strokes go nowhere, and a busy
+     // machine draws fewer of them.
+     .outPerByteIn = 100.0,
+     .classmatesPerByteIn = 5.0},
+
+    streamRow("a joined script streaming Ip: held, then told and closed", ipMessage(u"10.0.0.1")),
+    streamRow("a joined script streaming a word the server does not know: held, then told and closed",
+              "\x01xyzzy;12345\r"),
+    streamRow("a joined script streaming look-ups in the register: held, then told and closed",
+              build(MessageId::StudentId, u"12345")),
+    streamRow("a joined script pasting long lines without end: its lines wait, then it is told and closed",
+              floodLine(nameOf(-1), 0)),
+
+    {.name = "scripts that never join streaming chat lines: not read past their first, told and closed at the join "
+             "deadline",
+     .options = [](ChatServerOptions& o) { o.joinDeadlineMs = kShortJoinMs; },
+     .hostileReads = true,
+     .act =
+         [](Scene& s) {
+             for (int i = 0; i < kScripts; ++i) {
+                 auto& script = s.scripts.emplace_back(std::make_unique<PlainStudent>(s.port()));
+                 script->writeAndClose(streamOf(chatMessage(u"Nobody", u"a line before any nickname")));
+             }
+             // Each is held after its first line, in a place beside the class
+             // (looked at every 10 ms: a hold tells no one).
+             QTimer look;
+             QObject::connect(&look, &QTimer::timeout, [] { chattest::Probe::instance().poke(); });
+             look.start(10);
+             ASSERT_TRUE(waitUntil(
+                 [&] {
+                     for (int k = 3; k < 3 + kScripts; ++k)
+                         if (!s.server->isHeld(k))
+                             return false;
+                     return true;
+                 },
+                 kLongWaitMs));
+             ASSERT_NO_FATAL_FAILURE(classmateLineCrossesAtOnce(s, QStringLiteral("while they stream")));
+             for (auto& script : s.scripts) {
+                 ASSERT_TRUE(waitUntil([&] { return script->closed(); }, kLongWaitMs));
+                 script->finish();
+                 EXPECT_TRUE(script->received().contains("No nickname came within 4 seconds"));
+                 s.goneSent += script->written();
+                 s.goneReceived += script->received().size();
+             }
+             EXPECT_EQ(s.server->studentCount(), 3);
+         },
+     .othersReceive = [](const Scene&, const Student& c) { EXPECT_EQ(countOf(c.received, "Nobody"), 0); },
+     .stored = [](Scene& s) { EXPECT_FALSE(s.view.pane(Pane::Chat).contains(QStringLiteral("Nobody"))); }},
 };
 
 void PrintTo(const Row& row, std::ostream* out)

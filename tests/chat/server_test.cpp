@@ -714,6 +714,49 @@ TEST_F(ChatServerTest, WhatAStudentDrewBeforeReconnectingStaysSpent)
     EXPECT_TRUE(drawAndCount(*artist, 20));
 }
 
+TEST_F(ChatServerTest, WhileHerLinesWaitForTheRelayBudgetHerDrawingGoesOnAndEachKindKeepsItsOrder)
+{
+    ChatServerOptions options;
+    // Her first line spends the burst and puts her two seconds in debt.
+    options.relayBurstBytes = 2000;
+    options.relayBytesPerSecond = 2000;
+    m_joined.clear();
+    start(options);
+    auto a = join("Ann");
+    auto bo = join("Bo");
+    const auto stroke = [](int n) { return drawMessage(MessageId::Draw, n, n, n + 1, n + 1); };
+    bo->send(chatMessage(u"Bo", QString(3000, u'a')) + stroke(1) + chatMessage(u"Bo", u"second") + stroke(3)
+             + build(MessageId::ChNick, u"Bea") + build(MessageId::Width, u"3") + chatMessage(u"Bea", u"bye")
+             + stroke(5) + build(MessageId::Closed));
+
+    // Her strokes do not wait for her lines; she is told why her line does.
+    ASSERT_TRUE(waitUntil([&] { return m_view.lines.size() == 3; }));
+    EXPECT_FALSE(m_view.pane(Pane::Chat).contains("second"));
+    EXPECT_TRUE(m_server->isHeld(1));
+    EXPECT_TRUE(bo->waitForText("Your line waits"));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(m_view.lines[std::size_t(i)].full, QLineF(2 * i + 1, 2 * i + 1, 2 * i + 2, 2 * i + 2)) << i;
+    EXPECT_EQ(m_view.lines[2].fullPen.width, 3);
+
+    // Her lines in the order sent, the rename after them, the farewell
+    // after the rename and her leaving last.
+    ASSERT_TRUE(waitUntil([&] { return m_server->users().entry(2).isEmpty(); }, 20000));
+    const QString pane = m_view.pane(Pane::Chat);
+    const qsizetype first = pane.indexOf("Bo :aaa");
+    const qsizetype second = pane.indexOf("Bo :second");
+    const qsizetype renamed = pane.indexOf("Bo is now known as Bea");
+    const qsizetype farewell = pane.indexOf("Bea :bye");
+    EXPECT_GE(first, 0);
+    EXPECT_LT(first, second);
+    EXPECT_LT(second, renamed);
+    EXPECT_LT(renamed, farewell);
+    ASSERT_TRUE(a->waitForText(b("\x11user;\x03\r")));
+    const QByteArray heard = a->received;
+    EXPECT_LT(heard.indexOf("Bo :second"), heard.indexOf(chnickNoticeMessage(u"Bo", u"Bea")));
+    EXPECT_LT(heard.indexOf(chnickNoticeMessage(u"Bo", u"Bea")), heard.indexOf("Bea :bye"));
+    EXPECT_LT(heard.indexOf("Bea :bye"), heard.lastIndexOf(b("\x11user;\x03\r")));
+}
+
 TEST_F(ChatServerTest, LeavingOrVanishingEmptiesTheEntryAtOnce)
 {
     auto a = join("Ann");
@@ -782,13 +825,16 @@ TEST_F(ChatServerTest, AConnectionThatNeverJoinsHearsNothing)
     ASSERT_TRUE(a->waitForText(b("\x11user;Ann\x03\r") + b("\x11user;\x03\r")));
     EXPECT_TRUE(a->received.contains(build(MessageId::TeacherChinaChat, u"Teacher:-27073:")));
 
-    // Its list and address requests go unanswered; its "Nick", read after
-    // them, is the first thing it hears back.
+    // Its list and address requests go unanswered, and since a join needs
+    // its nickname first, what follows them, its "Nick" too, is not read.
     listener.send(build(MessageId::Relist) + whoUserMessage(0) + chatMessage(u"L", u"psst") + nickMessage(u"Lurker"));
-    ASSERT_TRUE(listener.waitForText(joinMessage(u"Lurker")));
-    EXPECT_EQ(listener.received,
-              build(MessageId::ClearList) + userListMessage({"Teacher", "Lurker", "Ann", ""}) + joinMessage(u"Lurker"));
+    ASSERT_TRUE(waitUntil([&] { return m_server->isHeld(0); }));
+    a->send(whoUserMessage(0));
+    ASSERT_TRUE(a->waitForText(build(MessageId::NameIP)));
+    EXPECT_FALSE(m_server->dispatcher().isJoined(0));
+    EXPECT_TRUE(listener.received.isEmpty());
     EXPECT_FALSE(m_view.pane(Pane::Chat).contains("psst"));
+    EXPECT_FALSE(m_view.pane(Pane::Chat).contains("Lurker"));
 }
 
 TEST_F(ChatServerTest, AStudentThatStopsReadingIsDroppedAndTheOthersGoOn)
@@ -844,11 +890,14 @@ TEST_F(ChatServerTest, ConnectionsThatNeverJoinAreClosedAtTheJoinDeadlineInAPlac
     auto a = join("Ann");
 
     // Two connections that never join take the places beside Ann; a third
-    // waits beyond them.
+    // waits beyond them. One says nothing, one a chat line before its
+    // nickname, one its list request before it: neither is read further.
     std::vector<std::unique_ptr<Client>> idle;
     for (int i = 0; i < 3; ++i)
         idle.push_back(std::make_unique<Client>(m_server->serverPort()));
     ASSERT_TRUE(waitUntil([&] { return m_server->studentCount() == 3 && m_server->waitingCount() == 1; }));
+    idle[1]->send(chatMessage(u"X", u"first") + nickMessage(u"X"));
+    idle[2]->send(build(MessageId::Relist) + nickMessage(u"Y"));
 
     // The deadline closes all three, each told why; Ann, who joined, stays.
     for (auto& c : idle) {

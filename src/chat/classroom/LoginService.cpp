@@ -27,6 +27,12 @@ LoginService::LoginService(StudentStore& store, TestPanel& panel, server::Studen
 {
 }
 
+void LoginService::reply(int socket, const QByteArray& message)
+{
+    if (m_transport.send(socket, message))
+        m_transport.chargeRelay(socket, message.size());
+}
+
 bool LoginService::loggedInElsewhere(int socket, const QString& id) const
 {
     for (int j = 0; j < protocol::kPlaces; ++j) {
@@ -45,10 +51,10 @@ void LoginService::studentId(int socket, const QString& argument)
     // The nickname must be the connection's own, letter for letter.
     if (nick.isEmpty() || !student || student->nickname != nick
         || loggedInElsewhere(socket, QString::number(student->id))) {
-        m_transport.send(socket, protocol::build(MessageId::WrongId));
+        reply(socket, protocol::build(MessageId::WrongId));
         return;
     }
-    m_transport.send(socket, protocol::build(MessageId::Green));
+    reply(socket, protocol::build(MessageId::Green));
     m_panel.update(socket, [&](StudentSlot& s) {
         s.name = student->nickname;
         s.id = QString::number(student->id);
@@ -62,7 +68,7 @@ void LoginService::newStudentId(int socket, const QString& argument)
     if (nick.isEmpty())
         return;
     if (m_registered.count(socket) || m_store.findByNickname(nick)) {
-        m_transport.send(socket, protocol::build(MessageId::WrongId2));
+        reply(socket, protocol::build(MessageId::WrongId2));
         return;
     }
     // Pieces at STX: the old id box text (skipped), name, country, and the
@@ -91,7 +97,7 @@ void LoginService::newStudentId(int socket, const QString& argument)
         return;
     }
     m_registered.insert(socket);
-    m_transport.send(socket, protocol::build(MessageId::YourId, QString::number(*id)));
+    reply(socket, protocol::build(MessageId::YourId, QString::number(*id)));
 }
 
 } // namespace chat::classroom

@@ -21,7 +21,8 @@ class TestView;
 // always the nickname of its own connection, never a name it sends; an id
 // is a whole number; an id logged in on another connection is refused; a
 // connection registers once. The new id goes out only once its row is
-// saved.
+// saved. Every answer is charged to the asker's relay budget, as any reply
+// is; the look-up itself pays from its reading budget.
 class LoginService : public server::LoginHandler {
 public:
     LoginService(StudentStore& store, TestPanel& panel, server::StudentTransport& transport, const Roster& roster,
@@ -34,6 +35,8 @@ public:
     void forget(int socket) { m_registered.erase(socket); }
 
 private:
+    // Sends an answer to the student on socket; its relay budget pays.
+    void reply(int socket, const QByteArray& message);
     bool loggedInElsewhere(int socket, const QString& id) const;
 
     StudentStore& m_store;

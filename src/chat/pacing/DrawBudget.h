@@ -9,7 +9,7 @@ namespace chat::pacing {
 // What one student may draw: every drawing message ("draw", "width",
 // "color", "clear") takes one piece from a bucket that fills at
 // piecesPerSecond up to burst pieces. Spent below empty, it tells how long
-// the student is not to be read, as the relay budget does for bytes, but
+// the student is not to be read, as the reading budget does for bytes, but
 // never less than kMinHoldMs: a student at the bound is read a few pieces
 // at a time, not woken for every piece. Times are milliseconds of one
 // monotonic clock.

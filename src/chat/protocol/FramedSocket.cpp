@@ -3,6 +3,8 @@
 #include <QPointer>
 #include <QTcpSocket>
 
+#include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include <poll.h>
@@ -79,6 +81,7 @@ bool FramedSocket::stopReading()
     m_framer.clear();
     m_cut.clear();
     m_ahead.clear();
+    m_aheadAt = 0;
     m_socket->disconnect(this);
     return true;
 }
@@ -108,17 +111,27 @@ void FramedSocket::holdReading(int ms)
     QMetaObject::invokeMethod(this, &FramedSocket::readAhead, Qt::QueuedConnection);
 }
 
+void FramedSocket::setReadAhead(qsizetype bytes)
+{
+    m_aheadLimit = std::max<qsizetype>(0, bytes);
+}
+
 qsizetype FramedSocket::frameNext(qsizetype most)
 {
-    if (m_ahead.isEmpty()) {
+    if (aheadBytes() == 0) {
         const QByteArray bytes = most > 0 ? m_socket->read(most) : m_socket->readAll();
         m_overflowed = !m_framer.feed(bytes, m_cut);
         return bytes.size();
     }
-    // Framed where it lies: the read-ahead may hold megabytes.
-    const qsizetype n = most > 0 ? std::min(most, m_ahead.size()) : m_ahead.size();
-    m_overflowed = !m_framer.feed(QByteArrayView(m_ahead).first(n), m_cut);
-    m_ahead.remove(0, n);
+    // Framed where it lies, from where the last turn stopped: the read-ahead
+    // may hold megabytes, which are neither copied nor moved for each turn.
+    const qsizetype n = most > 0 ? std::min(most, aheadBytes()) : aheadBytes();
+    m_overflowed = !m_framer.feed(QByteArrayView(m_ahead).sliced(m_aheadAt, n), m_cut);
+    m_aheadAt += n;
+    if (aheadBytes() == 0) {
+        m_ahead.clear();
+        m_aheadAt = 0;
+    }
     return n;
 }
 
@@ -126,9 +139,23 @@ void FramedSocket::readAhead()
 {
     if (m_shutDown || !isHeld())
         return;
-    while (m_ahead.size() < m_aheadLimit && m_socket->bytesAvailable() > 0)
-        m_ahead += m_socket->read(std::min<qint64>(m_socket->bytesAvailable(), m_aheadLimit - m_ahead.size()));
-    if (m_aheadLimit <= 0 || m_ahead.size() < m_aheadLimit || m_socket->bytesAvailable() <= 0)
+    // What was framed goes once it is the larger part, so that taking in
+    // more moves each byte a few times at most.
+    if (m_aheadAt > 0 && m_aheadAt >= aheadBytes()) {
+        std::memmove(m_ahead.data(), m_ahead.constData() + m_aheadAt, std::size_t(aheadBytes()));
+        m_ahead.resize(aheadBytes());
+        m_aheadAt = 0;
+    }
+    // Room for all of it at once: pages not written to cost no memory.
+    if (m_socket->bytesAvailable() > 0 && m_ahead.capacity() < m_aheadAt + m_aheadLimit)
+        m_ahead.reserve(m_aheadAt + m_aheadLimit);
+    while (aheadBytes() < m_aheadLimit && m_socket->bytesAvailable() > 0) {
+        const qsizetype at = m_ahead.size();
+        const qsizetype most = std::min<qint64>(m_socket->bytesAvailable(), m_aheadLimit - aheadBytes());
+        m_ahead.resize(at + most);
+        m_ahead.resize(at + std::max<qint64>(0, m_socket->read(m_ahead.data() + at, most)));
+    }
+    if (m_aheadLimit <= 0 || aheadBytes() < m_aheadLimit || m_socket->bytesAvailable() <= 0)
         return;
     // More waits than the read-ahead takes. Not reading it would keep the
     // peer's end of the stream behind it, unseen.
@@ -150,7 +177,7 @@ void FramedSocket::watchHangUp()
     }
     if (isHeld())
         readAhead();
-    else if (m_ahead.isEmpty())
+    else if (aheadBytes() == 0)
         m_hangUpWatch.stop();
 }
 
@@ -209,7 +236,7 @@ void FramedSocket::readAll()
             emit overflow();
             return;
         }
-        if (m_ahead.isEmpty() && m_socket->bytesAvailable() <= 0)
+        if (aheadBytes() == 0 && m_socket->bytesAvailable() <= 0)
             break;
         if (m_turn > 0 && taken >= m_turn) {
             nextTurn();
@@ -222,7 +249,7 @@ void FramedSocket::readAll()
         reportGone();
         return;
     }
-    if (m_ahead.isEmpty())
+    if (aheadBytes() == 0)
         m_hangUpWatch.stop();
     if (m_framer.tailWaitsForQuiet())
         m_quiet.start();

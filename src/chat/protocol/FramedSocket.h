@@ -76,6 +76,9 @@ public:
     // peer has ended its stream it does nothing.
     void holdReading(int ms);
     bool isHeld() const { return m_hold.isActive(); }
+    // The most taken in ahead while held from now on (Limits::readAhead):
+    // the owner keeps messages of its own that count against the same bound.
+    void setReadAhead(qsizetype bytes);
     // Whether the peer has ended its stream, unread bytes before the end or
     // not (it may not have been read yet).
     bool peerHungUp() const;
@@ -118,7 +121,10 @@ private:
     QTcpSocket* m_socket;
     Framer m_framer;
     QList<Message> m_cut; // cut already, not yet handed over
-    QByteArray m_ahead;   // taken in while held, not yet framed
+    qsizetype aheadBytes() const { return m_ahead.size() - m_aheadAt; }
+
+    QByteArray m_ahead; // taken in while held; framed up to m_aheadAt
+    qsizetype m_aheadAt = 0;
     QTimer m_quiet;
     QTimer m_hold;
     QTimer m_hangUpWatch;  // while held or bytes wait in m_ahead

@@ -29,7 +29,7 @@ inline constexpr int kPadReachYTwips = kPadHeightTwips;
 // pen tablet; width and colour change at a click. The budget is 500 pieces
 // a second, four ordinary mice, with a burst of 1000, two seconds of it.
 // Past it the server reads nothing more from that student until the budget
-// is back at empty, as the relay budget does, so TCP slows the sender; a
+// is back at empty, as the reading budget does, so TCP slows the sender; a
 // hand never meets it. A student drawing at the bound costs the teacher's
 // window a few per cent of a core (bench_chat_drawing).
 inline constexpr int kDrawPiecesPerSecond = 500;
@@ -114,9 +114,9 @@ inline constexpr int kMaxRenamesPerMinute = 6;
 // The relay budget: the bytes that one student's messages may make the
 // server send in a second, every copy counted (one per student who hears a
 // line, one for the teacher's pane; list updates and answers too), and the
-// burst it may spend at once. Past it the server reads nothing more from
-// that student until the budget has refilled, so TCP slows the sender down
-// and nothing of it is queued for the others. However many students send at
+// burst it may spend at once. Past it what the budget pays for waits until
+// it has refilled (below: her drawing goes on), and nothing of it is queued
+// for the others. However many students send at
 // their budget, together they make the server send one student less than
 // the budget a second, and at most one burst at once. The program's own
 // client reads relayed lines at 200 KiB/s and more (unbroken 60,000-letter
@@ -131,23 +131,62 @@ inline constexpr long long kRelayBurstBytes = 1024LL * 1024;
 // What the server holds unsent for one student: past it the student, who is
 // not reading, is dropped. Four bursts, so a reader stays well inside it.
 inline constexpr long long kMaxUnsentBytes = 4LL * 1024 * 1024;
-// What the server takes in, unread, from a student it holds past a budget,
-// so that one who hangs up is seen to have gone (the end of its stream comes
-// after its bytes) and is gone at once, the rest dropped, rather than worked
-// through at its budget for minutes. Any bound does that, whatever the
-// sender's system still queues: a student that sent less has its end taken
-// in, one that sends more is closed, told why, and gone as well. So the bound
-// need only hold, with room to spare, what the program's own client may send
-// during the longest hold: a 64 KiB line to a full class, 54 copies (the 53
-// others and the teacher's pane), 3.4 MiB from an empty relay budget, holds
-// it 54 s. Meanwhile a pen tablet sends 200 "draw" a second of at most 34
-// bytes (points off the pad), 0.35 MiB; six board posts (their pace) of two
-// 2,000-character parts at 7 bytes a character (a code item), 0.16 MiB;
-// typed lines, 15 keys a second at 7 bytes and a line a second with its
-// nickname, 15 KB: 0.53 MiB in all. 1 MiB leaves room for seven more pasted
-// 64 KiB lines in that hold (each of which holds it 54 s more). A class of
-// 54 held at the bound costs some 60 MiB and, when all of it hangs up at
-// once, is gone within a second on an idle machine (bench_chat_memory).
+// The reading budget: what reading and handling one student's messages may
+// cost the teacher's machine. Every message a student sends pays from it,
+// whatever it is and whether or not the server answers it, counted in bytes
+// read: its own bytes and kMessageReadCost more (handing one message over
+// costs the server about as much as framing 64 bytes of a long one), and a
+// look-up in the register of students ("studentid", "newstudentid")
+// kLookupReadCost more (a query costs as much as framing some 16 KiB: some
+// 80 us against 0.4 us for a short message, bench_chat_streams). Past it
+// the server reads nothing more from that student until the budget is back
+// at empty, for at least DrawBudget::kMinHoldMs, as the drawing budget does.
+// What an honest student's ordinary use spends of it: a join (its "Nick",
+// "Ip" and the board's fill at once) some 250; the log-in to a test
+// ("studentid") and a registration ("newstudentid") 16.1 KiB each; a typed
+// line a few hundred; a pen tablet's 200 strokes a second (at most 34 bytes
+// each) 20 KB a second; a pasted 64 KiB line 64 KiB; a board post (two
+// parts of 2,000 characters at 7 bytes) 28 KB, at most six a minute. A
+// student who draws with a pen throughout and pastes a long line every 5 s
+// spends 33 KB a second, a quarter of the rate, and the burst holds a join,
+// both log-in messages, a pasted line and a post at once, twice over: she
+// is never held by it. Four scripts streaming any message, each told and
+// closed once the read-ahead is full and joining again a second later, cost
+// the server 3 to 5 % of a core, against 95 to 99 % before (bench_chat_streams);
+// what a script spent stays in its allowance, so rejoining gains nothing.
+inline constexpr long long kReadBytesPerSecond = 128LL * 1024;
+inline constexpr long long kReadBurstBytes = 256LL * 1024;
+inline constexpr long long kMessageReadCost = 64;
+inline constexpr long long kLookupReadCost = 16LL * 1024;
+// While a student's relay budget is spent, only what it pays for waits: her
+// lines, renames, "closed;" and her requests for the list, an address and
+// the board wait, in the order sent, until the budget is back at empty, and
+// she is told once that her line waits and for how long; her drawing, test
+// answers, log-in, board posts and the rest go on being read and handled at
+// once. So a pen is never held back by its own long lines: a pasted 64 KiB
+// line to a full class holds her next lines for 38 s (3.4 MiB, 54 copies,
+// from a full relay budget) or 54 s (from an empty one), while her strokes
+// reach the teacher as she draws them.
+//
+// What the server takes in, unread, from one student: the lines that wait
+// and, while a budget holds its reading, what arrives meanwhile, together
+// at most kMaxUnreadBytes. Taking in what a held student sends lets one that
+// hangs up be seen to have gone (the end of its stream comes after its
+// bytes) and be gone at once, the rest dropped, rather than worked through
+// at its budget for minutes; a student that sent less has its end taken in,
+// one that sends more is closed, told why, and gone as well. So the bound
+// need only hold, with room to spare, what the program's own client may
+// leave unread. The longest wait an honest student meets is her own pasted
+// lines: the case of five 64 KiB lines pasted 5 s apart to a full class
+// while drawing at 200 strokes a second keeps four lines (256 KiB) waiting
+// at most and goes out over 254 s, while she types a line a second (50 KB
+// over the wait); her pen and posts are not held: 0.3 MiB. 1 MiB leaves room
+// for twelve more pasted lines in that wait; a student who pastes sixteen
+// long lines faster than the class is sent one a minute is told why and
+// closed, as a script that pastes without end is. The drawing budget holds
+// only a pen far past a hand's pace. A class of 54 held at the bound costs
+// some 60 MiB and, when all of it hangs up at once, is gone within a second
+// on an idle machine (bench_chat_memory).
 inline constexpr long long kMaxUnreadBytes = 1024LL * 1024;
 // The chat panes of both windows keep their newest lines, the oldest going
 // whole: at most this many lines, more than a lesson's chat, and this many

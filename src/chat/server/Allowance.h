@@ -27,9 +27,11 @@ namespace chat::server {
 // more.
 struct Allowance {
     Allowance() = default;
-    Allowance(const pacing::Budget& relayBudget, const pacing::DrawBudget& drawBudget)
+    Allowance(const pacing::Budget& relayBudget, const pacing::DrawBudget& drawBudget,
+              const pacing::Budget& readBudget = {protocol::kReadBytesPerSecond, protocol::kReadBurstBytes, 0})
         : relay(relayBudget)
         , drawing(drawBudget)
+        , reading(readBudget)
     {
     }
 
@@ -38,6 +40,9 @@ struct Allowance {
     // The pieces it drew: strokes, pen widths and colours, clears
     // (StudentConnection::chargeDrawing).
     pacing::DrawBudget drawing{protocol::kDrawPiecesPerSecond, protocol::kDrawBurstPieces, 0};
+    // What reading and handling every message it sent cost
+    // (StudentConnection, protocol::kReadBytesPerSecond).
+    pacing::Budget reading{protocol::kReadBytesPerSecond, protocol::kReadBurstBytes, 0};
     // Renames, refused ones included (Dispatcher).
     pacing::TimeWindow names;
     // When the teacher was shown that a name was refused: once a minute.
@@ -50,7 +55,7 @@ struct Allowance {
     double spent(qint64 nowMs) const
     {
         return std::apply([nowMs](const auto&... budget) { return (budget.spentShare(nowMs) + ...); },
-                          std::tie(relay, drawing, names, nameRefusalsShown, board));
+                          std::tie(relay, drawing, reading, names, nameRefusalsShown, board));
     }
 };
 

@@ -161,7 +161,9 @@ void ChatServer::take(QTcpSocket* socket)
                                   .relayBurst = m_options.relayBurstBytes,
                                   .drawPiecesPerSecond = m_options.drawPiecesPerSecond,
                                   .drawBurst = m_options.drawBurstPieces,
-                                  .turn = m_options.turnBytes};
+                                  .turn = m_options.turnBytes,
+                                  .readBytesPerSecond = m_options.readBytesPerSecond,
+                                  .readBurst = m_options.readBurstBytes};
     auto* c = new StudentConnection(socket, limits, this);
     c->setInPace(inPace);
     c->setArrival(id);
@@ -205,6 +207,7 @@ void ChatServer::watch(StudentConnection* c)
         connectionGone(c);
     });
     connect(c, &StudentConnection::flooded, this, [this, c] { floodedPastReadAhead(c); });
+    connect(c, &StudentConnection::linesWait, this, [this, c](qint64 waitMs) { tellLinesWait(c, waitMs); });
 }
 
 void ChatServer::received(StudentConnection* c, const protocol::Message& message)
@@ -393,6 +396,18 @@ void ChatServer::floodedPastReadAhead(StudentConnection* connection)
     dismiss(connection, m_farewells.floodedPastReadAhead());
 }
 
+void ChatServer::tellLinesWait(StudentConnection* connection, qint64 waitMs)
+{
+    const int k = indexOf(connection);
+    const QByteArray told =
+        teacherLine(QStringLiteral("Your line waits: what one student says reaches the class at most %1 KiB a second, "
+                                   "and your last lines are still on their way. It goes out in about %2 seconds.")
+                        .arg(m_options.relayBytesPerSecond / 1024)
+                        .arg((waitMs + 999) / 1000));
+    if (k >= 0 && send(k, told))
+        connection->charge(told.size());
+}
+
 int ChatServer::indexOf(const StudentConnection* connection) const
 {
     const auto at = std::ranges::find(m_slots, connection);
@@ -524,6 +539,7 @@ void ChatServer::takeOverAllowance(int socket, const QString& nick)
     const qint64 now = nowMs();
     if (c->inPace())
         m_ledger.joined(c->peerAddress(), now);
+    c->joined();
     AddressLedger::Continued continued = m_ledger.join(c->peerAddress(), nick, now);
     c->setSharesAllowance(continued.shared);
     if (continued.allowance)

@@ -39,6 +39,9 @@ struct ChatServerOptions {
     qint64 drawPiecesPerSecond = protocol::kDrawPiecesPerSecond;
     qint64 drawBurstPieces = protocol::kDrawBurstPieces;
     qsizetype turnBytes = protocol::kTurnBytes;
+    // What reading and handling one student's messages may cost.
+    qint64 readBytesPerSecond = protocol::kReadBytesPerSecond;
+    qint64 readBurstBytes = protocol::kReadBurstBytes;
     int reaperMs = 5000;        // pass that frees sockets whose connection is gone
     int joinDeadlineMs = 30000; // a connection that has not joined by then is closed
     // Reconnecting buys nothing: how long an ended connection's allowance
@@ -77,15 +80,17 @@ struct ChatServerOptions {
 // A connection that has not joined within joinDeadlineMs is closed, and so
 // is one that falls outputLimit bytes behind; each refusal and drop goes to
 // the log with the peer's address. Whoever is turned away is told why in a
-// chat line from the teacher before the close. What a student's messages
-// make the server send is charged to that connection's relay budget, what
-// it draws to its drawing budget; past either the connection is not read
-// for a while, and a student that hangs up then is gone at once, what it
-// left past its budgets dropped (what is within them, "closed;" among it,
-// still counts). One that sends more than protocol::kMaxUnreadBytes
-// meanwhile is told why and closed. Each connection's input is read in
-// turns of turnBytes, so one student's stream never holds up the others and
-// the window.
+// chat line from the teacher before the close. Every message a student
+// sends pays from its connection's reading budget, what it draws from its
+// drawing budget; past either the connection is not read for a while. What
+// its messages make the server send is charged to its relay budget; past
+// it, its lines and what else that budget pays for wait (the student is
+// told when a line waits long) while its drawing goes on. A student that
+// hangs up is gone at once, what it left past its budgets dropped (what is
+// within them, "closed;" among it, still counts). One that leaves more than
+// protocol::kMaxUnreadBytes unread is told why and closed. Each
+// connection's input is read in turns of turnBytes, so one student's stream
+// never holds up the others and the window.
 //
 // Reconnecting buys nothing, and one student's script costs its classmates
 // behind the same address nothing: what a connection has spent (its
@@ -211,6 +216,8 @@ private:
     // More than the read-ahead waited unread while it was held: told why
     // and closed.
     void floodedPastReadAhead(StudentConnection* connection);
+    // Its lines wait for its relay budget: it is told for how long.
+    void tellLinesWait(StudentConnection* connection, qint64 waitMs);
     void connectionGone(StudentConnection* connection);
     // Counts a connection gone before anything of it was read; the log
     // hears how many once a minute.

@@ -5,10 +5,16 @@
 #include "chat/protocol/Message.h"
 #include "chat/server/Allowance.h"
 
+#include <QList>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
 class QTcpSocket;
+
+namespace chat::protocol {
+struct MessageShape;
+}
 
 namespace chat::server {
 
@@ -23,6 +29,11 @@ struct ConnectionLimits {
     qint64 drawPiecesPerSecond = protocol::kDrawPiecesPerSecond;
     qint64 drawBurst = protocol::kDrawBurstPieces;
     qsizetype turn = protocol::kTurnBytes;
+    // What reading and handling its messages may cost, and the most it may
+    // leave unread: waiting lines and what is taken in while held.
+    qint64 readBytesPerSecond = protocol::kReadBytesPerSecond;
+    qint64 readBurst = protocol::kReadBurstBytes;
+    qsizetype unread = protocol::kMaxUnreadBytes;
 };
 
 // One student's connection: the framed socket of both ends, refusing input
@@ -30,15 +41,19 @@ struct ConnectionLimits {
 // the connection is gone, sent more than the buffer may hold, or stopped
 // taking what is sent to it. TCP keep-alive is on, so a machine that
 // vanished from the network is found even when nothing is being sent to it.
-// What its messages made the server send is charged to the relay budget of
-// its allowance, its drawing to the allowance's drawing budget; past either
-// the connection is not read for a while, and more than
-// protocol::kMaxUnreadBytes arriving meanwhile is reported (flooded). Once
-// the student has hung up, nothing waits for its budgets: what it left past
-// them is dropped, what is within them (its last lines, "closed;") is still
-// handed over, and then it is gone. Its input is read in turns
-// (ConnectionLimits::turn). The allowance may be one that an earlier
-// connection spent (takeOver).
+//
+// Until its student has joined it hands over one message, which must be
+// its nickname: after anything else, or a nickname that did not join,
+// nothing more is read or taken in until the join deadline closes it. Every message read pays its cost from the reading
+// budget of its allowance (protocol::kReadBytesPerSecond), its drawing from the drawing budget; past either the
+// connection is not read for a while. What its messages made the server send is charged to the relay budget; past it,
+// the messages that budget pays for (lines, renames, "closed;", list, address and board requests) wait in the order
+// sent until it is back at empty, the student told when a line begins a long wait (linesWait), while the rest is handed
+// over at once. The waiting lines and what is taken in while held count against one bound (ConnectionLimits::unread);
+// past it flooded() is reported. Once the student has hung up, nothing waits for its budgets: what it left past them is
+// dropped, what is within them (its last lines, "closed;") is still handed over, and then it is gone. Its input is read
+// in turns (ConnectionLimits::turn). The allowance may be one that an
+// earlier connection spent (takeOver).
 class StudentConnection : public QObject {
     Q_OBJECT
 public:
@@ -50,6 +65,8 @@ public:
     static constexpr int kKeepAliveProbes = 3;
     // How long a connection being closed may take to deliver its last bytes.
     static constexpr int kLingerMs = 5000;
+    // A line that begins to wait this long for the relay budget is told.
+    static constexpr qint64 kToldWaitMs = 1000;
 
     StudentConnection(QTcpSocket* socket, const ConnectionLimits& limits, QObject* parent = nullptr);
     ~StudentConnection() override;
@@ -63,7 +80,7 @@ public:
     // the connection is gone.
     QString peerAddress() const { return m_peerAddress; }
     // The server sent bytes because of what this student said: past the
-    // relay budget, reading holds until the budget has refilled.
+    // relay budget, what it pays for waits until the budget has refilled.
     void charge(qint64 bytes);
     // The student drew: past the drawing budget, reading holds until it has
     // refilled.
@@ -84,7 +101,10 @@ public:
     // When the server took it in, as a count: the smaller came first.
     quint64 arrival() const { return m_arrival; }
     void setArrival(quint64 arrival) { m_arrival = arrival; }
-    bool isHeld() const { return m_link->isHeld(); }
+    // Its student has joined: it is read past its nickname from now on.
+    void joined();
+    // Reading is held past a budget, or lines wait for the relay budget.
+    bool isHeld() const { return m_link->isHeld() || !m_waiting.isEmpty(); }
     // The student has hung up, whether or not that has been read yet.
     bool hasHungUp() const { return m_link->peerHungUp(); }
     // Stops reading and drops the connection at once; no signal follows.
@@ -111,22 +131,49 @@ signals:
     void gone(bool broken, const QString& why);
     void overflow();   // more than the input limit without an end
     void backlogged(); // more than the output limit left unsent
-    // While held past a budget, more than protocol::kMaxUnreadBytes arrived
-    // unread and the student is still there: far more than any program's
-    // client sends.
+    // More than ConnectionLimits::unread waited unread (lines waiting, and
+    // what arrived while held) and the student is still there: far more than
+    // any program's client sends.
     void flooded();
+    // Its line began a wait for the relay budget of about waitMs, at least
+    // kToldWaitMs.
+    void linesWait(qint64 waitMs);
 
 private:
+    void receive(const protocol::Message& m);
+    // The first message before a join: its nickname goes on, anything else
+    // is reported.
+    void receiveBeforeJoining(const protocol::MessageShape* shape, const protocol::Message& m);
     void holdFor(qint64 waitMs);
-    // Whether the budget that m pays from is spent: the drawing budget for
-    // drawing, the relay budget for the rest.
-    bool pastBudget(const protocol::Message& m);
+    // Whether the budget that a message of this shape pays from is spent:
+    // the drawing budget for drawing, the relay budget for what it pays for,
+    // the reading budget for the rest, at now.
+    bool pastBudget(const protocol::MessageShape* shape, qint64 now);
+    // m waits behind the relay budget; a line that begins a wait of
+    // kToldWaitMs or more is told.
+    void wait(const protocol::MessageShape& shape, const protocol::Message& m);
+    // Hands over what waits while the relay budget lasts.
+    void handWaiting();
+    // The student has hung up: what waits within the relay budget is handed
+    // over, the rest dropped.
+    void flushWaiting();
+    void dropWaiting();
+    // The relay budget's wait in milliseconds; 0 while it is not spent.
+    qint64 relayWaitMs();
 
     protocol::FramedSocket* m_link;
     qsizetype m_outputLimit;
     Allowance m_allowance;
+    QList<QByteArray> m_waiting; // lines waiting for the relay budget, as they came
+    qsizetype m_waitingBytes = 0;
+    qsizetype m_unreadLimit;
+    QTimer m_relayWait; // while lines wait
     QString m_peerAddress;
     bool m_backlogged = false;
+    bool m_joined = false;
+    bool m_doneBeforeJoining = false; // its one message before joining came
+    bool m_stopped = false;           // finished or shut down
+    bool m_floodTold = false;
     bool m_sharesAllowance = false;
     bool m_inPace = true;
     quint64 m_arrival = 0;
