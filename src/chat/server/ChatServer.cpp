@@ -399,11 +399,7 @@ void ChatServer::floodedPastReadAhead(StudentConnection* connection)
 void ChatServer::tellLinesWait(StudentConnection* connection, qint64 waitMs)
 {
     const int k = indexOf(connection);
-    const QByteArray told =
-        teacherLine(QStringLiteral("Your line waits: what one student says reaches the class at most %1 KiB a second, "
-                                   "and your last lines are still on their way. It goes out in about %2 seconds.")
-                        .arg(m_options.relayBytesPerSecond / 1024)
-                        .arg((waitMs + 999) / 1000));
+    const QByteArray told = m_farewells.linesWait(m_options.relayBytesPerSecond, waitMs);
     if (k >= 0 && send(k, told))
         connection->charge(told.size());
 }

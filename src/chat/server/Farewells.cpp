@@ -46,6 +46,15 @@ QByteArray Farewells::floodedPastReadAhead() const
                            .arg(protocol::kMaxUnreadBytes / (1024LL * 1024)));
 }
 
+QByteArray Farewells::linesWait(qint64 relayBytesPerSecond, qint64 waitMs) const
+{
+    return teacherLine(
+        QStringLiteral("Your line waits: what one student says reaches the class at most %1 KiB a second, "
+                       "and your last lines are still on their way. It goes out in about %2 seconds.")
+            .arg(relayBytesPerSecond / 1024)
+            .arg((waitMs + 999) / 1000));
+}
+
 void Farewells::end(StudentConnection* connection, const QByteArray& lastWords)
 {
     makeRoom();

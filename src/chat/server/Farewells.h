@@ -13,9 +13,10 @@ namespace chat::server {
 class StudentConnection;
 class UserList;
 
-// What the server tells a connection it ends, as a chat line from the
-// teacher (the student's window shows it in its plain chat pane), and the
-// connections being ended after those words. Each is closed once its words
+// What the server tells a student about her connection, as a chat line
+// from the teacher (the student's window shows it in its plain chat pane):
+// why it ends, or that her lines wait; and the connections being ended after
+// those words. Each is closed once its words
 // are on their way and its peer has read them, at most
 // StudentConnection::kLingerMs later. A connection being ended holds a
 // descriptor meanwhile, so at most kMostEnding are: past that, the one ending
@@ -38,6 +39,8 @@ public:
     QByteArray pastThePace() const;
     // It sent more than the read-ahead while held.
     QByteArray floodedPastReadAhead() const;
+    // Not an end: her lines wait for her relay budget, some waitMs more.
+    QByteArray linesWait(qint64 relayBytesPerSecond, qint64 waitMs) const;
 
     // Ends a connection that is no longer served, lastWords last.
     void end(StudentConnection* connection, const QByteArray& lastWords);
