@@ -1,3 +1,4 @@
+#include "EndlessPeer.h"
 #include "FakeHttpServer.h"
 #include "support/QtTestMain.h"
 
@@ -389,6 +390,46 @@ private slots:
         }
         if (rate > 0 && !sent)
             QVERIFY(sender.answerLost());
+    }
+
+    // An answer that never ends costs the program a small bound of memory
+    // from its first byte, however busy the machine. Held from before that
+    // byte, the program's thread reads nothing, and Qt's network thread takes
+    // no more than the read buffer: the peer stalls once the sockets' own
+    // buffers are full too. Let go, the program reads on and refuses the
+    // answer as too large (a stretch of text past the row bound, or the
+    // answer past its own), never as silence, though it was held for longer
+    // than the silence allowed.
+    void anEndlessAnswerIsBoundedFromItsFirstByte_data()
+    {
+        QTest::addColumn<QByteArray>("head");
+        QTest::addColumn<QString>("error");
+        const QByteArray http = "HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\nConnection: close\r\n\r\n";
+        const QByteArray data = "&lt;rs:data&gt;";
+        QTest::newRow("text between rows")
+            << http + kRowsetAnswer.left(kRowsetAnswer.indexOf(data) + data.size())
+            << QStringLiteral("An error occurred in XML2Vnt: \r\na row is longer than 262144 characters");
+        QTest::newRow("text between the envelope's elements")
+            << http + kRowsetAnswer.left(kRowsetAnswer.indexOf("<GetDataResponse"))
+            << QStringLiteral("The web service's answer is too large.");
+    }
+    void anEndlessAnswerIsBoundedFromItsFirstByte()
+    {
+        QFETCH(QByteArray, head);
+        QFETCH(QString, error);
+        constexpr qint64 kMiB = 1024 * 1024;
+        // Unbounded, Qt would take all of it while the program is held.
+        constexpr qint64 kHoldCap = 48 * kMiB;
+        EndlessPeer peer(head, QByteArray(64 * 1024, 'x'), kHoldCap);
+        SOAPSender sender;
+        sender.setTimeoutMs(EndlessPeer::kStallMs * 3 / 4);
+        const QueryAnswer a = RemoteQuery(sender, peer.host(), Shape::MissingWords, {});
+        QVERIFY(!a.ok);
+        QCOMPARE(a.error, error);
+        QCOMPARE(sender.attempts(), 1);
+        // The read buffer (256 KiB) and what the sockets hold on each side.
+        QVERIFY2(peer.sentWhileHeld() >= 0 && peer.sentWhileHeld() < 16 * kMiB,
+                 qPrintable(QStringLiteral("%1 bytes taken while held").arg(peer.sentWhileHeld())));
     }
 
     // The body goes to its reader as it arrives: here the rest of the answer

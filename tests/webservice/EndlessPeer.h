@@ -1,0 +1,202 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QtGlobal>
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+// A loopback peer on a thread of its own that answers the first request with
+// `head` and then `piece` again and again, as fast as the client takes it,
+// until the client hangs up.
+//
+// Before its first byte it holds the thread that made it: that thread's
+// event loop runs a call that waits until the peer lets it go, once nothing
+// more could be sent for kStallMs (the client takes no more) or `holdCap`
+// bytes went out. What went out meanwhile is what the client's network
+// thread read with nobody reading after it, as on a busy machine where the
+// program's own thread gets no time.
+class EndlessPeer {
+public:
+    static constexpr int kStallMs = 2000;
+
+    EndlessPeer(const QByteArray& head, const QByteArray& piece, qint64 holdCap)
+        : m_head(head)
+        , m_piece(piece)
+        , m_holdCap(holdCap)
+    {
+        m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (m_listener < 0 || ::bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0
+            || ::listen(m_listener, 4) != 0
+            || ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            return;
+        m_port = ntohs(address.sin_port);
+        m_thread = std::thread([this] { serve(); });
+    }
+    ~EndlessPeer()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stopping = true;
+        }
+        m_changed.notify_all();
+        if (m_thread.joinable())
+            m_thread.join();
+        if (m_listener >= 0)
+            ::close(m_listener);
+    }
+    EndlessPeer(const EndlessPeer&) = delete;
+    EndlessPeer& operator=(const EndlessPeer&) = delete;
+
+    QString host() const { return QStringLiteral("127.0.0.1:%1").arg(m_port); }
+    // -1 until the client's thread was let go.
+    qint64 sentWhileHeld() const
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_sentWhileHeld;
+    }
+
+private:
+    static constexpr int kLookMs = 100; // how often a waiting peer looks whether to stop
+
+    bool stopping()
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_stopping;
+    }
+
+    // The client's thread waits in here until let go.
+    void hold()
+    {
+        std::unique_lock lock(m_mutex);
+        m_held = true;
+        m_changed.notify_all();
+        m_changed.wait(lock, [this] { return m_sentWhileHeld >= 0 || m_stopping; });
+    }
+
+    void letGo(qint64 sent)
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_sentWhileHeld = sent;
+        }
+        m_changed.notify_all();
+    }
+
+    int accepted()
+    {
+        while (!stopping()) {
+            pollfd p{m_listener, POLLIN, 0};
+            if (::poll(&p, 1, kLookMs) == 1)
+                return ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
+        }
+        return -1;
+    }
+
+    // Whether `request` holds a whole head and the body it announces.
+    static bool whole(const QByteArray& request)
+    {
+        const qsizetype end = request.indexOf("\r\n\r\n");
+        const qsizetype at = request.toLower().indexOf("content-length:");
+        return end >= 0 && at >= 0 && request.size() >= end + 4 + request.mid(at + 15, 12).trimmed().toLongLong();
+    }
+
+    // Reads the request's head and its body; false when the client left.
+    bool readRequest(int fd)
+    {
+        QByteArray request;
+        char buffer[4096];
+        while (!whole(request)) {
+            if (stopping())
+                return false;
+            pollfd p{fd, POLLIN, 0};
+            if (::poll(&p, 1, kLookMs) != 1)
+                continue;
+            const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+            if (n <= 0)
+                return false;
+            request.append(buffer, n);
+        }
+        return true;
+    }
+
+    void serve()
+    {
+        const int fd = accepted();
+        if (fd < 0)
+            return;
+        if (readRequest(fd)) {
+            QMetaObject::invokeMethod(
+                &m_context, [this] { hold(); }, Qt::QueuedConnection);
+            {
+                std::unique_lock lock(m_mutex);
+                m_changed.wait(lock, [this] { return m_held || m_stopping; });
+            }
+            send(fd);
+        }
+        ::close(fd);
+    }
+
+    void send(int fd)
+    {
+        QByteArray pending = m_head + m_piece;
+        qint64 sent = 0;
+        bool holding = true;
+        qsizetype at = 0;
+        while (!stopping()) {
+            pollfd p{fd, POLLOUT, 0};
+            const int ready = ::poll(&p, 1, holding ? kStallMs : kLookMs);
+            if (ready == 0) {
+                if (holding) {
+                    holding = false;
+                    letGo(sent);
+                }
+                continue;
+            }
+            if (ready < 0 || (p.revents & (POLLERR | POLLHUP)) != 0)
+                break;
+            const ssize_t n =
+                ::send(fd, pending.constData() + at, size_t(pending.size() - at), MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (n <= 0)
+                break;
+            sent += n;
+            at += n;
+            if (at == pending.size()) {
+                pending = m_piece;
+                at = 0;
+            }
+            if (holding && sent >= m_holdCap) {
+                holding = false;
+                letGo(sent);
+            }
+        }
+        if (holding)
+            letGo(sent);
+    }
+
+    const QByteArray m_head;
+    const QByteArray m_piece;
+    const qint64 m_holdCap;
+    QObject m_context; // of the thread that made the peer, which is the one held
+    int m_listener = -1;
+    quint16 m_port = 0;
+    mutable std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_held = false;
+    bool m_stopping = false;
+    qint64 m_sentWhileHeld = -1;
+    std::thread m_thread;
+};
