@@ -46,6 +46,19 @@ struct WaitCount {
     WaitCount& operator=(const WaitCount&) = delete;
 };
 
+// Records what the sender tells of a busy service, which the program shows in
+// the window that waits.
+struct BusyReports {
+    QList<std::optional<ServiceBusy>> told;
+    BusyReports()
+    {
+        SOAPSender::setBusyHook([this](const std::optional<ServiceBusy>& busy) { told << busy; });
+    }
+    ~BusyReports() { SOAPSender::setBusyHook({}); }
+    BusyReports(const BusyReports&) = delete;
+    BusyReports& operator=(const BusyReports&) = delete;
+};
+
 } // namespace
 
 class TestSoapSender : public QObject {
@@ -221,6 +234,7 @@ private slots:
         SOAPSender sender;
         sender.setMaxRetryWaitMs(60);
         const WaitCount waits;
+        const BusyReports reports;
         QElapsedTimer clock;
         clock.start();
         const QueryAnswer answer = RemoteQuery(sender, server.host(), Shape::MissingWords, {});
@@ -234,6 +248,43 @@ private slots:
                  envelopeWith("SELECT * from missingwords"));
         QCOMPARE(waits.shown, 1);
         QCOMPARE(waits.hidden, 1);
+        // Each wait is told with the time to the next try and to giving up,
+        // then the try itself; the answer that came ends the report.
+        QCOMPARE(reports.told.size(), 5);
+        for (int i : {0, 2}) {
+            QVERIFY(reports.told[i] && reports.told[i + 1]);
+            QVERIFY2(reports.told[i]->retryInMs > 0 && reports.told[i]->retryInMs <= 90,
+                     qPrintable(QString::number(reports.told[i]->retryInMs)));
+            QCOMPARE(reports.told[i + 1]->retryInMs, 0);
+            QVERIFY(reports.told[i]->giveUpInMs > reports.told[i + 1]->giveUpInMs);
+            QVERIFY(reports.told[i + 1]->giveUpInMs > 100000 && reports.told[i]->giveUpInMs <= 120000);
+        }
+        QVERIFY(!reports.told.last());
+    }
+
+    // What a window shows while the service is busy, in whole seconds
+    // rounded up, so nothing reads 0 before its time.
+    void busyServiceIsShownWithTheTimeLeft_data()
+    {
+        QTest::addColumn<qint64>("retryInMs");
+        QTest::addColumn<qint64>("giveUpInMs");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("waiting")
+            << qint64(2001) << qint64(112000)
+            << QStringLiteral("The web service is busy. Trying again in 3 seconds; giving up in 112 seconds.");
+        QTest::newRow("last second")
+            << qint64(1) << qint64(999)
+            << QStringLiteral("The web service is busy. Trying again in 1 second; giving up in 1 second.");
+        QTest::newRow("asking again") << qint64(0) << qint64(119001)
+                                      << QStringLiteral(
+                                             "The web service is busy. Trying again now; giving up in 120 seconds.");
+    }
+    void busyServiceIsShownWithTheTimeLeft()
+    {
+        QFETCH(qint64, retryInMs);
+        QFETCH(qint64, giveUpInMs);
+        QFETCH(QString, text);
+        QCOMPARE((ServiceBusy{retryInMs, giveUpInMs}.text()), text);
     }
 
     // Only a "503" says the service did not start the request; any other
