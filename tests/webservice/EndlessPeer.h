@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -15,21 +16,21 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-// A loopback peer on a thread of its own that answers the first request with
-// `head` and then `piece` again and again, as fast as the client takes it,
-// until the client hangs up.
+// A loopback peer that answers every request, each connection on a thread of
+// its own, with `head` and then `piece` again and again, as fast as the
+// client takes it, until the client hangs up.
 //
-// Before its first byte it holds the thread that made it: that thread's
-// event loop runs a call that waits until the peer lets it go, once nothing
-// more could be sent for kStallMs (the client takes no more) or `holdCap`
-// bytes went out. What went out meanwhile is what the client's network
-// thread read with nobody reading after it, as on a busy machine where the
-// program's own thread gets no time.
+// Given a `holdCap`, before the first answer's first byte it holds the thread
+// that made it: that thread's event loop runs a call that waits until the
+// peer lets it go, once nothing more could be sent for kStallMs (the client
+// takes no more) or `holdCap` bytes went out. What went out meanwhile is what
+// the client's network thread read with nobody reading after it, as on a busy
+// machine where the program's own thread gets no time.
 class EndlessPeer {
 public:
     static constexpr int kStallMs = 2000;
 
-    EndlessPeer(const QByteArray& head, const QByteArray& piece, qint64 holdCap)
+    EndlessPeer(const QByteArray& head, const QByteArray& piece, qint64 holdCap = 0)
         : m_head(head)
         , m_piece(piece)
         , m_holdCap(holdCap)
@@ -40,11 +41,11 @@ public:
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         socklen_t length = sizeof address;
         if (m_listener < 0 || ::bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0
-            || ::listen(m_listener, 4) != 0
+            || ::listen(m_listener, 16) != 0
             || ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
             return;
         m_port = ntohs(address.sin_port);
-        m_thread = std::thread([this] { serve(); });
+        m_acceptor = std::thread([this] { accept(); });
     }
     ~EndlessPeer()
     {
@@ -53,8 +54,10 @@ public:
             m_stopping = true;
         }
         m_changed.notify_all();
-        if (m_thread.joinable())
-            m_thread.join();
+        if (m_acceptor.joinable())
+            m_acceptor.join();
+        for (std::thread& t : m_answers)
+            t.join();
         if (m_listener >= 0)
             ::close(m_listener);
     }
@@ -62,7 +65,7 @@ public:
     EndlessPeer& operator=(const EndlessPeer&) = delete;
 
     QString host() const { return QStringLiteral("127.0.0.1:%1").arg(m_port); }
-    // -1 until the client's thread was let go.
+    // -1 until the holding thread was let go.
     qint64 sentWhileHeld() const
     {
         const std::lock_guard lock(m_mutex);
@@ -70,7 +73,7 @@ public:
     }
 
 private:
-    static constexpr int kLookMs = 100; // how often a waiting peer looks whether to stop
+    static constexpr int kLookMs = 100; // how often a waiting thread looks whether to stop
 
     bool stopping()
     {
@@ -78,32 +81,20 @@ private:
         return m_stopping;
     }
 
-    // The client's thread waits in here until let go.
-    void hold()
+    void accept()
     {
-        std::unique_lock lock(m_mutex);
-        m_held = true;
-        m_changed.notify_all();
-        m_changed.wait(lock, [this] { return m_sentWhileHeld >= 0 || m_stopping; });
-    }
-
-    void letGo(qint64 sent)
-    {
-        {
-            const std::lock_guard lock(m_mutex);
-            m_sentWhileHeld = sent;
-        }
-        m_changed.notify_all();
-    }
-
-    int accepted()
-    {
+        bool first = true;
         while (!stopping()) {
             pollfd p{m_listener, POLLIN, 0};
-            if (::poll(&p, 1, kLookMs) == 1)
-                return ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
+            if (::poll(&p, 1, kLookMs) != 1)
+                continue;
+            const int fd = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
+            if (fd < 0)
+                continue;
+            // The acceptor alone touches the list until the destructor joins it.
+            m_answers.emplace_back([this, fd, holds = first && m_holdCap > 0] { serve(fd, holds); });
+            first = false;
         }
-        return -1;
     }
 
     // Whether `request` holds a whole head and the body it announces.
@@ -133,29 +124,43 @@ private:
         return true;
     }
 
-    void serve()
+    // The client's thread waits in here until let go.
+    void hold()
     {
-        const int fd = accepted();
-        if (fd < 0)
-            return;
+        std::unique_lock lock(m_mutex);
+        m_held = true;
+        m_changed.notify_all();
+        m_changed.wait(lock, [this] { return m_sentWhileHeld >= 0 || m_stopping; });
+    }
+
+    void letGo(qint64 sent)
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_sentWhileHeld = sent;
+        }
+        m_changed.notify_all();
+    }
+
+    void serve(int fd, bool holds)
+    {
         if (readRequest(fd)) {
-            QMetaObject::invokeMethod(
-                &m_context, [this] { hold(); }, Qt::QueuedConnection);
-            {
+            if (holds) {
+                QMetaObject::invokeMethod(
+                    &m_context, [this] { hold(); }, Qt::QueuedConnection);
                 std::unique_lock lock(m_mutex);
                 m_changed.wait(lock, [this] { return m_held || m_stopping; });
             }
-            send(fd);
+            send(fd, holds);
         }
         ::close(fd);
     }
 
-    void send(int fd)
+    void send(int fd, bool holding)
     {
         QByteArray pending = m_head + m_piece;
-        qint64 sent = 0;
-        bool holding = true;
         qsizetype at = 0;
+        qint64 sent = 0;
         while (!stopping()) {
             pollfd p{fd, POLLOUT, 0};
             const int ready = ::poll(&p, 1, holding ? kStallMs : kLookMs);
@@ -198,5 +203,6 @@ private:
     bool m_held = false;
     bool m_stopping = false;
     qint64 m_sentWhileHeld = -1;
-    std::thread m_thread;
+    std::thread m_acceptor;
+    std::vector<std::thread> m_answers;
 };
