@@ -1,17 +1,16 @@
 #pragma once
 
+#include "support/LoopbackListener.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <QtGlobal>
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
-#include <thread>
-#include <vector>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -35,17 +34,6 @@ public:
         , m_piece(piece)
         , m_holdCap(holdCap)
     {
-        m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (m_listener < 0 || ::bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0
-            || ::listen(m_listener, 16) != 0
-            || ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-            return;
-        m_port = ntohs(address.sin_port);
-        m_acceptor = std::thread([this] { accept(); });
     }
     ~EndlessPeer()
     {
@@ -54,17 +42,11 @@ public:
             m_stopping = true;
         }
         m_changed.notify_all();
-        if (m_acceptor.joinable())
-            m_acceptor.join();
-        for (std::thread& t : m_answers)
-            t.join();
-        if (m_listener >= 0)
-            ::close(m_listener);
     }
     EndlessPeer(const EndlessPeer&) = delete;
     EndlessPeer& operator=(const EndlessPeer&) = delete;
 
-    QString host() const { return QStringLiteral("127.0.0.1:%1").arg(m_port); }
+    QString host() const { return QStringLiteral("127.0.0.1:%1").arg(m_listener.port()); }
     // -1 until the holding thread was let go.
     qint64 sentWhileHeld() const
     {
@@ -73,28 +55,12 @@ public:
     }
 
 private:
-    static constexpr int kLookMs = 100; // how often a waiting thread looks whether to stop
+    static constexpr int kLookMs = testsupport::LoopbackListener::kLookMs;
 
     bool stopping()
     {
         const std::lock_guard lock(m_mutex);
         return m_stopping;
-    }
-
-    void accept()
-    {
-        bool first = true;
-        while (!stopping()) {
-            pollfd p{m_listener, POLLIN, 0};
-            if (::poll(&p, 1, kLookMs) != 1)
-                continue;
-            const int fd = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
-            if (fd < 0)
-                continue;
-            // The acceptor alone touches the list until the destructor joins it.
-            m_answers.emplace_back([this, fd, holds = first && m_holdCap > 0] { serve(fd, holds); });
-            first = false;
-        }
     }
 
     // Whether `request` holds a whole head and the body it announces.
@@ -142,8 +108,10 @@ private:
         m_changed.notify_all();
     }
 
-    void serve(int fd, bool holds)
+    void serve(int fd)
     {
+        // Only the first answer holds, however its connection came.
+        const bool holds = m_holdCap > 0 && m_answers.fetch_add(1) == 0;
         if (readRequest(fd)) {
             if (holds) {
                 QMetaObject::invokeMethod(
@@ -196,13 +164,12 @@ private:
     const QByteArray m_piece;
     const qint64 m_holdCap;
     QObject m_context; // of the thread that made the peer, which is the one held
-    int m_listener = -1;
-    quint16 m_port = 0;
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;
     bool m_held = false;
     bool m_stopping = false;
     qint64 m_sentWhileHeld = -1;
-    std::thread m_acceptor;
-    std::vector<std::thread> m_answers;
+    std::atomic<int> m_answers{0};
+    // Last, so that its threads are stopped before what they use goes.
+    testsupport::LoopbackListener m_listener{[this](int fd) { serve(fd); }};
 };
