@@ -1,12 +1,11 @@
 #pragma once
 
+#include "support/LoopbackListener.h"
+
 #include <QtGlobal>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
-#include <mutex>
-#include <thread>
 #include <vector>
 
 #include <arpa/inet.h>
@@ -23,37 +22,15 @@ class ThrottlingProxy {
 public:
     ThrottlingProxy(quint16 upstreamPort, qint64 bytesPerSecond) : m_upstreamPort(upstreamPort), m_rate(bytesPerSecond)
     {
-        m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address = loopback(0);
-        socklen_t length = sizeof address;
-        if (m_listener < 0 || ::bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0
-            || ::listen(m_listener, 16) != 0
-            || ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-            return;
-        m_port = ntohs(address.sin_port);
-        m_acceptor = std::thread([this] { accept(); });
     }
-    ~ThrottlingProxy()
-    {
-        m_stopping = true;
-        if (m_acceptor.joinable())
-            m_acceptor.join();
-        const std::lock_guard lock(m_mutex);
-        for (std::thread& t : m_relays)
-            t.join();
-        if (m_listener >= 0)
-            ::close(m_listener);
-    }
-    ThrottlingProxy(const ThrottlingProxy&) = delete;
-    ThrottlingProxy& operator=(const ThrottlingProxy&) = delete;
 
     // 0 when it could not listen.
-    quint16 port() const { return m_port; }
+    quint16 port() const { return m_listener.port(); }
 
 private:
     using Clock = std::chrono::steady_clock;
     static constexpr qint64 kBurst = 16 * 1024;
-    static constexpr int kLookMs = 200; // how often a waiting thread looks whether to stop
+    static constexpr int kLookMs = testsupport::LoopbackListener::kLookMs;
 
     static sockaddr_in loopback(quint16 port)
     {
@@ -76,20 +53,6 @@ private:
         return true;
     }
 
-    void accept()
-    {
-        while (!m_stopping) {
-            pollfd p{m_listener, POLLIN, 0};
-            if (::poll(&p, 1, kLookMs) != 1)
-                continue;
-            const int client = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
-            if (client < 0)
-                continue;
-            const std::lock_guard lock(m_mutex);
-            m_relays.emplace_back([this, client] { relay(client); });
-        }
-    }
-
     void relay(int client)
     {
         const int upstream = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -103,7 +66,7 @@ private:
         std::vector<char> buffer(64 * 1024);
         double credit = kBurst;
         Clock::time_point last = Clock::now();
-        while (!m_stopping) {
+        while (!m_listener.stopping()) {
             const Clock::time_point now = Clock::now();
             credit =
                 std::min<double>(kBurst, credit + double(m_rate) * std::chrono::duration<double>(now - last).count());
@@ -134,10 +97,6 @@ private:
 
     const quint16 m_upstreamPort;
     const qint64 m_rate;
-    int m_listener = -1;
-    quint16 m_port = 0;
-    std::atomic<bool> m_stopping{false};
-    std::thread m_acceptor;
-    std::mutex m_mutex;
-    std::vector<std::thread> m_relays;
+    // Last, so that its threads are stopped before what they use goes.
+    testsupport::LoopbackListener m_listener{[this](int client) { relay(client); }};
 };

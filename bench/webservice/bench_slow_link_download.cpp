@@ -17,6 +17,15 @@
 // memory: resident when idle just before the download, its peak during the
 // download above that idle figure, and the process's peak in all.
 //
+// BM_EightOnOneCore runs eight clients at once on one core (the last the
+// bench may use, or VELMORA_CLIENT_CORE), each with a program folder of its
+// own, as on a busy school computer: the full download straight from the
+// service, or the listing from a peer that answers with the opening of the
+// service's own listing (envelope, schema, "<rs:data>") and then a row and
+// text after it, 64 KiB at a time, for as long as the client takes it. It
+// reports each client's peak (the label lists them) and how many completed,
+// were refused as too large, or gave up on silence.
+//
 // The service and the client are build/bin/velmora-service and
 // build/bench/slow_link_client (VELMORA_PROGRAM_DIR names another folder of
 // velmora-service). The link's rate is the second argument of each case;
@@ -26,11 +35,15 @@
 #include "CentralDatabase.h"
 #include "ThrottlingProxy.h"
 #include "service/ServiceLoopback.h"
+#include "webservice/EndlessPeer.h"
 
 #include "exchange/Bookkeeping.h"
+#include "exchange/ExchangeTimes.h"
 #include "platform/Database.h"
 #include "shell/MainSettings.h"
 #include "strokes/AnimationPage.h"
+#include "webservice/ServiceProtocol.h"
+#include "webservice/ServiceStatements.h"
 
 #include <QDir>
 #include <QFile>
@@ -41,6 +54,8 @@
 #include <benchmark/benchmark.h>
 
 #include <optional>
+
+#include <sched.h>
 
 namespace {
 
@@ -107,31 +122,36 @@ QHash<QString, QString> fields(const QString& line)
     return out;
 }
 
-// A program folder whose last download was before every animation, and the
-// service filled for it, reached through a proxy at `bytesPerSecond` (0: none).
+// Program folders whose last download was before every animation, and the
+// service filled for them, reached through a proxy at `bytesPerSecond` (0:
+// none).
 struct SlowLink {
     QTemporaryDir dir;
-    QString program;
-    QString localPath;
+    QStringList programs;
+    QString central;
     QProcess service;
     std::unique_ptr<ThrottlingProxy> proxy;
     QString host;
     QString error;
 
-    SlowLink(int animated, qint64 bytesPerSecond)
-        : program(dir.filePath(QStringLiteral("program")))
-        , localPath(program + QStringLiteral("/Zozazad.era"))
+    SlowLink(int animated, qint64 bytesPerSecond, int programCount = 1)
+        : central(dir.filePath(QStringLiteral("central.db")))
     {
-        if (!QDir().mkpath(program) || !QFile::copy(QStringLiteral(VELMORA_BUILD_TREE "/bin/Zozazad.era"), localPath)
-            || !shell::MainSettings::load(program)
-            || !exchange::Bookkeeping::writeText(program, QStringLiteral("lastpost2"),
-                                                 QStringLiteral("2000-01-01 00:00:00"))) {
-            error = QStringLiteral("could not make the program folder (run velmora_setup first)");
-            return;
+        for (int i = 0; i < programCount; ++i) {
+            const QString program = dir.filePath(QStringLiteral("program%1").arg(i));
+            if (!QDir().mkpath(program)
+                || !QFile::copy(QStringLiteral(VELMORA_BUILD_TREE "/bin/Zozazad.era"),
+                                program + QStringLiteral("/Zozazad.era"))
+                || !shell::MainSettings::load(program)
+                || !exchange::Bookkeeping::writeText(program, QStringLiteral("lastpost2"),
+                                                     QStringLiteral("2000-01-01 00:00:00"))) {
+                error = QStringLiteral("could not make the program folder (run velmora_setup first)");
+                return;
+            }
+            programs << program;
         }
-        const QString central = dir.filePath(QStringLiteral("central.db"));
         {
-            const auto local = platform::Database::open(localPath, nullptr);
+            const auto local = platform::Database::open(localPath(), nullptr);
             if (!local || !fillService(central, *local, animated)) {
                 error = QStringLiteral("could not fill the service's database");
                 return;
@@ -157,15 +177,33 @@ struct SlowLink {
     SlowLink(const SlowLink&) = delete;
     SlowLink& operator=(const SlowLink&) = delete;
 
+    QString localPath(int program = 0) const { return programs.at(program) + QStringLiteral("/Zozazad.era"); }
+
+    // Starts slow_link_client on program folder `program` against `at` with
+    // `extra` arguments, on `core` alone (-1: wherever it is put).
+    std::unique_ptr<QProcess> startClient(int program, const QString& at, const QStringList& extra, int core = -1)
+    {
+        auto client = std::make_unique<QProcess>();
+        client->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        if (core >= 0)
+            client->setChildProcessModifier([core] {
+                cpu_set_t one;
+                CPU_ZERO(&one);
+                CPU_SET(core, &one);
+                ::sched_setaffinity(0, sizeof one, &one);
+            });
+        client->start(QStringLiteral(VELMORA_BUILD_TREE "/bench/slow_link_client"),
+                      QStringList{at, programs.at(program)} + extra);
+        return client;
+    }
+
     // Runs slow_link_client with `extra` arguments; its fields, or none.
     std::optional<QHash<QString, QString>> runClient(const QStringList& extra = {})
     {
-        QProcess client;
-        client.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        client.start(QStringLiteral(VELMORA_BUILD_TREE "/bench/slow_link_client"), QStringList{host, program} + extra);
-        if (!client.waitForFinished(-1))
+        const std::unique_ptr<QProcess> client = startClient(0, host, extra);
+        if (!client->waitForFinished(-1))
             return std::nullopt;
-        return fields(QString::fromUtf8(client.readAllStandardOutput()));
+        return fields(QString::fromUtf8(client->readAllStandardOutput()));
     }
 };
 
@@ -200,7 +238,7 @@ void BM_SlowLinkDownload(benchmark::State& state)
     link.service.terminate();
     link.service.waitForFinished(5000);
 
-    const auto local = platform::Database::open(link.localPath, nullptr);
+    const auto local = platform::Database::open(link.localPath(), nullptr);
     QSqlQuery stored = local->run(QStringLiteral("SELECT count(*) FROM chinese WHERE strokeanimation IS NOT NULL"));
     const int inDatabase = stored.next() ? stored.value(0).toInt() : -1;
     const QString newest = QDateTime(QDate(2025, 5, 1), QTime(10, 0))
@@ -249,6 +287,123 @@ void BM_SlowLinkListing(benchmark::State& state)
     state.counters["seconds"] = got.value(QStringLiteral("seconds")).toDouble();
 }
 
+// The core the eight clients share: VELMORA_CLIENT_CORE, or the last one
+// the bench may use.
+int clientCore()
+{
+    bool chosen = false;
+    const int core = qEnvironmentVariableIntValue("VELMORA_CLIENT_CORE", &chosen);
+    if (chosen)
+        return core;
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (::sched_getaffinity(0, sizeof allowed, &allowed) == 0) {
+        for (int cpu = CPU_SETSIZE - 1; cpu >= 0; --cpu) {
+            if (CPU_ISSET(cpu, &allowed))
+                return cpu;
+        }
+    }
+    return 0;
+}
+
+// The service's own listing of every animation as it goes on the wire,
+// made into an answer that never ends: its opening up to and with
+// "<rs:data>", then a piece of 64 KiB again and again, its first row and text
+// after it, so the text between rows never passes the row bound. Empty when
+// the listing has no rows.
+struct EndlessListing {
+    QByteArray opening;
+    QByteArray piece;
+};
+
+EndlessListing endlessListing(const QString& central)
+{
+    const std::unique_ptr<platform::Database> db = service::CentralDatabase::open(central);
+    const std::optional<webservice::ServiceStatement> statement =
+        webservice::serviceStatement(webservice::Shape::NewAnimationList,
+                                     {exchange::ExchangeTimes::askedFrom(QStringLiteral("2000-01-01 00:00:00"))});
+    if (!db || !statement)
+        return {};
+    const QByteArray body = service::GetDataService(*db)
+                                .handle(servicetest::envelope({statement->text()}), webservice::protocol::kSoapAction)
+                                .body;
+    const QByteArray data = "&lt;rs:data&gt;";
+    const qsizetype at = body.indexOf(data) + data.size();
+    const qsizetype rowEnd = body.indexOf("/&gt;", at) + 5;
+    if (at < data.size() || rowEnd < 5)
+        return {};
+    const QByteArray row = body.mid(at, rowEnd - at).trimmed();
+    return {"HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\nConnection: close\r\n\r\n" + body.left(at),
+            row + QByteArray(64 * 1024 - row.size(), 'x')};
+}
+
+// Eight programs at once on one core: the full download from the service, or
+// (endless) the listing from a peer whose answer never ends.
+void BM_EightOnOneCore(benchmark::State& state)
+{
+    constexpr int kClients = 8;
+    constexpr int kAnimations = 28000;
+    const bool endless = state.range(0) != 0;
+    SlowLink link(kAnimations, 0, kClients);
+    if (!link.error.isEmpty()) {
+        state.SkipWithError(qPrintable(link.error));
+        return;
+    }
+    std::unique_ptr<EndlessPeer> peer;
+    if (endless) {
+        const EndlessListing listing = endlessListing(link.central);
+        if (listing.opening.isEmpty()) {
+            state.SkipWithError("the service's listing has no rows");
+            return;
+        }
+        peer = std::make_unique<EndlessPeer>(listing.opening, listing.piece);
+    }
+    const int core = clientCore();
+    QList<QHash<QString, QString>> got;
+    for (auto _ : state) {
+        std::vector<std::unique_ptr<QProcess>> clients;
+        for (int i = 0; i < kClients; ++i)
+            clients.push_back(link.startClient(i, endless ? peer->host() : link.host,
+                                               endless ? QStringList{QStringLiteral("list")} : QStringList{}, core));
+        for (const std::unique_ptr<QProcess>& client : clients) {
+            client->waitForFinished(-1);
+            got << fields(QString::fromUtf8(client->readAllStandardOutput()));
+        }
+    }
+    const QString newest = QDateTime(QDate(2025, 5, 1), QTime(10, 0))
+                               .addSecs(kAnimations - 1)
+                               .toString(QStringLiteral("yyyy-MM-ddThh:mm:ss"));
+    int completed = 0;
+    int tooLarge = 0;
+    int silence = 0;
+    QList<double> peaks;
+    for (const QHash<QString, QString>& client : got) {
+        const QString error = client.value(QStringLiteral("error"));
+        completed += client.value(QStringLiteral("ok")) == QLatin1String("1")
+                             && client.value(QStringLiteral("stored")).toInt() == kAnimations
+                             && client.value(QStringLiteral("lastpost2")) == newest
+                         ? 1
+                         : 0;
+        tooLarge += error.contains(QLatin1String("too_large")) || error.contains(QLatin1String("is_longer_than"));
+        silence += error.contains(QLatin1String("nothing_more_arrived"));
+        peaks << client.value(QStringLiteral("process_peak_kib")).toDouble() / 1024;
+    }
+    std::sort(peaks.begin(), peaks.end());
+    QStringList shown;
+    for (const double peak : peaks)
+        shown << QString::number(peak, 'f', 1);
+    state.SetLabel(
+        qPrintable(QStringLiteral("core %1, peaks MiB %2; first error: %3")
+                       .arg(core)
+                       .arg(shown.join(QLatin1Char(' ')),
+                            got.isEmpty() ? QString() : got.first().value(QStringLiteral("error")).simplified())));
+    state.counters["completed"] = completed;
+    state.counters["refused_too_large"] = tooLarge;
+    state.counters["gave_up_on_silence"] = silence;
+    state.counters["peak_min_MiB"] = peaks.isEmpty() ? 0 : peaks.first();
+    state.counters["peak_max_MiB"] = peaks.isEmpty() ? 0 : peaks.last();
+}
+
 } // namespace
 
 // bytes_per_second: 256000 is a 2 Mbit/s share of a school's link, 9000 a
@@ -267,6 +422,15 @@ BENCHMARK(BM_SlowLinkDownload)
     ->Args({28000, 0})
     ->Args({5000, 9000})
     ->Args({28000, 9000})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
+// endless: 0 the full download of 28,000 animations from the service on
+// loopback, 1 the listing from a peer whose answer never ends.
+BENCHMARK(BM_EightOnOneCore)
+    ->ArgNames({"endless"})
+    ->Arg(1)
+    ->Arg(0)
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();

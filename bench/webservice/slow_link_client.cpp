@@ -19,6 +19,8 @@
 #include <QFile>
 #include <QTextStream>
 
+#include <algorithm>
+
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
@@ -55,8 +57,9 @@ int main(int argc, char** argv)
             sender, host, folder, [&answerBytes](qint64 bytes, qint64) { answerBytes = bytes; });
         out << "ok=" << (listed.ok ? 1 : 0) << " listed=" << listed.numbers.size() << " answer_bytes=" << answerBytes
             << " seconds=" << double(clock.elapsed()) / 1000.0 << " idle_kib=" << idleKiB
-            << " peak_kib=" << (reset ? statusKb("VmHWM:") : 0) << " error=" << QString(listed.error).replace(' ', '_')
-            << "\n";
+            << " peak_kib=" << (reset ? statusKb("VmHWM:") : 0)
+            << " process_peak_kib=" << std::max(setupPeakKiB, statusKb("VmHWM:"))
+            << " error=" << QString(listed.error).replace(' ', '_') << "\n";
         return listed.ok ? 0 : 1;
     }
     const exchange::AnimationsReceived got = exchange::AnimationDownload::download(

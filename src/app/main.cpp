@@ -1,6 +1,7 @@
 // Velmora: a desktop toolkit for people who learn or teach Chinese.
 
 #include "app/Windows.h"
+#include "exchange/ui/ServiceBusyNotice.h"
 #include "platform/Clipboard.h"
 #include "platform/ProgramFolder.h"
 #include "platform/ProgramState.h"
@@ -45,6 +46,8 @@ int main(int argc, char* argv[])
         else
             QApplication::restoreOverrideCursor();
     });
+    // While the service is busy, the window that waits says so and how long is left.
+    webservice::SOAPSender::setBusyHook(exchange::ServiceBusyNotice::show);
 
     app::registerWindows(windows);
     shell::Main(context);

@@ -90,7 +90,7 @@ bool GuardedXmlReader::slice(QStringView text)
                 m_reference = c != u';' && isReferenceChar(c) && m_reference < kLongestReference ? m_reference + 1 : 0;
             } else if (c == u'&') {
                 m_reference = 1;
-            } else if (m_textRun >= m_textSlice && c != u'\n' && !QChar::isLowSurrogate(c)) {
+            } else if (m_textRun >= m_textSlice && !(c == u'\n' && m_afterCr) && !QChar::isLowSurrogate(c)) {
                 // Between two whole characters, outside any reference, and
                 // not between CR and LF, which would read as two line ends.
                 out.append(text.sliced(copied, i - copied));
@@ -100,9 +100,11 @@ bool GuardedXmlReader::slice(QStringView text)
                 m_textRun = 0;
             }
             ++m_textRun;
+            m_afterCr = c == u'\r';
         } else {
             m_reference = 0;
             m_textRun = 0;
+            m_afterCr = false;
         }
         if (!m_guard.next(c)) {
             m_refusal = refusalOf(m_guard);

@@ -81,6 +81,7 @@ private:
     qsizetype m_markupLength = 0;
     char16_t m_last[2] = {0, 0}; // the markup's two characters before, after its opening
     qsizetype m_textRun = 0;     // characters of text since the last markup or comment put in
+    bool m_afterCr = false;      // the text's last character was a CR
     int m_reference = 0;         // within "&...;": its characters so far
 };
 

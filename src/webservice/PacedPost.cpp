@@ -2,6 +2,7 @@
 
 #include "webservice/ServiceProtocol.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
@@ -47,8 +48,9 @@ private:
 // fault, or the start of an error page.
 constexpr qsizetype kKeptBytes = qsizetype{64} * 1024;
 // Qt takes no more than this from the connection before the program has read
-// it, so a fast link cannot pile an answer up in memory while a piece of it
-// is being stored.
+// it, so neither a fast link nor a busy machine can pile an answer up in
+// memory while a piece of it is being stored; and the program reads no more
+// than this at a time.
 constexpr qint64 kReadBufferBytes = qint64{256} * 1024;
 // Samples of the bytes received per window of the rate rule: the rule is
 // checked this many times a window, each time over the last whole window.
@@ -66,6 +68,14 @@ PostResult postOnce(QNetworkAccessManager& network, const QNetworkRequest& reque
     once.setHeader(QNetworkRequest::ContentLengthHeader, envelope.size());
     once.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
     const std::unique_ptr<QNetworkReply> reply(network.post(once, &body));
+    // Qt hands the read buffer's size to its HTTP thread only once the reply
+    // has started its request, which it does from the event loop; a size set
+    // before is lost, and one set later comes after bytes that thread read
+    // without a bound while this one was busy. So the request is started
+    // here, and the bound reaches that thread before the request's body
+    // (which goes out from this thread), so before any answer is read.
+    QCoreApplication::sendPostedEvents(reply.get(), QEvent::MetaCall);
+    reply->setReadBufferSize(kReadBufferBytes);
     QEventLoop loop;
     const auto giveUp = [&](bool PostResult::*why) {
         result.*why = true;
@@ -97,9 +107,6 @@ PostResult postOnce(QNetworkAccessManager& network, const QNetworkRequest& reque
         result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         if (result.status == 0)
             return;
-        // Qt's HTTP thread takes this only once it works on the request,
-        // which it surely does once the answer has begun.
-        reply->setReadBufferSize(kReadBufferBytes);
         start.stop();
         samples.assign(1, result.received);
         rate.start(std::max(pacing.windowMs / kRateSteps, 1));
@@ -107,19 +114,23 @@ PostResult postOnce(QNetworkAccessManager& network, const QNetworkRequest& reque
     QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, &loop, begin);
     const auto take = [&] {
         begin();
-        const QByteArray piece = reply->readAll();
-        if (piece.isEmpty())
-            return;
-        result.received += piece.size();
-        if (result.received > protocol::kMaxAnswerBytes) {
-            giveUp(&PostResult::tooLarge);
-            return;
-        }
-        if (result.status == 200) {
-            if (!pieces(piece, &result.stopReason))
-                giveUp(&PostResult::stopped);
-        } else if (result.kept.size() < kKeptBytes) {
-            result.kept += piece.left(kKeptBytes - result.kept.size());
+        while (reply->isOpen()) {
+            const QByteArray piece = reply->read(kReadBufferBytes);
+            if (piece.isEmpty())
+                return;
+            result.received += piece.size();
+            if (result.received > protocol::kMaxAnswerBytes) {
+                giveUp(&PostResult::tooLarge);
+                return;
+            }
+            if (result.status == 200) {
+                if (!pieces(piece, &result.stopReason)) {
+                    giveUp(&PostResult::stopped);
+                    return;
+                }
+            } else if (result.kept.size() < kKeptBytes) {
+                result.kept += piece.left(kKeptBytes - result.kept.size());
+            }
         }
     };
     QObject::connect(reply.get(), &QNetworkReply::readyRead, &loop, take);

@@ -39,6 +39,38 @@ std::function<void(bool)>& waitHook()
     return hook;
 }
 
+std::function<void(const std::optional<ServiceBusy>&)>& busyHook()
+{
+    static std::function<void(const std::optional<ServiceBusy>&)> hook;
+    return hook;
+}
+
+// Tells the busy hook where a wait on a busy service stands, and that it is
+// over once the service answers, or on every way out of a Send.
+class BusyShown {
+public:
+    BusyShown() = default;
+    ~BusyShown() { clear(); }
+    BusyShown(const BusyShown&) = delete;
+    BusyShown& operator=(const BusyShown&) = delete;
+
+    void tell(const ServiceBusy& busy)
+    {
+        m_shown = true;
+        if (busyHook())
+            busyHook()(busy);
+    }
+    void clear()
+    {
+        if (m_shown && busyHook())
+            busyHook()(std::nullopt);
+        m_shown = false;
+    }
+
+private:
+    bool m_shown = false;
+};
+
 // Shows the wait for as long as it lives, on every way out of a post.
 struct WaitShown {
     WaitShown()
@@ -101,12 +133,20 @@ QString bytesText(qint64 bytes)
                                               : QStringLiteral("%1 bytes").arg(bytes);
 }
 
-// Lets the program repaint, but not take input, while it waits.
-void hold(qint64 ms)
+// Waits `ms` before asking a busy service again, telling each second how
+// long is left. The program repaints, but takes no input, meanwhile.
+void waitToRetry(qint64 ms, const QDeadlineTimer& giveUp, BusyShown& shown)
 {
+    const QDeadlineTimer retry(ms);
+    const auto tell = [&] { shown.tell({retry.remainingTime(), giveUp.remainingTime()}); };
     QEventLoop loop;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, &loop, tell);
     QTimer::singleShot(std::chrono::milliseconds(ms), &loop, &QEventLoop::quit);
+    tell();
+    tick.start(1000);
     loop.exec(QEventLoop::ExcludeUserInputEvents);
+    shown.tell({0, giveUp.remainingTime()});
 }
 
 } // namespace
@@ -227,6 +267,11 @@ void SOAPSender::setWaitHook(std::function<void(bool)> hook)
     waitHook() = std::move(hook);
 }
 
+void SOAPSender::setBusyHook(std::function<void(const std::optional<ServiceBusy>&)> hook)
+{
+    busyHook() = std::move(hook);
+}
+
 bool SOAPSender::Send(QString* error)
 {
     QByteArray whole;
@@ -279,9 +324,15 @@ bool SOAPSender::Send(const AnswerPieces& pieces, QString* error)
                              .arg(seconds(m_startMs));
     bool turnedAway = false;
     bool notRead = false;
+    BusyShown busyShown;
+    // An answer that begins says the service is no longer busy.
+    const AnswerPieces answered = [&](QByteArrayView piece, QString* why) {
+        busyShown.clear();
+        return pieces(piece, why);
+    };
     for (;;) {
         ++m_attempts;
-        const PostResult post = postOnce(*m_network, request, envelope, pacing, pieces);
+        const PostResult post = postOnce(*m_network, request, envelope, pacing, answered);
         // Once its status has come, the service is answering: what goes
         // wrong after that cuts its answer off.
         const bool answering = post.status != 0;
@@ -312,7 +363,9 @@ bool SOAPSender::Send(const AnswerPieces& pieces, QString* error)
             if (wait >= pacing.start.remainingTime())
                 return fail(busy);
             turnedAway = true;
-            hold(wait);
+            // Asked again at once, it was not kept waiting: nothing to show.
+            if (!atOnce)
+                waitToRetry(wait, pacing.start, busyShown);
             continue;
         }
         if (post.status != 200) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "webservice/PacedPost.h"
+#include "webservice/ServiceBusy.h"
 #include "webservice/Stack.h"
 #include "webservice/XmlElement.h"
 
@@ -10,6 +11,7 @@
 #include <QUrl>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QNetworkAccessManager;
 
@@ -119,6 +121,11 @@ public:
     // program shows the busy pointer with it; this library stays free of the
     // GUI since the service links it too.
     static void setWaitHook(std::function<void(bool)> hook);
+    // Told, while a Send waits to ask a busy service again, where it stands
+    // (at once, then each second, then as it asks again), and told nothing
+    // (nullopt) once the service answers otherwise or the Send ends. The
+    // program shows it in the window that waits.
+    static void setBusyHook(std::function<void(const std::optional<ServiceBusy>&)> hook);
 
 private:
     QString m_soapAction;

@@ -19,6 +19,7 @@
 #include "exchange/ui/Form2.h"
 #include "exchange/ui/FrmStats.h"
 #include "exchange/ui/Nots.h"
+#include "exchange/ui/ServiceBusyNotice.h"
 #include "input/CharacterIndex.h"
 #include "platform/Database.h"
 #include "platform/ProgramState.h"
@@ -28,6 +29,7 @@
 #include "strokes/PageFile.h"
 #include "strokes/ui/StrokePlayer.h"
 #include "support/SettingsRecord.h"
+#include "webservice/SOAPSender.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -324,6 +326,50 @@ private slots:
         QVERIFY2(halfway.startsWith(first.section(' ', 0, 0)) && animations > 0 && animations < 1200,
                  qPrintable(halfway));
         QVERIFY2(paintsWhileShown > 3, qPrintable(QString::number(paintsWhileShown)));
+    }
+
+    // While the service answers "503", the window that waits says that it
+    // is busy and that the program tries again, with the time left, as the
+    // program shows it; the answer that then comes takes the line away.
+    void aBusyServiceIsShownWhileTheWindowWaits()
+    {
+        QVERIFY(animate(*local("Zozazad.era"), *m_service->db, 3));
+        auto& d = static_cast<Dstrokes&>(m_windows->get<windows::AnimationDownloadWindow>());
+        d.show();
+        d.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&d));
+        FakeHttpServer busy;
+        busy.setFirstAnswers({FakeHttpServer::http(503, "busy", "Retry-After: 1\r\n")});
+        busy.setAnswer(animationAnswer(*m_service->service, QStringLiteral("2000-01-02 00:00:00"),
+                                       webservice::Shape::NewAnimationList));
+        QStringList shown; // the line at each report; empty once it is gone
+        struct ShownBusy {
+            explicit ShownBusy(const std::function<void(const std::optional<webservice::ServiceBusy>&)>& hook)
+            {
+                webservice::SOAPSender::setBusyHook(hook);
+            }
+            ~ShownBusy() { webservice::SOAPSender::setBusyHook({}); }
+        } hook([&](const std::optional<webservice::ServiceBusy>& report) {
+            ServiceBusyNotice::show(report);
+            const auto* line = d.findChild<QLabel*>(QStringLiteral("serviceBusy"));
+            shown << (line && line->isVisible() ? line->text() : QString());
+            if (shown.size() == 1)
+                saveShot(d, "dstrokes-busy.png");
+        });
+        m_state->setServiceHost(busy.host());
+        control<QPushButton>(d, "Command4")->click();
+
+        QCOMPARE(boxes(), QStringList{});
+        QCOMPARE(control<QListWidget>(d, "list2")->count(), 3);
+        QCOMPARE(busy.requests(), 2);
+        QVERIFY2(shown.size() >= 3, qPrintable(shown.join('\n')));
+        QVERIFY2(shown.first().startsWith(QStringLiteral("The web service is busy. Trying again in ")),
+                 qPrintable(shown.first()));
+        QVERIFY2(shown.first().contains(QStringLiteral("; giving up in 1")), qPrintable(shown.first()));
+        QVERIFY2(shown.at(shown.size() - 2).startsWith(QStringLiteral("The web service is busy. Trying again now;")),
+                 qPrintable(shown.join('\n')));
+        QCOMPARE(shown.last(), QString());
+        QVERIFY(!d.findChild<QLabel*>(QStringLiteral("serviceBusy")));
     }
 
     // A download cut off says so and what it stored; "Download" then goes

@@ -384,6 +384,77 @@ private slots:
         QVERIFY2(read.error.startsWith(error), qPrintable(read.error.left(200)));
     }
 
+    // A stretch of text that never ends, wherever it stands in the answer,
+    // holds the reader to a small bound: the envelope's text is read a slice
+    // at a time, and the rowset's is refused past the row bound (256 Ki
+    // characters, with what the XML reader makes of them), line ends too.
+    void endlessTextIsHeldToASmallBound_data()
+    {
+        QTest::addColumn<QByteArray>("head");
+        QTest::addColumn<QByteArray>("piece");
+        QTest::addColumn<QString>("error"); // empty: read on
+        Recordset rows;
+        rows.addColumn({QStringLiteral("nummer"), QString(), QStringLiteral("int")});
+        rows.addRow({qlonglong(19968)});
+        const QByteArray whole = soapAnswer(rows);
+        const auto upTo = [&whole](const char* mark) { return whole.left(whole.indexOf(mark)); };
+        const QByteArray text(64 * 1024, 'x');
+        const QString tooLong =
+            QStringLiteral("An error occurred in XML2Vnt: \r\na row is longer than 262144 characters");
+        QTest::newRow("between the envelope's elements") << upTo("<GetDataResponse") << text << QString();
+        QTest::newRow("in the envelope's fault")
+            << upTo("<GetDataResponse") + "<soap:Fault><faultstring>" << text << QString();
+        QTest::newRow("in the schema") << upTo("&lt;/s:ElementType") << text << tooLong;
+        QTest::newRow("between rows") << upTo("&lt;/rs:data") << text << tooLong;
+        QTest::newRow("line ends between rows") << upTo("&lt;/rs:data") << QByteArray(64 * 1024, '\n') << tooLong;
+        QTest::newRow("in a row's value") << upTo("&lt;/rs:data") + "&lt;z:row nummer=&quot;" << text << tooLong;
+        QTest::newRow("in a comment between rows") << upTo("&lt;/rs:data") + "&lt;!--" << text << tooLong;
+    }
+    void endlessTextIsHeldToASmallBound()
+    {
+        QFETCH(QByteArray, head);
+        QFETCH(QByteArray, piece);
+        QFETCH(QString, error);
+        constexpr qint64 kFed = qint64{16} * 1024 * 1024;
+        const size_t before = heapInUse();
+        size_t most = 0;
+        RowsetReader rows;
+        rows.setPieceRows(1);
+        AnswerReader reader([&](QStringView text, QString* why) {
+            bool more = rows.feed(text);
+            while (more && !rows.rows().isEmpty()) {
+                rows.takeRows();
+                more = rows.readMore();
+            }
+            if (!more)
+                *why = rows.error();
+            return more;
+        });
+        bool read = reader.feed(head);
+        qint64 fed = head.size();
+        for (; read && fed < kFed; fed += piece.size()) {
+            read = reader.feed(piece);
+            most = std::max(most, heapInUse() - before);
+        }
+        QCOMPARE(reader.error(), error);
+        // Some 1.5 MB at the row bound, 3.5 MB for a comment.
+        QVERIFY2(most < 8 * 1024 * 1024, qPrintable(QStringLiteral("%1 bytes held after %2 fed").arg(most).arg(fed)));
+    }
+
+    // Long text is cut for the XML reader, but never between CR and LF,
+    // which would read as two line ends: a value of 20,000 raw line ends
+    // reads as 20,000 blanks, as XML has it.
+    void longTextIsNeverCutWithinALineEnd()
+    {
+        Recordset rows;
+        rows.addColumn({QStringLiteral("strokes"), QString(), QStringLiteral("string")});
+        rows.addRow({QStringLiteral("@")});
+        const QByteArray answer = soapAnswer(rows).replace("@", QByteArray("\r\n").repeated(20000));
+        const PiecesRead read = readInPieces(answer, 4096);
+        QVERIFY2(read.ok, qPrintable(read.error));
+        QCOMPARE(read.rows.text(0, 0), QString(20000, QLatin1Char(' ')));
+    }
+
     // Text that only looks like a document type, escaped in a value or in
     // the text of a row, is no declaration: the answer reads as before, and
     // the value comes back as it was written.

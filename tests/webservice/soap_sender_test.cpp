@@ -1,3 +1,4 @@
+#include "EndlessPeer.h"
 #include "FakeHttpServer.h"
 #include "support/QtTestMain.h"
 
@@ -43,6 +44,19 @@ struct WaitCount {
     ~WaitCount() { SOAPSender::setWaitHook({}); }
     WaitCount(const WaitCount&) = delete;
     WaitCount& operator=(const WaitCount&) = delete;
+};
+
+// Records what the sender tells of a busy service, which the program shows in
+// the window that waits.
+struct BusyReports {
+    QList<std::optional<ServiceBusy>> told;
+    BusyReports()
+    {
+        SOAPSender::setBusyHook([this](const std::optional<ServiceBusy>& busy) { told << busy; });
+    }
+    ~BusyReports() { SOAPSender::setBusyHook({}); }
+    BusyReports(const BusyReports&) = delete;
+    BusyReports& operator=(const BusyReports&) = delete;
 };
 
 } // namespace
@@ -233,6 +247,7 @@ private slots:
         SOAPSender sender;
         sender.setMaxRetryWaitMs(60);
         const WaitCount shown;
+        const BusyReports reports;
         QElapsedTimer clock;
         clock.start();
         const QueryAnswer answer = RemoteQuery(sender, server.host(), Shape::MissingWords, {});
@@ -246,6 +261,44 @@ private slots:
                  envelopeWith("SELECT * from missingwords"));
         QCOMPARE(shown.shown, 1);
         QCOMPARE(shown.hidden, 1);
+        // Each wait is told with the time to the next try and to giving up,
+        // then the try itself; the answer that came ends the report. A
+        // request asked again at once was kept waiting for nothing.
+        QCOMPARE(reports.told.size(), 2 * waits + 1);
+        for (int i = 0; i < 2 * waits; i += 2) {
+            QVERIFY(reports.told[i] && reports.told[i + 1]);
+            QVERIFY2(reports.told[i]->retryInMs > 0 && reports.told[i]->retryInMs <= 90,
+                     qPrintable(QString::number(reports.told[i]->retryInMs)));
+            QCOMPARE(reports.told[i + 1]->retryInMs, 0);
+            QVERIFY(reports.told[i]->giveUpInMs > reports.told[i + 1]->giveUpInMs);
+            QVERIFY(reports.told[i + 1]->giveUpInMs > 100000 && reports.told[i]->giveUpInMs <= 120000);
+        }
+        QVERIFY(!reports.told.last());
+    }
+
+    // What a window shows while the service is busy, in whole seconds
+    // rounded up, so nothing reads 0 before its time.
+    void busyServiceIsShownWithTheTimeLeft_data()
+    {
+        QTest::addColumn<qint64>("retryInMs");
+        QTest::addColumn<qint64>("giveUpInMs");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("waiting")
+            << qint64(2001) << qint64(112000)
+            << QStringLiteral("The web service is busy. Trying again in 3 seconds; giving up in 112 seconds.");
+        QTest::newRow("last second")
+            << qint64(1) << qint64(999)
+            << QStringLiteral("The web service is busy. Trying again in 1 second; giving up in 1 second.");
+        QTest::newRow("asking again") << qint64(0) << qint64(119001)
+                                      << QStringLiteral(
+                                             "The web service is busy. Trying again now; giving up in 120 seconds.");
+    }
+    void busyServiceIsShownWithTheTimeLeft()
+    {
+        QFETCH(qint64, retryInMs);
+        QFETCH(qint64, giveUpInMs);
+        QFETCH(QString, text);
+        QCOMPARE((ServiceBusy{retryInMs, giveUpInMs}.text()), text);
     }
 
     // Only a "503" or a "408" says the service did not start the request;
@@ -402,6 +455,46 @@ private slots:
         }
         if (rate > 0 && !sent)
             QVERIFY(sender.answerLost());
+    }
+
+    // An answer that never ends costs the program a small bound of memory
+    // from its first byte, however busy the machine. Held from before that
+    // byte, the program's thread reads nothing, and Qt's network thread takes
+    // no more than the read buffer: the peer stalls once the sockets' own
+    // buffers are full too. Let go, the program reads on and refuses the
+    // answer as too large (a stretch of text past the row bound, or the
+    // answer past its own), never as silence, though it was held for longer
+    // than the silence allowed.
+    void anEndlessAnswerIsBoundedFromItsFirstByte_data()
+    {
+        QTest::addColumn<QByteArray>("head");
+        QTest::addColumn<QString>("error");
+        const QByteArray http = "HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\nConnection: close\r\n\r\n";
+        const QByteArray data = "&lt;rs:data&gt;";
+        QTest::newRow("text between rows")
+            << http + kRowsetAnswer.left(kRowsetAnswer.indexOf(data) + data.size())
+            << QStringLiteral("An error occurred in XML2Vnt: \r\na row is longer than 262144 characters");
+        QTest::newRow("text between the envelope's elements")
+            << http + kRowsetAnswer.left(kRowsetAnswer.indexOf("<GetDataResponse"))
+            << QStringLiteral("The web service's answer is too large.");
+    }
+    void anEndlessAnswerIsBoundedFromItsFirstByte()
+    {
+        QFETCH(QByteArray, head);
+        QFETCH(QString, error);
+        constexpr qint64 kMiB = 1024 * 1024;
+        // Unbounded, Qt would take all of it while the program is held.
+        constexpr qint64 kHoldCap = 48 * kMiB;
+        EndlessPeer peer(head, QByteArray(64 * 1024, 'x'), kHoldCap);
+        SOAPSender sender;
+        sender.setTimeoutMs(EndlessPeer::kStallMs * 3 / 4);
+        const QueryAnswer a = RemoteQuery(sender, peer.host(), Shape::MissingWords, {});
+        QVERIFY(!a.ok);
+        QCOMPARE(a.error, error);
+        QCOMPARE(sender.attempts(), 1);
+        // The read buffer (256 KiB) and what the sockets hold on each side.
+        QVERIFY2(peer.sentWhileHeld() >= 0 && peer.sentWhileHeld() < 16 * kMiB,
+                 qPrintable(QStringLiteral("%1 bytes taken while held").arg(peer.sentWhileHeld())));
     }
 
     // The body goes to its reader as it arrives: here the rest of the answer
