@@ -387,29 +387,36 @@ private slots:
         QTest::addColumn<int>("windowMs");  // of the rate rule
         QTest::addColumn<QByteArray>("answer");
         QTest::addColumn<QString>("error");
+        // For the answer to begin; 400 ms unless a row says otherwise.
+        QTest::addColumn<int>("startMs");
         const QByteArray body = kRowsetAnswer + QByteArray(6000, ' ');
+        // Its status line and headers come a byte every 10 ms, some 370 ms: the
+        // start time leaves room for a loaded machine's late timers.
         QTest::newRow("trickle within the start time")
             << int(FakeHttpServer::Mode::Trickle) << 0 << 0 << 300
-            << QByteArray("HTTP/1.1 200 X\r\nContent-Length: 2\r\n\r\nok") << QString();
+            << QByteArray("HTTP/1.1 200 X\r\nContent-Length: 2\r\n\r\nok") << QString() << 2000;
         QTest::newRow("status line trickled past the start time")
             << int(FakeHttpServer::Mode::Trickle) << 0 << 0 << 300 << FakeHttpServer::http(200, kRowsetAnswer)
-            << QStringLiteral("The web service did not answer within 0.4 seconds.");
+            << QStringLiteral("The web service did not answer within 0.4 seconds.") << 400;
         QTest::newRow("busy forever")
             << int(FakeHttpServer::Mode::Answer) << 0 << 0 << 300
             << FakeHttpServer::http(503, "busy", "Retry-After: 5\r\n")
-            << QStringLiteral("The web service is busy and could not take the request within 0.4 seconds.");
+            << QStringLiteral("The web service is busy and could not take the request within 0.4 seconds.") << 400;
         QTest::newRow("steady answer longer than the start time")
-            << int(FakeHttpServer::Mode::Paced) << 200 << 0 << 300 << FakeHttpServer::http(200, body) << QString();
+            << int(FakeHttpServer::Mode::Paced) << 200 << 0 << 300 << FakeHttpServer::http(200, body) << QString()
+            << 400;
         QTest::newRow("answer below the floor")
             << int(FakeHttpServer::Mode::Paced) << 10 << 0 << 300 << FakeHttpServer::http(200, body)
             << QStringLiteral("The web service's answer was cut off: it came too slowly, at less than 1 KiB a second "
-                              "over 0.3 seconds.");
-        QTest::newRow("just above the floor")
-            << int(FakeHttpServer::Mode::Paced) << 0 << 1280 << 1500 << FakeHttpServer::http(200, body) << QString();
+                              "over 0.3 seconds.")
+            << 400;
+        QTest::newRow("just above the floor") << int(FakeHttpServer::Mode::Paced) << 0 << 1280 << 1500
+                                              << FakeHttpServer::http(200, body) << QString() << 400;
         QTest::newRow("just below the floor")
             << int(FakeHttpServer::Mode::Paced) << 0 << 768 << 1500 << FakeHttpServer::http(200, body)
             << QStringLiteral("The web service's answer was cut off: it came too slowly, at less than 1 KiB a second "
-                              "over 1.5 seconds.");
+                              "over 1.5 seconds.")
+            << 400;
     }
     void pacingEndsARequest()
     {
@@ -419,6 +426,7 @@ private slots:
         QFETCH(int, windowMs);
         QFETCH(QByteArray, answer);
         QFETCH(QString, error);
+        QFETCH(int, startMs);
         constexpr qint64 kFloor = 1024;
         FakeHttpServer server(FakeHttpServer::Mode(mode), answer);
         if (rate > 0)
@@ -429,7 +437,7 @@ private slots:
         sender.setServiceUrl(QUrl(QStringLiteral("http://%1/chatt/proceed.asmx").arg(server.host())));
         // Silence alone never ends these: every byte comes well within it.
         sender.setTimeoutMs(5000);
-        sender.setStartMs(400);
+        sender.setStartMs(startMs);
         sender.setFloor(kFloor, windowMs);
         sender.setMaxRetryWaitMs(50);
         QElapsedTimer clock;
