@@ -1,12 +1,15 @@
 #include "ReadingConnections.h"
 
+#include "WriteAheadLog.h"
+
 #include <sqlite3.h>
 
 namespace service {
 
-ReadingConnections::ReadingConnections(QString path, std::size_t keep)
+ReadingConnections::ReadingConnections(QString path, std::size_t keep, std::shared_ptr<WriteAheadLog> log)
     : m_path(std::move(path))
     , m_kept(std::make_shared<Kept>())
+    , m_log(std::move(log))
 {
     m_kept->keep = keep;
 }
@@ -26,7 +29,8 @@ ReadingConnections::~ReadingConnections()
 ReadingConnections::Lease ReadingConnections::take(QString* error) const
 {
     // A lease that outlives this object closes its connection.
-    auto giveBack = [kept = m_kept](sqlite3* db) {
+    auto giveBack = [kept = m_kept, log = m_log](sqlite3* db) {
+        log->letGoOfSnapshot();
         {
             const std::lock_guard lock(kept->mutex);
             if (!kept->closing && kept->idle.size() < kept->keep) {
@@ -36,6 +40,7 @@ ReadingConnections::Lease ReadingConnections::take(QString* error) const
         }
         sqlite3_close(db);
     };
+    m_log->holdSnapshot();
     {
         const std::lock_guard lock(m_kept->mutex);
         if (!m_kept->idle.empty()) {
@@ -52,6 +57,7 @@ ReadingConnections::Lease ReadingConnections::take(QString* error) const
         if (error)
             *error = QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(opened));
         sqlite3_close(db);
+        m_log->letGoOfSnapshot();
         return Lease(nullptr, giveBack);
     }
     // A reading that meets a write in progress in another process waits for

@@ -10,13 +10,16 @@
 struct sqlite3;
 
 // Connections to the central database for reading statements. A reading
-// holds one for its whole life, whichever worker runs it at the moment: an
-// answer that waits for a slow client keeps its statement, and with it the
-// connection and its snapshot of the database, while its worker serves
-// others. Each is used by one thread at a time, never writes, and keeps a
-// small page cache (the system caches the file anyway). Those given back are
-// kept for the next reading, up to a number; the rest are closed.
+// holds one while its rows are read, whichever worker reads them, and gives
+// it back whenever it lets go (see RowReading), to take one again when it
+// goes on; while it holds one it may hold a snapshot of the database, so a
+// lease is a hold on the write-ahead log (see WriteAheadLog). Each is used by
+// one thread at a time, never writes, and keeps a small page cache (the
+// system caches the file anyway). Those given back are kept for the next
+// reading, up to a number; the rest are closed.
 namespace service {
+
+class WriteAheadLog;
 
 class ReadingConnections {
 public:
@@ -30,13 +33,14 @@ public:
 
     using Lease = std::unique_ptr<sqlite3, std::function<void(sqlite3*)>>;
 
-    ReadingConnections(QString path, std::size_t keep);
+    ReadingConnections(QString path, std::size_t keep, std::shared_ptr<WriteAheadLog> log);
     ~ReadingConnections();
     ReadingConnections(const ReadingConnections&) = delete;
     ReadingConnections& operator=(const ReadingConnections&) = delete;
 
     // A connection, given back when the lease goes; nothing, with the
-    // reason, when the file cannot be opened.
+    // reason, when the file cannot be opened. Waits while the log is being
+    // emptied.
     Lease take(QString* error) const;
 
 private:
@@ -49,6 +53,7 @@ private:
 
     QString m_path;
     std::shared_ptr<Kept> m_kept;
+    std::shared_ptr<WriteAheadLog> m_log;
 };
 
 } // namespace service

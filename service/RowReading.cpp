@@ -7,6 +7,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <utility>
 
 namespace service {
 
@@ -58,19 +59,57 @@ QString columnType(const QString& name)
     return QStringLiteral("string");
 }
 
-RowReading::RowReading(ReadingConnections::Lease database, const char* sql, const QVariantList& binds,
+RowReading::RowReading(std::shared_ptr<const ReadingConnections> connections, ReadingStatement statement,
                        std::function<bool()> cancelled, std::atomic<quint64>* rowsRead)
-    : m_connection(std::move(database))
-    , m_database(m_connection.get())
+    : m_connections(std::move(connections))
+    , m_text(std::move(statement))
     , m_isCancelled(std::move(cancelled))
     , m_rowsRead(rowsRead)
 {
+    if (!begin(m_text.sql))
+        return;
+    for (int i = 0; i < sqlite3_column_count(m_statement) - m_text.hidden; ++i) {
+        const QString name = QString::fromUtf8(sqlite3_column_name(m_statement, i));
+        const QString type = columnType(name);
+        m_columns.append({name, name, type});
+        m_kinds.append(type == QLatin1String("int")        ? Kind::Integer
+                       : type == QLatin1String("dateTime") ? Kind::DateTime
+                                                           : Kind::Text);
+    }
+}
+
+RowReading::~RowReading()
+{
+    release();
+}
+
+void RowReading::FreeValue::operator()(sqlite3_value* value) const
+{
+    sqlite3_value_free(value);
+}
+
+int RowReading::progress(void* reading)
+{
+    return static_cast<RowReading*>(reading)->m_isCancelled() ? 1 : 0;
+}
+
+bool RowReading::begin(const char* sql)
+{
+    QString why;
+    m_connection = m_connections->take(&why);
+    if (!m_connection) {
+        m_done = true;
+        m_error = QStringLiteral("The database could not be opened: ") + why;
+        return false;
+    }
+    m_database = m_connection.get();
+    m_rowOnStatement = false;
     if (sqlite3_prepare_v2(m_database, sql, -1, &m_statement, nullptr) != SQLITE_OK || !m_statement) {
         fail(QStringLiteral("The database could not run the statement: "));
-        return;
+        return false;
     }
-    for (int i = 0; i < binds.size(); ++i) {
-        const QVariant& v = binds[i];
+    for (int i = 0; i < m_text.binds.size(); ++i) {
+        const QVariant& v = m_text.binds[i];
         const int bound = v.typeId() == QMetaType::QString
                               ? [&] {
                                     const QByteArray text = v.toString().toUtf8();
@@ -81,37 +120,61 @@ RowReading::RowReading(ReadingConnections::Lease database, const char* sql, cons
                               : sqlite3_bind_int64(m_statement, i + 1, v.toLongLong());
         if (bound != SQLITE_OK) {
             fail(QStringLiteral("The database could not run the statement: "));
-            return;
+            return false;
         }
     }
-    for (int i = 0; i < sqlite3_column_count(m_statement); ++i) {
-        const QString name = QString::fromUtf8(sqlite3_column_name(m_statement, i));
-        const QString type = columnType(name);
-        m_columns.append({name, name, type});
-        m_kinds.append(type == QLatin1String("int")        ? Kind::Integer
-                       : type == QLatin1String("dateTime") ? Kind::DateTime
-                                                           : Kind::Text);
+    for (std::size_t i = 0; i < m_where.size(); ++i) {
+        if (sqlite3_bind_value(m_statement, int(m_text.binds.size() + qsizetype(i)) + 1, m_where[i].get())
+            != SQLITE_OK) {
+            fail(QStringLiteral("The database could not run the statement: "));
+            return false;
+        }
     }
     if (m_isCancelled)
         sqlite3_progress_handler(m_database, kStepsBetweenLooks, &RowReading::progress, this);
+    return true;
 }
 
-RowReading::~RowReading()
+void RowReading::release()
 {
-    if (m_isCancelled)
+    if (m_statement && m_isCancelled)
         sqlite3_progress_handler(m_database, 0, nullptr, nullptr);
     sqlite3_finalize(m_statement);
+    m_statement = nullptr;
+    m_database = nullptr;
+    m_connection.reset();
 }
 
-int RowReading::progress(void* reading)
+void RowReading::finish()
 {
-    return static_cast<RowReading*>(reading)->m_isCancelled() ? 1 : 0;
+    m_done = true;
+    release();
 }
 
 void RowReading::fail(const QString& what)
 {
-    m_done = true;
-    m_error = what + QString::fromUtf8(sqlite3_errmsg(m_database));
+    m_error = what + QString::fromUtf8(m_database ? sqlite3_errmsg(m_database) : "no connection");
+    finish();
+}
+
+void RowReading::letGo()
+{
+    if (!m_statement)
+        return;
+    if (m_rowOnStatement) {
+        std::vector<Value> where;
+        const int columns = sqlite3_column_count(m_statement);
+        for (int i = columns - m_text.hidden; i < columns; ++i) {
+            where.emplace_back(sqlite3_value_dup(sqlite3_column_value(m_statement, i)));
+            if (!where.back()) {
+                m_error = QStringLiteral("The service ran out of memory while it read the rows.");
+                finish();
+                return;
+            }
+        }
+        m_where = std::move(where);
+    }
+    release();
 }
 
 bool RowReading::next(const webservice::RowsetWriter& writer, QByteArray& out)
@@ -119,27 +182,41 @@ bool RowReading::next(const webservice::RowsetWriter& writer, QByteArray& out)
     if (m_done)
         return false;
     if (m_isCancelled && m_isCancelled()) {
-        m_done = m_cancelled = true;
+        m_cancelled = true;
+        finish();
         return false;
     }
+    if (m_rowOnStatement && std::chrono::steady_clock::now() - m_since >= kHoldTime)
+        letGo();
+    // Once a row has been read, the reading goes on after where it stands.
+    if (!m_statement && !begin(m_where.empty() ? m_text.sql : m_text.after))
+        return false;
     const int step = sqlite3_step(m_statement);
     if (step == SQLITE_DONE) {
-        m_done = true;
+        finish();
         return false;
     }
     if (step != SQLITE_ROW) {
-        if (m_isCancelled && m_isCancelled())
-            m_done = m_cancelled = true;
-        else
+        if (m_isCancelled && m_isCancelled()) {
+            m_cancelled = true;
+            finish();
+        } else {
             fail(QStringLiteral("The database could not read the rows: "));
+        }
         return false;
     }
+    // The hold counts from the first row: a statement that sorts or counts
+    // does that work before it, and must not do it again for every row.
+    if (!std::exchange(m_rowOnStatement, true))
+        m_since = std::chrono::steady_clock::now();
     if (m_rowsRead)
         ++*m_rowsRead;
     writer.beginRow(out);
     for (int i = 0; i < m_kinds.size(); ++i)
         write(writer, out, i);
     writer.endRow(out);
+    if (!m_text.after)
+        finish(); // its one row
     return true;
 }
 
