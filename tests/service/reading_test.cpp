@@ -308,8 +308,9 @@ private slots:
         sink.onPiece = [&] {
             QSqlQuery checkpoint = other->run(QStringLiteral("PRAGMA wal_checkpoint(FULL)"));
             QVERIFY(checkpoint.next());
-            // The first piece's database is the newest: only later ones tell.
-            if (checkpoint.value(0).toInt() == 0 && sink.pieces > 1)
+            // The first piece's database is the newest, and the last piece
+            // comes once the rows are read: only those between tell.
+            if (checkpoint.value(0).toInt() == 0 && sink.pieces > 1 && !sink.body.endsWith("</soap:Envelope>\n"))
                 ++copied;
             checkpoint.finish();
             QVERIFY(central.addWord());
