@@ -1,7 +1,5 @@
 #include "ReadingConnections.h"
 
-#include "WriteAheadLog.h"
-
 #include <sqlite3.h>
 
 namespace service {
@@ -29,8 +27,7 @@ ReadingConnections::~ReadingConnections()
 ReadingConnections::Lease ReadingConnections::take(QString* error) const
 {
     // A lease that outlives this object closes its connection.
-    auto giveBack = [kept = m_kept, log = m_log](sqlite3* db) {
-        log->letGoOfSnapshot();
+    auto giveBack = [kept = m_kept](sqlite3* db) {
         {
             const std::lock_guard lock(kept->mutex);
             if (!kept->closing && kept->idle.size() < kept->keep) {
@@ -40,7 +37,6 @@ ReadingConnections::Lease ReadingConnections::take(QString* error) const
         }
         sqlite3_close(db);
     };
-    m_log->holdSnapshot();
     {
         const std::lock_guard lock(m_kept->mutex);
         if (!m_kept->idle.empty()) {
@@ -57,7 +53,6 @@ ReadingConnections::Lease ReadingConnections::take(QString* error) const
         if (error)
             *error = QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(opened));
         sqlite3_close(db);
-        m_log->letGoOfSnapshot();
         return Lease(nullptr, giveBack);
     }
     // A reading that meets a write in progress in another process waits for

@@ -10,13 +10,12 @@
 struct sqlite3;
 
 // Connections to the central database for reading statements. A reading
-// holds one while its rows are read, whichever worker reads them, and gives
-// it back whenever it lets go (see RowReading), to take one again when it
-// goes on; while it holds one it may hold a snapshot of the database, so a
-// lease is a hold on the write-ahead log (see WriteAheadLog). Each is used by
-// one thread at a time, never writes, and keeps a small page cache (the
-// system caches the file anyway). Those given back are kept for the next
-// reading, up to a number; the rest are closed.
+// holds one for its whole life, whichever worker reads its rows, but its
+// statement, and with it a snapshot of the database, only while its rows are
+// read (see RowReading). Each is used by one thread at a time, never writes,
+// and keeps a small page cache (the system caches the file anyway). Those
+// given back are kept for the next reading, up to a number; the rest are
+// closed.
 namespace service {
 
 class WriteAheadLog;
@@ -39,9 +38,10 @@ public:
     ReadingConnections& operator=(const ReadingConnections&) = delete;
 
     // A connection, given back when the lease goes; nothing, with the
-    // reason, when the file cannot be opened. Waits while the log is being
-    // emptied.
+    // reason, when the file cannot be opened.
     Lease take(QString* error) const;
+    // The log the readings' snapshots hold.
+    WriteAheadLog& log() const { return *m_log; }
 
 private:
     struct Kept {

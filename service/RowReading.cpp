@@ -1,5 +1,7 @@
 #include "RowReading.h"
 
+#include "WriteAheadLog.h"
+
 #include <QDate>
 #include <QLocale>
 #include <QTime>
@@ -66,7 +68,7 @@ RowReading::RowReading(std::shared_ptr<const ReadingConnections> connections, Re
     , m_isCancelled(std::move(cancelled))
     , m_rowsRead(rowsRead)
 {
-    if (!begin(m_text.sql))
+    if (!begin())
         return;
     for (int i = 0; i < sqlite3_column_count(m_statement) - m_text.hidden; ++i) {
         const QString name = QString::fromUtf8(sqlite3_column_name(m_statement, i));
@@ -80,7 +82,7 @@ RowReading::RowReading(std::shared_ptr<const ReadingConnections> connections, Re
 
 RowReading::~RowReading()
 {
-    release();
+    finish();
 }
 
 void RowReading::FreeValue::operator()(sqlite3_value* value) const
@@ -93,62 +95,84 @@ int RowReading::progress(void* reading)
     return static_cast<RowReading*>(reading)->m_isCancelled() ? 1 : 0;
 }
 
-bool RowReading::begin(const char* sql)
+bool RowReading::begin()
 {
-    QString why;
-    m_connection = m_connections->take(&why);
     if (!m_connection) {
-        m_done = true;
-        m_error = QStringLiteral("The database could not be opened: ") + why;
-        return false;
+        QString why;
+        m_connection = m_connections->take(&why);
+        if (!m_connection) {
+            m_done = true;
+            m_error = QStringLiteral("The database could not be opened: ") + why;
+            return false;
+        }
+        m_database = m_connection.get();
+        if (m_isCancelled)
+            sqlite3_progress_handler(m_database, kStepsBetweenLooks, &RowReading::progress, this);
     }
-    m_database = m_connection.get();
+    m_connections->log().holdSnapshot();
+    m_holding = true;
     m_rowOnStatement = false;
-    if (sqlite3_prepare_v2(m_database, sql, -1, &m_statement, nullptr) != SQLITE_OK || !m_statement) {
+    // Once a row has been read, the reading goes on after where it stands;
+    // its statement for that is prepared once, and only reset when it lets
+    // go.
+    const bool goingOn = !m_where.empty();
+    sqlite3_stmt*& statement = goingOn ? m_after : m_first;
+    if (!statement
+        && (sqlite3_prepare_v2(m_database, goingOn ? m_text.after : m_text.sql, -1, &statement, nullptr) != SQLITE_OK
+            || !statement)) {
         fail(QStringLiteral("The database could not run the statement: "));
         return false;
+    }
+    if (goingOn && m_first) {
+        sqlite3_finalize(m_first);
+        m_first = nullptr;
     }
     for (int i = 0; i < m_text.binds.size(); ++i) {
         const QVariant& v = m_text.binds[i];
         const int bound = v.typeId() == QMetaType::QString
                               ? [&] {
                                     const QByteArray text = v.toString().toUtf8();
-                                    return sqlite3_bind_text64(m_statement, i + 1, text.constData(),
+                                    return sqlite3_bind_text64(statement, i + 1, text.constData(),
                                                                sqlite3_uint64(text.size()), SQLITE_TRANSIENT,
                                                                SQLITE_UTF8);
                                 }()
-                              : sqlite3_bind_int64(m_statement, i + 1, v.toLongLong());
+                              : sqlite3_bind_int64(statement, i + 1, v.toLongLong());
         if (bound != SQLITE_OK) {
             fail(QStringLiteral("The database could not run the statement: "));
             return false;
         }
     }
     for (std::size_t i = 0; i < m_where.size(); ++i) {
-        if (sqlite3_bind_value(m_statement, int(m_text.binds.size() + qsizetype(i)) + 1, m_where[i].get())
-            != SQLITE_OK) {
+        if (sqlite3_bind_value(statement, int(m_text.binds.size() + qsizetype(i)) + 1, m_where[i].get()) != SQLITE_OK) {
             fail(QStringLiteral("The database could not run the statement: "));
             return false;
         }
     }
-    if (m_isCancelled)
-        sqlite3_progress_handler(m_database, kStepsBetweenLooks, &RowReading::progress, this);
+    m_statement = statement;
     return true;
 }
 
 void RowReading::release()
 {
-    if (m_statement && m_isCancelled)
-        sqlite3_progress_handler(m_database, 0, nullptr, nullptr);
-    sqlite3_finalize(m_statement);
+    // A statement reset holds nothing of the database any more.
+    if (m_statement)
+        sqlite3_reset(m_statement);
     m_statement = nullptr;
-    m_database = nullptr;
-    m_connection.reset();
+    if (std::exchange(m_holding, false))
+        m_connections->log().letGoOfSnapshot();
 }
 
 void RowReading::finish()
 {
     m_done = true;
     release();
+    sqlite3_finalize(m_first);
+    sqlite3_finalize(m_after);
+    m_first = m_after = nullptr;
+    if (m_database && m_isCancelled)
+        sqlite3_progress_handler(m_database, 0, nullptr, nullptr);
+    m_database = nullptr;
+    m_connection.reset();
 }
 
 void RowReading::fail(const QString& what)
@@ -188,8 +212,7 @@ bool RowReading::next(const webservice::RowsetWriter& writer, QByteArray& out)
     }
     if (m_rowOnStatement && std::chrono::steady_clock::now() - m_since >= kHoldTime)
         letGo();
-    // Once a row has been read, the reading goes on after where it stands.
-    if (!m_statement && !begin(m_where.empty() ? m_text.sql : m_text.after))
+    if (!m_statement && !begin())
         return false;
     const int step = sqlite3_step(m_statement);
     if (step == SQLITE_DONE) {

@@ -25,11 +25,11 @@ struct sqlite3_value;
 //
 // While its statement runs it holds the database as it was when the
 // statement began (its snapshot), and SQLite cannot begin its write-ahead log
-// afresh until every such snapshot is let go. So a reading never keeps its
-// statement while its answer waits, nor longer than kHoldTime while it is
-// made: it lets go of the statement and its connection, and goes on later by
-// the key its rows are in order of (see ReadingStatement), on the database as
-// it is then.
+// afresh until every such snapshot is let go (see WriteAheadLog). So a
+// reading never keeps its statement while its answer waits, nor longer than
+// kHoldTime past its first row while it is made: it lets go of the statement
+// and goes on later, on its own connection, by the key its rows are in order
+// of (see ReadingStatement), on the database as it is then.
 namespace service {
 
 // The rowset type of a column the service sends, by the column's name: "int",
@@ -69,11 +69,9 @@ public:
     // Writes the next row into `out`: false after the last row, once
     // cancelled, or when the database fails (see error()).
     bool next(const webservice::RowsetWriter& writer, QByteArray& out);
-    // Lets go of the statement, its snapshot and its connection; the next
-    // row is read after the last one, on a statement begun then.
+    // Lets go of the statement and its snapshot; the next row is read after
+    // the last one, on a statement begun then.
     void letGo();
-    // Whether it holds a statement, and with it a snapshot, now.
-    bool holding() const { return m_statement != nullptr; }
 
     bool cancelled() const { return m_cancelled; }
     // Why the statement failed; empty unless it did.
@@ -87,10 +85,14 @@ private:
     using Value = std::unique_ptr<sqlite3_value, FreeValue>;
 
     static int progress(void* reading);
-    // Takes a connection and prepares `sql` with the reading's values, then
-    // `where`: false, with the reason kept, when it cannot.
-    bool begin(const char* sql);
+    // Binds the statement that reads from where the reading stands (the
+    // first, or the one that goes on after its last row) on the reading's
+    // connection (taken the first time): false, with the reason kept, when
+    // it cannot.
+    bool begin();
+    // Resets the statement, letting go of its snapshot.
     void release();
+    // Also finalises the statements and gives the connection back.
     void finish();
     void fail(const QString& what);
     void write(const webservice::RowsetWriter& writer, QByteArray& out, int column) const;
@@ -99,10 +101,16 @@ private:
     const ReadingStatement m_text;
     std::function<bool()> m_isCancelled;
     std::atomic<quint64>* m_rowsRead = nullptr;
-    // Given back once the statement is finalised.
+    // Given back once the reading ends.
     ReadingConnections::Lease m_connection;
     sqlite3* m_database = nullptr;
+    sqlite3_stmt* m_first = nullptr;
+    sqlite3_stmt* m_after = nullptr;
+    // The one being stepped; none once let go.
     sqlite3_stmt* m_statement = nullptr;
+    // Whether it holds the log (from before a statement is bound until it is
+    // reset).
+    bool m_holding = false;
     std::chrono::steady_clock::time_point m_since;
     // The hidden values of the last row read: where the reading stands.
     std::vector<Value> m_where;
