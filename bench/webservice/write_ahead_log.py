@@ -40,7 +40,7 @@ import threading
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from slow_readers import DOWNLOAD, connect, fill_database, post, start_service, status  # noqa: E402
+from slow_readers import DOWNLOAD, SlowReaders, connect, fill_database, post, start_service, status  # noqa: E402
 
 WORD = "insert into newchinese (chinese,pinyin) values('&H4E00&H4E8C','yi er')"
 
@@ -123,40 +123,6 @@ def read_answer(s, buffered):
             raise ConnectionResetError()
         rest += data
     return lines[0], rest[length:], headers.get('connection', '').lower() == 'close'
-
-
-class SlowReader(threading.Thread):
-    """Reads one download at `rate` bytes a second until told to hang up."""
-
-    def __init__(self, s, rate):
-        super().__init__(daemon=True)
-        self.s = s
-        self.rate = rate
-        self.taken = 0
-        self.head = b''
-        self.hang_up = False
-        self.ended = False
-
-    def run(self):
-        last = time.monotonic()
-        while not self.hang_up:
-            time.sleep(0.1)
-            now = time.monotonic()
-            allowance = max(1, int(self.rate * min(1.0, now - last)))
-            last = now
-            try:
-                data = self.s.recv(allowance)
-            except BlockingIOError:
-                continue
-            except OSError:
-                data = b''
-            if not data:
-                self.ended = True
-                break
-            if len(self.head) < 12:
-                self.head += data[:12 - len(self.head)]
-            self.taken += len(data)
-        self.s.close()
 
 
 def size(path):
@@ -256,11 +222,12 @@ def run(args, pid, port, database):
     print('velmora-service (pid %d) on port %d over %d animations; a download read at %d B/s from 127.0.0.1, '
           '%d writers from 127.0.0.2' % (pid, port, args.animations, args.rate, args.writers))
     report('idle')
-    reader = SlowReader(connect(port, '127.0.0.1', post(DOWNLOAD)), args.rate)
+    reader = SlowReaders(args.rate)
     reader.start()
-    while reader.taken == 0 and not reader.ended and time.monotonic() - began < 60:
-        time.sleep(0.1)
-    print('the slow download began: %s' % reader.head.split(b'\r\n', 1)[0].decode(errors='replace'))
+    slow = connect(port, '127.0.0.1', post(DOWNLOAD))
+    reader.add(slow, '127.0.0.1')
+    reader.wait_started(1, 60)
+    print('the slow download began: %s' % ', '.join(reader.statuses()))
 
     writers = Writers(port, '127.0.0.2', args.writers)
     start_bytes = size(database)
@@ -274,8 +241,9 @@ def run(args, pid, port, database):
             report(name, writers)
 
     phase('1. download and writes', args.seconds)
-    reader.hang_up = True
+    reader.stopping = True
     reader.join()
+    slow.close()
     print('the slow reader hung up after taking %d KB' % (reader.taken // 1000))
     phase('2. writes only', args.after)
     writes = writers.answered()

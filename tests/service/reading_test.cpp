@@ -45,6 +45,12 @@ QByteArray request(Shape shape, const QList<ServiceSql::Value>& values = {})
     return servicetest::envelope({serviceStatement(shape, values)->text()});
 }
 
+// A stroke page's length, its character and its version in it.
+QString page(int id, int version)
+{
+    return QStringLiteral("'v%1'c%2'").arg(version).arg(id).leftJustified(1300, QLatin1Char('7'));
+}
+
 // The service over a fresh central database.
 struct Central {
     QTemporaryDir dir;
@@ -68,7 +74,17 @@ struct Central {
                    .status
                == 200;
     }
-    // Runs `statements` in one transaction.
+    // `count` animations, one a second.
+    bool addAnimations(int count) const
+    {
+        return fill(count, [&](int i) {
+            return db
+                ->run(QStringLiteral("INSERT INTO chinese (chineseid, nummer, uploaded, strokes) VALUES (?, ?, ?, ?)"),
+                      {i + 1, 20000 + i, stamp(i), page(i + 1, 1)})
+                .isActive();
+        });
+    }
+    // Runs `each` for 0 to `count` - 1 in one transaction.
     template <class Each>
     bool fill(int count, Each each) const
     {
@@ -142,12 +158,6 @@ std::optional<Recordset> rowsOf(const QByteArray& body, QString* why)
 {
     const std::optional<QString> rowset = ReadGetDataResult(QString::fromUtf8(body), why);
     return rowset ? XML2Vnt(*rowset, why) : std::nullopt;
-}
-
-// A stroke page's length, its character and its version in it.
-QString page(int id, int version)
-{
-    return QStringLiteral("'v%1'c%2'").arg(version).arg(id).leftJustified(1300, QLatin1Char('7'));
 }
 
 } // namespace
@@ -289,12 +299,7 @@ private slots:
     {
         Central central;
         QVERIFY(central.ok());
-        QVERIFY(central.fill(1200, [&](int i) {
-            return central.db
-                ->run(QStringLiteral("INSERT INTO chinese (chineseid, nummer, uploaded, strokes) VALUES (?, ?, ?, ?)"),
-                      {i + 1, 20000 + i, stamp(i), page(i + 1, 1)})
-                .isActive();
-        }));
+        QVERIFY(central.addAnimations(1200));
         const std::unique_ptr<platform::Database> other = platform::Database::open(central.db->path(), nullptr);
         QVERIFY(other && other->run(QStringLiteral("PRAGMA busy_timeout = 0")).isActive());
         int copied = 0;
@@ -333,12 +338,7 @@ private slots:
     {
         Central central;
         QVERIFY(central.ok());
-        QVERIFY(central.fill(600, [&](int i) {
-            return central.db
-                ->run(QStringLiteral("INSERT INTO chinese (chineseid, nummer, uploaded, strokes) VALUES (?, ?, ?, ?)"),
-                      {i + 1, 20000 + i, stamp(i), page(i + 1, 1)})
-                .isActive();
-        }));
+        QVERIFY(central.addAnimations(600));
         QSqlQuery pageSize = central.db->run(QStringLiteral("PRAGMA page_size"));
         QVERIFY(pageSize.next());
         const qint64 frame = pageSize.value(0).toLongLong() + 24;
