@@ -51,7 +51,8 @@ struct ReadingStatement {
 
 class RowReading {
 public:
-    // The longest a reading holds its snapshot while its rows are made.
+    // How long past its first row a statement holds its snapshot while its
+    // rows are made; the row being read when it is up is the last.
     static constexpr std::chrono::milliseconds kHoldTime{250};
 
     // `cancelled` is asked before each row and between the database's steps;

@@ -74,9 +74,10 @@ constexpr std::array<Translation, 21> kTranslations{{
      1},
     // Oldest upload first, then by character. The program keeps the newest
     // upload time it received and asks again from that second, so a reading
-    // never sends a row newer than one it passed by: it goes no further than
-    // the newest upload when it began. An upload while it waits is stamped
-    // then, no older than that; one it passes by is in that last second.
+    // must never send an upload newer than one it passed by. It goes no
+    // further than the newest upload when it began: an upload while it waits
+    // is stamped then, no older than that, and one that falls behind where
+    // the reading stands is in that very second, which is asked for again.
     {Shape::NewAnimations,
      "SELECT *, (SELECT max(uploaded) FROM chinese), uploaded, chineseid FROM chinese WHERE uploaded > ?1 "
      "ORDER BY uploaded, chineseid",

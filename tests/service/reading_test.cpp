@@ -110,6 +110,7 @@ public:
     bool room = true;
     // Runs on each piece, on the thread that makes the answer.
     std::function<void()> onPiece;
+    // Room for one piece at a time; else for all.
     bool pauses = true;
 
     void whole(int s, QByteArray b) override
@@ -165,6 +166,41 @@ std::optional<Recordset> rowsOf(const QByteArray& body, QString* why)
 class TestServiceReading : public QObject {
     Q_OBJECT
 private slots:
+    // The rows every reading of the table below reads: enough of each kind
+    // for an answer of three pieces or more.
+    void initTestCase()
+    {
+        m_shapes = std::make_unique<Central>();
+        const Central& c = *m_shapes;
+        QVERIFY(c.ok());
+        QVERIFY(c.fill(4000, [&](int i) {
+            return c.db->run(QStringLiteral("INSERT INTO newchinese (chinese, pinyin, datum) VALUES (?, ?, ?)"),
+                             {QStringLiteral("&H4E00").repeated(5), QStringLiteral("pinyin %1").arg(i), stamp(i / 7)})
+                       .isActive()
+                   && c.db->run(QStringLiteral("INSERT INTO missingwords (word) VALUES (?)"),
+                                {QStringLiteral("a word that was missing, number %1").arg(i)})
+                          .isActive()
+                   && c.db->run(QStringLiteral("INSERT INTO newtransl (transls, chinaid) VALUES (?, 1)"),
+                                {QStringLiteral("one translation of the first word, number %1").arg(i)})
+                          .isActive();
+        }));
+        // 6,000 characters: 150 of them share one code, 2,500 contributors
+        // made two or three each (ties everywhere in the ranking), some
+        // uploads share a second.
+        QVERIFY(c.fill(6000, [&](int i) {
+            const bool shared = i % 40 == 0;
+            return c.db
+                ->run(QStringLiteral("INSERT INTO chinese (chineseid, nummer, madeby, uploaded, strokes) "
+                                     "VALUES (?, ?, ?, ?, ?)"),
+                      {i + 1, shared ? 777 : 1000 + i,
+                       i % 13 == 0 ? QStringLiteral("")
+                                   : QStringLiteral("a contributor with a long name, %1").arg(i % 2500),
+                       stamp(i * 7 % 6000 / 4), shared ? page(i + 1, 1) : page(i + 1, 1).left(200)})
+                .isActive();
+        }));
+    }
+    void cleanupTestCase() { m_shapes.reset(); }
+
     // A full download read by a slow client while contributors upload and a
     // script adds words as fast as it is answered: the rows come in order,
     // each row that nobody touched exactly once and no row twice; an upload
@@ -274,7 +310,6 @@ private slots:
     void aReadingThatWaitsGoesOnWhereItStood()
     {
         QFETCH(QByteArray, envelope);
-        // Enough rows of each kind for an answer of three pieces or more.
         const Central& central = *m_shapes;
         const service::SoapAnswer whole = central.service->handle(envelope, kAction);
         QCOMPARE(whole.status, 200);
@@ -372,39 +407,6 @@ private slots:
         const qint64 bound = (service::WriteAheadLog::kEmptyingPages + 16) * frame + 32;
         QVERIFY2(largest <= bound, qPrintable(QStringLiteral("the log reached %1 bytes").arg(largest)));
     }
-
-    void initTestCase()
-    {
-        m_shapes = std::make_unique<Central>();
-        const Central& c = *m_shapes;
-        QVERIFY(c.ok());
-        QVERIFY(c.fill(4000, [&](int i) {
-            return c.db->run(QStringLiteral("INSERT INTO newchinese (chinese, pinyin, datum) VALUES (?, ?, ?)"),
-                             {QStringLiteral("&H4E00").repeated(5), QStringLiteral("pinyin %1").arg(i), stamp(i / 7)})
-                       .isActive()
-                   && c.db->run(QStringLiteral("INSERT INTO missingwords (word) VALUES (?)"),
-                                {QStringLiteral("a word that was missing, number %1").arg(i)})
-                          .isActive()
-                   && c.db->run(QStringLiteral("INSERT INTO newtransl (transls, chinaid) VALUES (?, 1)"),
-                                {QStringLiteral("one translation of the first word, number %1").arg(i)})
-                          .isActive();
-        }));
-        // 6,000 characters: 150 of them share one code, 2,500 contributors
-        // made two or three each (ties everywhere in the ranking), some
-        // uploads share a second.
-        QVERIFY(c.fill(6000, [&](int i) {
-            const bool shared = i % 40 == 0;
-            return c.db
-                ->run(QStringLiteral("INSERT INTO chinese (chineseid, nummer, madeby, uploaded, strokes) "
-                                     "VALUES (?, ?, ?, ?, ?)"),
-                      {i + 1, shared ? 777 : 1000 + i,
-                       i % 13 == 0 ? QStringLiteral("")
-                                   : QStringLiteral("a contributor with a long name, %1").arg(i % 2500),
-                       stamp(i * 7 % 6000 / 4), shared ? page(i + 1, 1) : page(i + 1, 1).left(200)})
-                .isActive();
-        }));
-    }
-    void cleanupTestCase() { m_shapes.reset(); }
 
 private:
     std::unique_ptr<Central> m_shapes;
