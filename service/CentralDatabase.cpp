@@ -1,5 +1,7 @@
 #include "CentralDatabase.h"
 
+#include "WriteAheadLog.h"
+
 namespace service {
 
 const platform::Schema& CentralDatabase::schema()
@@ -31,7 +33,8 @@ namespace {
 // whole file; a connection that meets a write in progress (another process's,
 // say) waits for it a while instead of failing at once. Each connection keeps
 // a small page cache of its own (the system caches the file anyway), since
-// every client's connection has one.
+// every client's connection has one. Whichever connection begins the log
+// afresh cuts its file back (see WriteAheadLog).
 std::unique_ptr<platform::Database> configured(std::unique_ptr<platform::Database> db)
 {
     if (db) {
@@ -39,6 +42,7 @@ std::unique_ptr<platform::Database> configured(std::unique_ptr<platform::Databas
         db->run(QStringLiteral("PRAGMA cache_size = -256"));
         db->run(QStringLiteral("PRAGMA journal_mode=WAL"));
         db->run(QStringLiteral("PRAGMA synchronous=NORMAL"));
+        db->run(QStringLiteral("PRAGMA journal_size_limit = %1").arg(WriteAheadLog::kLimitBytes));
     }
     return db;
 }

@@ -132,8 +132,8 @@ void GetDataService::answerChange(const PreparedStatement& statement, AnswerSink
 namespace {
 
 // The rows of a reading statement written into its answer, piece by piece,
-// for as long as the sink has room; then it waits, statement and all, until
-// it is taken up again.
+// for as long as the sink has room; then it waits where its reading stands,
+// holding nothing of the database, until it is taken up again.
 class RowsAnswer final : public PendingAnswer {
 public:
     RowsAnswer(AnswerSink& sink, qint64 maxAnswerBytes) : m_sink(&sink), m_maxAnswerBytes(maxAnswerBytes) {}
@@ -141,11 +141,9 @@ public:
     // Starts the statement: false, with the answer given, when it cannot.
     bool start(const StatementRunner& runner, const PreparedStatement& statement)
     {
-        QString error;
-        m_reading = runner.read(
-            statement, [this] { return m_sink->abandoned(); }, &error);
-        if (!m_reading || !m_reading->ok()) {
-            give(*m_sink, GetDataService::fault(QStringLiteral("Server"), m_reading ? m_reading->error() : error));
+        m_reading = runner.read(statement, [this] { return m_sink->abandoned(); });
+        if (!m_reading->ok()) {
+            give(*m_sink, GetDataService::fault(QStringLiteral("Server"), m_reading->error()));
             return false;
         }
         m_rowset.emplace(m_reading->columns(), webservice::RowsetWriter::Form::ElementText);
@@ -172,10 +170,13 @@ public:
                     sink.end(false);
                     return true;
                 }
-                // Its client has not taken enough yet: the statement waits
-                // where it stands, and nothing is reserved for the next piece.
-                if (!sink.hasRoom())
+                // Its client has not taken enough yet: the reading lets go
+                // of the database and waits where it stands, and nothing is
+                // reserved for the next piece.
+                if (!sink.hasRoom()) {
+                    m_reading->letGo();
                     return false;
+                }
                 m_piece.reserve(GetDataService::kPieceBytes * 2);
             }
         }

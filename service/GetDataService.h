@@ -17,8 +17,8 @@
 // same small memory, and its first bytes leave as soon as its first rows are
 // read. An answer that ends within its first piece goes whole, with its
 // length. When the sink has no room for more, the making stops, and what is
-// left (the statement where it stands) is given back to be taken up again
-// later, on any thread.
+// left (where its reading stands, holding nothing of the database) is given
+// back to be taken up again later, on any thread.
 namespace service {
 
 class GetDataService {

@@ -4,9 +4,10 @@
 
 namespace service {
 
-ReadingConnections::ReadingConnections(QString path, std::size_t keep)
+ReadingConnections::ReadingConnections(QString path, std::size_t keep, std::shared_ptr<WriteAheadLog> log)
     : m_path(std::move(path))
     , m_kept(std::make_shared<Kept>())
+    , m_log(std::move(log))
 {
     m_kept->keep = keep;
 }

@@ -10,13 +10,15 @@
 struct sqlite3;
 
 // Connections to the central database for reading statements. A reading
-// holds one for its whole life, whichever worker runs it at the moment: an
-// answer that waits for a slow client keeps its statement, and with it the
-// connection and its snapshot of the database, while its worker serves
-// others. Each is used by one thread at a time, never writes, and keeps a
-// small page cache (the system caches the file anyway). Those given back are
-// kept for the next reading, up to a number; the rest are closed.
+// holds one for its whole life, whichever worker reads its rows, but its
+// statement, and with it a snapshot of the database, only while its rows are
+// read (see RowReading). Each is used by one thread at a time, never writes,
+// and keeps a small page cache (the system caches the file anyway). Those
+// given back are kept for the next reading, up to a number; the rest are
+// closed.
 namespace service {
+
+class WriteAheadLog;
 
 class ReadingConnections {
 public:
@@ -30,7 +32,7 @@ public:
 
     using Lease = std::unique_ptr<sqlite3, std::function<void(sqlite3*)>>;
 
-    ReadingConnections(QString path, std::size_t keep);
+    ReadingConnections(QString path, std::size_t keep, std::shared_ptr<WriteAheadLog> log);
     ~ReadingConnections();
     ReadingConnections(const ReadingConnections&) = delete;
     ReadingConnections& operator=(const ReadingConnections&) = delete;
@@ -38,6 +40,8 @@ public:
     // A connection, given back when the lease goes; nothing, with the
     // reason, when the file cannot be opened.
     Lease take(QString* error) const;
+    // The log the readings' snapshots hold.
+    WriteAheadLog& log() const { return *m_log; }
 
 private:
     struct Kept {
@@ -49,6 +53,7 @@ private:
 
     QString m_path;
     std::shared_ptr<Kept> m_kept;
+    std::shared_ptr<WriteAheadLog> m_log;
 };
 
 } // namespace service

@@ -1,5 +1,7 @@
 #include "RowReading.h"
 
+#include "WriteAheadLog.h"
+
 #include <QDate>
 #include <QLocale>
 #include <QTime>
@@ -7,6 +9,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <utility>
 
 namespace service {
 
@@ -58,33 +61,16 @@ QString columnType(const QString& name)
     return QStringLiteral("string");
 }
 
-RowReading::RowReading(ReadingConnections::Lease database, const char* sql, const QVariantList& binds,
+RowReading::RowReading(std::shared_ptr<const ReadingConnections> connections, ReadingStatement statement,
                        std::function<bool()> cancelled, std::atomic<quint64>* rowsRead)
-    : m_connection(std::move(database))
-    , m_database(m_connection.get())
+    : m_connections(std::move(connections))
+    , m_text(std::move(statement))
     , m_isCancelled(std::move(cancelled))
     , m_rowsRead(rowsRead)
 {
-    if (sqlite3_prepare_v2(m_database, sql, -1, &m_statement, nullptr) != SQLITE_OK || !m_statement) {
-        fail(QStringLiteral("The database could not run the statement: "));
+    if (!begin())
         return;
-    }
-    for (int i = 0; i < binds.size(); ++i) {
-        const QVariant& v = binds[i];
-        const int bound = v.typeId() == QMetaType::QString
-                              ? [&] {
-                                    const QByteArray text = v.toString().toUtf8();
-                                    return sqlite3_bind_text64(m_statement, i + 1, text.constData(),
-                                                               sqlite3_uint64(text.size()), SQLITE_TRANSIENT,
-                                                               SQLITE_UTF8);
-                                }()
-                              : sqlite3_bind_int64(m_statement, i + 1, v.toLongLong());
-        if (bound != SQLITE_OK) {
-            fail(QStringLiteral("The database could not run the statement: "));
-            return;
-        }
-    }
-    for (int i = 0; i < sqlite3_column_count(m_statement); ++i) {
+    for (int i = 0; i < sqlite3_column_count(m_statement) - m_text.hidden; ++i) {
         const QString name = QString::fromUtf8(sqlite3_column_name(m_statement, i));
         const QString type = columnType(name);
         m_columns.append({name, name, type});
@@ -92,15 +78,16 @@ RowReading::RowReading(ReadingConnections::Lease database, const char* sql, cons
                        : type == QLatin1String("dateTime") ? Kind::DateTime
                                                            : Kind::Text);
     }
-    if (m_isCancelled)
-        sqlite3_progress_handler(m_database, kStepsBetweenLooks, &RowReading::progress, this);
 }
 
 RowReading::~RowReading()
 {
-    if (m_isCancelled)
-        sqlite3_progress_handler(m_database, 0, nullptr, nullptr);
-    sqlite3_finalize(m_statement);
+    finish();
+}
+
+void RowReading::FreeValue::operator()(sqlite3_value* value) const
+{
+    sqlite3_value_free(value);
 }
 
 int RowReading::progress(void* reading)
@@ -108,10 +95,110 @@ int RowReading::progress(void* reading)
     return static_cast<RowReading*>(reading)->m_isCancelled() ? 1 : 0;
 }
 
-void RowReading::fail(const QString& what)
+bool RowReading::begin()
+{
+    if (!m_connection) {
+        QString why;
+        m_connection = m_connections->take(&why);
+        if (!m_connection) {
+            m_done = true;
+            m_error = QStringLiteral("The database could not be opened: ") + why;
+            return false;
+        }
+        m_database = m_connection.get();
+        if (m_isCancelled)
+            sqlite3_progress_handler(m_database, kStepsBetweenLooks, &RowReading::progress, this);
+    }
+    m_connections->log().holdSnapshot();
+    m_holding = true;
+    m_rowOnStatement = false;
+    // Once a row has been read, the reading goes on after where it stands;
+    // its statement for that is prepared once, and only reset when it lets
+    // go.
+    const bool goingOn = !m_where.empty();
+    sqlite3_stmt*& statement = goingOn ? m_after : m_first;
+    if (!statement
+        && (sqlite3_prepare_v2(m_database, goingOn ? m_text.after : m_text.sql, -1, &statement, nullptr) != SQLITE_OK
+            || !statement)) {
+        fail(QStringLiteral("The database could not run the statement: "));
+        return false;
+    }
+    if (goingOn && m_first) {
+        sqlite3_finalize(m_first);
+        m_first = nullptr;
+    }
+    for (int i = 0; i < m_text.binds.size(); ++i) {
+        const QVariant& v = m_text.binds[i];
+        const int bound = v.typeId() == QMetaType::QString
+                              ? [&] {
+                                    const QByteArray text = v.toString().toUtf8();
+                                    return sqlite3_bind_text64(statement, i + 1, text.constData(),
+                                                               sqlite3_uint64(text.size()), SQLITE_TRANSIENT,
+                                                               SQLITE_UTF8);
+                                }()
+                              : sqlite3_bind_int64(statement, i + 1, v.toLongLong());
+        if (bound != SQLITE_OK) {
+            fail(QStringLiteral("The database could not run the statement: "));
+            return false;
+        }
+    }
+    for (std::size_t i = 0; i < m_where.size(); ++i) {
+        if (sqlite3_bind_value(statement, int(m_text.binds.size() + qsizetype(i)) + 1, m_where[i].get()) != SQLITE_OK) {
+            fail(QStringLiteral("The database could not run the statement: "));
+            return false;
+        }
+    }
+    m_statement = statement;
+    return true;
+}
+
+void RowReading::release()
+{
+    // A statement reset holds nothing of the database any more.
+    if (m_statement)
+        sqlite3_reset(m_statement);
+    m_statement = nullptr;
+    if (std::exchange(m_holding, false))
+        m_connections->log().letGoOfSnapshot();
+}
+
+void RowReading::finish()
 {
     m_done = true;
-    m_error = what + QString::fromUtf8(sqlite3_errmsg(m_database));
+    release();
+    sqlite3_finalize(m_first);
+    sqlite3_finalize(m_after);
+    m_first = m_after = nullptr;
+    if (m_database && m_isCancelled)
+        sqlite3_progress_handler(m_database, 0, nullptr, nullptr);
+    m_database = nullptr;
+    m_connection.reset();
+}
+
+void RowReading::fail(const QString& what)
+{
+    m_error = what + QString::fromUtf8(m_database ? sqlite3_errmsg(m_database) : "no connection");
+    finish();
+}
+
+void RowReading::letGo()
+{
+    if (!m_statement)
+        return;
+    if (m_rowOnStatement) {
+        std::vector<Value> where;
+        const int columns = sqlite3_column_count(m_statement);
+        for (int i = columns - m_text.hidden; i < columns; ++i) {
+            where.emplace_back(sqlite3_value_dup(sqlite3_column_value(m_statement, i)));
+            if (!where.back()) {
+                m_error = QStringLiteral("The service ran out of memory while it read the rows.");
+                finish();
+                return;
+            }
+        }
+        m_where = std::move(where);
+    }
+    release();
 }
 
 bool RowReading::next(const webservice::RowsetWriter& writer, QByteArray& out)
@@ -119,27 +206,40 @@ bool RowReading::next(const webservice::RowsetWriter& writer, QByteArray& out)
     if (m_done)
         return false;
     if (m_isCancelled && m_isCancelled()) {
-        m_done = m_cancelled = true;
+        m_cancelled = true;
+        finish();
         return false;
     }
+    if (m_rowOnStatement && std::chrono::steady_clock::now() - m_since >= kHoldTime)
+        letGo();
+    if (!m_statement && !begin())
+        return false;
     const int step = sqlite3_step(m_statement);
     if (step == SQLITE_DONE) {
-        m_done = true;
+        finish();
         return false;
     }
     if (step != SQLITE_ROW) {
-        if (m_isCancelled && m_isCancelled())
-            m_done = m_cancelled = true;
-        else
+        if (m_isCancelled && m_isCancelled()) {
+            m_cancelled = true;
+            finish();
+        } else {
             fail(QStringLiteral("The database could not read the rows: "));
+        }
         return false;
     }
+    // The hold counts from the first row: a statement that sorts or counts
+    // does that work before it, and must not do it again for every row.
+    if (!std::exchange(m_rowOnStatement, true))
+        m_since = std::chrono::steady_clock::now();
     if (m_rowsRead)
         ++*m_rowsRead;
     writer.beginRow(out);
     for (int i = 0; i < m_kinds.size(); ++i)
         write(writer, out, i);
     writer.endRow(out);
+    if (!m_text.after)
+        finish(); // its one row
     return true;
 }
 

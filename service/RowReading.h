@@ -9,40 +9,70 @@
 #include <QVariantList>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
+struct sqlite3_value;
 
-// A reading statement on a connection of its own, its rows read one at a
-// time and each written into the answer as it is read: however many rows it
-// has, only the row being read is held. Used by one thread at a time, not
-// always the same one: an answer that waits for its client is taken up
-// again by whichever worker is free.
+// A reading statement, its rows read one at a time and each written into the
+// answer as it is read: however many rows it has, only the row being read is
+// held. Used by one thread at a time, not always the same one: an answer that
+// waits for its client is taken up again by whichever worker is free.
+//
+// While its statement runs it holds the database as it was when the
+// statement began (its snapshot), and SQLite cannot begin its write-ahead log
+// afresh until every such snapshot is let go (see WriteAheadLog). So a
+// reading never keeps its statement while its answer waits, nor longer than
+// kHoldTime past its first row while it is made: it lets go of the statement
+// and goes on later, on its own connection, by the key its rows are in order
+// of (see ReadingStatement), on the database as it is then.
 namespace service {
 
 // The rowset type of a column the service sends, by the column's name: "int",
 // "dateTime" or "string".
 QString columnType(const QString& name);
 
+// What a reading runs.
+struct ReadingStatement {
+    const char* sql = nullptr;
+    QVariantList binds;
+    // Goes on after the last row read. Its values are `binds`, then the
+    // values of that row's last `hidden` columns, which say where the
+    // reading stands and are not sent. Its rows are those of `sql` that come
+    // after that row, in the same order, with the same columns. Without it
+    // the statement gives one row at most.
+    const char* after = nullptr;
+    int hidden = 0;
+};
+
 class RowReading {
 public:
+    // How long past its first row a statement holds its snapshot while its
+    // rows are made; the row being read when it is up is the last.
+    static constexpr std::chrono::milliseconds kHoldTime{250};
+
     // `cancelled` is asked before each row and between the database's steps;
     // once it says true the reading stops. `rowsRead` counts the rows read.
-    RowReading(ReadingConnections::Lease database, const char* sql, const QVariantList& binds,
+    RowReading(std::shared_ptr<const ReadingConnections> connections, ReadingStatement statement,
                std::function<bool()> cancelled, std::atomic<quint64>* rowsRead);
     ~RowReading();
     RowReading(const RowReading&) = delete;
     RowReading& operator=(const RowReading&) = delete;
 
     // False when the statement could not start (see error()).
-    bool ok() const { return m_statement != nullptr && m_error.isEmpty(); }
+    bool ok() const { return m_error.isEmpty() && (m_statement != nullptr || m_done); }
     const QList<webservice::Recordset::Column>& columns() const { return m_columns; }
 
     // Writes the next row into `out`: false after the last row, once
     // cancelled, or when the database fails (see error()).
     bool next(const webservice::RowsetWriter& writer, QByteArray& out);
+    // Lets go of the statement and its snapshot; the next row is read after
+    // the last one, on a statement begun then.
+    void letGo();
 
     bool cancelled() const { return m_cancelled; }
     // Why the statement failed; empty unless it did.
@@ -50,17 +80,42 @@ public:
 
 private:
     enum class Kind { Integer, DateTime, Text };
+    struct FreeValue {
+        void operator()(sqlite3_value* value) const;
+    };
+    using Value = std::unique_ptr<sqlite3_value, FreeValue>;
 
     static int progress(void* reading);
+    // Binds the statement that reads from where the reading stands (the
+    // first, or the one that goes on after its last row) on the reading's
+    // connection (taken the first time): false, with the reason kept, when
+    // it cannot.
+    bool begin();
+    // Resets the statement, letting go of its snapshot.
+    void release();
+    // Also finalises the statements and gives the connection back.
+    void finish();
     void fail(const QString& what);
     void write(const webservice::RowsetWriter& writer, QByteArray& out, int column) const;
 
-    // Given back once the statement is finalised.
-    ReadingConnections::Lease m_connection;
-    sqlite3* m_database = nullptr;
-    sqlite3_stmt* m_statement = nullptr;
+    const std::shared_ptr<const ReadingConnections> m_connections;
+    const ReadingStatement m_text;
     std::function<bool()> m_isCancelled;
     std::atomic<quint64>* m_rowsRead = nullptr;
+    // Given back once the reading ends.
+    ReadingConnections::Lease m_connection;
+    sqlite3* m_database = nullptr;
+    sqlite3_stmt* m_first = nullptr;
+    sqlite3_stmt* m_after = nullptr;
+    // The one being stepped; none once let go.
+    sqlite3_stmt* m_statement = nullptr;
+    // Whether it holds the log (from before a statement is bound until it is
+    // reset).
+    bool m_holding = false;
+    std::chrono::steady_clock::time_point m_since;
+    // The hidden values of the last row read: where the reading stands.
+    std::vector<Value> m_where;
+    bool m_rowOnStatement = false;
     QList<webservice::Recordset::Column> m_columns;
     QList<Kind> m_kinds;
     bool m_done = false;

@@ -23,6 +23,10 @@ using webservice::Shape;
 // T text, N number, D a date and time compared or stored as text, X a value
 // the service does not take (it stamps the time with its own clock, so a
 // contributor whose clock runs behind is still offered to everyone).
+// A reading that may run long is in the order of a key unique to each row,
+// carried in `hidden` columns at the end of the row that are not sent, and
+// `after` goes on after a row from that row's key (see ReadingStatement).
+// A reading without `after` gives one row at most.
 // A change marked `mustChange` that finds no row answers a fault, so the
 // sender learns that another contributor came first; `owner`, when given,
 // names who holds the row, so the fault can say so. `page` is the place in
@@ -33,6 +37,8 @@ struct Translation {
     Shape shape;
     const char* sql;
     const char* binds;
+    const char* after = nullptr;
+    int hidden = 0;
     bool mustChange = false;
     int page = -1;
     const char* owner = nullptr;
@@ -53,16 +59,46 @@ constexpr std::array<Translation, 21> kTranslations{{
      "INSERT INTO missingwords (word) SELECT w FROM (SELECT ? AS w) "
      "WHERE NOT EXISTS (SELECT 1 FROM missingwords WHERE word = w)",
      "T"},
-    {Shape::NewWordList, "SELECT chinese FROM newchinese WHERE datum > ? ORDER BY id", "D"},
-    {Shape::NewWords, "SELECT * FROM newchinese WHERE datum > ? ORDER BY id", "D"},
-    {Shape::NewWordTranslations, "SELECT transls FROM newtransl WHERE chinaid = ? ORDER BY rowid", "N"},
-    {Shape::NewAnimationList, "SELECT count(*), nummer FROM chinese WHERE uploaded > ? GROUP BY nummer", "D"},
-    {Shape::NewAnimations, "SELECT * FROM chinese WHERE uploaded > ? ORDER BY uploaded", "D"},
+    // Words get ever larger ids, so those added while a reading waits come
+    // after where it stands.
+    {Shape::NewWordList, "SELECT chinese, id FROM newchinese WHERE datum > ?1 ORDER BY id", "D",
+     "SELECT chinese, id FROM newchinese WHERE datum > ?1 AND id > ?2 ORDER BY id", 1},
+    {Shape::NewWords, "SELECT *, id FROM newchinese WHERE datum > ?1 ORDER BY id", "D",
+     "SELECT *, id FROM newchinese WHERE datum > ?1 AND id > ?2 ORDER BY id", 1},
+    {Shape::NewWordTranslations, "SELECT transls, rowid FROM newtransl WHERE chinaid = ?1 ORDER BY rowid", "N",
+     "SELECT transls, rowid FROM newtransl WHERE chinaid = ?1 AND rowid > ?2 ORDER BY rowid", 1},
+    // Each group counted as the reading comes to it.
+    {Shape::NewAnimationList,
+     "SELECT count(*), nummer, nummer FROM chinese WHERE uploaded > ?1 GROUP BY nummer ORDER BY nummer", "D",
+     "SELECT count(*), nummer, nummer FROM chinese WHERE uploaded > ?1 AND nummer > ?2 GROUP BY nummer ORDER BY nummer",
+     1},
+    // Oldest upload first, then by character. The program keeps the newest
+    // upload time it received and asks again from that second, so a reading
+    // must never send an upload newer than one it passed by. It goes no
+    // further than the newest upload when it began: an upload while it waits
+    // is stamped then, no older than that, and one that falls behind where
+    // the reading stands is in that very second, which is asked for again.
+    {Shape::NewAnimations,
+     "SELECT *, (SELECT max(uploaded) FROM chinese), uploaded, chineseid FROM chinese WHERE uploaded > ?1 "
+     "ORDER BY uploaded, chineseid",
+     "D",
+     "SELECT *, ?2, uploaded, chineseid FROM chinese WHERE uploaded >= ?3 AND uploaded <= ?2 "
+     "AND (uploaded > ?3 OR chineseid > ?4) ORDER BY uploaded, chineseid",
+     3},
     {Shape::AnimationTotal, "SELECT count(*) FROM chinese WHERE madeby <> ''", ""},
+    // A contributor whose count changes while the reading waits moves: shown
+    // in its new place if that is still to come, else not at all.
     {Shape::AnimationRanking,
-     "SELECT count(*) AS antal, madeby FROM chinese WHERE madeby <> '' GROUP BY madeby ORDER BY antal DESC", ""},
-    {Shape::MissingWords, "SELECT * FROM missingwords ORDER BY id", ""},
-    {Shape::MissingWordsAfter, "SELECT * FROM missingwords WHERE id > ? ORDER BY id", "N"},
+     "SELECT count(*) AS antal, madeby, count(*), madeby FROM chinese WHERE madeby <> '' GROUP BY madeby "
+     "ORDER BY antal DESC, madeby DESC",
+     "",
+     "SELECT count(*) AS antal, madeby, count(*), madeby FROM chinese WHERE madeby <> '' GROUP BY madeby "
+     "HAVING count(*) < ?1 OR (count(*) = ?1 AND madeby < ?2) ORDER BY antal DESC, madeby DESC",
+     2},
+    {Shape::MissingWords, "SELECT *, id FROM missingwords ORDER BY id", "",
+     "SELECT *, id FROM missingwords WHERE id > ?1 ORDER BY id", 1},
+    {Shape::MissingWordsAfter, "SELECT *, id FROM missingwords WHERE id > ?1 ORDER BY id", "N",
+     "SELECT *, id FROM missingwords WHERE id > max(?1, ?2) ORDER BY id", 1},
     // The answer carries the new word's id, so its translations are linked to
     // this word and never to one another contributor added meanwhile.
     {Shape::NewWordInsert, "INSERT INTO newchinese (chinese, pinyin) VALUES (?, ?) RETURNING id", "TT"},
@@ -71,23 +107,32 @@ constexpr std::array<Translation, 21> kTranslations{{
     {Shape::MissingWordDelete, "DELETE FROM missingwords WHERE id = ?", "N"},
     // The bulk upload always names one contributor: it fills a character
     // without an animation, or replaces one of its own, never another's.
-    {Shape::BulkAnimationUpdate,
-     "UPDATE chinese SET taken = ?, madeby = 'Penwright', uploaded = " VELMORA_NOW
-     ", strokes = ? WHERE nummer = ? AND (strokes IS NULL OR strokes = '' OR madeby = 'Penwright')",
-     "TTN", true, 1, "SELECT madeby FROM chinese WHERE nummer = ? LIMIT 1"},
+    {.shape = Shape::BulkAnimationUpdate,
+     .sql = "UPDATE chinese SET taken = ?, madeby = 'Penwright', uploaded = " VELMORA_NOW
+            ", strokes = ? WHERE nummer = ? AND (strokes IS NULL OR strokes = '' OR madeby = 'Penwright')",
+     .binds = "TTN",
+     .mustChange = true,
+     .page = 1,
+     .owner = "SELECT madeby FROM chinese WHERE nummer = ? LIMIT 1"},
     {Shape::FreeCharacter,
      "SELECT * FROM chinese, transl, pinyin WHERE chinese.summa > 0 AND chinese.taken IS NULL AND "
      "chinese.chineseid = pinyin.chineseid AND transl.chineseid = chinese.chineseid ORDER BY chinese.summa LIMIT 1",
      ""},
     // Only a free character is reserved, and only a character without an
     // animation takes one: two contributors never get or overwrite the same.
-    {Shape::CharacterReserve, "UPDATE chinese SET taken = ? WHERE chineseid = ? AND taken IS NULL", "TN", true},
-    {Shape::AnimationUpload,
-     "UPDATE chinese SET taken = ?, madeby = ?, uploaded = " VELMORA_NOW
-     ", strokes = ? WHERE nummer = ? AND (strokes IS NULL OR strokes = '')",
-     "TTXTN", true, 3, nullptr,
-     "SELECT 1 FROM chinese WHERE madeby = ? AND madeby <> '' AND strokes = ? AND nummer = ? LIMIT 1"},
-    {Shape::CharacterByNumber, "SELECT * FROM chinese WHERE nummer = ?", "N"},
+    {.shape = Shape::CharacterReserve,
+     .sql = "UPDATE chinese SET taken = ? WHERE chineseid = ? AND taken IS NULL",
+     .binds = "TN",
+     .mustChange = true},
+    {.shape = Shape::AnimationUpload,
+     .sql = "UPDATE chinese SET taken = ?, madeby = ?, uploaded = " VELMORA_NOW
+            ", strokes = ? WHERE nummer = ? AND (strokes IS NULL OR strokes = '')",
+     .binds = "TTXTN",
+     .mustChange = true,
+     .page = 3,
+     .stored = "SELECT 1 FROM chinese WHERE madeby = ? AND madeby <> '' AND strokes = ? AND nummer = ? LIMIT 1"},
+    {Shape::CharacterByNumber, "SELECT *, chineseid FROM chinese WHERE nummer = ?1 ORDER BY chineseid", "N",
+     "SELECT *, chineseid FROM chinese WHERE nummer = ?1 AND chineseid > ?2 ORDER BY chineseid", 1},
     {Shape::CharacterInfo,
      "SELECT * FROM chinese, transl, pinyin WHERE chinese.chineseid = pinyin.chineseid AND "
      "transl.chineseid = chinese.chineseid AND chinese.nummer = ? LIMIT 1",
@@ -211,8 +256,9 @@ bool storedBefore(const platform::Database& database, const PreparedStatement& s
 } // namespace
 
 StatementRunner::StatementRunner(const platform::Database& database)
-    : m_database(database.path())
-    , m_readers(database.path(), ReadingConnections::kKept)
+    : m_log(std::make_shared<WriteAheadLog>())
+    , m_database(database.path(), m_log)
+    , m_readers(std::make_shared<const ReadingConnections>(database.path(), ReadingConnections::kKept, m_log))
 {
 }
 
@@ -300,6 +346,8 @@ PreparedStatement StatementRunner::prepare(const QString& statement) const
         }
     }
     result.sql = shape->translation->sql;
+    result.afterSql = shape->translation->after;
+    result.hidden = shape->translation->hidden;
     result.mustChange = shape->translation->mustChange;
     result.ownerSql = shape->translation->owner;
     result.storedSql = shape->translation->stored;
@@ -352,18 +400,12 @@ RunResult StatementRunner::run(const PreparedStatement& statement) const
     return result;
 }
 
-std::unique_ptr<RowReading> StatementRunner::read(const PreparedStatement& statement, std::function<bool()> cancelled,
-                                                  QString* error) const
+std::unique_ptr<RowReading> StatementRunner::read(const PreparedStatement& statement,
+                                                  std::function<bool()> cancelled) const
 {
-    QString why;
-    ReadingConnections::Lease connection = m_readers.take(&why);
-    if (!connection) {
-        if (error)
-            *error = QStringLiteral("The database could not be opened: ") + why;
-        return nullptr;
-    }
-    return std::make_unique<RowReading>(std::move(connection), statement.sql, statement.binds, std::move(cancelled),
-                                        &m_rowsRead);
+    return std::make_unique<RowReading>(
+        m_readers, ReadingStatement{statement.sql, statement.binds, statement.afterSql, statement.hidden},
+        std::move(cancelled), &m_rowsRead);
 }
 
 } // namespace service

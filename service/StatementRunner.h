@@ -3,6 +3,7 @@
 #include "ReadingConnections.h"
 #include "RowReading.h"
 #include "ThreadDatabase.h"
+#include "WriteAheadLog.h"
 #include "platform/Database.h"
 #include "webservice/Recordset.h"
 
@@ -19,8 +20,8 @@
 // bound to a fixed statement in the database's own dialect. Statements may
 // run on many threads at once: those that change data one at a time, each on
 // its thread's own connection to the database; those that read each on a
-// connection of its own, which it keeps while its answer waits for a slow
-// client.
+// connection of its own while its rows are read, given back whenever the
+// reading lets go (see RowReading).
 namespace service {
 
 // A statement as it will run: the service's own text and the values taken out
@@ -30,6 +31,9 @@ struct PreparedStatement {
     QString error; // when not ok: the text has no known shape or a value is unusable
     const char* sql = nullptr;
     QVariantList binds;
+    // For a reading: how it goes on after letting go (see ReadingStatement).
+    const char* afterSql = nullptr;
+    int hidden = 0;
     bool mustChange = false;
     // Asked, with the last value, when a change finds no row: who holds it.
     const char* ownerSql = nullptr;
@@ -54,11 +58,10 @@ public:
     // shape), and gives the rows it returns.
     RunResult run(const PreparedStatement& statement) const;
     // Starts a statement that reads, on a connection of its own; its rows are
-    // then read one at a time, by one thread at a time, not always the same.
-    // Nothing, with the reason, when the database cannot be opened.
+    // then read one at a time, by one thread at a time, not always the same
+    // (see RowReading: not ok(), with its error(), when it cannot start).
     // `cancelled` stops the reading once true.
-    std::unique_ptr<RowReading> read(const PreparedStatement& statement, std::function<bool()> cancelled,
-                                     QString* error) const;
+    std::unique_ptr<RowReading> read(const PreparedStatement& statement, std::function<bool()> cancelled) const;
     // Rows read so far by every reading.
     quint64 rowsRead() const { return m_rowsRead.load(); }
 
@@ -67,8 +70,9 @@ public:
     static std::optional<QString> normaliseDateTime(const QString& text);
 
 private:
+    std::shared_ptr<WriteAheadLog> m_log;
     ThreadDatabase m_database;
-    ReadingConnections m_readers;
+    std::shared_ptr<const ReadingConnections> m_readers;
     mutable std::mutex m_writer;
     mutable std::atomic<quint64> m_rowsRead{0};
 };

@@ -1,6 +1,7 @@
 #include "ThreadDatabase.h"
 
 #include "CentralDatabase.h"
+#include "WriteAheadLog.h"
 
 #include <atomic>
 #include <memory>
@@ -14,6 +15,8 @@ namespace {
 struct ThreadConnection {
     quint64 owner = 0;
     std::unique_ptr<platform::Database> database;
+    // Kept while the connection is: its commits call on it.
+    std::shared_ptr<WriteAheadLog> log;
 };
 
 thread_local ThreadConnection t_connection;
@@ -22,7 +25,12 @@ std::atomic<quint64> g_nextId{1};
 
 } // namespace
 
-ThreadDatabase::ThreadDatabase(QString path) : m_path(std::move(path)), m_id(g_nextId.fetch_add(1)) {}
+ThreadDatabase::ThreadDatabase(QString path, std::shared_ptr<WriteAheadLog> log)
+    : m_path(std::move(path))
+    , m_log(std::move(log))
+    , m_id(g_nextId.fetch_add(1))
+{
+}
 
 ThreadDatabase::~ThreadDatabase()
 {
@@ -33,6 +41,7 @@ ThreadDatabase::~ThreadDatabase()
 void ThreadDatabase::closeThisThread()
 {
     t_connection.database.reset();
+    t_connection.log.reset();
     t_connection.owner = 0;
 }
 
@@ -43,6 +52,9 @@ const platform::Database* ThreadDatabase::connection(QString* error) const
         t_connection.database = CentralDatabase::connect(m_path, error);
         if (!t_connection.database)
             return nullptr;
+        if (m_log)
+            m_log->watch(*t_connection.database);
+        t_connection.log = m_log;
         t_connection.owner = m_id;
     }
     return t_connection.database.get();

@@ -3,6 +3,7 @@
 #include "platform/Database.h"
 
 #include <QString>
+#include <memory>
 
 // The central database as many threads reach it: a SQLite connection is never
 // shared between threads, and the HTTP server's workers each run statements
@@ -13,9 +14,12 @@
 // object, at once).
 namespace service {
 
+class WriteAheadLog;
+
 class ThreadDatabase {
 public:
-    explicit ThreadDatabase(QString path);
+    // Each connection's commits keep `log` (see WriteAheadLog).
+    ThreadDatabase(QString path, std::shared_ptr<WriteAheadLog> log);
     ~ThreadDatabase();
     ThreadDatabase(const ThreadDatabase&) = delete;
     ThreadDatabase& operator=(const ThreadDatabase&) = delete;
@@ -29,6 +33,7 @@ public:
 
 private:
     QString m_path;
+    std::shared_ptr<WriteAheadLog> m_log;
     quint64 m_id;
 };
 
