@@ -28,8 +28,9 @@ public:
     virtual bool abandoned() const = 0;
 };
 
-// What is left to make of an answer whose sink had no room: its statement
-// and where its reading stands.
+// What is left to make of an answer whose sink had no room: where its
+// reading stands, and its connection to the database (no snapshot of it:
+// the reading let go of its statement when it stopped).
 class PendingAnswer {
 public:
     virtual ~PendingAnswer() = default;

@@ -16,7 +16,8 @@
 // between the two: once it is full the worker stops and leaves what is left
 // of the answer here (see pause()), and the stream hands it to a worker again
 // once the client has taken most of the window. So a slow client holds its
-// window and its statement, a bounded few hundred KiB, but no worker. The
+// window and its reading (its place and its connection to the database, no
+// snapshot of it), a bounded few hundred KiB, but no worker. The
 // stream owns what is left of its answer whenever no worker is making it.
 //
 // The library's thread never waits: when nothing is ready it suspends the

@@ -56,7 +56,7 @@ struct HttpLimits {
     // Workers, each making one answer at a time. A worker makes an answer
     // only while its client takes it: once the answer's window is full it
     // goes on with others, and the answer waits, holding its connection, its
-    // window and its statement, until the client has taken enough. So a slow
+    // window and its reading (no snapshot), until the client has taken enough. So a slow
     // reader costs a connection, not a worker, and what a full service of
     // slow readers holds is bounded by the connections above.
     int answersAtOnce = 64;

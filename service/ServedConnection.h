@@ -36,9 +36,9 @@
 // - A worker makes the answer into its AnswerStream and, through it,
 //   resumes the connection. The stream is shared: this object holds it until
 //   its request ends, the worker while it makes a piece, the library while
-//   it sends one. What is left of a paused answer (its statement, where its
-//   reading stands) is held by the stream alone, and dropped with it when
-//   the client goes.
+//   it sends one. What is left of a paused answer (where its reading stands,
+//   with its connection to the database) is held by the stream alone, and
+//   dropped with it when the client goes.
 // - The watchdog's thread ends phases at their bound: it shuts the socket
 //   down (the library then closes the connection on its own thread), takes a
 //   request that waited too long out of the workers' lines and turns its
