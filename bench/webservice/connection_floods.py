@@ -29,16 +29,13 @@ Usage: connection_floods.py BUILD_DIR [--program PATH] [--floods silent,half,bod
            [--connections 1100] [--rate 130] [--animations 4000]
 """
 import argparse
-import os
 import select
 import socket
-import sys
-import tempfile
 import threading
 import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from slow_readers import COUNT, DOWNLOAD, fill_database, post, start_service, status  # noqa: E402
+from slow_readers import (COUNT, DOWNLOAD, add_program_arguments, filled_database, post, running_service,
+                          service_program, status)
 
 PROBE = '127.0.0.9'
 HALF_HEADER = b'POST /chatt/proceed.asmx HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: '
@@ -173,11 +170,7 @@ def run_flood(name, args, program, database):
     what, sources, connections, opening, rate, trickle, every, tries, between = FLOODS[name]
     connections = connections or args.connections
     rate = rate or args.rate
-    service, port = start_service(program, database)
-    log = []
-    reader = threading.Thread(target=lambda: log.extend(service.stderr), daemon=True)
-    reader.start()
-    try:
+    with running_service(program, database) as (service, port, log):
         print('\n%s: %s, renewed at up to %d a second; service on port %d' % (
             name, what.format(connections=connections), rate, port))
         print('  idle:          %s' % service_text(service.pid), flush=True)
@@ -202,28 +195,22 @@ def run_flood(name, args, program, database):
         print('  at the end:    %s; the service logged %d lines' % (service_text(service.pid), len(log)))
         # One line of each kind, the peer's port and the figures left out.
         kinds = {}
-        for line in log:
+        for _, line in log:
             kinds.setdefault(' '.join(w for w in line.split() if not any(c.isdigit() for c in w)), line.strip())
         for line in list(kinds.values())[:6]:
             print('    ' + line[:160])
-    finally:
-        service.terminate()
-        service.wait(timeout=30)
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument('build')
-    parser.add_argument('--program', help='the service program (default BUILD/bin/velmora-service)')
+    add_program_arguments(parser)
     parser.add_argument('--floods', default='silent,half,body,downloads')
     parser.add_argument('--connections', type=int, default=1100, help='connections of the silent flood')
     parser.add_argument('--rate', type=int, default=130, help='renewals a second of the silent flood')
     parser.add_argument('--animations', type=int, default=4000)
     args = parser.parse_args()
-    program = args.program or os.path.join(args.build, 'bin', 'velmora-service')
-    with tempfile.TemporaryDirectory() as folder:
-        database = os.path.join(folder, 'central.db')
-        fill_database(program, database, args.animations)
+    program = service_program(args)
+    with filled_database(program, args.animations) as database:
         print('velmora-service: %s, over %d animations' % (program, args.animations))
         for name in args.floods.split(','):
             run_flood(name, args, program, database)

@@ -21,13 +21,13 @@ Usage: hostile_request.py SERVICE [SERVICE ...]
    (an older build of the service beside this one, to compare)
 """
 import os
-import re
 import socket
-import subprocess
 import sys
 import tempfile
 import threading
 import time
+
+from slow_readers import cpu_seconds, running_service, status
 
 HEAD = (b'<soap:Envelope xmlns:soap="http://schemas.xmlsoap.org/soap/envelope/"><soap:Body>'
         b'<GetData xmlns="http://tempuri.org/"><select_sql>')
@@ -73,27 +73,10 @@ def exchange(port, body, result, key, sent=None):
     result[key] = (answer.split(b'\r\n', 1)[0].decode(errors='replace'), time.monotonic() - start)
 
 
-def status(pid, key):
-    with open('/proc/%d/status' % pid) as f:
-        for line in f:
-            if line.startswith(key):
-                return int(line.split()[1])
-    return 0
-
-
-def cpu_seconds(pid):
-    with open('/proc/%d/stat' % pid) as f:
-        fields = f.read().rsplit(')', 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / os.sysconf('SC_CLK_TCK')
-
-
 def scenario(service, name, bodies):
-    with tempfile.TemporaryDirectory() as folder:
-        program = subprocess.Popen([service, '--port', '0', '--database', os.path.join(folder, 'central.db')],
-                                   stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
-        line = program.stdout.readline().decode()
-        port = int(re.search(r'127\.0\.0\.1:(\d+)', line).group(1))
-        start_hwm = status(program.pid, 'VmHWM:')
+    with tempfile.TemporaryDirectory() as folder, \
+            running_service(service, os.path.join(folder, 'central.db')) as (program, port, _):
+        start_hwm = status(program.pid)['VmHWM']
         start_cpu = cpu_seconds(program.pid)
         results = {}
         threads = []
@@ -109,10 +92,8 @@ def scenario(service, name, bodies):
         exchange(port, SMALL, results, 'next')
         for t in threads:
             t.join()
-        peak = status(program.pid, 'VmHWM:')
+        peak = status(program.pid)['VmHWM']
         cpu = cpu_seconds(program.pid) - start_cpu
-        program.terminate()
-        program.wait()
     answers = ', '.join('%s in %.3f s' % (results[i][0][9:12], results[i][1]) for i in range(len(bodies)))
     print('  %-10s %7.1f KB  %s; next request: %s in %.3f s; VmHWM %d -> %d MB; CPU %.2f s'
           % (name, len(bodies[0]) / 1000, answers, results['next'][0][9:12], results['next'][1],

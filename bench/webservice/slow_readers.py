@@ -30,7 +30,9 @@ Usage: slow_readers.py BUILD_DIR [--downloads 64] [--rate 1200]
            [--program PATH]
 """
 import argparse
+import contextlib
 import os
+import re
 import socket
 import sqlite3
 import subprocess
@@ -92,29 +94,134 @@ def report(step, pid):
           flush=True)
 
 
-def start_service(program, database):
+def start_service(program, database, cpus=None):
+    """Starts the service program over `database`, on the processors `cpus`
+    if given: the process (its standard error a pipe to read) and its port."""
     service = subprocess.Popen([program, '--port', '0', '--database', database],
-                               stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+                               stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
+                               preexec_fn=(lambda: os.sched_setaffinity(0, cpus)) if cpus else None)
     line = service.stdout.readline().strip()
-    if not line.startswith('velmora-service listening on 127.0.0.1:'):
+    match = re.search(r'listening on 127\.0\.0\.1:(\d+)', line)
+    if not match:
         service.kill()
-        sys.exit('the service did not start: ' + line + service.stderr.read())
-    return service, int(line.rsplit(':', 1)[1])
+        sys.exit('%s did not start: %s%s' % (program, line, service.stderr.read()))
+    return service, int(match.group(1))
+
+
+@contextlib.contextmanager
+def running_service(program, database, log=None, cpus=None):
+    """The service program running over `database` while in the block, and
+    stopped after it: gives the process, its port and `log` (a new list if
+    none is given), to which a thread adds each line of its standard error as
+    it comes, with the seconds since the service began listening, so that the
+    service never waits on a full pipe."""
+    service, port = start_service(program, database, cpus)
+    log = [] if log is None else log
+    began = time.monotonic()
+    reader = threading.Thread(target=lambda: log.extend((time.monotonic() - began, line.rstrip('\n'))
+                                                        for line in service.stderr), daemon=True)
+    reader.start()
+    try:
+        yield service, port, log
+    finally:
+        service.terminate()
+        service.wait(timeout=30)
+        reader.join(timeout=5)
+
+
+def make_tables(program, path):
+    # The service makes the file with its tables; the rows go in while it is
+    # stopped.
+    with running_service(program, path):
+        pass
+
+
+def signed16(code):
+    return code - 65536 if code > 32767 else code
 
 
 def fill_database(program, path, animations):
-    # The service makes the file with its tables; the rows go in while it is
-    # stopped.
-    service, _ = start_service(program, path)
-    service.terminate()
-    service.wait()
+    make_tables(program, path)
     db = sqlite3.connect(path)
     db.executemany("INSERT INTO chinese (chineseid, nummer, madeby, uploaded, strokes) VALUES (?, ?, 'pen', ?, ?)",
-                   ((i + 1, (0x4E00 + i) - 65536 if 0x4E00 + i > 32767 else 0x4E00 + i,
-                     time.strftime('%Y-%m-%d %H:%M:%S', time.gmtime(1746093600 + i)), page(i))
-                    for i in range(animations)))
+                   ((i + 1, signed16(0x4E00 + i), time.strftime('%Y-%m-%d %H:%M:%S', time.gmtime(1746093600 + i)),
+                     page(i)) for i in range(animations)))
     db.commit()
     db.close()
+
+
+@contextlib.contextmanager
+def filled_database(program, animations):
+    """A database of `animations` stroke animations in a folder of its own,
+    removed after the block: its path."""
+    with tempfile.TemporaryDirectory() as folder:
+        database = os.path.join(folder, 'central.db')
+        fill_database(program, database, animations)
+        yield database
+
+
+def add_program_arguments(parser):
+    parser.add_argument('build')
+    parser.add_argument('--program', help='the service program (default BUILD/bin/velmora-service)')
+
+
+def service_program(args):
+    return args.program or os.path.join(args.build, 'bin', 'velmora-service')
+
+
+def cpu_seconds(pid):
+    with open('/proc/%d/stat' % pid) as f:
+        fields = f.read().rsplit(')', 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf('SC_CLK_TCK')
+
+
+def receive_at_least(s, data, length):
+    """`data` and what comes after it on `s`, at least `length` bytes."""
+    pieces = [data]
+    have = len(data)
+    while have < length:
+        piece = s.recv(65536)
+        if not piece:
+            raise ConnectionResetError('the answer was cut short')
+        pieces.append(piece)
+        have += len(piece)
+    return b''.join(pieces)
+
+
+def read_answer(s, buffered=b''):
+    """Reads one answer from `s`, `buffered` being what came before it: its
+    status line, whether the service closes the connection after it, its body
+    (a chunked one joined) and what came after it."""
+    data = buffered
+    while b'\r\n\r\n' not in data:
+        piece = s.recv(65536)
+        if not piece:
+            raise ConnectionResetError('the service closed the connection before an answer')
+        data += piece
+    head, _, rest = data.partition(b'\r\n\r\n')
+    lines = head.split(b'\r\n')
+    fields = {}
+    for line in lines[1:]:
+        key, _, value = line.partition(b':')
+        fields[key.strip().lower()] = value.strip().lower()
+    if fields.get(b'transfer-encoding') == b'chunked':
+        body = []
+        while True:
+            while b'\r\n' not in rest:
+                rest = receive_at_least(s, rest, len(rest) + 1)
+            size_line, _, rest = rest.partition(b'\r\n')
+            size = int(size_line.split(b';')[0], 16)
+            rest = receive_at_least(s, rest, size + 2)
+            body.append(rest[:size])
+            rest = rest[size + 2:]
+            if size == 0:
+                break
+        body = b''.join(body)
+    else:
+        length = int(fields.get(b'content-length', b'0'))
+        rest = receive_at_least(s, rest, length)
+        body, rest = rest[:length], rest[length:]
+    return lines[0].decode(errors='replace'), fields.get(b'connection') == b'close', body, rest
 
 
 def connect(port, source, request, buffer=16 * 1024):
@@ -250,8 +357,7 @@ def probe(port, step, count, between):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument('build')
-    parser.add_argument('--program', help='the service program (default BUILD/bin/velmora-service)')
+    add_program_arguments(parser)
     parser.add_argument('--downloads', type=int, default=64)
     parser.add_argument('--rate', type=int, default=1200)
     parser.add_argument('--animations', type=int, default=28000)
@@ -259,27 +365,19 @@ def main():
     parser.add_argument('--hold', type=float, default=30, help='seconds the slow readers read before the probes')
     parser.add_argument('--fill', type=int, default=0, help='slow downloads in all for step 4 (0: no step 4)')
     args = parser.parse_args()
-    program = args.program or os.path.join(args.build, 'bin', 'velmora-service')
+    program = service_program(args)
 
-    with tempfile.TemporaryDirectory() as folder:
-        database = os.path.join(folder, 'central.db')
-        fill_database(program, database, args.animations)
-        service, port = start_service(program, database)
-        global BEGAN
-        BEGAN = began = time.monotonic()
+    with filled_database(program, args.animations) as database:
         log = []
-        reader = threading.Thread(target=lambda: log.extend('%6.1f s  %s' % (time.monotonic() - began, line.strip())
-                                                            for line in service.stderr), daemon=True)
-        reader.start()
         try:
-            run(args, service, port)
+            with running_service(program, database, log) as (service, port, _):
+                global BEGAN
+                BEGAN = time.monotonic()
+                run(args, service, port)
         finally:
-            service.terminate()
-            service.wait(timeout=30)
-            reader.join(timeout=5)
             print('\nservice log: %d lines' % len(log))
-            for line in log[:10]:
-                print('  ' + line)
+            for seconds, line in log[:10]:
+                print('  %6.1f s  %s' % (seconds, line.strip()))
             if len(log) > 10:
                 print('  ...')
 

@@ -35,18 +35,17 @@ import argparse
 import glob
 import os
 import random
-import re
 import socket
 import sqlite3
 import statistics
-import subprocess
 import sys
 import tempfile
 import threading
 import time
 
-# A stroke page's shape, about 1.3 KB, as the slow readers' animations have.
-from slow_readers import page
+# The helpers the service benches share; page: a stroke page's shape, about
+# 1.3 KB, as the slow readers' animations have.
+from slow_readers import cpu_seconds, make_tables, page, read_answer, running_service, signed16
 
 ACTION = b'"http://tempuri.org/GetData"'
 # The envelope as SOAPSender writes it: namespaces in its order, no XML
@@ -69,28 +68,8 @@ def request(port, number, close):
             % (port, ACTION, len(body), b'close' if close else b'Keep-Alive')) + body
 
 
-def signed16(code):
-    return code - 65536 if code > 32767 else code
-
-
-def start_service(program, database, cpus):
-    service = subprocess.Popen([program, '--port', '0', '--database', database], stdout=subprocess.PIPE,
-                               stderr=subprocess.DEVNULL, text=True,
-                               preexec_fn=(lambda: os.sched_setaffinity(0, cpus)) if cpus else None)
-    line = service.stdout.readline().strip()
-    match = re.search(r'listening on 127\.0\.0\.1:(\d+)', line)
-    if not match:
-        service.kill()
-        sys.exit('%s did not start: %s' % (program, line))
-    return service, int(match.group(1))
-
-
 def make_database(program, path, characters):
-    # The service makes the file with its tables; the rows go in while it is
-    # stopped.
-    service, _ = start_service(program, path, None)
-    service.terminate()
-    service.wait()
+    make_tables(program, path)
     db = sqlite3.connect(path)
     rows = []
     for i in range(characters):
@@ -113,12 +92,6 @@ def copy_database(source, target):
     b.close()
 
 
-def cpu_seconds(pid):
-    with open('/proc/%d/stat' % pid) as f:
-        fields = f.read().rsplit(')', 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / os.sysconf('SC_CLK_TCK')
-
-
 def context_switches(pid):
     total = 0
     for status in glob.glob('/proc/%d/task/*/status' % pid):
@@ -130,49 +103,6 @@ def context_switches(pid):
         except OSError:
             pass  # a thread that ended meanwhile
     return total
-
-
-def read_answer(s, buffered):
-    """Reads one answer from `s`: its status, whether the service closes the
-    connection after it, its body, and what came after it."""
-    data = buffered
-    while b'\r\n\r\n' not in data:
-        piece = s.recv(65536)
-        if not piece:
-            raise ConnectionError('the service closed the connection before an answer')
-        data += piece
-    head, _, rest = data.partition(b'\r\n\r\n')
-    lines = head.split(b'\r\n')
-    status = int(lines[0].split()[1])
-    fields = {}
-    for line in lines[1:]:
-        key, _, value = line.partition(b':')
-        fields[key.strip().lower()] = value.strip().lower()
-    if b'content-length' in fields:
-        length = int(fields[b'content-length'])
-        while len(rest) < length:
-            piece = s.recv(65536)
-            if not piece:
-                raise ConnectionError('the answer was cut short')
-            rest += piece
-        body, rest = rest[:length], rest[length:]
-    else:  # chunked
-        body = b''
-        while True:
-            while b'\r\n' not in rest:
-                rest += s.recv(65536)
-            size_line, _, rest = rest.partition(b'\r\n')
-            size = int(size_line.split(b';')[0], 16)
-            while len(rest) < size + 2:
-                piece = s.recv(65536)
-                if not piece:
-                    raise ConnectionError('the answer was cut short')
-                rest += piece
-            body += rest[:size]
-            rest = rest[size + 2:]
-            if size == 0:
-                break
-    return status, fields.get(b'connection') == b'close', body, rest
 
 
 def client(port, requests, close, latencies, failures, gate):
@@ -187,7 +117,8 @@ def client(port, requests, close, latencies, failures, gate):
                 s.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
                 buffered = b''
             s.sendall(r)
-            status, closing, body, buffered = read_answer(s, buffered)
+            line, closing, body, buffered = read_answer(s, buffered)
+            status = int(line.split()[1])
         except OSError as e:
             failures.append(str(e))
             s = None
@@ -272,13 +203,9 @@ def main():
                 # process's threads, on one processor or apart, changes what
                 # each hand-over between them costs, and stays so for the
                 # process's life.
-                service, port = start_service(args.services[i], databases[i], service_cpus)
-                try:
+                with running_service(args.services[i], databases[i], cpus=service_cpus) as (service, port, _):
                     run(port, service.pid, numbers[:args.requests // 5], args.clients, args.close)  # warm-up
                     results[i].append(run(port, service.pid, numbers, args.clients, args.close))
-                finally:
-                    service.terminate()
-                    service.wait()
 
     print('load at the end %.1f (the system\'s average over a minute)' % os.getloadavg()[0])
     for i, program in enumerate(args.services):

@@ -34,13 +34,11 @@ import argparse
 import hashlib
 import os
 import socket
-import sys
-import tempfile
 import threading
 import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from slow_readers import DOWNLOAD, SlowReaders, connect, fill_database, post, start_service, status  # noqa: E402
+from slow_readers import (DOWNLOAD, SlowReaders, add_program_arguments, connect, filled_database, post, read_answer,
+                          running_service, service_program, status)
 
 WORD = "insert into newchinese (chinese,pinyin) values('&H4E00&H4E8C','yi er')"
 
@@ -91,7 +89,7 @@ class Writers:
                     s.connect(('127.0.0.1', self.port))
                     buffered = b''
                 s.sendall(self.request)
-                line, buffered, close = read_answer(s, buffered)
+                line, close, _, buffered = read_answer(s, buffered)
                 self.counted(line)
                 if close:
                     s.close()
@@ -103,26 +101,6 @@ class Writers:
                 s = None
         if s is not None:
             s.close()
-
-
-def read_answer(s, buffered):
-    """One HTTP answer with a Content-Length: its status line, what came
-    after it, and whether the service closes the connection."""
-    while b'\r\n\r\n' not in buffered:
-        data = s.recv(65536)
-        if not data:
-            raise ConnectionResetError()
-        buffered += data
-    head, _, rest = buffered.partition(b'\r\n\r\n')
-    lines = head.decode(errors='replace').split('\r\n')
-    headers = {k.strip().lower(): v.strip() for k, _, v in (line.partition(':') for line in lines[1:])}
-    length = int(headers.get('content-length', '0'))
-    while len(rest) < length:
-        data = s.recv(65536)
-        if not data:
-            raise ConnectionResetError()
-        rest += data
-    return lines[0], rest[length:], headers.get('connection', '').lower() == 'close'
 
 
 def size(path):
@@ -138,36 +116,16 @@ def download(port):
     s = socket.create_connection(('127.0.0.1', port))
     s.settimeout(120)
     s.sendall(post(DOWNLOAD, close=True))
-    data = b''
-    while True:
-        chunk = s.recv(1 << 20)
-        if not chunk:
-            break
-        data += chunk
+    line, _, body, _ = read_answer(s)
     s.close()
-    head, _, body = data.partition(b'\r\n\r\n')
-    if b'chunked' in head.lower():
-        joined = b''
-        while body:
-            line, _, body = body.partition(b'\r\n')
-            n = int(line, 16)
-            if n == 0:
-                break
-            joined += body[:n]
-            body = body[n + 2:]
-        body = joined
-    return head.split(b'\r\n', 1)[0].decode(), body
+    return line, body
 
 
 def compare(program, other, database):
     answers = []
     for p in (other, program):
-        service, port = start_service(p, database)
-        try:
+        with running_service(p, database) as (_, port, _):
             answers.append((p,) + download(port))
-        finally:
-            service.terminate()
-            service.wait(timeout=30)
     for p, line, body in answers:
         print('a full download from %s: %s, %d bytes, sha256 %s'
               % (p, line, len(body), hashlib.sha256(body).hexdigest()[:16]))
@@ -177,8 +135,7 @@ def compare(program, other, database):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument('build')
-    parser.add_argument('--program', help='the service program (default BUILD/bin/velmora-service)')
+    add_program_arguments(parser)
     parser.add_argument('--compare', help='another service program whose full download to compare with')
     parser.add_argument('--animations', type=int, default=28000)
     parser.add_argument('--rate', type=int, default=1536)
@@ -188,22 +145,18 @@ def main():
     parser.add_argument('--quiet', type=float, default=5)
     parser.add_argument('--step', type=float, default=5)
     args = parser.parse_args()
-    program = args.program or os.path.join(args.build, 'bin', 'velmora-service')
+    program = service_program(args)
 
-    with tempfile.TemporaryDirectory() as folder:
-        database = os.path.join(folder, 'central.db')
-        fill_database(program, database, args.animations)
+    with filled_database(program, args.animations) as database:
         if args.compare:
             compare(program, args.compare, database)
-        service, port = start_service(program, database)
+        log = []
         try:
-            run(args, service.pid, port, database)
+            with running_service(program, database, log) as (service, port, _):
+                run(args, service.pid, port, database)
         finally:
-            service.terminate()
-            service.wait(timeout=30)
-            log = service.stderr.read().splitlines()
             print('service log: %d lines' % len(log))
-            for line in log[:5]:
+            for _, line in log[:5]:
                 print('  ' + line)
 
 
