@@ -731,6 +731,9 @@ std::vector<qsizetype> positionsOf(const QByteArray& haystack, const QByteArray&
     return at;
 }
 
+// What each of a class that restarted says once back.
+const QString kBackAgain = QStringLiteral("back again");
+
 QByteArray farewellOf(const QString& name)
 {
     return build(MessageId::ChatToStudents, spokenBy(name, kFarewell));
@@ -1746,10 +1749,24 @@ const Row kRows[] = {
                  s.crowd.clear();
                  ASSERT_NO_FATAL_FAILURE(crowdJoins(s, kRestartingClass)) << round;
              }
+             // Each one whose join waited for a hang-up is read on once she
+             // is in: her line reaches the class.
+             for (int i = 0; i < kRestartingClass; ++i)
+                 s.crowd[std::size_t(i)]->send(chatMessage(crowdName(i), kBackAgain));
+             const auto allHeard = [&] {
+                 for (int i = 0; i < kRestartingClass; ++i)
+                     if (!holdsWhole(s.classmates[0]->received,
+                                     build(MessageId::ChatToStudents, spokenBy(crowdName(i), kBackAgain))))
+                         return false;
+                 return true;
+             };
+             ASSERT_TRUE(waitUntil(allHeard, kLongWaitMs));
          },
      .othersReceive =
          [](const Scene&, const Student& c) {
              for (int i = 0; i < kRestartingClass; ++i) {
+                 EXPECT_EQ(countOf(c.received, build(MessageId::ChatToStudents, spokenBy(crowdName(i), kBackAgain))), 1)
+                     << i;
                  const auto joins = positionsOf(c.received, joinMessage(crowdName(i)));
                  const auto farewells = positionsOf(c.received, farewellOf(crowdName(i)));
                  ASSERT_EQ(joins.size(), std::size_t(kRestarts + 1)) << i;

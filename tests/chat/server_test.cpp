@@ -16,6 +16,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QTcpServer>
 
 #include <gtest/gtest.h>
 
@@ -1029,6 +1030,37 @@ TEST_F(ChatServerTest, StudentSocketsProbeForAVanishedMachine)
     EXPECT_EQ(tcpOption(fd, IPPROTO_TCP, TCP_KEEPINTVL), StudentConnection::kKeepAliveIntervalS);
     EXPECT_EQ(tcpOption(fd, IPPROTO_TCP, TCP_KEEPCNT), StudentConnection::kKeepAliveProbes);
     EXPECT_GT(tcpOption(fd, IPPROTO_TCP, TCP_USER_TIMEOUT), 0);
+}
+
+// A join that waits for a place (a student who hung up is still being
+// heard) is read on from its nickname once it is in: what the program sent
+// with it, and all it says after, reach the server.
+TEST(StudentConnection, AJoinThatWaitedIsReadOnOnceItIsIn)
+{
+    QTcpServer listener;
+    ASSERT_TRUE(listener.listen(QHostAddress::LocalHost));
+    QObject::connect(&listener, &QTcpServer::newConnection, [] { chattest::Probe::instance().poke(); });
+    Client client(listener.serverPort());
+    ASSERT_TRUE(waitUntil([&] { return listener.hasPendingConnections(); }));
+    StudentConnection c(listener.nextPendingConnection(), ConnectionLimits{});
+    QList<QString> words;
+    QObject::connect(&c, &StudentConnection::messageReceived,
+                     [&](const chat::protocol::Message& m) {
+                         words.push_back(m.word);
+                         chattest::Probe::instance().poke();
+                     });
+
+    client.send(nickMessage(u"Ann") + ipMessage(u"203.0.113.9") + chatMessage(u"Ann", u"hello"));
+    ASSERT_TRUE(waitUntil([&] { return !words.isEmpty(); }));
+    // No place yet: nothing past the nickname is read.
+    waitUntil([] { return false; }, 300);
+    ASSERT_EQ(words.size(), 1);
+    EXPECT_TRUE(words.front().endsWith(QStringLiteral("nick"))) << words.front().toStdString();
+
+    c.joined();
+    ASSERT_TRUE(waitUntil([&] { return words.size() == 3; })) << words.join(u' ').toStdString();
+    client.send(chatMessage(u"Ann", u"and again"));
+    EXPECT_TRUE(waitUntil([&] { return words.size() == 4; }));
 }
 
 TEST_F(ChatServerTest, AddressesListAndClassroomWords)

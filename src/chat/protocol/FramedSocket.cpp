@@ -111,6 +111,14 @@ void FramedSocket::holdReading(int ms)
     QMetaObject::invokeMethod(this, &FramedSocket::readAhead, Qt::QueuedConnection);
 }
 
+void FramedSocket::endHold()
+{
+    if (!m_hold.isActive())
+        return;
+    m_hold.stop();
+    QMetaObject::invokeMethod(this, &FramedSocket::readAll, Qt::QueuedConnection);
+}
+
 void FramedSocket::setReadAhead(qsizetype bytes)
 {
     m_aheadLimit = std::max<qsizetype>(0, bytes);

@@ -75,6 +75,8 @@ public:
     // hold already running stays); then goes on where it stopped. Once the
     // peer has ended its stream it does nothing.
     void holdReading(int ms);
+    // Ends a hold at once: reading goes on at the event loop's next turn.
+    void endHold();
     bool isHeld() const { return m_hold.isActive(); }
     // The most taken in ahead while held from now on (Limits::readAhead):
     // the owner keeps messages of its own that count against the same bound.

@@ -220,20 +220,16 @@ void ChatServer::received(StudentConnection* c, const protocol::Message& message
     entry.heard = true;
     if (const int k = indexOf(c); k >= 0) {
         m_dispatcher.dispatch(k, message);
-        if (!m_places.isJoined(id) && m_dispatcher.isJoined(k))
-            m_places.joined(id);
         return;
     }
-    // One without a place may only join: until then it needs none.
-    if (m_places.joinWaits(id)) {
-        if (entry.held.size() < kHeldForJoin)
-            entry.held.push_back(message);
+    // One without a place may only join: until then it needs none. Its
+    // connection reads nothing past its nickname until it is in.
+    if (m_places.joinWaits(id))
         return;
-    }
     const protocol::MessageShape* shape = protocol::findIncoming(protocol::Direction::ToServer, message.word);
     if (!shape || shape->id != protocol::MessageId::Nick)
         return;
-    entry.held.push_back(message);
+    entry.nick = message;
     m_seenOpen.clear();
     apply(m_places.join(id));
 }
@@ -251,7 +247,7 @@ void ChatServer::apply(const Places::Moves& moves)
                 m_slots.resize(std::size_t(move.place) + 1, nullptr);
             m_slots[std::size_t(move.place)] = c;
             emit studentAccepted(move.place);
-            if (!m_entries[move.id].held.isEmpty())
+            if (m_entries[move.id].nick)
                 handOver.push_back(move.id);
             break;
         case Places::Move::Kind::GiveWay: giveWay(c, move.why); break;
@@ -259,21 +255,15 @@ void ChatServer::apply(const Places::Moves& moves)
         case Places::Move::Kind::Full: turnAwayFull(c); break;
         }
     }
-    // What a join that waited sent goes to the dispatcher in order, now that
-    // it has a place; a handler may close it meanwhile.
+    // The nickname of a join that waited goes to the dispatcher now that it
+    // has a place; a handler of an earlier one may have closed it meanwhile.
     for (const Places::Id id : handOver) {
         const auto at = m_entries.find(id);
         if (at == m_entries.end())
             continue;
-        StudentConnection* c = at->second.connection;
-        for (const protocol::Message& m : std::exchange(at->second.held, {})) {
-            const int k = indexOf(c);
-            if (k < 0 || connectionOf(id) != c)
-                break;
-            m_dispatcher.dispatch(k, m);
-            if (!m_places.isJoined(id) && m_dispatcher.isJoined(k))
-                m_places.joined(id);
-        }
+        const std::optional<protocol::Message> nick = std::exchange(at->second.nick, std::nullopt);
+        if (const int k = indexOf(at->second.connection); nick && k >= 0)
+            m_dispatcher.dispatch(k, *nick);
     }
 }
 
@@ -536,6 +526,7 @@ void ChatServer::takeOverAllowance(int socket, const QString& nick)
     if (c->inPace())
         m_ledger.joined(c->peerAddress(), now);
     c->joined();
+    m_places.joined(c->arrival());
     AddressLedger::Continued continued = m_ledger.join(c->peerAddress(), nick, now);
     c->setSharesAllowance(continued.shared);
     if (continued.allowance)

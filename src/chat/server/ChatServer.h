@@ -16,6 +16,7 @@
 #include <QObject>
 #include <QTimer>
 
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -167,18 +168,14 @@ signals:
     void connectionsPaced(const QString& address);
 
 private:
-    // One connection taken in: its student's messages that wait for a place
-    // (at most a join's: kHeldForJoin), and whether any message of it has
-    // been read.
+    // One connection taken in: the nickname of a join that waits for a
+    // place (its connection reads nothing more until it is in), and whether
+    // any message of it has been read.
     struct Entry {
         StudentConnection* connection = nullptr;
-        QList<protocol::Message> held;
+        std::optional<protocol::Message> nick;
         bool heard = false;
     };
-    // "Nick", "Ip" and the board's fill: what the program's client sends
-    // at once when it connects. More from a join that waits is dropped, as
-    // whatever one that has not joined sends.
-    static constexpr int kHeldForJoin = 3;
 
     // Takes in what the listening socket has, at most half the waiting
     // bound a pass; the next pass comes once the others have been read.

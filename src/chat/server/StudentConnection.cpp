@@ -178,6 +178,7 @@ void StudentConnection::receiveBeforeJoining(const protocol::MessageShape* shape
     if (shape && shape->id == protocol::MessageId::Nick)
         emit messageReceived(m);
     if (self && !m_stopped && !m_joined) {
+        m_heldForJoin = true;
         m_link->setReadAhead(0);
         m_link->holdReading(std::numeric_limits<int>::max());
     }
@@ -186,6 +187,12 @@ void StudentConnection::receiveBeforeJoining(const protocol::MessageShape* shape
 void StudentConnection::joined()
 {
     m_joined = true;
+    // A join that waited for a place goes on with what came after its
+    // nickname; the reading budget holds it again if it must.
+    if (std::exchange(m_heldForJoin, false)) {
+        m_link->setReadAhead(m_unreadLimit - m_waitingBytes);
+        m_link->endHold();
+    }
 }
 
 void StudentConnection::wait(const protocol::MessageShape& shape, const protocol::Message& m)

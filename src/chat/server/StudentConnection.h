@@ -43,15 +43,21 @@ struct ConnectionLimits {
 // vanished from the network is found even when nothing is being sent to it.
 //
 // Until its student has joined it hands over one message, which must be
-// its nickname: after anything else, or a nickname that did not join,
-// nothing more is read or taken in until the join deadline closes it. Every message read pays its cost from the reading
-// budget of its allowance (protocol::kReadBytesPerSecond), its drawing from the drawing budget; past either the
-// connection is not read for a while. What its messages made the server send is charged to the relay budget; past it,
-// the messages that budget pays for (lines, renames, "closed;", list, address and board requests) wait in the order
-// sent until it is back at empty, the student told when a line begins a long wait (linesWait), while the rest is handed
-// over at once. The waiting lines and what is taken in while held count against one bound (ConnectionLimits::unread);
-// past it flooded() is reported. Once the student has hung up, nothing waits for its budgets: what it left past them is
-// dropped, what is within them (its last lines, "closed;") is still handed over, and then it is gone. Its input is read
+// its nickname: after it nothing more is read or taken in until the join
+// (which may wait for a place); after anything else, or a nickname that did
+// not join, until the join deadline closes it. Every message
+// read pays its cost from the reading budget of its allowance
+// (protocol::kReadBytesPerSecond), its drawing from the drawing budget;
+// past either the connection is not read for a while. What its messages
+// made the server send is charged to the relay budget; past it, the
+// messages that budget pays for (lines, renames, "closed;", list, address
+// and board requests) wait in the order sent until it is back at empty, the
+// student told when a line begins a long wait (linesWait), while the rest
+// is handed over at once. The waiting lines and what is taken in while held
+// count against one bound (ConnectionLimits::unread); past it flooded() is
+// reported. Once the student has hung up, nothing waits for its budgets:
+// what it left past them is dropped, what is within them (its last lines,
+// "closed;") is still handed over, and then it is gone. Its input is read
 // in turns (ConnectionLimits::turn). The allowance may be one that an
 // earlier connection spent (takeOver).
 class StudentConnection : public QObject {
@@ -172,6 +178,7 @@ private:
     bool m_backlogged = false;
     bool m_joined = false;
     bool m_doneBeforeJoining = false; // its one message before joining came
+    bool m_heldForJoin = false;       // not read past its nickname until its join
     bool m_stopped = false;           // finished or shut down
     bool m_floodTold = false;
     bool m_sharesAllowance = false;
