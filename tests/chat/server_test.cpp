@@ -2,7 +2,7 @@
 #include "ChatTestSupport.h"
 
 #include "chat/pacing/Budget.h"
-#include "chat/pacing/DrawBudget.h"
+#include "chat/pacing/HoldingBudget.h"
 #include "chat/protocol/Builders.h"
 #include "chat/protocol/ChatLine.h"
 #include "chat/protocol/Limits.h"
@@ -538,14 +538,14 @@ TEST(Budget, ABurstGoesAtOnceAndWhatFollowsWaitsForTheRefill)
     }
 }
 
-TEST(DrawBudget, PiecesPastTheBurstHoldTheStudentForAtLeastTheShortestHold)
+TEST(HoldingBudget, PiecesPastTheBurstHoldTheStudentForAtLeastTheShortestHold)
 {
     // 500 pieces a second, a burst of 1000.
-    DrawBudget budget(500, 1000, 0);
+    HoldingBudget budget(500, 1000, 0);
     EXPECT_EQ(budget.spend(1000, 0), 0);
     // One piece in debt would be 2 ms: the hold is the shortest one, so the
     // reads it lets through come some pieces at a time.
-    ASSERT_EQ(DrawBudget::kMinHoldMs, 20);
+    ASSERT_EQ(HoldingBudget::kMinHoldMs, 20);
     EXPECT_EQ(budget.spend(1, 0), 20);
     EXPECT_EQ(budget.balance(20), 9); // ten pieces came back
     // Far in debt (991 pieces), the hold is what the refill takes.
@@ -585,7 +585,7 @@ TEST(AddressLedger, AJoinGoesOnWithWhatItsOwnNameLeftAndNewNamesStartAfreshUpToA
     AddressLedger ledger({60'000, 54, 54, 2, 2});
     const QString school = QStringLiteral("10.0.0.1");
     const auto posted = [](int posts) {
-        Allowance a(Budget(1000, 1000, 0), DrawBudget(500, 1000, 0));
+        Allowance a(Budget(1000, 1000, 0), HoldingBudget(500, 1000, 0));
         for (int i = 0; i < posts; ++i)
             a.board.posts.add(0);
         return a;

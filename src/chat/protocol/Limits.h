@@ -115,7 +115,7 @@ inline constexpr int kMaxRenamesPerMinute = 6;
 // server send in a second, every copy counted (one per student who hears a
 // line, one for the teacher's pane; list updates and answers too), and the
 // burst it may spend at once. Past it what the budget pays for waits until
-// it has refilled (below: her drawing goes on), and nothing of it is queued
+// it is back at empty (below: her drawing goes on), and nothing of it is queued
 // for the others. However many students send at
 // their budget, together they make the server send one student less than
 // the budget a second, and at most one burst at once. The program's own
@@ -140,7 +140,7 @@ inline constexpr long long kMaxUnsentBytes = 4LL * 1024 * 1024;
 // kLookupReadCost more (a query costs as much as framing some 16 KiB: some
 // 80 us against 0.4 us for a short message, bench_chat_streams). Past it
 // the server reads nothing more from that student until the budget is back
-// at empty, for at least DrawBudget::kMinHoldMs, as the drawing budget does.
+// at empty, for at least HoldingBudget::kMinHoldMs, as the drawing budget does.
 // What an honest student's ordinary use spends of it: a join (its "Nick",
 // "Ip" and the board's fill at once) some 250; the log-in to a test
 // ("studentid") and a registration ("newstudentid") 16.1 KiB each; a typed

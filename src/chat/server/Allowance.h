@@ -2,7 +2,7 @@
 
 #include "chat/common/BoardAllowance.h"
 #include "chat/pacing/Budget.h"
-#include "chat/pacing/DrawBudget.h"
+#include "chat/pacing/HoldingBudget.h"
 #include "chat/pacing/TimeWindow.h"
 #include "chat/protocol/Limits.h"
 
@@ -27,8 +27,8 @@ namespace chat::server {
 // more.
 struct Allowance {
     Allowance() = default;
-    Allowance(const pacing::Budget& relayBudget, const pacing::DrawBudget& drawBudget,
-              const pacing::Budget& readBudget = {protocol::kReadBytesPerSecond, protocol::kReadBurstBytes, 0})
+    Allowance(const pacing::Budget& relayBudget, const pacing::HoldingBudget& drawBudget,
+              const pacing::HoldingBudget& readBudget = {protocol::kReadBytesPerSecond, protocol::kReadBurstBytes, 0})
         : relay(relayBudget)
         , drawing(drawBudget)
         , reading(readBudget)
@@ -39,10 +39,10 @@ struct Allowance {
     pacing::Budget relay{protocol::kRelayBytesPerSecond, protocol::kRelayBurstBytes, 0};
     // The pieces it drew: strokes, pen widths and colours, clears
     // (StudentConnection::chargeDrawing).
-    pacing::DrawBudget drawing{protocol::kDrawPiecesPerSecond, protocol::kDrawBurstPieces, 0};
+    pacing::HoldingBudget drawing{protocol::kDrawPiecesPerSecond, protocol::kDrawBurstPieces, 0};
     // What reading and handling every message it sent cost
     // (StudentConnection, protocol::kReadBytesPerSecond).
-    pacing::Budget reading{protocol::kReadBytesPerSecond, protocol::kReadBurstBytes, 0};
+    pacing::HoldingBudget reading{protocol::kReadBytesPerSecond, protocol::kReadBurstBytes, 0};
     // Renames, refused ones included (Dispatcher).
     pacing::TimeWindow names;
     // When the teacher was shown that a name was refused: once a minute.

@@ -1,7 +1,6 @@
 #include "chat/server/ChatServer.h"
 
 #include "chat/protocol/AddressText.h"
-#include "chat/protocol/Builders.h"
 #include "chat/protocol/Catalogue.h"
 #include "chat/server/Log.h"
 #include "chat/server/ServerView.h"

@@ -146,7 +146,8 @@ public:
     void chargeDrawing(int socket, qint64 pieces) override;
     Allowance* allowance(int socket) override;
     void takeOverAllowance(int socket, const QString& nick) override;
-    // Socket k is not being read while its relay or drawing budget refills.
+    // Socket k is not being read past its drawing or reading budget, or
+    // its lines wait for the relay budget.
     bool isHeld(int socket) const;
 
     // Every socket of the array in index order (only joined students take

@@ -90,8 +90,8 @@ StudentConnection::StudentConnection(QTcpSocket* socket, const ConnectionLimits&
                                         this))
     , m_outputLimit(limits.output)
     , m_allowance(pacing::Budget(double(limits.relayBytesPerSecond), limits.relayBurst, nowMs()),
-                  pacing::DrawBudget(limits.drawPiecesPerSecond, limits.drawBurst, nowMs()),
-                  pacing::Budget(double(limits.readBytesPerSecond), limits.readBurst, nowMs()))
+                  pacing::HoldingBudget(limits.drawPiecesPerSecond, limits.drawBurst, nowMs()),
+                  pacing::HoldingBudget(limits.readBytesPerSecond, limits.readBurst, nowMs()))
     , m_unreadLimit(limits.unread)
     , m_peerAddress(protocol::addressText(socket->peerAddress()))
 {
@@ -139,9 +139,7 @@ void StudentConnection::receive(const protocol::Message& m)
     // counts, as it would have been read before a hold.
     const bool past = ending && pastBudget(shape, now);
     // Reading it is the cost, whatever becomes of it.
-    const qint64 readWait = m_allowance.reading.spend(readCost(shape, m), now);
-    if (readWait > 0)
-        holdFor(std::max(readWait, pacing::DrawBudget::kMinHoldMs));
+    holdFor(m_allowance.reading.spend(readCost(shape, m), now));
     if (!m_joined) {
         receiveBeforeJoining(shape, m);
         return;
@@ -292,8 +290,7 @@ void StudentConnection::takeOver(const Allowance& spent)
 {
     m_allowance = spent;
     chargeDrawing(0);
-    if (const qint64 readWait = m_allowance.reading.spend(0, nowMs()); readWait > 0)
-        holdFor(std::max(readWait, pacing::DrawBudget::kMinHoldMs));
+    holdFor(m_allowance.reading.spend(0, nowMs()));
 }
 
 void StudentConnection::shutDown()

@@ -94,7 +94,7 @@ public:
     // What its student has spent (the relay budget among it).
     Allowance& allowance() { return m_allowance; }
     // From now on its student goes on with what an earlier connection had
-    // spent; past that relay budget, reading waits at once.
+    // spent; past its drawing or reading budget, reading waits at once.
     void takeOver(const Allowance& spent);
     // Whether it joined on its address's shared allowance (past the pace of
     // new names: AddressLedger).
