@@ -25,7 +25,7 @@ public:
     };
     // Whether bytes wait on a connection that the library has not read yet:
     // a request that has just come. Asked only of those waiting for a
-    // header.
+    // header or for their next request.
     using Unread = std::function<bool(quint64 key)>;
 
     struct Admission {

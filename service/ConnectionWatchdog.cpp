@@ -70,19 +70,6 @@ bool ConnectionWatchdog::closedAtDeadline(quint64 key)
     return it != m_entries.end() && it->second.closed;
 }
 
-void ConnectionWatchdog::closeAtDeadline(quint64 key)
-{
-    Phase ended; // what the phase holds goes outside the lock
-    const std::lock_guard lock(m_mutex);
-    const auto it = m_entries.find(key);
-    if (it == m_entries.end() || it->second.closed)
-        return;
-    logLate(it->second);
-    it->second.closed = true;
-    it->second.deadline = Clock::time_point::max();
-    ended = std::exchange(it->second.phase, Phase{});
-}
-
 void ConnectionWatchdog::logLate(const Entry& entry)
 {
     const Phase& phase = entry.phase;

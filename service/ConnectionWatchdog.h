@@ -12,11 +12,11 @@
 
 // Deadlines for the connections of the HTTP server. The HTTP library's own
 // time-out counts only silence, so a peer that trickles a byte now and then
-// would hold its connection for ever; here each phase of a request (its
-// header, its body, its wait for a worker) must end by a fixed time, and its
-// answer must move enough in each window of time, and a connection that
-// misses either has its socket shut down, which makes the library close it
-// on its own thread.
+// would hold its connection for ever; here a request's header and its wait
+// for a worker must end by a fixed time, and its body and its answer must
+// move enough in each window of time, and a connection that misses either
+// has its socket shut down, which makes the library close it on its own
+// thread.
 namespace service {
 
 class ConnectionWatchdog {
@@ -59,11 +59,6 @@ public:
     void forget(quint64 key);
     // Whether the watchdog closed the connection at a deadline.
     bool closedAtDeadline(quint64 key);
-    // The caller closes the connection for missing its phase's deadline,
-    // which it saw before the watchdog did: the log says why, as at the
-    // deadline, unless the watchdog has closed it and said so already. It
-    // then counts as closed at its deadline.
-    void closeAtDeadline(quint64 key);
 
 private:
     struct Entry {

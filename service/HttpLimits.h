@@ -93,7 +93,7 @@ struct HttpLimits {
     // even the largest page (some 70 KB as sent) arrives within a minute,
     // moving at least twice the floor in every window; the window is long
     // enough that such a link may stall for half of it. The largest body
-    // moving at the floor takes some 4.5 minutes.
+    // moving at the floor takes some 4.3 minutes.
     qint64 bodyFloorBytesPerSecond = 1024;
     std::chrono::milliseconds bodyWindow{10'000};
 

@@ -27,7 +27,7 @@ struct StreamSource {
 
 ssize_t readStream(void* cls, uint64_t, char* buffer, size_t max)
 {
-    t_closeExplained = false;
+    beginCallback();
     auto* source = static_cast<StreamSource*>(cls);
     const qint64 n = source->stream->read(buffer, qint64(max), [c = source->connection] { MHD_suspend_connection(c); });
     if (n == AnswerStream::kEnd)

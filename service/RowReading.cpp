@@ -20,6 +20,8 @@ namespace {
 // animation, say).
 constexpr int kStepsBetweenLooks = 10000;
 
+constexpr char kCouldNotRun[] = "The database could not run the statement: ";
+
 // The stored date and time "yyyy-mm-dd hh:mm:ss" as the rowset writes it,
 // "yyyy-mm-ddThh:mm:ss"; nothing when it is no such date and time.
 bool isoDateTime(QByteArrayView text, char (&out)[19])
@@ -120,7 +122,7 @@ bool RowReading::begin()
     if (!statement
         && (sqlite3_prepare_v2(m_database, goingOn ? m_text.after : m_text.sql, -1, &statement, nullptr) != SQLITE_OK
             || !statement)) {
-        fail(QStringLiteral("The database could not run the statement: "));
+        fail(QLatin1String(kCouldNotRun));
         return false;
     }
     if (goingOn && m_first) {
@@ -138,13 +140,13 @@ bool RowReading::begin()
                                 }()
                               : sqlite3_bind_int64(statement, i + 1, v.toLongLong());
         if (bound != SQLITE_OK) {
-            fail(QStringLiteral("The database could not run the statement: "));
+            fail(QLatin1String(kCouldNotRun));
             return false;
         }
     }
     for (std::size_t i = 0; i < m_where.size(); ++i) {
         if (sqlite3_bind_value(statement, int(m_text.binds.size() + qsizetype(i)) + 1, m_where[i].get()) != SQLITE_OK) {
-            fail(QStringLiteral("The database could not run the statement: "));
+            fail(QLatin1String(kCouldNotRun));
             return false;
         }
     }

@@ -64,7 +64,7 @@ public:
     RowReading& operator=(const RowReading&) = delete;
 
     // False when the statement could not start (see error()).
-    bool ok() const { return m_error.isEmpty() && (m_statement != nullptr || m_done); }
+    bool ok() const { return m_error.isEmpty(); }
     const QList<webservice::Recordset::Column>& columns() const { return m_columns; }
 
     // Writes the next row into `out`: false after the last row, once

@@ -306,7 +306,7 @@ void ServedConnection::giveWay(Phase phase)
                                      << perAddress << "open";
     else
         qCWarning(lcService).noquote() << "closing the connection of" << m_peer.text << "before its"
-                                       << (phase == Phase::Body ? "request body" : "request header")
+                                       << (phase == Phase::Body ? kBodyPhase : kHeaderPhase)
                                        << "was whole, for a newer one from its address, which has" << perAddress
                                        << "open";
 }

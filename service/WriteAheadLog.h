@@ -28,8 +28,7 @@ class Database;
 // commit closes the way to new snapshots, waits for the readings that hold
 // one to let go (each does within RowReading::kHoldTime of its first row),
 // empties the file and opens the way again. The log so holds at most about
-// kEmptyingPages pages (8 MiB) whatever is read and written, and its file is
-// cut back to kLimitBytes each time it starts over.
+// kEmptyingPages pages (8 MiB) whatever is read and written.
 //
 // One per database file and process: every connection that writes is
 // watched, and every reading holds its snapshot through holdSnapshot().

@@ -96,7 +96,8 @@ int main(int argc, char* argv[])
         QStringLiteral("ms"));
     const QCommandLineOption perAddressOption(
         QStringLiteral("connections-per-address"),
-        QStringLiteral("Connections from one address; more are told to come back later (default %1).")
+        QStringLiteral("Connections from one address; past it an older one not being served makes room "
+                       "(default %1).")
             .arg(defaults.connectionsPerAddress),
         QStringLiteral("count"));
     const QCommandLineOption connectionsOption(

@@ -4,7 +4,7 @@
 #include <QtGlobal>
 
 // Where a request stands that the exchange service turned away as busy (a
-// "503"): how long until the program asks again, and how long until it gives
+// "503", or a "408" after the first): how long until the program asks again, and how long until it gives
 // up. A window shows text() while it waits.
 namespace webservice {
 
