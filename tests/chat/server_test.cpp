@@ -1063,6 +1063,35 @@ TEST(StudentConnection, AJoinThatWaitedIsReadOnOnceItIsIn)
     EXPECT_TRUE(waitUntil([&] { return words.size() == 4; }));
 }
 
+// Her place is free only once what she left has been heard, over turns of
+// the event loop; a newcomer's join waits for it meanwhile, and then she is
+// read on: her line reaches the teacher.
+TEST_F(ChatServerTest, AJoinThatWaitedForAPlaceIsHeardOnceIn)
+{
+    ChatServerOptions options;
+    options.maxStudents = 1;
+    m_joined.clear();
+    start(options);
+    auto ann = join("Ann");
+    // Some 30 KiB of strokes (within what the kernel takes at once), read a
+    // turn at a time after she has gone.
+    QByteArray strokes;
+    for (int i = 0; i < 1500; ++i)
+        strokes += drawMessage(MessageId::Draw, i % 100, i % 100, i % 100 + 1, i % 100 + 1);
+    ann->socket.write(strokes);
+    while (ann->socket.bytesToWrite() > 0 && ann->socket.waitForBytesWritten(1000)) {
+    }
+    ASSERT_EQ(ann->socket.bytesToWrite(), 0);
+    ann->socket.disconnectFromHost();
+
+    Client bo(m_server->serverPort());
+    bo.send(nickMessage(u"Bo") + ipMessage(u"203.0.113.9") + chatMessage(u"Bo", u"here at last"));
+    ASSERT_TRUE(bo.waitForText(joinMessage(u"Bo"), 10000));
+    EXPECT_FALSE(bo.received.contains("The class is full"));
+    EXPECT_TRUE(waitUntil([&] { return m_view.pane(Pane::Chat).contains(u"Bo :here at last"); }))
+        << m_view.pane(Pane::Chat).right(300).toStdString();
+}
+
 TEST_F(ChatServerTest, AddressesListAndClassroomWords)
 {
     m_server->setTeacherAddress("10.0.0.1");
