@@ -1044,11 +1044,10 @@ TEST(StudentConnection, AJoinThatWaitedIsReadOnOnceItIsIn)
     ASSERT_TRUE(waitUntil([&] { return listener.hasPendingConnections(); }));
     StudentConnection c(listener.nextPendingConnection(), ConnectionLimits{});
     QList<QString> words;
-    QObject::connect(&c, &StudentConnection::messageReceived,
-                     [&](const chat::protocol::Message& m) {
-                         words.push_back(m.word);
-                         chattest::Probe::instance().poke();
-                     });
+    QObject::connect(&c, &StudentConnection::messageReceived, [&](const chat::protocol::Message& m) {
+        words.push_back(m.word);
+        chattest::Probe::instance().poke();
+    });
 
     client.send(nickMessage(u"Ann") + ipMessage(u"203.0.113.9") + chatMessage(u"Ann", u"hello"));
     ASSERT_TRUE(waitUntil([&] { return !words.isEmpty(); }));
@@ -1079,8 +1078,7 @@ TEST_F(ChatServerTest, AJoinThatWaitedForAPlaceIsHeardOnceIn)
     for (int i = 0; i < 1500; ++i)
         strokes += drawMessage(MessageId::Draw, i % 100, i % 100, i % 100 + 1, i % 100 + 1);
     ann->socket.write(strokes);
-    while (ann->socket.bytesToWrite() > 0 && ann->socket.waitForBytesWritten(1000)) {
-    }
+    while (ann->socket.bytesToWrite() > 0 && ann->socket.waitForBytesWritten(1000)) {}
     ASSERT_EQ(ann->socket.bytesToWrite(), 0);
     ann->socket.disconnectFromHost();
 
