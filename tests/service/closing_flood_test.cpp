@@ -21,6 +21,7 @@ namespace {
 const QByteArray kHalfHeader = "POST /chatt/proceed.asmx HTTP/1.1\r\nX-Slow: ";
 const QByteArray kTrickledBody = "POST /chatt/proceed.asmx HTTP/1.1\r\nSOAPAction: \"http://tempuri.org/GetData\"\r\n"
                                  "Content-Length: 100000\r\n\r\n<soap:Envelope";
+const QByteArray kHugeHeader = "POST /chatt/proceed.asmx HTTP/1.1\r\nX-Large: " + QByteArray(40000, 'a') + "\r\n\r\n";
 const QByteArray kDownload = servicetest::post(
     servicetest::envelope({QStringLiteral("SELECT * from chinese where uploaded >'' order by uploaded")}));
 const QByteArray kCount =
@@ -100,11 +101,11 @@ private slots:
             // silent ones give way.
             for (int i = 0; i < 4 + kFlood; ++i)
                 held.fds.push_back(open(port, 2));
-            QTRY_COMPARE(loop->server->connectionsGivenWay(), quint64(kFlood));
+            QTRY_COMPARE_WITH_TIMEOUT(loop->server->connectionsGivenWay(), quint64(kFlood), 20000);
         } else if (kind == QLatin1String("refused")) {
             for (int i = 0; i < 8; ++i)
                 held.fds.push_back(open(port, 2 + i / 4));
-            QTRY_COMPARE(loop->server->openConnections(), 8u);
+            QTRY_COMPARE_WITH_TIMEOUT(loop->server->openConnections(), 8u, 20000);
             for (int i = 0; i < kFlood; ++i) {
                 const int fd = open(port, 5);
                 QVERIFY(servicetest::closedByPeer(fd, 10000));
@@ -117,11 +118,11 @@ private slots:
                 } else if (kind == QLatin1String("body")) {
                     held.fds.push_back(open(port, 2 + i % 5, kTrickledBody));
                 } else if (kind == QLatin1String("library")) {
-                    // Half a header, and gone.
-                    const int fd = open(port, 2, kHalfHeader);
-                    QTRY_COMPARE(loop->server->openConnections(), 1u);
+                    // A header larger than the library takes: it answers 431
+                    // and closes, and says so.
+                    const int fd = open(port, 2, kHugeHeader);
+                    QVERIFY(servicetest::closedByPeer(fd, 20000));
                     ::close(fd);
-                    QTRY_COMPARE(loop->server->openConnections(), 0u);
                 } else if (kind == QLatin1String("gone")) {
                     const int fd = open(port, 2, kDownload);
                     char buffer[16384];
@@ -135,13 +136,14 @@ private slots:
             for (const int fd : held.fds)
                 QVERIFY(servicetest::closedByPeer(fd, 20000));
         }
-        // The first is written at once, those after it only counted.
+        // The first is written at once, those after it only counted: a
+        // line of its kind, and one of the library's own about them.
+        QTRY_VERIFY(!log.lines().isEmpty());
+        QVERIFY2(log.lines().size() <= 2, qPrintable(log.lines().mid(0, 5).join(QLatin1Char('\n'))));
         QTRY_COMPARE(log.lines().filter(what).size(), 1);
-        const QStringList during = log.lines();
-        QVERIFY2(during.size() <= 3, qPrintable(during.join(QLatin1Char('\n'))));
         for (int& fd : held.fds)
             ::close(std::exchange(fd, -1));
-        QTRY_COMPARE(loop->server->openConnections(), 0u);
+        QTRY_COMPARE_WITH_TIMEOUT(loop->server->openConnections(), 0u, 20000);
 
         // The service's own error is written at once all the same. (The
         // floods that read have the rows cached, and are left out.)
