@@ -143,6 +143,10 @@ public:
     {
         m_reading = runner.read(statement, [this] { return m_sink->abandoned(); });
         if (!m_reading->ok()) {
+            // The statements are the service's own: one that cannot start is
+            // the database's fault (unreadable, say), written at once.
+            if (!m_sink->abandoned())
+                qCWarning(lcService).noquote() << "a reading could not start:" << m_reading->error();
             give(*m_sink, GetDataService::fault(QStringLiteral("Server"), m_reading->error()));
             return false;
         }

@@ -88,6 +88,7 @@ struct HttpServer::Callbacks {
         if (code != MHD_CONNECTION_NOTIFY_STARTED) {
             --server->m_open;
             if (auto* served = static_cast<ServedConnection*>(*socketContext)) {
+                server->m_closings.connectionClosed(served->peer());
                 server->m_table.remove(served->key());
                 server->m_served.erase(served->key());
                 *socketContext = nullptr;
@@ -124,9 +125,7 @@ struct HttpServer::Callbacks {
         auto* server = static_cast<HttpServer*>(cls);
         if (server->m_open < server->m_connectionsAtMost)
             return MHD_YES;
-        qCWarning(lcService).noquote() << "closing a connection from" << PeerAddress::of(address).text
-                                       << "at once, unanswered:" << server->m_connectionsAtMost
-                                       << "are open, the most this service takes";
+        server->m_closings.count(ClosingLog::Kind::RefusedAtBound, PeerAddress::of(address));
         return MHD_NO;
     }
 };
@@ -134,10 +133,13 @@ struct HttpServer::Callbacks {
 HttpServer::HttpServer(const GetDataService& service, HttpLimits limits)
     : m_service(service)
     , m_limits(limits)
+    , m_closings(limits)
     , m_workers(limits.answersAtOnce, limits.answersPerAddress, limits.queuedRequests,
                 [] { ThreadDatabase::closeThisThread(); })
+    , m_watchdog(m_closings)
     , m_table(limits.connectionsPerAddress)
 {
+    m_closings.startFlushing();
 }
 
 HttpServer::~HttpServer()
@@ -257,7 +259,7 @@ bool HttpServer::listen(const QHostAddress& address, quint16 port, QString* erro
     // The library takes the socket over and closes it when it stops.
     m_daemon = MHD_start_daemon(
         flags, 0, &Callbacks::admit, this, &Callbacks::answer, this, MHD_OPTION_EXTERNAL_LOGGER, &logLibraryMessage,
-        nullptr, MHD_OPTION_LISTEN_SOCKET, MHD_socket(socket), MHD_OPTION_CONNECTION_LIMIT,
+        &m_closings, MHD_OPTION_LISTEN_SOCKET, MHD_socket(socket), MHD_OPTION_CONNECTION_LIMIT,
         unsigned(m_connectionsAtMost + 1), // never reached, see admit()
         MHD_OPTION_CONNECTION_TIMEOUT, unsigned(m_limits.idleTime.count()), MHD_OPTION_CONNECTION_MEMORY_LIMIT,
         size_t(kConnectionMemory), MHD_OPTION_NOTIFY_COMPLETED, &Callbacks::completed, this,

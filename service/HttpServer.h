@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ClosingLog.h"
 #include "ConnectionTable.h"
 #include "ConnectionWatchdog.h"
 #include "GetDataService.h"
@@ -72,6 +73,9 @@ public:
     quint64 requestsDropped() const { return m_dropped.load(); }
     // Requests told to come back later (503).
     quint64 requestsTurnedAway() const { return m_turnedAway.load(); }
+    // The closings and refusals its clients caused, and the library's own
+    // lines, as the log counts them.
+    ClosingLog& closings() { return m_closings; }
 
 private:
     struct Callbacks;
@@ -81,6 +85,8 @@ private:
     const HttpLimits m_limits;
     unsigned m_connections = 0;
     unsigned m_connectionsAtMost = 0;
+    // Declared before all that counts in it: it writes what is left last.
+    ClosingLog m_closings;
     WorkerPool m_workers;
     // Declared after the workers, whom its actions reach: it stops first.
     ConnectionWatchdog m_watchdog;

@@ -57,14 +57,18 @@ private:
 
 // A phase with no deadline of its own, only a pace: at least `perSecond`
 // bytes, as `moved` counts them, over each `window`.
-ConnectionWatchdog::Phase paced(const char* name, std::chrono::milliseconds window, qint64 perSecond,
-                                std::function<qint64()> moved)
+ConnectionWatchdog::Phase paced(const char* name, ClosingLog::Kind closing, std::chrono::milliseconds window,
+                                qint64 perSecond, std::function<qint64()> moved)
 {
     const qint64 floor = perSecond * window.count() / 1000;
-    return {.name = name, .time = window, .renew = [moved = std::move(moved), floor, last = qint64(0)]() mutable {
-                const qint64 now = moved();
-                return now - std::exchange(last, now) >= floor;
-            }};
+    return {.name = name,
+            .time = window,
+            .renew =
+                [moved = std::move(moved), floor, last = qint64(0)]() mutable {
+                    const qint64 now = moved();
+                    return now - std::exchange(last, now) >= floor;
+                },
+            .closing = closing};
 }
 
 } // namespace
@@ -79,8 +83,10 @@ ServedConnection::ServedConnection(HttpServer& server, MHD_Connection* connectio
 {
     if (m_socket < 0)
         return;
-    m_server.m_watchdog.watch(m_key, m_socket, m_peer.text);
-    m_server.m_watchdog.expect(m_key, {.name = kHeaderPhase, .time = m_server.m_limits.headerTime});
+    m_server.m_watchdog.watch(m_key, m_socket, m_peer.share);
+    m_server.m_watchdog.expect(
+        m_key,
+        {.name = kHeaderPhase, .time = m_server.m_limits.headerTime, .closing = ClosingLog::Kind::HeaderPastTime});
 }
 
 ServedConnection::~ServedConnection()
@@ -137,8 +143,9 @@ MHD_Result ServedConnection::header(const char* url, const char* method, void** 
     m_bodyBytes = 0;
     *requestContext = this;
     m_server.m_table.enter(m_key, Phase::Body);
-    m_server.m_watchdog.expect(m_key, paced(kBodyPhase, limits.bodyWindow, limits.bodyFloorBytesPerSecond,
-                                            [&bytes = m_bodyBytes] { return bytes.load(); }));
+    m_server.m_watchdog.expect(m_key,
+                               paced(kBodyPhase, ClosingLog::Kind::BodyPastPace, limits.bodyWindow,
+                                     limits.bodyFloorBytesPerSecond, [&bytes = m_bodyBytes] { return bytes.load(); }));
     return MHD_YES;
 }
 
@@ -209,8 +216,8 @@ MHD_Result ServedConnection::startAnswer()
                 return;
             // The answer's pace counts from here: making it, then sending it.
             ConnectionWatchdog::Phase answer =
-                paced(kAnswerPhase, server.m_limits.answerWindow, server.m_limits.answerFloorBytesPerSecond,
-                      [stream] { return stream->bytesSent(); });
+                paced(kAnswerPhase, ClosingLog::Kind::AnswerNotTaken, server.m_limits.answerWindow,
+                      server.m_limits.answerFloorBytesPerSecond, [stream] { return stream->bytesSent(); });
             answer.onGone = [stream] { stream->abandon(); };
             server.m_watchdog.expect(key, std::move(answer));
             // What is left once the client has enough waiting for it stays
@@ -260,17 +267,9 @@ void ServedConnection::requestEnded(MHD_RequestTerminationCode termination)
                 stream->cutByService() || server.m_watchdog.closedAtDeadline(m_key) || server.m_stopping;
             stream->abandon();
             if (!explained && termination == MHD_REQUEST_TERMINATED_TIMEOUT_REACHED)
-                qCWarning(lcService).noquote()
-                    << QStringLiteral("closing the connection of %1, which took nothing of its answer for %2 s "
-                                      "(%3 bytes of it sent)")
-                           .arg(m_peer.text)
-                           .arg(server.m_limits.idleTime.count())
-                           .arg(stream->bytesSent());
+                server.closings().count(ClosingLog::Kind::AnswerNotTaken, m_peer);
             else if (!explained)
-                qCWarning(lcService).noquote()
-                    << QStringLiteral("the client at %1 hung up before its answer was complete (%2 bytes of it sent)")
-                           .arg(m_peer.text)
-                           .arg(stream->bytesSent());
+                server.closings().count(ClosingLog::Kind::ClientGone, m_peer);
         }
     }
     m_body = QByteArray();
@@ -305,10 +304,7 @@ void ServedConnection::giveWay(Phase phase)
                                      << "kept open after its answer, for a newer one from its address, which has"
                                      << perAddress << "open";
     else
-        qCWarning(lcService).noquote() << "closing the connection of" << m_peer.text << "before its"
-                                       << (phase == Phase::Body ? kBodyPhase : kHeaderPhase)
-                                       << "was whole, for a newer one from its address, which has" << perAddress
-                                       << "open";
+        m_server.closings().count(ClosingLog::Kind::GaveWay, m_peer);
 }
 
 } // namespace service

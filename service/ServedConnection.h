@@ -56,6 +56,8 @@
 //   4. WorkerPool's, and HttpServer's list of answers in progress: nothing
 //      is taken while either is held.
 //   5. The library's lock of its connection lists (suspend and resume).
+//   6. ClosingLog's, where closings are counted: under any of these, and
+//      takes none.
 // No callback of the pool's, the watchdog's or the stream's runs under its
 // own lock, and the database's locks are taken with none of these held.
 namespace service {

@@ -145,7 +145,8 @@ private slots:
         QTest::addColumn<QByteArray>("opening");
         QTest::addColumn<QByteArray>("trickle");
         QTest::addColumn<QString>("logged");
-        const QString gaveWay = QStringLiteral("header was whole, for a newer one from its address");
+        const QString gaveWay =
+            QStringLiteral("connections closed before their request was whole, each for a newer one from its address");
         QTest::newRow("silent, one address") << 1 << 6 * int(kShare) << QByteArray() << QByteArray() << gaveWay;
         QTest::newRow("half a header, one address")
             << 1 << 6 * int(kShare) << QByteArray("POST /chatt/proceed.asmx HTTP/1.1\r\nX-Slow: ") << QByteArray()
@@ -156,7 +157,7 @@ private slots:
             << 4 << int(kShare)
             << QByteArray("POST /chatt/proceed.asmx HTTP/1.1\r\nSOAPAction: \"http://tempuri.org/GetData\"\r\n"
                           "Content-Length: 262144\r\n\r\n<soap:Envelope")
-            << QByteArray(" ") << QStringLiteral("whose request body moved too little in 1000 ms");
+            << QByteArray(" ") << QStringLiteral("whose request body moved less than 100 bytes in 1000 ms");
     }
     void floodsFromAFewAddressesLeaveAnotherServed()
     {
@@ -277,7 +278,8 @@ private slots:
 
         silent.push_back(servicetest::connectRaw(loop.port(), servicetest::loopback(2)));
         QTRY_COMPARE(loop.server->connectionsGivenWay(), quint64(1));
-        QTRY_VERIFY2(log.contains(QStringLiteral("closing the connection of 127.0.0.2:")),
+        QTRY_VERIFY2(log.contains(QStringLiteral("for a newer one from its address, which had 4 open: 1, from "
+                                                 "127.0.0.2;")),
                      qPrintable(log.lines().join(QLatin1Char('\n'))));
     }
 
