@@ -2,6 +2,7 @@
 
 #include "ConnectionTable.h"
 #include "PeerAddress.h"
+#include "ServingContext.h"
 
 #include <QByteArray>
 
@@ -61,19 +62,22 @@
 namespace service {
 
 class AnswerStream;
-class HttpServer;
 
 class ServedConnection {
 public:
-    ServedConnection(HttpServer& server, MHD_Connection* connection, quint64 key, PeerAddress peer, int socket);
+    ServedConnection(ServingContext& context, MHD_Connection* connection, quint64 key, PeerAddress peer, int socket);
     ~ServedConnection();
     ServedConnection(const ServedConnection&) = delete;
     ServedConnection& operator=(const ServedConnection&) = delete;
 
     quint64 key() const { return m_key; }
     const PeerAddress& peer() const { return m_peer; }
-    // It came past a limit: its request is told to come back later.
+    // It came past the served connections: its request is told to come back
+    // later.
     void setOverLimit() { m_overLimit = true; }
+    // It came past its address's share, with none to give way: its request
+    // is read and told to come back later, and it is closing from now.
+    void turnAwayAtOnce();
     // Whether bytes wait on it that the library has not read yet.
     bool hasUnread() const;
 
@@ -88,24 +92,33 @@ public:
     MHD_Result bodyWhole();
     // Its request has ended, answered or not.
     void requestEnded(MHD_RequestTerminationCode termination);
-    // Closed to make room for a newer connection from its address.
+    // Told 408 to make room for a newer connection from its address, and
+    // closing from now.
     void giveWay(ConnectionTable::Phase phase);
+    // Closed at once, closing past its address's bound.
+    void cut();
 
 private:
     MHD_Result answered(MHD_Result queued);
     MHD_Result turnAway();
+    // The request is read and dropped; then the connection closes, or, told
+    // nothing yet, is told to come back later.
+    MHD_Result dropRequest(void** requestContext);
+    void closeWithin();
     MHD_Result startAnswer();
     MHD_Result sendAnswer();
 
-    HttpServer& m_server;
+    ServingContext& m_context;
     MHD_Connection* const m_connection;
     const quint64 m_key;
     const PeerAddress m_peer;
     const int m_socket;
     bool m_overLimit = false;
+    bool m_closing = false; // its answer told or to be told, then closed
     bool m_gaveWay = false;
+    bool m_dropping = false; // its request is read and dropped
     QByteArray m_body;
-    // The body's bytes so far; the watchdog's pace reads it.
+    // The body's bytes so far, kept or dropped; the watchdog's pace reads it.
     std::atomic<qint64> m_bodyBytes{0};
     std::shared_ptr<AnswerStream> m_answer;
 };
