@@ -22,9 +22,9 @@ ConnectionTable::Admission ConnectionTable::add(quint64 key, const QString& shar
         // client sends its whole header as soon as it connects, a connection
         // kept open is waiting for its program's next click, and a body may
         // be an upload over a slow link. One that has only just connected
-        // may not have sent yet, and one whose bytes wait unread is a
-        // request that has just come: both stay. The socket is asked only of
-        // those in line to go.
+        // may not have sent yet, a body only just begun is on its way, and
+        // one whose bytes wait unread is a request that has just come: they
+        // stay. The socket is asked only of those in line to go.
         struct Candidate {
             int rank;
             quint64 since;
@@ -34,7 +34,7 @@ ConnectionTable::Admission ConnectionTable::add(quint64 key, const QString& shar
         std::vector<Candidate> candidates;
         for (const quint64 k : mine.counted) {
             const Entry& e = m_entries.at(k);
-            if (e.phase == Phase::Header && now - e.connected < m_silentAfter)
+            if ((e.phase == Phase::Header || e.phase == Phase::Body) && now - e.began < m_silentAfter)
                 continue;
             if (e.phase != Phase::Served)
                 candidates.push_back({e.phase == Phase::Header ? 0 : e.phase == Phase::Idle ? 1 : 2, e.since, k});
@@ -74,13 +74,14 @@ quint64 ConnectionTable::startClosing(Share& share, quint64 key)
     return cut;
 }
 
-void ConnectionTable::enter(quint64 key, Phase phase)
+void ConnectionTable::enter(quint64 key, Phase phase, Clock::time_point now)
 {
     const auto it = m_entries.find(key);
     if (it == m_entries.end() || it->second.phase == Phase::Closing)
         return;
     it->second.phase = phase;
     it->second.since = ++m_clock;
+    it->second.began = now;
 }
 
 void ConnectionTable::remove(quint64 key)

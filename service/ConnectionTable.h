@@ -51,13 +51,14 @@ public:
 
     // An address holds `perAddress` connections in its share and
     // `closingPerAddress` closing; one that has sent nothing may give way
-    // once it is `silentAfter` old.
+    // once it is `silentAfter` old, and a body once it has been read so
+    // long.
     ConnectionTable(unsigned perAddress, unsigned closingPerAddress, std::chrono::milliseconds silentAfter);
 
     // A new connection from `share`, in its header phase.
     Admission add(quint64 key, const QString& share, const Unread& unread, Clock::time_point now = Clock::now());
     // A closing connection stays closing.
-    void enter(quint64 key, Phase phase);
+    void enter(quint64 key, Phase phase, Clock::time_point now = Clock::now());
     void remove(quint64 key);
     // Connections in `share`'s share now, and closing.
     unsigned count(const QString& share) const;
@@ -69,8 +70,8 @@ private:
     struct Entry {
         QString share;
         Phase phase = Phase::Header;
-        quint64 since = 0; // when its phase began, in the table's own order
-        Clock::time_point connected;
+        quint64 since = 0;       // when its phase began, in the table's own order
+        Clock::time_point began; // when its phase began
     };
     struct Share {
         std::vector<quint64> counted; // oldest first

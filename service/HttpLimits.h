@@ -24,9 +24,10 @@ struct HttpLimits {
     // connection past it takes the place of one of its own address's, never
     // another address's: one that has sent nothing or part of a header for
     // `silentAfter` goes first (the oldest), then one kept open after its
-    // answer (the one kept longest), then a body (the oldest); one being
-    // served never goes, nor one whose request has come but is not read
-    // yet, nor one that has only just connected. The one that goes is told
+    // answer (the one kept longest), then a body read for `silentAfter`
+    // (the oldest); one being served never goes, nor one whose request has
+    // come but is not read yet, nor one that has only just connected or
+    // begun its body. The one that goes is told
     // "408 Request Timeout": nothing of a request on it was read, and the
     // program asks again at once. With none of them to go (all served, or
     // just connected, as in a burst of a school's clients at once), the
@@ -37,9 +38,11 @@ struct HttpLimits {
     // one that sends nothing and may give way. A client sends its request
     // as soon as it has connected: its header arrives within a round trip,
     // some milliseconds, or a second over a link that loses the first
-    // segment and sends it again. So in a burst no newcomer pushes out
-    // another that has just connected; a flood of silent connections from
-    // one address gives way as before, each once it is this old.
+    // segment and sends it again; its body follows its header at once. So
+    // in a burst no newcomer pushes out another that has just connected or
+    // is sending its body; a flood of silent, half-header or trickled
+    // connections from one address gives way as before, each once it is
+    // this old.
     std::chrono::milliseconds silentAfter{2000};
     // Connections of one address told 408 or 503 and closing at once, beyond
     // its share. A closing connection's answer is written, only its sending

@@ -58,7 +58,7 @@ struct Fixture {
             const quint64 key = quint64(i + 1);
             table.add(key, QStringLiteral("192.0.2.1"), none(), opened);
             if (phases[i] != Phase::Header)
-                table.enter(key, phases[i]);
+                table.enter(key, phases[i], opened);
         }
     }
     ConnectionTable::Admission newcomer(quint64 key, const QString& share = QStringLiteral("192.0.2.1"),
@@ -140,7 +140,7 @@ private slots:
         QTest::newRow("all just connected") << QList<Phase>{H, H, H, H} << QList<quint64>{} << silent - 1 << quint64(0);
         QTest::newRow("just connected, kept open goes")
             << QList<Phase>{H, H, I, H} << QList<quint64>{} << 0 << quint64(3);
-        QTest::newRow("just connected, a body goes") << QList<Phase>{H, B, S, H} << QList<quint64>{} << 0 << quint64(2);
+        QTest::newRow("a body just begun stays") << QList<Phase>{H, B, S, H} << QList<quint64>{} << 0 << quint64(0);
     }
     void theLeastLikelyHonestGivesWay()
     {
