@@ -63,9 +63,10 @@ struct HttpLimits {
     // class's share of a school link, 9 KB/s.
     std::chrono::milliseconds closingTime{10'000};
     // Connections served at once, from all addresses, closing ones not
-    // counted. A connection past these is still taken, up to `connectionsAtMost`, and its request is
-    // answered at once with 503 and the Retry-After below; only past that is
-    // a connection closed at once, unanswered. Filling them takes 16
+    // counted. A connection past these is still taken, up to
+    // `connectionsAtMost`, and its request is answered at once with 503 and
+    // the Retry-After below; only past that is a connection closed at once,
+    // unanswered. Filling them takes 16
     // addresses at their bound, and since every phase ends within a stated
     // time (below) they stay full only while those addresses keep up a real
     // rate: about 100 new connections a second that never finish a header,
