@@ -93,7 +93,6 @@ struct HttpServer::Callbacks {
             }
             return;
         }
-        ++server->m_open;
         const MHD_ConnectionInfo* address = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
         const MHD_ConnectionInfo* socket = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
         const int fd = socket ? socket->connect_fd : -1;
@@ -118,6 +117,8 @@ struct HttpServer::Callbacks {
             served->setOverLimit();
         *socketContext = served.get();
         server->m_served.emplace(key, std::move(served));
+        // Counted once its address's share has made room for it.
+        ++server->m_open;
     }
 
     // The hard bound. The library's own limit makes it stop accepting, which

@@ -495,12 +495,20 @@ private slots:
         QVERIFY(sending >= 0);
         const auto closeSending = qScopeGuard([sending] { ::close(sending); });
         QCOMPARE(::send(sending, insert.constData(), size_t(sentFirst), MSG_NOSIGNAL), ssize_t(sentFirst));
-        // Taken, and so read, before the newcomer comes.
-        QTRY_COMPARE(loop.server->openConnections(), 1u);
-        const int newcomer = servicetest::connectRaw(loop.port());
-        QVERIFY(newcomer >= 0);
-        const auto closeNewcomer = qScopeGuard([newcomer] { ::close(newcomer); });
-        QTRY_COMPARE(loop.server->connectionsGivenWay(), quint64(1));
+        // A newcomer taken before the service has read what was sent finds a
+        // request just come, and is told to come back; the next one finds
+        // the request waiting for the rest, and makes it give way.
+        std::vector<int> newcomers;
+        const auto closeNewcomers = qScopeGuard([&newcomers] {
+            for (const int fd : newcomers)
+                ::close(fd);
+        });
+        while (loop.server->connectionsGivenWay() == 0 && newcomers.size() < 20) {
+            newcomers.push_back(servicetest::connectRaw(loop.port()));
+            QVERIFY(newcomers.back() >= 0);
+            QTRY_COMPARE(loop.server->openConnections(), unsigned(1 + newcomers.size()));
+        }
+        QCOMPARE(loop.server->connectionsGivenWay(), quint64(1));
 
         // The rest, in pieces, as a slow link sends it.
         for (qsizetype at = sentFirst; at < insert.size(); at += 500) {
