@@ -94,7 +94,8 @@ def run(args, program, database, number):
         wall = time.monotonic() - began
         peak = status(service.pid)['VmHWM'] / 1024
     total = args.clients * args.requests
-    failures = ', '.join('%s %d' % (k, v) for k, v in sorted(outcomes.items(), key=str) if str(k).startswith('failed'))
+    failures = ', '.join('%s %d' % (k[len('failed: '):], v) for k, v in sorted(outcomes.items(), key=str)
+                         if str(k).startswith('failed: '))
     print('run %d: %d of %d answered 200 in %.1f s; failed: %s; met 503 %d times, 408 %d times; '
           'service peak %.1f MiB, %d lines logged' % (
               number, outcomes['answered'], total, wall, failures or 'none', outcomes[503], outcomes[408], peak,
