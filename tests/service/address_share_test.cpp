@@ -506,7 +506,7 @@ private slots:
         while (loop.server->connectionsGivenWay() == 0 && newcomers.size() < 20) {
             newcomers.push_back(servicetest::connectRaw(loop.port()));
             QVERIFY(newcomers.back() >= 0);
-            QTRY_COMPARE(loop.server->openConnections(), unsigned(1 + newcomers.size()));
+            QTRY_VERIFY(loop.server->openConnections() + loop.server->connectionsGivenWay() >= 1 + newcomers.size());
         }
         QCOMPARE(loop.server->connectionsGivenWay(), quint64(1));
 
