@@ -117,7 +117,7 @@ struct HttpServer::Callbacks {
             served->setOverLimit();
         *socketContext = served.get();
         server->m_served.emplace(key, std::move(served));
-        // Counted once its address's share has made room for it.
+        // Counted only now, so that one seen open has had its place decided.
         ++server->m_open;
     }
 
