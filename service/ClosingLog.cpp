@@ -48,6 +48,8 @@ std::array<QString, ClosingLog::kKinds> descriptions(const HttpLimits& limits)
             .arg(limits.answerWindow.count())
             .arg(limits.idleTime.count()),
         QStringLiteral("connections closed at once, unanswered, as the most this service takes were open"),
+        QStringLiteral("connections closed at once, unread, each as its address had %1 more closing")
+            .arg(limits.closingPerAddress),
         QStringLiteral("lines of libmicrohttpd about its clients"),
     };
 }

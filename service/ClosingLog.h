@@ -51,9 +51,10 @@ public:
         ClientGone,         // its client hung up before its answer was complete
         AnswerNotTaken,     // its client took too little of its answer
         RefusedAtBound,     // closed at once, the most connections being open
+        CutWhileClosing,    // closed at once, its address having the most closing
         LibraryAboutClient, // a line of the library's about a client
     };
-    static constexpr int kKinds = 7;
+    static constexpr int kKinds = 8;
 
     static constexpr std::chrono::seconds kMinute{60};
     // Texts of the library's, not about a client, each written on its own;

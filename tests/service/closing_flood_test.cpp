@@ -68,6 +68,8 @@ private slots:
             << QStringLiteral("gone") << QStringLiteral("clients that hung up before their answer was complete");
         QTest::newRow("answer not taken")
             << QStringLiteral("not taken") << QStringLiteral("connections closed whose client took less");
+        QTest::newRow("cut while closing")
+            << QStringLiteral("cut") << QStringLiteral("connections closed at once, unread, each as its address had");
         QTest::newRow("refused at the hard bound")
             << QStringLiteral("refused") << QStringLiteral("connections closed at once, unanswered");
         QTest::newRow("the library's lines about clients")
@@ -80,6 +82,10 @@ private slots:
         const CapturedLog log;
         service::HttpLimits limits;
         limits.connectionsPerAddress = 4;
+        // A silent one gives way at once, and one closing goes within a second.
+        limits.silentAfter = std::chrono::milliseconds(0);
+        limits.closingTime = std::chrono::seconds(1);
+        limits.closingPerAddress = kind == QLatin1String("cut") ? 4 : 64;
         limits.headerTime = std::chrono::seconds(60); // only the flood's own rule ends these
         if (kind == QLatin1String("header"))
             limits.headerTime = std::chrono::milliseconds(300);
@@ -102,6 +108,12 @@ private slots:
             for (int i = 0; i < 4 + kFlood; ++i)
                 held.fds.push_back(open(port, 2));
             QTRY_COMPARE_WITH_TIMEOUT(loop->server->connectionsGivenWay(), quint64(kFlood), 20000);
+        } else if (kind == QLatin1String("cut")) {
+            // Past the share and the closing ones beside it, the oldest
+            // closing one is cut.
+            for (int i = 0; i < 4 + 4 + kFlood; ++i)
+                held.fds.push_back(open(port, 2));
+            QTRY_COMPARE_WITH_TIMEOUT(loop->server->connectionsGivenWay(), quint64(4 + kFlood), 20000);
         } else if (kind == QLatin1String("refused")) {
             for (int i = 0; i < 8; ++i)
                 held.fds.push_back(open(port, 2 + i / 4));
@@ -138,8 +150,10 @@ private slots:
         }
         // The first is written at once, those after it only counted: a
         // line of its kind, and one of the library's own about them.
+        // (Cutting also writes the first of the connections given way.)
         QTRY_VERIFY(!log.lines().isEmpty());
-        QVERIFY2(log.lines().size() <= 2, qPrintable(log.lines().mid(0, 5).join(QLatin1Char('\n'))));
+        QVERIFY2(log.lines().size() <= (kind == QLatin1String("cut") ? 3 : 2),
+                 qPrintable(log.lines().mid(0, 5).join(QLatin1Char('\n'))));
         QTRY_COMPARE(log.lines().filter(what).size(), 1);
         for (int& fd : held.fds)
             ::close(std::exchange(fd, -1));
