@@ -856,6 +856,28 @@ void lineHeardAtOnce(Scene& s, Student& student, const QString& nick, const QStr
     EXPECT_FALSE(student.received.contains("Your line waits")) << text.toStdString();
 }
 
+// A classmate who stayed while the class restarted heard, of each who
+// restarted, her goodbye before her farewell, both before she joined again,
+// and her first line once back.
+void heardEveryGoodbyeAndFarewell(const QByteArray& received)
+{
+    for (int i = 0; i < kRestartingClass; ++i) {
+        EXPECT_EQ(countOf(received, build(MessageId::ChatToStudents, spokenBy(crowdName(i), kBackAgain))), 1) << i;
+        const auto joins = positionsOf(received, joinMessage(crowdName(i)));
+        const auto farewells = positionsOf(received, farewellOf(crowdName(i)));
+        ASSERT_EQ(joins.size(), std::size_t(kRestarts + 1)) << i;
+        ASSERT_EQ(farewells.size(), std::size_t(kRestarts)) << i;
+        for (int r = 0; r < kRestarts; ++r) {
+            const auto goodbyes =
+                positionsOf(received, build(MessageId::ChatToStudents,
+                                            spokenBy(crowdName(i), QStringLiteral("goodbye %1").arg(r))));
+            ASSERT_EQ(goodbyes.size(), 1u) << i << " " << r;
+            EXPECT_LT(goodbyes[0], farewells[std::size_t(r)]) << i << " " << r;
+            EXPECT_LT(farewells[std::size_t(r)], joins[std::size_t(r) + 1]) << i << " " << r;
+        }
+    }
+}
+
 // The student joins as the program's client does: its nickname, its
 // address and a request for the board at once.
 QByteArray clientJoin(const QString& nick)
@@ -1920,6 +1942,9 @@ const Row kRows[] = {
                  }
              };
              ASSERT_NO_FATAL_FAILURE(joinAsTheClientDoes());
+             // Mallory stays, and is being sent the board as the class
+             // restarts.
+             s.hostile->send(build(MessageId::MsgBoardFyll));
              for (int round = 0; round < kRestarts; ++round) {
                  for (int i = 0; i < kRestartingClass; ++i)
                      goAway(s, s.crowd[std::size_t(i)],
@@ -1953,27 +1978,20 @@ const Row kRows[] = {
              EXPECT_LE(clock.elapsed(), kAtOnceMs);
              for (const auto& st : s.crowd)
                  EXPECT_FALSE(st->received.contains("Your line waits"));
+             ASSERT_TRUE(waitUntil(
+                 [&] {
+                     return holdsWhole(
+                         s.hostile->received,
+                         build(MessageId::ChatToStudents, spokenBy(crowdName(kRestartingClass - 1), kBackAgain)));
+                 },
+                 kLongWaitMs));
+             EXPECT_EQ(countOf(s.hostile->received, "\x01msgarray2"), 1);
+             SCOPED_TRACE("Mallory, sent the board");
+             heardEveryGoodbyeAndFarewell(s.hostile->received);
          },
      .othersReceive =
          [](const Scene&, const Student& c) {
-             for (int i = 0; i < kRestartingClass; ++i) {
-                 EXPECT_EQ(countOf(c.received, build(MessageId::ChatToStudents, spokenBy(crowdName(i), kBackAgain))), 1)
-                     << i;
-                 const auto joins = positionsOf(c.received, joinMessage(crowdName(i)));
-                 const auto farewells = positionsOf(c.received, farewellOf(crowdName(i)));
-                 ASSERT_EQ(joins.size(), std::size_t(kRestarts + 1)) << i;
-                 ASSERT_EQ(farewells.size(), std::size_t(kRestarts)) << i;
-                 for (int r = 0; r < kRestarts; ++r) {
-                     // Her goodbye came before her farewell, and both
-                     // before she joined again.
-                     const auto goodbyes =
-                         positionsOf(c.received, build(MessageId::ChatToStudents,
-                                                       spokenBy(crowdName(i), QStringLiteral("goodbye %1").arg(r))));
-                     ASSERT_EQ(goodbyes.size(), 1u) << i << " " << r;
-                     EXPECT_LT(goodbyes[0], farewells[std::size_t(r)]) << i << " " << r;
-                     EXPECT_LT(farewells[std::size_t(r)], joins[std::size_t(r) + 1]) << i << " " << r;
-                 }
-             }
+             heardEveryGoodbyeAndFarewell(c.received);
              EXPECT_EQ(countOf(c.received, "\x01msgarray"), 0);
          },
      .stored =

@@ -106,11 +106,13 @@ inline constexpr int kBoardRequestIntervalMs = 3000;
 // 1 + 2 + 3.75, some 6.8 MiB, and 3.75 MiB a minute held on; from the
 // deepest debt (a board sent at empty) the budget is full again within 48 s,
 // inside the minute the ledger keeps it (kAllowanceKeptMs), so reconnecting
-// buys nothing. For one
-// address, whose names start afresh only at the new-name pace (54 at once,
-// then 54 a minute): 54 names at 3.75 MiB a minute, some 200 MiB a minute
-// held on, and each new name's first 3 MiB on top, at most some 360 MiB in
-// a minute; past the pace new names share the most spent allowance.
+// buys nothing. For one address, whose names start afresh only at the
+// new-name pace (54 at once, then 54 a minute): 54 names at 3.75 MiB a
+// minute, some 200 MiB a minute held on, and each new name's first 3 MiB on
+// top, at most some 360 MiB in a minute; past the pace new names share the
+// most spent allowance. Boards go only to who asked, so no classmate reads
+// more for them; what one name may make the server send in all is now this
+// and the relay budget side by side.
 inline constexpr long long kBoardBytesPerSecond = 64LL * 1024;
 inline constexpr long long kBoardBurstBytes = 1024LL * 1024;
 // One board message as it travels ("msgarray1", "msgarray2"): the server
