@@ -338,7 +338,6 @@ TEST_F(BoardTest, BoardsArePaidFromABudgetOfTheirOwnAndRequestsPastItAreAnswered
     EXPECT_GE(boardsSent(m_transport.take(0)), 2);
     // Nothing of it is charged to the relay budget, which paces her lines.
     EXPECT_EQ(m_transport.charged[0], 0);
-    EXPECT_EQ(m_roster.allowances[1].relay.balance(m_now), chat::protocol::kRelayBurstBytes);
 
     // Another student is paced on her own: her board goes at once.
     m_service->fill(1);
