@@ -52,8 +52,7 @@ bool waitsForRelay(protocol::MessageId id)
     case M::ChNick:
     case M::Closed:
     case M::Relist:
-    case M::WhoUser:
-    case M::MsgBoardFyll: return true;
+    case M::WhoUser: return true;
     default: return false;
     }
 }

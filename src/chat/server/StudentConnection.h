@@ -50,8 +50,8 @@ struct ConnectionLimits {
 // (protocol::kReadBytesPerSecond), its drawing from the drawing budget;
 // past either the connection is not read for a while. What its messages
 // made the server send is charged to the relay budget; past it, the
-// messages that budget pays for (lines, renames, "closed;", list, address
-// and board requests) wait in the order sent until it is back at empty, the
+// messages that budget pays for (lines, renames, "closed;", list and
+// address requests) wait in the order sent until it is back at empty, the
 // student told when a line begins a long wait (linesWait), while the rest
 // is handed over at once. The waiting lines and what is taken in while held
 // count against one bound (ConnectionLimits::unread); past it flooded() is
