@@ -16,7 +16,12 @@ namespace webservice {
 
 enum class QueryRead {
     PostOnly, // statements that change data: the post's success is the answer
-    Rows,     // read GetDataResult and turn it into rows
+    Rows,     // read GetDataResult and turn it into rows, every row held
+    // Only the first row: the reading ends once it has been read, with no
+    // error, and the rest of the answer is dropped with its request. For a
+    // window that uses nothing past row 0 (see ReadingBounds.h), so that no
+    // answer, however long, costs it more than that row.
+    FirstRow,
 };
 
 struct QueryAnswer {
@@ -38,6 +43,10 @@ struct RowPieces {
     std::function<bool(const Recordset& piece, QString* why)> take;
     // How far the answer has got: its bytes and rows so far. May be empty.
     std::function<void(qint64 bytes, qint64 rows)> progress;
+    // Once this many rows have been handed on, the reading ends as if the
+    // answer had, with no error: the rest is dropped and its request ended
+    // (0: every row is read).
+    qint64 mostRows = 0;
 };
 
 QueryAnswer RemoteQuery(SOAPSender& sender, const QString& serviceHost, const ServiceStatement& statement,

@@ -33,6 +33,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -62,6 +63,15 @@ QStringList items(const QListWidget* list)
     QStringList out;
     for (int i = 0; i < list->count(); ++i)
         out << list->item(i)->text();
+    return out;
+}
+
+// The lines a list over a model shows.
+QStringList items(const QListView* list)
+{
+    QStringList out;
+    for (int i = 0; i < list->model()->rowCount(); ++i)
+        out << list->model()->index(i, 0).data().toString();
     return out;
 }
 
@@ -152,7 +162,7 @@ private slots:
         control<QPushButton>(nots, "Command2")->click(); // nothing listed yet: does nothing
         QCOMPARE(count(*local("kinesiskBIG5kod.mdb"), "SELECT count(*) FROM chinese"), 1);
         control<QPushButton>(nots, "Command4")->click();
-        QCOMPARE(items(control<QListWidget>(nots, "list2")),
+        QCOMPARE(items(control<QListView>(nots, "list2")),
                  (QStringList{QStringLiteral("一二"), QStringLiteral("阿"), QStringLiteral("吃")}));
         nots.show();
         saveShot(nots, "nots-listed.png");
@@ -161,7 +171,7 @@ private slots:
         control<QPushButton>(nots, "Command2")->click();
         QCOMPARE(boxes(), QStringList{"Download complete"});
         QCOMPARE(told.size(), 1);
-        QCOMPARE(items(control<QListWidget>(nots, "list2")), QStringList{});
+        QCOMPARE(items(control<QListView>(nots, "list2")), QStringList{});
         QCOMPARE(setting("lastpost"), QStringLiteral("2030-05-31 23:59:59"));
         const auto words = local("kinesiskBIG5kod.mdb");
         const dictionary::WordDictionary dict(*words);
@@ -181,13 +191,13 @@ private slots:
         m_dialogs->boxes.clear();
         control<QPushButton>(nots, "Command4")->click();
         QCOMPARE(boxes(), QStringList{"No new words available"});
-        QCOMPARE(items(control<QListWidget>(nots, "list2")), QStringList{});
+        QCOMPARE(items(control<QListView>(nots, "list2")), QStringList{});
         central("INSERT INTO newchinese (id, chinese, pinyin, datum) VALUES (10, '&H4E09', 'san1', '2030-05-31 "
                 "23:59:59')");
         central("INSERT INTO newtransl (transls, chinaid) VALUES ('three', 10)");
         m_dialogs->boxes.clear();
         control<QPushButton>(nots, "Command4")->click();
-        QCOMPARE(items(control<QListWidget>(nots, "list2")), QStringList{QStringLiteral("三")});
+        QCOMPARE(items(control<QListView>(nots, "list2")), QStringList{QStringLiteral("三")});
         control<QPushButton>(nots, "Command2")->click();
         QCOMPARE(boxes(), QStringList{"Download complete"});
         QCOMPARE(dict.findByTranslation("twelve", dictionary::Match::Containing).size(), size_t(1));
@@ -213,7 +223,7 @@ private slots:
         QCOMPARE(boxes().size(), 1);
         QVERIFY2(boxes().first().startsWith("The new words were added, but the download could not be finished: "),
                  qPrintable(boxes().first()));
-        QCOMPARE(items(control<QListWidget>(nots, "list2")), QStringList{});
+        QCOMPARE(items(control<QListView>(nots, "list2")), QStringList{});
         QCOMPARE(count(*local("kinesiskBIG5kod.mdb"), "SELECT count(*) FROM transl WHERE transls = 'to munch'"), 1);
     }
 
@@ -732,7 +742,7 @@ private slots:
         control<QPushButton>(dstrokes, "Command4")->click();
         control<QPushButton>(form2, "Command1")->click();
         control<QPushButton>(form1, "Command1")->click();
-        QCOMPARE(control<QListWidget>(nots, "list2")->count(), 1);
+        QCOMPARE(items(control<QListView>(nots, "list2")).size(), 1);
         QCOMPARE(control<QListWidget>(dstrokes, "list2")->count(), 1);
         QCOMPARE(form2.MissingWordId(), 3);
         QCOMPARE(control<QLineEdit>(form1, "TextBox1")->text(), QStringLiteral("一"));
