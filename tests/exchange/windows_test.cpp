@@ -204,6 +204,50 @@ private slots:
         QCOMPARE(count(*words, "SELECT count(*) FROM chinese"), 5);
     }
 
+    // A long list of new words (every word on the service, at a first
+    // download) shows how far it has got while it arrives, and the window
+    // repaints; then the list holds the words alone.
+    void aLongListOfNewWordsShowsHowFarItHasGot()
+    {
+        constexpr int kWords = 3000;
+        central(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                               "INSERT INTO newchinese (id, chinese, pinyin, datum) SELECT i, "
+                               "printf('&H%04X', 19968 + i), 'pin' || i, '2030-01-01 00:00:00' FROM n")
+                    .arg(kWords));
+        auto& nots = static_cast<Nots&>(m_windows->get<windows::MissingWordsWindow>());
+        auto* list = control<QListView>(nots, "list2");
+        QVERIFY(list);
+        nots.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&nots));
+        const QByteArray answer =
+            animationAnswer(*m_service->service, setting("lastpost"), webservice::Shape::NewWords);
+        FakeHttpServer paced(FakeHttpServer::Mode::Paced, answer);
+        paced.setPace(8 * 1024, 20);
+        PaintCount paints;
+        list->viewport()->installEventFilter(&paints);
+        QStringList shown;
+        int paintsWhileShown = 0;
+        paced.sent = [&](qsizetype sent) {
+            shown << list->model()->index(0, 0).data().toString();
+            paintsWhileShown = paints.count;
+            if (sent > answer.size() / 2 && sent <= answer.size() / 2 + 8 * 1024)
+                saveShot(nots, "nots-listing.png");
+        };
+        m_state->setServiceHost(paced.host());
+        control<QPushButton>(nots, "Command4")->click();
+
+        QCOMPARE(boxes(), QStringList{});
+        const QStringList listed = items(list);
+        QCOMPARE(listed.size(), kWords);
+        QCOMPARE(listed.first(), QString(QChar(char16_t(19968 + 1))));
+        QVERIFY2(shown.size() > 5, qPrintable(shown.join('\n')));
+        QCOMPARE(shown.first(), QStringLiteral("Listing: 0 new words (0.00 MB)"));
+        const QString halfway = shown.at(shown.size() / 2);
+        const int words = halfway.section(' ', 1, 1).toInt();
+        QVERIFY2(halfway.startsWith("Listing: ") && words > 0 && words < kWords, qPrintable(halfway));
+        QVERIFY2(paintsWhileShown > 3, qPrintable(QString::number(paintsWhileShown)));
+    }
+
     // The words went in but the time of the download could not be kept: the
     // window says the words are in, never that nothing was added.
     void newWordsInWithoutTheirTimeAreReportedAsIn()
