@@ -17,10 +17,11 @@ class SOAPSender;
 // per contributor, as many as there are contributors: it is read in pieces
 // with a count while it arrives, keeping of each row its name and count, at
 // most kMaxContributors rows and each name at most the characters the
-// program shows of a text from outside (300 and "…"). A row then costs at
-// most some 56 bytes and 2 a character: some 2.4 MB for an endless run of
-// one-letter names, stopped at the bound, 28 MB at the very worst, where a
-// row held as Recordset cells cost some 400 bytes up to the 64 MiB answer.
+// program shows of a text from outside (300 and "…"). A row then costs
+// some 56 bytes and 2 a character of its name: an endless run of short names
+// stops at the bound with a few MB held (6 MB measured, the reader's
+// included), 28 MB at the very worst, where rows held as Recordset cells
+// took some 300 MB up to the 64 MiB answer.
 namespace exchange {
 
 struct Contributor {

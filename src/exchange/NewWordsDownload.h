@@ -32,13 +32,13 @@ class SOAPSender;
 // while they arrive, keeping of each row only what is used, packed
 // (PackedTexts), and of the stamps only the newest: the list 4 bytes a row
 // and 2 a character of the word, the download 16 bytes a row (its id and
-// where its codes and pinyin end) and 2 a unit of its codes and pinyin;
-// each at most twice that while it grows. Whatever the service sends, a row
-// is at least 21 bytes of the answer (`<z:row id='1'/>`, escaped), so up to
-// the 64 MiB answer bound the list holds at most 26 MB for rows and 8 MB for
-// characters, the download at most 102 MB for rows (the service's own rows,
-// some 150 bytes each, 14 MB); a row held as Recordset cells cost some 500
-// bytes. The 270,000-word list holds some 3 MB.
+// where its codes and pinyin end) and 2 a unit of its codes and pinyin, each
+// at most twice that while it grows, where a row held as Recordset cells
+// cost some 500 bytes. The answer ends at 64 MiB, and a row is at least 21
+// bytes of it (`<z:row id='1'/>`, escaped): the list holds at most 26 MB
+// whatever the service sends. Measured with bench_slow_link_download's
+// endless rows, the list's process peaks at 28 MiB (210 MiB before); the
+// 270,000-word list at 24 MiB (156 MiB before).
 namespace exchange {
 
 struct NewWordList {

@@ -12,6 +12,36 @@
 // posted to "http://" + host + the service path, and the answer read back as
 // rows while it arrives. Every window that talks to the service goes through
 // here.
+//
+// What a reading costs the program, whatever the service sends: the answer
+// is read as it arrives (no stretch of its text held past 256 Ki characters,
+// Qt's read buffer 256 KiB, the answer ended at 64 MiB: see AnswerReader,
+// RowsetReader, PacedPost), and of its rows only what the window uses is
+// kept, for each statement (Shape):
+//
+// - MissingWords, MissingWordsAfter: the new-word window uses row 0 (id,
+//   word) of a queue that may hold every word ever reported (reporting is
+//   open to all): FirstRow.
+// - FreeCharacter, CharacterInfo, CharacterRow ("top 1", one row), and
+//   CharacterByNumber (the rows of one code: one): the stroke editor and the
+//   pickers use row 0: FirstRow.
+// - AnimationTotal (one row): field 0 of row 0: FirstRow.
+// - NewWordInsert (one row, the new id) and the other changes whose answer
+//   is read (no row; only that a rowset came is used): FirstRow.
+// - AnimationRanking: every row, its name and count; a row per contributor,
+//   at most one per character that can have an animation (21,204): in
+//   pieces, at most 42,408 rows (ContributionStats).
+// - NewWords: every row, the list its characters, the download its id,
+//   codes and pinyin, both the newest stamp; every word ever added (270,000
+//   words, a 43 MB answer, came from one address in two minutes): in pieces,
+//   packed (NewWordsDownload).
+// - NewWordTranslations: every row; what one upload sends, at most 32,768:
+//   in pieces, at most 32,768 rows (NewWordsDownload).
+// - NewAnimationList, NewAnimations: every row; a row per character
+//   (28,000): in pieces (AnimationDownload).
+//
+// A FirstRow reading holds one row (the tests measure under 3 MB in all);
+// the others' cost a row is stated where they are read.
 namespace webservice {
 
 enum class QueryRead {
