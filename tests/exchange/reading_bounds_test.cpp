@@ -105,7 +105,10 @@ Listing listingOf(const service::GetDataService& service, Shape shape, const QLi
     const qsizetype rowEnd = body.indexOf("/&gt;", rowAt) + 5;
     if (rowAt < 0 || rowEnd < rowAt)
         return {};
-    return {kHttp200 + body, kHttp200 + body.left(rowAt), body.mid(rowAt, rowEnd - rowAt)};
+    // The whole answer with its length, so that its end is never left to the close.
+    const QByteArray whole = "HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\nContent-Length: "
+                             + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+    return {whole, kHttp200 + body.left(rowAt), body.mid(rowAt, rowEnd - rowAt)};
 }
 
 } // namespace
@@ -195,7 +198,10 @@ private slots:
                                         "characters to animate; the rest was not read.")
                                  << 16 * kMiB;
         QTest::newRow("new words, listed") << int(ReadsNewWordList) << tooLarge << 48 * kMiB;
-        QTest::newRow("new words, downloaded") << int(ReadsNewWordDownload) << tooLarge << 48 * kMiB;
+        // Some 16 bytes a row and its codes and pinyin, up to twice that
+        // while they grow: some 30 MB at the answer's bound, more when a
+        // busy machine lets Qt read ahead of the program.
+        QTest::newRow("new words, downloaded") << int(ReadsNewWordDownload) << tooLarge << 96 * kMiB;
         QTest::newRow("translations of a new word")
             << int(ReadsNewWordTranslations)
             << QStringLiteral("The web service sent more than 32768 translations for one word; the rest was not read.")
