@@ -519,6 +519,43 @@ private slots:
         saveShot(stats, "frmstats.png");
     }
 
+    // A long ranking (a contributor for each character that can have an
+    // animation) says how far it has got while it arrives, below the lines
+    // shown before; then the window holds the lines alone.
+    void aLongRankingShowsHowFarItHasGot()
+    {
+        constexpr int kContributors = 3000;
+        central(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                               "INSERT INTO chinese (nummer, madeby) SELECT i, 'contributor' || i FROM n")
+                    .arg(kContributors));
+        auto& stats = static_cast<FrmStats&>(m_windows->get<windows::ContributionStatsWindow>());
+        auto* list = control<QListWidget>(stats, "list2");
+        stats.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&stats));
+        const std::optional<webservice::ServiceStatement> ranking =
+            webservice::serviceStatement(webservice::Shape::AnimationRanking, {});
+        const service::SoapAnswer answer =
+            m_service->service->handle(servicetest::envelope({ranking->text()}), webservice::protocol::kSoapAction);
+        // The same answer stands in for the total, whose first field it reads.
+        FakeHttpServer paced(FakeHttpServer::Mode::Paced, FakeHttpServer::http(200, answer.body));
+        paced.setPace(8 * 1024, 20);
+        QStringList shown;
+        paced.sent = [&](qsizetype) {
+            shown << (list->count() > 0 ? list->item(list->count() - 1)->text() : QString());
+        };
+        m_state->setServiceHost(paced.host());
+        control<QPushButton>(stats, "Command4")->click();
+
+        QCOMPARE(list->count(), kContributors + 2);
+        QVERIFY(
+            list->item(list->count() - 1)->text().startsWith(QStringLiteral("#%1 : contributor").arg(kContributors)));
+        QVERIFY2(shown.size() > 5, qPrintable(shown.join('\n')));
+        const QString halfway = shown.at(shown.size() / 2);
+        const int contributors = halfway.section(' ', 1, 1).toInt();
+        QVERIFY2(halfway.startsWith("Fetching: ") && contributors > 0 && contributors < kContributors,
+                 qPrintable(halfway));
+    }
+
     void newWordEntryFetchesTypesUploadsAndDeletes()
     {
         central("INSERT INTO missingwords (id, word) VALUES (40000, 'eat'), (40001, 'teapot')");
