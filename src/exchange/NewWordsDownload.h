@@ -37,7 +37,7 @@ class SOAPSender;
 // cost some 500 bytes. The answer ends at 64 MiB, and a row is at least 21
 // bytes of it (`<z:row id='1'/>`, escaped): the list holds at most 26 MB
 // whatever the service sends. Measured with bench_slow_link_download's
-// endless rows, the list's process peaks at 28 MiB (210 MiB before); the
+// endless rows, the list's process peaks at 26 to 30 MiB (210 before); the
 // 270,000-word list at 24 MiB (156 MiB before).
 namespace exchange {
 
