@@ -22,9 +22,14 @@
 // own, as on a busy school computer: the full download straight from the
 // service, or the listing from a peer that answers with the opening of the
 // service's own listing (envelope, schema, "<rs:data>") and then a row and
-// text after it, 64 KiB at a time, for as long as the client takes it. It
-// reports each client's peak (the label lists them) and how many completed,
-// were refused as too large, or gave up on silence.
+// text after it, 64 KiB at a time, for as long as the client takes it; or
+// the missing-words window's list of new words from a peer that answers with
+// the opening of the service's own list of new words and then small valid
+// rows without end (its own 1,000 rows, 1,000 words of two characters with
+// ids 1 to 1,000, again and again), which the program reads as rows, not as
+// text. With `clients` 1 it runs one client alone. It reports each client's
+// peak (the label lists them) and how many completed, were refused as too
+// large, or gave up on silence.
 //
 // The service and the client are build/bin/velmora-service and
 // build/bench/slow_link_client (VELMORA_PROGRAM_DIR names another folder of
@@ -337,21 +342,50 @@ EndlessListing endlessListing(const QString& central)
             row + QByteArray(64 * 1024 - row.size(), 'x')};
 }
 
-// Eight programs at once on one core: the full download from the service, or
-// (endless) the listing from a peer whose answer never ends.
+// The service's own list of 1,000 new words (ids 1 to 1,000, two characters
+// each) as it goes on the wire, made into an answer of rows without end: its
+// opening up to its first row, then its rows again and again.
+EndlessListing endlessNewWords(const QString& folder)
+{
+    const std::unique_ptr<platform::Database> db =
+        service::CentralDatabase::open(folder + QStringLiteral("/new-words.db"));
+    const std::optional<webservice::ServiceStatement> statement = webservice::serviceStatement(
+        webservice::Shape::NewWords, {exchange::ExchangeTimes::askedFrom(QStringLiteral("2000-01-01 00:00:00"))});
+    if (!db || !statement
+        || !db->run(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000) "
+                                   "INSERT INTO newchinese (id, chinese, pinyin, datum) SELECT i, "
+                                   "printf('&H%04X&H%04X', 19968 + i, 20968 + i), 'pin' || i || ' yin', "
+                                   "'2030-01-01 00:00:00' FROM n"))
+                .isActive())
+        return {};
+    const QByteArray body = service::GetDataService(*db)
+                                .handle(servicetest::envelope({statement->text()}), webservice::protocol::kSoapAction)
+                                .body;
+    const qsizetype first = body.indexOf("&lt;z:row ");
+    const qsizetype end = body.indexOf("&lt;/rs:data&gt;");
+    if (first < 0 || end < first)
+        return {};
+    return {"HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\nConnection: close\r\n\r\n" + body.left(first),
+            body.mid(first, end - first)};
+}
+
+// Programs at once on one core: the full download from the service, or the
+// listing from a peer whose answer never ends (endless 1: text between rows,
+// 2: rows of new words).
 void BM_EightOnOneCore(benchmark::State& state)
 {
-    constexpr int kClients = 8;
+    const int clientCount = int(state.range(1));
     constexpr int kAnimations = 28000;
-    const bool endless = state.range(0) != 0;
-    SlowLink link(kAnimations, 0, kClients);
+    const int shape = int(state.range(0));
+    const bool endless = shape != 0;
+    SlowLink link(kAnimations, 0, clientCount);
     if (!link.error.isEmpty()) {
         state.SkipWithError(qPrintable(link.error));
         return;
     }
     std::unique_ptr<EndlessPeer> peer;
     if (endless) {
-        const EndlessListing listing = endlessListing(link.central);
+        const EndlessListing listing = shape == 1 ? endlessListing(link.central) : endlessNewWords(link.dir.path());
         if (listing.opening.isEmpty()) {
             state.SkipWithError("the service's listing has no rows");
             return;
@@ -362,9 +396,11 @@ void BM_EightOnOneCore(benchmark::State& state)
     QList<QHash<QString, QString>> got;
     for (auto _ : state) {
         std::vector<std::unique_ptr<QProcess>> clients;
-        for (int i = 0; i < kClients; ++i)
-            clients.push_back(link.startClient(i, endless ? peer->host() : link.host,
-                                               endless ? QStringList{QStringLiteral("list")} : QStringList{}, core));
+        for (int i = 0; i < clientCount; ++i)
+            clients.push_back(link.startClient(
+                i, endless ? peer->host() : link.host,
+                endless ? QStringList{shape == 1 ? QStringLiteral("list") : QStringLiteral("words")} : QStringList{},
+                core));
         for (const std::unique_ptr<QProcess>& client : clients) {
             client->waitForFinished(-1);
             got << fields(QString::fromUtf8(client->readAllStandardOutput()));
@@ -426,11 +462,14 @@ BENCHMARK(BM_SlowLinkDownload)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();
 // endless: 0 the full download of 28,000 animations from the service on
-// loopback, 1 the listing from a peer whose answer never ends.
+// loopback, 1 the listing from a peer whose answer never ends, 2 the list of
+// new words from a peer whose rows never end; clients: 8 at once, or 1 alone.
 BENCHMARK(BM_EightOnOneCore)
-    ->ArgNames({"endless"})
-    ->Arg(1)
-    ->Arg(0)
+    ->ArgNames({"endless", "clients"})
+    ->Args({1, 8})
+    ->Args({0, 8})
+    ->Args({2, 8})
+    ->Args({2, 1})
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();

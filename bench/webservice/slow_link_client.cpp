@@ -2,14 +2,19 @@
 // own, so that its memory is the download's: the character database and the
 // settings record of a program folder, and one AnimationDownload::download
 // from the service at the host given, as the window runs it; or, given
-// "list", the "Connect to server" before it (AnimationDownload::list). Prints
-// one line of figures (KiB and seconds) for bench_slow_link_download.
+// "list", the "Connect to server" before it (AnimationDownload::list); or,
+// given "words", the missing-words window's "Connect to server", the list of
+// new words (NewWordsDownload::list) over the folder's word dictionary, made
+// empty when it is missing. Prints one line of figures (KiB and seconds) for
+// bench_slow_link_download.
 //
-//   slow_link_client <host:port> <program folder> [list]
+//   slow_link_client <host:port> <program folder> [list|words]
 #include "ProcessMemory.h"
 
+#include "dictionary/Schemas.h"
 #include "exchange/AnimationDownload.h"
 #include "exchange/Bookkeeping.h"
+#include "exchange/NewWordsDownload.h"
 #include "platform/Database.h"
 #include "webservice/SOAPSender.h"
 
@@ -26,8 +31,9 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     const bool listOnly = argc == 4 && QByteArrayView(argv[3]) == "list";
-    if (argc != 3 && !listOnly) {
-        out << "usage: slow_link_client <host:port> <program folder> [list]\n";
+    const bool newWords = argc == 4 && QByteArrayView(argv[3]) == "words";
+    if (argc != 3 && !listOnly && !newWords) {
+        out << "usage: slow_link_client <host:port> <program folder> [list|words]\n";
         return 2;
     }
     const QString host = QString::fromLocal8Bit(argv[1]);
@@ -37,7 +43,14 @@ int main(int argc, char** argv)
         platform::Database::open(QDir(folder).filePath(QStringLiteral("Zozazad.era")), nullptr, &error);
     const std::optional<QString> lastpost2 =
         exchange::Bookkeeping::readText(folder, QStringLiteral("lastpost2"), &error);
-    if (!characters || !lastpost2) {
+    const platform::Schema wordSchema = dictionary::wordDictionarySchema();
+    const auto words = newWords ? platform::Database::open(QDir(folder).filePath(QStringLiteral("kinesiskBIG5kod.mdb")),
+                                                           &wordSchema, &error)
+                                : nullptr;
+    if (!characters || !lastpost2 || (newWords && !words)
+        || (newWords
+            && !exchange::Bookkeeping::writeText(folder, QStringLiteral("lastpost"),
+                                                 QStringLiteral("2000-01-01 00:00:00"), &error))) {
         out << "error=" << error << "\n";
         return 1;
     }
@@ -52,6 +65,15 @@ int main(int argc, char** argv)
     QElapsedTimer clock;
     clock.start();
     webservice::SOAPSender sender;
+    if (newWords) {
+        const exchange::NewWordList listed = exchange::NewWordsDownload::list(sender, host, folder, *words);
+        out << "ok=" << (listed.ok ? 1 : 0) << " listed=" << listed.words.size()
+            << " seconds=" << double(clock.elapsed()) / 1000.0 << " idle_kib=" << idleKiB
+            << " peak_kib=" << (reset ? statusKb("VmHWM:") : 0)
+            << " process_peak_kib=" << std::max(setupPeakKiB, statusKb("VmHWM:"))
+            << " error=" << QString(listed.error).replace(' ', '_') << "\n";
+        return listed.ok ? 0 : 1;
+    }
     if (listOnly) {
         const exchange::AnimationList listed = exchange::AnimationDownload::list(
             sender, host, folder, [&answerBytes](qint64 bytes, qint64) { answerBytes = bytes; });

@@ -38,8 +38,8 @@ void CharacterService::restart()
 
 CharacterCheck CharacterService::check(qint64 key)
 {
-    const webservice::QueryAnswer answer =
-        webservice::RemoteQuery(*m_sender, hostOf(m_host), webservice::Shape::CharacterByNumber, {key});
+    const webservice::QueryAnswer answer = webservice::RemoteQuery(
+        *m_sender, hostOf(m_host), webservice::Shape::CharacterByNumber, {key}, webservice::QueryRead::FirstRow);
     if (!answer.ok)
         return {CharacterState::Unreachable, answer.error};
     m_checked = answer.rows;
@@ -52,8 +52,8 @@ CharacterInfo CharacterService::info(qint64 key)
 {
     CharacterInfo info;
     webservice::SOAPSender first;
-    const webservice::QueryAnswer full =
-        webservice::RemoteQuery(first, hostOf(m_host), webservice::Shape::CharacterInfo, {key});
+    const webservice::QueryAnswer full = webservice::RemoteQuery(
+        first, hostOf(m_host), webservice::Shape::CharacterInfo, {key}, webservice::QueryRead::FirstRow);
     const webservice::Recordset* row = nullptr;
     webservice::QueryAnswer alone;
     if (full.ok && !full.rows.isEmpty()) {
@@ -65,7 +65,8 @@ CharacterInfo CharacterService::info(qint64 key)
         info.translation = QString();
         info.pinyin = QString();
         webservice::SOAPSender second;
-        alone = webservice::RemoteQuery(second, hostOf(m_host), webservice::Shape::CharacterRow, {key});
+        alone = webservice::RemoteQuery(second, hostOf(m_host), webservice::Shape::CharacterRow, {key},
+                                        webservice::QueryRead::FirstRow);
         if (alone.ok && !alone.rows.isEmpty())
             row = &alone.rows;
         else if (!m_checked.isEmpty())

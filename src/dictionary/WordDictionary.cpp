@@ -111,6 +111,32 @@ std::optional<bool> WordDictionary::wasDownloaded(qint64 serviceId, QString* err
     return query.next();
 }
 
+std::optional<std::vector<qint64>> WordDictionary::downloadedAmong(const std::vector<qint64>& serviceIds,
+                                                                   QString* error) const
+{
+    std::vector<qint64> found;
+    if (serviceIds.empty() || !m_db.hasTable(kDownloaded))
+        return found;
+    constexpr size_t kAtOnce = 500;
+    for (size_t at = 0; at < serviceIds.size(); at += kAtOnce) {
+        const size_t count = std::min(kAtOnce, serviceIds.size() - at);
+        QVariantList values;
+        values.reserve(qsizetype(count));
+        for (size_t i = at; i < at + count; ++i)
+            values << serviceIds[i];
+        QString marks = QStringLiteral("?");
+        marks += QStringLiteral(",?").repeated(qsizetype(count) - 1);
+        QSqlQuery query =
+            m_db.run(QStringLiteral("SELECT id FROM downloadedwords WHERE id IN (%1)").arg(marks), values, error);
+        if (!query.isActive())
+            return std::nullopt;
+        while (query.next())
+            found.push_back(query.value(0).toLongLong());
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
 std::optional<bool> WordDictionary::hasTranslationEndingWith(const QString& text, QString* error) const
 {
     QSqlQuery query = m_db.run(QStringLiteral("SELECT 1 FROM transl WHERE transls LIKE ? ESCAPE '\\' LIMIT 1"),

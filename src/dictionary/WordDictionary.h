@@ -68,6 +68,10 @@ public:
     // Whether a download already added the service's new word with this id;
     // nothing when the look-up failed.
     std::optional<bool> wasDownloaded(qint64 serviceId, QString* error = nullptr) const;
+    // The same for many ids at once (a statement for each 500): those a
+    // download added, sorted; nothing when the look-up failed.
+    std::optional<std::vector<qint64>> downloadedAmong(const std::vector<qint64>& serviceIds,
+                                                       QString* error = nullptr) const;
 
     // Whether some meaning ends with the text, without regard to case ("to
     // eat" ends with "eat", "eaten" does not); nothing when the look-up failed.

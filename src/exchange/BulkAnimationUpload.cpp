@@ -6,6 +6,7 @@
 namespace exchange {
 
 using webservice::QueryAnswer;
+using webservice::QueryRead;
 using webservice::RemoteQuery;
 using webservice::Shape;
 using webservice::SOAPSender;
@@ -25,8 +26,9 @@ BulkPageSent BulkAnimationUpload::send(SOAPSender& sender, const QString& servic
         result.error = QStringLiteral("The page is no stroke animation: ") + why;
         return result;
     }
-    const QueryAnswer answer = RemoteQuery(sender, serviceHost, Shape::BulkAnimationUpdate,
-                                           {today.toString(QStringLiteral("yyyy-MM-dd")), sent, nummer});
+    const QueryAnswer answer =
+        RemoteQuery(sender, serviceHost, Shape::BulkAnimationUpdate,
+                    {today.toString(QStringLiteral("yyyy-MM-dd")), sent, nummer}, QueryRead::FirstRow);
     if (!answer.ok) {
         result.error = answer.error;
         return result;

@@ -9,6 +9,7 @@ namespace exchange {
 
 namespace protocol = webservice::protocol;
 using webservice::QueryAnswer;
+using webservice::QueryRead;
 using webservice::RemoteQuery;
 using webservice::Shape;
 using webservice::SOAPSender;
@@ -41,7 +42,7 @@ ReservedCharacter CharacterReservation::reserveNext(SOAPSender& sender, const QS
 {
     ReservedCharacter result;
     for (int attempt = 0; attempt < kMaxAttempts; ++attempt) {
-        const QueryAnswer free = RemoteQuery(sender, serviceHost, Shape::FreeCharacter, {});
+        const QueryAnswer free = RemoteQuery(sender, serviceHost, Shape::FreeCharacter, {}, QueryRead::FirstRow);
         if (!free.ok) {
             result.error = free.error;
             return result;
@@ -63,8 +64,8 @@ ReservedCharacter CharacterReservation::reserveNext(SOAPSender& sender, const QS
         result.pinyin = free.rows.text(0, u"pinyin");
         result.radical = free.rows.text(0, u"kinesisktradikal");
 
-        const QueryAnswer reserved =
-            RemoteQuery(sender, serviceHost, Shape::CharacterReserve, {dateText(today), result.chineseid});
+        const QueryAnswer reserved = RemoteQuery(sender, serviceHost, Shape::CharacterReserve,
+                                                 {dateText(today), result.chineseid}, QueryRead::FirstRow);
         if (reserved.ok) {
             result.ok = true;
             result.error.clear();
@@ -88,8 +89,9 @@ AnimationDelivery CharacterReservation::deliver(SOAPSender& sender, const QStrin
     const QString page = strokes::AnimationPage::wrap(strokeData);
     const QString uploaded = dateText(now.date()) + QLatin1Char(' ') + now.time().toString(QStringLiteral("HH:mm:ss"));
     // The answer is read, so only a service that took the change counts as delivered.
-    const QueryAnswer answer = RemoteQuery(sender, serviceHost, Shape::AnimationUpload,
-                                           {dateText(now.date()), contributor, uploaded, page, nummer});
+    const QueryAnswer answer =
+        RemoteQuery(sender, serviceHost, Shape::AnimationUpload,
+                    {dateText(now.date()), contributor, uploaded, page, nummer}, QueryRead::FirstRow);
     result.ok = answer.ok;
     result.alreadyAnimated = !answer.ok && isNoRowChanged(answer.error);
     result.error = answer.error;

@@ -1,18 +1,23 @@
 #include "exchange/ContributionStats.h"
 
+#include "platform/OutsideText.h"
 #include "webservice/RemoteQuery.h"
 
 namespace exchange {
 
 using webservice::QueryAnswer;
+using webservice::QueryRead;
+using webservice::Recordset;
 using webservice::RemoteQuery;
+using webservice::RowPieces;
+using webservice::ServiceStatement;
 using webservice::Shape;
 using webservice::SOAPSender;
 
-ContributionFigures ContributionStats::fetch(SOAPSender& sender, const QString& serviceHost)
+ContributionFigures ContributionStats::fetch(SOAPSender& sender, const QString& serviceHost, const Progress& progress)
 {
     ContributionFigures result;
-    const QueryAnswer total = RemoteQuery(sender, serviceHost, Shape::AnimationTotal, {});
+    const QueryAnswer total = RemoteQuery(sender, serviceHost, Shape::AnimationTotal, {}, QueryRead::FirstRow);
     if (!total.ok) {
         result.error = total.error;
         return result;
@@ -23,20 +28,38 @@ ContributionFigures ContributionStats::fetch(SOAPSender& sender, const QString& 
         result.error = QStringLiteral("The service's answer holds no count of animations.");
         return result;
     }
-    const QueryAnswer ranking = RemoteQuery(sender, serviceHost, Shape::AnimationRanking, {});
-    if (!ranking.ok) {
-        result.error = ranking.error;
+    const std::optional<ServiceStatement> statement = serviceStatement(Shape::AnimationRanking, {}, &result.error);
+    if (!statement)
+        return result;
+    QList<Contributor> ranking;
+    RowPieces pieces;
+    pieces.rowsPerPiece = kPieceRows;
+    pieces.progress = progress;
+    pieces.take = [&ranking](const Recordset& piece, QString* why) {
+        const qsizetype antalColumn = piece.columnIndex(u"antal");
+        const qsizetype madebyColumn = piece.columnIndex(u"madeby");
+        if (!piece.isEmpty() && (antalColumn < 0 || madebyColumn < 0)) {
+            *why = QStringLiteral("The service's answer holds no ranking of authors.");
+            return false;
+        }
+        if (ranking.size() + piece.rowCount() > kMaxContributors) {
+            *why = QStringLiteral("The web service sent more than %1 contributors, twice as many as there are "
+                                  "characters to animate; the rest was not read.")
+                       .arg(kMaxContributors);
+            return false;
+        }
+        for (qsizetype row = 0; row < piece.rowCount(); ++row)
+            ranking.append({platform::shownOutsideText(piece.text(row, madebyColumn)),
+                            piece.value(row, antalColumn).toLongLong()});
+        return true;
+    };
+    const QueryAnswer answer = RemoteQuery(sender, serviceHost, *statement, pieces);
+    if (!answer.ok) {
+        result.error = answer.error;
         return result;
     }
-    const qsizetype antalColumn = ranking.rows.columnIndex(u"antal");
-    const qsizetype madebyColumn = ranking.rows.columnIndex(u"madeby");
-    if (!ranking.rows.isEmpty() && (antalColumn < 0 || madebyColumn < 0)) {
-        result.error = QStringLiteral("The service's answer holds no ranking of authors.");
-        return result;
-    }
-    for (qsizetype row = 0; row < ranking.rows.rowCount(); ++row)
-        result.ranking.append(
-            {ranking.rows.text(row, madebyColumn), ranking.rows.value(row, antalColumn).toLongLong()});
+    ranking.squeeze();
+    result.ranking = std::move(ranking);
     result.ok = true;
     return result;
 }

@@ -5,6 +5,7 @@
 namespace exchange {
 
 using webservice::QueryAnswer;
+using webservice::QueryRead;
 using webservice::RemoteQuery;
 using webservice::Shape;
 using webservice::SOAPSender;
@@ -12,8 +13,9 @@ using webservice::SOAPSender;
 MissingWordFetched MissingWordQueue::next(SOAPSender& sender, const QString& serviceHost, qint64 afterId)
 {
     MissingWordFetched result;
-    const QueryAnswer answer = afterId > 0 ? RemoteQuery(sender, serviceHost, Shape::MissingWordsAfter, {afterId})
-                                           : RemoteQuery(sender, serviceHost, Shape::MissingWords, {});
+    const QueryAnswer answer =
+        afterId > 0 ? RemoteQuery(sender, serviceHost, Shape::MissingWordsAfter, {afterId}, QueryRead::FirstRow)
+                    : RemoteQuery(sender, serviceHost, Shape::MissingWords, {}, QueryRead::FirstRow);
     if (!answer.ok) {
         result.error = answer.error;
         return result;
@@ -37,7 +39,7 @@ MissingWordFetched MissingWordQueue::next(SOAPSender& sender, const QString& ser
 
 bool MissingWordQueue::remove(SOAPSender& sender, const QString& serviceHost, qint64 id, QString* error)
 {
-    const QueryAnswer answer = RemoteQuery(sender, serviceHost, Shape::MissingWordDelete, {id});
+    const QueryAnswer answer = RemoteQuery(sender, serviceHost, Shape::MissingWordDelete, {id}, QueryRead::FirstRow);
     if (!answer.ok && error)
         *error = answer.error;
     return answer.ok;

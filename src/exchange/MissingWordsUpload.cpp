@@ -6,6 +6,7 @@
 namespace exchange {
 
 using webservice::QueryAnswer;
+using webservice::QueryRead;
 using webservice::RemoteQuery;
 using webservice::serviceStatement;
 using webservice::ServiceStatement;
@@ -34,7 +35,7 @@ MissingWordsSent MissingWordsUpload::send(SOAPSender& sender, const QString& ser
         }
         // An answer that reads as a rowset is the service's word that the
         // insert ran; a post that merely arrived is not.
-        const QueryAnswer answer = RemoteQuery(sender, serviceHost, *statement);
+        const QueryAnswer answer = RemoteQuery(sender, serviceHost, *statement, QueryRead::FirstRow);
         if (!answer.ok) {
             result.error = answer.error;
             stopped = true;

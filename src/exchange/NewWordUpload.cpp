@@ -5,6 +5,7 @@
 namespace exchange {
 
 using webservice::QueryAnswer;
+using webservice::QueryRead;
 using webservice::RemoteQuery;
 using webservice::Shape;
 using webservice::SOAPSender;
@@ -38,7 +39,8 @@ NewWordSent NewWordUpload::send(SOAPSender& sender, const QString& serviceHost, 
     const QStringList parts = translationText.split(QLatin1Char(';'));
     result.translations = int(parts.size());
 
-    const QueryAnswer word = RemoteQuery(sender, serviceHost, Shape::NewWordInsert, {codes, pinyin});
+    const QueryAnswer word =
+        RemoteQuery(sender, serviceHost, Shape::NewWordInsert, {codes, pinyin}, QueryRead::FirstRow);
     if (!word.ok) {
         result.error = word.error;
         result.answerLost = word.answerLost;
@@ -55,7 +57,8 @@ NewWordSent NewWordUpload::send(SOAPSender& sender, const QString& serviceHost, 
     }
     result.wordId = id;
     for (const QString& part : parts) {
-        const QueryAnswer sent = RemoteQuery(sender, serviceHost, Shape::NewTranslationInsert, {part, id});
+        const QueryAnswer sent =
+            RemoteQuery(sender, serviceHost, Shape::NewTranslationInsert, {part, id}, QueryRead::FirstRow);
         if (!sent.ok) {
             result.error = sent.error;
             result.answerLost = sent.answerLost;
@@ -63,7 +66,8 @@ NewWordSent NewWordUpload::send(SOAPSender& sender, const QString& serviceHost, 
         }
         ++result.translationsSent;
     }
-    const QueryAnswer deleted = RemoteQuery(sender, serviceHost, Shape::MissingWordDelete, {missingWordId});
+    const QueryAnswer deleted =
+        RemoteQuery(sender, serviceHost, Shape::MissingWordDelete, {missingWordId}, QueryRead::FirstRow);
     if (!deleted.ok) {
         result.error = deleted.error;
         result.answerLost = deleted.answerLost;

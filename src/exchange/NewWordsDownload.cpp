@@ -5,12 +5,21 @@
 #include "exchange/ExchangeTimes.h"
 #include "webservice/RemoteQuery.h"
 
-#include <QSet>
+#include <QDateTime>
+#include <QStringList>
+
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <vector>
 
 namespace exchange {
 
 using webservice::QueryAnswer;
+using webservice::Recordset;
 using webservice::RemoteQuery;
+using webservice::RowPieces;
+using webservice::ServiceStatement;
 using webservice::Shape;
 using webservice::SOAPSender;
 
@@ -18,58 +27,179 @@ namespace {
 
 const QString kLastpost = QStringLiteral("lastpost");
 
-// One row of the service's new words.
-struct ServiceWord {
-    qint64 id = 0;
-    QString chinese;
-    QString pinyin;
+// The rows of the new-words answer that no earlier download took, known by
+// the service's id (the same characters and pinyin in the dictionary, its
+// shipped words or another contributor's, do not make a row taken), read a
+// piece at a time and kept packed.
+class OfferedWords {
+public:
+    // `whole`: the download's rows (id, codes, pinyin); else the list's
+    // (the word's characters).
+    OfferedWords(const dictionary::WordDictionary& dictionary, bool whole) : m_dictionary(dictionary), m_whole(whole) {}
+
+    bool take(const Recordset& piece, QString* why);
+    // The answer has ended: a row the download's answer gave twice is kept
+    // once, where it came first (the list drops a repeat as it comes).
+    void finish();
+
+    PackedTexts chinese;     // the codes, or for the list the characters
+    PackedTexts pinyin;      // the download's only
+    std::vector<qint64> ids; // the download's only
+
+    // The newest stamp of every row received, as "lastpost" keeps it.
+    std::optional<QString> newest() const
+    {
+        if (!m_newest)
+            return std::nullopt;
+        return ExchangeTimes::text(QDateTime(m_newest->first, m_newest->second, Qt::UTC));
+    }
+
+private:
+    // Keeps the stamp when it is the newest so far; one that is no time is
+    // passed over. Compared as date and time, whole seconds, without the
+    // time zone's rules, which would be looked up for each row.
+    void stamped(const QVariant& datum)
+    {
+        QDateTime time = datum.typeId() == QMetaType::QDateTime
+                             ? datum.toDateTime()
+                             : ExchangeTimes::read(datum.toString()).value_or(QDateTime());
+        if (!time.isValid())
+            return;
+        const std::pair<QDate, QTime> stamp{time.date(),
+                                            QTime(time.time().hour(), time.time().minute(), time.time().second())};
+        if (!m_newest || stamp > *m_newest)
+            m_newest = stamp;
+    }
+
+    std::optional<std::pair<QDate, QTime>> m_newest;
+    std::optional<qint64> m_lastListed;
+    const dictionary::WordDictionary& m_dictionary;
+    const bool m_whole;
 };
 
-struct Offered {
-    bool ok = false;
-    QString error;
-    std::vector<ServiceWord> words; // no earlier download took them; in the service's order
-    QStringList datums;             // the stamps of every row received
-};
-
-// The new words of the answer that no earlier download took, known by the
-// service's id: the same characters and pinyin in the dictionary (its
-// shipped words, another contributor's) do not make a row taken.
-Offered notYetTaken(const QueryAnswer& answer, const dictionary::WordDictionary& dictionary)
+bool OfferedWords::take(const Recordset& piece, QString* why)
 {
-    Offered result;
-    const qsizetype idColumn = answer.rows.columnIndex(u"id");
-    const qsizetype chineseColumn = answer.rows.columnIndex(u"chinese");
-    const qsizetype pinyinColumn = answer.rows.columnIndex(u"pinyin");
-    const qsizetype datumColumn = answer.rows.columnIndex(u"datum");
-    if (!answer.rows.isEmpty() && (idColumn < 0 || chineseColumn < 0 || pinyinColumn < 0)) {
-        result.error = QStringLiteral("The service's new words lack an id, the characters or the pinyin.");
-        return result;
+    const qsizetype idColumn = piece.columnIndex(u"id");
+    const qsizetype chineseColumn = piece.columnIndex(u"chinese");
+    const qsizetype pinyinColumn = piece.columnIndex(u"pinyin");
+    const qsizetype datumColumn = piece.columnIndex(u"datum");
+    if (!piece.isEmpty() && (idColumn < 0 || chineseColumn < 0 || pinyinColumn < 0)) {
+        *why = QStringLiteral("The service's new words lack an id, the characters or the pinyin.");
+        return false;
     }
-    QSet<qint64> seen;
-    for (qsizetype row = 0; row < answer.rows.rowCount(); ++row) {
+    std::vector<qint64> pieceIds(size_t(piece.rowCount()));
+    for (qsizetype row = 0; row < piece.rowCount(); ++row) {
         if (datumColumn >= 0)
-            result.datums << answer.rows.text(row, datumColumn);
+            stamped(piece.value(row, datumColumn));
         bool idOk = false;
-        const qint64 id = answer.rows.value(row, idColumn).toLongLong(&idOk);
+        pieceIds[size_t(row)] = piece.value(row, idColumn).toLongLong(&idOk);
         if (!idOk) {
-            result.error = QStringLiteral("A new word on the service has no readable id.");
-            return result;
+            *why = QStringLiteral("A new word on the service has no readable id.");
+            return false;
         }
-        if (seen.contains(id))
-            continue;
-        seen.insert(id);
-        QString error;
-        const std::optional<bool> taken = dictionary.wasDownloaded(id, &error);
-        if (!taken) {
-            result.error = QStringLiteral("The word dictionary could not be read: ") + error;
-            return result;
-        }
-        if (!*taken)
-            result.words.push_back({id, answer.rows.text(row, chineseColumn), answer.rows.text(row, pinyinColumn)});
     }
-    result.ok = true;
-    return result;
+    QString error;
+    const std::optional<std::vector<qint64>> taken = m_dictionary.downloadedAmong(pieceIds, &error);
+    if (!taken) {
+        *why = QStringLiteral("The word dictionary could not be read: ") + error;
+        return false;
+    }
+    for (qsizetype row = 0; row < piece.rowCount(); ++row) {
+        const qint64 id = pieceIds[size_t(row)];
+        if (std::binary_search(taken->begin(), taken->end(), id))
+            continue;
+        if (m_whole) {
+            ids.push_back(id);
+            chinese.append(piece.text(row, chineseColumn));
+            pinyin.append(piece.text(row, pinyinColumn));
+        } else if (id != m_lastListed) {
+            // The service gives its rows by id, so a row given twice comes
+            // twice in a row; the list keeps no ids.
+            m_lastListed = id;
+            chinese.append(NewWordsDownload::codesToText(piece.text(row, chineseColumn)));
+        }
+    }
+    return true;
+}
+
+void OfferedWords::finish()
+{
+    chinese.squeeze();
+    if (!m_whole)
+        return;
+    // Sorted by id, then by place: a repeat follows the row it repeats.
+    std::vector<std::uint32_t> order(ids.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = std::uint32_t(i);
+    std::stable_sort(order.begin(), order.end(), [this](std::uint32_t a, std::uint32_t b) { return ids[a] < ids[b]; });
+    std::vector<bool> keep(ids.size(), true);
+    bool repeats = false;
+    for (size_t i = 1; i < order.size(); ++i) {
+        if (ids[order[i]] == ids[order[i - 1]]) {
+            keep[order[i]] = false;
+            repeats = true;
+        }
+    }
+    order = {};
+    if (repeats) {
+        std::vector<qint64> kept;
+        for (size_t i = 0; i < ids.size(); ++i) {
+            if (keep[i])
+                kept.push_back(ids[i]);
+        }
+        ids = std::move(kept);
+        chinese.keepOnly(keep);
+        pinyin.keepOnly(keep);
+    }
+    ids.shrink_to_fit();
+    pinyin.squeeze();
+}
+
+// Reads the new words asked from `lastpost` in pieces into `offered`.
+QueryAnswer readOffered(SOAPSender& sender, const QString& serviceHost, const QString& lastpost, OfferedWords& offered,
+                        const NewWordsDownload::Progress& progress)
+{
+    QueryAnswer answer;
+    const std::optional<ServiceStatement> statement =
+        serviceStatement(Shape::NewWords, {ExchangeTimes::askedFrom(lastpost)}, &answer.error);
+    if (!statement)
+        return answer;
+    RowPieces pieces;
+    pieces.rowsPerPiece = NewWordsDownload::kPieceRows;
+    pieces.take = [&offered](const Recordset& piece, QString* why) { return offered.take(piece, why); };
+    pieces.progress = progress;
+    answer = RemoteQuery(sender, serviceHost, *statement, pieces);
+    if (answer.ok)
+        offered.finish();
+    return answer;
+}
+
+// One word's translations, in pieces, at most kMaxTranslations of them.
+std::optional<QStringList> translationsOf(SOAPSender& sender, const QString& serviceHost, qint64 id, QString* error)
+{
+    const std::optional<ServiceStatement> statement = serviceStatement(Shape::NewWordTranslations, {id}, error);
+    if (!statement)
+        return std::nullopt;
+    QStringList translations;
+    RowPieces pieces;
+    pieces.rowsPerPiece = NewWordsDownload::kPieceRows;
+    pieces.take = [&translations](const Recordset& piece, QString* why) {
+        if (translations.size() + piece.rowCount() > NewWordsDownload::kMaxTranslations) {
+            *why = QStringLiteral("The web service sent more than %1 translations for one word; the rest was not "
+                                  "read.")
+                       .arg(NewWordsDownload::kMaxTranslations);
+            return false;
+        }
+        for (qsizetype t = 0; t < piece.rowCount(); ++t)
+            translations << piece.text(t, 0);
+        return true;
+    };
+    const QueryAnswer answer = RemoteQuery(sender, serviceHost, *statement, pieces);
+    if (!answer.ok) {
+        *error = answer.error;
+        return std::nullopt;
+    }
+    return translations;
 }
 
 } // namespace
@@ -89,7 +219,7 @@ QString NewWordsDownload::codesToText(const QString& codes)
 }
 
 NewWordList NewWordsDownload::list(SOAPSender& sender, const QString& serviceHost, const QString& settingsFolder,
-                                   const platform::Database& wordDictionary)
+                                   const platform::Database& wordDictionary, const Progress& progress)
 {
     NewWordList result;
     const std::optional<QString> lastpost = ExchangeTimes::readSetting(settingsFolder, kLastpost, &result.error);
@@ -97,57 +227,48 @@ NewWordList NewWordsDownload::list(SOAPSender& sender, const QString& serviceHos
         return result;
     // The whole rows, not only the characters: their ids tell which words a
     // download already took.
-    const QueryAnswer answer = RemoteQuery(sender, serviceHost, Shape::NewWords, {ExchangeTimes::askedFrom(*lastpost)});
+    const dictionary::WordDictionary dictionary(wordDictionary);
+    OfferedWords offered(dictionary, false);
+    const QueryAnswer answer = readOffered(sender, serviceHost, *lastpost, offered, progress);
     if (!answer.ok) {
         result.error = answer.error;
         return result;
     }
-    const Offered offered = notYetTaken(answer, dictionary::WordDictionary(wordDictionary));
-    if (!offered.ok) {
-        result.error = offered.error;
-        return result;
-    }
-    for (const ServiceWord& word : offered.words)
-        result.words << codesToText(word.chinese);
+    result.words = std::move(offered.chinese);
     result.ok = true;
     return result;
 }
 
 NewWordsReceived NewWordsDownload::download(SOAPSender& sender, const QString& serviceHost,
-                                            const QString& settingsFolder, const platform::Database& wordDictionary)
+                                            const QString& settingsFolder, const platform::Database& wordDictionary,
+                                            const Progress& progress)
 {
     NewWordsReceived result;
     const std::optional<QString> lastpost = ExchangeTimes::readSetting(settingsFolder, kLastpost, &result.error);
     if (!lastpost)
         return result;
     result.lastpost = *lastpost;
-    const QueryAnswer answer = RemoteQuery(sender, serviceHost, Shape::NewWords, {ExchangeTimes::askedFrom(*lastpost)});
+    const dictionary::WordDictionary dictionary(wordDictionary);
+    OfferedWords offered(dictionary, true);
+    const QueryAnswer answer = readOffered(sender, serviceHost, *lastpost, offered, progress);
     if (!answer.ok) {
         result.error = answer.error;
         return result;
     }
-    const dictionary::WordDictionary dictionary(wordDictionary);
-    const Offered offered = notYetTaken(answer, dictionary);
-    if (!offered.ok) {
-        result.error = offered.error;
-        return result;
-    }
 
     std::vector<dictionary::WordDictionary::NewWord> received;
-    received.reserve(offered.words.size());
-    for (const ServiceWord& word : offered.words) {
+    received.reserve(offered.ids.size());
+    for (size_t i = 0; i < offered.ids.size(); ++i) {
         // Each word's translations are asked for by its own id.
-        const QueryAnswer translations = RemoteQuery(sender, serviceHost, Shape::NewWordTranslations, {word.id});
-        if (!translations.ok) {
-            result.error = translations.error;
+        QString error;
+        std::optional<QStringList> translations = translationsOf(sender, serviceHost, offered.ids[i], &error);
+        if (!translations) {
+            result.error = error;
             return result;
         }
-        dictionary::WordDictionary::NewWord stored{word.chinese, word.pinyin, {}, word.id};
-        for (qsizetype t = 0; t < translations.rows.rowCount(); ++t)
-            stored.translations << translations.rows.text(t, 0);
-        received.push_back(std::move(stored));
+        received.push_back({offered.chinese.at(qsizetype(i)).toString(), offered.pinyin.at(qsizetype(i)).toString(),
+                            std::move(*translations), offered.ids[i]});
     }
-
     // The words go in with their service ids before "lastpost" moves: should
     // the settings then not be written, the next download asks for these
     // words again and skips them.
@@ -162,7 +283,7 @@ NewWordsReceived NewWordsDownload::download(SOAPSender& sender, const QString& s
     }
     // The cursor is the newest stamp received, never a second later: a word
     // stamped in that same second after this download still comes next time.
-    const std::optional<QString> next = ExchangeTimes::newest(offered.datums);
+    const std::optional<QString> next = offered.newest();
     if (next && *next != *lastpost) {
         if (!Bookkeeping::writeText(settingsFolder, kLastpost, *next, &error)) {
             result.error = QStringLiteral("The settings could not be written: ") + error;

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "exchange/PackedTexts.h"
+
 #include <QString>
-#include <QStringList>
+
+#include <functional>
 
 namespace platform {
 class Database;
@@ -21,12 +24,27 @@ class SOAPSender;
 // words go in all together before "lastpost" moves, so a download that fails
 // adds nothing and leaves "lastpost" as it was; when only "lastpost" cannot
 // be written, the next download asks for the same words and skips them.
+//
+// The list of new words has no small honest bound: a first download lists
+// every word ever added, and adding one is open to all (270,000 words, a 43
+// MB answer, came in two minutes from one address). So both readings go in
+// pieces of kPieceRows rows as the animation download's do, with a count
+// while they arrive, keeping of each row only what is used, packed
+// (PackedTexts), and of the stamps only the newest: the list 4 bytes a row
+// and 2 a character of the word, the download 16 bytes a row (its id and
+// where its codes and pinyin end) and 2 a unit of its codes and pinyin, each
+// at most twice that while it grows, where a row held as Recordset cells
+// cost some 500 bytes. The answer ends at 64 MiB, and a row is at least 21
+// bytes of it (`<z:row id='1'/>`, escaped): the list holds at most 26 MB
+// whatever the service sends. Measured with bench_slow_link_download's
+// endless rows, the list's process peaks at 26 to 30 MiB (210 before); the
+// 270,000-word list at 24 MiB (156 MiB before).
 namespace exchange {
 
 struct NewWordList {
     bool ok = false;
     QString error;
-    QStringList words; // each word as its characters
+    PackedTexts words; // each word as its characters, in the service's order
 };
 
 struct NewWordsReceived {
@@ -38,16 +56,28 @@ struct NewWordsReceived {
 
 class NewWordsDownload {
 public:
+    // Rows read at a time.
+    static constexpr int kPieceRows = 500;
+    // The most translations read for one word: the new-word window's box of
+    // translations holds at most 32,767 characters, so an upload sends at
+    // most 32,768 of them. An answer with more is no answer to the request.
+    static constexpr int kMaxTranslations = 32768;
+
+    // How far a listing or a download has got: the answer's bytes and
+    // words so far.
+    using Progress = std::function<void(qint64 bytes, qint64 words)>;
+
     // Word codes "&H" + four hex digits each, turned into characters; a
     // piece that is no code is left out.
     static QString codesToText(const QString& codes);
 
     // The words a download would add now.
     static NewWordList list(webservice::SOAPSender& sender, const QString& serviceHost, const QString& settingsFolder,
-                            const platform::Database& wordDictionary);
+                            const platform::Database& wordDictionary, const Progress& progress = {});
 
     static NewWordsReceived download(webservice::SOAPSender& sender, const QString& serviceHost,
-                                     const QString& settingsFolder, const platform::Database& wordDictionary);
+                                     const QString& settingsFolder, const platform::Database& wordDictionary,
+                                     const Progress& progress = {});
 };
 
 } // namespace exchange

@@ -4,6 +4,7 @@
 #include "webservice/RowsetReader.h"
 #include "webservice/ServiceProtocol.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace webservice {
@@ -18,8 +19,12 @@ public:
         : m_pieces(pieces)
         , m_answer([this](QStringView text, QString* why) { return rowset(text, why); })
     {
-        m_rows.setPieceRows(pieces.rowsPerPiece);
+        m_rows.setPieceRows(pieces.mostRows > 0 ? qsizetype(std::min<qint64>(pieces.rowsPerPiece, pieces.mostRows))
+                                                : pieces.rowsPerPiece);
     }
+
+    // The reading ended after the rows its taker uses.
+    bool enough() const { return m_enough; }
 
     bool take(QByteArrayView bytes, QString* why)
     {
@@ -60,9 +65,17 @@ private:
     bool rowset(QStringView text, QString* why)
     {
         bool more = m_rows.feed(text);
-        while (more && m_rows.rows().rowCount() >= m_pieces.rowsPerPiece) {
+        while (more && m_rows.rows().rowCount() >= m_rows.pieceRows()) {
             if (!handOn(why))
                 return false;
+            if (m_pieces.mostRows > 0 && m_handed >= m_pieces.mostRows) {
+                // The rest is never read: the post ends here.
+                m_enough = true;
+                *why = QStringLiteral("the rows used have come");
+                return false;
+            }
+            if (m_pieces.mostRows > 0)
+                m_rows.setPieceRows(qsizetype(std::min<qint64>(m_pieces.rowsPerPiece, m_pieces.mostRows - m_handed)));
             more = m_rows.readMore();
         }
         if (!more)
@@ -91,6 +104,7 @@ private:
     qint64 m_handed = 0;
     bool m_handedOnce = false;
     bool m_stopped = false; // by the taker
+    bool m_enough = false;
 };
 
 // Writes the request into the sender; false when the host is refused.
@@ -121,8 +135,9 @@ QueryAnswer postGetData(SOAPSender& sender, const QString& serviceHost, const QS
     AnswerRows rows(pieces);
     const bool sent =
         sender.Send([&rows](QByteArrayView bytes, QString* why) { return rows.take(bytes, why); }, &answer.error);
-    if (sent && rows.finish(&answer.error)) {
+    if ((sent && rows.finish(&answer.error)) || rows.enough()) {
         answer.ok = true;
+        answer.error.clear();
         return answer;
     }
     answer.answerLost = sender.answerLost();
@@ -144,6 +159,8 @@ QueryAnswer postGetData(SOAPSender& sender, const QString& serviceHost, const QS
     Recordset whole;
     RowPieces pieces;
     pieces.rowsPerPiece = std::numeric_limits<qsizetype>::max();
+    if (read == QueryRead::FirstRow)
+        pieces.mostRows = 1;
     pieces.take = [&whole](const Recordset& piece, QString*) {
         whole = piece;
         return true;

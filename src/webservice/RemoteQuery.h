@@ -12,11 +12,46 @@
 // posted to "http://" + host + the service path, and the answer read back as
 // rows while it arrives. Every window that talks to the service goes through
 // here.
+//
+// What a reading costs the program, whatever the service sends: the answer
+// is read as it arrives (no stretch of its text held past 256 Ki characters,
+// Qt's read buffer 256 KiB, the answer ended at 64 MiB: see AnswerReader,
+// RowsetReader, PacedPost), and of its rows only what the window uses is
+// kept, for each statement (Shape):
+//
+// - MissingWords, MissingWordsAfter: the new-word window uses row 0 (id,
+//   word) of a queue that may hold every word ever reported (reporting is
+//   open to all): FirstRow.
+// - FreeCharacter, CharacterInfo, CharacterRow ("top 1", one row), and
+//   CharacterByNumber (the rows of one code: one): the stroke editor and the
+//   pickers use row 0: FirstRow.
+// - AnimationTotal (one row): field 0 of row 0: FirstRow.
+// - NewWordInsert (one row, the new id) and the other changes whose answer
+//   is read (no row; only that a rowset came is used): FirstRow.
+// - AnimationRanking: every row, its name and count; a row per contributor,
+//   at most one per character that can have an animation (21,204): in
+//   pieces, at most 42,408 rows (ContributionStats).
+// - NewWords: every row, the list its characters, the download its id,
+//   codes and pinyin, both the newest stamp; every word ever added (270,000
+//   words, a 43 MB answer, came from one address in two minutes): in pieces,
+//   packed (NewWordsDownload).
+// - NewWordTranslations: every row; what one upload sends, at most 32,768:
+//   in pieces, at most 32,768 rows (NewWordsDownload).
+// - NewAnimationList, NewAnimations: every row; a row per character
+//   (28,000): in pieces (AnimationDownload).
+//
+// A FirstRow reading holds one row (the tests measure under 3 MB in all);
+// the others' cost a row is stated where they are read.
 namespace webservice {
 
 enum class QueryRead {
     PostOnly, // statements that change data: the post's success is the answer
-    Rows,     // read GetDataResult and turn it into rows
+    Rows,     // read GetDataResult and turn it into rows, every row held
+    // Only the first row: the reading ends once it has been read, with no
+    // error, and the rest of the answer is dropped with its request. For a
+    // window that uses nothing past row 0 (see ReadingBounds.h), so that no
+    // answer, however long, costs it more than that row.
+    FirstRow,
 };
 
 struct QueryAnswer {
@@ -38,6 +73,10 @@ struct RowPieces {
     std::function<bool(const Recordset& piece, QString* why)> take;
     // How far the answer has got: its bytes and rows so far. May be empty.
     std::function<void(qint64 bytes, qint64 rows)> progress;
+    // Once this many rows have been handed on, the reading ends as if the
+    // answer had, with no error: the rest is dropped and its request ended
+    // (0: every row is read).
+    qint64 mostRows = 0;
 };
 
 QueryAnswer RemoteQuery(SOAPSender& sender, const QString& serviceHost, const ServiceStatement& statement,

@@ -40,6 +40,7 @@ public:
     // Reading stops once this many rows wait to be taken (0: never), and
     // goes on with readMore() once they are.
     void setPieceRows(qsizetype rows) { m_pieceRows = rows; }
+    qsizetype pieceRows() const { return m_pieceRows; }
 
     // Reads the next piece of the text; false, with error(), once it is no
     // rowset, or declares a document type.

@@ -78,7 +78,7 @@ private:
     void listThenDownload(const platform::Database& words, const QStringList& listed, int added)
     {
         SOAPSender sender;
-        QCOMPARE(NewWordsDownload::list(sender, host(), folder(), words).words, listed);
+        QCOMPARE(NewWordsDownload::list(sender, host(), folder(), words).words.toList(), listed);
         const NewWordsReceived got = NewWordsDownload::download(sender, host(), folder(), words);
         QVERIFY2(got.ok, qPrintable(got.error));
         QCOMPARE(got.added, added);
@@ -219,7 +219,7 @@ private slots:
 
         const NewWordList listed = NewWordsDownload::list(sender, host(), folder(), *m_words);
         QVERIFY2(listed.ok, qPrintable(listed.error));
-        QCOMPARE(listed.words, (QStringList{QStringLiteral("一二"), QStringLiteral("阿")}));
+        QCOMPARE(listed.words.toList(), (QStringList{QStringLiteral("一二"), QStringLiteral("阿")}));
 
         const NewWordsReceived got = NewWordsDownload::download(sender, host(), folder(), *m_words);
         QVERIFY2(got.ok, qPrintable(got.error));
@@ -237,7 +237,7 @@ private slots:
 
         // Nothing newer: the word of the cursor's second comes again but is
         // neither listed nor added twice, and lastpost stays.
-        QCOMPARE(NewWordsDownload::list(sender, host(), folder(), *m_words).words, QStringList{});
+        QCOMPARE(NewWordsDownload::list(sender, host(), folder(), *m_words).words.toList(), QStringList{});
         const NewWordsReceived again = NewWordsDownload::download(sender, host(), folder(), *m_words);
         QVERIFY(again.ok);
         QCOMPARE(again.added, 0);
@@ -281,7 +281,8 @@ private slots:
         QVERIFY(m_characters->run("UPDATE chinese SET strokeanimation = NULL WHERE nummer = -27073").isActive());
 
         const NewWordList listed = NewWordsDownload::list(sender, host(), folder(), *m_words);
-        QVERIFY(listed.words.contains(QStringLiteral("二")) && listed.words.contains(QStringLiteral("三")));
+        QVERIFY(listed.words.toList().contains(QStringLiteral("二"))
+                && listed.words.toList().contains(QStringLiteral("三")));
         words = NewWordsDownload::download(sender, host(), folder(), *m_words);
         QVERIFY2(words.ok, qPrintable(words.error));
         QCOMPARE(words.added, 2);

@@ -33,6 +33,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -62,6 +63,15 @@ QStringList items(const QListWidget* list)
     QStringList out;
     for (int i = 0; i < list->count(); ++i)
         out << list->item(i)->text();
+    return out;
+}
+
+// The lines a list over a model shows.
+QStringList items(const QListView* list)
+{
+    QStringList out;
+    for (int i = 0; i < list->model()->rowCount(); ++i)
+        out << list->model()->index(i, 0).data().toString();
     return out;
 }
 
@@ -152,7 +162,7 @@ private slots:
         control<QPushButton>(nots, "Command2")->click(); // nothing listed yet: does nothing
         QCOMPARE(count(*local("kinesiskBIG5kod.mdb"), "SELECT count(*) FROM chinese"), 1);
         control<QPushButton>(nots, "Command4")->click();
-        QCOMPARE(items(control<QListWidget>(nots, "list2")),
+        QCOMPARE(items(control<QListView>(nots, "list2")),
                  (QStringList{QStringLiteral("一二"), QStringLiteral("阿"), QStringLiteral("吃")}));
         nots.show();
         saveShot(nots, "nots-listed.png");
@@ -161,7 +171,7 @@ private slots:
         control<QPushButton>(nots, "Command2")->click();
         QCOMPARE(boxes(), QStringList{"Download complete"});
         QCOMPARE(told.size(), 1);
-        QCOMPARE(items(control<QListWidget>(nots, "list2")), QStringList{});
+        QCOMPARE(items(control<QListView>(nots, "list2")), QStringList{});
         QCOMPARE(setting("lastpost"), QStringLiteral("2030-05-31 23:59:59"));
         const auto words = local("kinesiskBIG5kod.mdb");
         const dictionary::WordDictionary dict(*words);
@@ -181,17 +191,61 @@ private slots:
         m_dialogs->boxes.clear();
         control<QPushButton>(nots, "Command4")->click();
         QCOMPARE(boxes(), QStringList{"No new words available"});
-        QCOMPARE(items(control<QListWidget>(nots, "list2")), QStringList{});
+        QCOMPARE(items(control<QListView>(nots, "list2")), QStringList{});
         central("INSERT INTO newchinese (id, chinese, pinyin, datum) VALUES (10, '&H4E09', 'san1', '2030-05-31 "
                 "23:59:59')");
         central("INSERT INTO newtransl (transls, chinaid) VALUES ('three', 10)");
         m_dialogs->boxes.clear();
         control<QPushButton>(nots, "Command4")->click();
-        QCOMPARE(items(control<QListWidget>(nots, "list2")), QStringList{QStringLiteral("三")});
+        QCOMPARE(items(control<QListView>(nots, "list2")), QStringList{QStringLiteral("三")});
         control<QPushButton>(nots, "Command2")->click();
         QCOMPARE(boxes(), QStringList{"Download complete"});
         QCOMPARE(dict.findByTranslation("twelve", dictionary::Match::Containing).size(), size_t(1));
         QCOMPARE(count(*words, "SELECT count(*) FROM chinese"), 5);
+    }
+
+    // A long list of new words (every word on the service, at a first
+    // download) shows how far it has got while it arrives, and the window
+    // repaints; then the list holds the words alone.
+    void aLongListOfNewWordsShowsHowFarItHasGot()
+    {
+        constexpr int kWords = 3000;
+        central(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                               "INSERT INTO newchinese (id, chinese, pinyin, datum) SELECT i, "
+                               "printf('&H%04X', 19968 + i), 'pin' || i, '2030-01-01 00:00:00' FROM n")
+                    .arg(kWords));
+        auto& nots = static_cast<Nots&>(m_windows->get<windows::MissingWordsWindow>());
+        auto* list = control<QListView>(nots, "list2");
+        QVERIFY(list);
+        nots.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&nots));
+        const QByteArray answer =
+            animationAnswer(*m_service->service, setting("lastpost"), webservice::Shape::NewWords);
+        FakeHttpServer paced(FakeHttpServer::Mode::Paced, answer);
+        paced.setPace(8 * 1024, 20);
+        PaintCount paints;
+        list->viewport()->installEventFilter(&paints);
+        QStringList shown;
+        int paintsWhileShown = 0;
+        paced.sent = [&](qsizetype sent) {
+            shown << list->model()->index(0, 0).data().toString();
+            paintsWhileShown = paints.count;
+            if (sent > answer.size() / 2 && sent <= answer.size() / 2 + 8 * 1024)
+                saveShot(nots, "nots-listing.png");
+        };
+        m_state->setServiceHost(paced.host());
+        control<QPushButton>(nots, "Command4")->click();
+
+        QCOMPARE(boxes(), QStringList{});
+        const QStringList listed = items(list);
+        QCOMPARE(listed.size(), kWords);
+        QCOMPARE(listed.first(), QString(QChar(char16_t(19968 + 1))));
+        QVERIFY2(shown.size() > 5, qPrintable(shown.join('\n')));
+        QCOMPARE(shown.first(), QStringLiteral("Listing: 0 new words (0.00 MB)"));
+        const QString halfway = shown.at(shown.size() / 2);
+        const int words = halfway.section(' ', 1, 1).toInt();
+        QVERIFY2(halfway.startsWith("Listing: ") && words > 0 && words < kWords, qPrintable(halfway));
+        QVERIFY2(paintsWhileShown > 3, qPrintable(QString::number(paintsWhileShown)));
     }
 
     // The words went in but the time of the download could not be kept: the
@@ -213,7 +267,7 @@ private slots:
         QCOMPARE(boxes().size(), 1);
         QVERIFY2(boxes().first().startsWith("The new words were added, but the download could not be finished: "),
                  qPrintable(boxes().first()));
-        QCOMPARE(items(control<QListWidget>(nots, "list2")), QStringList{});
+        QCOMPARE(items(control<QListView>(nots, "list2")), QStringList{});
         QCOMPARE(count(*local("kinesiskBIG5kod.mdb"), "SELECT count(*) FROM transl WHERE transls = 'to munch'"), 1);
     }
 
@@ -463,6 +517,43 @@ private slots:
         QCOMPARE(control<QListWidget>(stats, "list2")->count(), 8);
         stats.show();
         saveShot(stats, "frmstats.png");
+    }
+
+    // A long ranking (a contributor for each character that can have an
+    // animation) says how far it has got while it arrives, below the lines
+    // shown before; then the window holds the lines alone.
+    void aLongRankingShowsHowFarItHasGot()
+    {
+        constexpr int kContributors = 3000;
+        central(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                               "INSERT INTO chinese (nummer, madeby) SELECT i, 'contributor' || i FROM n")
+                    .arg(kContributors));
+        auto& stats = static_cast<FrmStats&>(m_windows->get<windows::ContributionStatsWindow>());
+        auto* list = control<QListWidget>(stats, "list2");
+        stats.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&stats));
+        const std::optional<webservice::ServiceStatement> ranking =
+            webservice::serviceStatement(webservice::Shape::AnimationRanking, {});
+        const service::SoapAnswer answer =
+            m_service->service->handle(servicetest::envelope({ranking->text()}), webservice::protocol::kSoapAction);
+        // The same answer stands in for the total, whose first field it reads.
+        FakeHttpServer paced(FakeHttpServer::Mode::Paced, FakeHttpServer::http(200, answer.body));
+        paced.setPace(8 * 1024, 20);
+        QStringList shown;
+        paced.sent = [&](qsizetype) {
+            shown << (list->count() > 0 ? list->item(list->count() - 1)->text() : QString());
+        };
+        m_state->setServiceHost(paced.host());
+        control<QPushButton>(stats, "Command4")->click();
+
+        QCOMPARE(list->count(), kContributors + 2);
+        QVERIFY(
+            list->item(list->count() - 1)->text().startsWith(QStringLiteral("#%1 : contributor").arg(kContributors)));
+        QVERIFY2(shown.size() > 5, qPrintable(shown.join('\n')));
+        const QString halfway = shown.at(shown.size() / 2);
+        const int contributors = halfway.section(' ', 1, 1).toInt();
+        QVERIFY2(halfway.startsWith("Fetching: ") && contributors > 0 && contributors < kContributors,
+                 qPrintable(halfway));
     }
 
     void newWordEntryFetchesTypesUploadsAndDeletes()
@@ -732,7 +823,7 @@ private slots:
         control<QPushButton>(dstrokes, "Command4")->click();
         control<QPushButton>(form2, "Command1")->click();
         control<QPushButton>(form1, "Command1")->click();
-        QCOMPARE(control<QListWidget>(nots, "list2")->count(), 1);
+        QCOMPARE(items(control<QListView>(nots, "list2")).size(), 1);
         QCOMPARE(control<QListWidget>(dstrokes, "list2")->count(), 1);
         QCOMPARE(form2.MissingWordId(), 3);
         QCOMPARE(control<QLineEdit>(form1, "TextBox1")->text(), QStringLiteral("一"));

@@ -3,6 +3,7 @@
 #include "support/LoopbackListener.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QtGlobal>
@@ -17,7 +18,8 @@
 
 // A loopback peer that answers every request, each connection on a thread of
 // its own, with `head` and then `piece` again and again, as fast as the
-// client takes it, until the client hangs up.
+// client takes it, until the client hangs up. Given first answers, the first
+// requests are answered with those, whole, and then closed.
 //
 // Given a `holdCap`, before the first answer's first byte it holds the thread
 // that made it: that thread's event loop runs a call that waits until the
@@ -47,6 +49,14 @@ public:
     EndlessPeer& operator=(const EndlessPeer&) = delete;
 
     QString host() const { return QStringLiteral("127.0.0.1:%1").arg(m_listener.port()); }
+    // Set before the first request.
+    void setFirstAnswers(const QList<QByteArray>& whole)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_firstAnswers = whole;
+    }
+    // The bytes of endless answers sent so far, on every connection.
+    qint64 sent() const { return m_sent.load(); }
     // -1 until the holding thread was let go.
     qint64 sentWhileHeld() const
     {
@@ -111,7 +121,20 @@ private:
     void serve(int fd)
     {
         // Only the first answer holds, however its connection came.
-        const bool holds = m_holdCap > 0 && m_answers.fetch_add(1) == 0;
+        const int number = m_answers.fetch_add(1);
+        const bool holds = m_holdCap > 0 && number == 0;
+        QByteArray first;
+        {
+            const std::lock_guard lock(m_mutex);
+            if (number < m_firstAnswers.size())
+                first = m_firstAnswers[number];
+        }
+        if (!first.isEmpty()) {
+            if (readRequest(fd))
+                sendWhole(fd, first);
+            ::close(fd);
+            return;
+        }
         if (readRequest(fd)) {
             if (holds) {
                 QMetaObject::invokeMethod(
@@ -122,6 +145,23 @@ private:
             send(fd, holds);
         }
         ::close(fd);
+    }
+
+    void sendWhole(int fd, const QByteArray& answer)
+    {
+        qsizetype at = 0;
+        while (at < answer.size() && !stopping()) {
+            pollfd p{fd, POLLOUT, 0};
+            const int ready = ::poll(&p, 1, kLookMs);
+            if (ready == 0)
+                continue;
+            if (ready < 0 || (p.revents & (POLLERR | POLLHUP)) != 0)
+                return;
+            const ssize_t n = ::send(fd, answer.constData() + at, size_t(answer.size() - at), MSG_NOSIGNAL);
+            if (n <= 0)
+                return;
+            at += n;
+        }
     }
 
     void send(int fd, bool holding)
@@ -146,6 +186,7 @@ private:
             if (n <= 0)
                 break;
             sent += n;
+            m_sent += n;
             at += n;
             if (at == pending.size()) {
                 pending = m_piece;
@@ -170,6 +211,8 @@ private:
     bool m_stopping = false;
     qint64 m_sentWhileHeld = -1;
     std::atomic<int> m_answers{0};
+    std::atomic<qint64> m_sent{0};
+    QList<QByteArray> m_firstAnswers;
     // Last, so that its threads are stopped before what they use goes.
     testsupport::LoopbackListener m_listener{[this](int fd) { serve(fd); }};
 };

@@ -56,7 +56,18 @@ void FrmStats::onLoad()
 void FrmStats::Command4_Click()
 {
     m_sender = std::make_unique<SOAPSender>();
-    const ContributionFigures figures = ContributionStats::fetch(*m_sender, serviceHostOf(this));
+    // While the ranking arrives, a last line says how far it has got; the
+    // lines shown before stay.
+    auto* progress = new QListWidgetItem(QStringLiteral("Fetching: 0 contributors"));
+    m_ui->list2->addItem(progress);
+    m_ui->list2->scrollToBottom();
+    const ContributionFigures figures =
+        ContributionStats::fetch(*m_sender, serviceHostOf(this), [progress](qint64 bytes, qint64 contributors) {
+            progress->setText(QStringLiteral("Fetching: %1 contributors (%2 MB)")
+                                  .arg(contributors)
+                                  .arg(double(bytes) / 1e6, 0, 'f', 2));
+        });
+    delete progress;
     // A failed fetch ends quietly: the lines already shown stay.
     if (!figures.ok)
         return;

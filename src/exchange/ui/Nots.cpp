@@ -4,6 +4,7 @@
 #include "exchange/MissingWordsFile.h"
 #include "exchange/MissingWordsUpload.h"
 #include "exchange/NewWordsDownload.h"
+#include "exchange/WordListModel.h"
 #include "exchange/ui/ExchangeWindow.h"
 #include "exchange/ui/NotsControls.h"
 #include "platform/Database.h"
@@ -16,6 +17,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QListView>
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -62,8 +64,13 @@ Nots::Nots(platform::AppContext& context) : windows::MissingWordsWindow(context)
     m_ui->Frame4 = new QGroupBox(QStringLiteral("List of New words at Quorvath server"), this);
     m_ui->Frame4->setObjectName(QStringLiteral("Frame4"));
     auto* right = new QVBoxLayout(m_ui->Frame4);
-    m_ui->list2 = new QListWidget(m_ui->Frame4);
+    m_ui->list2 = new QListView(m_ui->Frame4);
     m_ui->list2->setObjectName(QStringLiteral("list2"));
+    m_newWords = new WordListModel(this);
+    m_ui->list2->setModel(m_newWords);
+    // Every row one line high: a list of every word on the service is laid
+    // out without measuring each.
+    m_ui->list2->setUniformItemSizes(true);
     m_ui->Label4 = wrappedLabel(QStringLiteral("Label4"), QStringLiteral("To download those words, press the button. "),
                                 m_ui->Frame4);
     m_ui->Command2 = namedButton(QStringLiteral("Command2"), QStringLiteral("Download"), m_ui->Frame4);
@@ -180,26 +187,39 @@ void Nots::Command4_Click()
     const auto words = openWordDictionary();
     if (!words)
         return;
-    const NewWordList listed = NewWordsDownload::list(*m_sender, serviceHostOf(this), context().folder.path(), *words);
+    // A first listing may hold every word on the service: its first line
+    // says how far it has got meanwhile.
+    const QString listing = QStringLiteral("Listing");
+    m_newWords->setNotice(progressText(listing, 0, 0));
+    const NewWordList listed = NewWordsDownload::list(
+        *m_sender, serviceHostOf(this), context().folder.path(), *words,
+        [this, &listing](qint64 bytes, qint64 count) { m_newWords->setNotice(progressText(listing, bytes, count)); });
+    m_newWords->setNotice({});
     if (!listed.ok) {
         tell(this, QStringLiteral("The new words could not be listed: ") + listed.error);
         return;
     }
-    m_ui->list2->addItems(listed.words);
-    if (m_ui->list2->count() == 0)
+    m_newWords->append(listed.words);
+    if (m_newWords->words() == 0)
         tell(this, QStringLiteral("No new words available"));
 }
 
 void Nots::Command2_Click()
 {
     m_sender = std::make_unique<SOAPSender>();
-    if (m_ui->list2->count() == 0)
+    if (m_newWords->words() == 0)
         return;
     const auto words = openWordDictionary();
     if (!words)
         return;
+    const QString downloading = QStringLiteral("Downloading");
+    m_newWords->setNotice(progressText(downloading, 0, 0));
     const NewWordsReceived received =
-        NewWordsDownload::download(*m_sender, serviceHostOf(this), context().folder.path(), *words);
+        NewWordsDownload::download(*m_sender, serviceHostOf(this), context().folder.path(), *words,
+                                   [this, &downloading](qint64 bytes, qint64 count) {
+                                       m_newWords->setNotice(progressText(downloading, bytes, count));
+                                   });
+    m_newWords->setNotice({});
     // The windows that read the dictionary take it again.
     if (received.added > 0)
         context().state.wordsAdded();
@@ -209,13 +229,18 @@ void Nots::Command2_Click()
     }
     if (!received.ok) {
         // The words are in; only the time of the download was not kept.
-        m_ui->list2->clear();
+        m_newWords->clear();
         tell(this,
              QStringLiteral("The new words were added, but the download could not be finished: ") + received.error);
         return;
     }
-    m_ui->list2->clear();
+    m_newWords->clear();
     tell(this, QStringLiteral("Download complete"));
+}
+
+QString Nots::progressText(const QString& what, qint64 bytes, qint64 words)
+{
+    return QStringLiteral("%1: %2 new words (%3 MB)").arg(what).arg(words).arg(double(bytes) / 1e6, 0, 'f', 2);
 }
 
 } // namespace exchange

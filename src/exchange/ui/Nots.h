@@ -14,6 +14,8 @@ class SOAPSender;
 
 namespace exchange {
 
+class WordListModel;
+
 // The missing-words window (Nots): the words the dictionary searches did not
 // find, sent to the service, and the new words contributors added there,
 // brought into the word dictionary.
@@ -37,10 +39,13 @@ private:
     std::unique_ptr<Controls> m_ui;
 
     void showCount();
+    // The line that says how far a listing or a download has got.
+    static QString progressText(const QString& what, qint64 bytes, qint64 words);
     // The word dictionary of the program folder; nothing, with a message, when it cannot be opened.
     std::unique_ptr<platform::Database> openWordDictionary();
 
     std::unique_ptr<webservice::SOAPSender> m_sender;
+    WordListModel* m_newWords; // what list2 shows
 };
 
 } // namespace exchange

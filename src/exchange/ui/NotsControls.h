@@ -4,6 +4,7 @@
 
 class QGroupBox;
 class QLabel;
+class QListView;
 class QListWidget;
 class QPushButton;
 
@@ -20,7 +21,7 @@ struct Nots::Controls {
     QLabel* Label2;
     QPushButton* Command1;
     QGroupBox* Frame4;
-    QListWidget* list2;
+    QListView* list2; // over the window's WordListModel
     QLabel* Label4;
     QPushButton* Command2;
     QLabel* Label3;

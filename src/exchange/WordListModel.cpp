@@ -1,0 +1,62 @@
+#include "exchange/WordListModel.h"
+
+#include <limits>
+
+namespace exchange {
+
+void WordListModel::append(const PackedTexts& words)
+{
+    if (words.isEmpty())
+        return;
+    const int first = rowCount();
+    beginInsertRows({}, first, first + int(words.size()) - 1);
+    m_words.append(words);
+    m_words.squeeze();
+    endInsertRows();
+}
+
+void WordListModel::clear()
+{
+    beginResetModel();
+    m_words.clear();
+    m_notice.clear();
+    endResetModel();
+}
+
+void WordListModel::setNotice(const QString& line)
+{
+    if (line.isEmpty() == m_notice.isEmpty()) {
+        m_notice = line;
+        if (!line.isEmpty())
+            emit dataChanged(index(0), index(0));
+        return;
+    }
+    if (line.isEmpty()) {
+        beginRemoveRows({}, 0, 0);
+        m_notice.clear();
+        endRemoveRows();
+    } else {
+        beginInsertRows({}, 0, 0);
+        m_notice = line;
+        endInsertRows();
+    }
+}
+
+int WordListModel::rowCount(const QModelIndex& parent) const
+{
+    if (parent.isValid())
+        return 0;
+    return int(std::min<qsizetype>(m_words.size() + noticeRows(), std::numeric_limits<int>::max()));
+}
+
+QVariant WordListModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::ToolTipRole))
+        return {};
+    const int row = index.row() - noticeRows();
+    if (row < 0)
+        return m_notice;
+    return m_words.at(row).toString();
+}
+
+} // namespace exchange
