@@ -145,7 +145,7 @@ void Intake::stop()
 
 bool Intake::keep(Kind kind, const QByteArray& text)
 {
-    compact();
+    compact(text.size());
     // The room each store grows to is counted, and it grows by half at a
     // time: copied seldom, and never far past what it holds.
     const qsizetype textNeed = m_texts.size() + text.size();
@@ -208,17 +208,19 @@ void Intake::dropFront()
     endWait();
 }
 
-void Intake::compact()
+void Intake::compact(qsizetype adding)
 {
     // What went goes once it is the larger part, so each byte is moved a
-    // few times at most.
-    if (m_textAt > 0 && m_textAt >= m_texts.size() - m_textAt) {
+    // few times at most, and before the store would grow for what comes,
+    // so it grows only for what it holds.
+    const bool full = m_texts.size() + adding > m_texts.capacity();
+    if (m_textAt > 0 && (full || m_textAt >= m_texts.size() - m_textAt)) {
         const qsizetype rest = m_texts.size() - m_textAt;
         std::memmove(m_texts.data(), m_texts.constData() + m_textAt, std::size_t(rest));
         m_texts.resize(rest);
         m_textAt = 0;
     }
-    if (m_first > 0 && m_first >= m_entries.size() - m_first) {
+    if (m_first > 0 && (m_entries.size() == m_entries.capacity() || m_first >= m_entries.size() - m_first)) {
         m_entries.erase(m_entries.begin(), m_entries.begin() + std::ptrdiff_t(m_first));
         m_first = 0;
     }

@@ -148,7 +148,9 @@ private:
     // Takes the entry at index i out: its text.
     QByteArray handOver(std::size_t i);
     void dropFront();
-    void compact();
+    // Moves what waits to the front of its stores, making room for adding
+    // bytes more.
+    void compact(qsizetype adding);
     // The relay budget's wait; 0 while it is not spent.
     qint64 relayWaitMs(qint64 nowMs);
     // How long her newest waiting line waits from nowMs.
