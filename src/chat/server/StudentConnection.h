@@ -106,8 +106,6 @@ public:
     // How many are sent each of its student's lines, asked when a line
     // waits (for the time she is told).
     void setCopies(std::function<int()> copies) { m_copies = std::move(copies); }
-    // The memory what waits for her takes (Intake::heldBytes).
-    qsizetype heldBytes() const { return m_intake.heldBytes(); }
     // The student has hung up, whether or not that has been read yet.
     bool hasHungUp() const { return m_link->peerHungUp(); }
     // Stops reading and drops the connection at once; no signal follows.
