@@ -39,11 +39,11 @@ namespace chat::server {
 //     - test answers are stored under the id of her log-in and her place;
 //     - board posts carry their author in their own text, and a board
 //       request is answered with the board whoever asks (it is paced by
-//       the board's own budget, not the relay budget);
+//       the board's own interval and never waits in her queue);
 //     - a log-in or registration with no rename of hers waiting reads a
 //       name that no waiting message changes;
-//     - "Ip" keeps an address by place, a nickname after the join is
-//       refused, and a word nobody knows is dropped.
+//     - "Ip" keeps the connection's own address, a nickname after the
+//       join is passed over, and a word nobody knows is dropped.
 //   A line that waits a second or more is told, once the wait begins and
 //   again, at most every kRetellMs, when her newest waiting line goes out a
 //   second or more later than she was last told, with that line's time.
