@@ -10,7 +10,7 @@
 
 namespace service {
 
-ConnectionWatchdog::ConnectionWatchdog() : m_thread([this] { run(); }) {}
+ConnectionWatchdog::ConnectionWatchdog(ClosingLog& closings) : m_closings(closings), m_thread([this] { run(); }) {}
 
 ConnectionWatchdog::~ConnectionWatchdog()
 {
@@ -70,17 +70,6 @@ bool ConnectionWatchdog::closedAtDeadline(quint64 key)
     return it != m_entries.end() && it->second.closed;
 }
 
-void ConnectionWatchdog::logLate(const Entry& entry)
-{
-    const Phase& phase = entry.phase;
-    if (phase.renew)
-        qCWarning(lcService).noquote() << "closing the connection of" << entry.peer << "whose" << phase.name
-                                       << "moved too little in" << phase.time.count() << "ms";
-    else
-        qCWarning(lcService).noquote() << "closing the connection of" << entry.peer << "whose" << phase.name
-                                       << "took longer than" << phase.time.count() << "ms";
-}
-
 void ConnectionWatchdog::run()
 {
     std::unique_lock lock(m_mutex);
@@ -103,7 +92,7 @@ void ConnectionWatchdog::run()
                     qCDebug(lcService).noquote() << "closing the connection of" << entry.peer << "after"
                                                  << phase.time.count() << "ms of" << phase.name;
                 } else {
-                    logLate(entry);
+                    m_closings.count(phase.closing, entry.peer);
                     // The close then resets the connection, so the system
                     // drops what the peer has not taken instead of keeping it
                     // for the peer.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ClosingLog.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -40,15 +42,17 @@ public:
         // `time`, as the connection did enough in this one; false closes it
         // as at any deadline. Runs on the watchdog's thread, under its lock.
         std::function<bool()> renew = nullptr;
+        // What a close at the deadline counts as in the log.
+        ClosingLog::Kind closing = ClosingLog::Kind::HeaderPastTime;
     };
 
-    ConnectionWatchdog();
+    explicit ConnectionWatchdog(ClosingLog& closings);
     ~ConnectionWatchdog();
     ConnectionWatchdog(const ConnectionWatchdog&) = delete;
     ConnectionWatchdog& operator=(const ConnectionWatchdog&) = delete;
 
     // Starts watching a connection; `key` names it, once, for as long as it
-    // lasts.
+    // lasts, and `peer` its address for the log (PeerAddress::share).
     void watch(quint64 key, int socket, QString peer);
     // The connection's current phase, from now; a connection no longer
     // watched is left alone. The callbacks run on the watchdog's thread,
@@ -72,9 +76,8 @@ private:
     static constexpr std::chrono::milliseconds kPeerLook{200};
 
     void run();
-    // Logs the fault of a client whose connection is closed at a deadline.
-    static void logLate(const Entry& entry);
 
+    ClosingLog& m_closings;
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::unordered_map<quint64, Entry> m_entries;

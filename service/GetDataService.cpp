@@ -7,6 +7,9 @@
 
 #include <QXmlStreamWriter>
 
+#include <chrono>
+#include <functional>
+#include <mutex>
 #include <optional>
 
 namespace service {
@@ -61,9 +64,38 @@ public:
 
 } // namespace
 
+struct GetDataService::ReadingErrors {
+    using Clock = std::chrono::steady_clock;
+
+    void write(const QString& error)
+    {
+        quint64 counted = 0;
+        {
+            const std::lock_guard lock(mutex);
+            const Clock::time_point now = Clock::now();
+            if (written && now - *written < std::chrono::minutes(1)) {
+                ++since;
+                return;
+            }
+            written = now;
+            counted = std::exchange(since, 0);
+        }
+        if (counted == 0)
+            qCWarning(lcService).noquote() << "a reading could not start:" << error;
+        else
+            qCWarning(lcService).noquote() << "a reading could not start:" << error
+                                           << QStringLiteral("(%1 more in the minute before)").arg(counted);
+    }
+
+    std::mutex mutex;
+    std::optional<Clock::time_point> written;
+    quint64 since = 0;
+};
+
 GetDataService::GetDataService(const platform::Database& database, qint64 maxAnswerBytes)
     : m_runner(database)
     , m_maxAnswerBytes(maxAnswerBytes)
+    , m_readingErrors(std::make_shared<ReadingErrors>())
 {
 }
 
@@ -139,10 +171,13 @@ public:
     RowsAnswer(AnswerSink& sink, qint64 maxAnswerBytes) : m_sink(&sink), m_maxAnswerBytes(maxAnswerBytes) {}
 
     // Starts the statement: false, with the answer given, when it cannot.
-    bool start(const StatementRunner& runner, const PreparedStatement& statement)
+    bool start(const StatementRunner& runner, const PreparedStatement& statement,
+               const std::function<void(const QString&)>& writeError)
     {
         m_reading = runner.read(statement, [this] { return m_sink->abandoned(); });
         if (!m_reading->ok()) {
+            if (!m_sink->abandoned())
+                writeError(m_reading->error());
             give(*m_sink, GetDataService::fault(QStringLiteral("Server"), m_reading->error()));
             return false;
         }
@@ -228,7 +263,8 @@ private:
 std::unique_ptr<PendingAnswer> GetDataService::answerReading(const PreparedStatement& statement, AnswerSink& sink) const
 {
     auto answer = std::make_unique<RowsAnswer>(sink, m_maxAnswerBytes);
-    if (!answer->start(m_runner, statement) || answer->proceed(sink))
+    if (!answer->start(m_runner, statement, [this](const QString& error) { m_readingErrors->write(error); })
+        || answer->proceed(sink))
         return nullptr;
     return answer;
 }

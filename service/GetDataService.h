@@ -55,6 +55,12 @@ private:
 
     StatementRunner m_runner;
     qint64 m_maxAnswerBytes;
+    // A reading the database cannot start is the service's own fault
+    // (unreadable, say): its first in a minute is written at once; while it
+    // lasts every request meets it, so the rest are counted and written with
+    // the next.
+    struct ReadingErrors;
+    std::shared_ptr<ReadingErrors> m_readingErrors;
 };
 
 } // namespace service

@@ -22,20 +22,51 @@ struct HttpLimits {
     // class of 54 and its teacher behind one router, one request each at a
     // time, with room for a few more kept open by their other windows. A
     // connection past it takes the place of one of its own address's, never
-    // another address's: one that has sent nothing or part of a header goes
-    // first (the oldest), then one kept open after its answer (the one kept
-    // longest), then a body (the oldest); one being served never goes, nor
-    // one whose request has come but is not read yet. The one that goes is
-    // told "408 Request Timeout": nothing of a request on it was read, and
-    // the program asks again at once. When all of them are being served,
-    // the newcomer stays past the bound and its request is told to come back
-    // later (503), and it is then the first to go for the next. So one
-    // address holds at most this many and one more.
+    // another address's: one that has sent nothing or part of a header for
+    // `silentAfter` goes first (the oldest), then one kept open after its
+    // answer (the one kept longest), then a body read for `silentAfter`
+    // (the oldest); one being served never goes, nor one whose request has
+    // come but is not read yet, nor one that has only just connected or
+    // begun its body. The one that goes is told
+    // "408 Request Timeout": nothing of a request on it was read, and the
+    // program asks again at once. With none of them to go (all served, or
+    // just connected, as in a burst of a school's clients at once), the
+    // newcomer's request is read and told to come back later (503). Either
+    // way the one told is closing (below), and no longer counts here.
     unsigned connectionsPerAddress = 64;
-    // Connections served at once, from all addresses. A connection past
-    // these is still taken, up to `connectionsAtMost`, and its request is
-    // answered at once with 503 and the Retry-After below; only past that is
-    // a connection closed at once, unanswered. Filling them takes 16
+    // How long a connection has to begin its request before it counts as
+    // one that sends nothing and may give way. A client sends its request
+    // as soon as it has connected: its header arrives within a round trip,
+    // some milliseconds, or a second over a link that loses the first
+    // segment and sends it again; its body follows its header at once. So
+    // in a burst no newcomer pushes out another that has just connected or
+    // is sending its body; a flood of silent, half-header or trickled
+    // connections from one address gives way as before, each once it is
+    // this old.
+    std::chrono::milliseconds silentAfter{2000};
+    // Connections of one address told 408 or 503 and closing at once, beyond
+    // its share. A closing connection's answer is written, only its sending
+    // side shut, and what its client still sends (its request) read and
+    // dropped, so that its client reads the answer and never meets a reset;
+    // it closes once that request is whole, when its client closes, or after
+    // `closingTime`, whichever is first. An honest client closing holds one
+    // for milliseconds, as the library reads a request as soon as it takes
+    // its connection, so four times the share leaves room for hundreds of a
+    // school's clients that come at once; past them the address's oldest
+    // closing one is closed at once, unread. So one
+    // address holds at most 64 + 256 connections, each the library's 32 KiB
+    // and a file (10 MiB), and twelve flooding addresses fit in
+    // `connectionsAtMost` beside everyone else.
+    unsigned closingPerAddress = 256;
+    // A closing connection's request, read and dropped, must be whole within
+    // this: the largest the program sends (a stroke page, some 70 KB) at a
+    // class's share of a school link, 9 KB/s.
+    std::chrono::milliseconds closingTime{10'000};
+    // Connections served at once, from all addresses, closing ones not
+    // counted. A connection past these is still taken, up to
+    // `connectionsAtMost`, and its request is answered at once with 503 and
+    // the Retry-After below; only past that is a connection closed at once,
+    // unanswered. Filling them takes 16
     // addresses at their bound, and since every phase ends within a stated
     // time (below) they stay full only while those addresses keep up a real
     // rate: about 100 new connections a second that never finish a header,
@@ -47,8 +78,8 @@ struct HttpLimits {
     // Both are lowered, when the service starts, to what the process's
     // limit of open files leaves room for.
     unsigned connections = 1024;
-    // Each connection past the served ones holds one open file and at most
-    // the library's 32 KiB: 96 MiB for the 3,072 more.
+    // Each connection past the served ones (closing, or told 503) holds one
+    // open file and at most the library's 32 KiB: 96 MiB for the 3,072 more.
     unsigned connectionsAtMost = 4096;
 
     // ---- Workers

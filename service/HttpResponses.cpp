@@ -1,7 +1,7 @@
 #include "HttpResponses.h"
 
 #include "AnswerStream.h"
-#include "ServiceLog.h"
+#include "ClosingLog.h"
 
 #include <QString>
 
@@ -52,15 +52,13 @@ MHD_Result closeExplained()
     return MHD_NO;
 }
 
-void logLibraryMessage(void*, const char* format, va_list arguments)
+void logLibraryMessage(void* closings, const char* format, va_list arguments)
 {
-    // A send that failed is a client that went; the service says so itself,
-    // naming the client, once the request ends.
-    if (std::exchange(t_closeExplained, false) || std::strncmp(format, "Failed to send", 14) == 0)
+    if (std::exchange(t_closeExplained, false))
         return;
     char text[512];
     std::vsnprintf(text, sizeof text, format, arguments);
-    qCWarning(lcService).noquote() << QString::fromLocal8Bit(text).trimmed();
+    static_cast<ClosingLog*>(closings)->libraryLine(format, QString::fromLocal8Bit(text));
 }
 
 MHD_Result queueError(MHD_Connection* connection, unsigned status, const char* text, const char* allow)

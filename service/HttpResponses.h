@@ -26,7 +26,8 @@ void beginCallback();
 // Closes the connection, whose reason the service logs itself: the library's
 // own word would call a client that hung up an internal error.
 MHD_Result closeExplained();
-void logLibraryMessage(void*, const char* format, va_list arguments);
+// The library's own log, counted by the ClosingLog `closings`.
+void logLibraryMessage(void* closings, const char* format, va_list arguments);
 
 // An HTTP error: a short text, and the connection closed after it.
 MHD_Result queueError(MHD_Connection* connection, unsigned status, const char* text, const char* allow = nullptr);

@@ -5,7 +5,6 @@
 #include "ReadingConnections.h"
 #include "ServedConnection.h"
 #include "ServiceLog.h"
-#include "ThreadDatabase.h"
 
 #include <microhttpd.h>
 
@@ -88,32 +87,39 @@ struct HttpServer::Callbacks {
         if (code != MHD_CONNECTION_NOTIFY_STARTED) {
             --server->m_open;
             if (auto* served = static_cast<ServedConnection*>(*socketContext)) {
-                server->m_table.remove(served->key());
+                server->m_context.closings.connectionClosed(served->peer());
+                server->m_context.table.remove(served->key());
                 server->m_served.erase(served->key());
                 *socketContext = nullptr;
             }
             return;
         }
-        const unsigned open = ++server->m_open;
         const MHD_ConnectionInfo* address = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
         const MHD_ConnectionInfo* socket = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
         const int fd = socket ? socket->connect_fd : -1;
         if (fd >= 0)
             ::setsockopt(fd, IPPROTO_TCP, TCP_NOTSENT_LOWAT, &kUnsentBytes, sizeof kUnsentBytes);
-        const quint64 key = ++server->m_nextKey;
-        auto served = std::make_unique<ServedConnection>(*server, connection, key,
+        ServingContext& context = server->m_context;
+        const quint64 key = ++context.nextKey;
+        auto served = std::make_unique<ServedConnection>(context, connection, key,
                                                          PeerAddress::of(address ? address->client_addr : nullptr), fd);
-        // Past its address's share one of the address's own gives way; past
-        // the working total, or with all of its address's share being
-        // served, it is told to come back later.
-        const ConnectionTable::Admission admission = server->m_table.add(
+        // Past its address's share one of the address's own gives way, or,
+        // with none to give way, it is told to come back later, closing from
+        // the start; past the working total it is told so too.
+        const ConnectionTable::Admission admission = context.table.add(
             key, served->peer().share, [server](quint64 k) { return server->m_served.at(k)->hasUnread(); });
+        if (admission.cut)
+            server->m_served.at(admission.cut)->cut();
         if (admission.givesWay)
             server->m_served.at(admission.givesWay)->giveWay(admission.phase);
-        if (admission.overLimit || open > server->m_connections)
+        if (admission.overLimit)
+            served->turnAwayAtOnce();
+        else if (context.table.counted() > server->m_connections)
             served->setOverLimit();
         *socketContext = served.get();
         server->m_served.emplace(key, std::move(served));
+        // Counted only now, so that one seen open has had its place decided.
+        ++server->m_open;
     }
 
     // The hard bound. The library's own limit makes it stop accepting, which
@@ -124,40 +130,24 @@ struct HttpServer::Callbacks {
         auto* server = static_cast<HttpServer*>(cls);
         if (server->m_open < server->m_connectionsAtMost)
             return MHD_YES;
-        qCWarning(lcService).noquote() << "closing a connection from" << PeerAddress::of(address).text
-                                       << "at once, unanswered:" << server->m_connectionsAtMost
-                                       << "are open, the most this service takes";
+        server->m_context.closings.count(ClosingLog::Kind::RefusedAtBound, PeerAddress::of(address));
         return MHD_NO;
     }
 };
 
-HttpServer::HttpServer(const GetDataService& service, HttpLimits limits)
-    : m_service(service)
-    , m_limits(limits)
-    , m_workers(limits.answersAtOnce, limits.answersPerAddress, limits.queuedRequests,
-                [] { ThreadDatabase::closeThisThread(); })
-    , m_table(limits.connectionsPerAddress)
-{
-}
+HttpServer::HttpServer(const GetDataService& service, HttpLimits limits) : m_context(service, limits) {}
 
 HttpServer::~HttpServer()
 {
     // The library must not be stopped while a connection is suspended: the
     // answers in progress end, their connections resume, and the workers
     // finish and take no more.
-    m_stopping = true;
-    std::vector<std::shared_ptr<AnswerStream>> streams;
-    {
-        const std::lock_guard lock(m_streamsMutex);
-        for (const auto& [key, stream] : m_streams)
-            if (auto s = stream.lock())
-                streams.push_back(std::move(s));
-    }
-    for (const std::shared_ptr<AnswerStream>& s : streams) {
-        m_workers.withdraw(s->job());
+    m_context.stopping = true;
+    for (const std::shared_ptr<AnswerStream>& s : m_context.streams()) {
+        m_context.workers.withdraw(s->job());
         s->abandon();
     }
-    m_workers.stop();
+    m_context.workers.stop();
     if (m_daemon)
         MHD_stop_daemon(m_daemon);
     // The library has said each connection closed; any left were never
@@ -195,7 +185,7 @@ bool HttpServer::listen(const QHostAddress& address, quint16 port, QString* erro
     // files too: the bounds must fit the process's limit. Served connections
     // come first, and those past them take what is left.
     rlimit files{};
-    const unsigned beside = filesBesideConnections(m_limits);
+    const unsigned beside = filesBesideConnections(m_context.limits);
     rlim_t room = RLIM_INFINITY;
     if (::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY)
         room = files.rlim_cur > beside ? files.rlim_cur - beside : 0;
@@ -204,13 +194,13 @@ bool HttpServer::listen(const QHostAddress& address, quint16 port, QString* erro
                                    "(ulimit -n) to at least %2.")
                         .arg(quint64(files.rlim_cur))
                         .arg(beside + kFewestConnections * kFilesPerServed));
-    const unsigned served = unsigned(std::min<rlim_t>(room / kFilesPerServed, m_limits.connections));
+    const unsigned served = unsigned(std::min<rlim_t>(room / kFilesPerServed, m_context.limits.connections));
     m_connectionsAtMost =
-        unsigned(std::min<rlim_t>(room - rlim_t{served} * (kFilesPerServed - 1), m_limits.connectionsAtMost));
+        unsigned(std::min<rlim_t>(room - rlim_t{served} * (kFilesPerServed - 1), m_context.limits.connectionsAtMost));
     m_connections = std::min(served, m_connectionsAtMost);
-    const unsigned wanted = filesWanted(m_limits);
-    if (m_connectionsAtMost < m_limits.connectionsAtMost
-        || m_connections < std::min(m_limits.connections, m_limits.connectionsAtMost))
+    const unsigned wanted = filesWanted(m_context.limits);
+    if (m_connectionsAtMost < m_context.limits.connectionsAtMost
+        || m_connections < std::min(m_context.limits.connections, m_context.limits.connectionsAtMost))
         qCWarning(lcService).noquote()
             << QStringLiteral("the process may open %1 files, which leaves room for %2 connections in all, "
                               "%3 of them served; raise the limit (ulimit -n) to %4 for %5")
@@ -218,7 +208,7 @@ bool HttpServer::listen(const QHostAddress& address, quint16 port, QString* erro
                    .arg(m_connectionsAtMost)
                    .arg(m_connections)
                    .arg(wanted)
-                   .arg(m_limits.connectionsAtMost);
+                   .arg(m_context.limits.connectionsAtMost);
 
     sockaddr_storage storage{};
     socklen_t length = 0;
@@ -257,9 +247,9 @@ bool HttpServer::listen(const QHostAddress& address, quint16 port, QString* erro
     // The library takes the socket over and closes it when it stops.
     m_daemon = MHD_start_daemon(
         flags, 0, &Callbacks::admit, this, &Callbacks::answer, this, MHD_OPTION_EXTERNAL_LOGGER, &logLibraryMessage,
-        nullptr, MHD_OPTION_LISTEN_SOCKET, MHD_socket(socket), MHD_OPTION_CONNECTION_LIMIT,
+        &m_context.closings, MHD_OPTION_LISTEN_SOCKET, MHD_socket(socket), MHD_OPTION_CONNECTION_LIMIT,
         unsigned(m_connectionsAtMost + 1), // never reached, see admit()
-        MHD_OPTION_CONNECTION_TIMEOUT, unsigned(m_limits.idleTime.count()), MHD_OPTION_CONNECTION_MEMORY_LIMIT,
+        MHD_OPTION_CONNECTION_TIMEOUT, unsigned(m_context.limits.idleTime.count()), MHD_OPTION_CONNECTION_MEMORY_LIMIT,
         size_t(kConnectionMemory), MHD_OPTION_NOTIFY_COMPLETED, &Callbacks::completed, this,
         MHD_OPTION_NOTIFY_CONNECTION, &Callbacks::connection, this, MHD_OPTION_END);
     if (!m_daemon) {

@@ -1,17 +1,14 @@
 #pragma once
 
-#include "ConnectionTable.h"
-#include "ConnectionWatchdog.h"
 #include "GetDataService.h"
 #include "HttpLimits.h"
-#include "WorkerPool.h"
+#include "ServingContext.h"
 
 #include <QHostAddress>
 #include <QString>
 
 #include <atomic>
 #include <memory>
-#include <mutex>
 #include <unordered_map>
 
 struct MHD_Daemon;
@@ -27,7 +24,6 @@ struct MHD_Daemon;
 // ServedConnection; what one address may hold, in HttpLimits.
 namespace service {
 
-class AnswerStream;
 class ServedConnection;
 
 class HttpServer {
@@ -56,49 +52,37 @@ public:
     // Connections open now.
     unsigned openConnections() const { return m_open.load(); }
     // Connections closed to make room for a newer one from their address.
-    quint64 connectionsGivenWay() const { return m_givenWay.load(); }
+    quint64 connectionsGivenWay() const { return m_context.givenWay.load(); }
     // Requests queued or being answered (made, or waiting for their client).
-    std::size_t requestsInProgress() const { return m_inProgress.load(); }
+    std::size_t requestsInProgress() const { return m_context.inProgress.load(); }
     // Answers a worker is making now; those waiting for their client hold
     // none.
-    std::size_t answersBeingMade() { return m_workers.running(); }
+    std::size_t answersBeingMade() { return m_context.workers.running(); }
     // Requests waiting for a worker now, in all lines.
-    std::size_t requestsWaiting() { return m_workers.waiting(); }
+    std::size_t requestsWaiting() { return m_context.workers.waiting(); }
     // Requests that found no worker free for them when they came, and
     // waited in their address's line.
-    quint64 requestsQueued() { return m_workers.queued(); }
+    quint64 requestsQueued() { return m_context.workers.queued(); }
     // Requests whose client went before their answer was sent whole, and
     // whose work then stopped.
-    quint64 requestsDropped() const { return m_dropped.load(); }
+    quint64 requestsDropped() const { return m_context.dropped.load(); }
     // Requests told to come back later (503).
-    quint64 requestsTurnedAway() const { return m_turnedAway.load(); }
+    quint64 requestsTurnedAway() const { return m_context.turnedAway.load(); }
+    // The closings and refusals its clients caused, and the library's own
+    // lines, as the log counts them.
+    ClosingLog& closings() { return m_context.closings; }
 
 private:
     struct Callbacks;
-    friend class ServedConnection;
 
-    const GetDataService& m_service;
-    const HttpLimits m_limits;
+    // What the connections work with; it outlives them.
+    ServingContext m_context;
     unsigned m_connections = 0;
     unsigned m_connectionsAtMost = 0;
-    WorkerPool m_workers;
-    // Declared after the workers, whom its actions reach: it stops first.
-    ConnectionWatchdog m_watchdog;
     MHD_Daemon* m_daemon = nullptr;
-    std::atomic<bool> m_stopping{false};
     std::atomic<unsigned> m_open{0};
-    std::atomic<quint64> m_dropped{0};
-    std::atomic<quint64> m_turnedAway{0};
-    std::atomic<quint64> m_givenWay{0};
-    std::atomic<quint64> m_nextKey{0};
-    std::atomic<std::size_t> m_inProgress{0};
-    // The open connections, and each address's share of them; touched on
-    // the library's thread only.
+    // The open connections; touched on the library's thread only.
     std::unordered_map<quint64, std::unique_ptr<ServedConnection>> m_served;
-    ConnectionTable m_table;
-    // The answers in progress, so that stopping can end them.
-    std::mutex m_streamsMutex;
-    std::unordered_map<quint64, std::weak_ptr<AnswerStream>> m_streams;
     quint16 m_port = 0;
 };
 

@@ -2,7 +2,6 @@
 
 #include "AnswerStream.h"
 #include "HttpResponses.h"
-#include "HttpServer.h"
 #include "ServiceLog.h"
 #include "webservice/ServiceProtocol.h"
 
@@ -28,6 +27,7 @@ constexpr char kNextRequestPhase[] = "waiting for its next request";
 constexpr char kBodyPhase[] = "request body";
 constexpr char kTurnPhase[] = "wait for a worker";
 constexpr char kAnswerPhase[] = "answer";
+constexpr char kClosingPhase[] = "closing";
 
 // Counts a request as in progress for as long as anything that carries its
 // work on lives: its job, or what is left of its answer while that waits
@@ -57,21 +57,25 @@ private:
 
 // A phase with no deadline of its own, only a pace: at least `perSecond`
 // bytes, as `moved` counts them, over each `window`.
-ConnectionWatchdog::Phase paced(const char* name, std::chrono::milliseconds window, qint64 perSecond,
-                                std::function<qint64()> moved)
+ConnectionWatchdog::Phase paced(const char* name, ClosingLog::Kind closing, std::chrono::milliseconds window,
+                                qint64 perSecond, std::function<qint64()> moved)
 {
     const qint64 floor = perSecond * window.count() / 1000;
-    return {.name = name, .time = window, .renew = [moved = std::move(moved), floor, last = qint64(0)]() mutable {
-                const qint64 now = moved();
-                return now - std::exchange(last, now) >= floor;
-            }};
+    return {.name = name,
+            .time = window,
+            .renew =
+                [moved = std::move(moved), floor, last = qint64(0)]() mutable {
+                    const qint64 now = moved();
+                    return now - std::exchange(last, now) >= floor;
+                },
+            .closing = closing};
 }
 
 } // namespace
 
-ServedConnection::ServedConnection(HttpServer& server, MHD_Connection* connection, quint64 key, PeerAddress peer,
+ServedConnection::ServedConnection(ServingContext& context, MHD_Connection* connection, quint64 key, PeerAddress peer,
                                    int socket)
-    : m_server(server)
+    : m_context(context)
     , m_connection(connection)
     , m_key(key)
     , m_peer(std::move(peer))
@@ -79,14 +83,16 @@ ServedConnection::ServedConnection(HttpServer& server, MHD_Connection* connectio
 {
     if (m_socket < 0)
         return;
-    m_server.m_watchdog.watch(m_key, m_socket, m_peer.text);
-    m_server.m_watchdog.expect(m_key, {.name = kHeaderPhase, .time = m_server.m_limits.headerTime});
+    m_context.watchdog.watch(m_key, m_socket, m_peer.share);
+    m_context.watchdog.expect(
+        m_key,
+        {.name = kHeaderPhase, .time = m_context.limits.headerTime, .closing = ClosingLog::Kind::HeaderPastTime});
 }
 
 ServedConnection::~ServedConnection()
 {
     // Before the socket is closed, and before the body's count goes.
-    m_server.m_watchdog.forget(m_key);
+    m_context.watchdog.forget(m_key);
 }
 
 bool ServedConnection::hasUnread() const
@@ -97,22 +103,22 @@ bool ServedConnection::hasUnread() const
 
 MHD_Result ServedConnection::answered(MHD_Result queued)
 {
-    m_server.m_table.enter(m_key, Phase::Served);
+    m_context.table.enter(m_key, Phase::Served);
     return queued;
 }
 
 MHD_Result ServedConnection::turnAway()
 {
-    ++m_server.m_turnedAway;
-    return answered(queueBusy(m_connection, m_server.m_limits.retryAfter));
+    ++m_context.turnedAway;
+    return answered(queueBusy(m_connection, m_context.limits.retryAfter));
 }
 
 MHD_Result ServedConnection::header(const char* url, const char* method, void** requestContext)
 {
     if (m_gaveWay)
-        return closeExplained();
+        return dropRequest(requestContext);
     // Checked before any of the body is read.
-    const HttpLimits& limits = m_server.m_limits;
+    const HttpLimits& limits = m_context.limits;
     if (!lengthIsClear(m_connection))
         return answered(queueError(m_connection, MHD_HTTP_BAD_REQUEST, "The request's length is unclear.\n"));
     if (MHD_lookup_connection_value(m_connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_TRANSFER_ENCODING))
@@ -130,21 +136,30 @@ MHD_Result ServedConnection::header(const char* url, const char* method, void** 
     const qint64 bytes = QByteArray(length).trimmed().toLongLong(&ok);
     if (!ok || bytes > limits.bodyBytes)
         return answered(queueError(m_connection, MHD_HTTP_CONTENT_TOO_LARGE, "The request is too large.\n"));
-    if (m_overLimit || m_server.m_stopping)
-        return turnAway();
+    // Told to come back once its request is read, so that what it sent
+    // meanwhile never meets a closed connection.
+    if (m_overLimit || m_context.stopping)
+        return dropRequest(requestContext);
     m_body.clear();
     m_body.reserve(bytes);
     m_bodyBytes = 0;
     *requestContext = this;
-    m_server.m_table.enter(m_key, Phase::Body);
-    m_server.m_watchdog.expect(m_key, paced(kBodyPhase, limits.bodyWindow, limits.bodyFloorBytesPerSecond,
-                                            [&bytes = m_bodyBytes] { return bytes.load(); }));
+    m_context.table.enter(m_key, Phase::Body);
+    m_context.watchdog.expect(m_key,
+                              paced(kBodyPhase, ClosingLog::Kind::BodyPastPace, limits.bodyWindow,
+                                    limits.bodyFloorBytesPerSecond, [&bytes = m_bodyBytes] { return bytes.load(); }));
     return MHD_YES;
 }
 
 MHD_Result ServedConnection::body(const char* data, size_t* size)
 {
-    if (m_body.size() + qint64(*size) > m_server.m_limits.bodyBytes)
+    if (m_dropping || m_gaveWay) {
+        m_bodyBytes += qint64(*size);
+        *size = 0;
+        m_body = QByteArray();
+        return m_bodyBytes > m_context.limits.bodyBytes ? closeExplained() : MHD_YES;
+    }
+    if (m_body.size() + qint64(*size) > m_context.limits.bodyBytes)
         return MHD_NO;
     m_body.append(data, qsizetype(*size));
     m_bodyBytes = m_body.size();
@@ -158,19 +173,48 @@ MHD_Result ServedConnection::bodyWhole()
         return sendAnswer();
     if (m_gaveWay)
         return closeExplained();
-    if (m_server.m_stopping || !m_server.m_workers.hasRoom(m_peer.share))
+    if (m_dropping || m_context.stopping || !m_context.workers.hasRoom(m_peer.share))
         return turnAway();
     return startAnswer();
+}
+
+MHD_Result ServedConnection::dropRequest(void** requestContext)
+{
+    m_dropping = true;
+    m_body = QByteArray();
+    m_bodyBytes = 0;
+    *requestContext = this;
+    // One closing has its time already; one past the served connections
+    // sends its body at the pace of any.
+    if (!m_closing) {
+        m_context.table.enter(m_key, Phase::Body);
+        m_context.watchdog.expect(m_key, paced(kBodyPhase, ClosingLog::Kind::BodyPastPace, m_context.limits.bodyWindow,
+                                               m_context.limits.bodyFloorBytesPerSecond,
+                                               [&bytes = m_bodyBytes] { return bytes.load(); }));
+    }
+    return MHD_YES;
+}
+
+void ServedConnection::closeWithin()
+{
+    m_closing = true;
+    m_context.watchdog.expect(m_key, {.name = kClosingPhase, .time = m_context.limits.closingTime, .routine = true});
+}
+
+void ServedConnection::turnAwayAtOnce()
+{
+    m_overLimit = true;
+    closeWithin();
 }
 
 // The request is whole: a worker makes its answer while the connection
 // waits, so the library goes on serving the others.
 MHD_Result ServedConnection::startAnswer()
 {
-    HttpServer& server = m_server;
+    ServingContext& context = m_context;
     const quint64 key = m_key;
-    const quint64 job = ++server.m_nextKey;
-    WorkerPool& workers = server.m_workers;
+    const quint64 job = ++context.nextKey;
+    WorkerPool& workers = context.workers;
     auto stream =
         std::make_shared<AnswerStream>([connection = m_connection] { MHD_resume_connection(connection); },
                                        [&workers, share = m_peer.share](const std::shared_ptr<AnswerStream>& s) {
@@ -179,11 +223,8 @@ MHD_Result ServedConnection::startAnswer()
                                        kAnswerWindow, kAnswerLowMark);
     stream->setJob(job);
     m_answer = stream;
-    {
-        const std::lock_guard lock(server.m_streamsMutex);
-        server.m_streams[key] = stream;
-    }
-    server.m_table.enter(key, Phase::Served);
+    context.keepStream(key, stream);
+    context.table.enter(key, Phase::Served);
     const char* action = MHD_lookup_connection_value(m_connection, MHD_HEADER_KIND, "SOAPAction");
     const QByteArray soapAction = action ? QByteArray(action) : QByteArray();
     stream->suspend([connection = m_connection] { MHD_suspend_connection(connection); });
@@ -194,28 +235,28 @@ MHD_Result ServedConnection::startAnswer()
         workers.withdraw(stream->job());
         stream->abandon();
     };
-    const auto turnAway = [&server, stream] {
-        if (server.m_workers.withdraw(stream->job())) {
-            ++server.m_turnedAway;
+    const auto turnAway = [&context, stream] {
+        if (context.workers.withdraw(stream->job())) {
+            ++context.turnedAway;
             stream->turnAway();
         }
     };
-    server.m_watchdog.expect(
-        key, {.name = kTurnPhase, .time = server.m_limits.queueWait, .onDeadline = turnAway, .onGone = gone});
-    const auto counted = std::make_shared<InProgress>(server.m_inProgress);
+    context.watchdog.expect(
+        key, {.name = kTurnPhase, .time = context.limits.queueWait, .onDeadline = turnAway, .onGone = gone});
+    const auto counted = std::make_shared<InProgress>(context.inProgress);
     const bool posted = workers.post(
-        job, m_peer.share, [&server, key, stream, counted, body = std::exchange(m_body, QByteArray()), soapAction] {
+        job, m_peer.share, [&context, key, stream, counted, body = std::exchange(m_body, QByteArray()), soapAction] {
             if (!stream->start())
                 return;
             // The answer's pace counts from here: making it, then sending it.
             ConnectionWatchdog::Phase answer =
-                paced(kAnswerPhase, server.m_limits.answerWindow, server.m_limits.answerFloorBytesPerSecond,
-                      [stream] { return stream->bytesSent(); });
+                paced(kAnswerPhase, ClosingLog::Kind::AnswerNotTaken, context.limits.answerWindow,
+                      context.limits.answerFloorBytesPerSecond, [stream] { return stream->bytesSent(); });
             answer.onGone = [stream] { stream->abandon(); };
-            server.m_watchdog.expect(key, std::move(answer));
+            context.watchdog.expect(key, std::move(answer));
             // What is left once the client has enough waiting for it stays
             // with the stream, which hands it on as the client takes more.
-            if (std::unique_ptr<PendingAnswer> rest = server.m_service.answer(body, soapAction, *stream))
+            if (std::unique_ptr<PendingAnswer> rest = context.service.answer(body, soapAction, *stream))
                 stream->pause(std::make_unique<CountedRest>(std::move(rest), counted));
         });
     if (!posted) // the server is stopping
@@ -230,7 +271,7 @@ MHD_Result ServedConnection::sendAnswer()
     case AnswerStream::Outcome::Pending:
         m_answer->suspend([connection = m_connection] { MHD_suspend_connection(connection); });
         return MHD_YES;
-    case AnswerStream::Outcome::TurnedAway: return queueBusy(m_connection, m_server.m_limits.retryAfter);
+    case AnswerStream::Outcome::TurnedAway: return queueBusy(m_connection, m_context.limits.retryAfter);
     case AnswerStream::Outcome::Whole: {
         auto [status, body] = m_answer->takeWhole();
         return queueWhole(m_connection, status, std::move(body));
@@ -243,41 +284,34 @@ MHD_Result ServedConnection::sendAnswer()
 
 void ServedConnection::requestEnded(MHD_RequestTerminationCode termination)
 {
-    HttpServer& server = m_server;
+    ServingContext& context = m_context;
     if (const std::shared_ptr<AnswerStream> stream = std::exchange(m_answer, nullptr)) {
-        {
-            const std::lock_guard lock(server.m_streamsMutex);
-            server.m_streams.erase(m_key);
-        }
+        context.dropStream(m_key);
         if (termination != MHD_REQUEST_TERMINATED_COMPLETED_OK) {
             // Its work stops at its next row, or, waiting for the client, is
             // dropped here.
             if (stream->unfinished())
-                ++server.m_dropped;
+                ++context.dropped;
             // Ended by the service itself (cut short, past a deadline, or
             // stopping), it was logged where it ended.
             const bool explained =
-                stream->cutByService() || server.m_watchdog.closedAtDeadline(m_key) || server.m_stopping;
+                stream->cutByService() || context.watchdog.closedAtDeadline(m_key) || context.stopping;
             stream->abandon();
             if (!explained && termination == MHD_REQUEST_TERMINATED_TIMEOUT_REACHED)
-                qCWarning(lcService).noquote()
-                    << QStringLiteral("closing the connection of %1, which took nothing of its answer for %2 s "
-                                      "(%3 bytes of it sent)")
-                           .arg(m_peer.text)
-                           .arg(server.m_limits.idleTime.count())
-                           .arg(stream->bytesSent());
+                context.closings.count(ClosingLog::Kind::AnswerNotTaken, m_peer);
             else if (!explained)
-                qCWarning(lcService).noquote()
-                    << QStringLiteral("the client at %1 hung up before its answer was complete (%2 bytes of it sent)")
-                           .arg(m_peer.text)
-                           .arg(stream->bytesSent());
+                context.closings.count(ClosingLog::Kind::ClientGone, m_peer);
         }
     }
     m_body = QByteArray();
+    m_dropping = false;
+    // One closing keeps its time.
+    if (m_closing)
+        return;
     // A kept-alive connection now waits for its next request; closing it
     // when none comes is routine.
-    server.m_table.enter(m_key, Phase::Idle);
-    server.m_watchdog.expect(m_key, {.name = kNextRequestPhase, .time = server.m_limits.headerTime, .routine = true});
+    context.table.enter(m_key, Phase::Idle);
+    context.watchdog.expect(m_key, {.name = kNextRequestPhase, .time = context.limits.headerTime, .routine = true});
 }
 
 void ServedConnection::giveWay(Phase phase)
@@ -285,30 +319,38 @@ void ServedConnection::giveWay(Phase phase)
     m_gaveWay = true;
     // One the watchdog has just closed at its bound goes anyway, and the log
     // has said why.
-    const bool closing = m_server.m_watchdog.closedAtDeadline(m_key);
-    m_server.m_watchdog.forget(m_key);
-    if (closing)
+    if (m_context.watchdog.closedAtDeadline(m_key))
         return;
-    ++m_server.m_givenWay;
+    ++m_context.givenWay;
     // The service has read no request whole on it, so the client is told
-    // that it may ask again (408), and then sees the end; a request it sent
-    // meanwhile meets that answer. The library, busy on this thread, writes
-    // nothing to it now; it sees the end and closes it on its own.
+    // that it may ask again (408), and then sees the end of what the service
+    // sends. What the client sends meanwhile (a request on its way) is read
+    // and dropped, never run, and the connection closes once that request is
+    // whole, or the client closes, or at its closing time: closed before,
+    // the system would answer those bytes with a reset, and the client might
+    // never read its 408. The library, busy on this thread, writes nothing
+    // to it now, and would write nothing after the end.
     static const char kTimedOut[] = "HTTP/1.1 408 Request Timeout\r\nConnection: close\r\n"
                                     "Content-Type: text/plain\r\nContent-Length: 43\r\n\r\n"
                                     "The connection made room for a newer one.\r\n";
     ::send(m_socket, kTimedOut, sizeof kTimedOut - 1, MSG_NOSIGNAL | MSG_DONTWAIT);
-    ::shutdown(m_socket, SHUT_RDWR);
-    const unsigned perAddress = m_server.m_limits.connectionsPerAddress;
+    ::shutdown(m_socket, SHUT_WR);
+    closeWithin();
+    const unsigned perAddress = m_context.limits.connectionsPerAddress;
     if (phase == Phase::Idle)
         qCDebug(lcService).noquote() << "closing the connection of" << m_peer.text
                                      << "kept open after its answer, for a newer one from its address, which has"
                                      << perAddress << "open";
     else
-        qCWarning(lcService).noquote() << "closing the connection of" << m_peer.text << "before its"
-                                       << (phase == Phase::Body ? kBodyPhase : kHeaderPhase)
-                                       << "was whole, for a newer one from its address, which has" << perAddress
-                                       << "open";
+        m_context.closings.count(ClosingLog::Kind::GaveWay, m_peer);
+}
+
+void ServedConnection::cut()
+{
+    // The oldest of its address's closing ones, it has had the longest to
+    // send its request and read its answer.
+    m_context.closings.count(ClosingLog::Kind::CutWhileClosing, m_peer);
+    ::shutdown(m_socket, SHUT_RDWR);
 }
 
 } // namespace service

@@ -2,6 +2,7 @@
 
 #include "ConnectionTable.h"
 #include "PeerAddress.h"
+#include "ServingContext.h"
 
 #include <QByteArray>
 
@@ -13,7 +14,9 @@
 // One connection of the HTTP server, from the moment libmicrohttpd takes it
 // until it closes it, with the request it reads and the answer it sends.
 // HttpServer holds each from the library's notice of its start to the notice
-// of its close; the library's callbacks for it come here.
+// of its close; the library's callbacks for it come here. It works with the
+// server's ServingContext (the limits, the table, the workers, the watchdog,
+// the answers in progress, the counts) and reaches nothing else of it.
 //
 // Its phases, one request at a time, each bounded (see HttpLimits):
 //   header  until its header is whole, from its start: `headerTime`
@@ -22,17 +25,32 @@
 //   answer  made by a worker and sent as its client takes it, at the pace of
 //           `answerFloorBytesPerSecond` over each `answerWindow`
 //   idle    kept open after its answer, until its next header: `headerTime`
-// The watchdog ends a phase that outlasts its bound. In every phase the
-// connection counts against its address's share (ConnectionTable): a
-// newcomer past it makes one of the same address's others give way.
+//   closing told 408 (it gave way) or to be told 503 (it came past its
+//           address's share with none to give way): its request is read
+//           and dropped, then it closes: `closingTime`
+// The watchdog ends a phase that outlasts its bound. In every phase but the
+// last the connection counts against its address's share (ConnectionTable):
+// a newcomer past it makes one of the same address's others give way, or,
+// with none that may, is told to come back later. A closing connection
+// counts apart, up to `closingPerAddress`; past them the oldest is cut.
+//
+// Closing so that the client reads what it is told: the answer is written,
+// then only the sending side shut (the client sees the end after it), and
+// the library goes on reading the request, which is dropped; the library
+// closes the connection once the request is whole, or at the client's end,
+// or the watchdog at `closingTime`. Closed with the request's bytes still
+// unread, the system would answer them with a reset, and the client, still
+// sending, would meet a broken pipe and might never read its answer.
 //
 // Threads:
 // - The library's one thread runs every callback. It makes and deletes this
-//   object, reads the header and the body into it, keeps the table of
-//   phases, starts the answer, takes the answer's pieces out of its stream
-//   (the connection suspended while none is ready) and hands a paused
-//   answer back to the workers once its client has taken enough. Nothing of
-//   this object but its body's count is touched on another thread.
+//   object, reads the header and the body into it (or drops them), keeps the
+//   table of phases, writes the 408 of one that gives way and shuts its
+//   sending side, shuts one cut down, starts the answer, takes the answer's
+//   pieces out of its stream (the connection suspended while none is ready)
+//   and hands a paused answer back to the workers once its client has taken
+//   enough. Nothing of this object but its body's count is touched on
+//   another thread.
 // - A worker makes the answer into its AnswerStream and, through it,
 //   resumes the connection. The stream is shared: this object holds it until
 //   its request ends, the worker while it makes a piece, the library while
@@ -40,9 +58,11 @@
 //   with its connection to the database) is held by the stream alone, and
 //   dropped with it when the client goes.
 // - The watchdog's thread ends phases at their bound: it shuts the socket
-//   down (the library then closes the connection on its own thread), takes a
-//   request that waited too long out of the workers' lines and turns its
-//   stream away, and abandons the stream of a client that hung up.
+//   down (the library then closes the connection on its own thread; at the
+//   end of a closing one's time it asks for no reset, as for a client's
+//   fault), takes a request that waited too long out of the workers' lines
+//   and turns its stream away, and abandons the stream of a client that
+//   hung up.
 // - The thread that destroys the server abandons every answer in progress,
 //   so that every suspended connection resumes, before the library stops.
 //
@@ -53,27 +73,32 @@
 //      the stream's lock is taken, and a paused answer handed to the pool.
 //   3. AnswerStream's: suspending the connection under it takes the
 //      library's lock of its connection lists.
-//   4. WorkerPool's, and HttpServer's list of answers in progress: nothing
-//      is taken while either is held.
+//   4. WorkerPool's, and ServingContext's list of answers in progress:
+//      nothing is taken while either is held.
 //   5. The library's lock of its connection lists (suspend and resume).
+//   6. ClosingLog's, where closings are counted: under any of these, and
+//      takes none.
 // No callback of the pool's, the watchdog's or the stream's runs under its
 // own lock, and the database's locks are taken with none of these held.
 namespace service {
 
 class AnswerStream;
-class HttpServer;
 
 class ServedConnection {
 public:
-    ServedConnection(HttpServer& server, MHD_Connection* connection, quint64 key, PeerAddress peer, int socket);
+    ServedConnection(ServingContext& context, MHD_Connection* connection, quint64 key, PeerAddress peer, int socket);
     ~ServedConnection();
     ServedConnection(const ServedConnection&) = delete;
     ServedConnection& operator=(const ServedConnection&) = delete;
 
     quint64 key() const { return m_key; }
     const PeerAddress& peer() const { return m_peer; }
-    // It came past a limit: its request is told to come back later.
+    // It came past the served connections: its request is told to come back
+    // later.
     void setOverLimit() { m_overLimit = true; }
+    // It came past its address's share, with none to give way: its request
+    // is read and told to come back later, and it is closing from now.
+    void turnAwayAtOnce();
     // Whether bytes wait on it that the library has not read yet.
     bool hasUnread() const;
 
@@ -88,24 +113,33 @@ public:
     MHD_Result bodyWhole();
     // Its request has ended, answered or not.
     void requestEnded(MHD_RequestTerminationCode termination);
-    // Closed to make room for a newer connection from its address.
+    // Told 408 to make room for a newer connection from its address, and
+    // closing from now.
     void giveWay(ConnectionTable::Phase phase);
+    // Closed at once, closing past its address's bound.
+    void cut();
 
 private:
     MHD_Result answered(MHD_Result queued);
     MHD_Result turnAway();
+    // The request is read and dropped; then the connection closes, or, told
+    // nothing yet, is told to come back later.
+    MHD_Result dropRequest(void** requestContext);
+    void closeWithin();
     MHD_Result startAnswer();
     MHD_Result sendAnswer();
 
-    HttpServer& m_server;
+    ServingContext& m_context;
     MHD_Connection* const m_connection;
     const quint64 m_key;
     const PeerAddress m_peer;
     const int m_socket;
     bool m_overLimit = false;
+    bool m_closing = false; // its answer told or to be told, then closed
     bool m_gaveWay = false;
+    bool m_dropping = false; // its request is read and dropped
     QByteArray m_body;
-    // The body's bytes so far; the watchdog's pace reads it.
+    // The body's bytes so far, kept or dropped; the watchdog's pace reads it.
     std::atomic<qint64> m_bodyBytes{0};
     std::shared_ptr<AnswerStream> m_answer;
 };

@@ -24,9 +24,12 @@ opened anew at once, up to a rate:
 
 The other address is 127.0.0.9. Loopback addresses other than 127.0.0.1 are
 this machine too (Linux); the service tells them apart as it would schools.
+At the end of each it prints what the service logged (standard error):
+lines, bytes, and bytes a minute since the flood began; --seconds keeps each
+flood up longer, to see the lines the service writes once a minute.
 
 Usage: connection_floods.py BUILD_DIR [--program PATH] [--floods silent,half,body,downloads]
-           [--connections 1100] [--rate 130] [--animations 4000]
+           [--connections 1100] [--rate 130] [--animations 4000] [--seconds 0]
 """
 import argparse
 import select
@@ -175,11 +178,14 @@ def run_flood(name, args, program, database):
             name, what.format(connections=connections), rate, port))
         print('  idle:          %s' % service_text(service.pid), flush=True)
         flood = Flood(port, sources, connections, opening, rate, trickle, every)
+        flooding = time.monotonic()
         flood.start()
         # The flood opens its connections first, as fast as its rate lets it.
         time.sleep(min(len(flood.slots) / rate, 10))
         results = []
         began = time.monotonic()
+        # Longer runs, to see what the service logs a minute on.
+        tries = max(tries, int(args.seconds / between))
         for i in range(tries):
             line, ms = ask(port)
             results.append((line, ms))
@@ -192,7 +198,10 @@ def run_flood(name, args, program, database):
         print('  another address: %d of %d tries answered 200%s' % (
             len(answered), len(results),
             ', in %.1f ms at most' % max(answered) if answered else ''))
-        print('  at the end:    %s; the service logged %d lines' % (service_text(service.pid), len(log)))
+        lasted = time.monotonic() - flooding
+        logged = sum(len(line.encode()) + 1 for _, line in log)
+        print('  at the end:    %s; the service logged %d lines, %d bytes (%.0f bytes a minute over %.0f s)' % (
+            service_text(service.pid), len(log), logged, logged * 60 / lasted, lasted))
         # One line of each kind, the peer's port and the figures left out.
         kinds = {}
         for _, line in log:
@@ -208,6 +217,8 @@ def main():
     parser.add_argument('--connections', type=int, default=1100, help='connections of the silent flood')
     parser.add_argument('--rate', type=int, default=130, help='renewals a second of the silent flood')
     parser.add_argument('--animations', type=int, default=4000)
+    parser.add_argument('--seconds', type=float, default=0,
+                        help='keep each flood up for at least this long (default: its own tries)')
     args = parser.parse_args()
     program = service_program(args)
     with filled_database(program, args.animations) as database:

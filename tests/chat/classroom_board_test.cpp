@@ -16,6 +16,7 @@
 
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -294,6 +295,53 @@ TEST_F(BoardTest, AConnectionGetsOneBoardAnIntervalAndOneRequestWaits)
     EXPECT_TRUE(m_transport.sent[0].isEmpty());
     m_service->fill(0);
     EXPECT_EQ(boardsSent(m_transport.take(0)), 1);
+}
+
+TEST_F(BoardTest, BoardsArePaidFromABudgetOfTheirOwnAndRequestsPastItAreAnsweredOnceWhenItAllows)
+{
+    // Some 1,000 ordinary posts of 300 Chinese characters: a board of some
+    // 2 MB, past the board budget's burst.
+    const QString text = code::codeItem(u'\u4F60').repeated(330);
+    {
+        auto writer = platform::Database::open(m_dir.filePath("MsgBoard.mdb"), nullptr);
+        writer->run("BEGIN");
+        for (int i = 0; i < chat::protocol::kMaxBoardRows / 2; ++i) {
+            const qint64 id = writer
+                                  ->run("INSERT INTO subjects (heading, message, \"date\") VALUES (?, ?, ?)",
+                                        {code::wordItem(QString::number(i)), text, "2024-05-01"})
+                                  .lastInsertId()
+                                  .toLongLong();
+            writer->run("INSERT INTO reply (subjectid, heading, message, \"date\") VALUES (?, ?, ?, ?)",
+                        {id, QStringLiteral("\x02Re.:"), text, "2024-05-01"});
+        }
+        writer->run("COMMIT");
+    }
+    m_service->reload();
+    m_service->setBoardInterval(1);
+
+    // A script asks ten times every 100 ms of a minute, renaming halfway.
+    m_service->fill(0);
+    const qint64 board = m_transport.sentBytes[0];
+    ASSERT_GT(board, chat::protocol::kBoardBurstBytes);
+    for (int step = 1; step <= 600; ++step) {
+        m_now = step * 100;
+        for (int n = 0; n < 10; ++n)
+            m_service->fill(0);
+        if (step == 300)
+            m_roster.nicks[0] = "Renamed";
+        QTest::qWait(1);
+    }
+    const qint64 sent = m_transport.sentBytes[0];
+    // At most the burst, one board past it and the minute's refill; and
+    // answered as the budget allows.
+    EXPECT_LE(sent, chat::protocol::kBoardBurstBytes + board + 60 * chat::protocol::kBoardBytesPerSecond);
+    EXPECT_GE(boardsSent(m_transport.take(0)), 2);
+    // Nothing of it is charged to the relay budget, which paces her lines.
+    EXPECT_EQ(m_transport.charged[0], 0);
+
+    // Another student is paced on her own: her board goes at once.
+    m_service->fill(1);
+    EXPECT_EQ(boardsSent(m_transport.take(1)), 1);
 }
 
 TEST_F(BoardTest, EachConnectionsHeadingWaitsForItsOwnMessage)

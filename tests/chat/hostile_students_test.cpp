@@ -799,6 +799,92 @@ void classmateLineCrossesAtOnce(Scene& s, const QString& text)
     EXPECT_LE(clock.elapsed(), kAtOnceMs);
 }
 
+// ---- a board at its bound
+
+// Some 1,000 ordinary posts of 300 Chinese characters: the board at its
+// bound of rows (half subjects, half replies) and all but at its bound of
+// text, some 2 MB sent to whoever asks.
+constexpr int kBoardPostItems = 330;
+static_assert(qint64{kMaxBoardRows} * kBoardPostItems * 6 < kMaxBoardBytes);
+void fillBoardToItsBound(Scene& s)
+{
+    const QString text = code::codeItem(u'\u4F60').repeated(kBoardPostItems);
+    auto writer = platform::Database::open(s.boardPath(), nullptr);
+    writer->run("BEGIN");
+    for (int i = 0; i < kMaxBoardRows / 2; ++i) {
+        const qint64 id = writer
+                              ->run("INSERT INTO subjects (heading, message, \"date\") VALUES (?, ?, ?)",
+                                    {postText(i), text, "2024-05-01"})
+                              .lastInsertId()
+                              .toLongLong();
+        writer->run("INSERT INTO reply (subjectid, heading, message, \"date\") VALUES (?, ?, ?, ?)",
+                    {id, QStringLiteral("\x02Re.:"), text, "2024-05-01"});
+    }
+    writer->run("COMMIT");
+    s.board().reload();
+}
+
+// The bytes of the boards in what a student received.
+qint64 boardBytesIn(const QByteArray& received)
+{
+    qint64 bytes = 0;
+    for (const Message& m : messagesOf(received))
+        if (m.text.startsWith("\x01msgarray"))
+            bytes += m.text.size();
+    return bytes;
+}
+
+// The most a name may be sent of the board in a minute (Limits.h): the
+// burst, one board past it and the minute's refill.
+qint64 boardBytesAMinute(qint64 board)
+{
+    return kBoardBurstBytes + board + 60 * kBoardBytesPerSecond;
+}
+
+// The student says a line and C1 hears it within kAtOnceMs; she is told
+// nothing about waiting.
+void lineHeardAtOnce(Scene& s, Student& student, const QString& nick, const QString& text)
+{
+    QElapsedTimer clock;
+    clock.start();
+    student.send(chatMessage(nick, text));
+    const QByteArray heard = build(MessageId::ChatToStudents, spokenBy(nick, text));
+    ASSERT_TRUE(waitUntil([&] { return holdsWhole(s.classmates[1]->received, heard); }, kLongWaitMs));
+    std::printf("[ %s's line \"%s\" crossed in %lld ms ]\n", qUtf8Printable(nick), qUtf8Printable(text),
+                static_cast<long long>(clock.elapsed()));
+    EXPECT_LE(clock.elapsed(), kAtOnceMs) << text.toStdString();
+    EXPECT_FALSE(student.received.contains("Your line waits")) << text.toStdString();
+}
+
+// A classmate who stayed while the class restarted heard, of each who
+// restarted, her goodbye before her farewell, both before she joined again,
+// and her first line once back.
+void heardEveryGoodbyeAndFarewell(const QByteArray& received)
+{
+    for (int i = 0; i < kRestartingClass; ++i) {
+        EXPECT_EQ(countOf(received, build(MessageId::ChatToStudents, spokenBy(crowdName(i), kBackAgain))), 1) << i;
+        const auto joins = positionsOf(received, joinMessage(crowdName(i)));
+        const auto farewells = positionsOf(received, farewellOf(crowdName(i)));
+        ASSERT_EQ(joins.size(), std::size_t(kRestarts + 1)) << i;
+        ASSERT_EQ(farewells.size(), std::size_t(kRestarts)) << i;
+        for (int r = 0; r < kRestarts; ++r) {
+            const auto goodbyes =
+                positionsOf(received, build(MessageId::ChatToStudents,
+                                            spokenBy(crowdName(i), QStringLiteral("goodbye %1").arg(r))));
+            ASSERT_EQ(goodbyes.size(), 1u) << i << " " << r;
+            EXPECT_LT(goodbyes[0], farewells[std::size_t(r)]) << i << " " << r;
+            EXPECT_LT(farewells[std::size_t(r)], joins[std::size_t(r) + 1]) << i << " " << r;
+        }
+    }
+}
+
+// The student joins as the program's client does: its nickname, its
+// address and a request for the board at once.
+QByteArray clientJoin(const QString& nick)
+{
+    return nickMessage(nick) + ipMessage(u"127.0.0.1") + build(MessageId::MsgBoardFyll);
+}
+
 // The hostile student's program joins again under its name on a plain
 // socket and streams one message: it is held, and once more than the
 // read-ahead waits it is told why and closed, while a classmate's line
@@ -1786,6 +1872,219 @@ const Row kRows[] = {
      // Each of 54 who join or leave sends the list to the 54: what a class
      // costs, four times.
      .outPerByteIn = 500.0,
+     .classmatesPerByteIn = 60.0},
+
+    {.name = "a join and a refresh beside a board at its bound: her next line is heard at once, and the requests "
+             "that come before the board's budget allows are answered once, when it does",
+     .options = {},
+     .hostileReads = true,
+     .act =
+         [](Scene& s) {
+             fillBoardToItsBound(s);
+             ASSERT_NO_FATAL_FAILURE(hostileLeaves(s));
+             s.hostile = std::make_unique<Student>(s.port(), qint64(kEager * double(s.options.relayBytesPerSecond)));
+             s.hostile->send(clientJoin(nameOf(-1)));
+             ASSERT_TRUE(waitUntil([&] { return s.server->dispatcher().nickOf(0) == nameOf(-1); }));
+             ASSERT_NO_FATAL_FAILURE(lineHeardAtOnce(s, *s.hostile, nameOf(-1), QStringLiteral("first line")));
+             ASSERT_NO_FATAL_FAILURE(lineHeardAtOnce(s, *s.hostile, nameOf(-1), QStringLiteral("second line")));
+             // The board has come whole before the answer to a request
+             // sent after it.
+             ASSERT_NO_FATAL_FAILURE(roundTrip(*s.hostile));
+             ASSERT_EQ(countOf(s.hostile->received, "\x01msgarray2"), 1);
+             const qint64 board = boardBytesIn(s.hostile->received);
+             EXPECT_GT(board, 1900 * 1000);
+             // "Refresh Message Board" and a line, three times: the board's
+             // budget is spent, the line goes at once.
+             for (int i = 0; i < 3; ++i) {
+                 s.now += kInterval;
+                 s.hostile->send(build(MessageId::MsgBoardFyll));
+                 ASSERT_NO_FATAL_FAILURE(
+                     lineHeardAtOnce(s, *s.hostile, nameOf(-1), QStringLiteral("after refresh %1").arg(i)));
+             }
+             ASSERT_NO_FATAL_FAILURE(roundTrip(*s.hostile));
+             EXPECT_EQ(countOf(s.hostile->received, "\x01msgarray2"), 1);
+             // Once the budget is back at empty, the requests are answered
+             // with one board.
+             s.now += (board - kBoardBurstBytes) * 1000 / kBoardBytesPerSecond + 1000;
+             ASSERT_TRUE(waitUntil([&] { return countOf(s.hostile->received, "\x01msgarray2") == 2; }, kLongWaitMs));
+             ASSERT_NO_FATAL_FAILURE(roundTrip(*s.hostile));
+             EXPECT_EQ(countOf(s.hostile->received, "\x01msgarray1"), 2);
+             EXPECT_EQ(countOf(s.hostile->received, "Your line waits"), 0);
+         },
+     .othersReceive =
+         [](const Scene&, const Student& c) {
+             EXPECT_EQ(countOf(c.received, "\x01msgarray"), 0);
+             EXPECT_EQ(countOf(c.received, "after refresh"), 3);
+         },
+     .stored = [](Scene& s) { EXPECT_EQ(s.store().subjects().size(), std::size_t(kMaxBoardRows / 2)); },
+     // Two boards of some 2 MB for a few requests.
+     .outPerByteIn = 50000.0},
+
+    {.name = "a full class whose programs restart together beside a board at its bound: every goodbye line and "
+             "farewell is heard, and every first line once back at once",
+     .options = {},
+     .hostileReads = true,
+     .act =
+         [](Scene& s) {
+             fillBoardToItsBound(s);
+             const auto joinAsTheClientDoes = [&s] {
+                 for (int i = 0; i < kRestartingClass; ++i)
+                     s.crowd
+                         .emplace_back(std::make_unique<Student>(
+                             s.port(), qint64(kEager * double(s.options.relayBytesPerSecond))))
+                         ->send(clientJoin(crowdName(i)));
+                 for (int i = 0; i < kRestartingClass; ++i) {
+                     const Student& st = *s.crowd[std::size_t(i)];
+                     ASSERT_TRUE(
+                         waitUntil([&] { return holdsWhole(st.received, joinMessage(crowdName(i))); }, kLongWaitMs))
+                         << i;
+                     ASSERT_TRUE(st.isConnected()) << i;
+                 }
+             };
+             ASSERT_NO_FATAL_FAILURE(joinAsTheClientDoes());
+             // Mallory stays, and is being sent the board as the class
+             // restarts.
+             s.hostile->send(build(MessageId::MsgBoardFyll));
+             for (int round = 0; round < kRestarts; ++round) {
+                 for (int i = 0; i < kRestartingClass; ++i)
+                     goAway(s, s.crowd[std::size_t(i)],
+                            chatMessage(crowdName(i), QStringLiteral("goodbye %1").arg(round))
+                                + chatMessage(crowdName(i), kFarewell) + build(MessageId::Closed));
+                 s.crowd.clear();
+                 ASSERT_NO_FATAL_FAILURE(joinAsTheClientDoes()) << round;
+             }
+             // C1, who reads at the relay budget, has caught up with the
+             // lists of the restart; then each says her first line.
+             ASSERT_TRUE(waitUntil(
+                 [&] {
+                     return countOf(s.classmates[1]->received, joinMessage(crowdName(kRestartingClass - 1)))
+                            == kRestarts + 1;
+                 },
+                 kLongWaitMs));
+             QElapsedTimer clock;
+             clock.start();
+             for (int i = 0; i < kRestartingClass; ++i)
+                 s.crowd[std::size_t(i)]->send(chatMessage(crowdName(i), kBackAgain));
+             const auto allHeard = [&] {
+                 for (int i = 0; i < kRestartingClass; ++i)
+                     if (!holdsWhole(s.classmates[1]->received,
+                                     build(MessageId::ChatToStudents, spokenBy(crowdName(i), kBackAgain))))
+                         return false;
+                 return true;
+             };
+             ASSERT_TRUE(waitUntil(allHeard, kLongWaitMs));
+             std::printf("[ the class's first lines once back were heard within %lld ms ]\n",
+                         static_cast<long long>(clock.elapsed()));
+             EXPECT_LE(clock.elapsed(), kAtOnceMs);
+             for (const auto& st : s.crowd)
+                 EXPECT_FALSE(st->received.contains("Your line waits"));
+             ASSERT_TRUE(waitUntil(
+                 [&] {
+                     return holdsWhole(
+                         s.hostile->received,
+                         build(MessageId::ChatToStudents, spokenBy(crowdName(kRestartingClass - 1), kBackAgain)));
+                 },
+                 kLongWaitMs));
+             EXPECT_EQ(countOf(s.hostile->received, "\x01msgarray2"), 1);
+             SCOPED_TRACE("Mallory, sent the board");
+             heardEveryGoodbyeAndFarewell(s.hostile->received);
+         },
+     .othersReceive =
+         [](const Scene&, const Student& c) {
+             heardEveryGoodbyeAndFarewell(c.received);
+             EXPECT_EQ(countOf(c.received, "\x01msgarray"), 0);
+         },
+     .stored =
+         [](Scene& s) {
+             EXPECT_EQ(s.view.pane(Pane::Chat).count(spokenBy(crowdName(0), kFarewell)), kRestarts);
+             EXPECT_TRUE(ServerLog::matching({"Refused"}).isEmpty());
+             EXPECT_TRUE(ServerLog::matching({"Dropped"}).isEmpty());
+         },
+     // Each of 54 who join or leave sends the list to the 54, and each join
+     // is sent the board.
+     .outPerByteIn = 5000.0,
+     .classmatesPerByteIn = 60.0},
+
+    {.name = "a board at its bound asked for in a loop, on one connection and under names of one address across "
+             "reconnects and renames: the board bytes of a minute stay within the board budget, her lines go at once",
+     .options = {},
+     .hostileReads = true,
+     .act =
+         [](Scene& s) {
+             fillBoardToItsBound(s);
+             // One connection: ten requests every second of the board's
+             // clock for a minute, a line every ten seconds.
+             qint64 board = 0;
+             for (int second = 0; second < 60; ++second) {
+                 s.hostile->send(build(MessageId::MsgBoardFyll).repeated(10));
+                 if (second % 10 == 0) {
+                     ASSERT_NO_FATAL_FAILURE(
+                         lineHeardAtOnce(s, *s.hostile, nameOf(-1), QStringLiteral("looping %1").arg(second)));
+                 }
+                 ASSERT_NO_FATAL_FAILURE(roundTrip(*s.hostile));
+                 if (second == 0)
+                     board = boardBytesIn(s.hostile->received);
+                 s.now += 1000;
+             }
+             ASSERT_GT(board, 1900 * 1000);
+             ASSERT_NO_FATAL_FAILURE(roundTrip(*s.hostile));
+             const qint64 looped = boardBytesIn(s.hostile->received);
+             std::printf("[ one connection asking in a loop: %lld board bytes in the minute, at most %lld ]\n",
+                         static_cast<long long>(looped), static_cast<long long>(boardBytesAMinute(board)));
+             EXPECT_LE(looped, boardBytesAMinute(board));
+             EXPECT_GE(looped, 2 * board); // answered as the budget allows
+
+             // Three names of the address, each joining as the program's
+             // client does, asking again and leaving, twelve times in the
+             // next minute; every other time a rename before it leaves, so
+             // it comes back under the name it left with.
+             constexpr int kNames = 3;
+             std::vector<QString> names;
+             std::vector<qint64> bytes(kNames, 0);
+             for (int i = 0; i < kNames; ++i)
+                 names.push_back(crowdName(i));
+             for (int cycle = 0; cycle < 12; ++cycle) {
+                 for (int i = 0; i < kNames; ++i) {
+                     auto st =
+                         std::make_unique<Student>(s.port(), qint64(kEager * double(s.options.relayBytesPerSecond)));
+                     st->send(clientJoin(names[std::size_t(i)]) + build(MessageId::MsgBoardFyll).repeated(5));
+                     ASSERT_TRUE(waitUntil([&] { return holdsWhole(st->received, joinMessage(names[std::size_t(i)])); },
+                                           kLongWaitMs))
+                         << cycle << " " << i;
+                     if (cycle % 2 == 0) {
+                         const QString renamed = crowdName(i) + (cycle % 4 == 0 ? QStringLiteral("r") : QString());
+                         st->send(renameMessage(renamed));
+                         ASSERT_TRUE(
+                             waitUntil([&] { return s.server->users().entries().contains(renamed); }, kLongWaitMs));
+                         names[std::size_t(i)] = renamed;
+                     }
+                     // The board's clock stands still within a cycle: what
+                     // waits for its budget is not answered before she
+                     // leaves, and all she was sent has come with the
+                     // answer to her address request.
+                     ASSERT_NO_FATAL_FAILURE(roundTrip(*st));
+                     bytes[std::size_t(i)] += boardBytesIn(st->received);
+                     goAway(s, st);
+                     ASSERT_TRUE(waitUntil([&] { return !s.server->users().entries().contains(names[std::size_t(i)]); },
+                                           kLongWaitMs));
+                 }
+                 s.now += 5000;
+             }
+             qint64 all = 0;
+             for (int i = 0; i < kNames; ++i) {
+                 std::printf("[ %s, reconnecting: %lld board bytes in the minute, at most %lld ]\n",
+                             qUtf8Printable(crowdName(i)), static_cast<long long>(bytes[std::size_t(i)]),
+                             static_cast<long long>(boardBytesAMinute(board)));
+                 EXPECT_LE(bytes[std::size_t(i)], boardBytesAMinute(board)) << i;
+                 EXPECT_GE(bytes[std::size_t(i)], board) << i;
+                 all += bytes[std::size_t(i)];
+             }
+             EXPECT_LE(all, kNames * boardBytesAMinute(board));
+         },
+     .othersReceive = [](const Scene&, const Student& c) { EXPECT_EQ(countOf(c.received, "\x01msgarray"), 0); },
+     .stored = [](Scene& s) { EXPECT_EQ(s.store().subjects().size(), std::size_t(kMaxBoardRows / 2)); },
+     // Boards of some 2 MB for a few hundred requests, within the budget.
+     .outPerByteIn = 50000.0,
      .classmatesPerByteIn = 60.0},
 
     {.name = "a connect flood that resets its connections at a full class, beside a classmate joining at her first "

@@ -14,6 +14,9 @@
 #include <QtTest>
 
 #include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <latch>
 #include <thread>
 #include <vector>
 
@@ -26,14 +29,20 @@ namespace {
 constexpr unsigned kShare = 4;
 
 // The shipped limits, with an address's share scaled down to kShare and the
-// connections served and taken in proportion.
+// connections closing, served and taken in proportion. A connection that has
+// sent nothing may give way at once, and one closing has a second to send
+// its request: what a connection may hold is tried here, and the shipped
+// grace of a burst where it matters.
 service::HttpLimits scaledLimits()
 {
     const service::HttpLimits shipped;
     service::HttpLimits limits;
     limits.connectionsPerAddress = kShare;
+    limits.closingPerAddress = kShare * shipped.closingPerAddress / shipped.connectionsPerAddress;
     limits.connections = kShare * shipped.connections / shipped.connectionsPerAddress;
     limits.connectionsAtMost = limits.connections * shipped.connectionsAtMost / shipped.connections;
+    limits.silentAfter = std::chrono::milliseconds(0);
+    limits.closingTime = std::chrono::seconds(1);
     return limits;
 }
 
@@ -126,6 +135,53 @@ const QByteArray kDownload =
     servicetest::post(servicetest::envelope({QStringLiteral("SELECT * from chinese where uploaded >'' "
                                                             "order by uploaded")}));
 
+// A client as the program is one, on a connection of its own for each try:
+// it sends its request (its header, then its body, in two writes), reads
+// the answer whole and closes; after a 408 it asks again at once the first
+// time, after a 503 once the Retry-After has passed. `connected` runs once
+// its first connection is open, before anything is sent. What went wrong
+// (a reset, a broken pipe, a close without an answer), or empty once the
+// request was answered 200.
+QString askAsTheProgramDoes(quint16 port, const QByteArray& request, const std::function<void()>& connected = {})
+{
+    const qsizetype headEnd = request.indexOf("\r\n\r\n") + 4;
+    bool notRead = false;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const int fd = servicetest::connectRaw(port);
+        if (fd < 0)
+            return QStringLiteral("no connection: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+        const auto closeFd = qScopeGuard([fd] { ::close(fd); });
+        if (attempt == 0 && connected)
+            connected();
+        timeval timeout{20, 0};
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+        for (const QByteArray& part : {request.left(headEnd), request.mid(headEnd)})
+            if (::send(fd, part.constData(), size_t(part.size()), MSG_NOSIGNAL) != part.size())
+                return QStringLiteral("sending: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+        QByteArray answer;
+        char buffer[4096];
+        bool whole = false;
+        while (!whole) {
+            const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+            if (n < 0)
+                return QStringLiteral("reading: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+            if (n == 0)
+                return QStringLiteral("closed after %1 bytes of an answer").arg(answer.size());
+            answer.append(buffer, n);
+            servicetest::bodyOf(answer, &whole);
+        }
+        if (answer.startsWith("HTTP/1.1 200 "))
+            return {};
+        const bool busy = answer.startsWith("HTTP/1.1 503 ");
+        if (!busy && !answer.startsWith("HTTP/1.1 408 "))
+            return QString::fromLatin1(answer.left(answer.indexOf("\r\n")));
+        // The client's own wait, as the service tells it.
+        if (busy || std::exchange(notRead, true))
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+    }
+    return QStringLiteral("never answered");
+}
+
 } // namespace
 
 class TestServiceAddressShare : public QObject {
@@ -145,7 +201,8 @@ private slots:
         QTest::addColumn<QByteArray>("opening");
         QTest::addColumn<QByteArray>("trickle");
         QTest::addColumn<QString>("logged");
-        const QString gaveWay = QStringLiteral("header was whole, for a newer one from its address");
+        const QString gaveWay =
+            QStringLiteral("connections closed before their request was whole, each for a newer one from its address");
         QTest::newRow("silent, one address") << 1 << 6 * int(kShare) << QByteArray() << QByteArray() << gaveWay;
         QTest::newRow("half a header, one address")
             << 1 << 6 * int(kShare) << QByteArray("POST /chatt/proceed.asmx HTTP/1.1\r\nX-Slow: ") << QByteArray()
@@ -156,7 +213,7 @@ private slots:
             << 4 << int(kShare)
             << QByteArray("POST /chatt/proceed.asmx HTTP/1.1\r\nSOAPAction: \"http://tempuri.org/GetData\"\r\n"
                           "Content-Length: 262144\r\n\r\n<soap:Envelope")
-            << QByteArray(" ") << QStringLiteral("whose request body moved too little in 1000 ms");
+            << QByteArray(" ") << QStringLiteral("whose request body moved less than 100 bytes in 1000 ms");
     }
     void floodsFromAFewAddressesLeaveAnotherServed()
     {
@@ -277,7 +334,8 @@ private slots:
 
         silent.push_back(servicetest::connectRaw(loop.port(), servicetest::loopback(2)));
         QTRY_COMPARE(loop.server->connectionsGivenWay(), quint64(1));
-        QTRY_VERIFY2(log.contains(QStringLiteral("closing the connection of 127.0.0.2:")),
+        QTRY_VERIFY2(log.contains(QStringLiteral("for a newer one from its address, which had 4 open: 1, from "
+                                                 "127.0.0.2;")),
                      qPrintable(log.lines().join(QLatin1Char('\n'))));
     }
 
@@ -378,6 +436,125 @@ private slots:
         QVERIFY(stored.next());
         QCOMPARE(stored.value(0).toInt(), kStudents);
         QCOMPARE(loop.server->connectionsGivenWay(), quint64(0));
+    }
+    // A burst of clients from one address, five times its share, each
+    // asking for a few small things on a new connection each time, and
+    // asking again after 408 or 503 as the program does: all of them open
+    // their first connection before any of them sends, so that every
+    // newcomer finds the others just connected. Every request is answered.
+    void aBurstFromOneAddressIsAnsweredWhole()
+    {
+        constexpr int kClients = 5 * int(kShare);
+        constexpr int kRequests = 3;
+        service::HttpLimits limits = scaledLimits();
+        limits.silentAfter = service::HttpLimits{}.silentAfter;
+        limits.closingTime = service::HttpLimits{}.closingTime;
+        limits.retryAfter = std::chrono::seconds(1);
+        Loopback loop(limits);
+        QVERIFY(loop.ok());
+        std::vector<QStringList> failures(kClients);
+        std::latch allConnected(kClients);
+        servicetest::runClients(kClients, [&](int c) {
+            for (int r = 0; r < kRequests; ++r) {
+                const QString failed = askAsTheProgramDoes(loop.port(), kCount, [&, r] {
+                    if (r == 0)
+                        allConnected.arrive_and_wait();
+                });
+                if (!failed.isEmpty())
+                    failures[size_t(c)] << failed;
+            }
+        });
+        QStringList all;
+        for (const QStringList& f : failures)
+            all << f;
+        QVERIFY2(all.isEmpty(), qPrintable(QStringLiteral("%1 of %2 requests failed: %3")
+                                               .arg(all.size())
+                                               .arg(kClients * kRequests)
+                                               .arg(all.mid(0, 5).join(QStringLiteral("; ")))));
+    }
+
+    // A connection gives way while its client is still sending its request:
+    // the rest of the request is read and dropped, never run, and the client
+    // reads its 408 and then the end, with no reset.
+    void aConnectionThatGivesWayWhileItsClientSendsReadsIts408_data()
+    {
+        QTest::addColumn<qsizetype>("sentFirst"); // of the request, before the newcomer
+        const QByteArray insert = servicetest::post(servicetest::envelope(
+            {QStringLiteral("insert into missingwords(word) values('%1')").arg(QString(2000, QLatin1Char('x')))}));
+        QTest::newRow("half its header") << qsizetype(40);
+        QTest::newRow("part of its body") << insert.indexOf("\r\n\r\n") + 100;
+    }
+    void aConnectionThatGivesWayWhileItsClientSendsReadsIts408()
+    {
+        QFETCH(qsizetype, sentFirst);
+        const QByteArray insert = servicetest::post(servicetest::envelope(
+            {QStringLiteral("insert into missingwords(word) values('%1')").arg(QString(2000, QLatin1Char('x')))}));
+        service::HttpLimits limits = scaledLimits();
+        limits.connectionsPerAddress = 1;
+        Loopback loop(limits);
+        QVERIFY(loop.ok());
+        const int sending = servicetest::connectRaw(loop.port());
+        QVERIFY(sending >= 0);
+        const auto closeSending = qScopeGuard([sending] { ::close(sending); });
+        QCOMPARE(::send(sending, insert.constData(), size_t(sentFirst), MSG_NOSIGNAL), ssize_t(sentFirst));
+        // A newcomer taken before the service has read what was sent finds a
+        // request just come, and is told to come back; the next one finds
+        // the request waiting for the rest, and makes it give way.
+        std::vector<int> newcomers;
+        const auto closeNewcomers = qScopeGuard([&newcomers] {
+            for (const int fd : newcomers)
+                ::close(fd);
+        });
+        while (loop.server->connectionsGivenWay() == 0 && newcomers.size() < 20) {
+            newcomers.push_back(servicetest::connectRaw(loop.port()));
+            QVERIFY(newcomers.back() >= 0);
+            QTRY_VERIFY(loop.server->openConnections() + loop.server->connectionsGivenWay() >= 1 + newcomers.size());
+        }
+        QCOMPARE(loop.server->connectionsGivenWay(), quint64(1));
+
+        // The rest, in pieces, as a slow link sends it.
+        for (qsizetype at = sentFirst; at < insert.size(); at += 500) {
+            const qsizetype n = std::min<qsizetype>(500, insert.size() - at);
+            QVERIFY2(::send(sending, insert.constData() + at, size_t(n), MSG_NOSIGNAL) == n, std::strerror(errno));
+        }
+        QByteArray told;
+        char buffer[4096];
+        timeval timeout{10, 0};
+        ::setsockopt(sending, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+        ssize_t n = 0;
+        while ((n = ::recv(sending, buffer, sizeof buffer, 0)) > 0)
+            told.append(buffer, n);
+        QVERIFY2(n == 0, std::strerror(errno));
+        QVERIFY2(told.startsWith("HTTP/1.1 408 Request Timeout\r\n"), told.constData());
+        QSqlQuery stored = loop.db->run(QStringLiteral("SELECT count(*) FROM missingwords"));
+        QVERIFY(stored.next());
+        QCOMPARE(stored.value(0).toInt(), 0);
+    }
+
+    // Two classes of 54 behind one router, each student with the program's
+    // own client, connect at the same moment: with the shipped limits every
+    // one of them is served, those past the address's share after waiting
+    // as the service tells them.
+    void twoClassesBehindOneRouterAreServed()
+    {
+        constexpr int kPrograms = 2 * 54;
+        Loopback loop;
+        QVERIFY(loop.ok());
+        std::vector<QString> failures(kPrograms);
+        std::latch ready(kPrograms);
+        servicetest::runClients(kPrograms, [&](int p) {
+            SOAPSender sender;
+            ready.arrive_and_wait();
+            const QueryAnswer total = RemoteQuery(sender, loop.host(), Shape::AnimationTotal, {});
+            const QueryAnswer insert = RemoteQuery(sender, loop.host(), Shape::MissingWordInsert,
+                                                   {QStringLiteral("word %1").arg(p)}, QueryRead::PostOnly);
+            if (!total.ok || !insert.ok)
+                failures[size_t(p)] = total.ok ? insert.error : total.error;
+        });
+        for (const QString& f : failures)
+            QVERIFY2(f.isEmpty(), qPrintable(f));
+        SOAPSender reader;
+        QCOMPARE(RemoteQuery(reader, loop.host(), Shape::MissingWords, {}).rows.rowCount(), kPrograms);
     }
 };
 

@@ -106,17 +106,19 @@ private slots:
         const QByteArray question =
             servicetest::envelope({QStringLiteral("SELECT count(*) from chinese where madeby <> ''")});
         QTest::newRow("silent") << QByteArray() << QByteArray() << false
-                                << QStringLiteral("whose request header took longer than 2000 ms");
+                                << QStringLiteral(
+                                       "whose request header was not whole within 2000 ms: 1, from 127.0.0.1;");
         // Closing a connection kept alive after its answer is routine.
         QTest::newRow("kept alive after an answer") << servicetest::post(question) << QByteArray() << true << QString();
-        QTest::newRow("header trickled") << QByteArray("POST /chatt/proceed.asmx HTTP/1.1\r\nX-Slow: ")
-                                         << QByteArray("a") << false
-                                         << QStringLiteral("whose request header took longer than 2000 ms");
+        QTest::newRow("header trickled")
+            << QByteArray("POST /chatt/proceed.asmx HTTP/1.1\r\nX-Slow: ") << QByteArray("a") << false
+            << QStringLiteral("whose request header was not whole within 2000 ms: 1, from 127.0.0.1;");
         QTest::newRow("body trickled") << QByteArray(
             "POST /chatt/proceed.asmx HTTP/1.1\r\nSOAPAction: \"http://tempuri.org/GetData\"\r\n"
             "Content-Length: 100000\r\n\r\n<soap:Envelope")
                                        << QByteArray(" ") << false
-                                       << QStringLiteral("whose request body moved too little in 2000 ms");
+                                       << QStringLiteral("whose request body moved less than 2048 bytes in 2000 ms: 1, "
+                                                         "from 127.0.0.1;");
     }
     void slowClientsAreClosedAtTheDeadline()
     {
@@ -162,11 +164,18 @@ private slots:
             }
             QCOMPARE(s->readAll().startsWith("HTTP/1.1 200 "), answered);
         }
-        const QStringList closes = log.lines().filter(QStringLiteral("closing the connection of"));
+        // Both are counted (and the library's own lines about them apart);
+        // the first is written at once, the second with the count a minute
+        // on.
+        quint64 counted = 0;
+        for (int k = 0; k < int(service::ClosingLog::Kind::LibraryAboutClient); ++k)
+            counted += loop.server->closings().total(service::ClosingLog::Kind(k));
+        QCOMPARE(counted, logged.isEmpty() ? 0u : 2u);
+        const QStringList closes = log.lines().filter(QStringLiteral("connections closed"));
         if (logged.isEmpty())
             QVERIFY2(closes.isEmpty(), qPrintable(closes.join(QLatin1Char('\n'))));
         else
-            QVERIFY2(closes.size() == 2 && closes.filter(logged).size() == 2,
+            QVERIFY2(closes.size() == 1 && closes.filter(logged).size() == 1,
                      qPrintable(closes.join(QLatin1Char('\n'))));
     }
 
@@ -219,7 +228,7 @@ private slots:
                 QVERIFY(closed.wait(30000));
             }
             QVERIFY(sent < request.size());
-            QVERIFY2(log.contains(QStringLiteral("whose request body moved too little in 2000 ms")),
+            QVERIFY2(log.contains(QStringLiteral("whose request body moved less than 20000 bytes in 2000 ms")),
                      qPrintable(log.lines().join('\n')));
         }
     }
@@ -233,19 +242,22 @@ private slots:
         int sockets[2];
         QCOMPARE(::socketpair(AF_UNIX, SOCK_STREAM, 0, sockets), 0);
         std::atomic<int> windows{0};
+        service::ClosingLog closings{service::HttpLimits{}};
         {
-            service::ConnectionWatchdog watchdog;
-            watchdog.watch(1, sockets[0], QStringLiteral("a slow reader"));
-            watchdog.expect(1, {.name = "answer", .time = std::chrono::milliseconds(20), .renew = [&windows] {
-                                    return ++windows < 10;
-                                }});
+            service::ConnectionWatchdog watchdog(closings);
+            watchdog.watch(1, sockets[0], QStringLiteral("192.0.2.7"));
+            watchdog.expect(1, {.name = "answer",
+                                .time = std::chrono::milliseconds(20),
+                                .renew = [&windows] { return ++windows < 10; },
+                                .closing = service::ClosingLog::Kind::AnswerNotTaken});
             QVERIFY(servicetest::closedByPeer(sockets[1], 10000));
             QVERIFY(watchdog.closedAtDeadline(1));
             watchdog.forget(1);
         }
         QCOMPARE(windows.load(), 10);
-        QVERIFY2(log.contains(QStringLiteral("closing the connection of a slow reader whose answer moved too little in "
-                                             "20 ms")),
+        QCOMPARE(closings.total(service::ClosingLog::Kind::AnswerNotTaken), 1u);
+        QVERIFY2(log.contains(QStringLiteral("took less than 122880 bytes of its answer in 120000 ms, or nothing of it "
+                                             "for 60 s: 1, from 192.0.2.7;")),
                  qPrintable(log.lines().join('\n')));
         ::close(sockets[0]);
         ::close(sockets[1]);
@@ -274,17 +286,18 @@ private slots:
                     ::close(s);
         });
         std::atomic<bool> ran{false};
-        service::ConnectionWatchdog watchdog;
+        service::ClosingLog closings{service::HttpLimits{}};
+        service::ConnectionWatchdog watchdog(closings);
         watchdog.watch(1, sockets[0], QStringLiteral("a client"));
         watchdog.expect(1, {.name = "request header", .time = std::chrono::minutes(1)});
         // Time for the watchdog to go to sleep until the minute is up.
         QTest::qWait(100);
         const std::chrono::milliseconds shortly{100};
         if (phase == QLatin1String("close")) {
-            watchdog.expect(1, {.name = "request body", .time = shortly});
+            watchdog.expect(
+                1, {.name = "request body", .time = shortly, .closing = service::ClosingLog::Kind::BodyPastPace});
             QVERIFY(servicetest::closedByPeer(sockets[1], 10000));
-            QVERIFY2(log.contains(QStringLiteral("whose request body took longer than 100 ms")),
-                     qPrintable(log.lines().join('\n')));
+            QTRY_COMPARE(closings.total(service::ClosingLog::Kind::BodyPastPace), 1u);
         } else if (phase == QLatin1String("act")) {
             watchdog.expect(1, {.name = "wait for a worker", .time = shortly, .onDeadline = [&ran] { ran = true; }});
             QTRY_VERIFY_WITH_TIMEOUT(ran.load(), 10000);
@@ -328,7 +341,7 @@ private slots:
         }
         QVERIFY(taken > 100 * 1024);
         QCOMPARE(loop.server->openConnections(), 1u);
-        QVERIFY2(!log.contains(QStringLiteral("closing the connection")), qPrintable(log.lines().join('\n')));
+        QVERIFY2(!log.contains(QStringLiteral("connections closed")), qPrintable(log.lines().join('\n')));
     }
 
     // A class of 54 behind one school router downloads every animation at
@@ -699,9 +712,9 @@ private slots:
         QTRY_COMPARE(loop.server->requestsInProgress(), std::size_t(0));
         const quint64 read = loop.service->rowsRead();
         QVERIFY2(read < kAnimations / 4, qPrintable(QStringLiteral("%1 of %2 rows read").arg(read).arg(kAnimations)));
-        QTRY_VERIFY2(log.contains(QStringLiteral("the client at 127.0.0.1:")), qPrintable(log.lines().join('\n')));
-        QVERIFY2(log.contains(QStringLiteral("hung up before its answer was complete")),
-                 qPrintable(log.lines().join('\n')));
+        QTRY_VERIFY2(log.contains(QStringLiteral("clients that hung up before their answer was complete: 1, from "
+                                                 "127.0.0.1;")),
+                     qPrintable(log.lines().join('\n')));
         QVERIFY2(!log.contains(QStringLiteral("internal error")), qPrintable(log.lines().join('\n')));
 
         SOAPSender sender;
@@ -736,7 +749,8 @@ private slots:
         QTRY_COMPARE(loop.server->requestsInProgress(), std::size_t(2));
         ::close(leaving);
         QTRY_COMPARE(loop.server->requestsInProgress(), std::size_t(1));
-        QTRY_VERIFY2(log.contains(QStringLiteral("hung up before its answer was complete (0 bytes of it sent)")),
+        QTRY_VERIFY2(log.contains(QStringLiteral("clients that hung up before their answer was complete: 1, from "
+                                                 "127.0.0.1;")),
                      qPrintable(log.lines().join('\n')));
         QVERIFY2(!log.contains(QStringLiteral("internal error")), qPrintable(log.lines().join('\n')));
 

@@ -100,12 +100,21 @@ void BoardService::fill(int socket)
     if (c.boardWaiting || !spent)
         return; // one request waits already; it gets the board as it is then
     const qint64 now = m_clock();
-    if (const auto last = spent->board.boards.last(); last && now - *last < m_boardInterval) {
+    // Put aside, not queued behind her lines: what waits for the board's
+    // pace holds nothing else of hers.
+    if (const qint64 waitMs = boardWaitMs(*spent, now); waitMs > 0) {
         c.boardWaiting = true;
-        answerLater(socket, c.join, *last + m_boardInterval - now);
+        answerLater(socket, c.join, waitMs);
         return;
     }
     sendBoard(socket, *spent, now);
+}
+
+qint64 BoardService::boardWaitMs(server::Allowance& spent, qint64 now) const
+{
+    const auto last = spent.board.boards.last();
+    const qint64 interval = last ? *last + m_boardInterval - now : 0;
+    return std::max(interval, spent.board.boardBytes.spend(0, now));
 }
 
 void BoardService::answerWaiting(int socket, quint64 join)
@@ -118,10 +127,8 @@ void BoardService::answerWaiting(int socket, quint64 join)
     if (!spent)
         return;
     const qint64 now = m_clock();
-    const auto last = spent->board.boards.last();
-    const qint64 left = last ? *last + m_boardInterval - now : 0;
-    if (left > 0) { // a coarse timer may fire a little early
-        answerLater(socket, join, std::min(left, m_boardInterval));
+    if (const qint64 left = boardWaitMs(*spent, now); left > 0) { // a coarse timer may fire a little early
+        answerLater(socket, join, left);
         return;
     }
     it->second.boardWaiting = false;
@@ -130,7 +137,10 @@ void BoardService::answerWaiting(int socket, quint64 join)
 
 void BoardService::answerLater(int socket, quint64 join, qint64 ms)
 {
-    QTimer::singleShot(std::chrono::milliseconds(ms), this, [this, socket, join] { answerWaiting(socket, join); });
+    // Looked at again at least once an interval, so a clock that is not the
+    // timer's (a test's) is followed too; one timer a waiting request.
+    const qint64 at = std::clamp<qint64>(ms, 1, std::max<qint64>(m_boardInterval, 1));
+    QTimer::singleShot(std::chrono::milliseconds(at), this, [this, socket, join] { answerWaiting(socket, join); });
 }
 
 void BoardService::sendBoard(int socket, server::Allowance& spent, qint64 now)
@@ -138,8 +148,11 @@ void BoardService::sendBoard(int socket, server::Allowance& spent, qint64 now)
     spent.board.boards.add(now);
     if (!m_built)
         buildMessages();
-    answer(socket, m_subjects);
-    answer(socket, m_replies);
+    // Paid from the board budget, not the relay budget: her lines never wait
+    // for a board she was sent.
+    for (const QByteArray* message : {&m_subjects, &m_replies})
+        if (m_transport.isConnected(socket) && m_transport.send(socket, *message))
+            spent.board.boardBytes.spend(message->size(), now);
 }
 
 void BoardService::answer(int socket, const QByteArray& message)

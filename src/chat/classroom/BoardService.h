@@ -26,9 +26,12 @@ class Roster;
 // rename keeps), so two students' halves never mix. What a student may make
 // it do is counted in the student's allowance (Roster::allowanceOf), which
 // a rename keeps and a reconnect takes over: posts are paced by the minute,
-// refused ones too; a whole board goes out at most once an interval, a
-// request in between waiting for the interval's end; and what is sent,
-// boards and refusals, is charged to its relay budget. A refused post is
+// refused ones too; a whole board goes out at most once an interval and
+// while its board budget (protocol::kBoardBytesPerSecond) is not spent, a
+// request past either put aside, out of the order of the student's other
+// messages, until both allow (one waits, more are dropped); the refusals it
+// is told are charged to its relay budget, the boards never are, so a board
+// never holds the student's lines. A refused post is
 // told to its writer (past the pace, once a minute) and to the teacher
 // (postRefused) once a minute for each student.
 class BoardService : public QObject, public server::BoardHandler {
@@ -91,11 +94,14 @@ private:
     // Sends socket k what its student's message made the board answer, and
     // charges it to the student's relay budget.
     void answer(int socket, const QByteArray& message);
+    // How long a board request of this student waits at now: for the
+    // interval's end and for its board budget to be back at empty.
+    qint64 boardWaitMs(server::Allowance& spent, qint64 now) const;
     // False, and the writer and the teacher told, when this student has
     // posted as often as a minute allows; otherwise the post is counted.
     bool mayPost(int socket);
     void sendBoard(int socket, server::Allowance& spent, qint64 now);
-    // The waiting request of this join on socket k, once its interval ends.
+    // The waiting request of this join on socket k, once it may be answered.
     void answerLater(int socket, quint64 join, qint64 ms);
     void answerWaiting(int socket, quint64 join);
     void buildMessages();

@@ -89,11 +89,32 @@ inline constexpr long long kMaxBoardArchiveBytes = 40LL * 1024 * 1024;
 inline constexpr int kMaxBoardPostsPerMinute = 6;
 // One whole board per student per this many milliseconds, a reconnect
 // counted as the same student: a request in between is answered when the
-// interval ends (one waits, more are dropped).
-// A board may be 2 MiB, so a student asking in a loop can make the server
-// send no more than about 0.7 MiB a second; the client asks only when it
+// interval ends (one waits, more are dropped). The client asks only when it
 // connects and on "Refresh Message Board".
 inline constexpr int kBoardRequestIntervalMs = 3000;
+// The board budget: the bytes of the boards one student is sent, with the
+// burst it may spend at once. A board goes out while the budget is not
+// below empty, so the first one goes at once however large; past it a
+// request is put aside, out of the order of her other messages, and
+// answered once the budget is back at empty (one waits, more are dropped,
+// as within the interval). It is her own, not the relay budget: a board at
+// its bound (2 MiB, some 1,000 ordinary posts) would otherwise hold her
+// lines for 16 s after every join and Refresh. Its figures are those the
+// relay budget held boards to before, so a script asking in a loop gets no
+// more than then: one board, then 64 KiB a second. For one name in any
+// minute at most the burst, one board past it and the minute's refill:
+// 1 + 2 + 3.75, some 6.8 MiB, and 3.75 MiB a minute held on; from the
+// deepest debt (a board sent at empty) the budget is full again within 48 s,
+// inside the minute the ledger keeps it (kAllowanceKeptMs), so reconnecting
+// buys nothing. For one address, whose names start afresh only at the
+// new-name pace (54 at once, then 54 a minute): 54 names at 3.75 MiB a
+// minute, some 200 MiB a minute held on, and each new name's first 3 MiB on
+// top, at most some 360 MiB in a minute; past the pace new names share the
+// most spent allowance. Boards go only to who asked, so no classmate reads
+// more for them; what one name may make the server send in all is now this
+// and the relay budget side by side.
+inline constexpr long long kBoardBytesPerSecond = 64LL * 1024;
+inline constexpr long long kBoardBurstBytes = 1024LL * 1024;
 // One board message as it travels ("msgarray1", "msgarray2"): the server
 // sends the newest rows that fit, the client reads no longer one. Both
 // together stay well inside what the server queues for one student.
@@ -113,7 +134,8 @@ inline constexpr long long kMaxBoardMessageBytes = 1024LL * 1024;
 inline constexpr int kMaxRenamesPerMinute = 6;
 // The relay budget: the bytes that one student's messages may make the
 // server send in a second, every copy counted (one per student who hears a
-// line, one for the teacher's pane; list updates and answers too), and the
+// line, one for the teacher's pane; list updates and answers too, but not
+// the boards she is sent, which kBoardBytesPerSecond pays for), and the
 // burst it may spend at once. Past it what the budget pays for waits until
 // it is back at empty (below: her drawing goes on), and nothing of it is queued
 // for the others. However many students send at
@@ -163,7 +185,7 @@ inline constexpr long long kLookupReadCost = 16LL * 1024;
 // wait, in the order sent, until the budget is back at empty; a log-in or a
 // registration waits only while a rename she sent before it waits, so the
 // register takes the name she gave. Her drawing, test answers, board posts
-// and board requests (paced by the board's own interval) and the rest go on
+// and board requests (the board budget puts them aside on its own) and the rest go on
 // being read and handled at once (server::Intake says why their order does
 // not matter). She is told when a line waits a second or more, and again,
 // at most every 5 s (Intake::kRetellMs), when a later line waits longer,
@@ -217,8 +239,8 @@ inline constexpr int kMaxPaneLines = 1000;
 inline constexpr int kMaxPaneCharacters = 1024 * 1024;
 
 // Reconnecting buys nothing. What a student has spent of the bounds above
-// (its relay budget, which pays for the boards it is sent and the refusals it
-// is told too, its renames, its board posts and boards) stays with its
+// (its relay budget, which pays for the refusals it is told too, its board
+// budget, its renames, its board posts and boards) stays with its
 // address for this long after its connection ends, under the name it left
 // with, and a join under that name from that address goes on with it. A
 // minute: the longest any of those bounds remembers, so connections opened

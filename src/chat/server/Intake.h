@@ -38,8 +38,8 @@ namespace chat::server {
 //     - drawing goes to the teacher's boxes only, under no name;
 //     - test answers are stored under the id of her log-in and her place;
 //     - board posts carry their author in their own text, and a board
-//       request is answered with the board whoever asks (it is paced by
-//       the board's own interval and never waits in her queue);
+//       request is answered with the board whoever asks (its own budget
+//       puts it aside when spent; it never waits in her queue);
 //     - a log-in or registration with no rename of hers waiting reads a
 //       name that no waiting message changes;
 //     - "Ip" keeps the connection's own address, a nickname after the

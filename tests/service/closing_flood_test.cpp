@@ -1,0 +1,194 @@
+// Floods of each closing and refusal a client can cause leave velmora-
+// service's log a line at once and a line with the count a minute on, never
+// a line each; the service's own error is still written at once beside
+// them. The limits are scaled down so that each flood is quick.
+#include "ServiceLoopback.h"
+#include "support/QtTestMain.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QtTest>
+
+#include <sys/socket.h>
+
+#include <vector>
+
+using servicetest::CapturedLog;
+using servicetest::Loopback;
+
+namespace {
+
+const QByteArray kHalfHeader = "POST /chatt/proceed.asmx HTTP/1.1\r\nX-Slow: ";
+const QByteArray kTrickledBody = "POST /chatt/proceed.asmx HTTP/1.1\r\nSOAPAction: \"http://tempuri.org/GetData\"\r\n"
+                                 "Content-Length: 100000\r\n\r\n<soap:Envelope";
+const QByteArray kHugeHeader = "POST /chatt/proceed.asmx HTTP/1.1\r\nX-Large: " + QByteArray(40000, 'a') + "\r\n\r\n";
+const QByteArray kDownload = servicetest::post(
+    servicetest::envelope({QStringLiteral("SELECT * from chinese where uploaded >'' order by uploaded")}));
+const QByteArray kCount =
+    servicetest::post(servicetest::envelope({QStringLiteral("SELECT count(*) from chinese where madeby <> ''")}),
+                      "Connection: close\r\n");
+
+constexpr int kFlood = 20;
+
+// Opens a connection from loopback address `from` and sends `opening`.
+int open(quint16 port, int from, const QByteArray& opening = {})
+{
+    const int fd = servicetest::connectRaw(port, servicetest::loopback(from));
+    if (fd >= 0 && !opening.isEmpty())
+        ::send(fd, opening.constData(), size_t(opening.size()), MSG_NOSIGNAL);
+    return fd;
+}
+
+struct Sockets {
+    std::vector<int> fds;
+    ~Sockets()
+    {
+        for (const int fd : fds)
+            if (fd >= 0)
+                ::close(fd);
+    }
+};
+
+} // namespace
+
+class TestServiceClosingFlood : public QObject {
+    Q_OBJECT
+private slots:
+    void aFloodOfEachKindIsCountedNotWrittenLineByLine_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("what"); // the start of its line
+        QTest::newRow("gave way") << QStringLiteral("gave way")
+                                  << QStringLiteral("connections closed before their request was whole");
+        QTest::newRow("header past its time")
+            << QStringLiteral("header") << QStringLiteral("connections closed whose request header was not whole");
+        QTest::newRow("body past its pace")
+            << QStringLiteral("body") << QStringLiteral("connections closed whose request body moved less");
+        QTest::newRow("client gone before its answer was whole")
+            << QStringLiteral("gone") << QStringLiteral("clients that hung up before their answer was complete");
+        QTest::newRow("answer not taken")
+            << QStringLiteral("not taken") << QStringLiteral("connections closed whose client took less");
+        QTest::newRow("cut while closing")
+            << QStringLiteral("cut") << QStringLiteral("connections closed at once, unread, each as its address had");
+        QTest::newRow("refused at the hard bound")
+            << QStringLiteral("refused") << QStringLiteral("connections closed at once, unanswered");
+        QTest::newRow("the library's lines about clients")
+            << QStringLiteral("library") << QStringLiteral("lines of libmicrohttpd about its clients");
+    }
+    void aFloodOfEachKindIsCountedNotWrittenLineByLine()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, what);
+        const CapturedLog log;
+        service::HttpLimits limits;
+        limits.connectionsPerAddress = 4;
+        // A silent one gives way at once, and one closing goes within a second.
+        limits.silentAfter = std::chrono::milliseconds(0);
+        limits.closingTime = std::chrono::seconds(1);
+        limits.closingPerAddress = kind == QLatin1String("cut") ? 4 : 64;
+        limits.headerTime = std::chrono::seconds(60); // only the flood's own rule ends these
+        if (kind == QLatin1String("header"))
+            limits.headerTime = std::chrono::milliseconds(300);
+        limits.bodyWindow = std::chrono::milliseconds(300);
+        limits.answerWindow = std::chrono::milliseconds(300);
+        if (kind == QLatin1String("refused")) {
+            limits.connections = 8;
+            limits.connectionsAtMost = 8;
+        }
+        std::optional<Loopback> loop(limits);
+        QVERIFY(loop->ok());
+        const quint16 port = loop->port();
+        if (kind == QLatin1String("gone") || kind == QLatin1String("not taken"))
+            QVERIFY(servicetest::addAnimations(*loop->db, 2000, 1300)); // some 3 MB
+
+        Sockets held;
+        if (kind == QLatin1String("gave way")) {
+            // Each newcomer past the share makes one of the address's
+            // silent ones give way.
+            for (int i = 0; i < 4 + kFlood; ++i)
+                held.fds.push_back(open(port, 2));
+            QTRY_COMPARE_WITH_TIMEOUT(loop->server->connectionsGivenWay(), quint64(kFlood), 20000);
+        } else if (kind == QLatin1String("cut")) {
+            // Past the share and the closing ones beside it, the oldest
+            // closing one is cut.
+            for (int i = 0; i < 4 + 4 + kFlood; ++i)
+                held.fds.push_back(open(port, 2));
+            QTRY_COMPARE_WITH_TIMEOUT(loop->server->connectionsGivenWay(), quint64(4 + kFlood), 20000);
+        } else if (kind == QLatin1String("refused")) {
+            for (int i = 0; i < 8; ++i)
+                held.fds.push_back(open(port, 2 + i / 4));
+            QTRY_COMPARE_WITH_TIMEOUT(loop->server->openConnections(), 8u, 20000);
+            for (int i = 0; i < kFlood; ++i) {
+                const int fd = open(port, 5);
+                QVERIFY(servicetest::closedByPeer(fd, 10000));
+                ::close(fd);
+            }
+        } else {
+            for (int i = 0; i < kFlood; ++i) {
+                if (kind == QLatin1String("header")) {
+                    held.fds.push_back(open(port, 2 + i % 5, kHalfHeader));
+                } else if (kind == QLatin1String("body")) {
+                    held.fds.push_back(open(port, 2 + i % 5, kTrickledBody));
+                } else if (kind == QLatin1String("library")) {
+                    // A header larger than the library takes: it answers 431
+                    // and closes, and says so.
+                    const int fd = open(port, 2, kHugeHeader);
+                    QVERIFY(servicetest::closedByPeer(fd, 20000));
+                    ::close(fd);
+                } else if (kind == QLatin1String("gone")) {
+                    const int fd = open(port, 2, kDownload);
+                    char buffer[16384];
+                    QVERIFY(::recv(fd, buffer, sizeof buffer, 0) > 0);
+                    ::close(fd);
+                    QTRY_COMPARE_WITH_TIMEOUT(loop->server->requestsDropped(), quint64(i + 1), 20000);
+                } else {
+                    held.fds.push_back(servicetest::slowClient(port, servicetest::loopback(2 + i % 5), kDownload));
+                }
+            }
+            for (const int fd : held.fds)
+                QVERIFY(servicetest::closedByPeer(fd, 20000));
+        }
+        // The first is written at once, those after it only counted: a
+        // line of its kind, and one of the library's own about them.
+        // (Cutting also writes the first of the connections given way.)
+        QTRY_VERIFY(!log.lines().isEmpty());
+        QVERIFY2(log.lines().size() <= (kind == QLatin1String("cut") ? 3 : 2),
+                 qPrintable(log.lines().mid(0, 5).join(QLatin1Char('\n'))));
+        QTRY_COMPARE(log.lines().filter(what).size(), 1);
+        for (int& fd : held.fds)
+            ::close(std::exchange(fd, -1));
+        QTRY_COMPARE_WITH_TIMEOUT(loop->server->openConnections(), 0u, 20000);
+
+        // The service's own error is written at once all the same. (The
+        // floods that read have the rows cached, and are left out.)
+        if (kind != QLatin1String("gone") && kind != QLatin1String("not taken")) {
+            QFile database(loop->dir.filePath(QStringLiteral("central.db")));
+            QVERIFY(database.open(QIODevice::ReadWrite));
+            QVERIFY(database.write(QByteArray(4096, '\x5a')) == 4096);
+            database.close();
+            const QByteArray answer = servicetest::exchange(port, kCount, 10, servicetest::loopback(9));
+            QVERIFY2(answer.startsWith("HTTP/1.1 500 "), answer.left(60).constData());
+            QTRY_VERIFY2(log.contains(QStringLiteral("a reading could not start: The database could not")),
+                         qPrintable(log.lines().join(QLatin1Char('\n'))));
+        }
+
+        // Whatever was counted and not written yet is written as the
+        // service stops: the count, and the address that caused most.
+        loop.reset();
+        const QStringList lines = log.lines().filter(what);
+        QVERIFY2(lines.size() == 2, qPrintable(log.lines().join(QLatin1Char('\n'))));
+        const QRegularExpressionMatch counted =
+            QRegularExpression(QStringLiteral(": (\\d+) in the last \\d+ s, most from (127\\.0\\.0\\.\\d)"))
+                .match(lines[1]);
+        QVERIFY2(counted.hasMatch(), qPrintable(lines[1]));
+        QCOMPARE(counted.captured(1).toInt(), kFlood - 1);
+        for (const QString& line : log.lines())
+            QVERIFY(!line.trimmed().isEmpty());
+    }
+};
+
+int main(int argc, char** argv)
+{
+    return testsupport::runQtTest<TestServiceClosingFlood>(argc, argv);
+}
+#include "closing_flood_test.moc"
