@@ -14,6 +14,17 @@
 // grew at its peak (peak_grew_kib) and at the end (rss_grew_kib), the
 // students closed by the server (closed), and for arg 0 the time from the
 // hang-ups until the last of the class is gone (gone_ms).
+//
+// What a class of 54 scripts from one address can make the server hold for
+// it in messages that wait: each joins on a plain socket, spends its relay
+// budget with one 60 KB line (heard by the 53 others), and then streams the
+// smallest message that waits for that budget ("relist", 8 bytes) at 95 % of
+// its reading budget, so that nothing holds its reading and everything it
+// sends waits; it reads what it is sent. Runs until the server has closed
+// every one of them (or 150 s). Reports how far the resident memory grew at
+// its peak (peak_grew_kib) beside the stated bound for a class
+// (bound_kib, protocol::kClassHeldBytes), the students closed (closed) and
+// when the last was (closed_s).
 #include "LoopbackOptions.h"
 #include "ProcessMemory.h"
 
@@ -37,6 +48,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <limits>
@@ -270,5 +282,133 @@ void BM_ClassOfFlooders(benchmark::State& state)
 }
 
 BENCHMARK(BM_ClassOfFlooders)->Arg(0)->Arg(1)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// A class of scripts on plain sockets, from one thread: each sends its line
+// and then list requests at a pace, reading and dropping what it is sent,
+// until the server closes it.
+class WaitingRequesters {
+public:
+    WaitingRequesters(quint16 port, int count, double requestsPerSecond) : m_rate(requestsPerSecond)
+    {
+        for (int i = 0; i < count; ++i) {
+            const QString nick = QStringLiteral("W%1").arg(i);
+            const int fd = connectToLoopback(port);
+            const QByteArray first = nickMessage(nick);
+            ::send(fd, first.constData(), std::size_t(first.size()), MSG_NOSIGNAL);
+            ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+            m_fds.push_back(fd);
+            m_lines.push_back(chatMessage(nick, QString(60 * 1000, u'w')));
+        }
+    }
+    ~WaitingRequesters()
+    {
+        stop();
+        for (const int fd : m_fds)
+            ::close(fd);
+    }
+
+    void start()
+    {
+        m_thread = std::thread([this] {
+            const QByteArray request = build(MessageId::Relist);
+            const auto began = std::chrono::steady_clock::now();
+            std::vector<qint64> lineSent(m_fds.size(), 0);
+            std::vector<qint64> requestsSent(m_fds.size(), 0);
+            std::vector<bool> open(m_fds.size(), true);
+            QByteArray batch;
+            while (!m_stop && closed < int(m_fds.size())) {
+                std::vector<pollfd> polls;
+                for (const int fd : m_fds)
+                    polls.push_back({fd, POLLIN, 0});
+                ::poll(polls.data(), polls.size(), 5);
+                const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+                for (std::size_t i = 0; i < m_fds.size(); ++i) {
+                    if (!open[i])
+                        continue;
+                    char unread[64 * 1024];
+                    ssize_t got = 0;
+                    while ((got = ::recv(m_fds[i], unread, sizeof unread, MSG_DONTWAIT)) > 0) {}
+                    if (got == 0 || (got < 0 && errno != EAGAIN)) {
+                        open[i] = false;
+                        ++closed;
+                        continue;
+                    }
+                    const QByteArray& line = m_lines[i];
+                    if (lineSent[i] < line.size()) {
+                        const ssize_t n = ::send(m_fds[i], line.constData() + lineSent[i],
+                                                 std::size_t(line.size() - lineSent[i]), MSG_NOSIGNAL | MSG_DONTWAIT);
+                        if (n > 0)
+                            lineSent[i] += n;
+                        continue;
+                    }
+                    const qint64 due = qint64(seconds * m_rate) - requestsSent[i];
+                    if (due <= 0)
+                        continue;
+                    batch = request.repeated(int(std::min<qint64>(due, 4096)));
+                    const ssize_t n =
+                        ::send(m_fds[i], batch.constData(), std::size_t(batch.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
+                    // A request cut by a full buffer goes on with its rest
+                    // next time; counted whole.
+                    if (n > 0)
+                        requestsSent[i] += (n + request.size() - 1) / request.size();
+                    if (n > 0 && n % request.size() != 0)
+                        ::send(m_fds[i], request.constData() + n % request.size(),
+                               std::size_t(request.size() - n % request.size()), MSG_NOSIGNAL);
+                }
+            }
+        });
+    }
+    void stop()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+    std::atomic<int> closed = 0;
+
+private:
+    double m_rate;
+    std::vector<int> m_fds;
+    std::vector<QByteArray> m_lines;
+    std::thread m_thread;
+    std::atomic<bool> m_stop = false;
+};
+
+void BM_ClassOfWaitingRequests(benchmark::State& state)
+{
+    for (auto _ : state) {
+        ServerView view;
+        ChatServer server(view, QStringLiteral("Teacher"), loopbackOptions());
+        server.pressServerButton();
+        QTimer tick;
+        tick.start(10);
+        // Just under the reading budget: each request costs its 8 bytes and
+        // what handing a message over costs.
+        const double perSecond =
+            0.95 * double(kReadBytesPerSecond) / double(build(MessageId::Relist).size() - 1 + kMessageReadCost);
+        WaitingRequesters scripts(server.serverPort(), kPlaces, perSecond);
+        runUntil([&] {
+            for (int k = 0; k < kPlaces; ++k)
+                if (!server.dispatcher().isJoined(k))
+                    return false;
+            return true;
+        });
+        const double rssBefore = statusKb("VmRSS:");
+        const double peakBefore = statusKb("VmHWM:");
+        QElapsedTimer clock;
+        clock.start();
+        scripts.start();
+        runUntil([&] { return scripts.closed == kPlaces || clock.elapsed() > 150 * 1000; });
+        state.counters["closed_s"] = double(clock.elapsed()) / 1000;
+        scripts.stop();
+        state.counters["peak_grew_kib"] = statusKb("VmHWM:") - peakBefore;
+        state.counters["rss_before_kib"] = rssBefore;
+        state.counters["bound_kib"] = double(kClassHeldBytes) / 1024;
+        state.counters["closed"] = double(scripts.closed.load());
+    }
+}
+
+BENCHMARK(BM_ClassOfWaitingRequests)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

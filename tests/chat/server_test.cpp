@@ -99,8 +99,18 @@ const QString kA = QStringLiteral("\u963F"); // -27073
 
 struct Classroom : LoginHandler, BoardHandler, AnswerHandler {
     QStringList seen;
-    void studentId(int k, const QString& a) override { note(k, "studentid", a); }
-    void newStudentId(int k, const QString& a) override { note(k, "newstudentid", a); }
+    // The name each log-in and registration found on its connection, as
+    // the register of students takes it.
+    std::function<QString(int)> nickOf;
+    QStringList logInNames;
+    void studentId(int k, const QString& a) override { logIn(k, "studentid", a); }
+    void newStudentId(int k, const QString& a) override { logIn(k, "newstudentid", a); }
+    void logIn(int k, const QString& what, const QString& a)
+    {
+        if (nickOf)
+            logInNames << what + ' ' + nickOf(k);
+        note(k, what, a);
+    }
     void heading(int k, const QString& a) override { note(k, "heading", a); }
     void message(int k, const QString& a) override { note(k, "message", a); }
     void reply(int k, const QString& a) override { note(k, "reply", a); }
@@ -125,6 +135,7 @@ protected:
         m_server->dispatcher().setLoginHandler(&m_classroom);
         m_server->dispatcher().setBoardHandler(&m_classroom);
         m_server->dispatcher().setAnswerHandler(&m_classroom);
+        m_classroom.nickOf = [this](int k) { return m_server->users().entry(k + 1); };
         QObject::connect(m_server.get(), &ChatServer::studentAccepted, [] { chattest::Probe::instance().poke(); });
         QObject::connect(m_server.get(), &ChatServer::studentGone, [] { chattest::Probe::instance().poke(); });
         QObject::connect(m_server.get(), &ChatServer::connectionWaits, [] { chattest::Probe::instance().poke(); });
@@ -756,6 +767,92 @@ TEST_F(ChatServerTest, WhileHerLinesWaitForTheRelayBudgetHerDrawingGoesOnAndEach
     EXPECT_LT(heard.indexOf("Bo :second"), heard.indexOf(chnickNoticeMessage(u"Bo", u"Bea")));
     EXPECT_LT(heard.indexOf(chnickNoticeMessage(u"Bo", u"Bea")), heard.indexOf("Bea :bye"));
     EXPECT_LT(heard.indexOf("Bea :bye"), heard.lastIndexOf(b("\x11user;\x03\r")));
+}
+
+// A rename waits behind her earlier lines, which go out under the name she
+// said them under; a registration and a log-in sent after it wait for it,
+// so the register takes her new name, while a stroke and a test answer sent
+// after it go on at once.
+TEST_F(ChatServerTest, ALogInAfterAWaitingRenameTakesTheNewNameAndDrawingAndAnswersDoNotWait)
+{
+    ChatServerOptions options;
+    // Her first line spends the burst and puts her two seconds in debt.
+    options.relayBurstBytes = 2000;
+    options.relayBytesPerSecond = 2000;
+    m_joined.clear();
+    start(options);
+    auto a = join("Ann");
+    auto bo = join("Bo");
+    bo->send(chatMessage(u"Bo", QString(3000, u'a')) + chatMessage(u"Bo", u"second") + build(MessageId::ChNick, u"Bea")
+             + newStudentIdMessage(u"", u"Bea Li", u"China", u"3B") + build(MessageId::StudentId, u"7")
+             + build(MessageId::TestsvarTranslation, u"apple") + drawMessage(MessageId::Draw, 1, 2, 3, 4));
+
+    ASSERT_TRUE(waitUntil([&] { return m_view.lines.size() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return m_classroom.seen.filter("answer").size() == 1; }));
+    EXPECT_FALSE(m_view.pane(Pane::Chat).contains("is now known as Bea"));
+    EXPECT_TRUE(m_classroom.logInNames.isEmpty()) << m_classroom.logInNames.join(u'|').toStdString();
+
+    ASSERT_TRUE(waitUntil([&] { return m_classroom.logInNames.size() == 2; }, 10000));
+    EXPECT_EQ(m_classroom.logInNames, QStringList({"newstudentid Bea", "studentid Bea"}));
+    ASSERT_TRUE(a->waitForText(chnickNoticeMessage(u"Bo", u"Bea")));
+    const QByteArray heard = a->received;
+    EXPECT_LT(heard.indexOf("Bo :second"), heard.indexOf(chnickNoticeMessage(u"Bo", u"Bea")));
+}
+
+// Waiting list requests are counted by the memory they hold: a stream of
+// them whose text stays under the bound, but not with each one's keeping,
+// is told why and closed.
+TEST_F(ChatServerTest, AStreamOfWaitingRequestsIsClosedOnceWhatTheyHoldReachesTheBound)
+{
+    ChatServerOptions options;
+    options.relayBurstBytes = 1000;
+    options.relayBytesPerSecond = 1000;
+    // Read as fast as it comes: only what waits counts here.
+    options.readBytesPerSecond = 1LL << 30;
+    options.readBurstBytes = 1LL << 30;
+    m_joined.clear();
+    start(options);
+    auto a = join("Ann");
+    auto bo = join("Bo");
+    const QByteArray request = build(MessageId::Relist);
+    const int requests = int(kMaxUnreadBytes * 7 / 8 / request.size());
+    bo->send(chatMessage(u"Bo", QString(3000, u'a')) + request.repeated(requests));
+    EXPECT_TRUE(bo->waitForText("waited unread, far more than a class needs", 20000));
+    EXPECT_TRUE(closedByServer(*bo));
+}
+
+// A student whose later lines wait longer than she was told is told again,
+// a few seconds on, with the time of her newest line.
+TEST_F(ChatServerTest, HerLaterLinesWaitingLongerAreToldAgain)
+{
+    ChatServerOptions options;
+    options.relayBurstBytes = 2000;
+    options.relayBytesPerSecond = 2000;
+    m_joined.clear();
+    start(options);
+    auto a = join("Ann");
+    auto bo = join("Bo");
+    // Each line goes to Ann and the teacher's pane: three seconds of the
+    // budget; the second waits two.
+    QByteArray lines;
+    for (int i = 0; i < 7; ++i)
+        lines += chatMessage(u"Bo", QString::number(i) + QString(3000, u'a'));
+    bo->send(lines);
+    const QByteArray told = "Your line waits";
+    ASSERT_TRUE(bo->waitForText(told));
+    ASSERT_TRUE(waitUntil([&] { return countOf(bo->received, told) == 2; }, 15000));
+    // The newest line waits some 17 s from the start: about 12 when told
+    // again.
+    const auto seconds = [&](int n) {
+        qsizetype at = -1;
+        for (int i = 0; i < n; ++i)
+            at = bo->received.indexOf(told, at + 1);
+        const qsizetype from = bo->received.indexOf("goes out in about ", at) + 18;
+        return bo->received.mid(from, bo->received.indexOf(' ', from) - from).toInt();
+    };
+    EXPECT_LE(seconds(1), 3);
+    EXPECT_GE(seconds(2), 9);
+    EXPECT_LE(seconds(2), 14);
 }
 
 TEST_F(ChatServerTest, LeavingOrVanishingEmptiesTheEntryAtOnce)

@@ -182,34 +182,54 @@ inline constexpr long long kMessageReadCost = 64;
 inline constexpr long long kLookupReadCost = 16LL * 1024;
 // While a student's relay budget is spent, only what it pays for waits: her
 // lines, renames, "closed;" and her requests for the list and an address
-// wait, in the order sent, until the budget is back at empty, and
-// she is told once that her line waits and for how long; her drawing, test
-// answers, log-in, board posts and the rest go on being read and handled at
-// once. So a pen is never held back by its own long lines: a pasted 64 KiB
-// line to a full class holds her next lines for 38 s (3.4 MiB, 54 copies,
-// from a full relay budget) or 54 s (from an empty one), while her strokes
-// reach the teacher as she draws them.
+// wait, in the order sent, until the budget is back at empty; a log-in or a
+// registration waits only while a rename she sent before it waits, so the
+// register takes the name she gave. Her drawing, test answers, board posts
+// and board requests (the board budget puts them aside on its own) and the rest go on
+// being read and handled at once (server::Intake says why their order does
+// not matter). She is told when a line waits a second or more, and again,
+// at most every 5 s (Intake::kRetellMs), when a later line waits longer,
+// with the time of her newest waiting line. So a pen is never held back by
+// its own long lines: a pasted 64 KiB line to a full class holds her next
+// lines for 38 s (3.4 MiB, 54 copies, from a full relay budget) or 54 s
+// (from an empty one), while her strokes reach the teacher as she draws
+// them.
 //
-// What the server takes in, unread, from one student: the lines that wait
-// and, while a budget holds its reading, what arrives meanwhile, together
-// at most kMaxUnreadBytes. Taking in what a held student sends lets one that
-// hangs up be seen to have gone (the end of its stream comes after its
-// bytes) and be gone at once, the rest dropped, rather than worked through
-// at its budget for minutes; a student that sent less has its end taken in,
-// one that sends more is closed, told why, and gone as well. So the bound
-// need only hold, with room to spare, what the program's own client may
-// leave unread. The longest wait an honest student meets is her own pasted
-// lines: the case of five 64 KiB lines pasted 5 s apart to a full class
-// while drawing at 200 strokes a second keeps four lines (256 KiB) waiting
-// at most and goes out over 254 s, while she types a line a second (50 KB
-// over the wait); her pen and posts are not held: 0.3 MiB. 1 MiB leaves room
-// for twelve more pasted lines in that wait; a student who pastes sixteen
-// long lines faster than the class is sent one a minute is told why and
-// closed, as a script that pastes without end is. The drawing budget holds
-// only a pen far past a hand's pace. A class of 54 held at the bound costs
-// some 60 MiB and, when all of it hangs up at once, is gone within a second
-// on an idle machine (bench_chat_memory).
+// What the server takes in, unread, from one student: the messages that
+// wait, counted by the memory they take (their text, an index entry of 8
+// bytes each and the room their stores have grown to, at most half again
+// what they hold), and, while a budget holds its reading, what arrives
+// meanwhile, together at most kMaxUnreadBytes. An 8-byte "relist" so kept
+// costs 16 bytes, not the 75 of a byte array of its own in a list. Taking
+// in what a held student sends lets one that hangs up be seen to have gone
+// (the end of its stream comes after its bytes) and be gone at once, the
+// rest dropped, rather than worked through at its budget for minutes; a
+// student that sent less has its end taken in, one that sends more is
+// closed, told why, and gone as well. So the bound need only hold, with
+// room to spare, what the program's own client may leave unread. The
+// longest wait an honest student meets is her own pasted lines: the case
+// of five 64 KiB lines pasted 5 s apart to a full class while drawing at
+// 200 strokes a second keeps four lines (256 KiB) waiting at most and goes
+// out over 254 s, while she types a line a second (50 KB over the wait);
+// her pen and posts are not held: 0.3 MiB of text, at most 0.45 MiB as
+// kept. 1 MiB leaves room for eight more pasted lines in that wait; a
+// student who pastes many long lines faster than the class is sent one a
+// minute is told why and closed, as a script that pastes without end is.
+// The drawing budget holds only a pen far past a hand's pace.
 inline constexpr long long kMaxUnreadBytes = 1024LL * 1024;
+// What a class of 54 held at that bound makes the server hold: for each
+// student 1 MiB, and her socket's read buffer (64 KiB), a message's
+// unfinished tail (64 KiB) and one turn's messages cut and not yet handed
+// over: 72 MiB at most. Measured: 54 scripts from one address, each
+// spending its relay budget with one 60 KB line and then streaming
+// "relist" at 95 % of its reading budget while reading what it is sent,
+// grew the engine by 55 MiB at its peak before the last was closed at the
+// bound, 30 s in (bench_chat_memory BM_ClassOfWaitingRequests, VmHWM; 8
+// cores at a load of 27); before the memory was counted, 574 MB. Apart
+// from it, what the server holds unsent for students who stop reading is
+// bound by kMaxUnsentBytes each. When all of such a class hangs up at once
+// it is gone within a second on an idle machine (bench_chat_memory).
+inline constexpr long long kClassHeldBytes = 72LL * 1024 * 1024;
 // The chat panes of both windows keep their newest lines, the oldest going
 // whole: at most this many lines, more than a lesson's chat, and this many
 // characters, so a pane of the longest lines a student may send (64 KiB)

@@ -207,6 +207,8 @@ void ChatServer::watch(StudentConnection* c)
     });
     connect(c, &StudentConnection::flooded, this, [this, c] { floodedPastReadAhead(c); });
     connect(c, &StudentConnection::linesWait, this, [this, c](qint64 waitMs) { tellLinesWait(c, waitMs); });
+    // Her line goes to every other student and the teacher's pane.
+    c->setCopies([this] { return studentCount(); });
 }
 
 void ChatServer::received(StudentConnection* c, const protocol::Message& message)

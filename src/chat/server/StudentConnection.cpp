@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <limits>
 #include <memory>
+#include <optional>
 
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -40,37 +41,6 @@ void keepAlive(QTcpSocket& socket)
     ::setsockopt(int(fd), IPPROTO_TCP, TCP_USER_TIMEOUT, &userTimeoutMs, sizeof userTimeoutMs);
 }
 
-// What the relay budget pays for: it waits while that budget is spent.
-bool waitsForRelay(protocol::MessageId id)
-{
-    using M = protocol::MessageId;
-    switch (id) {
-    case M::Chat:
-    case M::ChinaChat:
-    case M::Pinyin:
-    case M::MultiChat:
-    case M::ChNick:
-    case M::Closed:
-    case M::Relist:
-    case M::WhoUser: return true;
-    default: return false;
-    }
-}
-
-bool isLine(protocol::MessageId id)
-{
-    using M = protocol::MessageId;
-    return id == M::Chat || id == M::ChinaChat || id == M::Pinyin || id == M::MultiChat;
-}
-
-// What reading and handling a message costs, in bytes read.
-qint64 readCost(const protocol::MessageShape* shape, const protocol::Message& m)
-{
-    const bool lookUp =
-        shape && (shape->id == protocol::MessageId::StudentId || shape->id == protocol::MessageId::NewStudentId);
-    return m.text.size() + protocol::kMessageReadCost + (lookUp ? protocol::kLookupReadCost : 0);
-}
-
 qint64 nowMs()
 {
     return QDeadlineTimer::current().deadline();
@@ -88,23 +58,26 @@ StudentConnection::StudentConnection(QTcpSocket* socket, const ConnectionLimits&
                                          .readAhead = limits.unread},
                                         this))
     , m_outputLimit(limits.output)
-    , m_allowance(pacing::Budget(double(limits.relayBytesPerSecond), limits.relayBurst, nowMs()),
-                  pacing::HoldingBudget(limits.drawPiecesPerSecond, limits.drawBurst, nowMs()),
-                  pacing::HoldingBudget(limits.readBytesPerSecond, limits.readBurst, nowMs()))
-    , m_unreadLimit(limits.unread)
+    , m_intake({.relayBytesPerSecond = limits.relayBytesPerSecond,
+                .relayBurst = limits.relayBurst,
+                .drawPiecesPerSecond = limits.drawPiecesPerSecond,
+                .drawBurst = limits.drawBurst,
+                .readBytesPerSecond = limits.readBytesPerSecond,
+                .readBurst = limits.readBurst,
+                .unread = limits.unread},
+               nowMs())
     , m_peerAddress(protocol::addressText(socket->peerAddress()))
 {
     keepAlive(*socket);
-    m_relayWait.setSingleShot(true);
-    connect(&m_relayWait, &QTimer::timeout, this, &StudentConnection::handWaiting);
+    m_due.setSingleShot(true);
+    connect(&m_due, &QTimer::timeout, this, &StudentConnection::handWaiting);
     connect(m_link, &protocol::FramedSocket::messageReceived, this, &StudentConnection::receive);
     connect(m_link, &protocol::FramedSocket::overflow, this, &StudentConnection::overflow);
     connect(m_link, &protocol::FramedSocket::readAheadFull, this, &StudentConnection::flooded);
     connect(m_link, &protocol::FramedSocket::gone, this, [this](bool broken, const QString& error) {
         // Its last lines and "closed;" come before it counts as gone.
-        QPointer<StudentConnection> self(this);
-        flushWaiting();
-        if (self && !m_stopped)
+        m_intake.peerEnded();
+        if (handDue() && m_intake.stage() != Intake::Stage::Stopped)
             emit gone(broken, broken ? error : QStringLiteral("closed by the student"));
     });
 }
@@ -132,151 +105,97 @@ bool StudentConnection::send(const QByteArray& message)
 void StudentConnection::receive(const protocol::Message& m)
 {
     const protocol::MessageShape* shape = protocol::findIncoming(protocol::Direction::ToServer, m.word);
-    const bool ending = m_link->isEnding();
-    const qint64 now = nowMs();
-    // Judged before it is paid for: the message that spends a budget still
-    // counts, as it would have been read before a hold.
-    const bool past = ending && pastBudget(shape, now);
-    // Reading it is the cost, whatever becomes of it.
-    holdFor(m_allowance.reading.spend(readCost(shape, m), now));
-    if (!m_joined) {
-        receiveBeforeJoining(shape, m);
-        return;
-    }
-    if (ending) {
-        // What a student that has gone left past its budgets is dropped, not
-        // worked through at the budgets' pace; what waited goes first.
-        if (!m_waiting.isEmpty()) {
-            QPointer<StudentConnection> self(this);
-            flushWaiting();
-            if (!self || m_stopped)
-                return;
-        }
-        if (!past)
-            emit messageReceived(m);
-        return;
-    }
-    if (shape && waitsForRelay(shape->id) && (!m_waiting.isEmpty() || relayWaitMs() > 0)) {
-        wait(*shape, m);
-        return;
-    }
-    emit messageReceived(m);
-}
-
-void StudentConnection::receiveBeforeJoining(const protocol::MessageShape* shape, const protocol::Message& m)
-{
-    // A join needs its nickname, which the program's client sends first.
-    // Whatever else comes first is no student's: it is not read further,
-    // and TCP holds the sender back at no cost until the join deadline
-    // closes it. Closed at once, a script would connect again at once.
-    if (std::exchange(m_doneBeforeJoining, true))
-        return;
+    if (m_copies)
+        m_intake.setCopies(m_copies());
+    const Intake::Answer a = m_intake.take(shape, m, m_link->isEnding(), nowMs());
+    holdFor(a.holdMs);
     QPointer<StudentConnection> self(this);
-    if (shape && shape->id == protocol::MessageId::Nick)
+    switch (a.fate) {
+    case Intake::Fate::Deliver:
+        // What waited goes first once nothing waits any more (its end).
+        if (m_intake.stage() == Intake::Stage::Ending && (!handDue() || m_intake.stage() == Intake::Stage::Stopped))
+            return;
         emit messageReceived(m);
-    if (self && !m_stopped && !m_joined) {
-        m_heldForJoin = true;
-        m_link->setReadAhead(0);
-        m_link->holdReading(std::numeric_limits<int>::max());
+        break;
+    case Intake::Fate::Wait:
+        followReadAhead();
+        rearm();
+        if (a.tellWaitMs > 0)
+            emit linesWait(a.tellWaitMs);
+        break;
+    case Intake::Fate::Drop:
+        if (a.flooded && !m_link->peerHungUp())
+            emit flooded();
+        break;
     }
+    if (!self || m_intake.stage() != Intake::Stage::HeldForJoin)
+        return;
+    // Its one message before the join is handled and the join waits (for
+    // a place), or it was no nickname: nothing more is read until then.
+    m_link->setReadAhead(0);
+    m_link->holdReading(std::numeric_limits<int>::max());
 }
 
 void StudentConnection::joined()
 {
-    m_joined = true;
     // A join that waited for a place goes on with what came after its
     // nickname; the reading budget holds it again if it must.
-    if (std::exchange(m_heldForJoin, false)) {
-        m_link->setReadAhead(m_unreadLimit - m_waitingBytes);
+    if (m_intake.joined()) {
+        followReadAhead();
         m_link->endHold();
     }
 }
 
-void StudentConnection::wait(const protocol::MessageShape& shape, const protocol::Message& m)
+bool StudentConnection::handDue()
 {
-    const bool begins = m_waiting.isEmpty();
-    m_waiting.push_back(m.text);
-    m_waitingBytes += m.text.size();
-    // What is taken in while held shares the bound with what waits.
-    m_link->setReadAhead(m_unreadLimit - m_waitingBytes);
-    if (m_waitingBytes > m_unreadLimit) {
-        if (!m_link->peerHungUp() && !std::exchange(m_floodTold, true))
-            emit flooded();
-        return;
+    QPointer<StudentConnection> self(this);
+    while (const std::optional<QByteArray> text = m_intake.nextDue(nowMs())) {
+        followReadAhead();
+        emit messageReceived(protocol::Framer::split(*text));
+        if (!self)
+            return false;
     }
-    if (!begins)
-        return;
-    const qint64 waitMs = relayWaitMs();
-    m_relayWait.start(int(std::min<qint64>(waitMs, std::numeric_limits<int>::max())));
-    // A line that waits long enough to be missed is said to; a request
-    // answered a little later, or a line a moment late, is not.
-    if (isLine(shape.id) && waitMs >= kToldWaitMs)
-        emit linesWait(waitMs);
+    followReadAhead();
+    return true;
 }
 
 void StudentConnection::handWaiting()
 {
-    QPointer<StudentConnection> self(this);
-    while (!m_waiting.isEmpty() && !m_stopped) {
-        if (const qint64 waitMs = relayWaitMs(); waitMs > 0) {
-            m_relayWait.start(int(std::min<qint64>(waitMs, std::numeric_limits<int>::max())));
-            return;
-        }
-        const QByteArray text = m_waiting.takeFirst();
-        m_waitingBytes -= text.size();
-        m_link->setReadAhead(m_unreadLimit - m_waitingBytes);
-        emit messageReceived(protocol::Framer::split(text));
+    if (!handDue())
+        return;
+    if (const qint64 waitMs = m_intake.retell(nowMs()); waitMs > 0) {
+        QPointer<StudentConnection> self(this);
+        emit linesWait(waitMs);
         if (!self)
             return;
     }
+    rearm();
 }
 
-void StudentConnection::flushWaiting()
+void StudentConnection::rearm()
 {
-    m_relayWait.stop();
-    QPointer<StudentConnection> self(this);
-    while (!m_waiting.isEmpty() && !m_stopped) {
-        const QByteArray text = m_waiting.takeFirst();
-        m_waitingBytes -= text.size();
-        if (relayWaitMs() > 0)
-            continue;
-        emit messageReceived(protocol::Framer::split(text));
-        if (!self)
-            return;
-    }
+    const qint64 ms = m_intake.wakeInMs(nowMs());
+    if (ms < 0)
+        m_due.stop();
+    else
+        m_due.start(int(std::min<qint64>(ms, std::numeric_limits<int>::max())));
 }
 
-void StudentConnection::dropWaiting()
+void StudentConnection::followReadAhead()
 {
-    m_stopped = true;
-    m_relayWait.stop();
-    m_waiting.clear();
-    m_waitingBytes = 0;
-}
-
-qint64 StudentConnection::relayWaitMs()
-{
-    return m_allowance.relay.spend(0, nowMs());
+    // What is taken in while held shares the bound with what waits.
+    m_link->setReadAhead(m_intake.readAheadRoom());
 }
 
 void StudentConnection::charge(qint64 bytes)
 {
-    // Only what the relay budget pays for waits for it (receive).
-    m_allowance.relay.spend(bytes, nowMs());
+    // Only what the relay budget pays for waits for it (Intake).
+    m_intake.chargeRelay(bytes, nowMs());
 }
 
 void StudentConnection::chargeDrawing(qint64 pieces)
 {
-    holdFor(m_allowance.drawing.spend(pieces, nowMs()));
-}
-
-bool StudentConnection::pastBudget(const protocol::MessageShape* shape, qint64 now)
-{
-    if (shape && protocol::isDrawing(shape->id))
-        return m_allowance.drawing.balance(now) < 0;
-    if (shape && waitsForRelay(shape->id))
-        return m_allowance.relay.balance(now) < 0;
-    return m_allowance.reading.balance(now) < 0;
+    holdFor(m_intake.chargeDrawing(pieces, nowMs()));
 }
 
 void StudentConnection::holdFor(qint64 waitMs)
@@ -287,20 +206,20 @@ void StudentConnection::holdFor(qint64 waitMs)
 
 void StudentConnection::takeOver(const Allowance& spent)
 {
-    m_allowance = spent;
-    chargeDrawing(0);
-    holdFor(m_allowance.reading.spend(0, nowMs()));
+    holdFor(m_intake.takeOver(spent, nowMs()));
 }
 
 void StudentConnection::shutDown()
 {
-    dropWaiting();
+    m_intake.stop();
+    m_due.stop();
     m_link->shutDown();
 }
 
 void StudentConnection::finish(const QByteArray& lastWords)
 {
-    dropWaiting();
+    m_intake.stop();
+    m_due.stop();
     if (!m_link->stopReading())
         return;
     endTelling(m_link->socket(), this, lastWords, kLingerMs);

@@ -4,11 +4,14 @@
 #include "chat/protocol/Limits.h"
 #include "chat/protocol/Message.h"
 #include "chat/server/Allowance.h"
+#include "chat/server/Intake.h"
 
 #include <QList>
 #include <QObject>
 #include <QString>
 #include <QTimer>
+
+#include <functional>
 
 class QTcpSocket;
 
@@ -42,24 +45,13 @@ struct ConnectionLimits {
 // taking what is sent to it. TCP keep-alive is on, so a machine that
 // vanished from the network is found even when nothing is being sent to it.
 //
-// Until its student has joined it hands over one message, which must be
-// its nickname: after it nothing more is read or taken in until the join
-// (which may wait for a place); after anything else, or a nickname that did
-// not join, until the join deadline closes it. Every message
-// read pays its cost from the reading budget of its allowance
-// (protocol::kReadBytesPerSecond), its drawing from the drawing budget;
-// past either the connection is not read for a while. What its messages
-// made the server send is charged to the relay budget; past it, the
-// messages that budget pays for (lines, renames, "closed;", list and
-// address requests) wait in the order sent until it is back at empty, the
-// student told when a line begins a long wait (linesWait), while the rest
-// is handed over at once. The waiting lines and what is taken in while held
-// count against one bound (ConnectionLimits::unread); past it flooded() is
-// reported. Once the student has hung up, nothing waits for its budgets:
-// what it left past them is dropped, what is within them (its last lines,
-// "closed;") is still handed over, and then it is gone. Its input is read
-// in turns (ConnectionLimits::turn). The allowance may be one that an
-// earlier connection spent (takeOver).
+// What it reads, hands over, holds, makes wait or drops, and at what cost,
+// is its Intake's rule (Intake.h): this class carries out what that
+// answers, holding the socket's reading, handing over what waits when it is
+// due (one timer), and telling the server when her lines wait (linesWait)
+// or what it holds for her passes the bound (flooded). Its input is read in
+// turns (ConnectionLimits::turn). The allowance may be one that an earlier
+// connection spent (takeOver).
 class StudentConnection : public QObject {
     Q_OBJECT
 public:
@@ -71,8 +63,8 @@ public:
     static constexpr int kKeepAliveProbes = 3;
     // How long a connection being closed may take to deliver its last bytes.
     static constexpr int kLingerMs = 5000;
-    // A line that begins to wait this long for the relay budget is told.
-    static constexpr qint64 kToldWaitMs = 1000;
+    // A line that waits this long for the relay budget is told.
+    static constexpr qint64 kToldWaitMs = Intake::kToldWaitMs;
 
     StudentConnection(QTcpSocket* socket, const ConnectionLimits& limits, QObject* parent = nullptr);
     ~StudentConnection() override;
@@ -92,7 +84,7 @@ public:
     // refilled.
     void chargeDrawing(qint64 pieces);
     // What its student has spent (the relay budget among it).
-    Allowance& allowance() { return m_allowance; }
+    Allowance& allowance() { return m_intake.allowance(); }
     // From now on its student goes on with what an earlier connection had
     // spent; past its drawing or reading budget, reading waits at once.
     void takeOver(const Allowance& spent);
@@ -110,7 +102,10 @@ public:
     // Its student has joined: it is read past its nickname from now on.
     void joined();
     // Reading is held past a budget, or lines wait for the relay budget.
-    bool isHeld() const { return m_link->isHeld() || !m_waiting.isEmpty(); }
+    bool isHeld() const { return m_link->isHeld() || m_intake.waits(); }
+    // How many are sent each of its student's lines, asked when a line
+    // waits (for the time she is told).
+    void setCopies(std::function<int()> copies) { m_copies = std::move(copies); }
     // The student has hung up, whether or not that has been read yet.
     bool hasHungUp() const { return m_link->peerHungUp(); }
     // Stops reading and drops the connection at once; no signal follows.
@@ -137,50 +132,33 @@ signals:
     void gone(bool broken, const QString& why);
     void overflow();   // more than the input limit without an end
     void backlogged(); // more than the output limit left unsent
-    // More than ConnectionLimits::unread waited unread (lines waiting, and
-    // what arrived while held) and the student is still there: far more than
-    // any program's client sends.
+    // More than ConnectionLimits::unread waited unread (what waits, in the
+    // memory it takes, and what arrived while held) and the student is
+    // still there: far more than any program's client sends.
     void flooded();
-    // Its line began a wait for the relay budget of about waitMs, at least
-    // kToldWaitMs.
+    // Her newest line waits for the relay budget about waitMs, at least
+    // kToldWaitMs: as a wait begins, and again when a later line waits
+    // longer, at most every Intake::kRetellMs.
     void linesWait(qint64 waitMs);
 
 private:
     void receive(const protocol::Message& m);
-    // The first message before a join: its nickname goes on, anything else
-    // is reported.
-    void receiveBeforeJoining(const protocol::MessageShape* shape, const protocol::Message& m);
-    void holdFor(qint64 waitMs);
-    // Whether the budget that a message of this shape pays from is spent:
-    // the drawing budget for drawing, the relay budget for what it pays for,
-    // the reading budget for the rest, at now.
-    bool pastBudget(const protocol::MessageShape* shape, qint64 now);
-    // m waits behind the relay budget; a line that begins a wait of
-    // kToldWaitMs or more is told.
-    void wait(const protocol::MessageShape& shape, const protocol::Message& m);
-    // Hands over what waits while the relay budget lasts.
+    // Hands over what waits and is due, tells a retelling that is, and sets
+    // the timer for the next.
     void handWaiting();
-    // The student has hung up: what waits within the relay budget is handed
-    // over, the rest dropped.
-    void flushWaiting();
-    void dropWaiting();
-    // The relay budget's wait in milliseconds; 0 while it is not spent.
-    qint64 relayWaitMs();
+    // Hands over what the intake lets go now; false when this is gone.
+    bool handDue();
+    void rearm();
+    void holdFor(qint64 waitMs);
+    void followReadAhead();
 
     protocol::FramedSocket* m_link;
     qsizetype m_outputLimit;
-    Allowance m_allowance;
-    QList<QByteArray> m_waiting; // lines waiting for the relay budget, as they came
-    qsizetype m_waitingBytes = 0;
-    qsizetype m_unreadLimit;
-    QTimer m_relayWait; // while lines wait
+    Intake m_intake;
+    QTimer m_due; // while messages wait, or a retelling does
+    std::function<int()> m_copies;
     QString m_peerAddress;
     bool m_backlogged = false;
-    bool m_joined = false;
-    bool m_doneBeforeJoining = false; // its one message before joining came
-    bool m_heldForJoin = false;       // not read past its nickname until its join
-    bool m_stopped = false;           // finished or shut down
-    bool m_floodTold = false;
     bool m_sharesAllowance = false;
     bool m_inPace = true;
     quint64 m_arrival = 0;
