@@ -252,8 +252,9 @@ TEST(FramedSocket, AHeldSocketTakesNothingInAndGoesOnWhereItStopped)
     Loopback link(limits);
     ASSERT_TRUE(link.framed);
     // The first message's handler holds reading: the second, cut in the
-    // same read, waits for the hold's end.
-    holdAfterTheFirstMessage(link, 300);
+    // same read, waits for the hold's end. The hold outlasts the checks
+    // below even on a loaded machine.
+    holdAfterTheFirstMessage(link, 2000);
     ASSERT_TRUE(link.write("\x01"
                            "chat;first\r\n\x01"
                            "chat;second\r\n"));
