@@ -170,6 +170,11 @@ private slots:
             QVERIFY2(answer.startsWith("HTTP/1.1 500 "), answer.left(60).constData());
             QTRY_VERIFY2(log.contains(QStringLiteral("a reading could not start: The database could not")),
                          qPrintable(log.lines().join(QLatin1Char('\n'))));
+            // While it lasts every request meets it: the rest of the minute's
+            // are counted, not written.
+            for (int i = 0; i < 5; ++i)
+                QVERIFY(servicetest::exchange(port, kCount, 10, servicetest::loopback(9)).startsWith("HTTP/1.1 500 "));
+            QCOMPARE(log.lines().filter(QStringLiteral("a reading could not start")).size(), 1);
         }
 
         // Whatever was counted and not written yet is written as the
