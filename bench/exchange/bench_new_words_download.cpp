@@ -1,6 +1,8 @@
-// The download of 10,000 new words, with two translations each, from
+// The download of 10,000 and of 270,000 new words (a first download of every
+// word on a busy service), two characters and two translations each, from
 // velmora-service on loopback into a fresh word dictionary: the time of the
-// whole download and how far the process's peak memory grew.
+// whole download and how far the process's peak memory grew. What a word
+// costs is the difference of the two peaks over the 260,000 words between.
 #include "ProcessMemory.h"
 #include "service/ServiceLoopback.h"
 
@@ -18,10 +20,9 @@ using namespace webservice;
 
 namespace {
 
-constexpr int kWords = 10000;
-
 void BM_DownloadNewWords(benchmark::State& state)
 {
+    const int kWords = int(state.range(0));
     servicetest::Loopback loop;
     if (!loop.ok()) {
         state.SkipWithError("no service");
@@ -60,6 +61,7 @@ void BM_DownloadNewWords(benchmark::State& state)
     state.counters["peak_grew_kib"] = peakGrewKb;
     state.SetItemsProcessed(state.iterations() * kWords);
 }
-BENCHMARK(BM_DownloadNewWords)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_DownloadNewWords)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_DownloadNewWords)->Arg(270000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 } // namespace

@@ -66,6 +66,11 @@ public:
     // How far a listing or a download has got: the answer's bytes and
     // words so far.
     using Progress = std::function<void(qint64 bytes, qint64 words)>;
+    // How far a download's translations have got: the words whose
+    // translations are in, of how many. Told at the start, every kPieceRows
+    // words or kShownEveryMs, and at the end.
+    using Counted = std::function<void(qint64 done, qint64 total)>;
+    static constexpr qint64 kShownEveryMs = 500;
 
     // Word codes "&H" + four hex digits each, turned into characters; a
     // piece that is no code is left out.
@@ -77,7 +82,7 @@ public:
 
     static NewWordsReceived download(webservice::SOAPSender& sender, const QString& serviceHost,
                                      const QString& settingsFolder, const platform::Database& wordDictionary,
-                                     const Progress& progress = {});
+                                     const Progress& progress = {}, const Counted& translated = {});
 };
 
 } // namespace exchange
