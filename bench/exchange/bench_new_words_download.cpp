@@ -22,14 +22,14 @@ namespace {
 
 void BM_DownloadNewWords(benchmark::State& state)
 {
-    const int kWords = int(state.range(0));
+    const int wordCount = int(state.range(0));
     servicetest::Loopback loop;
     if (!loop.ok()) {
         state.SkipWithError("no service");
         return;
     }
     loop.db->handle().transaction();
-    for (int i = 1; i <= kWords; ++i) {
+    for (int i = 1; i <= wordCount; ++i) {
         loop.db->run(QStringLiteral("INSERT INTO newchinese (id, chinese, pinyin, datum) VALUES (?, ?, ?, ?)"),
                      {i, QStringLiteral("&H4E00&H%1").arg(0x4E00 + i % 20000, 4, 16), QStringLiteral("yi1 er4"),
                       QStringLiteral("2030-01-01 00:00:00")});
@@ -50,7 +50,7 @@ void BM_DownloadNewWords(benchmark::State& state)
 
         SOAPSender sender;
         const NewWordsReceived got = NewWordsDownload::download(sender, loop.host(), folder.path(), *words);
-        if (!got.ok || got.added != kWords)
+        if (!got.ok || got.added != wordCount)
             state.SkipWithError("download failed");
 
         state.PauseTiming();
@@ -59,7 +59,7 @@ void BM_DownloadNewWords(benchmark::State& state)
         state.ResumeTiming();
     }
     state.counters["peak_grew_kib"] = peakGrewKb;
-    state.SetItemsProcessed(state.iterations() * kWords);
+    state.SetItemsProcessed(state.iterations() * wordCount);
 }
 BENCHMARK(BM_DownloadNewWords)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK(BM_DownloadNewWords)->Arg(270000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
