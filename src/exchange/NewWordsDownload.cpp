@@ -175,8 +175,8 @@ QueryAnswer readOffered(SOAPSender& sender, const QString& serviceHost, const QS
     return answer;
 }
 
-// Every word's translations, one after another in `texts`, with where each
-// word's end in `ends`.
+// Every word's translations, one after another in `texts`, and in `ends`
+// where each word's translations end.
 struct Translations {
     PackedTexts texts;
     std::vector<std::uint32_t> ends;
