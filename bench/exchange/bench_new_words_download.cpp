@@ -1,6 +1,8 @@
-// The download of 10,000 new words, with two translations each, from
+// The download of 10,000 and of 270,000 new words (a first download of every
+// word on a busy service), two characters and two translations each, from
 // velmora-service on loopback into a fresh word dictionary: the time of the
-// whole download and how far the process's peak memory grew.
+// whole download and how far the process's peak memory grew. What a word
+// costs is the difference of the two peaks over the 260,000 words between.
 #include "ProcessMemory.h"
 #include "service/ServiceLoopback.h"
 
@@ -18,17 +20,16 @@ using namespace webservice;
 
 namespace {
 
-constexpr int kWords = 10000;
-
 void BM_DownloadNewWords(benchmark::State& state)
 {
+    const int wordCount = int(state.range(0));
     servicetest::Loopback loop;
     if (!loop.ok()) {
         state.SkipWithError("no service");
         return;
     }
     loop.db->handle().transaction();
-    for (int i = 1; i <= kWords; ++i) {
+    for (int i = 1; i <= wordCount; ++i) {
         loop.db->run(QStringLiteral("INSERT INTO newchinese (id, chinese, pinyin, datum) VALUES (?, ?, ?, ?)"),
                      {i, QStringLiteral("&H4E00&H%1").arg(0x4E00 + i % 20000, 4, 16), QStringLiteral("yi1 er4"),
                       QStringLiteral("2030-01-01 00:00:00")});
@@ -49,7 +50,7 @@ void BM_DownloadNewWords(benchmark::State& state)
 
         SOAPSender sender;
         const NewWordsReceived got = NewWordsDownload::download(sender, loop.host(), folder.path(), *words);
-        if (!got.ok || got.added != kWords)
+        if (!got.ok || got.added != wordCount)
             state.SkipWithError("download failed");
 
         state.PauseTiming();
@@ -58,8 +59,9 @@ void BM_DownloadNewWords(benchmark::State& state)
         state.ResumeTiming();
     }
     state.counters["peak_grew_kib"] = peakGrewKb;
-    state.SetItemsProcessed(state.iterations() * kWords);
+    state.SetItemsProcessed(state.iterations() * wordCount);
 }
-BENCHMARK(BM_DownloadNewWords)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_DownloadNewWords)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_DownloadNewWords)->Arg(270000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 } // namespace

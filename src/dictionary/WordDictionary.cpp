@@ -188,34 +188,56 @@ std::optional<qint64> WordDictionary::addWord(const QString& chinese, const QStr
 
 std::optional<std::vector<qint64>> WordDictionary::addWords(const std::vector<NewWord>& words, QString* error) const
 {
+    std::vector<qint64> ids;
+    ids.reserve(words.size());
+    if (!addEach(
+            qsizetype(words.size()), [&words](qsizetype i) { return words[size_t(i)]; }, &ids, error))
+        return std::nullopt;
+    return ids;
+}
+
+std::optional<qsizetype> WordDictionary::addWords(qsizetype count, const std::function<NewWord(qsizetype)>& wordAt,
+                                                  QString* error) const
+{
+    if (!addEach(count, wordAt, nullptr, error))
+        return std::nullopt;
+    return count;
+}
+
+bool WordDictionary::addEach(qsizetype count, const std::function<NewWord(qsizetype)>& wordAt, std::vector<qint64>* ids,
+                             QString* error) const
+{
     QSqlDatabase db = m_db.handle();
     if (!db.transaction()) {
         if (error)
             *error = db.lastError().text();
-        return std::nullopt;
+        return false;
     }
-    const bool downloaded =
-        std::any_of(words.begin(), words.end(), [](const NewWord& w) { return w.serviceId.has_value(); });
-    if (downloaded && !m_db.run(kCreateDownloaded, {}, error).isActive()) {
-        db.rollback();
-        return std::nullopt;
-    }
-    std::vector<qint64> ids;
-    ids.reserve(words.size());
-    for (const NewWord& word : words) {
+    // The table of downloaded ids is made with the first word that has one.
+    bool downloadedMade = false;
+    for (qsizetype i = 0; i < count; ++i) {
+        const NewWord word = wordAt(i);
+        if (word.serviceId && !downloadedMade) {
+            if (!m_db.run(kCreateDownloaded, {}, error).isActive()) {
+                db.rollback();
+                return false;
+            }
+            downloadedMade = true;
+        }
         const std::optional<qint64> id = insertWord(word, error);
         if (!id) {
             db.rollback();
-            return std::nullopt;
+            return false;
         }
-        ids.push_back(*id);
+        if (ids)
+            ids->push_back(*id);
     }
     if (db.commit())
-        return ids;
+        return true;
     if (error)
         *error = db.lastError().text();
     db.rollback();
-    return std::nullopt;
+    return false;
 }
 
 } // namespace dictionary

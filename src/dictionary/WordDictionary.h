@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -93,8 +94,17 @@ public:
         std::optional<qint64> serviceId;
     };
     std::optional<std::vector<qint64>> addWords(const std::vector<NewWord>& words, QString* error = nullptr) const;
+    // The same for `count` words, word i made by `wordAt(i)` only as it goes
+    // in, so that a download of every word on the service is never held as
+    // words all at once. Gives how many went in.
+    std::optional<qsizetype> addWords(qsizetype count, const std::function<NewWord(qsizetype)>& wordAt,
+                                      QString* error = nullptr) const;
 
 private:
+    // Adds words 0 to count - 1 in one transaction, their new ids into `ids`
+    // when given.
+    bool addEach(qsizetype count, const std::function<NewWord(qsizetype)>& wordAt, std::vector<qint64>* ids,
+                 QString* error) const;
     std::optional<qint64> insertWord(const NewWord& word, QString* error) const;
     std::vector<WordRow> words(const QString& sql, const QString& value, QString* error, qint64 limit = -1,
                                qint64 offset = 0) const;

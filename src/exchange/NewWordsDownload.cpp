@@ -6,6 +6,7 @@
 #include "webservice/RemoteQuery.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QStringList>
 
 #include <algorithm>
@@ -174,32 +175,42 @@ QueryAnswer readOffered(SOAPSender& sender, const QString& serviceHost, const QS
     return answer;
 }
 
-// One word's translations, in pieces, at most kMaxTranslations of them.
-std::optional<QStringList> translationsOf(SOAPSender& sender, const QString& serviceHost, qint64 id, QString* error)
+// Every word's translations, one after another in `texts`, and in `ends`
+// where each word's translations end.
+struct Translations {
+    PackedTexts texts;
+    std::vector<std::uint32_t> ends;
+};
+
+// One word's translations, in pieces, at most kMaxTranslations of them,
+// after the others in `into`.
+bool readTranslations(SOAPSender& sender, const QString& serviceHost, qint64 id, Translations& into, QString* error)
 {
     const std::optional<ServiceStatement> statement = serviceStatement(Shape::NewWordTranslations, {id}, error);
     if (!statement)
-        return std::nullopt;
-    QStringList translations;
+        return false;
+    qsizetype count = 0;
     RowPieces pieces;
     pieces.rowsPerPiece = NewWordsDownload::kPieceRows;
-    pieces.take = [&translations](const Recordset& piece, QString* why) {
-        if (translations.size() + piece.rowCount() > NewWordsDownload::kMaxTranslations) {
+    pieces.take = [&into, &count](const Recordset& piece, QString* why) {
+        if (count + piece.rowCount() > NewWordsDownload::kMaxTranslations) {
             *why = QStringLiteral("The web service sent more than %1 translations for one word; the rest was not "
                                   "read.")
                        .arg(NewWordsDownload::kMaxTranslations);
             return false;
         }
         for (qsizetype t = 0; t < piece.rowCount(); ++t)
-            translations << piece.text(t, 0);
+            into.texts.append(piece.text(t, 0));
+        count += piece.rowCount();
         return true;
     };
     const QueryAnswer answer = RemoteQuery(sender, serviceHost, *statement, pieces);
     if (!answer.ok) {
         *error = answer.error;
-        return std::nullopt;
+        return false;
     }
-    return translations;
+    into.ends.push_back(std::uint32_t(into.texts.size()));
+    return true;
 }
 
 } // namespace
@@ -241,7 +252,7 @@ NewWordList NewWordsDownload::list(SOAPSender& sender, const QString& serviceHos
 
 NewWordsReceived NewWordsDownload::download(SOAPSender& sender, const QString& serviceHost,
                                             const QString& settingsFolder, const platform::Database& wordDictionary,
-                                            const Progress& progress)
+                                            const Progress& progress, const Counted& translated)
 {
     NewWordsReceived result;
     const std::optional<QString> lastpost = ExchangeTimes::readSetting(settingsFolder, kLastpost, &result.error);
@@ -256,30 +267,48 @@ NewWordsReceived NewWordsDownload::download(SOAPSender& sender, const QString& s
         return result;
     }
 
-    std::vector<dictionary::WordDictionary::NewWord> received;
-    received.reserve(offered.ids.size());
-    for (size_t i = 0; i < offered.ids.size(); ++i) {
-        // Each word's translations are asked for by its own id.
+    // Each word's translations are asked for by its own id, and kept packed
+    // until the words go in.
+    const qint64 total = qint64(offered.ids.size());
+    Translations translations;
+    translations.ends.reserve(offered.ids.size());
+    QElapsedTimer sinceShown;
+    sinceShown.start();
+    if (translated)
+        translated(0, total);
+    for (qint64 i = 0; i < total; ++i) {
         QString error;
-        std::optional<QStringList> translations = translationsOf(sender, serviceHost, offered.ids[i], &error);
-        if (!translations) {
+        if (!readTranslations(sender, serviceHost, offered.ids[size_t(i)], translations, &error)) {
             result.error = error;
             return result;
         }
-        received.push_back({offered.chinese.at(qsizetype(i)).toString(), offered.pinyin.at(qsizetype(i)).toString(),
-                            std::move(*translations), offered.ids[i]});
+        if (translated && ((i + 1) % kPieceRows == 0 || i + 1 == total || sinceShown.elapsed() >= kShownEveryMs)) {
+            translated(i + 1, total);
+            sinceShown.restart();
+        }
     }
+    translations.texts.squeeze();
     // The words go in with their service ids before "lastpost" moves: should
     // the settings then not be written, the next download asks for these
-    // words again and skips them.
+    // words again and skips them. Each is made only as it goes in.
     QString error;
-    if (!received.empty()) {
-        const std::optional<std::vector<qint64>> ids = dictionary.addWords(received, &error);
-        if (!ids) {
+    if (total > 0) {
+        const auto wordAt = [&offered, &translations](qsizetype i) {
+            const qsizetype begin = i == 0 ? 0 : qsizetype(translations.ends[size_t(i) - 1]);
+            QStringList meanings;
+            meanings.reserve(qsizetype(translations.ends[size_t(i)]) - begin);
+            for (qsizetype t = begin; t < qsizetype(translations.ends[size_t(i)]); ++t)
+                meanings << translations.texts.at(t).toString();
+            return dictionary::WordDictionary::NewWord{offered.chinese.at(i).toString(),
+                                                       offered.pinyin.at(i).toString(), std::move(meanings),
+                                                       offered.ids[size_t(i)]};
+        };
+        const std::optional<qsizetype> added = dictionary.addWords(qsizetype(total), wordAt, &error);
+        if (!added) {
             result.error = QStringLiteral("The new words could not be added to the word dictionary: ") + error;
             return result;
         }
-        result.added = int(ids->size());
+        result.added = int(*added);
     }
     // The cursor is the newest stamp received, never a second later: a word
     // stamped in that same second after this download still comes next time.

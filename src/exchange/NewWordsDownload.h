@@ -39,6 +39,14 @@ class SOAPSender;
 // whatever the service sends. Measured with bench_slow_link_download's
 // endless rows, the list's process peaks at 26 to 30 MiB (210 before); the
 // 270,000-word list at 24 MiB (156 MiB before).
+// Each word's translations then come in a request of its own, with a count
+// of the words done while they arrive, and are kept packed as well: 4 bytes
+// a word, 4 a translation and 2 a unit of it. The words go into the
+// dictionary each made only as it goes in, in the one transaction. So a
+// downloaded word of two characters, two syllables and two translations
+// costs some 120 bytes until the words are in (117 measured: the peaks of
+// bench_new_words_download's 270,000 and 10,000 words, 36 and 7 MiB), where
+// each word held whole with its translations cost 460 (124 and 10 MiB).
 namespace exchange {
 
 struct NewWordList {
@@ -66,6 +74,11 @@ public:
     // How far a listing or a download has got: the answer's bytes and
     // words so far.
     using Progress = std::function<void(qint64 bytes, qint64 words)>;
+    // How far a download's translations have got: the words whose
+    // translations are in, of how many. Told at the start, every kPieceRows
+    // words or kShownEveryMs, and at the end.
+    using Counted = std::function<void(qint64 done, qint64 total)>;
+    static constexpr qint64 kShownEveryMs = 500;
 
     // Word codes "&H" + four hex digits each, turned into characters; a
     // piece that is no code is left out.
@@ -77,7 +90,7 @@ public:
 
     static NewWordsReceived download(webservice::SOAPSender& sender, const QString& serviceHost,
                                      const QString& settingsFolder, const platform::Database& wordDictionary,
-                                     const Progress& progress = {});
+                                     const Progress& progress = {}, const Counted& translated = {});
 };
 
 } // namespace exchange

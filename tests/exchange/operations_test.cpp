@@ -347,6 +347,55 @@ private slots:
         QCOMPARE(dict.findByPinyin("chi1", dictionary::Match::Exact).size(), size_t(3));
     }
 
+    // A download whose second word's translations cannot be read, or whose
+    // second word the dictionary refuses, adds none of its words, and
+    // "lastpost" stays.
+    void aDownloadFailingAtItsSecondWordAddsNothing_data()
+    {
+        QTest::addColumn<bool>("translationsFail");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("translations refused") << true << QStringLiteral("broken");
+        QTest::newRow("word refused") << false
+                                      << QStringLiteral("The new words could not be added to the word dictionary: ");
+    }
+    void aDownloadFailingAtItsSecondWordAddsNothing()
+    {
+        QFETCH(bool, translationsFail);
+        QFETCH(QString, error);
+        offerChi(10, "2030-05-05 10:00:00", "to munch");
+        offerChi(11, "2030-05-05 10:00:01", "to chew");
+        offerChi(12, "2030-05-05 10:00:02", "to bite");
+        QVERIFY(testsupport::writeSetting(folder(), "lastpost", "2000-01-01 00:00:00"));
+        const auto answerTo = [this](Shape shape, const QList<ServiceSql::Value>& values) {
+            const std::optional<ServiceStatement> statement = serviceStatement(shape, values);
+            return FakeHttpServer::http(
+                200,
+                m_service->service->handle(servicetest::envelope({statement->text()}), protocol::kSoapAction).body);
+        };
+        FakeHttpServer fake;
+        fake.setFirstAnswers({answerTo(Shape::NewWords, {ExchangeTimes::askedFrom("2000-01-01 00:00:00")}),
+                              answerTo(Shape::NewWordTranslations, {qint64(10)})});
+        fake.setAnswer(FakeHttpServer::http(500, service::GetDataService::fault("Server", "broken").body));
+        QString target = fake.host();
+        if (!translationsFail) {
+            target = host();
+            QVERIFY(m_words
+                        ->run("CREATE TRIGGER refused BEFORE INSERT ON transl WHEN NEW.transls = 'to chew' "
+                              "BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                        .isActive());
+        }
+        SOAPSender sender;
+        const NewWordsReceived got = NewWordsDownload::download(sender, target, folder(), *m_words);
+        QVERIFY(!got.ok);
+        QVERIFY2(got.error.contains(error), qPrintable(got.error));
+        QCOMPARE(got.added, 0);
+        if (translationsFail)
+            QCOMPARE(fake.requests(), 3);
+        QCOMPARE(count(*m_words, "SELECT count(*) FROM chinese"), 0);
+        QCOMPARE(count(*m_words, "SELECT count(*) FROM transl"), 0);
+        QCOMPARE(setting("lastpost"), QStringLiteral("2000-01-01 00:00:00"));
+    }
+
     // The same on a copy of the shipped word dictionary, whose 吃 chi1 is one
     // of its 125,000 words: the English search shows the new word.
     void newWordComesIntoTheShippedDictionary()

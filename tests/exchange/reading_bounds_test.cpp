@@ -411,6 +411,55 @@ private slots:
         QCOMPARE(meanings.size(), NewWordsDownload::kMaxTranslations);
         QCOMPARE(meanings.last(), QStringLiteral("meaning %1").arg(NewWordsDownload::kMaxTranslations));
     }
+
+    // A large download holds its words and their translations packed while
+    // each word's translations are asked for, and makes each word only as it
+    // goes into the dictionary, and they come in right.
+    void aLargeDownloadHoldsItsWordsPacked()
+    {
+        constexpr int kWords = 20000;
+        m_service->db->handle().transaction();
+        central("DELETE FROM newchinese");
+        // Two characters, two syllables and two translations a word.
+        central(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                               "INSERT INTO newchinese (id, chinese, pinyin, datum) SELECT i, "
+                               "printf('&H%04X&H%04X', 19968 + i % 20000, 19968 + i / 20000), 'pin' || i || ' er4', "
+                               "'2030-01-01 00:00:00' FROM n")
+                    .arg(kWords));
+        central(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                               "INSERT INTO newtransl (transls, chinaid) SELECT 'a meaning of ' || i, i FROM n "
+                               "UNION ALL SELECT 'another meaning of ' || i, i FROM n")
+                    .arg(kWords));
+        QVERIFY(m_service->db->handle().commit());
+
+        SOAPSender sender;
+        qint64 held = 0;
+        NewWordsReceived got;
+        {
+            HeapPeak heap;
+            got = NewWordsDownload::download(sender, m_service->host(), folder(), *m_words);
+            held = heap.most();
+        }
+        QVERIFY2(got.ok, qPrintable(got.error));
+        QCOMPARE(got.added, kWords);
+        const dictionary::WordDictionary dictionary(*m_words);
+        for (const int i : {1, 777, kWords}) {
+            const auto found = dictionary.findByPinyin(QStringLiteral("pin%1 er4").arg(i), dictionary::Match::Exact);
+            QCOMPARE(found.size(), size_t(1));
+            QCOMPARE(found[0].chinese, QStringLiteral("&H%1&H%2")
+                                           .arg(19968 + i % 20000, 4, 16, QChar(u'0'))
+                                           .arg(19968 + i / 20000, 4, 16, QChar(u'0'))
+                                           .toUpper());
+            QCOMPARE(dictionary.translationsOf(found[0].chinaid),
+                     (QStringList{QStringLiteral("a meaning of %1").arg(i),
+                                  QStringLiteral("another meaning of %1").arg(i)}));
+        }
+        // Some 160 bytes a word of these, twice that while the packed texts
+        // grow, and the dictionary's cache and the readers' buffers: some 6
+        // MB (13 MB when each word was held whole).
+        QVERIFY2(held < kWords * 320 + 3 * kMiB,
+                 qPrintable(QStringLiteral("%1 MB held at most").arg(double(held) / 1e6)));
+    }
 };
 
 int main(int argc, char** argv)

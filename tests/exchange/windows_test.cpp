@@ -241,11 +241,79 @@ private slots:
         QCOMPARE(listed.size(), kWords);
         QCOMPARE(listed.first(), QString(QChar(char16_t(19968 + 1))));
         QVERIFY2(shown.size() > 5, qPrintable(shown.join('\n')));
-        QCOMPARE(shown.first(), QStringLiteral("Listing: 0 new words (0.00 MB)"));
+        QCOMPARE(shown.first(), QStringLiteral("Listing: 0 words, 0.0 MB"));
         const QString halfway = shown.at(shown.size() / 2);
         const int words = halfway.section(' ', 1, 1).toInt();
         QVERIFY2(halfway.startsWith("Listing: ") && words > 0 && words < kWords, qPrintable(halfway));
         QVERIFY2(paintsWhileShown > 3, qPrintable(QString::number(paintsWhileShown)));
+    }
+
+    // A download asks for each word's translations on its own: the list's
+    // first line counts them while they arrive, and the window repaints.
+    void aDownloadCountsTheTranslationsWhileTheyArrive()
+    {
+        constexpr int kWords = 1200;
+        central(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                               "INSERT INTO newchinese (id, chinese, pinyin, datum) SELECT i, "
+                               "printf('&H%04X', 19968 + i), 'pin' || i, '2030-01-01 00:00:00' FROM n")
+                    .arg(kWords));
+        central(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                               "INSERT INTO newtransl (transls, chinaid) SELECT 'meaning ' || i, i FROM n")
+                    .arg(kWords));
+        auto& nots = static_cast<Nots&>(m_windows->get<windows::MissingWordsWindow>());
+        auto* list = control<QListView>(nots, "list2");
+        QVERIFY(list);
+        nots.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&nots));
+        control<QPushButton>(nots, "Command4")->click();
+        QCOMPARE(list->model()->rowCount(), kWords);
+
+        PaintCount paints;
+        list->viewport()->installEventFilter(&paints);
+        QStringList shown;
+        QList<int> paintsShown;
+        const auto record = [&] {
+            const QString line = list->model()->index(0, 0).data().toString();
+            if (line.startsWith("Translations: ") && (shown.isEmpty() || shown.last() != line)) {
+                shown << line;
+                paintsShown << paints.count;
+            }
+        };
+        connect(list->model(), &QAbstractItemModel::dataChanged, this, record);
+        connect(list->model(), &QAbstractItemModel::rowsInserted, this, record);
+        control<QPushButton>(nots, "Command2")->click();
+
+        QCOMPARE(boxes(), QStringList{"Download complete"});
+        QCOMPARE(count(*local("kinesiskBIG5kod.mdb"), "SELECT count(*) FROM transl WHERE transls LIKE 'meaning %'"),
+                 kWords);
+        QVERIFY2(shown.size() >= 3, qPrintable(shown.join('\n')));
+        QCOMPARE(shown.first(), QStringLiteral("Translations: 0 of %1").arg(kWords));
+        QCOMPARE(shown.last(), QStringLiteral("Translations: %1 of %1").arg(kWords));
+        const int halfway = shown.at(shown.size() / 2).section(' ', 1, 1).toInt();
+        QVERIFY2(halfway > 0 && halfway < kWords, qPrintable(shown.join('\n')));
+        QVERIFY2(paintsShown.last() > paintsShown.first(), qPrintable(QString::number(paintsShown.last())));
+    }
+
+    // The lines that say how far a listing or a download has got fit the
+    // narrow list whole at the largest honest figures: 270,000 words, an
+    // answer at its 64 MiB bound.
+    void theProgressLinesFitTheList()
+    {
+        auto& nots = static_cast<Nots&>(m_windows->get<windows::MissingWordsWindow>());
+        auto* list = control<QListView>(nots, "list2");
+        QVERIFY(list);
+        nots.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&nots));
+        const QFontMetrics metrics(list->font());
+        // The item's text has a few pixels of margin each side, and a
+        // desktop's font may be a tenth wider than the test's.
+        const int room = (list->viewport()->width() - 8) * 9 / 10;
+        for (const QString& line : {Nots::listingText(64 * 1024 * 1024, 270000), Nots::downloadingText(270000),
+                                    Nots::translatingText(270000, 270000)})
+            QVERIFY2(
+                metrics.horizontalAdvance(line) <= room,
+                qPrintable(
+                    QStringLiteral("%1: %2 of %3 pixels").arg(line).arg(metrics.horizontalAdvance(line)).arg(room)));
     }
 
     // The words went in but the time of the download could not be kept: the

@@ -189,11 +189,10 @@ void Nots::Command4_Click()
         return;
     // A first listing may hold every word on the service: its first line
     // says how far it has got meanwhile.
-    const QString listing = QStringLiteral("Listing");
-    m_newWords->setNotice(progressText(listing, 0, 0));
+    m_newWords->setNotice(listingText(0, 0));
     const NewWordList listed = NewWordsDownload::list(
         *m_sender, serviceHostOf(this), context().folder.path(), *words,
-        [this, &listing](qint64 bytes, qint64 count) { m_newWords->setNotice(progressText(listing, bytes, count)); });
+        [this](qint64 bytes, qint64 count) { m_newWords->setNotice(listingText(bytes, count)); });
     m_newWords->setNotice({});
     if (!listed.ok) {
         tell(this, QStringLiteral("The new words could not be listed: ") + listed.error);
@@ -212,13 +211,13 @@ void Nots::Command2_Click()
     const auto words = openWordDictionary();
     if (!words)
         return;
-    const QString downloading = QStringLiteral("Downloading");
-    m_newWords->setNotice(progressText(downloading, 0, 0));
-    const NewWordsReceived received =
-        NewWordsDownload::download(*m_sender, serviceHostOf(this), context().folder.path(), *words,
-                                   [this, &downloading](qint64 bytes, qint64 count) {
-                                       m_newWords->setNotice(progressText(downloading, bytes, count));
-                                   });
+    // The words come in one answer, then each word's translations in one of
+    // its own: the first line counts the one, then the others.
+    m_newWords->setNotice(downloadingText(0));
+    const NewWordsReceived received = NewWordsDownload::download(
+        *m_sender, serviceHostOf(this), context().folder.path(), *words,
+        [this](qint64, qint64 count) { m_newWords->setNotice(downloadingText(count)); },
+        [this](qint64 done, qint64 total) { m_newWords->setNotice(translatingText(done, total)); });
     m_newWords->setNotice({});
     // The windows that read the dictionary take it again.
     if (received.added > 0)
@@ -238,9 +237,19 @@ void Nots::Command2_Click()
     tell(this, QStringLiteral("Download complete"));
 }
 
-QString Nots::progressText(const QString& what, qint64 bytes, qint64 words)
+QString Nots::listingText(qint64 bytes, qint64 words)
 {
-    return QStringLiteral("%1: %2 new words (%3 MB)").arg(what).arg(words).arg(double(bytes) / 1e6, 0, 'f', 2);
+    return QStringLiteral("Listing: %1 words, %2 MB").arg(words).arg(double(bytes) / 1e6, 0, 'f', 1);
+}
+
+QString Nots::downloadingText(qint64 words)
+{
+    return QStringLiteral("Downloading: %1 words").arg(words);
+}
+
+QString Nots::translatingText(qint64 done, qint64 total)
+{
+    return QStringLiteral("Translations: %1 of %2").arg(done).arg(total);
 }
 
 } // namespace exchange

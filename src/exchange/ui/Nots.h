@@ -34,13 +34,18 @@ public:
     void Command4_Click(); // "Connect to server"
     void Command2_Click(); // "Download"
 
+    // The line that says how far a listing, or a download's words and then
+    // their translations, have got: short enough for the narrow list at
+    // the largest honest figures (270,000 words, an answer at its bound).
+    static QString listingText(qint64 bytes, qint64 words);
+    static QString downloadingText(qint64 words);
+    static QString translatingText(qint64 done, qint64 total);
+
 private:
     struct Controls;
     std::unique_ptr<Controls> m_ui;
 
     void showCount();
-    // The line that says how far a listing or a download has got.
-    static QString progressText(const QString& what, qint64 bytes, qint64 words);
     // The word dictionary of the program folder; nothing, with a message, when it cannot be opened.
     std::unique_ptr<platform::Database> openWordDictionary();
 
