@@ -180,6 +180,7 @@ QueryAnswer readOffered(SOAPSender& sender, const QString& serviceHost, const QS
 struct Translations {
     PackedTexts texts;
     std::vector<std::uint32_t> ends;
+    qsizetype units = 0; // of all the texts, at most kMaxTranslationUnits
 };
 
 // One word's translations, in pieces, at most kMaxTranslations of them,
@@ -199,8 +200,16 @@ bool readTranslations(SOAPSender& sender, const QString& serviceHost, qint64 id,
                        .arg(NewWordsDownload::kMaxTranslations);
             return false;
         }
-        for (qsizetype t = 0; t < piece.rowCount(); ++t)
+        for (qsizetype t = 0; t < piece.rowCount(); ++t) {
+            into.units += piece.text(t, 0).size();
+            if (into.units > NewWordsDownload::kMaxTranslationUnits) {
+                *why = QStringLiteral("The web service sent more translations than one download holds (%1 MiB); "
+                                      "nothing was added.")
+                           .arg(NewWordsDownload::kMaxTranslationUnits * 2 / (1024 * 1024));
+                return false;
+            }
             into.texts.append(piece.text(t, 0));
+        }
         count += piece.rowCount();
         return true;
     };

@@ -70,6 +70,12 @@ public:
     // translations holds at most 32,767 characters, so an upload sends at
     // most 32,768 of them. An answer with more is no answer to the request.
     static constexpr int kMaxTranslations = 32768;
+    // The most translation text one download holds until its words go in,
+    // in UTF-16 units: 64 MiB, as one answer at its bound. An honest first
+    // download of 270,000 words with a few translations of some twenty
+    // characters each holds a third of it; a service that sends more for
+    // every word is refused before it can take the program further.
+    static constexpr qsizetype kMaxTranslationUnits = qsizetype{32} * 1024 * 1024;
 
     // How far a listing or a download has got: the answer's bytes and
     // words so far.

@@ -396,6 +396,38 @@ private slots:
         QCOMPARE(setting("lastpost"), QStringLiteral("2000-01-01 00:00:00"));
     }
 
+    // A service that sends each word the most translations a word may have
+    // is refused once what the download holds passes its bound, and nothing
+    // is added.
+    void aDownloadHoldsNoMoreTranslationsThanItsBound()
+    {
+        for (qint64 id = 10; id < 14; ++id)
+            offerChi(id, QStringLiteral("2030-05-05 10:00:%1").arg(id), "to munch");
+        // 32,768 translations of word 10, some 16 million units in all.
+        central(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                               "INSERT INTO newtransl (transls, chinaid) "
+                               "SELECT replace(hex(zeroblob(250)), '0', 'a'), 10 FROM n")
+                    .arg(NewWordsDownload::kMaxTranslations - 1));
+        QVERIFY(testsupport::writeSetting(folder(), "lastpost", "2000-01-01 00:00:00"));
+        const auto answerTo = [this](Shape shape, const QList<ServiceSql::Value>& values) {
+            const std::optional<ServiceStatement> statement = serviceStatement(shape, values);
+            return FakeHttpServer::http(
+                200,
+                m_service->service->handle(servicetest::envelope({statement->text()}), protocol::kSoapAction).body);
+        };
+        FakeHttpServer fake;
+        fake.setFirstAnswers({answerTo(Shape::NewWords, {ExchangeTimes::askedFrom("2000-01-01 00:00:00")})});
+        fake.setAnswer(answerTo(Shape::NewWordTranslations, {qint64(10)}));
+        SOAPSender sender;
+        const NewWordsReceived got = NewWordsDownload::download(sender, fake.host(), folder(), *m_words);
+        QVERIFY(!got.ok);
+        QVERIFY2(got.error.contains(QStringLiteral("more translations than one download holds")),
+                 qPrintable(got.error));
+        QCOMPARE(fake.requests(), 4); // the list, and the third word's translations passed the bound
+        QCOMPARE(count(*m_words, "SELECT count(*) FROM chinese"), 0);
+        QCOMPARE(setting("lastpost"), QStringLiteral("2000-01-01 00:00:00"));
+    }
+
     // The same on a copy of the shipped word dictionary, whose 吃 chi1 is one
     // of its 125,000 words: the English search shows the new word.
     void newWordComesIntoTheShippedDictionary()
