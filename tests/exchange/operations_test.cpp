@@ -74,6 +74,13 @@ private:
                 .arg(datum));
         central(QStringLiteral("INSERT INTO newtransl (transls, chinaid) VALUES ('%1', %2)").arg(translation).arg(id));
     }
+    // The service's own answer to a statement, as a fake server sends it.
+    QByteArray answerTo(Shape shape, const QList<ServiceSql::Value>& values) const
+    {
+        const std::optional<ServiceStatement> statement = serviceStatement(shape, values);
+        return FakeHttpServer::http(
+            200, m_service->service->handle(servicetest::envelope({statement->text()}), protocol::kSoapAction).body);
+    }
     // "Connect to server" lists `listed`, then "Download" adds `added` words to `words`.
     void listThenDownload(const platform::Database& words, const QStringList& listed, int added)
     {
@@ -366,12 +373,6 @@ private slots:
         offerChi(11, "2030-05-05 10:00:01", "to chew");
         offerChi(12, "2030-05-05 10:00:02", "to bite");
         QVERIFY(testsupport::writeSetting(folder(), "lastpost", "2000-01-01 00:00:00"));
-        const auto answerTo = [this](Shape shape, const QList<ServiceSql::Value>& values) {
-            const std::optional<ServiceStatement> statement = serviceStatement(shape, values);
-            return FakeHttpServer::http(
-                200,
-                m_service->service->handle(servicetest::envelope({statement->text()}), protocol::kSoapAction).body);
-        };
         FakeHttpServer fake;
         fake.setFirstAnswers({answerTo(Shape::NewWords, {ExchangeTimes::askedFrom("2000-01-01 00:00:00")}),
                               answerTo(Shape::NewWordTranslations, {qint64(10)})});
@@ -409,12 +410,6 @@ private slots:
                                "SELECT replace(hex(zeroblob(250)), '0', 'a'), 10 FROM n")
                     .arg(NewWordsDownload::kMaxTranslations - 1));
         QVERIFY(testsupport::writeSetting(folder(), "lastpost", "2000-01-01 00:00:00"));
-        const auto answerTo = [this](Shape shape, const QList<ServiceSql::Value>& values) {
-            const std::optional<ServiceStatement> statement = serviceStatement(shape, values);
-            return FakeHttpServer::http(
-                200,
-                m_service->service->handle(servicetest::envelope({statement->text()}), protocol::kSoapAction).body);
-        };
         FakeHttpServer fake;
         fake.setFirstAnswers({answerTo(Shape::NewWords, {ExchangeTimes::askedFrom("2000-01-01 00:00:00")})});
         fake.setAnswer(answerTo(Shape::NewWordTranslations, {qint64(10)}));

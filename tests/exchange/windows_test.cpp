@@ -86,6 +86,15 @@ private:
         return platform::Database::open(m_folder->filePath(name), nullptr);
     }
 
+    // Words 1 to `count` on the service, new since 2030, each of its own character.
+    void offerWords(int count)
+    {
+        central(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                               "INSERT INTO newchinese (id, chinese, pinyin, datum) SELECT i, "
+                               "printf('&H%04X', 19968 + i), 'pin' || i, '2030-01-01 00:00:00' FROM n")
+                    .arg(count));
+    }
+
 private slots:
     void init()
     {
@@ -210,10 +219,7 @@ private slots:
     void aLongListOfNewWordsShowsHowFarItHasGot()
     {
         constexpr int kWords = 3000;
-        central(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-                               "INSERT INTO newchinese (id, chinese, pinyin, datum) SELECT i, "
-                               "printf('&H%04X', 19968 + i), 'pin' || i, '2030-01-01 00:00:00' FROM n")
-                    .arg(kWords));
+        offerWords(kWords);
         auto& nots = static_cast<Nots&>(m_windows->get<windows::MissingWordsWindow>());
         auto* list = control<QListView>(nots, "list2");
         QVERIFY(list);
@@ -253,10 +259,7 @@ private slots:
     void aDownloadCountsTheTranslationsWhileTheyArrive()
     {
         constexpr int kWords = 1200;
-        central(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-                               "INSERT INTO newchinese (id, chinese, pinyin, datum) SELECT i, "
-                               "printf('&H%04X', 19968 + i), 'pin' || i, '2030-01-01 00:00:00' FROM n")
-                    .arg(kWords));
+        offerWords(kWords);
         central(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
                                "INSERT INTO newtransl (transls, chinaid) SELECT 'meaning ' || i, i FROM n")
                     .arg(kWords));
