@@ -205,7 +205,7 @@ bool readTranslations(SOAPSender& sender, const QString& serviceHost, qint64 id,
             if (into.units > NewWordsDownload::kMaxTranslationUnits) {
                 *why = QStringLiteral("The web service sent more translations than one download holds (%1 MiB); "
                                       "nothing was added.")
-                           .arg(NewWordsDownload::kMaxTranslationUnits * 2 / (1024 * 1024));
+                           .arg(NewWordsDownload::kMaxTranslationUnits * 2 / (qsizetype{1024} * 1024));
                 return false;
             }
             into.texts.append(piece.text(t, 0));
