@@ -127,6 +127,17 @@ class ChatServerTest : public ::testing::Test {
 protected:
     void SetUp() override { start(); }
 
+    // A line of 3,000 characters spends the relay burst and puts its sender
+    // two seconds in debt.
+    void startWithASmallRelayBudget()
+    {
+        ChatServerOptions options;
+        options.relayBurstBytes = 2000;
+        options.relayBytesPerSecond = 2000;
+        m_joined.clear();
+        start(options);
+    }
+
     void start(ChatServerOptions options = {})
     {
         options.address = QHostAddress::LocalHost;
@@ -728,12 +739,7 @@ TEST_F(ChatServerTest, WhatAStudentDrewBeforeReconnectingStaysSpent)
 
 TEST_F(ChatServerTest, WhileHerLinesWaitForTheRelayBudgetHerDrawingGoesOnAndEachKindKeepsItsOrder)
 {
-    ChatServerOptions options;
-    // Her first line spends the burst and puts her two seconds in debt.
-    options.relayBurstBytes = 2000;
-    options.relayBytesPerSecond = 2000;
-    m_joined.clear();
-    start(options);
+    startWithASmallRelayBudget();
     auto a = join("Ann");
     auto bo = join("Bo");
     const auto stroke = [](int n) { return drawMessage(MessageId::Draw, n, n, n + 1, n + 1); };
@@ -775,12 +781,7 @@ TEST_F(ChatServerTest, WhileHerLinesWaitForTheRelayBudgetHerDrawingGoesOnAndEach
 // after it go on at once.
 TEST_F(ChatServerTest, ALogInAfterAWaitingRenameTakesTheNewNameAndDrawingAndAnswersDoNotWait)
 {
-    ChatServerOptions options;
-    // Her first line spends the burst and puts her two seconds in debt.
-    options.relayBurstBytes = 2000;
-    options.relayBytesPerSecond = 2000;
-    m_joined.clear();
-    start(options);
+    startWithASmallRelayBudget();
     auto a = join("Ann");
     auto bo = join("Bo");
     bo->send(chatMessage(u"Bo", QString(3000, u'a')) + chatMessage(u"Bo", u"second") + build(MessageId::ChNick, u"Bea")
@@ -825,11 +826,7 @@ TEST_F(ChatServerTest, AStreamOfWaitingRequestsIsClosedOnceWhatTheyHoldReachesTh
 // a few seconds on, with the time of her newest line.
 TEST_F(ChatServerTest, HerLaterLinesWaitingLongerAreToldAgain)
 {
-    ChatServerOptions options;
-    options.relayBurstBytes = 2000;
-    options.relayBytesPerSecond = 2000;
-    m_joined.clear();
-    start(options);
+    startWithASmallRelayBudget();
     auto a = join("Ann");
     auto bo = join("Bo");
     // Each line goes to Ann and the teacher's pane: three seconds of the
