@@ -6,9 +6,7 @@
 #include "chat/classroom/BoardService.h"
 #include "chat/classroom/BoardStore.h"
 #include "chat/client/BoardWait.h"
-#include "chat/protocol/CodeItems.h"
 #include "chat/protocol/Limits.h"
-#include "platform/Database.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -19,7 +17,6 @@
 
 using chat::client::BoardWait;
 using chat::protocol::kBoardBytesPerSecond;
-namespace code = chat::protocol::code;
 
 namespace {
 
@@ -148,21 +145,7 @@ protected:
         QString error;
         m_store = chat::classroom::BoardStore::open(m_dir.filePath("MsgBoard.mdb"), &error);
         ASSERT_TRUE(m_store) << error.toStdString();
-        // Some 1,000 posts of 330 Chinese characters: a board of some 2 MB.
-        const QString text = code::codeItem(u'\u4F60').repeated(330);
-        auto writer = platform::Database::open(m_dir.filePath("MsgBoard.mdb"), nullptr);
-        ASSERT_TRUE(writer);
-        writer->run("BEGIN");
-        for (int i = 0; i < chat::protocol::kMaxBoardRows / 2; ++i) {
-            const qint64 id = writer
-                                  ->run("INSERT INTO subjects (heading, message, \"date\") VALUES (?, ?, ?)",
-                                        {code::wordItem(QString::number(i)), text, "2024-05-01"})
-                                  .lastInsertId()
-                                  .toLongLong();
-            writer->run("INSERT INTO reply (subjectid, heading, message, \"date\") VALUES (?, ?, ?, ?)",
-                        {id, QStringLiteral("\x02Re.:"), text, "2024-05-01"});
-        }
-        writer->run("COMMIT");
+        classroomtest::fillBoardPastTheBurst(m_dir.filePath("MsgBoard.mdb"));
         m_transport.count = 1;
         m_roster.nicks = {{0, "Ann"}};
         m_service = std::make_unique<chat::classroom::BoardService>(*m_store, m_transport, m_roster);
