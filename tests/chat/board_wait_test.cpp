@@ -170,7 +170,7 @@ protected:
     // each board that has reached her.
     void step()
     {
-        QTest::qWait(3);
+        QTest::qWait(1);
         const QByteArray sent = m_transport.take(0);
         for (qsizetype at = sent.indexOf("\x01msgarray1"); at >= 0;) {
             const qsizetype replies = sent.indexOf("\x01msgarray2", at);
