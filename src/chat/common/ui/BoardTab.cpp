@@ -82,12 +82,12 @@ void BoardTab::buildReading(const char* refreshName)
     m_ui->RefreshButton = named<QPushButton>(m_reading, refreshName, QStringLiteral("Refresh Message Board"));
     v->addWidget(m_ui->Lista, 3);
     v->addWidget(m_ui->TxtMsg, 2);
-    // The sign takes the room left of the buttons, so nothing moves when it
-    // comes and goes; a long one is cut, and read whole as its tool tip.
+    // The sign takes the room left of the buttons, empty while there is
+    // none, so nothing moves when it comes and goes; a long one is cut, and
+    // read whole as its tool tip.
     m_ui->lblBoardWait = named<QLabel>(m_reading, "lblBoardWait");
     m_ui->lblBoardWait->setTextFormat(Qt::PlainText);
     m_ui->lblBoardWait->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    m_ui->lblBoardWait->hide();
     v->addLayout(widgets::buttonRow(m_ui->lblBoardWait, {m_ui->NewMsg, m_ui->Replymsg, m_ui->RefreshButton}));
 }
 
@@ -95,7 +95,6 @@ void BoardTab::showWaiting(const QString& text)
 {
     m_ui->lblBoardWait->setText(text);
     m_ui->lblBoardWait->setToolTip(text);
-    m_ui->lblBoardWait->setVisible(!text.isEmpty());
 }
 
 void BoardTab::buildComposing()
