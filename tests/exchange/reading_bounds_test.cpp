@@ -4,6 +4,7 @@
 // uses every row ends at its bound, holding little meanwhile; the largest
 // honest answers are still read whole and right.
 #include "../webservice/EndlessPeer.h"
+#include "../webservice/RowForms.h"
 #include "ExchangeFixtures.h"
 #include "service/ServiceLoopback.h"
 #include "support/QtTestMain.h"
@@ -24,7 +25,6 @@
 #include "platform/Database.h"
 #include "support/SettingsRecord.h"
 #include "webservice/RemoteQuery.h"
-#include "webservice/RowsetReader.h"
 #include "webservice/SOAPSender.h"
 
 #include <QTemporaryDir>
@@ -38,6 +38,7 @@
 using namespace exchangetest;
 using namespace exchange;
 using namespace webservice;
+using testsupport::RowForm;
 
 namespace {
 
@@ -113,54 +114,12 @@ Listing listingOf(const service::GetDataService& service, Shape shape, const QLi
     return {whole, kHttp200 + body.left(rowAt), body.mid(rowAt, rowEnd - rowAt)};
 }
 
-// The forms of a row that cost a reading most: its longest, and its values
-// empty, which cost their entries however short.
-enum class RowForm {
-    Longest,          // one column's value as long as a row may be: 262,144 characters in all
-    PastShown,        // one column's value longer than a window keeps of it (400 characters)
-    Empty,            // one column's value empty
-    EveryColumnEmpty, // as many columns as a rowset may have, every value empty
-};
-
-// The characters of a row as the reader reads it, from its escaped form.
-qsizetype readLength(const QByteArray& escaped)
-{
-    QByteArray text = escaped;
-    text.replace("&lt;", "<").replace("&gt;", ">").replace("&quot;", "\"").replace("&amp;", "&");
-    return QString::fromUtf8(text).size();
-}
-
-// `listing` with its row in `form`: `column`'s value (a column added to the
-// schema, as a service may send, when the statement has none of that name)
-// at its longest or empty, or every column a rowset may have, empty.
+// `listing` with its row in `form` (testsupport::putInForm).
 Listing inForm(const Listing& listing, const QByteArray& column, RowForm form)
 {
-    QByteArray head = listing.head;
-    QByteArray row = listing.row;
-    const auto addColumn = [&head, &row](const QByteArray& name) {
-        const qsizetype schemaEnd = head.indexOf("&lt;s:extends");
-        head.insert(schemaEnd, "&lt;s:AttributeType name=&quot;" + name + "&quot;/&gt;");
-        row.insert(row.size() - 5, " " + name + "=&quot;&quot;");
-    };
-    if (form == RowForm::EveryColumnEmpty) {
-        const qsizetype present = head.count("&lt;s:AttributeType ");
-        for (qsizetype c = present; c < kMaxColumns; ++c)
-            addColumn("pad" + QByteArray::number(c));
-        return {{}, head, row};
-    }
-    const QByteArray start = " " + column + "=&quot;";
-    qsizetype at = row.indexOf(start);
-    if (at < 0) {
-        addColumn(column);
-        at = row.indexOf(start);
-    }
-    at += start.size();
-    row.remove(at, row.indexOf("&quot;", at) - at);
-    if (form == RowForm::Longest)
-        row.insert(at, QByteArray(RowsetReader::kMaxRowChars - readLength(row), 'x'));
-    if (form == RowForm::PastShown)
-        row.insert(at, QByteArray(400, 'x'));
-    return {{}, head, row};
+    Listing out{{}, listing.head, listing.row};
+    testsupport::putInForm(out.head, out.row, column, form);
+    return out;
 }
 
 } // namespace
@@ -244,7 +203,8 @@ private:
         switch (reading) {
         case ReadsMissingWordsFirst:
         case ReadsMissingWordsAfter: {
-            const MissingWordFetched f = MissingWordQueue::next(sender, host, reading == ReadsMissingWordsFirst ? 0 : 3);
+            const MissingWordFetched f =
+                MissingWordQueue::next(sender, host, reading == ReadsMissingWordsFirst ? 0 : 3);
             out.ok = f.ok && f.word && f.word->id == 7 && f.word->word == QLatin1String("eat");
             out.why = f.error;
             break;
@@ -490,14 +450,13 @@ private slots:
         add("ranking, names past what is shown", ReadsRanking, "madeby", RowForm::PastShown, {}, true,
             inPieces + 8 * kMiB);
         add("ranking, empty names", ReadsRanking, "madeby", RowForm::Empty, {}, true, inPieces + 8 * kMiB);
-        add("ranking, every column empty", ReadsRanking, "", RowForm::EveryColumnEmpty, {}, true,
-            inPieces + 8 * kMiB);
+        add("ranking, every column empty", ReadsRanking, "", RowForm::EveryColumnEmpty, {}, true, inPieces + 8 * kMiB);
         add("animation list, longest rows", ReadsAnimationList, "note", RowForm::Longest, {}, true, inPieces);
         add("animation list, every column empty", ReadsAnimationList, "", RowForm::EveryColumnEmpty, {}, true,
             inPieces);
         // Each piece is stored before the next is read.
-        add("animation download, longest strokes", ReadsAnimationDownload, "strokes", RowForm::Longest, tooLarge,
-            false, inPieces);
+        add("animation download, longest strokes", ReadsAnimationDownload, "strokes", RowForm::Longest, tooLarge, false,
+            inPieces);
         add("animation download, empty strokes", ReadsAnimationDownload, "strokes", RowForm::Empty,
             QStringLiteral("The web service sent more than 600 animations, twice as many as the character database "
                            "has characters; the rest was not read."),
