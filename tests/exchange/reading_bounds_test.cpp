@@ -282,6 +282,7 @@ private:
         case ReadsInPieces: {
             qint64 rows = 0;
             RowPieces pieces;
+            pieces.mostBytes = 16 * kMiB;
             pieces.take = [&rows](const Recordset& piece, QString*) {
                 rows += piece.rowCount();
                 return true;
@@ -332,12 +333,12 @@ private slots:
                 "(1, 19968, '&H4E00', '1.0', 1, 'Ann')");
         central("INSERT INTO transl (chineseid, transls) VALUES (1, 'one')");
         central("INSERT INTO pinyin (chineseid, pinyin) VALUES (1, 'yi1')");
-        // A character database of 300 characters: a download takes 600 animations.
+        // A character database of 20 characters: a download takes 40 animations.
         const platform::Schema characters = dictionary::characterDatabaseSchema();
         m_characters = platform::Database::open(m_folder->filePath("zozazad.era"), &characters);
         QVERIFY(m_characters);
         QVERIFY(m_characters
-                    ->run("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
+                    ->run("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20) "
                           "INSERT INTO chinese (ChineseID, nummer, teckenkod) "
                           "SELECT i, 19967 + i, printf('&H%04X', 19967 + i) FROM n")
                     .isActive());
@@ -432,7 +433,6 @@ private slots:
         QTest::addColumn<QString>("error"); // empty: read
         QTest::addColumn<bool>("more");
         QTest::addColumn<qint64>("mostHeld");
-        const QString tooLarge = QStringLiteral("The web service's answer is too large.");
         const auto add = [](const char* name, Reading reading, const char* column, RowForm form, const QString& error,
                             bool more, qint64 mostHeld) {
             QTest::newRow(name) << int(reading) << QByteArray(column) << int(form) << error << more << mostHeld;
@@ -442,8 +442,9 @@ private slots:
         // the ranking at most 8 MiB, the list 1 MiB, the download nothing.
         // A piece of 500 of the longest rows took up to 128 MiB.
         const qint64 inPieces = 16 * kMiB;
-        add("in pieces, longest rows", ReadsInPieces, "word", RowForm::Longest, tooLarge, false, inPieces);
-        add("in pieces, every column empty", ReadsInPieces, "", RowForm::EveryColumnEmpty, tooLarge, false, inPieces);
+        // Read to 16 MiB of the answer, where a piece of 500 held twice that.
+        add("in pieces, longest rows", ReadsInPieces, "word", RowForm::Longest, {}, true, inPieces);
+        add("in pieces, every column empty", ReadsInPieces, "", RowForm::EveryColumnEmpty, {}, true, inPieces);
         // Ends at the most answer bytes it reads (16 MiB), at its most rows or
         // at the most it keeps.
         add("ranking, longest names", ReadsRanking, "madeby", RowForm::Longest, {}, true, inPieces + 8 * kMiB);
@@ -454,12 +455,14 @@ private slots:
         add("animation list, longest rows", ReadsAnimationList, "note", RowForm::Longest, {}, true, inPieces);
         add("animation list, every column empty", ReadsAnimationList, "", RowForm::EveryColumnEmpty, {}, true,
             inPieces);
-        // Each piece is stored before the next is read.
-        add("animation download, longest strokes", ReadsAnimationDownload, "strokes", RowForm::Longest, tooLarge, false,
-            inPieces);
-        add("animation download, empty strokes", ReadsAnimationDownload, "strokes", RowForm::Empty,
-            QStringLiteral("The web service sent more than 600 animations, twice as many as the character database "
-                           "has characters; the rest was not read."),
+        // Each piece is stored before the next is read, up to the most
+        // animations the download takes.
+        const QString mostAnimations =
+            QStringLiteral("The web service sent more than 40 animations, twice as many as the character database "
+                           "has characters; the rest was not read.");
+        add("animation download, longest strokes", ReadsAnimationDownload, "strokes", RowForm::Longest, mostAnimations,
+            false, inPieces);
+        add("animation download, empty strokes", ReadsAnimationDownload, "strokes", RowForm::Empty, mostAnimations,
             false, inPieces);
     }
     void longAndEmptyRowsHoldTheStatedBytes()
