@@ -51,6 +51,7 @@ std::array<QString, ClosingLog::kKinds> descriptions(const HttpLimits& limits)
         QStringLiteral("connections closed at once, unread, each as its address had %1 more closing")
             .arg(limits.closingPerAddress),
         QStringLiteral("lines of libmicrohttpd about its clients"),
+        QStringLiteral("answers cut short at the most this service sends in one answer"),
     };
 }
 

@@ -50,12 +50,14 @@ struct Loopback {
 };
 
 // Starts the service program `executable` over `database` on a free loopback
-// port: the host it listens on ("127.0.0.1:port"), or empty, with what it
-// said in `said`, when it did not come up.
+// port, with further `options`: the host it listens on ("127.0.0.1:port"),
+// or empty, with what it said in `said`, when it did not come up.
 inline QString startServiceProgram(QProcess& program, const QString& executable, const QString& database,
-                                   QString* said = nullptr)
+                                   QString* said = nullptr, const QStringList& options = {})
 {
-    program.start(executable, {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--database"), database});
+    program.start(executable,
+                  QStringList{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--database"), database}
+                      + options);
     if (!program.waitForStarted(5000) || !program.waitForReadyRead(10000))
         return {};
     const QString line = QString::fromUtf8(program.readAllStandardOutput()).trimmed();
