@@ -247,11 +247,12 @@ private slots:
         // A client's doing names the address that caused most; the
         // service's own error, its last text.
         const QRegularExpressionMatch counted =
-            QRegularExpression(QStringLiteral(": (\\d+) in the last \\d+ s, (most from 127\\.0\\.0\\.\\d|the last: "
-                                              "The database could not read the rows: )"))
+            QRegularExpression(QStringLiteral("(?:: (\\d+) in the last \\d+ s, most from 127\\.0\\.0\\.\\d|: The "
+                                              "database could not read the rows: .*\\((\\d+) such lines in the last "
+                                              "\\d+ s\\))"))
                 .match(lines[1]);
         QVERIFY2(counted.hasMatch(), qPrintable(lines[1]));
-        QCOMPARE(counted.captured(1).toInt(), kFlood - 1);
+        QCOMPARE(counted.captured(1).toInt() + counted.captured(2).toInt(), kFlood - 1);
         for (const QString& line : log.lines())
             QVERIFY(!line.trimmed().isEmpty());
     }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <optional>
@@ -53,12 +54,12 @@ const Case kCases[] = {
 
 std::string summary(const QString& line)
 {
-    const char letter = line.startsWith(QLatin1String("a reading could not start: "))       ? 's'
-                        : line.startsWith(QLatin1String("a reading failed after it began")) ? 'b'
-                                                                                            : '?';
-    const qsizetype in = line.indexOf(QLatin1String(" in the last "));
-    const QString count = in < 0 ? QStringLiteral("1") : line.left(in).section(QLatin1Char(' '), -1);
-    return letter + count.toStdString();
+    const char letter = line.startsWith(QLatin1String("a reading could not start: "))         ? 's'
+                        : line.startsWith(QLatin1String("a reading failed after it began: ")) ? 'b'
+                                                                                              : '?';
+    const QRegularExpressionMatch such =
+        QRegularExpression(QStringLiteral("\\((\\d+) such lines in the last")).match(line);
+    return letter + (such.hasMatch() ? such.captured(1).toStdString() : std::string("1"));
 }
 
 } // namespace
@@ -98,11 +99,11 @@ TEST(ServiceErrors, ACountNamesTheLastErrorAndNoLineIsPastItsBound)
     f.errors->note(Kind::ReadingFailed, QStringLiteral("The database could not read the rows: disk I/O error"));
     f.errors->note(Kind::ReadingFailed, QStringLiteral("one\nand two ") + QString(2000, QLatin1Char('x')));
     f.errors->note(Kind::ReadingFailed, QStringLiteral("The database could not read the rows: malformed"));
-    f.at += ServiceErrors::kMinute;
+    f.at += platform::MinuteTally::kMinute;
     f.errors->flush();
     ASSERT_EQ(f.lines.size(), 2);
-    EXPECT_EQ(f.lines[1], QStringLiteral("a reading failed after it began: 2 in the last 60 s, the last: The "
-                                         "database could not read the rows: malformed"));
+    EXPECT_EQ(f.lines[1], QStringLiteral("a reading failed after it began: The database could not read the rows: "
+                                         "malformed (2 such lines in the last 60 s)"));
     f.errors->note(Kind::ReadingNotStarted, QString(2000, QLatin1Char('y')));
     f.errors->note(Kind::ReadingNotStarted, QString(2000, QLatin1Char('y')));
     f.errors.reset();
