@@ -42,18 +42,6 @@ int open(quint16 port, int from, const QByteArray& opening = {})
     return fd;
 }
 
-// What the service sends on `fd` until it closes the connection.
-QByteArray readToEnd(int fd)
-{
-    timeval timeout{20, 0};
-    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
-    QByteArray all;
-    char buffer[16384];
-    for (ssize_t n; (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0;)
-        all.append(buffer, n);
-    return all;
-}
-
 struct Sockets {
     std::vector<int> fds;
     ~Sockets()
@@ -167,7 +155,7 @@ private slots:
                 } else if (kind == QLatin1String("past bound")) {
                     bool whole = true;
                     const int fd = open(port, 2 + i % 5, kDownload);
-                    servicetest::bodyOf(readToEnd(fd), &whole);
+                    servicetest::bodyOf(servicetest::readToEnd(fd), &whole);
                     ::close(fd);
                     QVERIFY(!whole);
                 } else if (kind == QLatin1String("fails midway")) {
@@ -201,7 +189,7 @@ private slots:
                 database.close();
                 for (int& fd : held.fds) {
                     bool whole = true;
-                    servicetest::bodyOf(readToEnd(fd), &whole);
+                    servicetest::bodyOf(servicetest::readToEnd(fd), &whole);
                     QVERIFY(!whole);
                     ::close(std::exchange(fd, -1));
                 }

@@ -47,18 +47,6 @@ bool send(int fd, const QByteArray& bytes)
     return ::send(fd, bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL) == bytes.size();
 }
 
-// What the service sends on `fd` until it closes the connection.
-QByteArray readToEnd(int fd)
-{
-    timeval timeout{20, 0};
-    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
-    QByteArray all;
-    char buffer[16384];
-    for (ssize_t n; (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0;)
-        all.append(buffer, n);
-    return all;
-}
-
 // One answer on a connection kept open: its head and a body of its
 // Content-Length.
 QByteArray readOneAnswer(int fd)
@@ -145,11 +133,11 @@ private slots:
         program.terminate();
         QTRY_VERIFY(refused(port));
         QVERIFY(send(inserting, insert.right(20)));
-        const QByteArray answer = readToEnd(inserting);
+        const QByteArray answer = servicetest::readToEnd(inserting);
         QVERIFY2(answer.startsWith("HTTP/1.1 200 "), answer.constData());
         ::close(inserting);
         bool whole = false;
-        servicetest::bodyOf(downloaded + readToEnd(download), &whole);
+        servicetest::bodyOf(downloaded + servicetest::readToEnd(download), &whole);
         ::close(download);
         QVERIFY(program.waitForFinished(20000));
         for (const int fd : held)
@@ -218,11 +206,11 @@ private slots:
         QVERIFY(loop.db->run(QStringLiteral("COMMIT")).isActive());
         stopping.join();
 
-        const QByteArray answer = readToEnd(inserting);
+        const QByteArray answer = servicetest::readToEnd(inserting);
         QVERIFY2(answer.startsWith("HTTP/1.1 200 "), answer.constData());
         QCOMPARE(missingWords(*loop.db, QStringLiteral("held")), 1);
         bool whole = true;
-        servicetest::bodyOf(readToEnd(download), &whole);
+        servicetest::bodyOf(servicetest::readToEnd(download), &whole);
         QVERIFY(!whole);
         for (const int fd : {download, kept, inserting})
             ::close(fd);
