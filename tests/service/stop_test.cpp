@@ -189,11 +189,12 @@ private slots:
         const int kept = servicetest::connectRaw(port, servicetest::loopback(3));
         QVERIFY(send(kept, kCount));
         QVERIFY(readOneAnswer(kept).startsWith("HTTP/1.1 200 "));
-        // A change that waits for another program's write.
+        QTRY_COMPARE(loop.server->requestsInProgress(), std::size_t(1));
+        // A change that waits for another program's write, begun.
         QVERIFY(loop.db->run(QStringLiteral("BEGIN IMMEDIATE")).isActive());
         const int inserting = servicetest::connectRaw(port, servicetest::loopback(4));
         QVERIFY(send(inserting, insertOf(QStringLiteral("held"))));
-        QTRY_COMPARE(loop.server->answersBeingMade(), std::size_t(1));
+        QTRY_COMPARE(loop.server->requestsInProgress(), std::size_t(2));
 
         std::thread stopping([&loop] { loop.server->stop(std::chrono::milliseconds(1000)); });
         QTRY_VERIFY(refused(port, servicetest::loopback(5)));
