@@ -25,9 +25,9 @@ namespace service {
 class GetDataService {
 public:
     // An answer larger than this is a fault, or, once its first pieces have
-    // left, cut short (AnswerSink::endPastBound). It holds the largest answer Velmora asks for, a first
-    // download of every stroke animation (some 30-45 MB for a full character
-    // set).
+    // left, cut short (AnswerSink::endPastBound). It holds the largest answer
+    // Velmora asks for, a first download of every stroke animation (some
+    // 30-45 MB for a full character set).
     static constexpr qint64 kMaxAnswerBytes = qint64{48} * 1024 * 1024;
     // The size of the pieces an answer is handed on in.
     static constexpr qsizetype kPieceBytes = qsizetype{64} * 1024;
