@@ -79,10 +79,10 @@ std::vector<platform::MinuteTally::Kind> ClosingLog::tallyKinds(const HttpLimits
 
 ClosingLog::ClosingLog(const HttpLimits& limits, Write write, Now now)
     : m_tally(
-          tallyKinds(limits),
-          [write = write ? std::move(write) : [](const QString& line) { qCWarning(lcService).noquote() << line; }](
-              int, const QString& line) { write(line); },
-          std::move(now))
+        tallyKinds(limits),
+        [write = write ? std::move(write) : [](const QString& line) { qCWarning(lcService).noquote() << line; }](
+            int, const QString& line) { write(line); },
+        std::move(now))
 {
 }
 
