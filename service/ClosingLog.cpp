@@ -50,6 +50,7 @@ std::array<QString, ClosingLog::kKinds> descriptions(const HttpLimits& limits)
         QStringLiteral("connections closed at once, unread, each as its address had %1 more closing")
             .arg(limits.closingPerAddress),
         QStringLiteral("lines of libmicrohttpd about its clients"),
+        QStringLiteral("answers cut short at the most this service sends in one answer"),
     };
 }
 
@@ -78,10 +79,10 @@ std::vector<platform::MinuteTally::Kind> ClosingLog::tallyKinds(const HttpLimits
 
 ClosingLog::ClosingLog(const HttpLimits& limits, Write write, Now now)
     : m_tally(
-          tallyKinds(limits),
-          [write = write ? std::move(write) : [](const QString& line) { qCWarning(lcService).noquote() << line; }](
-              int, const QString& line) { write(line); },
-          std::move(now))
+        tallyKinds(limits),
+        [write = write ? std::move(write) : [](const QString& line) { qCWarning(lcService).noquote() << line; }](
+            int, const QString& line) { write(line); },
+        std::move(now))
 {
 }
 

@@ -54,8 +54,9 @@ public:
         RefusedAtBound,     // closed at once, the most connections being open
         CutWhileClosing,    // closed at once, its address having the most closing
         LibraryAboutClient, // a line of the library's about a client
+        AnswerPastBound,    // its answer cut short at the most the service sends in one answer
     };
-    static constexpr int kKinds = 8;
+    static constexpr int kKinds = 9;
 
     static constexpr std::chrono::seconds kMinute = platform::MinuteTally::kMinute;
     // Texts of the library's, not about a client, each written on its own;

@@ -138,6 +138,7 @@ private:
     bool m_closing = false; // its answer told or to be told, then closed
     bool m_gaveWay = false;
     bool m_dropping = false; // its request is read and dropped
+    bool m_begun = false;    // its request is taken, and counted as begun
     QByteArray m_body;
     // The body's bytes so far, kept or dropped; the watchdog's pace reads it.
     std::atomic<qint64> m_bodyBytes{0};
