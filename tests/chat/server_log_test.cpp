@@ -430,7 +430,8 @@ TEST_P(ServerLogStreams, AreCountedAndWrittenOnceAMinuteWithTheAddressThatCaused
     const QStringList during = ServerLog::lines();
     const QStringList first = during.filter(QLatin1String(row.what));
     ASSERT_EQ(first.size(), 1) << during.mid(0, 6).join(u'\n').toStdString();
-    EXPECT_TRUE(first[0].contains(QRegularExpression(QStringLiteral(": 1, from (127\\.0\\.0\\.[23]|an address not known);"))))
+    EXPECT_TRUE(
+        first[0].contains(QRegularExpression(QStringLiteral(": 1, from (127\\.0\\.0\\.[23]|an address not known);"))))
         << first[0].toStdString();
     for (const QString& line : during)
         EXPECT_EQ(during.filter(line.section(u':', 0, 0)).size(), 1) << line.toStdString();

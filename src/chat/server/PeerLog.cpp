@@ -55,8 +55,8 @@ QString escaped(const QString& text, qsizetype units)
         taken += pair ? 2 : 1;
         const char32_t code = pair ? QChar::surrogateToUcs4(c, text[i + 1]) : c.unicode();
         const QChar::Category category = QChar::category(code);
-        const bool shown = (pair || !c.isSurrogate()) && QChar::isPrint(code)
-                           && category != QChar::Separator_Line && category != QChar::Separator_Paragraph;
+        const bool shown = (pair || !c.isSurrogate()) && QChar::isPrint(code) && category != QChar::Separator_Line
+                           && category != QChar::Separator_Paragraph;
         if (shown) {
             out += c;
             if (pair)
@@ -107,8 +107,7 @@ void PeerLog::watch()
     const std::optional<platform::MinuteTally::Clock::time_point> due = m_tally.nextDue();
     if (!due)
         return;
-    const auto wait = std::max<qint64>(
-        0, std::chrono::ceil<std::chrono::milliseconds>(*due - m_tally.now()).count());
+    const auto wait = std::max<qint64>(0, std::chrono::ceil<std::chrono::milliseconds>(*due - m_tally.now()).count());
     if (!m_due.isActive() || m_due.remainingTime() > wait)
         m_due.start(int(std::min<qint64>(wait, std::numeric_limits<int>::max())));
 }
