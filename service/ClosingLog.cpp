@@ -51,6 +51,8 @@ std::array<QString, ClosingLog::kKinds> descriptions(const HttpLimits& limits)
         QStringLiteral("connections closed at once, unread, each as its address had %1 more closing")
             .arg(limits.closingPerAddress),
         QStringLiteral("lines of libmicrohttpd about its clients"),
+        QStringLiteral("connections closed at once, closing or silent, each for a newcomer as the most this service "
+                       "takes were open, from the address that held the most"),
     };
 }
 

@@ -53,8 +53,9 @@ public:
         RefusedAtBound,     // closed at once, the most connections being open
         CutWhileClosing,    // closed at once, its address having the most closing
         LibraryAboutClient, // a line of the library's about a client
+        CutForNewcomer,     // closed at once, closing or silent, for a newcomer at the most connections
     };
-    static constexpr int kKinds = 8;
+    static constexpr int kKinds = 9;
 
     static constexpr std::chrono::seconds kMinute{60};
     // Texts of the library's, not about a client, each written on its own;

@@ -81,6 +81,9 @@ private:
     unsigned m_connectionsAtMost = 0;
     MHD_Daemon* m_daemon = nullptr;
     std::atomic<unsigned> m_open{0};
+    // Connections cut, and open until the library closes them; touched on
+    // the library's thread only.
+    unsigned m_cutNotClosed = 0;
     // The open connections; touched on the library's thread only.
     std::unordered_map<quint64, std::unique_ptr<ServedConnection>> m_served;
     quint16 m_port = 0;

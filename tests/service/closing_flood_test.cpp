@@ -72,6 +72,8 @@ private slots:
             << QStringLiteral("cut") << QStringLiteral("connections closed at once, unread, each as its address had");
         QTest::newRow("refused at the hard bound")
             << QStringLiteral("refused") << QStringLiteral("connections closed at once, unanswered");
+        QTest::newRow("cut for a newcomer at the hard bound")
+            << QStringLiteral("room") << QStringLiteral("connections closed at once, closing or silent, each for a newcomer");
         QTest::newRow("the library's lines about clients")
             << QStringLiteral("library") << QStringLiteral("lines of libmicrohttpd about its clients");
     }
@@ -91,10 +93,13 @@ private slots:
             limits.headerTime = std::chrono::milliseconds(300);
         limits.bodyWindow = std::chrono::milliseconds(300);
         limits.answerWindow = std::chrono::milliseconds(300);
-        if (kind == QLatin1String("refused")) {
+        if (kind == QLatin1String("refused") || kind == QLatin1String("room")) {
             limits.connections = 8;
             limits.connectionsAtMost = 8;
         }
+        // Those that fill the service are just connected, and none may go.
+        if (kind == QLatin1String("refused"))
+            limits.silentAfter = std::chrono::seconds(60);
         std::optional<Loopback> loop(limits);
         QVERIFY(loop->ok());
         const quint16 port = loop->port();
@@ -122,6 +127,17 @@ private slots:
                 const int fd = open(port, 5);
                 QVERIFY(servicetest::closedByPeer(fd, 10000));
                 ::close(fd);
+            }
+        } else if (kind == QLatin1String("room")) {
+            // Each newcomer is taken, and a silent one of the address
+            // holding the most goes: the others', then its own.
+            for (int i = 0; i < 8; ++i)
+                held.fds.push_back(open(port, 2 + i / 4));
+            QTRY_COMPARE_WITH_TIMEOUT(loop->server->openConnections(), 8u, 20000);
+            for (int i = 0; i < kFlood; ++i) {
+                held.fds.push_back(open(port, 5));
+                QTRY_COMPARE_WITH_TIMEOUT(loop->server->closings().total(service::ClosingLog::Kind::CutForNewcomer),
+                                          quint64(i + 1), 20000);
             }
         } else {
             for (int i = 0; i < kFlood; ++i) {
