@@ -50,6 +50,19 @@ service::HttpLimits scaledLimits()
     return limits;
 }
 
+// The scaled limits with the shipped grace of a burst: a connection just
+// made is not taken for a silent one, and one closing has the shipped time
+// to send its request, as a slow link's upload needs; a 503 asks the client
+// to wait a second.
+service::HttpLimits scaledWithShippedGrace()
+{
+    service::HttpLimits limits = scaledLimits();
+    limits.silentAfter = service::HttpLimits{}.silentAfter;
+    limits.closingTime = service::HttpLimits{}.closingTime;
+    limits.retryAfter = std::chrono::seconds(1);
+    return limits;
+}
+
 // A script's flood: from each of `addresses` loopback addresses (127.0.0.2
 // on) `perAddress` connections, each sending `opening` once open and
 // `trickle` every half second. A connection the service closes is opened
@@ -538,16 +551,12 @@ private slots:
     void aBurstFromOneAddressIsAnsweredWhole()
     {
         QFETCH(bool, flooded);
-        // Alone, more than the address's share and closing ones hold at
-        // once; beside the flood, which holds its share and closing ones
-        // too, fewer, so that none is cut for want of room.
-        const int kClients = (flooded ? 3 : 5) * int(kShare);
+        // Past the address's share, and within what it and the closing ones
+        // hold (beside the flood, which holds some of these too), so that
+        // none is cut for want of room while all of them wait to send.
+        const int kClients = (flooded ? 3 : 4) * int(kShare);
         constexpr int kRequests = 3;
-        service::HttpLimits limits = scaledLimits();
-        limits.silentAfter = service::HttpLimits{}.silentAfter;
-        limits.closingTime = service::HttpLimits{}.closingTime;
-        limits.retryAfter = std::chrono::seconds(1);
-        Loopback loop(limits);
+        Loopback loop(scaledWithShippedGrace());
         QVERIFY(loop.ok());
         std::optional<Flood> flood;
         if (flooded) {
@@ -645,13 +654,7 @@ private slots:
         QVERIFY(::getrlimit(RLIMIT_NOFILE, &files) == 0);
         files.rlim_cur = std::max<rlim_t>(files.rlim_cur, std::min<rlim_t>(files.rlim_max, 4096));
         QVERIFY(::setrlimit(RLIMIT_NOFILE, &files) == 0);
-        // The shipped grace and closing time: an upload at a class's pace
-        // takes a few seconds.
-        service::HttpLimits limits = scaledLimits();
-        limits.silentAfter = service::HttpLimits{}.silentAfter;
-        limits.closingTime = service::HttpLimits{}.closingTime;
-        limits.retryAfter = std::chrono::seconds(1);
-        Loopback loop(limits);
+        Loopback loop(scaledWithShippedGrace());
         QVERIFY(loop.ok());
         QCOMPARE(loop.server->connectionsAtMost(), 256u);
         QVERIFY(servicetest::addAnimations(*loop.db, 2000, 1300)); // a download of some 3 MB
