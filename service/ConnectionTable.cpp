@@ -104,54 +104,59 @@ ConnectionTable::Admission ConnectionTable::readmit(quint64 key, const Sending& 
     return admission;
 }
 
+quint64 ConnectionTable::roomIn(const Share& share, const Sending& sending, Clock::time_point now) const
+{
+    // Closing ones have been told, or have asked nothing; the oldest has had
+    // the longest to read what it was told.
+    for (const quint64 k : share.closing)
+        if (!sending(k))
+            return k;
+    // Then one that has sent nothing for long (the oldest), or one kept open
+    // after its answer (the longest), as in the share.
+    std::pair<int, quint64> best{2, 0};
+    quint64 chosen = 0;
+    for (const quint64 k : share.counted) {
+        const Entry& e = m_entries.at(k);
+        const int rank = e.phase == Phase::Header && now - e.began >= m_silentAfter ? 0
+                         : e.phase == Phase::Idle                                  ? 1
+                                                                                   : 2;
+        if (std::pair(rank, e.since) < best && !sending(k)) {
+            best = {rank, e.since};
+            chosen = k;
+        }
+    }
+    return chosen;
+}
+
 quint64 ConnectionTable::makeRoom(const QString& share, const Sending& sending, Clock::time_point now)
 {
-    using Shares = decltype(m_byShare);
-    struct Holder {
-        std::size_t held;
-        bool newcomers;
-        Shares::iterator share;
-    };
-    std::vector<Holder> holders;
-    holders.reserve(m_byShare.size());
-    for (auto it = m_byShare.begin(); it != m_byShare.end(); ++it)
-        holders.push_back({it->second.counted.size() + it->second.closing.size(), it->first == share, it});
-    std::sort(holders.begin(), holders.end(), [](const Holder& a, const Holder& b) {
-        return std::tie(a.held, a.newcomers) > std::tie(b.held, b.newcomers);
-    });
-    for (const Holder& h : holders) {
-        Share& s = h.share->second;
-        quint64 chosen = 0;
-        // Closing ones have been told, or have asked nothing; the oldest has
-        // had the longest to read what it was told.
-        const auto quiet = std::find_if(s.closing.begin(), s.closing.end(), [&](quint64 k) { return !sending(k); });
-        if (quiet != s.closing.end()) {
-            chosen = *quiet;
-            drop(s.closing, chosen);
-        } else {
-            // Then one that has sent nothing for long (the oldest), or one
-            // kept open after its answer (the longest), as in the share.
-            std::pair<int, quint64> best{2, 0};
-            for (const quint64 k : s.counted) {
-                const Entry& e = m_entries.at(k);
-                const int rank = e.phase == Phase::Header && now - e.began >= m_silentAfter ? 0
-                                 : e.phase == Phase::Idle                                  ? 1
-                                                                                           : 2;
-                if (std::pair(rank, e.since) < best && !sending(k)) {
-                    best = {rank, e.since};
-                    chosen = k;
-                }
-            }
-            if (!chosen)
-                continue;
-            drop(s.counted, chosen);
-            --m_counted;
+    // One pass over the addresses; only one that would hold more than the
+    // best so far is looked into.
+    auto best = m_byShare.end();
+    std::pair<std::size_t, bool> bestHeld{0, false};
+    quint64 chosen = 0;
+    for (auto it = m_byShare.begin(); it != m_byShare.end(); ++it) {
+        const std::pair held{it->second.counted.size() + it->second.closing.size(), it->first == share};
+        if (chosen && held <= bestHeld)
+            continue;
+        if (const quint64 k = roomIn(it->second, sending, now)) {
+            best = it;
+            bestHeld = held;
+            chosen = k;
         }
-        if (s.counted.empty() && s.closing.empty())
-            m_byShare.erase(h.share);
-        return chosen;
     }
-    return 0;
+    if (!chosen)
+        return 0;
+    Share& s = best->second;
+    if (m_entries.at(chosen).phase == Phase::Closing) {
+        drop(s.closing, chosen);
+    } else {
+        drop(s.counted, chosen);
+        --m_counted;
+    }
+    if (s.counted.empty() && s.closing.empty())
+        m_byShare.erase(best);
+    return chosen;
 }
 
 void ConnectionTable::drop(std::vector<quint64>& keys, quint64 key)

@@ -110,6 +110,9 @@ private:
     // Moves `key` from its share's count to its closing ones, first closing
     // one of these if they are at their bound (returned, or 0).
     quint64 startClosing(Share& share, quint64 key, const Sending& sending);
+    // The one of `share`'s that may be closed for a newcomer at the most
+    // connections (see makeRoom), 0 when none.
+    quint64 roomIn(const Share& share, const Sending& sending, Clock::time_point now) const;
     // Takes `key` out of `keys`, and out of the table.
     void drop(std::vector<quint64>& keys, quint64 key);
 
