@@ -41,7 +41,7 @@ public:
     struct Admission {
         // Its address's share is taken by connections none of which may give
         // way: its request is to be told to come back later, and it is
-        // closing from the start.
+        // closing from the start (until readmit takes it back).
         bool overLimit = false;
         // The connection that gives way to it, 0 when none; it is closing
         // from now, and what is asked of it later is ignored.

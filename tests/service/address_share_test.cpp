@@ -1,7 +1,9 @@
 // What one address may hold of velmora-service, whatever its connections
 // send or do not send: past its share one of its own gives way, never
-// another address's, so a few addresses never keep another from being
-// served. Every case runs on loopback, the addresses of other machines
+// another address's, and past the most the service takes the address holding
+// the most gives up one, so fewer addresses than fill the served connections
+// never keep another from being served, nor a script a classmate behind the
+// same router. Every case runs on loopback, the addresses of other machines
 // being 127.0.0.2, .3 ...; the shares are scaled down from the shipped ones,
 // keeping their proportions.
 #include "ServiceLoopback.h"
