@@ -118,8 +118,8 @@ quint64 ConnectionTable::roomIn(const Share& share, const Sending& sending, Cloc
     for (const quint64 k : share.counted) {
         const Entry& e = m_entries.at(k);
         const int rank = e.phase == Phase::Header && now - e.began >= m_silentAfter ? 0
-                         : e.phase == Phase::Idle                                  ? 1
-                                                                                   : 2;
+                         : e.phase == Phase::Idle                                   ? 1
+                                                                                    : 2;
         if (std::pair(rank, e.since) < best && !sending(k)) {
             best = {rank, e.since};
             chosen = k;
@@ -172,8 +172,8 @@ quint64 ConnectionTable::startClosing(Share& share, quint64 key, const Sending& 
         // One whose client is sending its request may be an honest client
         // told to come back a moment ago: it reads its answer once its
         // request is in.
-        const auto quiet = std::find_if(share.closing.begin(), share.closing.end(),
-                                        [&](quint64 k) { return !sending(k); });
+        const auto quiet =
+            std::find_if(share.closing.begin(), share.closing.end(), [&](quint64 k) { return !sending(k); });
         cut = quiet != share.closing.end() ? *quiet : share.closing.front();
         drop(share.closing, cut);
     }

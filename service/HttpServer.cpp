@@ -62,8 +62,8 @@ ServedConnection* servedOf(MHD_Connection* connection)
 } // namespace
 
 struct HttpServer::Callbacks {
-    static MHD_Result answer(void* cls, MHD_Connection* connection, const char* url, const char* method,
-                             const char*, const char* data, size_t* dataSize, void** requestContext)
+    static MHD_Result answer(void* cls, MHD_Connection* connection, const char* url, const char* method, const char*,
+                             const char* data, size_t* dataSize, void** requestContext)
     {
         beginCallback();
         ServedConnection* served = servedOf(connection);

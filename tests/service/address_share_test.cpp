@@ -621,7 +621,8 @@ private slots:
         std::latch together(kClass);
         servicetest::runClients(kClass, [&](int c) {
             together.arrive_and_wait();
-            failures[size_t(c)] = askAsTheProgramDoes(loop.port(), kCount, {}, servicetest::loopback(2), &tries[size_t(c)]);
+            failures[size_t(c)] =
+                askAsTheProgramDoes(loop.port(), kCount, {}, servicetest::loopback(2), &tries[size_t(c)]);
         });
         for (int c = 0; c < kClass; ++c) {
             QVERIFY2(failures[size_t(c)].isEmpty(), qPrintable(failures[size_t(c)]));
@@ -660,7 +661,8 @@ private slots:
         QVERIFY(loop.ok());
         QCOMPARE(loop.server->connectionsAtMost(), 256u);
         QVERIFY(servicetest::addAnimations(*loop.db, 2000, 1300)); // a download of some 3 MB
-        QVERIFY(loop.db->run(QStringLiteral("INSERT INTO chinese (chineseid, nummer) VALUES (9999, 30000)")).isActive());
+        QVERIFY(
+            loop.db->run(QStringLiteral("INSERT INTO chinese (chineseid, nummer) VALUES (9999, 30000)")).isActive());
         const QString strokes = QStringLiteral("#1PR:") + QStringLiteral("19,40;").repeated(6000);
         const std::optional<ServiceStatement> upload = serviceStatement(
             Shape::AnimationUpload,
@@ -679,11 +681,10 @@ private slots:
         servicetest::runClients(
             servedAtOnce ? kBurst + 2 : 0,
             [&](int c) {
-                const QByteArray request = c < kBurst ? kCount
-                                           : c == kBurst
-                                               ? servicetest::post(servicetest::envelope({upload->text()}),
-                                                                   "Connection: close\r\n")
-                                               : kDownload;
+                const QByteArray request =
+                    c < kBurst    ? kCount
+                    : c == kBurst ? servicetest::post(servicetest::envelope({upload->text()}), "Connection: close\r\n")
+                                  : kDownload;
                 for (int r = 0; r < (c < kBurst ? 2 : 1); ++r)
                     if (const QString failed = askAsTheProgramDoes(loop.port(), request, {}, servicetest::kLoopback,
                                                                    nullptr, c == kBurst ? 9000 : 0);

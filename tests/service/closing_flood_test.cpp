@@ -73,7 +73,8 @@ private slots:
         QTest::newRow("refused at the hard bound")
             << QStringLiteral("refused") << QStringLiteral("connections closed at once, unanswered");
         QTest::newRow("cut for a newcomer at the hard bound")
-            << QStringLiteral("room") << QStringLiteral("connections closed at once, closing or silent, each for a newcomer");
+            << QStringLiteral("room")
+            << QStringLiteral("connections closed at once, closing or silent, each for a newcomer");
         QTest::newRow("the library's lines about clients")
             << QStringLiteral("library") << QStringLiteral("lines of libmicrohttpd about its clients");
     }

@@ -186,10 +186,8 @@ private slots:
         const auto H = Phase::Header, B = Phase::Body, S = Phase::Served, I = Phase::Idle;
         const int well = int(kConnectedTogether.count()) + 300;
         QTest::newRow("the oldest silent") << QList<Phase>{S, H, H, B} << QList<quint64>{} << well << quint64(2);
-        QTest::newRow("kept open, none silent")
-            << QList<Phase>{S, I, B, S} << QList<quint64>{} << well << quint64(2);
-        QTest::newRow("silent before kept open")
-            << QList<Phase>{I, S, S, H} << QList<quint64>{} << well << quint64(4);
+        QTest::newRow("kept open, none silent") << QList<Phase>{S, I, B, S} << QList<quint64>{} << well << quint64(2);
+        QTest::newRow("silent before kept open") << QList<Phase>{I, S, S, H} << QList<quint64>{} << well << quint64(4);
         QTest::newRow("a request just come stays")
             << QList<Phase>{H, S, B, S} << QList<quint64>{1} << well << quint64(0);
         QTest::newRow("bodies just begun and answers stay")
@@ -312,9 +310,9 @@ private slots:
                     table.enter(key, phase == 'b' ? Phase::Body : phase == 's' ? Phase::Served : Phase::Idle, opened);
             }
         }
-        const quint64 key = table.makeRoom(QStringLiteral("192.0.2.%1").arg(newcomer),
-                                           [&](quint64 k) { return sending.contains(k); },
-                                           opened + std::chrono::milliseconds(after));
+        const quint64 key = table.makeRoom(
+            QStringLiteral("192.0.2.%1").arg(newcomer), [&](quint64 k) { return sending.contains(k); },
+            opened + std::chrono::milliseconds(after));
         QCOMPARE(key ? names[key] : QString(), goes);
         // It no longer counts anywhere; nothing else moved.
         for (qsizetype a = 0; a < addresses.size(); ++a) {
