@@ -24,6 +24,10 @@ public:
     // its client learns so from a connection that closes before the
     // answer's end.
     virtual void end(bool complete) = 0;
+    // In place of end(false): the answer is cut short here as it would grow
+    // past the most the service sends in one answer, which is what its
+    // request asked for, not a fault of the service.
+    virtual void endPastBound() { end(false); }
     // Whether nobody waits for the answer any more.
     virtual bool abandoned() const = 0;
 };

@@ -155,6 +155,12 @@ bool AnswerStream::cutByService() const
     return m_ended && !m_complete && !m_abandoned.load();
 }
 
+bool AnswerStream::cutPastBound() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_pastBound;
+}
+
 void AnswerStream::whole(int status, QByteArray body)
 {
     std::unique_lock lock(m_mutex);
@@ -186,6 +192,15 @@ bool AnswerStream::hasRoom() const
 {
     const std::lock_guard lock(m_mutex);
     return m_held < m_window || m_abandoned.load();
+}
+
+void AnswerStream::endPastBound()
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        m_pastBound = true;
+    }
+    end(false);
 }
 
 void AnswerStream::end(bool complete)

@@ -83,14 +83,16 @@ public:
     // leaves it here again once the window is full.
     void proceed();
     // Whether the service cut the answer short (not its client, not a
-    // deadline).
+    // deadline), and whether it did so at its bound on an answer's size.
     bool cutByService() const;
+    bool cutPastBound() const;
 
     // AnswerSink, on the worker.
     void whole(int status, QByteArray body) override;
     bool part(QByteArray piece) override;
     bool hasRoom() const override;
     void end(bool complete) override;
+    void endPastBound() override;
     bool abandoned() const override { return m_abandoned.load(); }
 
 private:
@@ -125,6 +127,7 @@ private:
     bool m_streaming = false;
     bool m_ended = false;
     bool m_complete = false;
+    bool m_pastBound = false;
 };
 
 } // namespace service

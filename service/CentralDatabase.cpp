@@ -2,6 +2,9 @@
 
 #include "WriteAheadLog.h"
 
+#include <QFile>
+#include <QFileInfo>
+
 namespace service {
 
 const platform::Schema& CentralDatabase::schema()
@@ -56,7 +59,25 @@ std::unique_ptr<platform::Database> CentralDatabase::open(const QString& path, Q
 
 std::unique_ptr<platform::Database> CentralDatabase::connect(const QString& path, QString* error)
 {
+    if (!isDatabase(path, error))
+        return nullptr;
     return configured(platform::Database::open(path, nullptr, error));
+}
+
+bool CentralDatabase::isDatabase(const QString& path, QString* error)
+{
+    static constexpr char kHeader[] = "SQLite format 3"; // and its terminating zero
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = QStringLiteral("%1 cannot be read: %2").arg(QFileInfo(path).fileName(), file.errorString());
+        return false;
+    }
+    if (file.read(sizeof kHeader) == QByteArray(kHeader, sizeof kHeader))
+        return true;
+    if (error)
+        *error = QStringLiteral("%1 is not a database").arg(QFileInfo(path).fileName());
+    return false;
 }
 
 } // namespace service

@@ -3,14 +3,13 @@
 #include "ServiceLog.h"
 
 #include <cstring>
+#include <utility>
 
 namespace service {
 
 namespace {
 
 constexpr int kLibraryKind = int(ClosingLog::Kind::LibraryAboutClient);
-// A tally of the library's texts not about a client.
-constexpr int kLibraryText = -1;
 
 // The texts of the library's lines that speak of what a client did or
 // left undone (libmicrohttpd 0.9.75): a request cut off, a reset, a send to
@@ -51,6 +50,7 @@ std::array<QString, ClosingLog::kKinds> descriptions(const HttpLimits& limits)
         QStringLiteral("connections closed at once, unread, each as its address had %1 more closing")
             .arg(limits.closingPerAddress),
         QStringLiteral("lines of libmicrohttpd about its clients"),
+        QStringLiteral("answers cut short at the most this service sends in one answer"),
         QStringLiteral("connections closed at once, closing or silent, each for a newcomer as the most this service "
                        "takes were open, from the address that held the most"),
     };
@@ -69,12 +69,23 @@ QString oneLine(const QString& text)
 
 } // namespace
 
-ClosingLog::ClosingLog(const HttpLimits& limits, Write write, Now now)
-    : m_what(descriptions(limits))
-    , m_write(write ? std::move(write) : [](const QString& line) { qCWarning(lcService).noquote() << line; })
-    , m_now(std::move(now))
+std::vector<platform::MinuteTally::Kind> ClosingLog::tallyKinds(const HttpLimits& limits)
 {
-    m_library.reserve(kLibraryTexts);
+    std::vector<platform::MinuteTally::Kind> kinds;
+    for (QString& what : descriptions(limits))
+        kinds.push_back({std::move(what)});
+    for (int i = 0; i < kLibraryTexts; ++i)
+        kinds.push_back({QStringLiteral("libmicrohttpd: "), platform::MinuteTally::Form::Text});
+    return kinds;
+}
+
+ClosingLog::ClosingLog(const HttpLimits& limits, Write write, Now now)
+    : m_tally(
+        tallyKinds(limits),
+        [write = write ? std::move(write) : [](const QString& line) { qCWarning(lcService).noquote() << line; }](
+            int, const QString& line) { write(line); },
+        std::move(now))
+{
 }
 
 ClosingLog::~ClosingLog()
@@ -87,7 +98,8 @@ ClosingLog::~ClosingLog()
         m_stopped.notify_all();
         m_flusher.join();
     }
-    writeAll(takeDue(true));
+    countUnnamed();
+    m_tally.flushAll();
 }
 
 void ClosingLog::startFlushing()
@@ -104,75 +116,9 @@ void ClosingLog::startFlushing()
     });
 }
 
-ClosingLog::Clock::time_point ClosingLog::now() const
-{
-    return m_now ? m_now() : Clock::now();
-}
-
-bool ClosingLog::due(const Tally& tally, Clock::time_point at) const
-{
-    return tally.pending > 0 && (!tally.written || at - *tally.written >= kMinute);
-}
-
-std::optional<QString> ClosingLog::note(Tally& tally, int kind, Clock::time_point at)
-{
-    if (tally.pending++ == 0)
-        tally.firstPending = at;
-    ++tally.total;
-    if (!due(tally, at))
-        return std::nullopt;
-    return line(tally, kind, at);
-}
-
-QString ClosingLog::line(Tally& tally, int kind, Clock::time_point at)
-{
-    const quint64 n = std::exchange(tally.pending, 0);
-    tally.written = at;
-    const qint64 seconds =
-        std::max<qint64>(1, std::chrono::ceil<std::chrono::seconds>(at - tally.firstPending).count());
-    if (kind == kLibraryText)
-        return n == 1 ? QStringLiteral("libmicrohttpd: %1").arg(tally.text)
-                      : QStringLiteral("libmicrohttpd: %1 (%2 such lines in the last %3 s)")
-                            .arg(tally.text)
-                            .arg(n)
-                            .arg(seconds);
-    const FrequentAddresses::Top top = tally.addresses.top();
-    tally.addresses.clear();
-    const QString address = top.address.isEmpty() ? QStringLiteral("an address not known") : top.address;
-    QString text;
-    if (n == 1) {
-        text = QStringLiteral("%1: 1, from %2; more are counted and written once a minute").arg(m_what[kind], address);
-    } else {
-        const QString caused =
-            top.atLeast == top.atMost ? QString::number(top.atLeast) : QStringLiteral("at least %1").arg(top.atLeast);
-        text = QStringLiteral("%1: %2 in the last %3 s, most from %4 (%5)")
-                   .arg(m_what[kind])
-                   .arg(n)
-                   .arg(seconds)
-                   .arg(address, top.address.isEmpty() ? QStringLiteral("-") : caused);
-    }
-    if (kind == kLibraryKind)
-        text += QStringLiteral("; the last: ") + tally.text;
-    return text;
-}
-
-void ClosingLog::writeAll(const std::vector<QString>& lines) const
-{
-    for (const QString& l : lines)
-        m_write(l);
-}
-
 void ClosingLog::count(Kind kind, const QString& share)
 {
-    std::optional<QString> due;
-    {
-        const std::lock_guard lock(m_mutex);
-        Tally& tally = m_kinds[size_t(kind)];
-        tally.addresses.add(share);
-        due = note(tally, int(kind), now());
-    }
-    if (due)
-        m_write(*due);
+    m_tally.count(int(kind), share);
 }
 
 bool ClosingLog::aboutClient(const char* format)
@@ -183,85 +129,51 @@ bool ClosingLog::aboutClient(const char* format)
     return false;
 }
 
-ClosingLog::Tally& ClosingLog::libraryTally(const char* format)
+int ClosingLog::libraryKind(const char* format)
 {
-    for (Tally& t : m_library)
-        if (std::strcmp(t.format, format) == 0)
-            return t;
-    if (m_library.size() < size_t(kLibraryTexts)) {
-        m_library.emplace_back();
-        m_library.back().format = format;
-    }
-    return m_library.back();
+    const std::lock_guard lock(m_mutex);
+    for (int i = 0; i < m_formatsUsed; ++i)
+        if (std::strcmp(m_formats[size_t(i)], format) == 0)
+            return kKinds + i;
+    if (m_formatsUsed < kLibraryTexts)
+        m_formats[size_t(m_formatsUsed++)] = format;
+    return kKinds + m_formatsUsed - 1;
 }
 
 void ClosingLog::libraryLine(const char* format, const QString& text)
 {
-    std::optional<QString> due;
-    {
-        const std::lock_guard lock(m_mutex);
-        if (aboutClient(format)) {
-            m_kinds[size_t(kLibraryKind)].text = oneLine(text);
-            ++m_unnamed;
-            return;
-        }
-        Tally& tally = libraryTally(format);
-        tally.text = oneLine(text);
-        due = note(tally, kLibraryText, now());
+    if (aboutClient(format)) {
+        m_tally.setDetail(kLibraryKind, oneLine(text));
+        ++m_unnamed;
+        return;
     }
-    if (due)
-        m_write(*due);
+    m_tally.count(libraryKind(format), {}, oneLine(text));
 }
 
 void ClosingLog::connectionClosed(const PeerAddress& peer)
 {
-    if (m_unnamed.load() == 0)
-        return;
-    std::optional<QString> due;
-    {
-        const std::lock_guard lock(m_mutex);
-        if (m_unnamed == 0)
+    quint64 unnamed = m_unnamed.load();
+    do {
+        if (unnamed == 0)
             return;
-        --m_unnamed;
-        Tally& tally = m_kinds[size_t(kLibraryKind)];
-        tally.addresses.add(peer.share);
-        due = note(tally, kLibraryKind, now());
-    }
-    if (due)
-        m_write(*due);
+    } while (!m_unnamed.compare_exchange_weak(unnamed, unnamed - 1));
+    m_tally.count(kLibraryKind, peer.share);
 }
 
-std::vector<QString> ClosingLog::takeDue(bool all)
+void ClosingLog::countUnnamed()
 {
-    std::vector<QString> lines;
-    const std::lock_guard lock(m_mutex);
-    const Clock::time_point at = now();
-    // Lines of the library's no closing has named since the last look.
-    if (const quint64 unnamed = m_unnamed.exchange(0); unnamed > 0) {
-        Tally& t = m_kinds[size_t(kLibraryKind)];
-        if (t.pending == 0)
-            t.firstPending = at;
-        t.pending += unnamed;
-        t.total += unnamed;
-    }
-    for (int k = 0; k < kKinds; ++k)
-        if (Tally& t = m_kinds[size_t(k)]; all ? t.pending > 0 : due(t, at))
-            lines.push_back(line(t, k, at));
-    for (Tally& t : m_library)
-        if (all ? t.pending > 0 : due(t, at))
-            lines.push_back(line(t, kLibraryText, at));
-    return lines;
+    m_tally.countUnaddressed(kLibraryKind, m_unnamed.exchange(0));
 }
 
 void ClosingLog::flush()
 {
-    writeAll(takeDue(false));
+    countUnnamed();
+    m_tally.flush();
 }
 
 quint64 ClosingLog::total(Kind kind) const
 {
-    const std::lock_guard lock(m_mutex);
-    return m_kinds[size_t(kind)].total + (kind == Kind::LibraryAboutClient ? m_unnamed.load() : 0);
+    return m_tally.total(int(kind)) + (kind == Kind::LibraryAboutClient ? m_unnamed.load() : 0);
 }
 
 } // namespace service

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "FrequentAddresses.h"
 #include "HttpLimits.h"
 #include "PeerAddress.h"
+#include "platform/MinuteTally.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -13,7 +13,6 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
-#include <optional>
 #include <thread>
 #include <vector>
 
@@ -23,7 +22,8 @@
 // kind is counted, and written at most once a minute, with its count and the
 // address that caused most of them (FrequentAddresses: a few entries, however
 // many addresses take part). The first of a kind after a quiet minute is
-// written at once, so that a single one is seen as it happens.
+// written at once, so that a single one is seen as it happens (the rule of
+// platform::MinuteTally, which counts them).
 //
 // A line of the library's that is not about a client (accept failing for
 // lack of files, say) is written in the same way, each text on its own: its
@@ -35,9 +35,10 @@
 // each of kLibraryTexts texts of the library's; each line is bounded (see
 // kMostLineBytes). The service's own errors are not written here.
 //
-// Thread-safe: counted on the library's thread and the watchdog's. Its lock
-// is the last of all: nothing is taken under it, and lines are written
-// outside it.
+// Thread-safe: counted on the library's thread and the watchdog's. Its locks
+// (its own, for the library's texts and its flusher, and its tally's) are the
+// last of all: nothing is taken under them, and lines are written outside
+// them.
 namespace service {
 
 class ClosingLog {
@@ -53,11 +54,12 @@ public:
         RefusedAtBound,     // closed at once, the most connections being open
         CutWhileClosing,    // closed at once, its address having the most closing
         LibraryAboutClient, // a line of the library's about a client
+        AnswerPastBound,    // its answer cut short at the most the service sends in one answer
         CutForNewcomer,     // closed at once, closing or silent, for a newcomer at the most connections
     };
-    static constexpr int kKinds = 9;
+    static constexpr int kKinds = 10;
 
-    static constexpr std::chrono::seconds kMinute{60};
+    static constexpr std::chrono::seconds kMinute = platform::MinuteTally::kMinute;
     // Texts of the library's, not about a client, each written on its own;
     // any more share the last.
     static constexpr int kLibraryTexts = 8;
@@ -101,34 +103,21 @@ public:
     static bool aboutClient(const char* format);
 
 private:
-    struct Tally {
-        quint64 pending = 0; // counted since its last line
-        quint64 total = 0;
-        Clock::time_point firstPending;
-        std::optional<Clock::time_point> written; // its last line
-        FrequentAddresses addresses;
-        QString text; // the library's last text
-        const char* format = nullptr;
-    };
+    // The tally's kinds: those of Kind, then the library's texts not about
+    // a client, kLibraryTexts of them.
+    static std::vector<platform::MinuteTally::Kind> tallyKinds(const HttpLimits& limits);
+    // The tally's kind of a text of the library's not about a client.
+    int libraryKind(const char* format);
+    // Counts the lines of the library's about a client no closing has named.
+    void countUnnamed();
 
-    Clock::time_point now() const;
-    // Counts one in `tally`: a line when it is due, else nothing.
-    std::optional<QString> note(Tally& tally, int kind, Clock::time_point at);
-    QString line(Tally& tally, int kind, Clock::time_point at);
-    bool due(const Tally& tally, Clock::time_point at) const;
-    Tally& libraryTally(const char* format);
-    void writeAll(const std::vector<QString>& lines) const;
-    std::vector<QString> takeDue(bool all);
-
-    const std::array<QString, kKinds> m_what;
-    const Write m_write;
-    const Now m_now;
-    mutable std::mutex m_mutex;
-    std::array<Tally, kKinds> m_kinds;
-    std::vector<Tally> m_library; // at most kLibraryTexts
+    std::mutex m_mutex; // the library's texts, and stopping
+    std::array<const char*, kLibraryTexts> m_formats{};
+    int m_formatsUsed = 0;
     // Lines of the library's about a client, counted once a closing names
     // their address (or at the next flush without one).
     std::atomic<quint64> m_unnamed{0};
+    platform::MinuteTally m_tally;
     std::condition_variable m_stopped;
     bool m_stopping = false;
     std::thread m_flusher;

@@ -1,15 +1,11 @@
 #include "GetDataService.h"
 
 #include "GetDataRequest.h"
-#include "ServiceLog.h"
 #include "webservice/RowsetWriter.h"
 #include "webservice/ServiceProtocol.h"
 
 #include <QXmlStreamWriter>
 
-#include <chrono>
-#include <functional>
-#include <mutex>
 #include <optional>
 
 namespace service {
@@ -64,38 +60,10 @@ public:
 
 } // namespace
 
-struct GetDataService::ReadingErrors {
-    using Clock = std::chrono::steady_clock;
-
-    void write(const QString& error)
-    {
-        quint64 counted = 0;
-        {
-            const std::lock_guard lock(mutex);
-            const Clock::time_point now = Clock::now();
-            if (written && now - *written < std::chrono::minutes(1)) {
-                ++since;
-                return;
-            }
-            written = now;
-            counted = std::exchange(since, 0);
-        }
-        if (counted == 0)
-            qCWarning(lcService).noquote() << "a reading could not start:" << error;
-        else
-            qCWarning(lcService).noquote() << "a reading could not start:" << error
-                                           << QStringLiteral("(%1 more in the minute before)").arg(counted);
-    }
-
-    std::mutex mutex;
-    std::optional<Clock::time_point> written;
-    quint64 since = 0;
-};
-
 GetDataService::GetDataService(const platform::Database& database, qint64 maxAnswerBytes)
     : m_runner(database)
     , m_maxAnswerBytes(maxAnswerBytes)
-    , m_readingErrors(std::make_shared<ReadingErrors>())
+    , m_errors(std::make_unique<ServiceErrors>())
 {
 }
 
@@ -124,6 +92,7 @@ SoapAnswer GetDataService::handle(const QByteArray& envelope, const QByteArray& 
 std::unique_ptr<PendingAnswer> GetDataService::answer(const QByteArray& envelope, const QByteArray& soapAction,
                                                       AnswerSink& sink) const
 {
+    m_errors->flush();
     QByteArray action = soapAction.trimmed();
     if (action.size() >= 2 && action.startsWith('"') && action.endsWith('"'))
         action = action.mid(1, action.size() - 2);
@@ -168,16 +137,20 @@ namespace {
 // holding nothing of the database, until it is taken up again.
 class RowsAnswer final : public PendingAnswer {
 public:
-    RowsAnswer(AnswerSink& sink, qint64 maxAnswerBytes) : m_sink(&sink), m_maxAnswerBytes(maxAnswerBytes) {}
+    RowsAnswer(AnswerSink& sink, qint64 maxAnswerBytes, ServiceErrors& errors)
+        : m_sink(&sink)
+        , m_maxAnswerBytes(maxAnswerBytes)
+        , m_errors(errors)
+    {
+    }
 
     // Starts the statement: false, with the answer given, when it cannot.
-    bool start(const StatementRunner& runner, const PreparedStatement& statement,
-               const std::function<void(const QString&)>& writeError)
+    bool start(const StatementRunner& runner, const PreparedStatement& statement)
     {
         m_reading = runner.read(statement, [this] { return m_sink->abandoned(); });
         if (!m_reading->ok()) {
             if (!m_sink->abandoned())
-                writeError(m_reading->error());
+                m_errors.note(ServiceErrors::Kind::ReadingNotStarted, m_reading->error());
             give(*m_sink, GetDataService::fault(QStringLiteral("Server"), m_reading->error()));
             return false;
         }
@@ -230,27 +203,33 @@ public:
     }
 
 private:
-    // Once a piece has left, the status is sent; what goes wrong after that
-    // can only cut the answer short.
+    // Past the bound (no `why`), or the database failed. Once a piece has
+    // left, the status is sent; what goes wrong after that can only cut the
+    // answer short. Past the bound is what its request asked: the server
+    // counts it for the client's address.
     bool stop(const QString& why)
     {
+        if (!why.isEmpty())
+            m_errors.note(ServiceErrors::Kind::ReadingFailed,
+                          m_handed == 0 ? why + QStringLiteral(" (answered with a fault)")
+                                        : why + QStringLiteral(" (its answer cut short after %1 bytes)").arg(m_handed));
         if (m_handed == 0) {
             give(*m_sink, GetDataService::fault(QStringLiteral("Server"),
                                                 why.isEmpty() ? QStringLiteral("The answer would be larger than the %1 "
                                                                                "bytes this service sends.")
                                                                     .arg(m_maxAnswerBytes)
                                                               : why));
-            return true;
+        } else if (why.isEmpty()) {
+            m_sink->endPastBound();
+        } else {
+            m_sink->end(false);
         }
-        qCWarning(lcService).noquote()
-            << "an answer was cut short after" << m_handed << "bytes:"
-            << (why.isEmpty() ? QStringLiteral("it would be larger than %1 bytes").arg(m_maxAnswerBytes) : why);
-        m_sink->end(false);
         return true;
     }
 
     AnswerSink* m_sink;
     const qint64 m_maxAnswerBytes;
+    ServiceErrors& m_errors;
     std::unique_ptr<RowReading> m_reading;
     std::optional<webservice::RowsetWriter> m_rowset;
     qint64 m_tailBytes = 0;
@@ -262,9 +241,8 @@ private:
 
 std::unique_ptr<PendingAnswer> GetDataService::answerReading(const PreparedStatement& statement, AnswerSink& sink) const
 {
-    auto answer = std::make_unique<RowsAnswer>(sink, m_maxAnswerBytes);
-    if (!answer->start(m_runner, statement, [this](const QString& error) { m_readingErrors->write(error); })
-        || answer->proceed(sink))
+    auto answer = std::make_unique<RowsAnswer>(sink, m_maxAnswerBytes, *m_errors);
+    if (!answer->start(m_runner, statement) || answer->proceed(sink))
         return nullptr;
     return answer;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AnswerSink.h"
+#include "ServiceErrors.h"
 #include "SoapAnswer.h"
 #include "StatementRunner.h"
 
@@ -24,9 +25,9 @@ namespace service {
 class GetDataService {
 public:
     // An answer larger than this is a fault, or, once its first pieces have
-    // left, cut short. It holds the largest answer Velmora asks for, a first
-    // download of every stroke animation (some 30-45 MB for a full character
-    // set).
+    // left, cut short (AnswerSink::endPastBound). It holds the largest answer
+    // Velmora asks for, a first download of every stroke animation (some
+    // 30-45 MB for a full character set).
     static constexpr qint64 kMaxAnswerBytes = qint64{48} * 1024 * 1024;
     // The size of the pieces an answer is handed on in.
     static constexpr qsizetype kPieceBytes = qsizetype{64} * 1024;
@@ -55,12 +56,11 @@ private:
 
     StatementRunner m_runner;
     qint64 m_maxAnswerBytes;
-    // A reading the database cannot start is the service's own fault
-    // (unreadable, say): its first in a minute is written at once; while it
-    // lasts every request meets it, so the rest are counted and written with
-    // the next.
-    struct ReadingErrors;
-    std::shared_ptr<ReadingErrors> m_readingErrors;
+    // A reading the database cannot start, or that fails once begun, is the
+    // service's own fault (unreadable, say); while it lasts every request
+    // may meet it. Its counts are written as the service stops, at the
+    // latest.
+    std::unique_ptr<ServiceErrors> m_errors;
 };
 
 } // namespace service

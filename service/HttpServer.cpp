@@ -18,6 +18,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <functional>
+#include <thread>
 
 namespace service {
 
@@ -52,6 +54,8 @@ constexpr unsigned kFilesPerWorker = 3;
 constexpr unsigned kFilesPerServed = 1 + ReadingConnections::kFiles;
 // Fewer connections than this are no service.
 constexpr unsigned kFewestConnections = 8;
+// How often a stop looks whether what it waits for has ended.
+constexpr std::chrono::milliseconds kStopLook{20};
 
 ServedConnection* servedOf(MHD_Connection* connection)
 {
@@ -191,6 +195,7 @@ HttpServer::~HttpServer()
     // The library must not be stopped while a connection is suspended: the
     // answers in progress end, their connections resume, and the workers
     // finish and take no more.
+    m_context.refusing = true;
     m_context.stopping = true;
     for (const std::shared_ptr<AnswerStream>& s : m_context.streams()) {
         m_context.workers.withdraw(s->job());
@@ -199,9 +204,50 @@ HttpServer::~HttpServer()
     m_context.workers.stop();
     if (m_daemon)
         MHD_stop_daemon(m_daemon);
+    if (m_listening >= 0)
+        ::close(m_listening);
     // The library has said each connection closed; any left were never
     // announced as such.
     m_served.clear();
+}
+
+void HttpServer::stop(std::chrono::milliseconds within)
+{
+    using Clock = std::chrono::steady_clock;
+    if (!m_daemon || m_context.refusing.exchange(true))
+        return;
+    // Shut, not closed (the library's thread may still look at it): a client
+    // that connects now is refused, not left in the system's queue until
+    // the service ends.
+    m_listening = MHD_quiesce_daemon(m_daemon);
+    if (m_listening >= 0)
+        ::shutdown(m_listening, SHUT_RDWR);
+    const auto until = [this](Clock::time_point end, const std::function<void()>& meanwhile) {
+        while (m_context.begun > 0 && Clock::now() < end) {
+            meanwhile();
+            std::this_thread::sleep_for(kStopLook);
+        }
+    };
+    until(Clock::now() + within, [] {});
+    if (m_context.begun == 0)
+        return;
+    qCWarning(lcService).noquote() << QStringLiteral("%1 requests still in progress %2 ms after the service was told "
+                                                     "to stop: answers being sent are cut short")
+                                          .arg(m_context.begun.load())
+                                          .arg(within.count());
+    m_context.stopping = true;
+    // A request not begun by a worker is never run; a change being made is
+    // answered once made, so that each change stored is answered.
+    until(Clock::now() + within, [this] {
+        for (const std::shared_ptr<AnswerStream>& s : m_context.streams()) {
+            if (m_context.workers.withdraw(s->job())) {
+                ++m_context.turnedAway;
+                s->turnAway();
+            } else if (s->outcome() == AnswerStream::Outcome::Pieces) {
+                s->abandon();
+            }
+        }
+    });
 }
 
 unsigned HttpServer::filesBesideConnections(const HttpLimits& limits)

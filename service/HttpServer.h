@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <unordered_map>
 
@@ -35,6 +36,18 @@ public:
 
     bool listen(const QHostAddress& address, quint16 port, QString* error = nullptr);
     quint16 port() const { return m_port; }
+
+    // How long stop() gives the requests it had begun.
+    static constexpr std::chrono::seconds kStopWithin{10};
+    // Stops as a service manager asks, blocking until done: takes no new
+    // connection (one is refused at once), tells a request that comes on a
+    // connection already open to come back later (503), and gives the
+    // requests it had begun `within` to be answered. Then an answer still
+    // being sent ends as a hang-up would, a request still waiting for a
+    // worker is told to come back later, and a change being made is still
+    // answered, waiting at most `within` again. The destructor closes what
+    // is left.
+    void stop(std::chrono::milliseconds within = kStopWithin);
 
     // The bounds in force once listening: connections served, and taken in
     // all (see HttpLimits).
@@ -80,6 +93,8 @@ private:
     unsigned m_connections = 0;
     unsigned m_connectionsAtMost = 0;
     MHD_Daemon* m_daemon = nullptr;
+    // The listening socket once stop() took it from the library.
+    int m_listening = -1;
     std::atomic<unsigned> m_open{0};
     // Connections cut, and open until the library closes them; touched on
     // the library's thread only.

@@ -1,5 +1,7 @@
 #include "ReadingConnections.h"
 
+#include "CentralDatabase.h"
+
 #include <sqlite3.h>
 
 namespace service {
@@ -24,6 +26,11 @@ ReadingConnections::~ReadingConnections()
         sqlite3_close(db);
 }
 
+void ReadingConnections::discard(Lease& lease)
+{
+    sqlite3_close(lease.release());
+}
+
 ReadingConnections::Lease ReadingConnections::take(QString* error) const
 {
     // A lease that outlives this object closes its connection.
@@ -45,6 +52,8 @@ ReadingConnections::Lease ReadingConnections::take(QString* error) const
             return Lease(db, giveBack);
         }
     }
+    if (!CentralDatabase::isDatabase(m_path, error))
+        return Lease(nullptr, giveBack);
     sqlite3* db = nullptr;
     // Never created here: the service made the file, with its tables, when
     // it started. A connection is used by one thread at a time, so it takes

@@ -15,7 +15,10 @@ struct sqlite3;
 // read (see RowReading). Each is used by one thread at a time, never writes,
 // and keeps a small page cache (the system caches the file anyway). Those
 // given back are kept for the next reading, up to a number; the rest are
-// closed.
+// closed, and so is one on which the database failed: a connection keeps
+// the file it opened, and one opened while the file was no database (junk
+// put in its place, say) would fail every reading after the file is put
+// back.
 namespace service {
 
 class WriteAheadLog;
@@ -40,6 +43,8 @@ public:
     // A connection, given back when the lease goes; nothing, with the
     // reason, when the file cannot be opened.
     Lease take(QString* error) const;
+    // Closes the connection in place of giving it back.
+    static void discard(Lease& lease);
     // The log the readings' snapshots hold.
     WriteAheadLog& log() const { return *m_log; }
 

@@ -174,6 +174,9 @@ void RowReading::finish()
     if (m_database && m_isCancelled)
         sqlite3_progress_handler(m_database, 0, nullptr, nullptr);
     m_database = nullptr;
+    // A connection the database failed on is not kept for the next reading.
+    if (!m_error.isEmpty() && m_connection)
+        ReadingConnections::discard(m_connection);
     m_connection.reset();
 }
 

@@ -93,6 +93,8 @@ ServedConnection::~ServedConnection()
 {
     // Before the socket is closed, and before the body's count goes.
     m_context.watchdog.forget(m_key);
+    if (m_begun)
+        --m_context.begun;
 }
 
 bool ServedConnection::sending() const
@@ -139,8 +141,10 @@ MHD_Result ServedConnection::header(const char* url, const char* method, void** 
         return answered(queueError(m_connection, MHD_HTTP_CONTENT_TOO_LARGE, "The request is too large.\n"));
     // Told to come back once its request is read, so that what it sent
     // meanwhile never meets a closed connection.
-    if (m_overLimit || m_context.stopping)
+    if (m_overLimit || m_context.refusing)
         return dropRequest(requestContext);
+    m_begun = true;
+    ++m_context.begun;
     m_body.clear();
     m_body.reserve(bytes);
     m_bodyBytes = 0;
@@ -307,11 +311,15 @@ void ServedConnection::requestEnded(MHD_RequestTerminationCode termination)
             if (stream->unfinished())
                 ++context.dropped;
             // Ended by the service itself (cut short, past a deadline, or
-            // stopping), it was logged where it ended.
+            // stopping), it was logged where it ended; past the bound on an
+            // answer's size, it is counted here, for its client's address.
+            const bool pastBound = stream->cutPastBound();
             const bool explained =
                 stream->cutByService() || context.watchdog.closedAtDeadline(m_key) || context.stopping;
             stream->abandon();
-            if (!explained && termination == MHD_REQUEST_TERMINATED_TIMEOUT_REACHED)
+            if (pastBound)
+                context.closings.count(ClosingLog::Kind::AnswerPastBound, m_peer);
+            else if (!explained && termination == MHD_REQUEST_TERMINATED_TIMEOUT_REACHED)
                 context.closings.count(ClosingLog::Kind::AnswerNotTaken, m_peer);
             else if (!explained)
                 context.closings.count(ClosingLog::Kind::ClientGone, m_peer);
@@ -319,6 +327,8 @@ void ServedConnection::requestEnded(MHD_RequestTerminationCode termination)
     }
     m_body = QByteArray();
     m_dropping = false;
+    if (std::exchange(m_begun, false))
+        --context.begun;
     // One closing keeps its time.
     if (m_closing)
         return;

@@ -157,6 +157,7 @@ private:
     bool m_cut = false;
     bool m_gaveWay = false;
     bool m_dropping = false; // its request is read and dropped
+    bool m_begun = false;    // its request is taken, and counted as begun
     QByteArray m_body;
     // The body's bytes so far, kept or dropped; the watchdog's pace reads it.
     std::atomic<qint64> m_bodyBytes{0};

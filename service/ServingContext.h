@@ -46,6 +46,10 @@ struct ServingContext {
     ConnectionWatchdog watchdog;
     // The open connections by address; touched on the library's thread only.
     ConnectionTable table;
+    // Told to stop (HttpServer::stop): a request that comes now is told to
+    // come back later, and those begun go on.
+    std::atomic<bool> refusing{false};
+    // What is left ends now: answers in progress end as a hang-up would.
     std::atomic<bool> stopping{false};
     // Names connections and the jobs of their answers.
     std::atomic<quint64> nextKey{0};
@@ -55,6 +59,7 @@ struct ServingContext {
     std::atomic<quint64> turnedAway{0};     // requests told to come back later (503)
     std::atomic<quint64> givenWay{0};       // connections closed for a newer one from their address
     std::atomic<std::size_t> inProgress{0}; // requests queued or being answered
+    std::atomic<std::size_t> begun{0};      // requests taken, from their header until they end
 
 private:
     std::mutex m_streamsMutex;

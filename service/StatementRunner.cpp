@@ -370,13 +370,30 @@ RunResult StatementRunner::run(const PreparedStatement& statement) const
         return result;
     }
     const std::lock_guard writing(m_writer);
-    QSqlQuery query = database->run(QString::fromLatin1(statement.sql), statement.binds, &error);
+    bool failed = false;
+    result = change(*database, statement, &failed);
+    // A connection the database failed on is not kept: it keeps the file it
+    // opened, which may have been replaced (by junk, then by the database
+    // again), and the thread's next statement opens the file afresh.
+    if (failed)
+        m_database.close();
+    return result;
+}
+
+RunResult StatementRunner::change(const platform::Database& database, const PreparedStatement& statement,
+                                  bool* failed) const
+{
+    RunResult result;
+    *failed = true;
+    QString error;
+    QSqlQuery query = database.run(QString::fromLatin1(statement.sql), statement.binds, &error);
     if (!query.isActive()) {
         result.error = QStringLiteral("The database could not run the statement: ") + error;
         return result;
     }
-    if (statement.mustChange && query.numRowsAffected() < 1 && !storedBefore(*database, statement)) {
-        result.error = noRowChanged(*database, statement);
+    *failed = false;
+    if (statement.mustChange && query.numRowsAffected() < 1 && !storedBefore(database, statement)) {
+        result.error = noRowChanged(database, statement);
         return result;
     }
     // What a change returns (the id of a new word) is a row or two.
@@ -393,6 +410,7 @@ RunResult StatementRunner::run(const PreparedStatement& statement) const
         result.rows.addRow(row);
     }
     if (query.lastError().isValid()) {
+        *failed = true;
         result.error = QStringLiteral("The database could not read the rows: ") + query.lastError().text();
         return result;
     }

@@ -70,6 +70,10 @@ public:
     static std::optional<QString> normaliseDateTime(const QString& text);
 
 private:
+    // Runs a change on `database`; `failed` says whether the database
+    // failed (not the change: it may find no row to change).
+    RunResult change(const platform::Database& database, const PreparedStatement& statement, bool* failed) const;
+
     std::shared_ptr<WriteAheadLog> m_log;
     ThreadDatabase m_database;
     std::shared_ptr<const ReadingConnections> m_readers;

@@ -34,6 +34,11 @@ ThreadDatabase::ThreadDatabase(QString path, std::shared_ptr<WriteAheadLog> log)
 
 ThreadDatabase::~ThreadDatabase()
 {
+    close();
+}
+
+void ThreadDatabase::close() const
+{
     if (t_connection.owner == m_id)
         closeThisThread();
 }

@@ -28,6 +28,9 @@ public:
     // cannot be opened (the next call tries again).
     const platform::Database* connection(QString* error = nullptr) const;
 
+    // Closes the calling thread's connection, if this object opened it; its
+    // next call opens the file afresh.
+    void close() const;
     // Closes the calling thread's connection, whichever object opened it.
     static void closeThisThread();
 

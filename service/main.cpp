@@ -3,6 +3,8 @@
 #include "CentralDatabase.h"
 #include "GetDataService.h"
 #include "HttpServer.h"
+#include "ServiceLog.h"
+#include "StopSignals.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -10,6 +12,7 @@
 #include <QTextStream>
 
 #include <algorithm>
+#include <csignal>
 
 #include <malloc.h>
 #include <sqlite3.h>
@@ -177,6 +180,18 @@ int main(int argc, char* argv[])
     }
     service::GetDataService getData(*database);
     service::HttpServer server(getData, limits);
+    // Stopped by a service manager or Ctrl+C, it finishes what it has begun;
+    // then what it counted is written and the database closed, as each of
+    // these goes.
+    const service::StopSignals stopSignals([&server](int signal) {
+        qCWarning(service::lcService).noquote()
+            << QStringLiteral("stopping on %1: no new connection is taken, and what was begun is answered "
+                              "within %2 s")
+                   .arg(QLatin1String(signal == SIGINT ? "SIGINT" : "SIGTERM"))
+                   .arg(service::HttpServer::kStopWithin.count());
+        server.stop();
+        QCoreApplication::quit();
+    });
     if (!server.listen(address, quint16(port), &error)) {
         err << "velmora-service: cannot listen on " << address.toString() << ":" << port << ": " << error << "\n";
         return 1;

@@ -43,6 +43,7 @@ public:
     void setConnectButton(const QString&, bool) override {}
     void setStateText(const QString&) override {}
     void setStatusMessage(const QString&) override {}
+    void showBoardWait(const QString&) override {}
     void showNickname(const QString&) override {}
     void focusNickname() override {}
     void reportError(const QString&, const QString&) override {}

@@ -32,6 +32,10 @@ opened anew at once, up to a rate:
              (12,30,54): the first so many one after another, each further
              number that many at once; for each, the tries and the seconds
              until it was answered
+  cut        from 127.0.0.1, 4 full downloads of 40,000 animations (some 56
+             MB), each read as fast as it comes and cut at the service's
+             48 MiB bound, renewed at up to 30 a second; 20 tries, a second
+             apart (over a database of its own)
 
 The other address is 127.0.0.9. Loopback addresses other than 127.0.0.1 are
 this machine too (Linux); the service tells them apart as it would schools.
@@ -39,7 +43,7 @@ At the end of each it prints what the service logged (standard error):
 lines, bytes, and bytes a minute since the flood began; --seconds keeps each
 flood up longer, to see the lines the service writes once a minute.
 
-Usage: connection_floods.py BUILD_DIR [--program PATH] [--floods silent,half,body,downloads]
+Usage: connection_floods.py BUILD_DIR [--program PATH] [--floods silent,half,body,downloads,cut]
            [--connections 1100] [--rate 130] [--animations 4000] [--seconds 0]
            [--addresses 13] [--address-rate 40] [--hold 15] [--classmates 12,30,54]
 """
@@ -64,10 +68,12 @@ class Flood(threading.Thread):
     """Keeps `per_address` connections open from each source address, each
     sending `opening` once connected and `trickle` every `every` seconds; one
     the service answers or closes is closed here and opened anew, at most
-    `rate` a second in all."""
+    `rate` a second in all. With `reads`, what the service sends is read as
+    it comes, and a connection is opened anew once the service closes it."""
 
-    def __init__(self, port, sources, per_address, opening, rate, trickle=b'', every=0):
+    def __init__(self, port, sources, per_address, opening, rate, trickle=b'', every=0, reads=False):
         super().__init__(daemon=True)
+        self.reads = reads
         self.port = port
         self.slots = [(source, i) for source in sources for i in range(per_address)]
         self.opening = opening
@@ -110,8 +116,8 @@ class Flood(threading.Thread):
                 allowance -= 1
                 if slot in self.sockets:
                     # Its end, not what is sent on it: a download's answer
-                    # waits unread.
-                    poller.register(self.sockets[slot], select.POLLRDHUP)
+                    # waits unread, unless it is read.
+                    poller.register(self.sockets[slot], select.POLLRDHUP | (select.POLLIN if self.reads else 0))
                 else:
                     waiting.append(slot)
             if self.trickle and now - trickled >= self.every:
@@ -124,13 +130,25 @@ class Flood(threading.Thread):
             by_fd = {s.fileno(): slot for slot, s in self.sockets.items()}
             for fd, _ in poller.poll(20):
                 slot = by_fd.get(fd)
-                if slot is None:
+                if slot is None or (self.reads and self.drain(self.sockets[slot])):
                     continue
                 poller.unregister(fd)
                 self.sockets.pop(slot).close()
                 waiting.append(slot)
         for s in self.sockets.values():
             s.close()
+
+    @staticmethod
+    def drain(s):
+        """Reads what has come: whether the connection is still open."""
+        try:
+            while True:
+                if not s.recv(1 << 20):
+                    return False
+        except BlockingIOError:
+            return True
+        except OSError:
+            return False
 
     def stop(self):
         self.stopping = True
@@ -217,6 +235,10 @@ def service_text(pid):
     return 'RSS %5.1f MiB, peak %5.1f MiB, %4d open files' % (s['VmRSS'] / 1024, s['VmHWM'] / 1024, s['files'])
 
 
+# Enough animations for a download past the service's 48 MiB bound.
+CUT_ANIMATIONS = 40000
+
+
 def classmate(port):
     """The count from the flood's own address, asked as the program does: the
     tries, the seconds until it was answered, and how it ended (200, or how
@@ -276,7 +298,7 @@ def classmates(port, numbers):
 
 
 FLOODS = {
-    # name: (what, sources, connections, opening, rate, trickle, every, tries, between)
+    # name: (what, sources, connections, opening, rate, trickle, every, tries, between[, reads])
     'silent': ('{connections} connections from 127.0.0.1 that never send a byte', ['127.0.0.1'], None, b'', None,
                b'', 0, 20, 1.0),
     'half': ('300 connections from 127.0.0.1 that send half a header', ['127.0.0.1'], 300, HALF_HEADER, 30, b'', 0,
@@ -285,6 +307,8 @@ FLOODS = {
              ['127.0.0.2', '127.0.0.3', '127.0.0.4', '127.0.0.5'], 64, BODY_HEADER, 30, b' ', 25, 45, 2.0),
     'downloads': ('200 full downloads from 127.0.0.1 that are never read', ['127.0.0.1'], 200, post(DOWNLOAD), 30,
                   b'', 0, 20, 1.0),
+    'cut': ('4 full downloads from 127.0.0.1 past the 48 MiB bound, each read to its cut', ['127.0.0.1'], 4,
+            post(DOWNLOAD), 30, b'', 0, 20, 1.0, True),
 }
 
 
@@ -295,7 +319,7 @@ def run_flood(name, args, program, database):
         what = what.format(n=args.addresses, r=args.address_rate, h=args.hold)
         tries, between = 40, 1.0
     else:
-        what, sources, connections, opening, rate, trickle, every, tries, between = FLOODS[
+        what, sources, connections, opening, rate, trickle, every, tries, between, *reads = FLOODS[
             'silent' if name == 'classmates' else name]
         connections = connections or args.connections
         rate = rate or args.rate
@@ -307,7 +331,7 @@ def run_flood(name, args, program, database):
             flood = HeldFlood(port, ['127.0.1.%d' % (a + 1) for a in range(args.addresses)], args.address_rate,
                               args.hold)
         else:
-            flood = Flood(port, sources, connections, opening, rate, trickle, every)
+            flood = Flood(port, sources, connections, opening, rate, trickle, every, bool(reads))
         flooding = time.monotonic()
         flood.start()
         # The flood opens its connections first, as fast as its rate lets it.
@@ -367,10 +391,16 @@ def main():
                         help='classmates one after another, then each further number at once')
     args = parser.parse_args()
     program = service_program(args)
+    floods = args.floods.split(',')
     with filled_database(program, args.animations) as database:
         print('velmora-service: %s, over %d animations' % (program, args.animations))
-        for name in args.floods.split(','):
-            run_flood(name, args, program, database)
+        for name in floods:
+            if name != 'cut':
+                run_flood(name, args, program, database)
+    if 'cut' in floods:
+        with filled_database(program, CUT_ANIMATIONS) as database:
+            print('\nover %d animations:' % CUT_ANIMATIONS)
+            run_flood('cut', args, program, database)
 
 
 if __name__ == '__main__':

@@ -7,6 +7,18 @@
 
 namespace webservice {
 
+qint64 Recordset::valueBytes(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::QString: return textBytes(*static_cast<const QString*>(value.constData()));
+    case QMetaType::QByteArray: {
+        const QByteArray& bytes = *static_cast<const QByteArray*>(value.constData());
+        return bytes.capacity() == 0 ? 0 : kBlockBytes + qint64(bytes.capacity()) + 1;
+    }
+    default: return 0;
+    }
+}
+
 qsizetype Recordset::columnIndex(QStringView name) const
 {
     for (qsizetype i = 0; i < m_columns.size(); ++i) {
@@ -54,8 +66,10 @@ void Recordset::addRow(const QList<QVariant>& row)
 {
     m_rowStarts.push_back(qsizetype(m_cells.size()));
     for (qsizetype i = 0; i < row.size(); ++i) {
-        if (row[i].isValid())
+        if (row[i].isValid()) {
             m_cells.push_back({i, row[i]});
+            m_valueBytes += valueBytes(row[i]);
+        }
     }
 }
 
@@ -65,10 +79,13 @@ void Recordset::addRow(std::vector<Cell>& cells)
     m_rowStarts.push_back(qsizetype(m_cells.size()));
     for (Cell& c : cells) {
         // A column given twice keeps its last value.
-        if (m_cells.size() > size_t(m_rowStarts.back()) && m_cells.back().column == c.column)
+        if (m_cells.size() > size_t(m_rowStarts.back()) && m_cells.back().column == c.column) {
+            m_valueBytes += valueBytes(c.value) - valueBytes(m_cells.back().value);
             m_cells.back().value = std::move(c.value);
-        else if (c.value.isValid())
+        } else if (c.value.isValid()) {
+            m_valueBytes += valueBytes(c.value);
             m_cells.push_back(std::move(c));
+        }
     }
     cells.clear();
 }

@@ -25,10 +25,31 @@ public:
         QVariant value;
     };
 
+    // A heap block's header (QArrayData) and what the allocator keeps
+    // beside it.
+    static constexpr qint64 kBlockBytes = 32;
+    // What a value of a cell takes in memory besides its Cell: the heap
+    // block of a text (its characters and kBlockBytes); nothing for a
+    // number, a date or Null, which the QVariant holds in place.
+    static qint64 valueBytes(const QVariant& value);
+    // The same for a text alone: an empty one takes no block.
+    static qint64 textBytes(const QString& text)
+    {
+        return text.capacity() == 0 ? 0 : kBlockBytes + 2 * (qint64(text.capacity()) + 1);
+    }
+
     const QList<Column>& columns() const { return m_columns; }
     qsizetype columnCount() const { return m_columns.size(); }
     qsizetype rowCount() const { return qsizetype(m_rowStarts.size()); }
     bool isEmpty() const { return m_rowStarts.empty(); }
+    // What the rows take in memory, in bytes: the room kept for their cells
+    // (each a column number and a QVariant, an empty value's too) and for
+    // their row index, and each cell's valueBytes. The columns are not
+    // counted.
+    qint64 bytes() const
+    {
+        return qint64(m_cells.capacity() * sizeof(Cell) + m_rowStarts.capacity() * sizeof(qsizetype)) + m_valueBytes;
+    }
 
     // The first column of that name, compared without case; -1 when none.
     qsizetype columnIndex(QStringView name) const;
@@ -56,6 +77,7 @@ private:
     // little: Null takes no room.
     std::vector<Cell> m_cells;
     std::vector<qsizetype> m_rowStarts; // where each row begins in m_cells
+    qint64 m_valueBytes = 0;            // the cells' valueBytes
 };
 
 } // namespace webservice

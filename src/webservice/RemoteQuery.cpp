@@ -21,16 +21,30 @@ public:
     {
         m_rows.setPieceRows(pieces.mostRows > 0 ? qsizetype(std::min<qint64>(pieces.rowsPerPiece, pieces.mostRows))
                                                 : pieces.rowsPerPiece);
+        m_rows.setPieceBytes(pieces.pieceBytes);
     }
 
-    // The reading ended after the rows its taker uses.
+    // The reading ended after the rows its taker uses, or at the most bytes
+    // read.
     bool enough() const { return m_enough; }
 
     bool take(QByteArrayView bytes, QString* why)
     {
+        const qint64 most = m_pieces.mostBytes;
+        if (most > 0 && bytes.size() > most - m_bytes)
+            bytes = bytes.first(most - m_bytes);
         m_bytes += bytes.size();
         if (!m_answer.feed(bytes)) {
             *why = m_answer.error();
+            return false;
+        }
+        if (most > 0 && m_bytes >= most && !m_answer.wellFormed()) {
+            // Every row of the bytes fed has been read: what waits is handed
+            // on, and the rest is never read.
+            if (!handOn(why))
+                return false;
+            m_enough = true;
+            *why = QStringLiteral("the most bytes read have come");
             return false;
         }
         if (m_pieces.progress)
@@ -65,7 +79,7 @@ private:
     bool rowset(QStringView text, QString* why)
     {
         bool more = m_rows.feed(text);
-        while (more && m_rows.rows().rowCount() >= m_rows.pieceRows()) {
+        while (more && m_rows.pieceFull()) {
             if (!handOn(why))
                 return false;
             if (m_pieces.mostRows > 0 && m_handed >= m_pieces.mostRows) {
@@ -137,6 +151,7 @@ QueryAnswer postGetData(SOAPSender& sender, const QString& serviceHost, const QS
         sender.Send([&rows](QByteArrayView bytes, QString* why) { return rows.take(bytes, why); }, &answer.error);
     if ((sent && rows.finish(&answer.error)) || rows.enough()) {
         answer.ok = true;
+        answer.more = rows.enough();
         answer.error.clear();
         return answer;
     }
@@ -159,6 +174,7 @@ QueryAnswer postGetData(SOAPSender& sender, const QString& serviceHost, const QS
     Recordset whole;
     RowPieces pieces;
     pieces.rowsPerPiece = std::numeric_limits<qsizetype>::max();
+    pieces.pieceBytes = 0;
     if (read == QueryRead::FirstRow)
         pieces.mostRows = 1;
     pieces.take = [&whole](const Recordset& piece, QString*) {

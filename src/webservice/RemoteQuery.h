@@ -30,7 +30,8 @@
 //   is read (no row; only that a rowset came is used): FirstRow.
 // - AnimationRanking: every row, its name and count; a row per contributor,
 //   at most one per character that can have an animation (21,204): in
-//   pieces, at most 42,408 rows (ContributionStats).
+//   pieces, at most 42,408 rows, 16 MiB of the answer and 8 MiB kept
+//   (ContributionStats).
 // - NewWords: every row, the list its characters, the download its id,
 //   codes and pinyin, both the newest stamp; every word ever added (270,000
 //   words, a 43 MB answer, came from one address in two minutes): in pieces,
@@ -38,10 +39,19 @@
 // - NewWordTranslations: every row; what one upload sends, at most 32,768:
 //   in pieces, at most 32,768 rows (NewWordsDownload).
 // - NewAnimationList, NewAnimations: every row; a row per character
-//   (28,000): in pieces (AnimationDownload).
+//   (28,000): in pieces, the list at most 65,536 rows or 16 MiB of the
+//   answer, the download each piece stored before the next
+//   (AnimationDownload).
 //
-// A FirstRow reading holds one row (the tests measure under 3 MB in all);
-// the others' cost a row is stated where they are read.
+// A FirstRow reading holds one row (the tests measure under 3 MB in all).
+// A reading in pieces holds, whatever its rows' length, one piece at a time:
+// less than RowPieces::pieceBytes (1 MiB unless its reader says otherwise)
+// and one row (RowsetReader::kMaxRowBytes, some 530 KiB), under 2.6 MiB
+// while its arrays grow; and what its reader keeps of the pieces, stated
+// where it is read. Beside them, the answer's own reading above (the XML
+// readers' text, some 2 MB with the longest rows, and Qt's buffers: some 6 MB
+// in all at full speed on loopback). RowPieces::mostBytes ends a reading at
+// the answer's bytes its reader takes, mostRows at its rows.
 namespace webservice {
 
 enum class QueryRead {
@@ -49,8 +59,8 @@ enum class QueryRead {
     Rows,     // read GetDataResult and turn it into rows, every row held
     // Only the first row: the reading ends once it has been read, with no
     // error, and the rest of the answer is dropped with its request. For a
-    // window that uses nothing past row 0 (see ReadingBounds.h), so that no
-    // answer, however long, costs it more than that row.
+    // window that uses nothing past row 0 (the FirstRow readings listed
+    // above), so that no answer, however long, costs it more than that row.
     FirstRow,
 };
 
@@ -58,14 +68,26 @@ struct QueryAnswer {
     bool ok = false;
     QString error;           // why it failed; for an unreadable answer it begins "Failed to load the response text: "
     bool answerLost = false; // it failed after the request went out: its statement may have run
-    Recordset rows;          // empty unless ok and Rows
+    // Ok, but the reading ended at RowPieces::mostRows or mostBytes (or
+    // after the first row) before the answer's end: there may be more.
+    bool more = false;
+    Recordset rows; // empty unless ok and Rows
 };
 
 // An answer's rows handed on a piece at a time as they arrive, for an answer
 // too large to hold whole.
 struct RowPieces {
-    // Rows handed on at a time (the last piece may hold fewer).
+    static constexpr qint64 kDefaultPieceBytes = qint64{1024} * 1024;
+
+    // A piece is handed on once it holds this many rows, or once its rows
+    // take pieceBytes in memory (Recordset::bytes: each cell's QVariant and
+    // text, an empty value's too, and the row index), whichever comes
+    // first (0: by rows alone); the last piece may hold less. So however
+    // long the rows, a piece takes less than pieceBytes and one row
+    // (RowsetReader::kMaxRowBytes), and less than twice that while its
+    // arrays grow.
     qsizetype rowsPerPiece = 500;
+    qint64 pieceBytes = kDefaultPieceBytes;
     // Each piece, with its columns. False stops the answer, with the reason
     // in `why`. When the answer fails after its first rows, the rows read
     // whole before the failure are still handed on, unless `take` itself
@@ -75,8 +97,14 @@ struct RowPieces {
     std::function<void(qint64 bytes, qint64 rows)> progress;
     // Once this many rows have been handed on, the reading ends as if the
     // answer had, with no error: the rest is dropped and its request ended
-    // (0: every row is read).
+    // (0: every row is read). QueryAnswer::more says so.
     qint64 mostRows = 0;
+    // Once the answer's bytes read (as `progress` counts them) reach this
+    // many, the reading ends after the rows read whole before them, as if
+    // the answer had ended, with no error: the rest is dropped and its
+    // request ended (0: none). An answer that has ended by then is read
+    // whole. QueryAnswer::more says so.
+    qint64 mostBytes = 0;
 };
 
 QueryAnswer RemoteQuery(SOAPSender& sender, const QString& serviceHost, const ServiceStatement& statement,

@@ -144,7 +144,7 @@ bool RowsetReader::drain()
 {
     QXmlStreamReader& reader = m_xml.reader();
     while (!reader.atEnd()) {
-        if (m_pieceRows > 0 && m_rows.rowCount() >= m_pieceRows)
+        if (pieceFull())
             return true;
         const QXmlStreamReader::TokenType token = m_xml.readNext();
         if (token == QXmlStreamReader::Invalid)

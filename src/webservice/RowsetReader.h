@@ -31,16 +31,32 @@ public:
     // one endless row cannot take the memory an answer read in pieces
     // otherwise never needs.
     static constexpr qsizetype kMaxRowChars = qsizetype{256} * 1024;
+    // The most bytes one row read takes in a Recordset (Recordset::bytes):
+    // its row index, a cell for each column, each a text of its own, and
+    // its characters, some 530 KiB.
+    static constexpr qint64 kMaxRowBytes =
+        qint64(sizeof(qsizetype)) + kMaxColumns * (qint64(sizeof(Recordset::Cell)) + Recordset::kBlockBytes + 2)
+        + 2 * qint64(kMaxRowChars);
     // The deepest nesting of elements read: a rowset is five levels deep,
     // and each open element is held until it ends.
     static constexpr int kMaxDepth = 16;
 
     RowsetReader();
 
-    // Reading stops once this many rows wait to be taken (0: never), and
-    // goes on with readMore() once they are.
+    // Reading stops once this many rows wait to be taken (0: never), or once
+    // the rows waiting take this many bytes (Recordset::bytes; 0: never),
+    // whichever comes first, and goes on with readMore() once they are
+    // taken. So a piece holds at most its bytes and one row more.
     void setPieceRows(qsizetype rows) { m_pieceRows = rows; }
     qsizetype pieceRows() const { return m_pieceRows; }
+    void setPieceBytes(qint64 bytes) { m_pieceBytes = bytes; }
+    qint64 pieceBytes() const { return m_pieceBytes; }
+    // The rows waiting fill a piece.
+    bool pieceFull() const
+    {
+        return (m_pieceRows > 0 && m_rows.rowCount() >= m_pieceRows)
+               || (m_pieceBytes > 0 && !m_rows.isEmpty() && m_rows.bytes() >= m_pieceBytes);
+    }
 
     // Reads the next piece of the text; false, with error(), once it is no
     // rowset, or declares a document type.
@@ -80,6 +96,7 @@ private:
     Recordset m_rows;
     qint64 m_rowsRead = 0;
     qsizetype m_pieceRows = 0;
+    qint64 m_pieceBytes = 0;
     int m_depth = 0;
     bool m_sawText = false; // something besides blanks
     bool m_sawSchema = false;

@@ -4,9 +4,11 @@
 // and reading the list as a user sees it, on the window the board is on.
 #include "ChatTestSupport.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 
 namespace chattest {
@@ -19,6 +21,17 @@ inline QStringList boardLines(const QWidget& window)
     for (int i = 0; i < list->count(); ++i)
         lines << list->item(i)->text();
     return lines;
+}
+
+// The sign on the board's reading page as the student reads it: the text
+// of the label shown there, empty while none is.
+inline QString boardSign(const QWidget& window)
+{
+    const QWidget* reading = testsupport::control<QTabWidget>(window, "MsgTab")->widget(0);
+    for (const QLabel* label : reading->findChildren<QLabel*>())
+        if (!label->isHidden() && !label->text().isEmpty())
+            return label->text();
+    return {};
 }
 
 // Writes a heading of one English word and a message of the first

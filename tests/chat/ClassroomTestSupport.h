@@ -9,8 +9,11 @@
 #include "chat/classroom/Classroom.h"
 #include "chat/classroom/Roster.h"
 #include "chat/classroom/TestView.h"
+#include "chat/protocol/CodeItems.h"
+#include "chat/protocol/Limits.h"
 #include "chat/server/Allowance.h"
 #include "chat/server/StudentTransport.h"
+#include "platform/Database.h"
 
 #include <QByteArray>
 #include <QList>
@@ -19,6 +22,27 @@
 #include <map>
 
 namespace classroomtest {
+
+// Fills a board file, opened by its store already, with some 1,000
+// ordinary posts of 330 Chinese characters: a board of some 2 MB, past the
+// board budget's burst.
+inline void fillBoardPastTheBurst(const QString& file)
+{
+    namespace code = chat::protocol::code;
+    const QString text = code::codeItem(u'\u4F60').repeated(330);
+    auto writer = platform::Database::open(file, nullptr);
+    writer->run("BEGIN");
+    for (int i = 0; i < chat::protocol::kMaxBoardRows / 2; ++i) {
+        const qint64 id = writer
+                              ->run("INSERT INTO subjects (heading, message, \"date\") VALUES (?, ?, ?)",
+                                    {code::wordItem(QString::number(i)), text, "2024-05-01"})
+                              .lastInsertId()
+                              .toLongLong();
+        writer->run("INSERT INTO reply (subjectid, heading, message, \"date\") VALUES (?, ?, ?, ?)",
+                    {id, QStringLiteral("\x02Re.:"), text, "2024-05-01"});
+    }
+    writer->run("COMMIT");
+}
 
 class FakeTransport : public chat::server::StudentTransport {
 public:

@@ -64,6 +64,7 @@ public:
         Probe::instance().poke();
     }
     void setStatusMessage(const QString& text) override { note(QStringLiteral("status ") + text); }
+    void showBoardWait(const QString& text) override { note(QStringLiteral("sign ") + text); }
     void showNickname(const QString& nick) override { note(QStringLiteral("nickbox ") + nick); }
     void focusNickname() override { note(QStringLiteral("focusnick")); }
     void reportError(const QString& title, const QString& text) override

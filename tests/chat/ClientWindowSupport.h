@@ -52,6 +52,11 @@ public:
         frmMain2::boardRows(id, rows);
         Probe::instance().poke();
     }
+    void showBoardWait(const QString& text) override
+    {
+        frmMain2::showBoardWait(text);
+        Probe::instance().poke();
+    }
     void appendTranscript(const QString& text) override
     {
         frmMain2::appendTranscript(text);

@@ -104,6 +104,13 @@ TEST(BoardScreenshot, AStudentsBoardWithChinesePostsAndTheTeachersBoard)
     EXPECT_TRUE(shot(&t, teacherTabs, teacherTabs->indexOf(teacherBoard->parentWidget()), teacherBoard, 0)
                     .save(shots + "/board_teacher_list.png"));
 
+    // A Refresh the server holds back: the sign beside the buttons, the
+    // list and the chosen message as they were.
+    t.room().boardService()->setBoardInterval(60 * 1000);
+    control<QPushButton>(a, "Command7")->click();
+    EXPECT_TRUE(boardSign(a).startsWith("Your board is on its way")) << boardSign(a).toStdString();
+    EXPECT_TRUE(shot(&a, studentTabs, 5, studentBoard, 0).save(shots + "/board_client_waiting.png"));
+
     const QStringList listed = boardLines(a);
     EXPECT_EQ(listed, boardLines(t));
     ASSERT_EQ(listed.size(), 3);

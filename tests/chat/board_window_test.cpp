@@ -337,6 +337,70 @@ TEST(BoardWindows, AFullBoardReachesAStudentWholeAndStillTakesTheTeachersPost)
     ASSERT_TRUE(waitUntil([&] { return boardLines(a) == onTeacher; }));
 }
 
+// "Refresh Message Board" while the server holds the board back: the sign
+// says at once that it is on its way, beside the list, while the student
+// reads and replies; the board then takes its place. A drop while it waits
+// takes the sign down, and a Refresh that sends nothing puts up none.
+TEST(BoardWindows, ARefreshHeldBackIsSignedWhileTheStudentReadsAndRepliesUntilTheBoardComes)
+{
+    BoardTeacher teacher;
+    BoardService* service = teacher.window->room().boardService();
+    ASSERT_NE(service, nullptr);
+    qint64 now = 0; // the server's board pace runs on the test's clock
+    service->setClock([&now] { return now; });
+    service->setBoardInterval(100);
+    QWidget& t = teacher.board();
+    control<QPushButton>(t, "NewMsg")->click();
+    writeAndPost(t, "Welcome", "ni");
+
+    StudentMachine ann{teacher.port()};
+    ASSERT_TRUE(ann.join("Ann"));
+    QWidget& a = *ann.window;
+    ASSERT_TRUE(waitUntil([&] { return boardLines(a).size() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return boardSign(a).isEmpty(); }));
+    ASSERT_TRUE(choose(a, "Welcome"));
+    const QString welcome = control<QTextEdit>(a, "TxtMsg")->toPlainText();
+    ASSERT_EQ(welcome.size(), 1);
+
+    // Within the interval of the board she was sent at her join: held back.
+    control<QPushButton>(a, "Command7")->click(); // "Refresh Message Board"
+    // (Its time, from the board of her join, is tried on its own.)
+    EXPECT_TRUE(boardSign(a).startsWith("Your board is on its way")) << boardSign(a).toStdString();
+    // Not a row of the list: the list, its chosen row and its message stay.
+    EXPECT_EQ(boardLines(a), QStringList{" Welcome"});
+    EXPECT_EQ(control<QListWidget>(a, "Lista")->currentRow(), 0);
+    EXPECT_EQ(control<QTextEdit>(a, "TxtMsg")->toPlainText(), welcome);
+
+    // Meanwhile the teacher posts, and the student reads and replies.
+    control<QPushButton>(t, "NewMsg")->click();
+    writeAndPost(t, "Second", "hao");
+    ASSERT_TRUE(choose(a, "Welcome"));
+    control<QPushButton>(a, "Replymsg")->click();
+    EXPECT_EQ(control<QLineEdit>(a, "TxtHeading")->text(), "Re: ");
+    writeAndPost(a, "Thanks", "xie");
+    ASSERT_TRUE(waitUntil([&] { return teacher.store().replies().size() == 1; }));
+    control<QTabWidget>(a, "MsgTab")->setCurrentIndex(0);
+    EXPECT_FALSE(boardSign(a).isEmpty());
+    EXPECT_EQ(boardLines(a), QStringList{" Welcome"});
+
+    // The interval ends: the board as it is then replaces the list and the sign.
+    now += 10000;
+    ASSERT_TRUE(waitUntil([&] { return boardLines(a).size() == 3; }));
+    EXPECT_EQ(boardLines(a), boardLines(t));
+    EXPECT_EQ(boardSign(a), "");
+
+    // Held back again, and the teacher's server drops her meanwhile.
+    control<QPushButton>(a, "Command7")->click();
+    EXPECT_FALSE(boardSign(a).isEmpty());
+    ASSERT_EQ(teacher.window->room().server().studentCount(), 1);
+    teacher.window->room().server().close(0);
+    ASSERT_TRUE(waitUntil([&] { return control<QPushButton>(a, "cmdConnect")->text() == "Connect"; }));
+    EXPECT_EQ(boardSign(a), "");
+    EXPECT_EQ(boardLines(a).size(), 3);
+    control<QPushButton>(a, "Command7")->click(); // sends nothing
+    EXPECT_EQ(boardSign(a), "");
+}
+
 TEST(BoardWindows, TheTeachersPostsOutliveTheWindow)
 {
     QTemporaryDir folder;

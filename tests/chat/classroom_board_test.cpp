@@ -299,23 +299,7 @@ TEST_F(BoardTest, AConnectionGetsOneBoardAnIntervalAndOneRequestWaits)
 
 TEST_F(BoardTest, BoardsArePaidFromABudgetOfTheirOwnAndRequestsPastItAreAnsweredOnceWhenItAllows)
 {
-    // Some 1,000 ordinary posts of 300 Chinese characters: a board of some
-    // 2 MB, past the board budget's burst.
-    const QString text = code::codeItem(u'\u4F60').repeated(330);
-    {
-        auto writer = platform::Database::open(m_dir.filePath("MsgBoard.mdb"), nullptr);
-        writer->run("BEGIN");
-        for (int i = 0; i < chat::protocol::kMaxBoardRows / 2; ++i) {
-            const qint64 id = writer
-                                  ->run("INSERT INTO subjects (heading, message, \"date\") VALUES (?, ?, ?)",
-                                        {code::wordItem(QString::number(i)), text, "2024-05-01"})
-                                  .lastInsertId()
-                                  .toLongLong();
-            writer->run("INSERT INTO reply (subjectid, heading, message, \"date\") VALUES (?, ?, ?, ?)",
-                        {id, QStringLiteral("\x02Re.:"), text, "2024-05-01"});
-        }
-        writer->run("COMMIT");
-    }
+    classroomtest::fillBoardPastTheBurst(m_dir.filePath("MsgBoard.mdb"));
     m_service->reload();
     m_service->setBoardInterval(1);
 

@@ -17,7 +17,9 @@
 #include "chat/protocol/Builders.h"
 #include "chat/protocol/Framer.h"
 #include "chat/server/Allowance.h"
+#include "chat/server/ChatServer.h"
 #include "chat/server/Dispatcher.h"
+#include "chat/server/PeerLog.h"
 #include "chat/server/ServerView.h"
 #include "chat/server/StudentTransport.h"
 #include "chat/server/UserList.h"
@@ -281,7 +283,8 @@ TEST(ChatFuzz, DispatcherKeepsTheListConsistent)
     FakeTransport transport;
     ServerView view;
     UserList users("Teacher");
-    Dispatcher dispatcher(transport, view, users);
+    PeerLog log{ChatServerOptions{}};
+    Dispatcher dispatcher(transport, view, users, log);
     std::mt19937 rng(20261213);
     auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
 
@@ -363,7 +366,8 @@ TEST(ChatFuzz, ClassroomTakesHostileStudents)
     OutboxTransport transport(64 * 1024);
     LeavingView view;
     UserList users("Teacher");
-    Dispatcher dispatcher(transport, view, users);
+    PeerLog log{ChatServerOptions{}};
+    Dispatcher dispatcher(transport, view, users, log);
     StoringTestView testView;
     TestPanel panel(testView);
     DispatcherRoster roster(dispatcher, users, transport);

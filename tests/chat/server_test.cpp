@@ -259,7 +259,9 @@ TEST_F(ChatServerTest, NicknamesAreBoundToTheirConnection)
     EXPECT_EQ(m_server->users().entries(), QStringList({"Teacher", "Li"}));
     EXPECT_TRUE(m_classroom.seen.filter("studentid").isEmpty());
     EXPECT_EQ(li->received, QByteArray());
-    EXPECT_EQ(ServerLog::matching({"Refused the nickname", "127.0.0.1"}).size(), qsizetype(std::size(cases)));
+    // The first is written at once, the rest counted.
+    EXPECT_EQ(ServerLog::matching({"Refused the nickname", "127.0.0.1"}).size(), 1);
+    EXPECT_EQ(m_server->log().total(PeerLog::Kind::NickRefused), std::size(cases));
 
     // A second "Nick" on a joined connection changes nothing.
     li->send(nickMessage(u"Zed"));
@@ -319,7 +321,9 @@ TEST_F(ChatServerTest, NicknamesThatCouldPassForAnotherAreRefused)
     const QStringList classList{"Teacher", "Li Wang", QString::fromUtf16(u"Zo\u00EB"),
                                 QString::fromUtf16(u"\u674E\u660E"), "Olga"};
     EXPECT_EQ(m_server->users().entries(), classList);
-    EXPECT_FALSE(ServerLog::matching({"Refused the nickname", "could pass for Teacher"}).isEmpty());
+    // The log names the first at once, its invisible character escaped.
+    EXPECT_EQ(ServerLog::matching({"Refused the nickname", "the last: \"Teacher\\u200b\": holds invisible"}).size(), 1)
+        << ServerLog::lines().join(u'\n').toStdString();
 
     // Honest names that differ, if only by an accent or one character.
     const char16_t* honest[] = {u"Wang Li",           u"Zoe",       u"\u674E\u670B", u"\u738B\u5C0F\u660E",
@@ -999,7 +1003,8 @@ TEST_F(ChatServerTest, ConnectionsThatNeverJoinAreClosedAtTheJoinDeadlineInAPlac
         ASSERT_TRUE(closedByServer(*c));
         EXPECT_TRUE(c->received.contains("No nickname came within 1 seconds"));
     }
-    EXPECT_EQ(ServerLog::matching({"Dropped", "127.0.0.1", "no nickname"}).size(), 3);
+    EXPECT_EQ(ServerLog::matching({"Dropped", "127.0.0.1", "no nickname"}).size(), 1);
+    EXPECT_EQ(m_server->log().total(PeerLog::Kind::NoNickInTime), 3u);
     EXPECT_TRUE(m_server->isConnected(0));
     EXPECT_EQ(m_server->studentCount(), 1);
     EXPECT_EQ(m_server->waitingCount(), 0);
@@ -1105,7 +1110,7 @@ TEST_F(ChatServerTest, ConnectionsThatNeverJoinKeepNoStudentOut)
         EXPECT_EQ(m_server->users().entries().size() - m_server->users().entries().count(QString()),
                   qsizetype(joined) + 1);
         if (c.ends.find('F') != std::string::npos) {
-            EXPECT_FALSE(ServerLog::matching({"Refused a connection", "127.0.0.1", "places are taken"}).isEmpty());
+            EXPECT_FALSE(ServerLog::matching({"Refused connections", "127.0.0.1", "places are taken"}).isEmpty());
         }
         connections.clear();
         m_server.reset();

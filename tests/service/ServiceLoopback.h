@@ -50,12 +50,14 @@ struct Loopback {
 };
 
 // Starts the service program `executable` over `database` on a free loopback
-// port: the host it listens on ("127.0.0.1:port"), or empty, with what it
-// said in `said`, when it did not come up.
+// port, with further `options`: the host it listens on ("127.0.0.1:port"),
+// or empty, with what it said in `said`, when it did not come up.
 inline QString startServiceProgram(QProcess& program, const QString& executable, const QString& database,
-                                   QString* said = nullptr)
+                                   QString* said = nullptr, const QStringList& options = {})
 {
-    program.start(executable, {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--database"), database});
+    program.start(executable,
+                  QStringList{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--database"), database}
+                      + options);
     if (!program.waitForStarted(5000) || !program.waitForReadyRead(10000))
         return {};
     const QString line = QString::fromUtf8(program.readAllStandardOutput()).trimmed();
@@ -172,6 +174,19 @@ inline bool closedByPeer(int fd, int ms)
     return ::poll(&p, 1, ms) == 1 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR));
 }
 
+// What the service sends on `fd` until it closes the connection; gives up
+// after `silentSeconds` of silence.
+inline QByteArray readToEnd(int fd, int silentSeconds = 20)
+{
+    timeval timeout{silentSeconds, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    QByteArray all;
+    char buffer[16384];
+    for (ssize_t n; (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0;)
+        all.append(buffer, n);
+    return all;
+}
+
 // Sends a request that asks to close the connection after its answer, and
 // reads until the service closes it. Blocking, for worker threads; gives up
 // after `silentSeconds` of silence.
@@ -180,14 +195,9 @@ inline QByteArray exchange(quint16 port, const QByteArray& request, int silentSe
     const int fd = connectRaw(port, from);
     if (fd < 0)
         return {};
-    timeval timeout{silentSeconds, 0};
-    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
     QByteArray answer;
-    if (::send(fd, request.constData(), size_t(request.size()), MSG_NOSIGNAL) == request.size()) {
-        char buffer[16384];
-        for (ssize_t n; (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0;)
-            answer.append(buffer, n);
-    }
+    if (::send(fd, request.constData(), size_t(request.size()), MSG_NOSIGNAL) == request.size())
+        answer = readToEnd(fd, silentSeconds);
     ::close(fd);
     return answer;
 }

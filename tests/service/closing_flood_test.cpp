@@ -1,7 +1,8 @@
-// Floods of each closing and refusal a client can cause leave velmora-
-// service's log a line at once and a line with the count a minute on, never
-// a line each; the service's own error is still written at once beside
-// them. The limits are scaled down so that each flood is quick.
+// Floods of each closing and refusal a client can cause, answers cut at the
+// service's bound among them, leave velmora-service's log a line at once and
+// a line with the count a minute on, never a line each; the service's own
+// errors, written at once, are paced the same way while they last. The
+// limits are scaled down so that each flood is quick.
 #include "ServiceLoopback.h"
 #include "support/QtTestMain.h"
 
@@ -9,8 +10,10 @@
 #include <QRegularExpression>
 #include <QtTest>
 
+#include <poll.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <vector>
 
 using servicetest::CapturedLog;
@@ -77,6 +80,11 @@ private slots:
             << QStringLiteral("connections closed at once, closing or silent, each for a newcomer");
         QTest::newRow("the library's lines about clients")
             << QStringLiteral("library") << QStringLiteral("lines of libmicrohttpd about its clients");
+        QTest::newRow("answers cut short past the most the service sends")
+            << QStringLiteral("past bound") << QStringLiteral("answers cut short at the most this service sends");
+        // The service's own error, while it lasts: its first at once.
+        QTest::newRow("readings that fail once begun")
+            << QStringLiteral("fails midway") << QStringLiteral("a reading failed after it began");
     }
     void aFloodOfEachKindIsCountedNotWrittenLineByLine()
     {
@@ -93,7 +101,8 @@ private slots:
         if (kind == QLatin1String("header"))
             limits.headerTime = std::chrono::milliseconds(300);
         limits.bodyWindow = std::chrono::milliseconds(300);
-        limits.answerWindow = std::chrono::milliseconds(300);
+        // Readings that wait for their clients are left to wait.
+        limits.answerWindow = std::chrono::milliseconds(kind == QLatin1String("fails midway") ? 60'000 : 300);
         if (kind == QLatin1String("refused") || kind == QLatin1String("room")) {
             limits.connections = 8;
             limits.connectionsAtMost = 8;
@@ -101,11 +110,19 @@ private slots:
         // Those that fill the service are just connected, and none may go.
         if (kind == QLatin1String("refused"))
             limits.silentAfter = std::chrono::seconds(60);
-        std::optional<Loopback> loop(limits);
+        // Downloads are cut at a quarter of a MiB.
+        std::optional<Loopback> loop(std::in_place, limits,
+                                     kind == QLatin1String("past bound") ? 256 * 1024
+                                                                         : service::GetDataService::kMaxAnswerBytes);
         QVERIFY(loop->ok());
         const quint16 port = loop->port();
-        if (kind == QLatin1String("gone") || kind == QLatin1String("not taken"))
+        const bool reads = kind == QLatin1String("gone") || kind == QLatin1String("not taken")
+                           || kind == QLatin1String("past bound") || kind == QLatin1String("fails midway");
+        if (reads) {
             QVERIFY(servicetest::addAnimations(*loop->db, 2000, 1300)); // some 3 MB
+            // All in the database's file, none in its write-ahead log.
+            QVERIFY(loop->db->run(QStringLiteral("PRAGMA wal_checkpoint")).isActive());
+        }
 
         Sockets held;
         if (kind == QLatin1String("gave way")) {
@@ -152,6 +169,14 @@ private slots:
                     const int fd = open(port, 2, kHugeHeader);
                     QVERIFY(servicetest::closedByPeer(fd, 20000));
                     ::close(fd);
+                } else if (kind == QLatin1String("past bound")) {
+                    bool whole = true;
+                    const int fd = open(port, 2 + i % 5, kDownload);
+                    servicetest::bodyOf(servicetest::readToEnd(fd), &whole);
+                    ::close(fd);
+                    QVERIFY(!whole);
+                } else if (kind == QLatin1String("fails midway")) {
+                    held.fds.push_back(servicetest::slowClient(port, servicetest::loopback(2 + i % 5), kDownload));
                 } else if (kind == QLatin1String("gone")) {
                     const int fd = open(port, 2, kDownload);
                     char buffer[16384];
@@ -162,8 +187,32 @@ private slots:
                     held.fds.push_back(servicetest::slowClient(port, servicetest::loopback(2 + i % 5), kDownload));
                 }
             }
+            if (kind == QLatin1String("fails midway")) {
+                // Each answer waits for its client, its first pieces sent;
+                // then the rest of the database's file turns to junk, and
+                // each reading fails as it goes on.
+                QTRY_VERIFY_WITH_TIMEOUT(std::all_of(held.fds.begin(), held.fds.end(),
+                                                     [](int fd) {
+                                                         pollfd p{fd, POLLIN, 0};
+                                                         return ::poll(&p, 1, 0) == 1;
+                                                     }),
+                                         20000);
+                QTRY_COMPARE_WITH_TIMEOUT(loop->server->answersBeingMade(), std::size_t(0), 20000);
+                QFile database(loop->dir.filePath(QStringLiteral("central.db")));
+                QVERIFY(database.open(QIODevice::ReadWrite));
+                const qint64 from = 64 * 1024;
+                QVERIFY(database.seek(from));
+                QCOMPARE(database.write(QByteArray(database.size() - from, '\x5a')), database.size() - from);
+                database.close();
+                for (int& fd : held.fds) {
+                    bool whole = true;
+                    servicetest::bodyOf(servicetest::readToEnd(fd), &whole);
+                    QVERIFY(!whole);
+                    ::close(std::exchange(fd, -1));
+                }
+            }
             for (const int fd : held.fds)
-                QVERIFY(servicetest::closedByPeer(fd, 20000));
+                QVERIFY(fd < 0 || servicetest::closedByPeer(fd, 20000));
         }
         // The first is written at once, those after it only counted: a
         // line of its kind, and one of the library's own about them.
@@ -173,12 +222,13 @@ private slots:
                  qPrintable(log.lines().mid(0, 5).join(QLatin1Char('\n'))));
         QTRY_COMPARE(log.lines().filter(what).size(), 1);
         for (int& fd : held.fds)
-            ::close(std::exchange(fd, -1));
-        QTRY_COMPARE_WITH_TIMEOUT(loop->server->openConnections(), 0u, 20000);
+            if (fd >= 0)
+                ::close(std::exchange(fd, -1));
 
         // The service's own error is written at once all the same. (The
         // floods that read have the rows cached, and are left out.)
-        if (kind != QLatin1String("gone") && kind != QLatin1String("not taken")) {
+        if (!reads) {
+            QTRY_COMPARE_WITH_TIMEOUT(loop->server->openConnections(), 0u, 20000);
             QFile database(loop->dir.filePath(QStringLiteral("central.db")));
             QVERIFY(database.open(QIODevice::ReadWrite));
             QVERIFY(database.write(QByteArray(4096, '\x5a')) == 4096);
@@ -199,11 +249,15 @@ private slots:
         loop.reset();
         const QStringList lines = log.lines().filter(what);
         QVERIFY2(lines.size() == 2, qPrintable(log.lines().join(QLatin1Char('\n'))));
+        // A client's doing names the address that caused most; the
+        // service's own error, its last text.
         const QRegularExpressionMatch counted =
-            QRegularExpression(QStringLiteral(": (\\d+) in the last \\d+ s, most from (127\\.0\\.0\\.\\d)"))
+            QRegularExpression(QStringLiteral("(?:: (\\d+) in the last \\d+ s, most from 127\\.0\\.0\\.\\d|: The "
+                                              "database could not read the rows: .*\\((\\d+) such lines in the last "
+                                              "\\d+ s\\))"))
                 .match(lines[1]);
         QVERIFY2(counted.hasMatch(), qPrintable(lines[1]));
-        QCOMPARE(counted.captured(1).toInt(), kFlood - 1);
+        QCOMPARE(counted.captured(1).toInt() + counted.captured(2).toInt(), kFlood - 1);
         for (const QString& line : log.lines())
             QVERIFY(!line.trimmed().isEmpty());
     }

@@ -425,12 +425,7 @@ private slots:
                                            "Connection: close\r\n"));
         QVERIFY2(next.startsWith("HTTP/1.1 200 "), next.left(60).constData());
 
-        timeval timeout{30, 0};
-        ::setsockopt(hostile, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
-        QByteArray answer;
-        char buffer[16384];
-        for (ssize_t n; (n = ::recv(hostile, buffer, sizeof buffer, 0)) > 0;)
-            answer.append(buffer, n);
+        const QByteArray answer = servicetest::readToEnd(hostile, 30);
         ::close(hostile);
         QVERIFY2(answer.startsWith("HTTP/1.1 500 "), answer.left(60).constData());
         QCOMPARE(servicetest::bodyOf(answer),

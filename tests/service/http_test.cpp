@@ -867,7 +867,9 @@ private slots:
         const QueryAnswer a = RemoteQuery(sender, loop.host(), Shape::NewAnimations, {QString()});
         QVERIFY(!a.ok);
         QVERIFY2(a.error.startsWith(QLatin1String("The web service's answer was cut off")), qPrintable(a.error));
-        QVERIFY2(log.contains(QStringLiteral("an answer was cut short after")), qPrintable(log.lines().join('\n')));
+        QVERIFY2(log.contains(QStringLiteral("answers cut short at the most this service sends in one answer: 1, from "
+                                             "127.0.0.1")),
+                 qPrintable(log.lines().join('\n')));
         QVERIFY2(!log.contains(QStringLiteral("hung up")), qPrintable(log.lines().join('\n')));
         QVERIFY(ask(loop.host(), Shape::AnimationTotal).ok);
     }

@@ -1,14 +1,15 @@
 // What a reading of velmora-service holds of its database while its answer
 // waits for a slow client or is made for a long time, and what it sends once
 // it goes on: the rows and the write-ahead log ("central.db-wal") as writes
-// go on meanwhile. The answers are made in-process into a sink that has room
-// for one piece at a time, as a slow client's connection has.
+// go on meanwhile; and what it keeps of a file that was replaced. The answers are made in-process into a sink that has
+// room for one piece at a time, as a slow client's connection has.
 #include "ServiceLoopback.h"
 #include "support/QtTestMain.h"
 
 #include "CentralDatabase.h"
 #include "GetDataService.h"
 #include "RowReading.h"
+#include "ThreadDatabase.h"
 #include "WriteAheadLog.h"
 #include "webservice/ReadGetDataResult.h"
 #include "webservice/ServiceProtocol.h"
@@ -17,6 +18,7 @@
 
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -406,6 +408,64 @@ private slots:
         // was due.
         const qint64 bound = (service::WriteAheadLog::kEmptyingPages + 16) * frame + 32;
         QVERIFY2(largest <= bound, qPrintable(QStringLiteral("the log reached %1 bytes").arg(largest)));
+    }
+
+    // The database's file moved away while the service runs, junk put in
+    // its place for a while, then the file put back: while the junk stands
+    // a reading on a connection opened then fails, and once the file is
+    // back every request is served, no connection opened on the junk being
+    // kept. A change on a connection from before goes into the file moved
+    // away, and is there once it is back.
+    void aFileReplacedAndPutBackIsServedAgain()
+    {
+        Central central;
+        QVERIFY(central.ok());
+        QVERIFY(central.addWord()); // this thread's connection, from before
+        const QString path = central.db->path();
+        const QString aside = path + QStringLiteral(".aside");
+        const auto lastWord = [&] { return central.service->handle(request(Shape::NewWordLastId), kAction); };
+        // A worker that starts meanwhile opens a connection of its own.
+        const auto addWordOnANewWorker = [&] {
+            bool added = false;
+            std::thread worker([&] {
+                added = central.addWord();
+                service::ThreadDatabase::closeThisThread();
+            });
+            worker.join();
+            return added;
+        };
+
+        // Nothing read yet: each reading opens its connection on the junk,
+        // and finds nothing of the file in the write-ahead log either.
+        QVERIFY(central.db->run(QStringLiteral("PRAGMA wal_checkpoint")).isActive());
+        QVERIFY(QFile::rename(path, aside));
+        QFile junk(path);
+        QVERIFY(junk.open(QIODevice::WriteOnly));
+        QCOMPARE(junk.write(QByteArray(8192, '\x5a')), qint64(8192));
+        junk.close();
+        for (int i = 0; i < 3; ++i) {
+            const service::SoapAnswer answer = lastWord();
+            QCOMPARE(answer.status, 500);
+            QVERIFY2(answer.body.contains("is not a database"), answer.body.constData());
+        }
+        QVERIFY(!addWordOnANewWorker());
+        QVERIFY(central.addWord());
+
+        QVERIFY(QFile::remove(path));
+        QVERIFY(QFile::rename(aside, path));
+        for (int i = 0; i < 5; ++i) {
+            const service::SoapAnswer answer = lastWord();
+            QCOMPARE(answer.status, 200);
+            QString why;
+            const std::optional<Recordset> rows = rowsOf(answer.body, &why);
+            QVERIFY2(rows, qPrintable(why));
+            QCOMPARE(rows->text(0, 0), QString::number(2 + 2 * i));
+            QVERIFY(addWordOnANewWorker());
+            QVERIFY(central.addWord());
+        }
+        QSqlQuery words = central.db->run(QStringLiteral("SELECT count(*) FROM newchinese"));
+        QVERIFY(words.next());
+        QCOMPARE(words.value(0).toInt(), 12);
     }
 
 private:

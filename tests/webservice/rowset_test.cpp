@@ -283,6 +283,80 @@ private slots:
         QCOMPARE(r->value(rows - 1, kMaxColumns - 2).isValid(), row.contains(QLatin1String(" c253=")));
     }
 
+    // A reader given a byte bound stops once the rows waiting take it (or at
+    // its rows), whatever the rows' length, and what it counts is what they
+    // take on the heap: rows of the longest text a row may have, and rows of
+    // empty values, which cost their cells and index however short.
+    void piecesEndAtTheirBytes_data()
+    {
+        QTest::addColumn<QString>("columns");
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<int>("rows");
+        const QString longest = QStringLiteral("<z:row c0='%1'/>");
+        // The row's own markup and its text make the longest row taken.
+        const qsizetype text = RowsetReader::kMaxRowChars - (longest.size() - 2);
+        QTest::newRow("rows of the longest text")
+            << wideColumns(1) << longest.arg(QString(text, QLatin1Char('x'))) << 9;
+        QTest::newRow("empty values by the thousand") << wideColumns(1) << QStringLiteral("<z:row c0=''/>") << 20000;
+        QString empty = QStringLiteral("<z:row");
+        for (int i = 0; i < int(kMaxColumns); ++i)
+            empty += QStringLiteral(" c%1=''").arg(i);
+        QTest::newRow("rows of every column empty")
+            << wideColumns(int(kMaxColumns)) << empty + QStringLiteral("/>") << 1000;
+    }
+    void piecesEndAtTheirBytes()
+    {
+        QFETCH(QString, columns);
+        QFETCH(QString, row);
+        QFETCH(int, rows);
+        constexpr qint64 kPieceBytes = 1024 * 1024;
+        constexpr qsizetype kPieceRows = 500;
+        const QString value = row.section(QLatin1Char('\''), 1, 1);
+        RowsetReader reader;
+        reader.setPieceRows(kPieceRows);
+        reader.setPieceBytes(kPieceBytes);
+        int read = 0;
+        int pieces = 0;
+        const auto takePiece = [&](bool full) {
+            const size_t withPiece = heapInUse();
+            qint64 counted = 0;
+            qsizetype inPiece = 0;
+            {
+                const Recordset piece = reader.takeRows();
+                counted = piece.bytes();
+                inPiece = piece.rowCount();
+                QCOMPARE(piece.text(inPiece - 1, 0), value);
+            }
+            const qint64 freed = qint64(withPiece) - qint64(heapInUse());
+            // What a piece takes is counted: not less, and no more than the
+            // allocator's rounding adds.
+            QVERIFY2(freed <= counted + counted / 50 + 64 * 1024 && freed > counted * 3 / 4,
+                     qPrintable(QStringLiteral("%1 bytes freed, %2 counted").arg(freed).arg(counted)));
+            QVERIFY2(counted < 2 * kPieceBytes + RowsetReader::kMaxRowBytes, qPrintable(QString::number(counted)));
+            if (full)
+                QVERIFY2(counted >= kPieceBytes || inPiece == kPieceRows, qPrintable(QString::number(counted)));
+            read += int(inPiece);
+            ++pieces;
+        };
+        // The rows go in one at a time, as they arrive.
+        const QString empty = rowset(columns, QString());
+        const qsizetype dataEnd = empty.indexOf(QLatin1String("</rs:data>"));
+        QVERIFY(reader.feed(QStringView(empty).first(dataEnd)));
+        for (int r = 0; r < rows; ++r) {
+            QVERIFY2(reader.feed(row), qPrintable(reader.error()));
+            while (reader.pieceFull()) {
+                takePiece(true);
+                QVERIFY(reader.readMore());
+            }
+        }
+        QVERIFY(reader.feed(QStringView(empty).sliced(dataEnd)));
+        QVERIFY2(reader.finish(), qPrintable(reader.error()));
+        if (!reader.rows().isEmpty())
+            takePiece(false);
+        QCOMPARE(read, rows);
+        QVERIFY2(pieces > 2, qPrintable(QString::number(pieces)));
+    }
+
     void writtenRowsReadBack()
     {
         Recordset rows;

@@ -505,6 +505,73 @@ private slots:
                  qPrintable(QStringLiteral("%1 bytes taken while held").arg(peer.sentWhileHeld())));
     }
 
+    // A reading in pieces hands its rows on in pieces bounded by rows and by
+    // bytes, every row whole and in order, and ends with no error at the most
+    // rows or answer's bytes it is given, saying there may be more; an answer
+    // that has ended by then is read whole.
+    void aReadingInPiecesEndsAtItsBounds_data()
+    {
+        QTest::addColumn<qint64>("pieceBytes"); // 0: the default
+        QTest::addColumn<qint64>("mostRows");
+        QTest::addColumn<int>("mostBytesPercent"); // of the answer's body; 0: none
+        QTest::addColumn<bool>("more");
+        QTest::addColumn<int>("rows"); // -1: some, not all
+        constexpr int kRows = 3000;
+        QTest::newRow("every row") << qint64(0) << qint64(0) << 0 << false << kRows;
+        QTest::newRow("pieces of 4 KiB") << qint64(4096) << qint64(0) << 0 << false << kRows;
+        QTest::newRow("the most rows") << qint64(0) << qint64(1200) << 0 << true << 1200;
+        QTest::newRow("the most bytes, half the answer") << qint64(0) << qint64(0) << 50 << true << -1;
+        QTest::newRow("the most bytes, small pieces") << qint64(4096) << qint64(0) << 50 << true << -1;
+        QTest::newRow("the most bytes, the whole answer") << qint64(0) << qint64(0) << 100 << false << kRows;
+        QTest::newRow("the most bytes, past the answer") << qint64(0) << qint64(0) << 200 << false << kRows;
+    }
+    void aReadingInPiecesEndsAtItsBounds()
+    {
+        QFETCH(qint64, pieceBytes);
+        QFETCH(qint64, mostRows);
+        QFETCH(int, mostBytesPercent);
+        QFETCH(bool, more);
+        QFETCH(int, rows);
+        constexpr int kRows = 3000;
+        QByteArray rowsText;
+        for (int i = 0; i < kRows; ++i)
+            rowsText += "&lt;z:row word='word" + QByteArray::number(i) + "'/&gt;";
+        const QByteArray body = QByteArray(kRowsetAnswer).replace("&lt;z:row word='apple'/&gt;", rowsText);
+        FakeHttpServer server(FakeHttpServer::Mode::Answer, FakeHttpServer::http(200, body));
+        RowPieces pieces;
+        if (pieceBytes > 0)
+            pieces.pieceBytes = pieceBytes;
+        pieces.mostRows = mostRows;
+        pieces.mostBytes = qint64(body.size()) * mostBytesPercent / 100;
+        int handed = 0;
+        qint64 largest = 0;
+        pieces.take = [&](const Recordset& piece, QString* why) {
+            largest = std::max(largest, piece.bytes());
+            for (qsizetype r = 0; r < piece.rowCount(); ++r) {
+                if (piece.text(r, 0) != QStringLiteral("word%1").arg(handed++)) {
+                    *why = QStringLiteral("row %1 is not whole or out of order").arg(handed - 1);
+                    return false;
+                }
+            }
+            return true;
+        };
+        qint64 bytesRead = 0;
+        pieces.progress = [&bytesRead](qint64 bytes, qint64) { bytesRead = bytes; };
+        SOAPSender sender;
+        const QueryAnswer answer =
+            RemoteQuery(sender, server.host(), *serviceStatement(Shape::MissingWords, {}), pieces);
+        QVERIFY2(answer.ok, qPrintable(answer.error));
+        QCOMPARE(answer.more, more);
+        if (rows >= 0)
+            QCOMPARE(handed, rows);
+        else
+            QVERIFY2(handed > kRows / 3 && handed < kRows * mostBytesPercent / 100,
+                     qPrintable(QString::number(handed)));
+        if (pieces.mostBytes > 0)
+            QVERIFY2(bytesRead <= pieces.mostBytes, qPrintable(QString::number(bytesRead)));
+        QVERIFY2(largest < 2 * pieces.pieceBytes + 1024, qPrintable(QString::number(largest)));
+    }
+
     // The body goes to its reader as it arrives: here the rest of the answer
     // is sent only once its reader has had the first half.
     void answersAreHandedOnAsTheyArrive()

@@ -112,9 +112,7 @@ void BoardService::fill(int socket)
 
 qint64 BoardService::boardWaitMs(server::Allowance& spent, qint64 now) const
 {
-    const auto last = spent.board.boards.last();
-    const qint64 interval = last ? *last + m_boardInterval - now : 0;
-    return std::max(interval, spent.board.boardBytes.spend(0, now));
+    return spent.board.boardWaitMs(now, m_boardInterval);
 }
 
 void BoardService::answerWaiting(int socket, quint64 join)

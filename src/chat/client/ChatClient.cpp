@@ -53,7 +53,11 @@ ChatClient::ChatClient(ClientView& view, const ClientOptions& options, QObject* 
             closed();
     });
     m_stateTimer.setInterval(m_options.stateIntervalMs);
-    connect(&m_stateTimer, &QTimer::timeout, this, [this] { m_view.setStateText(stateText()); });
+    // The sign's time counts down with the state label.
+    connect(&m_stateTimer, &QTimer::timeout, this, [this] {
+        m_view.setStateText(stateText());
+        showBoardWait();
+    });
     m_stateTimer.start();
 }
 
@@ -142,7 +146,7 @@ void ChatClient::connectToServer()
             connectFailed(QStringLiteral("Error in connecting!"));
         }
     });
-    connect(m_link, &p::FramedSocket::messageReceived, this, [this](const p::Message& m) { m_parser.dispatch(m); });
+    connect(m_link, &p::FramedSocket::messageReceived, this, &ChatClient::received);
     connect(m_link, &p::FramedSocket::gone, this, &ChatClient::serverGone);
     m_connectTimer.start();
     socket->connectToHost(m_remoteHost.trimmed(), m_options.serverPort);
@@ -158,7 +162,9 @@ void ChatClient::connected()
     send(p::nickMessage(m_nickname));
     send(p::ipMessage(p::addressText(m_link->socket()->localAddress())));
     m_view.setStateText(stateText());
-    send(p::build(M::MsgBoardFyll));
+    m_boardWait.opened();
+    if (send(p::build(M::MsgBoardFyll)))
+        boardRequested();
 }
 
 void ChatClient::connectFailed(const QString& text)
@@ -176,6 +182,8 @@ void ChatClient::dropSocket()
     m_link->shutDown();
     m_link->deleteLater();
     m_link = nullptr;
+    m_boardWait.ended();
+    showBoardWait();
 }
 
 void ChatClient::closeConnection()
@@ -409,7 +417,40 @@ bool ChatClient::sendBoardReply(const QString& subjectId, const QString& heading
 
 bool ChatClient::requestBoard()
 {
-    return send(p::build(M::MsgBoardFyll));
+    if (!send(p::build(M::MsgBoardFyll)))
+        return false;
+    boardRequested();
+    return true;
+}
+
+void ChatClient::boardRequested()
+{
+    m_boardWait.requested(p::Framer::startsBoard(m_link->unfinished()));
+    showBoardWait();
+}
+
+void ChatClient::received(const p::Message& message)
+{
+    m_parser.dispatch(message);
+    const auto board = CommandParser::boardWordOf(message);
+    if (!board)
+        return;
+    // As it travelled: its terminator too.
+    const qint64 bytes = message.text.size() + 1;
+    if (*board == M::MsgArray1)
+        m_boardWait.subjectsCame(bytes);
+    else
+        m_boardWait.repliesCame(bytes);
+    showBoardWait();
+}
+
+void ChatClient::showBoardWait()
+{
+    const QString text = m_boardWait.text();
+    if (text == m_boardWaitShown)
+        return;
+    m_boardWaitShown = text;
+    m_view.showBoardWait(text);
 }
 
 } // namespace chat::client

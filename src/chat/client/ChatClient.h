@@ -1,5 +1,6 @@
 #pragma once
 
+#include "chat/client/BoardWait.h"
 #include "chat/client/ClientView.h"
 #include "chat/client/CommandParser.h"
 #include "chat/client/ConnectionEvents.h"
@@ -108,7 +109,11 @@ public:
     bool sendAnswer(protocol::MessageId kind, const QString& answer);
     bool sendBoardSubject(const QString& heading, const QString& message);
     bool sendBoardReply(const QString& subjectId, const QString& heading, const QString& message);
+    // "Refresh Message Board": false when nothing was sent. A request that
+    // went out puts up the board tab's sign until the board comes or the
+    // connection ends (BoardWait).
     bool requestBoard();
+    const BoardWait& boardWait() const { return m_boardWait; }
 
 private:
     enum class Phase { Idle, Connecting, Open, Closing };
@@ -128,6 +133,11 @@ private:
     void dropSocket();
     void setPhase(Phase phase);
     bool send(const QByteArray& message);
+    void boardRequested();
+    // A message from the server: a board message is counted for the sign.
+    void received(const protocol::Message& message);
+    // Shows the sign as it reads now, when it changed.
+    void showBoardWait();
     bool sendLine(const QByteArray& message, QStringView text, Pane pane, const QString& echo);
 
     ClientView& m_view;
@@ -148,6 +158,8 @@ private:
     bool m_joined = false;
     QString m_peerAddress;
     std::optional<QString> m_askedAbout; // the user whose address was asked for last
+    BoardWait m_boardWait;
+    QString m_boardWaitShown;
 };
 
 } // namespace chat::client

@@ -41,6 +41,8 @@ public:
     virtual void setStateText(const QString& text) = 0;
     // The status bar's message panel (a message that was not sent, ...).
     virtual void setStatusMessage(const QString& text) = 0;
+    // The board tab's sign that her board is on its way; empty: none.
+    virtual void showBoardWait(const QString& text) = 0;
 
     // The nickname box takes this text back; the focus goes to it.
     virtual void showNickname(const QString& nick) = 0;

@@ -84,20 +84,26 @@ bool CommandParser::dispatch(const p::Message& message, const Origin& origin)
     const p::MessageShape* shape = p::findIncoming(p::Direction::ToClient, message.word);
     QByteArray argument = message.argument;
     if (!shape) {
-        // The board's rows follow their word without ";": the first ten
-        // characters tell the word, the rest are the rows in their own case.
-        const QByteArray head = message.word.left(kBoardWordLength);
-        for (M id : {M::MsgArray1, M::MsgArray2})
-            if (head == p::matchWord(p::shapeOf(id)))
-                shape = &p::shapeOf(id);
-        if (!shape)
+        // The rest of a board message are the rows, in their own case.
+        const auto board = boardWordOf(message);
+        if (!board)
             return true;
+        shape = &p::shapeOf(*board);
         argument = message.text.mid(kBoardWordLength);
     }
     const auto row = std::find_if(std::begin(kRows), std::end(kRows), [&](const Row& r) { return r.id == shape->id; });
     if (row == std::end(kRows) || (origin.peer && !row->fromPeer))
         return true;
     return (this->*row->act)(shape->id, p::cleanArgument(*shape, QString::fromUtf8(argument)), origin);
+}
+
+std::optional<M> CommandParser::boardWordOf(const p::Message& message)
+{
+    const QByteArray head = message.word.left(kBoardWordLength);
+    for (M id : {M::MsgArray1, M::MsgArray2})
+        if (head == p::matchWord(p::shapeOf(id)))
+            return id;
+    return std::nullopt;
 }
 
 bool CommandParser::chat(M, const QString& argument, const Origin& origin)

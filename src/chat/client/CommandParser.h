@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace chat::client {
 
 class BoardHandler;
@@ -57,6 +59,9 @@ public:
     // Whether a colour value from the wire names a colour: an RGB value or
     // one of the system colours.
     static bool isColorValue(qint64 value);
+    // MsgArray1 or MsgArray2 when the message is one of the board's two,
+    // told by its first ten characters (its rows follow without ";").
+    static std::optional<protocol::MessageId> boardWordOf(const protocol::Message& message);
 
 private:
     struct Row;

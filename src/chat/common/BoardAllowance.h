@@ -4,6 +4,8 @@
 #include "chat/pacing/TimeWindow.h"
 #include "chat/protocol/Limits.h"
 
+#include <algorithm>
+
 namespace chat::common {
 
 // What one student has spent of the board's pace, as the server counts it:
@@ -18,6 +20,16 @@ struct BoardAllowance {
     pacing::Budget boardBytes{double(protocol::kBoardBytesPerSecond), protocol::kBoardBurstBytes, 0};
     pacing::TimeWindow postRefusalsShown;
     pacing::TimeWindow postRateTold;
+
+    // How long a board request waits at nowMs: until intervalMs have passed
+    // since the last board and the board budget is back at empty. The
+    // server holds a request to it; a student's window reckons with it.
+    qint64 boardWaitMs(qint64 nowMs, qint64 intervalMs)
+    {
+        const auto last = boards.last();
+        const qint64 interval = last ? *last + intervalMs - nowMs : 0;
+        return std::max(interval, boardBytes.spend(0, nowMs));
+    }
 
     // How much of it is spent at nowMs: what happened within the minute,
     // and the part of the board budget's burst used.

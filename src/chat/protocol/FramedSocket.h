@@ -87,6 +87,9 @@ public:
     // The peer has ended its stream and that has been seen: what it left is
     // being handed over without holds, and gone() follows.
     bool isEnding() const { return m_ending; }
+    // What has come of the message being received, from its start (bytes
+    // taken in ahead while held not included).
+    QByteArrayView unfinished() const { return m_framer.tail(); }
 
 signals:
     void messageReceived(const chat::protocol::Message& message);

@@ -54,13 +54,15 @@ void Framer::clear()
     m_peer = Peer::Unknown;
 }
 
+bool Framer::startsBoard(QByteArrayView bytes)
+{
+    static constexpr QByteArrayView kBoard("\x01msgarray");
+    return bytes.size() >= kBoard.size() && qstrnicmp(bytes.data(), kBoard.data(), kBoard.size()) == 0;
+}
+
 qsizetype Framer::limitFor(const QByteArray& text) const
 {
-    static const QByteArray kBoard("\x01msgarray");
-    if (m_boardLimit > m_limit && text.size() >= kBoard.size()
-        && qstrnicmp(text.constData(), kBoard.constData(), kBoard.size()) == 0)
-        return m_boardLimit;
-    return m_limit;
+    return m_boardLimit > m_limit && startsBoard(text) ? m_boardLimit : m_limit;
 }
 
 qsizetype Framer::skipOversized(QByteArrayView bytes, qsizetype from)

@@ -58,10 +58,15 @@ public:
     enum class Peer { Unknown, Terminates, LeavesOpen };
     Peer peer() const { return m_peer; }
     qsizetype pending() const { return m_buffer.size(); }
+    // What has come of the message being received, from its start.
+    QByteArrayView tail() const { return m_buffer; }
     void clear();
 
     // Splits one whole message into word and argument.
     static Message split(const QByteArray& text);
+    // Whether bytes begin one of the board's messages ("msgarray1",
+    // "msgarray2"), in any letter case.
+    static bool startsBoard(QByteArrayView bytes);
 
 private:
     qsizetype limitFor(const QByteArray& text) const;

@@ -18,7 +18,6 @@ namespace {
 const QString kIdleCaption = QStringLiteral("Set me up as server");
 const QString kListeningCaption = QStringLiteral("Close connections");
 const QString kClosedCaption = QStringLiteral("Server");
-constexpr int kMinuteMs = 60 * 1000;
 
 qint64 nowMs()
 {
@@ -39,8 +38,9 @@ ChatServer::ChatServer(ServerView& view, const QString& teacherNick, ChatServerO
     : QObject(parent)
     , m_view(view)
     , m_options(std::move(options))
+    , m_log(m_options)
     , m_users(teacherNick)
-    , m_dispatcher(*this, view, m_users)
+    , m_dispatcher(*this, view, m_users, m_log)
     , m_farewells(m_users)
     , m_caption(kIdleCaption)
     , m_places(m_options.maxStudents, m_options.waitingConnections, [this](Places::Id id) { return hasHungUp(id); })
@@ -52,9 +52,6 @@ ChatServer::ChatServer(ServerView& view, const QString& teacherNick, ChatServerO
     m_reaper.setInterval(m_options.reaperMs);
     connect(&m_reaper, &QTimer::timeout, this, &ChatServer::reap);
     m_reaper.start();
-    m_goneLog.setSingleShot(true);
-    m_goneLog.setInterval(kMinuteMs);
-    connect(&m_goneLog, &QTimer::timeout, this, &ChatServer::logGoneBeforeRead);
 }
 
 ChatServer::~ChatServer()
@@ -131,7 +128,7 @@ void ChatServer::acceptPending()
         take(socket);
     }
     if (const int gone = m_listener.takeGoneBeforeRead(); gone > 0)
-        goneBeforeRead(gone);
+        m_log.countUnaddressed(PeerLog::Kind::GoneBeforeRead, gone);
 }
 
 void ChatServer::nextAcceptPass()
@@ -146,8 +143,8 @@ void ChatServer::take(QTcpSocket* socket)
     const Places::Id id = ++m_arrivals;
     const Places::Moves moves = m_places.arrive(id);
     if (!moves.empty() && moves.front().kind == Places::Move::Kind::Full) {
-        refuse(socket, address, QStringLiteral("all %1 places are taken").arg(m_options.maxStudents),
-               m_farewells.classFull(m_options.maxStudents), &ChatServer::classFull);
+        refuse(socket, address, PeerLog::Kind::ClassFull, m_farewells.classFull(m_options.maxStudents),
+               &ChatServer::classFull);
         return;
     }
     // Past its pace of connections that do not join, an address is still
@@ -188,21 +185,19 @@ void ChatServer::watch(StudentConnection* c)
     connect(c, &StudentConnection::gone, this, [this, c](bool broken, const QString& why) {
         const auto at = m_entries.find(c->arrival());
         if (at != m_entries.end() && !at->second.heard)
-            goneBeforeRead(1);
+            m_log.count(PeerLog::Kind::GoneBeforeRead, c->peerAddress());
         else if (broken)
-            qCWarning(lcChatServer).nospace() << "Lost " << c->peerAddress() << ": " << why;
+            m_log.count(PeerLog::Kind::Lost, c->peerAddress(), PeerLog::reason(why));
         else
-            qCInfo(lcChatServer).nospace() << "Connection from " << c->peerAddress() << " ended: " << why;
+            m_log.count(PeerLog::Kind::Ended, c->peerAddress());
         connectionGone(c);
     });
     connect(c, &StudentConnection::overflow, this, [this, c] {
-        qCWarning(lcChatServer).nospace() << "Dropped " << c->peerAddress() << ": it sent more than "
-                                          << m_options.bufferLimit << " bytes without a message end";
+        m_log.count(PeerLog::Kind::Overflow, c->peerAddress());
         connectionGone(c);
     });
     connect(c, &StudentConnection::backlogged, this, [this, c] {
-        qCWarning(lcChatServer).nospace() << "Dropped " << c->peerAddress() << ": more than " << m_options.outputLimit
-                                          << " bytes for it were left unread";
+        m_log.count(PeerLog::Kind::Backlogged, c->peerAddress());
         connectionGone(c);
     });
     connect(c, &StudentConnection::flooded, this, [this, c] { floodedPastReadAhead(c); });
@@ -285,17 +280,9 @@ void ChatServer::settle()
 
 void ChatServer::giveWay(StudentConnection* c, Places::Move::Why why)
 {
-    const QString because =
-        why == Places::Move::Why::JoinNeedsPlace
-            ? QStringLiteral("a student joining needed its place")
-            : QStringLiteral("more than %1 connections were waiting").arg(m_options.waitingConnections);
-    // Every one is logged; a flood of them warns once a minute.
-    const QString text = QStringLiteral("Closed the connection from %1: it had waited longest without joining, and %2")
-                             .arg(c->peerAddress(), because);
-    if (firstWithinAMinute(m_gaveWayLogged, nowMs()))
-        qCWarning(lcChatServer).noquote() << text;
-    else
-        qCInfo(lcChatServer).noquote() << text;
+    m_log.count(why == Places::Move::Why::JoinNeedsPlace ? PeerLog::Kind::GaveWayForJoin
+                                                         : PeerLog::Kind::GaveWayPastWaiting,
+                c->peerAddress());
     dismiss(c, m_farewells.gaveWay());
 }
 
@@ -321,30 +308,25 @@ bool ChatServer::leaveWaiting(StudentConnection* c)
 
 void ChatServer::turnAwayFull(StudentConnection* c)
 {
-    noteRefusal(c->peerAddress(), QStringLiteral("all %1 places are taken").arg(m_options.maxStudents),
-                &ChatServer::classFull);
+    noteRefusal(c->peerAddress(), PeerLog::Kind::ClassFull, &ChatServer::classFull);
     // The places rule has let it go already: it holds no place and waits no
     // more.
     m_entries.erase(c->arrival());
     m_farewells.end(c, m_farewells.classFull(m_options.maxStudents));
 }
 
-void ChatServer::refuse(QTcpSocket* socket, const QString& address, const QString& why, const QByteArray& told,
+void ChatServer::refuse(QTcpSocket* socket, const QString& address, PeerLog::Kind why, const QByteArray& told,
                         void (ChatServer::*signal)(const QString&))
 {
     m_farewells.end(socket, told);
     noteRefusal(address, why, signal);
 }
 
-void ChatServer::noteRefusal(const QString& address, const QString& why, void (ChatServer::*signal)(const QString&))
+void ChatServer::noteRefusal(const QString& address, PeerLog::Kind why, void (ChatServer::*signal)(const QString&))
 {
-    // Every refusal is logged; a flood of them shows one warning a minute.
-    if (!firstWithinAMinute(m_refusalsTold, nowMs())) {
-        qCInfo(lcChatServer).nospace() << "Refused a connection from " << address << ": " << qUtf8Printable(why);
-        return;
-    }
-    qCWarning(lcChatServer).nospace() << "Refused a connection from " << address << ": " << qUtf8Printable(why);
-    emit(this->*signal)(address);
+    m_log.count(why, address);
+    if (firstWithinAMinute(m_refusalsTold, nowMs()))
+        emit(this->*signal)(address);
 }
 
 void ChatServer::listenerFailed(QAbstractSocket::SocketError error)
@@ -364,15 +346,10 @@ void ChatServer::joinDeadlinePassed(StudentConnection* connection)
     if (m_places.isJoined(id) || (m_places.placeOf(id) < 0 && !m_places.isWaiting(id)))
         return;
     if (connection->inPace()) {
-        qCWarning(lcChatServer).nospace()
-            << "Dropped " << connection->peerAddress() << ": no nickname within " << m_options.joinDeadlineMs << " ms";
+        m_log.count(PeerLog::Kind::NoNickInTime, connection->peerAddress());
         dismiss(connection, m_farewells.noNickInTime(m_options.joinDeadlineMs));
     } else {
-        noteRefusal(connection->peerAddress(),
-                    QStringLiteral("more than %1 connections at once and %2 a minute did not join")
-                        .arg(m_options.connectionBurst)
-                        .arg(m_options.connectionsPerMinute),
-                    &ChatServer::connectionsPaced);
+        noteRefusal(connection->peerAddress(), PeerLog::Kind::PastThePace, &ChatServer::connectionsPaced);
         dismiss(connection, m_farewells.pastThePace());
     }
 }
@@ -382,8 +359,7 @@ void ChatServer::floodedPastReadAhead(StudentConnection* connection)
     // Held, it would keep its end of the stream behind what it sent, and a
     // hang-up would go unseen; read and dropped, it would take the window's
     // time at whatever pace it writes.
-    qCWarning(lcChatServer).nospace() << "Dropped " << connection->peerAddress() << ": more than "
-                                      << protocol::kMaxUnreadBytes << " bytes it sent waited unread";
+    m_log.count(PeerLog::Kind::FloodedUnread, connection->peerAddress());
     dismiss(connection, m_farewells.floodedPastReadAhead());
 }
 
@@ -412,22 +388,6 @@ void ChatServer::connectionGone(StudentConnection* connection)
     }
 }
 
-void ChatServer::goneBeforeRead(int count)
-{
-    m_goneBeforeRead += count;
-    if (!m_goneLog.isActive())
-        m_goneLog.start();
-}
-
-void ChatServer::logGoneBeforeRead()
-{
-    // One line a minute at most, however many a flood leaves.
-    if (m_goneBeforeRead > 0)
-        qCWarning(lcChatServer).nospace() << "Closed " << std::exchange(m_goneBeforeRead, 0)
-                                          << " connections in the last minute that had gone before anything of them "
-                                             "was read";
-}
-
 void ChatServer::reap()
 {
     m_ledger.forgetOld(nowMs());
@@ -436,8 +396,7 @@ void ChatServer::reap()
         if (!entry.connection->isConnected())
             gone.push_back(entry.connection);
     for (StudentConnection* c : gone) {
-        qCInfo(lcChatServer).nospace() << "Freed the place of " << c->peerAddress()
-                                       << ": its connection is no longer open";
+        m_log.count(PeerLog::Kind::PlaceFreed, c->peerAddress());
         connectionGone(c);
     }
 }

@@ -7,6 +7,7 @@
 #include "chat/server/Dispatcher.h"
 #include "chat/server/Farewells.h"
 #include "chat/server/Listener.h"
+#include "chat/server/PeerLog.h"
 #include "chat/server/Places.h"
 #include "chat/server/StudentTransport.h"
 #include "chat/server/UserList.h"
@@ -76,11 +77,12 @@ struct ChatServerOptions {
 // nickname comes with her connection is never the one who waited longest;
 // passes follow one another at once while the listening queue holds more. A
 // connection gone before anything of it was read (a connect flood's) is
-// closed without a line; the log says how many once a minute.
+// closed and counted.
 //
 // A connection that has not joined within joinDeadlineMs is closed, and so
-// is one that falls outputLimit bytes behind; each refusal and drop goes to
-// the log with the peer's address. Whoever is turned away is told why in a
+// is one that falls outputLimit bytes behind. Each refusal, drop and end is
+// counted in the log by its kind with the peer's address, and written at
+// most once a minute a kind (PeerLog). Whoever is turned away is told why in a
 // chat line from the teacher before the close. Every message a student
 // sends pays from its connection's reading budget, what it draws from its
 // drawing budget; past either the connection is not read for a while. What
@@ -102,7 +104,7 @@ struct ChatServerOptions {
 // pace; one past it is let in but must join within pacedJoinMs
 // (connectionsPaced when it does not). The teacher hears of refused
 // connections, for a full class or for the pace, at most once a minute; the
-// log has them all.
+// log counts them all.
 class ChatServer : public QObject, public StudentTransport {
     Q_OBJECT
 public:
@@ -122,6 +124,7 @@ public:
     UserList& users() { return m_users; }
     const UserList& users() const { return m_users; }
     Dispatcher& dispatcher() { return m_dispatcher; }
+    const PeerLog& log() const { return m_log; }
 
     // The teacher: entry 0 of the list and its address.
     void setTeacherNick(const QString& nick) { m_users.setEntry(0, nick); }
@@ -202,9 +205,9 @@ private:
     void finishTelling(StudentConnection* connection, const QByteArray& lastWords);
     // Closes a connection that is not to be served, telling it why; the
     // teacher hears of one a minute at most.
-    void refuse(QTcpSocket* socket, const QString& address, const QString& why, const QByteArray& told,
+    void refuse(QTcpSocket* socket, const QString& address, PeerLog::Kind why, const QByteArray& told,
                 void (ChatServer::*signal)(const QString&));
-    void noteRefusal(const QString& address, const QString& why, void (ChatServer::*signal)(const QString&));
+    void noteRefusal(const QString& address, PeerLog::Kind why, void (ChatServer::*signal)(const QString&));
     // A student turned away from a full class: told, the teacher noted.
     void turnAwayFull(StudentConnection* connection);
     // The listening socket failed (no descriptors or memory left for an
@@ -217,10 +220,6 @@ private:
     // Its lines wait for its relay budget: it is told for how long.
     void tellLinesWait(StudentConnection* connection, qint64 waitMs);
     void connectionGone(StudentConnection* connection);
-    // Counts a connection gone before anything of it was read; the log
-    // hears how many once a minute.
-    void goneBeforeRead(int count);
-    void logGoneBeforeRead();
     int indexOf(const StudentConnection* connection) const;
     // Takes the connection out of those waiting and forgets it; false when
     // it was not waiting.
@@ -233,6 +232,7 @@ private:
 
     ServerView& m_view;
     ChatServerOptions m_options;
+    PeerLog m_log;
     UserList m_users;
     Dispatcher m_dispatcher;
     Farewells m_farewells;
@@ -246,12 +246,9 @@ private:
     quint64 m_arrivals = 0;                          // connections taken in so far
     int m_takenThisPass = 0;
     bool m_settleQueued = false;
-    int m_goneBeforeRead = 0; // since the log last said how many
-    QTimer m_goneLog;
     std::unordered_set<Places::Id> m_seenOpen; // looked at this turn, not hung up
     AddressLedger m_ledger;
-    pacing::TimeWindow m_refusalsTold;  // when the teacher last heard of one
-    pacing::TimeWindow m_gaveWayLogged; // when the log last warned of one
+    pacing::TimeWindow m_refusalsTold; // when the teacher last heard of one
 };
 
 } // namespace chat::server

@@ -8,8 +8,8 @@
 #include "chat/server/Allowance.h"
 #include "chat/server/AnswerHandler.h"
 #include "chat/server/BoardHandler.h"
-#include "chat/server/Log.h"
 #include "chat/server/LoginHandler.h"
+#include "chat/server/PeerLog.h"
 #include "chat/server/StudentTransport.h"
 #include "chat/server/UserList.h"
 
@@ -28,10 +28,11 @@ const QString kCrLf = QStringLiteral("\r\n");
 const Pen kMiniPenAtStart{5, 0};
 } // namespace
 
-Dispatcher::Dispatcher(StudentTransport& transport, ServerView& view, UserList& users)
+Dispatcher::Dispatcher(StudentTransport& transport, ServerView& view, UserList& users, PeerLog& log)
     : m_transport(transport)
     , m_view(view)
     , m_users(users)
+    , m_log(log)
     , m_clock([] { return QDeadlineTimer::current().deadline(); })
 {
 }
@@ -227,8 +228,7 @@ QString Dispatcher::nickRefusal(const QString& nick, int ownEntry) const
 
 void Dispatcher::refuseJoin(int k, const QString& nick, const QString& why)
 {
-    qCWarning(lcChatServer).nospace() << "Refused the nickname " << nick << " from " << m_transport.peerAddress(k)
-                                      << ": " << qUtf8Printable(why);
+    m_log.count(PeerLog::Kind::NickRefused, m_transport.peerAddress(k), PeerLog::refusal(nick, why));
     // Why first, as a chat line from the teacher (the name as far as a name
     // may go), then the refusal that ends the student's connection.
     sendTo(k, p::build(MessageId::ChatToStudents,
@@ -330,12 +330,11 @@ bool Dispatcher::mayAnnounceName(int k, qint64 now)
 void Dispatcher::refuseRename(int k, const QString& nick, const QString& why, qint64 now)
 {
     sendTo(k, p::build(MessageId::NoNick));
+    m_log.count(PeerLog::Kind::RenameRefused, m_transport.peerAddress(k), PeerLog::refusal(nick, why));
     // A burst of refusals (a script, or a student trying name after name)
-    // shows the teacher one line, and the log one, a minute at most.
+    // shows the teacher one line a minute at most.
     if (!firstNameRefusal(k, now))
         return;
-    qCInfo(lcChatServer).nospace() << "Refused the new nickname " << nick << " of " << m_transport.peerAddress(k)
-                                   << ": " << qUtf8Printable(why);
     m_view.appendToPane(Pane::Chat, QStringLiteral("Nick Colission Detected.") + kCrLf);
 }
 

@@ -19,6 +19,7 @@ namespace chat::server {
 class AnswerHandler;
 class BoardHandler;
 class LoginHandler;
+class PeerLog;
 class StudentTransport;
 class UserList;
 
@@ -45,7 +46,8 @@ class UserList;
 // stroke reaching far beyond the pad is not painted (protocol::strokeLine).
 class Dispatcher {
 public:
-    Dispatcher(StudentTransport& transport, ServerView& view, UserList& users);
+    // Refused nicknames are counted in `log`.
+    Dispatcher(StudentTransport& transport, ServerView& view, UserList& users, PeerLog& log);
 
     void setLoginHandler(LoginHandler* h) { m_login = h; }
     void setBoardHandler(BoardHandler* h) { m_board = h; }
@@ -90,17 +92,18 @@ private:
     void join(int k, const QString& typed);
     // Why nick may not be taken by the student of ownEntry; empty when it may.
     QString nickRefusal(const QString& nick, int ownEntry = -1) const;
-    // Why in a chat line, "nonick", the connection closed, and a warning in
+    // Why in a chat line, "nonick", the connection closed, and counted in
     // the log.
     void refuseJoin(int k, const QString& nick, const QString& why);
     // Whether a refused name of the student on socket k is the first within
-    // a minute (the teacher and the log hear of that one); it counts.
+    // a minute (the teacher hears of that one); it counts.
     bool firstNameRefusal(int k, qint64 now);
     // Whether the student on socket k may announce one more name now (its
     // allowance's name bound); the attempt counts when it may.
     bool mayAnnounceName(int k, qint64 now);
     void rename(int k, const QString& typed);
-    // Only "nonick" goes back; the teacher sees one line per burst.
+    // Only "nonick" goes back; the teacher sees one line per burst, the log
+    // counts each.
     void refuseRename(int k, const QString& nick, const QString& why, qint64 now);
     void leave(int k);
     void announceLeaving(int k);
@@ -125,6 +128,7 @@ private:
     StudentTransport& m_transport;
     ServerView& m_view;
     UserList& m_users;
+    PeerLog& m_log;
     LoginHandler* m_login = nullptr;
     BoardHandler* m_board = nullptr;
     AnswerHandler* m_answers = nullptr;

@@ -276,6 +276,11 @@ void frmMain2::boardRows(protocol::MessageId id, const QString& rows)
     m_board->showEntries(m_received.entries());
 }
 
+void frmMain2::showBoardWait(const QString& text)
+{
+    m_board->showWaiting(text);
+}
+
 bool frmMain2::postToBoard(const common::BoardCompose& post, bool reply, QString* error)
 {
     const QString button = reply ? QStringLiteral("Reply") : QStringLiteral("New Subject");

@@ -64,6 +64,7 @@ public:
     void setConnectButton(const QString& caption, bool enabled) override;
     void setStateText(const QString& text) override;
     void setStatusMessage(const QString& text) override;
+    void showBoardWait(const QString& text) override;
     void showNickname(const QString& nick) override;
     void focusNickname() override;
     void reportError(const QString& title, const QString& text) override;

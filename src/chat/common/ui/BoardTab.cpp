@@ -51,8 +51,8 @@ BoardTab::BoardTab(platform::Window& window, QTabWidget* msgTab, const char* ref
     connect(m_ui->NewMsg, &QPushButton::clicked, this, &BoardTab::NewMsg_Click);
     connect(m_ui->Replymsg, &QPushButton::clicked, this, &BoardTab::Replymsg_Click);
     connect(m_ui->RefreshButton, &QPushButton::clicked, this, [this] {
-        // The compose area stays as it is: only the list is asked for again.
-        m_ui->TxtMsg->clear();
+        // Only the list is asked for again: the compose area, the list and
+        // the chosen message stay until the board comes.
         if (m_hooks.refresh)
             m_hooks.refresh();
     });
@@ -82,7 +82,19 @@ void BoardTab::buildReading(const char* refreshName)
     m_ui->RefreshButton = named<QPushButton>(m_reading, refreshName, QStringLiteral("Refresh Message Board"));
     v->addWidget(m_ui->Lista, 3);
     v->addWidget(m_ui->TxtMsg, 2);
-    v->addLayout(widgets::buttonRow(nullptr, {m_ui->NewMsg, m_ui->Replymsg, m_ui->RefreshButton}));
+    // The sign takes the room left of the buttons, empty while there is
+    // none, so nothing moves when it comes and goes; a long one is cut, and
+    // read whole as its tool tip.
+    m_ui->lblBoardWait = named<QLabel>(m_reading, "lblBoardWait");
+    m_ui->lblBoardWait->setTextFormat(Qt::PlainText);
+    m_ui->lblBoardWait->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    v->addLayout(widgets::buttonRow(m_ui->lblBoardWait, {m_ui->NewMsg, m_ui->Replymsg, m_ui->RefreshButton}));
+}
+
+void BoardTab::showWaiting(const QString& text)
+{
+    m_ui->lblBoardWait->setText(text);
+    m_ui->lblBoardWait->setToolTip(text);
 }
 
 void BoardTab::buildComposing()

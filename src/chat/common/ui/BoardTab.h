@@ -56,6 +56,9 @@ public:
 
     // Shows the list at once; no entry is chosen afterwards.
     void showEntries(std::vector<BoardEntry> entries);
+    // The sign beside the buttons that a board is on its way; empty takes
+    // it down. The list, the chosen message and the buttons stay as they are.
+    void showWaiting(const QString& text);
     const std::vector<BoardEntry>& entries() const { return m_entries; }
     BoardCompose& compose() { return m_compose; }
 

@@ -19,6 +19,7 @@ struct BoardTab::Controls {
     QPushButton* NewMsg = nullptr;
     QPushButton* Replymsg = nullptr;
     QPushButton* RefreshButton = nullptr; // Command5 on the teacher's window, Command7 on the student's
+    QLabel* lblBoardWait = nullptr;       // the student's board is on its way
     // The compose page.
     QLabel* headingLabel = nullptr;
     QLineEdit* TxtHeading = nullptr;

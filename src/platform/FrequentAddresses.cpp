@@ -1,8 +1,8 @@
-#include "FrequentAddresses.h"
+#include "platform/FrequentAddresses.h"
 
 #include <algorithm>
 
-namespace service {
+namespace platform {
 
 void FrequentAddresses::add(const QString& address)
 {
@@ -38,4 +38,4 @@ void FrequentAddresses::clear()
     m_used = 0;
 }
 
-} // namespace service
+} // namespace platform

@@ -11,7 +11,7 @@
 // with the fewest, and inherits that count as its possible error. An address
 // that caused more than a kEntries-th of the events is always held, its
 // count overstated by at most its error.
-namespace service {
+namespace platform {
 
 class FrequentAddresses {
 public:
@@ -38,4 +38,4 @@ private:
     int m_used = 0;
 };
 
-} // namespace service
+} // namespace platform
