@@ -51,6 +51,8 @@ std::array<QString, ClosingLog::kKinds> descriptions(const HttpLimits& limits)
             .arg(limits.closingPerAddress),
         QStringLiteral("lines of libmicrohttpd about its clients"),
         QStringLiteral("answers cut short at the most this service sends in one answer"),
+        QStringLiteral("connections closed at once, closing or silent, each for a newcomer as the most this service "
+                       "takes were open, from the address that held the most"),
     };
 }
 

@@ -55,8 +55,9 @@ public:
         CutWhileClosing,    // closed at once, its address having the most closing
         LibraryAboutClient, // a line of the library's about a client
         AnswerPastBound,    // its answer cut short at the most the service sends in one answer
+        CutForNewcomer,     // closed at once, closing or silent, for a newcomer at the most connections
     };
-    static constexpr int kKinds = 9;
+    static constexpr int kKinds = 10;
 
     static constexpr std::chrono::seconds kMinute = platform::MinuteTally::kMinute;
     // Texts of the library's, not about a client, each written on its own;

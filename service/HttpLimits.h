@@ -31,19 +31,35 @@ struct HttpLimits {
     // "408 Request Timeout": nothing of a request on it was read, and the
     // program asks again at once. With none of them to go (all served, or
     // just connected, as in a burst of a school's clients at once), the
-    // newcomer's request is read and told to come back later (503). Either
-    // way the one told is closing (below), and no longer counts here.
+    // newcomer is told to come back later (503) once its request is read;
+    // but if that request comes (its header whole) while one of the
+    // address's has sent nothing or part of a header since it connected
+    // `connectedTogether` before the newcomer, however young, that one gives
+    // way to it, and it is served in its place. Either way the one told is
+    // closing (below), and no longer counts here: the share stays this many.
     unsigned connectionsPerAddress = 64;
     // How long a connection has to begin its request before it counts as
-    // one that sends nothing and may give way. A client sends its request
-    // as soon as it has connected: its header arrives within a round trip,
-    // some milliseconds, or a second over a link that loses the first
-    // segment and sends it again; its body follows its header at once. So
-    // in a burst no newcomer pushes out another that has just connected or
-    // is sending its body; a flood of silent, half-header or trickled
-    // connections from one address gives way as before, each once it is
-    // this old.
+    // one that sends nothing and may give way to a newcomer that has sent
+    // nothing yet either. A client sends its request as soon as it has
+    // connected: its header arrives within a round trip, some milliseconds,
+    // or a second over a link that loses the first segment and sends it
+    // again; its body follows its header at once. So in a burst no
+    // newcomer pushes out another that has just connected or is sending its
+    // body before it has sent its own request; and a flood of silent
+    // connections renewed faster than this, which keeps every one of its
+    // address's places younger than this, still gives way to a classmate
+    // from its address, whose request comes at once (below).
     std::chrono::milliseconds silentAfter{2000};
+    // Connections of one address that connected this close together came
+    // at once, as a burst of a school's clients does: one that has sent
+    // nothing keeps its place against a newcomer whose request has come
+    // only if it connected less than this before that newcomer, as it may
+    // not have sent yet either (a client sends as soon as it has
+    // connected; one that is late by more than this is told 408 and asks
+    // again at once). A flood renewed faster than `silentAfter` holds places
+    // of every age below it, all but a tenth of them this much older than a
+    // classmate just come: 57 of its 64 at least, for a class of 54 at once.
+    std::chrono::milliseconds connectedTogether{200};
     // Connections of one address told 408 or 503 and closing at once, beyond
     // its share. A closing connection's answer is written, only its sending
     // side shut, and what its client still sends (its request) read and
@@ -53,10 +69,11 @@ struct HttpLimits {
     // for milliseconds, as the library reads a request as soon as it takes
     // its connection, so four times the share leaves room for hundreds of a
     // school's clients that come at once; past them the address's oldest
-    // closing one is closed at once, unread. So one
-    // address holds at most 64 + 256 connections, each the library's 32 KiB
-    // and a file (10 MiB), and twelve flooding addresses fit in
-    // `connectionsAtMost` beside everyone else.
+    // closing one whose client sends nothing (or, all of them sending, the
+    // oldest) is closed at once, unread. So one address holds at most
+    // 64 + 256 connections, each the library's 32 KiB and a file (10 MiB):
+    // twelve flooding addresses fit in `connectionsAtMost` beside everyone
+    // else, and past it more of them only close their own (see there).
     unsigned closingPerAddress = 256;
     // A closing connection's request, read and dropped, must be whole within
     // this: the largest the program sends (a stroke page, some 70 KB) at a
@@ -80,6 +97,21 @@ struct HttpLimits {
     unsigned connections = 1024;
     // Each connection past the served ones (closing, or told 503) holds one
     // open file and at most the library's 32 KiB: 96 MiB for the 3,072 more.
+    // A newcomer past these is never closed unanswered for a flood: the
+    // address holding the most connections (under a flood, a flooding one)
+    // gives up one of them, closed at once, and the newcomer is taken: its
+    // oldest closing one whose client sends nothing (it has been told what
+    // it asked, or asked nothing), else its oldest that has sent nothing for
+    // `silentAfter`, else one kept open after its answer; never one whose
+    // client is sending or reading. So floods from any number of addresses
+    // take nothing from another address but the served connections: it
+    // takes 16 addresses at their share to fill those, and so to keep
+    // another address from being served at its first try (it is then told
+    // to come back, 503). Only with none to give up among all of these
+    // (every one a request under way or only just connected: from 64
+    // addresses at their share, some 2,000 new connections a second, or
+    // 4 MiB/s of bodies and answers at their pace) is a newcomer closed at
+    // once, unanswered.
     unsigned connectionsAtMost = 4096;
 
     // ---- Workers

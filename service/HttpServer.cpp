@@ -36,10 +36,16 @@ namespace {
 // program's floor of 2 KiB/s, well within the library's 60 s of silence.
 constexpr int kUnsentBytes = 64 * 1024;
 
+// Connections cut for a newcomer at the most connections the service takes,
+// and not closed yet: the library closes each on its next look at it, and
+// takes no more past these until it has.
+constexpr unsigned kCutNotClosed = 16;
 // Files the service needs besides its connections: its standard streams, the
 // listening socket, the library's own, the database connection it opened at
-// the start and the shared memory of the database's log.
+// the start, the shared memory of the database's log (some 10), and the
+// connections cut and not closed yet.
 constexpr unsigned kFixedFiles = 32;
+static_assert(kFixedFiles >= 10 + kCutNotClosed);
 // Each worker's database connection, for changes: the database and its log.
 constexpr unsigned kFilesPerWorker = 3;
 // Each served connection may hold a reading's connection to the database
@@ -60,15 +66,18 @@ ServedConnection* servedOf(MHD_Connection* connection)
 } // namespace
 
 struct HttpServer::Callbacks {
-    static MHD_Result answer(void*, MHD_Connection* connection, const char* url, const char* method, const char*,
+    static MHD_Result answer(void* cls, MHD_Connection* connection, const char* url, const char* method, const char*,
                              const char* data, size_t* dataSize, void** requestContext)
     {
         beginCallback();
         ServedConnection* served = servedOf(connection);
         if (!served)
             return MHD_NO;
-        if (!*requestContext)
+        if (!*requestContext) {
+            if (served->waitsForPlace())
+                readmit(static_cast<HttpServer*>(cls), *served);
             return served->header(url, method, requestContext);
+        }
         if (*dataSize > 0)
             return served->body(data, dataSize);
         return served->bodyWhole();
@@ -91,6 +100,8 @@ struct HttpServer::Callbacks {
         if (code != MHD_CONNECTION_NOTIFY_STARTED) {
             --server->m_open;
             if (auto* served = static_cast<ServedConnection*>(*socketContext)) {
+                if (served->wasCut())
+                    --server->m_cutNotClosed;
                 server->m_context.closings.connectionClosed(served->peer());
                 server->m_context.table.remove(served->key());
                 server->m_served.erase(served->key());
@@ -110,12 +121,8 @@ struct HttpServer::Callbacks {
         // Past its address's share one of the address's own gives way, or,
         // with none to give way, it is told to come back later, closing from
         // the start; past the working total it is told so too.
-        const ConnectionTable::Admission admission = context.table.add(
-            key, served->peer().share, [server](quint64 k) { return server->m_served.at(k)->hasUnread(); });
-        if (admission.cut)
-            server->m_served.at(admission.cut)->cut();
-        if (admission.givesWay)
-            server->m_served.at(admission.givesWay)->giveWay(admission.phase);
+        const ConnectionTable::Admission admission = context.table.add(key, served->peer().share, sending(server));
+        apply(server, admission);
         if (admission.overLimit)
             served->turnAwayAtOnce();
         else if (context.table.counted() > server->m_connections)
@@ -126,15 +133,57 @@ struct HttpServer::Callbacks {
         ++server->m_open;
     }
 
-    // The hard bound. The library's own limit makes it stop accepting, which
-    // leaves further clients waiting in the system's queue for as long as
-    // the connections it has last; these are closed at once instead.
+    static ConnectionTable::Sending sending(HttpServer* server)
+    {
+        return [server](quint64 k) { return server->m_served.at(k)->sending(); };
+    }
+
+    static void cut(HttpServer* server, quint64 key, ClosingLog::Kind why)
+    {
+        server->m_served.at(key)->cut(why);
+        ++server->m_cutNotClosed;
+    }
+
+    // What a connection's place in the table costs the others of its address.
+    static void apply(HttpServer* server, const ConnectionTable::Admission& admission)
+    {
+        if (admission.cut)
+            cut(server, admission.cut, ClosingLog::Kind::CutWhileClosing);
+        if (admission.givesWay)
+            server->m_served.at(admission.givesWay)->giveWay(admission.phase);
+    }
+
+    // One told at once to come back has sent its request: served after all
+    // if it finds a place, else its request is told to come back later.
+    static void readmit(HttpServer* server, ServedConnection& served)
+    {
+        ServingContext& context = server->m_context;
+        const ConnectionTable::Admission admission = context.table.readmit(served.key(), sending(server));
+        if (admission.overLimit)
+            return;
+        apply(server, admission);
+        served.takePlace();
+        if (context.table.counted() > server->m_connections)
+            served.setOverLimit();
+    }
+
+    // The hard bound. Past it the address holding the most gives up one
+    // that is closing or silent, and the newcomer is taken (and served, or
+    // told to come back); only with none to give up is it closed at once,
+    // unanswered. The library's own limit, a few past the bound while those
+    // given up close, makes it stop accepting and leaves further clients
+    // waiting in the system's queue until they have.
     static MHD_Result admit(void* cls, const sockaddr* address, socklen_t)
     {
         auto* server = static_cast<HttpServer*>(cls);
-        if (server->m_open < server->m_connectionsAtMost)
+        if (server->m_open - server->m_cutNotClosed < server->m_connectionsAtMost)
             return MHD_YES;
-        server->m_context.closings.count(ClosingLog::Kind::RefusedAtBound, PeerAddress::of(address));
+        const PeerAddress peer = PeerAddress::of(address);
+        if (const quint64 room = server->m_context.table.makeRoom(peer.share, sending(server))) {
+            cut(server, room, ClosingLog::Kind::CutForNewcomer);
+            return MHD_YES;
+        }
+        server->m_context.closings.count(ClosingLog::Kind::RefusedAtBound, peer);
         return MHD_NO;
     }
 };
@@ -294,7 +343,7 @@ bool HttpServer::listen(const QHostAddress& address, quint16 port, QString* erro
     m_daemon = MHD_start_daemon(
         flags, 0, &Callbacks::admit, this, &Callbacks::answer, this, MHD_OPTION_EXTERNAL_LOGGER, &logLibraryMessage,
         &m_context.closings, MHD_OPTION_LISTEN_SOCKET, MHD_socket(socket), MHD_OPTION_CONNECTION_LIMIT,
-        unsigned(m_connectionsAtMost + 1), // never reached, see admit()
+        unsigned(m_connectionsAtMost + kCutNotClosed), // see admit()
         MHD_OPTION_CONNECTION_TIMEOUT, unsigned(m_context.limits.idleTime.count()), MHD_OPTION_CONNECTION_MEMORY_LIMIT,
         size_t(kConnectionMemory), MHD_OPTION_NOTIFY_COMPLETED, &Callbacks::completed, this,
         MHD_OPTION_NOTIFY_CONNECTION, &Callbacks::connection, this, MHD_OPTION_END);

@@ -96,6 +96,9 @@ private:
     // The listening socket once stop() took it from the library.
     int m_listening = -1;
     std::atomic<unsigned> m_open{0};
+    // Connections cut, and open until the library closes them; touched on
+    // the library's thread only.
+    unsigned m_cutNotClosed = 0;
     // The open connections; touched on the library's thread only.
     std::unordered_map<quint64, std::unique_ptr<ServedConnection>> m_served;
     quint16 m_port = 0;

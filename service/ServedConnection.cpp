@@ -97,10 +97,10 @@ ServedConnection::~ServedConnection()
         --m_context.begun;
 }
 
-bool ServedConnection::hasUnread() const
+bool ServedConnection::sending() const
 {
     int unread = 0;
-    return m_socket >= 0 && ::ioctl(m_socket, FIONREAD, &unread) == 0 && unread > 0;
+    return m_dropping || (m_socket >= 0 && ::ioctl(m_socket, FIONREAD, &unread) == 0 && unread > 0);
 }
 
 MHD_Result ServedConnection::answered(MHD_Result queued)
@@ -117,6 +117,7 @@ MHD_Result ServedConnection::turnAway()
 
 MHD_Result ServedConnection::header(const char* url, const char* method, void** requestContext)
 {
+    m_turnedAway = false;
     if (m_gaveWay)
         return dropRequest(requestContext);
     // Checked before any of the body is read.
@@ -208,7 +209,20 @@ void ServedConnection::closeWithin()
 void ServedConnection::turnAwayAtOnce()
 {
     m_overLimit = true;
+    m_turnedAway = true;
     closeWithin();
+}
+
+void ServedConnection::takePlace()
+{
+    m_overLimit = false;
+    m_turnedAway = false;
+    m_closing = false;
+    // Its header is whole: what it asks sets its next phase at once, and
+    // an answer queued now is bounded as the header's.
+    m_context.watchdog.expect(
+        m_key,
+        {.name = kHeaderPhase, .time = m_context.limits.headerTime, .closing = ClosingLog::Kind::HeaderPastTime});
 }
 
 // The request is whole: a worker makes its answer while the connection
@@ -355,11 +369,14 @@ void ServedConnection::giveWay(Phase phase)
         m_context.closings.count(ClosingLog::Kind::GaveWay, m_peer);
 }
 
-void ServedConnection::cut()
+void ServedConnection::cut(ClosingLog::Kind why)
 {
-    // The oldest of its address's closing ones, it has had the longest to
-    // send its request and read its answer.
-    m_context.closings.count(ClosingLog::Kind::CutWhileClosing, m_peer);
+    // Its client sends nothing (or, all of its address's closing ones
+    // sending, it is the oldest of them): it has been told what it asked,
+    // or has asked nothing.
+    m_cut = true;
+    m_turnedAway = false;
+    m_context.closings.count(why, m_peer);
     ::shutdown(m_socket, SHUT_RDWR);
 }
 

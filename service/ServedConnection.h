@@ -31,8 +31,12 @@
 // The watchdog ends a phase that outlasts its bound. In every phase but the
 // last the connection counts against its address's share (ConnectionTable):
 // a newcomer past it makes one of the same address's others give way, or,
-// with none that may, is told to come back later. A closing connection
-// counts apart, up to `closingPerAddress`; past them the oldest is cut.
+// with none that may, is told to come back later; but once its header has
+// come, one of its address's that has sent nothing gives way to it after
+// all, and it is served in that one's place. A closing connection counts
+// apart, up to `closingPerAddress`; past them the oldest whose client sends
+// nothing is cut. At `connectionsAtMost` a newcomer is taken in place of one
+// of the address holding the most, cut: closing and not sent on, or silent.
 //
 // Closing so that the client reads what it is told: the answer is written,
 // then only the sending side shut (the client sees the end after it), and
@@ -45,8 +49,10 @@
 // Threads:
 // - The library's one thread runs every callback. It makes and deletes this
 //   object, reads the header and the body into it (or drops them), keeps the
-//   table of phases, writes the 408 of one that gives way and shuts its
-//   sending side, shuts one cut down, starts the answer, takes the answer's
+//   table of phases (and, taking a newcomer at the most connections, cuts
+//   one for it), writes the 408 of one that gives way and shuts its sending
+//   side, takes back one told at once to come back whose header has come,
+//   shuts one cut down, starts the answer, takes the answer's
 //   pieces out of its stream (the connection suspended while none is ready)
 //   and hands a paused answer back to the workers once its client has taken
 //   enough. Nothing of this object but its body's count is touched on
@@ -97,10 +103,18 @@ public:
     // later.
     void setOverLimit() { m_overLimit = true; }
     // It came past its address's share, with none to give way: its request
-    // is read and told to come back later, and it is closing from now.
+    // is read and told to come back later, and it is closing from now,
+    // unless it takes a place once its request has come (takePlace).
     void turnAwayAtOnce();
-    // Whether bytes wait on it that the library has not read yet.
-    bool hasUnread() const;
+    // Told at once to come back, its header has not come yet.
+    bool waitsForPlace() const { return m_turnedAway; }
+    // Its header has come, and it has a place in its address's share after
+    // all: it is served as any other, and no longer closing.
+    void takePlace();
+    // Whether its client is sending a request not read whole: bytes wait on
+    // it that the library has not read yet, or its request is being read
+    // and dropped.
+    bool sending() const;
 
     // On the library's thread.
     // Its header is whole: checked, and answered at once or its body read
@@ -116,8 +130,11 @@ public:
     // Told 408 to make room for a newer connection from its address, and
     // closing from now.
     void giveWay(ConnectionTable::Phase phase);
-    // Closed at once, closing past its address's bound.
-    void cut();
+    // Closed at once: one closing past its address's bound (CutWhileClosing),
+    // or one closing or silent for a newcomer at the most connections the
+    // service takes (CutForNewcomer).
+    void cut(ClosingLog::Kind why);
+    bool wasCut() const { return m_cut; }
 
 private:
     MHD_Result answered(MHD_Result queued);
@@ -135,7 +152,9 @@ private:
     const PeerAddress m_peer;
     const int m_socket;
     bool m_overLimit = false;
-    bool m_closing = false; // its answer told or to be told, then closed
+    bool m_turnedAway = false; // past its address's share, its header not come yet
+    bool m_closing = false;    // its answer told or to be told, then closed
+    bool m_cut = false;
     bool m_gaveWay = false;
     bool m_dropping = false; // its request is read and dropped
     bool m_begun = false;    // its request is taken, and counted as begun

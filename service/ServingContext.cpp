@@ -12,7 +12,7 @@ ServingContext::ServingContext(const GetDataService& answers, HttpLimits bounds)
     , workers(bounds.answersAtOnce, bounds.answersPerAddress, bounds.queuedRequests,
               [] { ThreadDatabase::closeThisThread(); })
     , watchdog(closings)
-    , table(bounds.connectionsPerAddress, bounds.closingPerAddress, bounds.silentAfter)
+    , table(bounds.connectionsPerAddress, bounds.closingPerAddress, bounds.silentAfter, bounds.connectedTogether)
 {
     closings.startFlushing();
 }

@@ -11,29 +11,39 @@ Retry-After has passed. A request that meets a reset, a broken pipe or a
 close without an answer is failed, as the program would report it; a client
 gives up on a request after --patience seconds.
 
+With --insert each request inserts a missing word of its own in place of
+the count, and the run also says how many of them were stored, and how many
+more than once. With --flood RATE a script floods silent connections from
+the same address meanwhile, as connection_floods.py's silent flood (1,100
+connections that never send a byte), each one the service closes opened anew
+at up to RATE a second, from a few seconds before the burst to its end.
+
 For each run it prints how many requests were answered 200, the failures by
 kind, the 503s and 408s met on the way, the wall time, the service's peak
 resident memory and the lines it logged, with the most frequent kinds. Every run stops by itself.
 
 Usage: burst_clients.py BUILD_DIR [--program PATH] [--clients 500] [--requests 4]
-           [--runs 5] [--patience 120]
+           [--runs 5] [--patience 120] [--insert] [--flood RATE]
 """
 import argparse
 import collections
 import http.client
+import itertools
+import sqlite3
 import threading
 import time
 
+from connection_floods import Flood
 from slow_readers import COUNT, add_program_arguments, envelope, filled_database, running_service, \
     service_program, status
 
 HEADERS = {'SOAPAction': '"http://tempuri.org/GetData"', 'Content-Type': 'text/xml;charset=utf-8'}
 
 
-def ask(port, outcomes, lock, patience):
+def ask(port, outcomes, lock, patience, statement=COUNT):
     """One request, asked again as the program does until it is answered or
     fails: its outcome is counted in `outcomes`."""
-    body = envelope(COUNT)
+    body = envelope(statement)
     give_up = time.monotonic() + patience
     not_read = False
     while True:
@@ -75,13 +85,23 @@ def ask(port, outcomes, lock, patience):
 def run(args, program, database, number):
     outcomes = collections.Counter()
     lock = threading.Lock()
+    words = itertools.count()
     with running_service(program, database) as (service, port, log):
         start = threading.Barrier(args.clients + 1)
+        flood = None
+        if args.flood:
+            flood = Flood(port, ['127.0.0.1'], 1100, b'', args.flood)
+            flood.start()
+            time.sleep(5)
 
         def client():
             start.wait()
             for _ in range(args.requests):
-                ask(port, outcomes, lock, args.patience)
+                statement = COUNT
+                if args.insert:
+                    with lock:
+                        statement = "insert into missingwords(word) values('run %d word %d')" % (number, next(words))
+                ask(port, outcomes, lock, args.patience, statement)
 
         threading.stack_size(256 * 1024)
         clients = [threading.Thread(target=client, daemon=True) for _ in range(args.clients)]
@@ -93,7 +113,15 @@ def run(args, program, database, number):
             c.join()
         wall = time.monotonic() - began
         peak = status(service.pid)['VmHWM'] / 1024
+        if flood:
+            flood.stop()
     total = args.clients * args.requests
+    if args.insert:
+        db = sqlite3.connect(database)
+        rows, words = db.execute("SELECT count(*), count(DISTINCT word) FROM missingwords WHERE word LIKE ?",
+                                 ('run %d word %%' % number,)).fetchone()
+        db.close()
+        print('run %d: %d of %d words stored, %d more than once' % (number, words, total, rows - words))
     failures = ', '.join('%s %d' % (k[len('failed: '):], v) for k, v in sorted(outcomes.items(), key=str)
                          if str(k).startswith('failed: '))
     print('run %d: %d of %d answered 200 in %.1f s; failed: %s; met 503 %d times, 408 %d times; '
@@ -115,10 +143,14 @@ def main():
     parser.add_argument('--requests', type=int, default=4)
     parser.add_argument('--runs', type=int, default=5)
     parser.add_argument('--patience', type=float, default=120, help='seconds a client tries one request')
+    parser.add_argument('--insert', action='store_true', help='each request inserts a word of its own')
+    parser.add_argument('--flood', type=int, default=0,
+                        help='renewals a second of a silent flood from the same address (none by default)')
     args = parser.parse_args()
     program = service_program(args)
-    print('%s: %d clients from 127.0.0.1 at once, %d requests each on new connections, %d runs' % (
-        program, args.clients, args.requests, args.runs), flush=True)
+    print('%s: %d clients from 127.0.0.1 at once, %d %s each on new connections, %d runs%s' % (
+        program, args.clients, args.requests, 'inserts' if args.insert else 'requests', args.runs,
+        ', beside a silent flood renewed at up to %d a second' % args.flood if args.flood else ''), flush=True)
     whole = 0
     with filled_database(program, 100) as database:
         for number in range(1, args.runs + 1):

@@ -21,6 +21,17 @@ opened anew at once, up to a rate:
   downloads  from 127.0.0.1, 200 full downloads (ANIMATIONS of 1.3 KB each)
              that are never read, renewed at up to 30 a second; 20 tries, a
              second apart
+  addresses  from ADDRESSES (13) addresses, 127.0.1.1 on, each ADDRESS_RATE
+             (40) new connections a second that send nothing, each held open
+             HOLD (15) seconds whatever the service does with it (one it
+             closes is not opened anew); 40 tries, a second apart
+  classmates the silent flood, and in place of the other address,
+             classmates from the flood's own address, each asking as the
+             program does (at once after a first 408, after a 503 once its
+             Retry-After has passed) on a connection of its own: CLASSMATES
+             (12,30,54): the first so many one after another, each further
+             number that many at once; for each, the tries and the seconds
+             until it was answered
   cut        from 127.0.0.1, 4 full downloads of 40,000 animations (some 56
              MB), each read as fast as it comes and cut at the service's
              48 MiB bound, renewed at up to 30 a second; 20 tries, a second
@@ -34,15 +45,18 @@ flood up longer, to see the lines the service writes once a minute.
 
 Usage: connection_floods.py BUILD_DIR [--program PATH] [--floods silent,half,body,downloads,cut]
            [--connections 1100] [--rate 130] [--animations 4000] [--seconds 0]
+           [--addresses 13] [--address-rate 40] [--hold 15] [--classmates 12,30,54]
 """
 import argparse
+import collections
+import http.client
 import select
 import socket
 import threading
 import time
 
-from slow_readers import (COUNT, DOWNLOAD, add_program_arguments, filled_database, post, running_service,
-                          service_program, status)
+from slow_readers import (COUNT, DOWNLOAD, add_program_arguments, envelope, filled_database, post,
+                          running_service, service_program, status)
 
 PROBE = '127.0.0.9'
 HALF_HEADER = b'POST /chatt/proceed.asmx HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: '
@@ -141,6 +155,53 @@ class Flood(threading.Thread):
         self.join()
 
 
+class HeldFlood(threading.Thread):
+    """From each source address `rate` new connections a second that send
+    nothing, each closed here `hold` seconds after it was opened, whatever
+    the service did with it meanwhile."""
+
+    def __init__(self, port, sources, rate, hold):
+        super().__init__(daemon=True)
+        self.port = port
+        self.sources = sources
+        self.rate = rate
+        self.hold = hold
+        self.held = collections.deque()
+        self.opened = 0
+        self.failed = 0
+        self.stopping = False
+
+    def run(self):
+        began = time.monotonic()
+        rounds = 0
+        while not self.stopping:
+            now = time.monotonic()
+            due = int((now - began) * self.rate)
+            for _ in range(rounds, due):
+                for source in self.sources:
+                    s = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+                    s.setblocking(False)
+                    try:
+                        s.bind((source, 0))
+                        s.connect_ex(('127.0.0.1', self.port))
+                    except OSError:
+                        s.close()
+                        self.failed += 1
+                        continue
+                    self.held.append((now, s))
+                    self.opened += 1
+            rounds = max(rounds, due)
+            while self.held and now - self.held[0][0] > self.hold:
+                self.held.popleft()[1].close()
+            time.sleep(0.01)
+        for _, s in self.held:
+            s.close()
+
+    def stop(self):
+        self.stopping = True
+        self.join()
+
+
 def ask(port):
     """The count from the other address: its status line, or how it ended,
     and the milliseconds to it."""
@@ -177,6 +238,65 @@ def service_text(pid):
 # Enough animations for a download past the service's 48 MiB bound.
 CUT_ANIMATIONS = 40000
 
+
+def classmate(port):
+    """The count from the flood's own address, asked as the program does: the
+    tries, the seconds until it was answered, and how it ended (200, or how
+    it failed)."""
+    body = envelope(COUNT)
+    headers = {'SOAPAction': '"http://tempuri.org/GetData"', 'Content-Type': 'text/xml;charset=utf-8'}
+    began = time.monotonic()
+    not_read = False
+    for tries in range(1, 1000):
+        connection = http.client.HTTPConnection('127.0.0.1', port, timeout=60, source_address=('127.0.0.1', 0))
+        try:
+            connection.request('POST', '/chatt/proceed.asmx', body, headers)
+            answer = connection.getresponse()
+            answer.read()
+            code, retry_after = answer.status, answer.getheader('Retry-After')
+        except Exception as e:  # a reset, a broken pipe, a close without an answer
+            return tries, time.monotonic() - began, type(e).__name__
+        finally:
+            connection.close()
+        if code == 200 or code not in (408, 503) or time.monotonic() - began > 120:
+            return tries, time.monotonic() - began, str(code)
+        at_once = code == 408 and not not_read
+        not_read = not_read or code == 408
+        time.sleep(0 if at_once else min(max(int(retry_after or 2), 1), 4))
+    return tries, time.monotonic() - began, 'gave up'
+
+
+def classmates(port, numbers):
+    """The first of `numbers` classmates one after another, then each further
+    number of them at once; a line for each group."""
+    for group, number in enumerate(numbers):
+        results = []
+        if group == 0:
+            for _ in range(number):
+                results.append(classmate(port))
+        else:
+            lock = threading.Lock()
+            start = threading.Barrier(number)
+
+            def one():
+                start.wait()
+                r = classmate(port)
+                with lock:
+                    results.append(r)
+
+            threads = [threading.Thread(target=one, daemon=True) for _ in range(number)]
+            for t in threads:
+                t.start()
+            for t in threads:
+                t.join()
+        answered = [r for r in results if r[2] == '200']
+        print('  %d classmates %s: %d answered 200, %d at the first try; the worst after %.1f s and %d tries%s' % (
+            number, 'one after another' if group == 0 else 'at once', len(answered),
+            sum(1 for r in answered if r[0] == 1), max(r[1] for r in results), max(r[0] for r in results),
+            ''.join('; %s %d' % (k, v) for k, v in collections.Counter(r[2] for r in results if r[2] != '200')
+                    .items())), flush=True)
+
+
 FLOODS = {
     # name: (what, sources, connections, opening, rate, trickle, every, tries, between[, reads])
     'silent': ('{connections} connections from 127.0.0.1 that never send a byte', ['127.0.0.1'], None, b'', None,
@@ -193,18 +313,35 @@ FLOODS = {
 
 
 def run_flood(name, args, program, database):
-    what, sources, connections, opening, rate, trickle, every, tries, between, *reads = FLOODS[name]
-    connections = connections or args.connections
-    rate = rate or args.rate
+    held = name == 'addresses'
+    if held:
+        what = '{n} addresses, 127.0.1.1 on, each opening {r} connections a second that send nothing, held {h} s'
+        what = what.format(n=args.addresses, r=args.address_rate, h=args.hold)
+        tries, between = 40, 1.0
+    else:
+        what, sources, connections, opening, rate, trickle, every, tries, between, *reads = FLOODS[
+            'silent' if name == 'classmates' else name]
+        connections = connections or args.connections
+        rate = rate or args.rate
+        what = '%s, renewed at up to %d a second' % (what.format(connections=connections), rate)
     with running_service(program, database) as (service, port, log):
-        print('\n%s: %s, renewed at up to %d a second; service on port %d' % (
-            name, what.format(connections=connections), rate, port))
+        print('\n%s: %s; service on port %d' % (name, what, port))
         print('  idle:          %s' % service_text(service.pid), flush=True)
-        flood = Flood(port, sources, connections, opening, rate, trickle, every, bool(reads))
+        if held:
+            flood = HeldFlood(port, ['127.0.1.%d' % (a + 1) for a in range(args.addresses)], args.address_rate,
+                              args.hold)
+        else:
+            flood = Flood(port, sources, connections, opening, rate, trickle, every, bool(reads))
         flooding = time.monotonic()
         flood.start()
         # The flood opens its connections first, as fast as its rate lets it.
-        time.sleep(min(len(flood.slots) / rate, 10))
+        time.sleep(args.hold if held else min(len(flood.slots) / rate, 10))
+        print('  flooding:      %s' % service_text(service.pid), flush=True)
+        if name == 'classmates':
+            classmates(port, [int(n) for n in args.classmates.split(',')])
+            print('  at the end:    %s' % service_text(service.pid), flush=True)
+            flood.stop()
+            return
         results = []
         began = time.monotonic()
         # Longer runs, to see what the service logs a minute on.
@@ -213,14 +350,19 @@ def run_flood(name, args, program, database):
             line, ms = ask(port)
             results.append((line, ms))
             print('  try %2d at %5.1f s: %-40s %8.1f ms   service: %s; flood: %d open, %d opened' % (
-                i + 1, time.monotonic() - began, line, ms, service_text(service.pid), len(flood.sockets),
-                flood.opened), flush=True)
+                i + 1, time.monotonic() - began, line, ms, service_text(service.pid),
+                len(flood.held if held else flood.sockets), flood.opened), flush=True)
             time.sleep(max(0.0, between - ms / 1000))
         flood.stop()
         answered = [ms for line, ms in results if line.startswith('HTTP/1.1 200')]
-        print('  another address: %d of %d tries answered 200%s' % (
+        print('  another address: %d of %d tries answered 200%s; %d told 503, %d else (%s)' % (
             len(answered), len(results),
-            ', in %.1f ms at most' % max(answered) if answered else ''))
+            ', in %.1f ms at most' % max(answered) if answered else '',
+            sum(1 for line, _ in results if line.startswith('HTTP/1.1 503')),
+            sum(1 for line, _ in results if not line.startswith(('HTTP/1.1 200', 'HTTP/1.1 503'))),
+            ', '.join('%s %d' % kv for kv in collections.Counter(
+                line for line, _ in results if not line.startswith(('HTTP/1.1 200', 'HTTP/1.1 503'))).items())
+            or 'none'))
         lasted = time.monotonic() - flooding
         logged = sum(len(line.encode()) + 1 for _, line in log)
         print('  at the end:    %s; the service logged %d lines, %d bytes (%.0f bytes a minute over %.0f s)' % (
@@ -242,6 +384,11 @@ def main():
     parser.add_argument('--animations', type=int, default=4000)
     parser.add_argument('--seconds', type=float, default=0,
                         help='keep each flood up for at least this long (default: its own tries)')
+    parser.add_argument('--addresses', type=int, default=13, help='addresses of the held flood')
+    parser.add_argument('--address-rate', type=int, default=40, help='new connections a second from each')
+    parser.add_argument('--hold', type=float, default=15, help='seconds each of the held flood stays open')
+    parser.add_argument('--classmates', default='12,30,54',
+                        help='classmates one after another, then each further number at once')
     args = parser.parse_args()
     program = service_program(args)
     floods = args.floods.split(',')

@@ -1,7 +1,9 @@
 // What one address may hold of velmora-service, whatever its connections
 // send or do not send: past its share one of its own gives way, never
-// another address's, so a few addresses never keep another from being
-// served. Every case runs on loopback, the addresses of other machines
+// another address's, and past the most the service takes the address holding
+// the most gives up one, so fewer addresses than fill the served connections
+// never keep another from being served, nor a script a classmate behind the
+// same router. Every case runs on loopback, the addresses of other machines
 // being 127.0.0.2, .3 ...; the shares are scaled down from the shipped ones,
 // keeping their proportions.
 #include "ServiceLoopback.h"
@@ -11,11 +13,15 @@
 #include "webservice/RemoteQuery.h"
 
 #include <QScopeGuard>
+#include <QSqlQuery>
 #include <QtTest>
+
+#include <sys/resource.h>
 
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <deque>
 #include <latch>
 #include <thread>
 #include <vector>
@@ -46,18 +52,34 @@ service::HttpLimits scaledLimits()
     return limits;
 }
 
+// The scaled limits with the shipped grace of a burst: a connection just
+// made is not taken for a silent one, and one closing has the shipped time
+// to send its request, as a slow link's upload needs; a 503 asks the client
+// to wait a second.
+service::HttpLimits scaledWithShippedGrace()
+{
+    service::HttpLimits limits = scaledLimits();
+    limits.silentAfter = service::HttpLimits{}.silentAfter;
+    limits.closingTime = service::HttpLimits{}.closingTime;
+    limits.retryAfter = std::chrono::seconds(1);
+    return limits;
+}
+
 // A script's flood: from each of `addresses` loopback addresses (127.0.0.2
 // on) `perAddress` connections, each sending `opening` once open and
 // `trickle` every half second. A connection the service closes is opened
-// anew, up to a few each round for each address, on a thread of its own,
-// until it is paused or ends.
+// anew, at up to `perSecond` a second for each address, on a thread of its
+// own, until it is paused or ends.
 class Flood {
 public:
-    Flood(quint16 port, int addresses, int perAddress, QByteArray opening, QByteArray trickle)
+    Flood(quint16 port, int addresses, int perAddress, QByteArray opening = {}, QByteArray trickle = {},
+          int perSecond = 100)
         : m_port(port)
         , m_opening(std::move(opening))
         , m_trickle(std::move(trickle))
+        , m_perRound(perSecond * kRound.count() / 1000.0)
         , m_sockets(size_t(addresses), std::vector<int>(size_t(perAddress), -1))
+        , m_allowance(size_t(addresses), 0.0)
         , m_thread([this] { run(); })
     {
     }
@@ -79,7 +101,7 @@ public:
     void pause() { m_paused = true; }
 
 private:
-    static constexpr int kRenewedEachRound = 5;
+    static constexpr std::chrono::milliseconds kRound{50};
 
     void run()
     {
@@ -94,18 +116,20 @@ private:
                         if (fd >= 0)
                             ::send(fd, m_trickle.constData(), size_t(m_trickle.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            std::this_thread::sleep_for(kRound);
         }
     }
     void renew()
     {
         for (size_t a = 0; a < m_sockets.size(); ++a) {
-            int renewed = 0;
+            double& allowance = m_allowance[a];
+            allowance = std::min(allowance + m_perRound, std::max(m_perRound, 1.0));
             for (int& fd : m_sockets[a]) {
                 if (fd >= 0 && !servicetest::closedByPeer(fd, 0))
                     continue;
-                if (renewed++ == kRenewedEachRound)
+                if (allowance < 1)
                     break;
+                allowance -= 1;
                 if (fd >= 0)
                     ::close(fd);
                 fd = servicetest::connectRaw(m_port, servicetest::loopback(2 + int(a)));
@@ -121,9 +145,72 @@ private:
     const quint16 m_port;
     const QByteArray m_opening;
     const QByteArray m_trickle;
+    const double m_perRound;
     std::vector<std::vector<int>> m_sockets;
+    std::vector<double> m_allowance;
     std::atomic<bool> m_stopping{false};
     std::atomic<bool> m_paused{false};
+    std::atomic<quint64> m_opened{0};
+    std::thread m_thread;
+};
+
+// Another script's flood: from each of `addresses` loopback addresses
+// (127.0.0.2 on) `perSecond` new connections a second that send nothing, each
+// held open for `held` whatever the service does with it, so that those the
+// service tells to go stay closing for all their closing time. On a thread
+// of its own, until it ends.
+class HeldFlood {
+public:
+    HeldFlood(quint16 port, int addresses, int perSecond, std::chrono::milliseconds held)
+        : m_port(port)
+        , m_addresses(addresses)
+        , m_perSecond(perSecond)
+        , m_held(held)
+        , m_thread([this] { run(); })
+    {
+    }
+    ~HeldFlood()
+    {
+        m_stopping = true;
+        m_thread.join();
+        for (const auto& [fd, opened] : m_open)
+            ::close(fd);
+    }
+    HeldFlood(const HeldFlood&) = delete;
+    HeldFlood& operator=(const HeldFlood&) = delete;
+
+    quint64 opened() const { return m_opened.load(); }
+
+private:
+    void run()
+    {
+        using Clock = std::chrono::steady_clock;
+        const Clock::time_point began = Clock::now();
+        while (!m_stopping) {
+            const Clock::time_point now = Clock::now();
+            const auto due = quint64(std::chrono::duration<double>(now - began).count() * m_perSecond);
+            for (quint64 round = m_rounds; round < due; ++round)
+                for (int a = 0; a < m_addresses; ++a)
+                    if (const int fd = servicetest::connectRaw(m_port, servicetest::loopback(2 + a)); fd >= 0) {
+                        m_open.emplace_back(fd, now);
+                        ++m_opened;
+                    }
+            m_rounds = std::max(m_rounds, due);
+            while (!m_open.empty() && now - m_open.front().second > m_held) {
+                ::close(m_open.front().first);
+                m_open.pop_front();
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+
+    const quint16 m_port;
+    const int m_addresses;
+    const int m_perSecond;
+    const std::chrono::milliseconds m_held;
+    quint64 m_rounds = 0;
+    std::deque<std::pair<int, std::chrono::steady_clock::time_point>> m_open;
+    std::atomic<bool> m_stopping{false};
     std::atomic<quint64> m_opened{0};
     std::thread m_thread;
 };
@@ -135,19 +222,23 @@ const QByteArray kDownload =
     servicetest::post(servicetest::envelope({QStringLiteral("SELECT * from chinese where uploaded >'' "
                                                             "order by uploaded")}));
 
-// A client as the program is one, on a connection of its own for each try:
-// it sends its request (its header, then its body, in two writes), reads
-// the answer whole and closes; after a 408 it asks again at once the first
+// A client as the program is one, from the loopback address `from`, on a
+// connection of its own for each try: it sends its request (its header,
+// then its body, in two writes, `paced` bytes a second if given), reads the
+// answer whole and closes; after a 408 it asks again at once the first
 // time, after a 503 once the Retry-After has passed. `connected` runs once
 // its first connection is open, before anything is sent. What went wrong
 // (a reset, a broken pipe, a close without an answer), or empty once the
-// request was answered 200.
-QString askAsTheProgramDoes(quint16 port, const QByteArray& request, const std::function<void()>& connected = {})
+// request was answered 200; `tries` counts its connections.
+QString askAsTheProgramDoes(quint16 port, const QByteArray& request, const std::function<void()>& connected = {},
+                            quint32 from = servicetest::kLoopback, int* tries = nullptr, qint64 paced = 0)
 {
     const qsizetype headEnd = request.indexOf("\r\n\r\n") + 4;
     bool notRead = false;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const int fd = servicetest::connectRaw(port);
+        if (tries)
+            *tries = attempt + 1;
+        const int fd = servicetest::connectRaw(port, from);
         if (fd < 0)
             return QStringLiteral("no connection: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
         const auto closeFd = qScopeGuard([fd] { ::close(fd); });
@@ -155,9 +246,16 @@ QString askAsTheProgramDoes(quint16 port, const QByteArray& request, const std::
             connected();
         timeval timeout{20, 0};
         ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+        // A slow link's pace: a tenth of a second's bytes at a time.
+        const qsizetype piece = paced > 0 ? std::max<qsizetype>(1, paced / 10) : request.size();
         for (const QByteArray& part : {request.left(headEnd), request.mid(headEnd)})
-            if (::send(fd, part.constData(), size_t(part.size()), MSG_NOSIGNAL) != part.size())
-                return QStringLiteral("sending: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+            for (qsizetype at = 0; at < part.size(); at += piece) {
+                const qsizetype n = std::min(piece, part.size() - at);
+                if (::send(fd, part.constData() + at, size_t(n), MSG_NOSIGNAL) != n)
+                    return QStringLiteral("sending: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+                if (paced > 0)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
         QByteArray answer;
         char buffer[4096];
         bool whole = false;
@@ -437,29 +535,51 @@ private slots:
         QCOMPARE(stored.value(0).toInt(), kStudents);
         QCOMPARE(loop.server->connectionsGivenWay(), quint64(0));
     }
-    // A burst of clients from one address, five times its share, each
+    // A burst of clients from one address, past its share, each
     // asking for a few small things on a new connection each time, and
     // asking again after 408 or 503 as the program does: all of them open
     // their first connection before any of them sends, so that every
-    // newcomer finds the others just connected. Every request is answered.
+    // newcomer finds the others just connected. Every request is answered,
+    // alone and beside a script flooding silent connections from the same
+    // address (then, the clients released at once, each sends as soon as it
+    // has connected, as the program does: one that has connected and waits
+    // is a silent one like the flood's).
+    void aBurstFromOneAddressIsAnsweredWhole_data()
+    {
+        QTest::addColumn<bool>("flooded");
+        QTest::newRow("alone") << false;
+        QTest::newRow("beside a silent flood from its address") << true;
+    }
     void aBurstFromOneAddressIsAnsweredWhole()
     {
-        constexpr int kClients = 5 * int(kShare);
+        QFETCH(bool, flooded);
+        // Past the address's share, and within what it and the closing ones
+        // hold (beside the flood, which holds some of these too), so that
+        // none is cut for want of room while all of them wait to send.
+        const int kClients = (flooded ? 3 : 4) * int(kShare);
         constexpr int kRequests = 3;
-        service::HttpLimits limits = scaledLimits();
-        limits.silentAfter = service::HttpLimits{}.silentAfter;
-        limits.closingTime = service::HttpLimits{}.closingTime;
-        limits.retryAfter = std::chrono::seconds(1);
-        Loopback loop(limits);
+        Loopback loop(scaledWithShippedGrace());
         QVERIFY(loop.ok());
+        std::optional<Flood> flood;
+        if (flooded) {
+            // 300 a second for a share of 64, scaled.
+            flood.emplace(loop.port(), 1, 6 * int(kShare), QByteArray(), QByteArray(), 20);
+            QTRY_VERIFY_WITH_TIMEOUT(flood->opened() >= 6 * kShare, 20000);
+        }
         std::vector<QStringList> failures(kClients);
         std::latch allConnected(kClients);
+        std::latch released(kClients);
         servicetest::runClients(kClients, [&](int c) {
+            if (flooded)
+                released.arrive_and_wait();
             for (int r = 0; r < kRequests; ++r) {
-                const QString failed = askAsTheProgramDoes(loop.port(), kCount, [&, r] {
-                    if (r == 0)
-                        allConnected.arrive_and_wait();
-                });
+                const QString failed = askAsTheProgramDoes(
+                    loop.port(), kCount,
+                    [&, r] {
+                        if (r == 0 && !flooded)
+                            allConnected.arrive_and_wait();
+                    },
+                    servicetest::loopback(2));
                 if (!failed.isEmpty())
                     failures[size_t(c)] << failed;
             }
@@ -471,6 +591,125 @@ private slots:
                                                .arg(all.size())
                                                .arg(kClients * kRequests)
                                                .arg(all.mid(0, 5).join(QStringLiteral("; ")))));
+    }
+
+    // A script floods silent connections from a school's address, opening
+    // each anew as soon as the service closes it, faster than one that has
+    // sent nothing may give way to another newcomer that has sent nothing:
+    // every place of the address is young. Classmates behind the same
+    // router, one after another and then a class at once, are each served
+    // at the first try.
+    void aClassmateBesideASilentFloodFromHerAddressIsServedAtOnce()
+    {
+        constexpr int kOneAfterAnother = 5;
+        constexpr int kClass = int(kShare) - 1; // 54 of 64, scaled
+        service::HttpLimits limits = scaledLimits();
+        limits.silentAfter = service::HttpLimits{}.silentAfter;
+        Loopback loop(limits);
+        QVERIFY(loop.ok());
+        // 130 a second for a share of 64, scaled.
+        Flood flood(loop.port(), 1, 6 * int(kShare), {}, {}, 10);
+        QTRY_VERIFY_WITH_TIMEOUT(flood.opened() >= 10 * kShare, 20000);
+        for (int i = 0; i < kOneAfterAnother; ++i) {
+            int tries = 0;
+            const QString failed = askAsTheProgramDoes(loop.port(), kCount, {}, servicetest::loopback(2), &tries);
+            QVERIFY2(failed.isEmpty(), qPrintable(failed));
+            QVERIFY2(tries == 1, qPrintable(QStringLiteral("classmate %1 served at try %2").arg(i + 1).arg(tries)));
+        }
+        std::vector<int> tries(kClass, 0);
+        std::vector<QString> failures(kClass);
+        std::latch together(kClass);
+        servicetest::runClients(kClass, [&](int c) {
+            together.arrive_and_wait();
+            failures[size_t(c)] =
+                askAsTheProgramDoes(loop.port(), kCount, {}, servicetest::loopback(2), &tries[size_t(c)]);
+        });
+        for (int c = 0; c < kClass; ++c) {
+            QVERIFY2(failures[size_t(c)].isEmpty(), qPrintable(failures[size_t(c)]));
+            QVERIFY2(tries[size_t(c)] == 1,
+                     qPrintable(QStringLiteral("of the class, one served at try %1").arg(tries[size_t(c)])));
+        }
+    }
+
+    // Addresses past counting flood the service with connections that send
+    // nothing and stay open after the service has told them to go, each
+    // address holding its share and its closing ones, more than the service
+    // takes in all. Another address is never closed unanswered: it is served
+    // at its first try while the flooding addresses fill fewer than the
+    // served connections (fewer than 16 at the shipped limits), and told to
+    // come back (503) past them. Meanwhile a third address's burst, its slow
+    // upload of a stroke page and its download are answered, none reset.
+    void floodsPastTheMostConnectionsLeaveOthersAnswered_data()
+    {
+        QTest::addColumn<int>("addresses");
+        QTest::addColumn<bool>("servedAtOnce");
+        // Each holds 4 + 16: 260 of the 256 taken, 52 of the 64 served.
+        QTest::newRow("13 addresses, past the most taken") << 13 << true;
+        // 16 at their share fill the served ones.
+        QTest::newRow("20 addresses, past the most served too") << 20 << false;
+    }
+    void floodsPastTheMostConnectionsLeaveOthersAnswered()
+    {
+        QFETCH(int, addresses);
+        QFETCH(bool, servedAtOnce);
+        // The flood and the service in one process hold some 1,000 files.
+        rlimit files{};
+        QVERIFY(::getrlimit(RLIMIT_NOFILE, &files) == 0);
+        files.rlim_cur = std::max<rlim_t>(files.rlim_cur, std::min<rlim_t>(files.rlim_max, 4096));
+        QVERIFY(::setrlimit(RLIMIT_NOFILE, &files) == 0);
+        Loopback loop(scaledWithShippedGrace());
+        QVERIFY(loop.ok());
+        QCOMPARE(loop.server->connectionsAtMost(), 256u);
+        QVERIFY(servicetest::addAnimations(*loop.db, 2000, 1300)); // a download of some 3 MB
+        QVERIFY(
+            loop.db->run(QStringLiteral("INSERT INTO chinese (chineseid, nummer) VALUES (9999, 30000)")).isActive());
+        const QString strokes = QStringLiteral("#1PR:") + QStringLiteral("19,40;").repeated(6000);
+        const std::optional<ServiceStatement> upload = serviceStatement(
+            Shape::AnimationUpload,
+            {QStringLiteral("2025-05-01"), QStringLiteral("student"), QStringLiteral("2025-05-01 10:00:00"),
+             strokes::AnimationPage::wrap(strokes), qint64(30000)},
+            nullptr);
+        QVERIFY(upload);
+
+        HeldFlood flood(loop.port(), addresses, 8, std::chrono::seconds(4));
+        QTRY_VERIFY_WITH_TIMEOUT(loop.server->openConnections() >= loop.server->connectionsAtMost(), 20000);
+
+        constexpr int kBurst = 2 * int(kShare);
+        constexpr int kProbes = 10;
+        std::vector<QStringList> failures(kBurst + 2);
+        QByteArrayList probes;
+        servicetest::runClients(
+            servedAtOnce ? kBurst + 2 : 0,
+            [&](int c) {
+                const QByteArray request =
+                    c < kBurst    ? kCount
+                    : c == kBurst ? servicetest::post(servicetest::envelope({upload->text()}), "Connection: close\r\n")
+                                  : kDownload;
+                for (int r = 0; r < (c < kBurst ? 2 : 1); ++r)
+                    if (const QString failed = askAsTheProgramDoes(loop.port(), request, {}, servicetest::kLoopback,
+                                                                   nullptr, c == kBurst ? 9000 : 0);
+                        !failed.isEmpty())
+                        failures[size_t(c)] << failed;
+            },
+            [&] {
+                for (int i = 0; i < kProbes; ++i) {
+                    probes << servicetest::exchange(loop.port(), kCount, 10, servicetest::loopback(200));
+                    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                }
+            });
+        for (const QByteArray& answer : probes) {
+            const bool told = answer.startsWith("HTTP/1.1 503 ") && answer.contains("\r\nRetry-After: 1\r\n");
+            QVERIFY2(answer.startsWith("HTTP/1.1 200 ") || (!servedAtOnce && told),
+                     answer.isEmpty() ? "closed unanswered" : answer.left(60).constData());
+        }
+        for (const QStringList& f : failures)
+            QVERIFY2(f.isEmpty(), qPrintable(f.join(QStringLiteral("; "))));
+        if (servedAtOnce) {
+            QSqlQuery stored = loop.db->run(QStringLiteral("SELECT count(*) FROM chinese WHERE strokes = ?"),
+                                            {strokes::AnimationPage::wrap(strokes)});
+            QVERIFY(stored.next());
+            QCOMPARE(stored.value(0).toInt(), 1);
+        }
     }
 
     // A connection gives way while its client is still sending its request:

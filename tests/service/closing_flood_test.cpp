@@ -75,6 +75,9 @@ private slots:
             << QStringLiteral("cut") << QStringLiteral("connections closed at once, unread, each as its address had");
         QTest::newRow("refused at the hard bound")
             << QStringLiteral("refused") << QStringLiteral("connections closed at once, unanswered");
+        QTest::newRow("cut for a newcomer at the hard bound")
+            << QStringLiteral("room")
+            << QStringLiteral("connections closed at once, closing or silent, each for a newcomer");
         QTest::newRow("the library's lines about clients")
             << QStringLiteral("library") << QStringLiteral("lines of libmicrohttpd about its clients");
         QTest::newRow("answers cut short past the most the service sends")
@@ -100,10 +103,13 @@ private slots:
         limits.bodyWindow = std::chrono::milliseconds(300);
         // Readings that wait for their clients are left to wait.
         limits.answerWindow = std::chrono::milliseconds(kind == QLatin1String("fails midway") ? 60'000 : 300);
-        if (kind == QLatin1String("refused")) {
+        if (kind == QLatin1String("refused") || kind == QLatin1String("room")) {
             limits.connections = 8;
             limits.connectionsAtMost = 8;
         }
+        // Those that fill the service are just connected, and none may go.
+        if (kind == QLatin1String("refused"))
+            limits.silentAfter = std::chrono::seconds(60);
         // Downloads are cut at a quarter of a MiB.
         std::optional<Loopback> loop(std::in_place, limits,
                                      kind == QLatin1String("past bound") ? 256 * 1024
@@ -139,6 +145,17 @@ private slots:
                 const int fd = open(port, 5);
                 QVERIFY(servicetest::closedByPeer(fd, 10000));
                 ::close(fd);
+            }
+        } else if (kind == QLatin1String("room")) {
+            // Each newcomer is taken, and a silent one of the address
+            // holding the most goes: the others', then its own.
+            for (int i = 0; i < 8; ++i)
+                held.fds.push_back(open(port, 2 + i / 4));
+            QTRY_COMPARE_WITH_TIMEOUT(loop->server->openConnections(), 8u, 20000);
+            for (int i = 0; i < kFlood; ++i) {
+                held.fds.push_back(open(port, 5));
+                QTRY_COMPARE_WITH_TIMEOUT(loop->server->closings().total(service::ClosingLog::Kind::CutForNewcomer),
+                                          quint64(i + 1), 20000);
             }
         } else {
             for (int i = 0; i < kFlood; ++i) {
