@@ -364,7 +364,7 @@ private slots:
                 "'2031-01-01 00:00:00')");
         central(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
                                "INSERT INTO newtransl (transls, chinaid) SELECT 'meaning ' || i, 300000 FROM n")
-                    .arg(NewWordsDownload::kMaxTranslations));
+                    .arg(webservice::newword::kMaxTranslations));
         QVERIFY(m_service->db->handle().commit());
 
         SOAPSender sender;
@@ -408,8 +408,8 @@ private slots:
         const auto yi = dictionary.findByPinyin("yi1", dictionary::Match::Exact);
         QCOMPARE(yi.size(), size_t(1));
         const QStringList meanings = dictionary.translationsOf(yi[0].chinaid);
-        QCOMPARE(meanings.size(), NewWordsDownload::kMaxTranslations);
-        QCOMPARE(meanings.last(), QStringLiteral("meaning %1").arg(NewWordsDownload::kMaxTranslations));
+        QCOMPARE(meanings.size(), webservice::newword::kMaxTranslations);
+        QCOMPARE(meanings.last(), QStringLiteral("meaning %1").arg(webservice::newword::kMaxTranslations));
     }
 
     // A large download holds its words and their translations packed while

@@ -255,7 +255,8 @@ private slots:
     }
 
     // A download asks for each word's translations on its own: the list's
-    // first line counts them while they arrive, and the window repaints.
+    // first line counts them while they arrive, in sight however far the
+    // learner had scrolled the list, and the window repaints.
     void aDownloadCountsTheTranslationsWhileTheyArrive()
     {
         constexpr int kWords = 1200;
@@ -271,6 +272,7 @@ private slots:
         control<QPushButton>(nots, "Command4")->click();
         QCOMPARE(list->model()->rowCount(), kWords);
 
+        list->scrollToBottom();
         PaintCount paints;
         list->viewport()->installEventFilter(&paints);
         QStringList shown;
@@ -284,7 +286,22 @@ private slots:
         };
         connect(list->model(), &QAbstractItemModel::dataChanged, this, record);
         connect(list->model(), &QAbstractItemModel::rowsInserted, this, record);
+        // Whether the count is in sight, looked at once the window has taken
+        // each change, as it is drawn.
+        int looked = 0;
+        int outOfSight = 0;
+        const auto inSight = [&] {
+            const QModelIndex first = list->model()->index(0, 0);
+            if (!first.data().toString().startsWith("Translations: "))
+                return;
+            ++looked;
+            outOfSight += !list->viewport()->rect().contains(list->visualRect(first));
+        };
+        const QMetaObject::Connection changed =
+            connect(list->model(), &QAbstractItemModel::dataChanged, this, inSight, Qt::QueuedConnection);
         control<QPushButton>(nots, "Command2")->click();
+        QCoreApplication::processEvents();
+        disconnect(changed);
 
         QCOMPARE(boxes(), QStringList{"Download complete"});
         QCOMPARE(count(*local("kinesiskBIG5kod.mdb"), "SELECT count(*) FROM transl WHERE transls LIKE 'meaning %'"),
@@ -295,6 +312,8 @@ private slots:
         const int halfway = shown.at(shown.size() / 2).section(' ', 1, 1).toInt();
         QVERIFY2(halfway > 0 && halfway < kWords, qPrintable(shown.join('\n')));
         QVERIFY2(paintsShown.last() > paintsShown.first(), qPrintable(QString::number(paintsShown.last())));
+        QVERIFY(looked > 0);
+        QCOMPARE(outOfSight, 0);
     }
 
     // The lines that say how far a listing or a download has got fit the
