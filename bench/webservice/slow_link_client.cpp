@@ -5,10 +5,11 @@
 // "list", the "Connect to server" before it (AnimationDownload::list); or,
 // given "words", the missing-words window's "Connect to server", the list of
 // new words (NewWordsDownload::list) over the folder's word dictionary, made
-// empty when it is missing. Prints one line of figures (KiB and seconds) for
-// bench_slow_link_download.
+// empty when it is missing; or, given "download-words", the "Download" after
+// it (NewWordsDownload::download) into that dictionary. Prints one line of
+// figures (KiB and seconds) for bench_slow_link_download.
 //
-//   slow_link_client <host:port> <program folder> [list|words]
+//   slow_link_client <host:port> <program folder> [list|words|download-words]
 #include "ProcessMemory.h"
 
 #include "dictionary/Schemas.h"
@@ -31,9 +32,10 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     const bool listOnly = argc == 4 && QByteArrayView(argv[3]) == "list";
-    const bool newWords = argc == 4 && QByteArrayView(argv[3]) == "words";
+    const bool wordsDownload = argc == 4 && QByteArrayView(argv[3]) == "download-words";
+    const bool newWords = (argc == 4 && QByteArrayView(argv[3]) == "words") || wordsDownload;
     if (argc != 3 && !listOnly && !newWords) {
-        out << "usage: slow_link_client <host:port> <program folder> [list|words]\n";
+        out << "usage: slow_link_client <host:port> <program folder> [list|words|download-words]\n";
         return 2;
     }
     const QString host = QString::fromLocal8Bit(argv[1]);
@@ -65,9 +67,18 @@ int main(int argc, char** argv)
     QElapsedTimer clock;
     clock.start();
     webservice::SOAPSender sender;
+    if (wordsDownload) {
+        const exchange::NewWordsReceived got = exchange::NewWordsDownload::download(sender, host, folder, *words);
+        out << "ok=" << (got.ok ? 1 : 0) << " added=" << got.added << " passed_over=" << got.passedOver.count
+            << " more=" << (got.more ? 1 : 0) << " seconds=" << double(clock.elapsed()) / 1000.0
+            << " idle_kib=" << idleKiB << " peak_kib=" << (reset ? statusKb("VmHWM:") : 0)
+            << " process_peak_kib=" << std::max(setupPeakKiB, statusKb("VmHWM:"))
+            << " error=" << QString(got.error).replace(' ', '_') << "\n";
+        return got.ok ? 0 : 1;
+    }
     if (newWords) {
         const exchange::NewWordList listed = exchange::NewWordsDownload::list(sender, host, folder, *words);
-        out << "ok=" << (listed.ok ? 1 : 0) << " listed=" << listed.words.size()
+        out << "ok=" << (listed.ok ? 1 : 0) << " listed=" << listed.words.size() << " more=" << (listed.more ? 1 : 0)
             << " seconds=" << double(clock.elapsed()) / 1000.0 << " idle_kib=" << idleKiB
             << " peak_kib=" << (reset ? statusKb("VmHWM:") : 0)
             << " process_peak_kib=" << std::max(setupPeakKiB, statusKb("VmHWM:"))

@@ -117,7 +117,10 @@ public:
     // list's (the word's characters).
     OfferedWords(const dictionary::WordDictionary& dictionary, bool whole, const NewWordsBounds& bounds,
                  PassedOver& passedOver)
-        : m_dictionary(dictionary), m_whole(whole), m_bounds(bounds), m_passedOver(passedOver)
+        : m_dictionary(dictionary)
+        , m_whole(whole)
+        , m_bounds(bounds)
+        , m_passedOver(passedOver)
     {
     }
 
@@ -153,7 +156,7 @@ public:
     std::vector<qint64> stamps; // the download's only
     // The download's words passed over as they were read.
     std::vector<qint64> passedIds;
-    qint64 held = 0;            // the download's, counted as NewWordsDownload.h says
+    qint64 held = 0; // the download's, counted as NewWordsDownload.h says
     Stamps seen;
     // The reading stopped at a row for which the download had no room.
     bool full = false;
@@ -486,7 +489,8 @@ NewWordsReceived NewWordsDownload::download(SOAPSender& sender, const QString& s
         if (taken == Taken::PassedOver)
             passedOver.add(passedLine(offered.ids[i], offered.chinese.at(qsizetype(i)), why));
         const qint64 total = qint64(offered.ids.size());
-        if (translated && ((i + 1) % kPieceRows == 0 || qint64(i) + 1 == total || sinceShown.elapsed() >= kShownEveryMs)) {
+        if (translated
+            && ((i + 1) % kPieceRows == 0 || qint64(i) + 1 == total || sinceShown.elapsed() >= kShownEveryMs)) {
             translated(qint64(i) + 1, total);
             sinceShown.restart();
         }
@@ -561,8 +565,8 @@ NewWordsReceived NewWordsDownload::download(SOAPSender& sender, const QString& s
         }
     }
     if (next) {
-        const std::optional<QString> stored = ExchangeTimes::advanceSetting(settingsFolder, kLastpost, stampText(*next),
-                                                                           &error);
+        const std::optional<QString> stored =
+            ExchangeTimes::advanceSetting(settingsFolder, kLastpost, stampText(*next), &error);
         if (!stored) {
             result.error = error;
             return result;

@@ -19,8 +19,8 @@
 #include "exchange/UploadCursor.h"
 #include "platform/Database.h"
 #include "strokes/AnimationPage.h"
-#include "webservice/NewWordBounds.h"
 #include "support/SettingsRecord.h"
+#include "webservice/NewWordBounds.h"
 #include "webservice/RemoteQuery.h"
 
 #include <QDateTime>
@@ -432,9 +432,9 @@ private slots:
             bool more;
             QString lastpost;
         };
-        const Turn turns[] = {{1, true, "2030-05-05 10:00:01"},  // 10; no room for all of 11 beside it
-                              {0, true, "2030-05-05 10:00:02"},  // 11 passed over, 12 to 14 left
-                              {1, true, "2030-05-05 10:00:03"},  // 12; no room for 13 beside it
+        const Turn turns[] = {{1, true, "2030-05-05 10:00:01"},   // 10; no room for all of 11 beside it
+                              {0, true, "2030-05-05 10:00:02"},   // 11 passed over, 12 to 14 left
+                              {1, true, "2030-05-05 10:00:03"},   // 12; no room for 13 beside it
                               {2, false, "2030-05-05 10:00:03"}}; // 13 and 14
         for (const Turn& turn : turns) {
             const NewWordsReceived got = NewWordsDownload::download(sender, host(), folder(), *m_words, {}, {}, bounds);
@@ -443,10 +443,9 @@ private slots:
             QCOMPARE(got.more, turn.more);
             QCOMPARE(setting("lastpost"), turn.lastpost);
             // Word 11 is passed over once, and not read again.
-            QCOMPARE(got.passedOver.lines,
-                     &turn == &turns[1] ? QStringList{QStringLiteral(
-                                              "Passed over word 11 (吃): it is larger than one download holds.")}
-                                        : QStringList{});
+            QCOMPARE(got.passedOver.lines, &turn == &turns[1] ? QStringList{QStringLiteral(
+                                               "Passed over word 11 (吃): it is larger than one download holds.")}
+                                                              : QStringList{});
         }
         const dictionary::WordDictionary dict(*m_words);
         for (const char* meaning : {"to munch", "to bite", "to nibble", "to gnaw"})
@@ -508,8 +507,8 @@ private slots:
                               answerTo(Shape::NewWordTranslations, {qint64(11)})});
         fake.setAnswer(FakeHttpServer::http(500, service::GetDataService::fault("Server", "broken").body));
         SOAPSender sender;
-        NewWordsReceived got = NewWordsDownload::download(sender, failsAfterOne ? fake.host() : host(), folder(),
-                                                          *m_words);
+        NewWordsReceived got =
+            NewWordsDownload::download(sender, failsAfterOne ? fake.host() : host(), folder(), *m_words);
         if (failsAfterOne) {
             QVERIFY(!got.ok);
             QVERIFY2(got.error.contains("broken"), qPrintable(got.error));
@@ -571,8 +570,9 @@ private slots:
                                  {id, QStringLiteral("&H%1").arg(0x4E00 + k, 4, 16).toUpper(),
                                   QStringLiteral("pin%1 ").arg(id) + QString(400, QLatin1Char('p')), stamp})
                             .isActive());
-                QVERIFY(central.run("INSERT INTO newtransl (transls, chinaid) VALUES (?, ?)",
-                                    {QStringLiteral("meaning of %1").arg(id), id})
+                QVERIFY(central
+                            .run("INSERT INTO newtransl (transls, chinaid) VALUES (?, ?)",
+                                 {QStringLiteral("meaning of %1").arg(id), id})
                             .isActive());
             }
         }
@@ -588,16 +588,17 @@ private slots:
     {
         for (int turn = 1; turn <= most; ++turn) {
             SOAPSender sender;
-            const NewWordsReceived got = NewWordsDownload::download(sender, serviceHost, folder(), *m_words, {}, {},
-                                                                    bounds);
+            const NewWordsReceived got =
+                NewWordsDownload::download(sender, serviceHost, folder(), *m_words, {}, {}, bounds);
             if (!got.ok) {
                 qWarning("download %d: %s", turn, qPrintable(got.error));
                 return -1;
             }
             *passedOver << got.passedOver.lines;
-            if (count(*m_words, "SELECT count(*) FROM chinese") != count(*m_words, "SELECT count(*) FROM "
-                                                                                   "downloadedwords WHERE chinaid IS "
-                                                                                   "NOT NULL")) {
+            if (count(*m_words, "SELECT count(*) FROM chinese")
+                != count(*m_words, "SELECT count(*) FROM "
+                                   "downloadedwords WHERE chinaid IS "
+                                   "NOT NULL")) {
                 qWarning("download %d added a word twice", turn);
                 return -1;
             }
@@ -640,7 +641,9 @@ private slots:
         QVERIFY(service.ok());
         QList<std::pair<QString, int>> seconds;
         for (int s = 0; s < 120; ++s)
-            seconds << std::pair{QStringLiteral("2030-05-05 10:%1:%2").arg(s / 60, 2, 10, QChar(u'0')).arg(s % 60, 2, 10, QChar(u'0')), 5};
+            seconds << std::pair{
+                QStringLiteral("2030-05-05 10:%1:%2").arg(s / 60, 2, 10, QChar(u'0')).arg(s % 60, 2, 10, QChar(u'0')),
+                5};
         offerInTurns(*service.db, seconds);
         if (QTest::currentTestFailed())
             return;
@@ -655,7 +658,8 @@ private slots:
         QCOMPARE(count(*m_words, "SELECT count(*) FROM chinese"), 600);
         const dictionary::WordDictionary dict(*m_words);
         for (const int id : {1000, 1037, 1599}) {
-            const auto found = dict.findByTranslation(QStringLiteral("meaning of %1").arg(id), dictionary::Match::Exact);
+            const auto found =
+                dict.findByTranslation(QStringLiteral("meaning of %1").arg(id), dictionary::Match::Exact);
             QCOMPARE(found.size(), size_t(1));
             QVERIFY(found[0].pinyin.startsWith(QStringLiteral("pin%1 ").arg(id)));
         }
@@ -668,8 +672,8 @@ private slots:
     // with a line that says so, and the words after it still come, each once.
     void aSecondHoldingMoreThanAnAnswerIsPassedOver()
     {
-        offerInTurns(*m_service->db, {{"2030-05-05 10:00:00", 20}, {"2030-05-05 10:00:01", 600},
-                                      {"2030-05-05 10:00:02", 20}});
+        offerInTurns(*m_service->db,
+                     {{"2030-05-05 10:00:00", 20}, {"2030-05-05 10:00:01", 600}, {"2030-05-05 10:00:02", 20}});
         if (QTest::currentTestFailed())
             return;
         QVERIFY(testsupport::writeSetting(folder(), "lastpost", "2000-01-01 00:00:00"));

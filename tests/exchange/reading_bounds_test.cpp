@@ -181,7 +181,6 @@ private slots:
         QTest::addColumn<QString>("error"); // empty: read
         QTest::addColumn<qint64>("mostHeld");
         const qint64 firstRows = 8 * kMiB;
-        const QString tooLarge = QStringLiteral("The web service's answer is too large.");
         QTest::newRow("missing words queue") << int(ReadsMissingWordsFirst) << QString() << firstRows;
         QTest::newRow("missing words after an id") << int(ReadsMissingWordsAfter) << QString() << firstRows;
         QTest::newRow("free character") << int(ReadsFreeCharacter) << QString() << firstRows;
@@ -197,15 +196,12 @@ private slots:
                                         "The web service sent more than 42408 contributors, twice as many as there are "
                                         "characters to animate; the rest was not read.")
                                  << 16 * kMiB;
-        QTest::newRow("new words, listed") << int(ReadsNewWordList) << tooLarge << 48 * kMiB;
-        // Some 16 bytes a row and its codes and pinyin, up to twice that
-        // while they grow: some 30 MB at the answer's bound, more when a
-        // busy machine lets Qt read ahead of the program.
-        QTest::newRow("new words, downloaded") << int(ReadsNewWordDownload) << tooLarge << 96 * kMiB;
-        QTest::newRow("translations of a new word")
-            << int(ReadsNewWordTranslations)
-            << QStringLiteral("The web service sent more than 32768 translations for one word; the rest was not read.")
-            << 16 * kMiB;
+        // The new words end at the program's own bound on their answer,
+        // below the service's, and the same row again is one word; the word
+        // with endless translations is passed over past the most a word has.
+        QTest::newRow("new words, listed") << int(ReadsNewWordList) << QString() << 48 * kMiB;
+        QTest::newRow("new words, downloaded") << int(ReadsNewWordDownload) << QString() << 96 * kMiB;
+        QTest::newRow("translations of a new word") << int(ReadsNewWordTranslations) << QString() << 16 * kMiB;
         QTest::newRow("missing words sent") << int(ReadsMissingWordsSent) << QString() << firstRows;
         QTest::newRow("new word sent") << int(ReadsNewWordSent) << QString() << firstRows;
         QTest::newRow("bulk page sent") << int(ReadsBulkPageSent) << QString() << firstRows;
@@ -328,7 +324,11 @@ private slots:
             QVERIFY2(ok, qPrintable(why));
             // The rest of the answer was dropped: what went out is what the
             // buffers on the way took.
-            QVERIFY2(peer.sent() < 16 * kMiB, qPrintable(QStringLiteral("%1 bytes sent").arg(peer.sent())));
+            // The new words' up to their bound, and the download's one word's
+            // translations after them.
+            const bool newWords = reading == ReadsNewWordList || reading == ReadsNewWordDownload;
+            QVERIFY2(peer.sent() < (newWords ? NewWordsBounds().answerBytes : 0) + 16 * kMiB,
+                     qPrintable(QStringLiteral("%1 bytes sent").arg(peer.sent())));
         } else {
             QVERIFY(!ok);
             QCOMPARE(why, error);
@@ -350,7 +350,8 @@ private slots:
         central(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
                                "INSERT INTO newchinese (id, chinese, pinyin, datum) SELECT i, "
                                "printf('&H%04X&H%04X', 19968 + i % 20000, 19968 + i / 20000), 'pin' || i, "
-                               "printf('2030-01-01 %02d:%02d:%02d', i / 3600 % 24, i / 60 % 60, i % 60) FROM n")
+                               "printf('2030-01-%02d %02d:%02d:%02d', 1 + i / 86400, i / 3600 % 24, i / 60 % 60, "
+                               "i % 60) FROM n")
                     .arg(kWords));
         // A queue of 100,000 missing words, and a contributor for each
         // character that can have an animation.

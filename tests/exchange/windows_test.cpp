@@ -171,8 +171,9 @@ private slots:
         control<QPushButton>(nots, "Command2")->click(); // nothing listed yet: does nothing
         QCOMPARE(count(*local("kinesiskBIG5kod.mdb"), "SELECT count(*) FROM chinese"), 1);
         control<QPushButton>(nots, "Command4")->click();
+        // Oldest first.
         QCOMPARE(items(control<QListView>(nots, "list2")),
-                 (QStringList{QStringLiteral("一二"), QStringLiteral("阿"), QStringLiteral("吃")}));
+                 (QStringList{QStringLiteral("阿"), QStringLiteral("吃"), QStringLiteral("一二")}));
         nots.show();
         saveShot(nots, "nots-listed.png");
         // The program's state is told, and the windows that read the dictionary take it again.

@@ -176,10 +176,10 @@ private slots:
     // their ids are in (the service's clock goes back an hour each autumn).
     void newWordsComeInTheOrderOfTheirStamps()
     {
-        for (const QString& sql :
-             {QStringLiteral("INSERT INTO newchinese (id, chinese, pinyin, datum) VALUES (1, 'a', 'a', '2030-10-27 02:30:00'), "
-                             "(2, 'b', 'b', '2030-10-27 02:59:59'), (3, 'c', 'c', '2030-10-27 02:00:00'), "
-                             "(4, 'd', 'd', '2030-10-27 02:30:00'), (5, 'e', 'e', '2030-10-27 03:00:00')")})
+        for (const QString& sql : {QStringLiteral(
+                 "INSERT INTO newchinese (id, chinese, pinyin, datum) VALUES (1, 'a', 'a', '2030-10-27 02:30:00'), "
+                 "(2, 'b', 'b', '2030-10-27 02:59:59'), (3, 'c', 'c', '2030-10-27 02:00:00'), "
+                 "(4, 'd', 'd', '2030-10-27 02:30:00'), (5, 'e', 'e', '2030-10-27 03:00:00')")})
             QVERIFY(m_db->run(sql).isActive());
         QCOMPARE(column(rows(Shape::NewWords, {QStringLiteral("2030-01-01 00:00:00")}), 1),
                  (QStringList{"c", "a", "d", "b", "e"}));

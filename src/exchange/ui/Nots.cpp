@@ -73,8 +73,9 @@ Nots::Nots(platform::AppContext& context) : windows::MissingWordsWindow(context)
     m_ui->list2->setUniformItemSizes(true);
     // The count of a listing or a download stays in sight however far the
     // list was scrolled.
-    connect(m_newWords, &WordListModel::noticeShown, m_ui->list2,
-            [list = m_ui->list2](const QModelIndex& notice) { list->scrollTo(notice, QAbstractItemView::PositionAtTop); });
+    connect(m_newWords, &WordListModel::noticeShown, m_ui->list2, [list = m_ui->list2](const QModelIndex& notice) {
+        list->scrollTo(notice, QAbstractItemView::PositionAtTop);
+    });
     m_ui->Label4 = wrappedLabel(QStringLiteral("Label4"), QStringLiteral("To download those words, press the button. "),
                                 m_ui->Frame4);
     m_ui->Command2 = namedButton(QStringLiteral("Command2"), QStringLiteral("Download"), m_ui->Frame4);
