@@ -144,6 +144,8 @@ AnimationList AnimationDownload::list(SOAPSender& sender, const QString& service
     QList<qint64> numbers;
     RowPieces pieces;
     pieces.rowsPerPiece = kPieceRows;
+    pieces.mostRows = kMaxListed;
+    pieces.mostBytes = kMostListBytes;
     pieces.take = [&numbers](const Recordset& piece, QString*) {
         for (qsizetype row = 0; row < piece.rowCount(); ++row) {
             bool ok = false;
@@ -159,7 +161,9 @@ AnimationList AnimationDownload::list(SOAPSender& sender, const QString& service
         result.error = answer.error;
         return result;
     }
+    numbers.squeeze();
     result.numbers = std::move(numbers);
+    result.more = answer.more;
     result.ok = true;
     return result;
 }

@@ -19,6 +19,15 @@ class SOAPSender;
 // counted. They go in a piece at a time, and "lastpost2" moves only as far
 // as the answer came whole, and never back, so a download cut off keeps what
 // it stored and the next one goes on from there.
+//
+// What a reading holds, whatever the service sends (rows of any length, empty
+// values by the thousand): the list a piece at a time (500 rows or 1 MiB,
+// RowPieces: under 2.6 MiB) and 8 bytes a character kept, at most 65,536 of
+// them (under 1 MiB while the list grows); the download a piece at a time,
+// each stored before the next is read, and nothing of them kept but where
+// the next download may resume. Beside the answer's reader (under 1 MiB),
+// some 4 MiB each (the character database's page cache aside), where a piece
+// of 500 of the longest rows took up to 128 MiB.
 namespace exchange {
 
 struct AnimationList {
@@ -26,6 +35,9 @@ struct AnimationList {
     QString error;
     QString lastpost2;     // the time the list was asked from
     QList<qint64> numbers; // the characters' `nummer`, as the service gives them
+    // The list ended at kMaxListed or kMostListBytes: more may follow. The
+    // download asks for every animation since "lastpost2" all the same.
+    bool more = false;
 };
 
 struct AnimationsReceived {
@@ -51,6 +63,12 @@ public:
     // with twice the characters of the local character database. An answer
     // with more is no answer to this request: it ends there.
     static constexpr int kRowsPerCharacter = 2;
+    // The list holds a row for each `nummer`, and a `nummer` names one of
+    // 65,536 characters: the list ends there, or at this many bytes of its
+    // answer (an honest list of every character's is some 1.6 MB), and
+    // shows what came.
+    static constexpr qint64 kMaxListed = 65536;
+    static constexpr qint64 kMostListBytes = qint64{16} * 1024 * 1024;
 
     // How far a listing or a download has got: the answer's bytes and
     // animations so far.

@@ -3,6 +3,8 @@
 #include "platform/OutsideText.h"
 #include "webservice/RemoteQuery.h"
 
+#include <algorithm>
+
 namespace exchange {
 
 using webservice::QueryAnswer;
@@ -32,34 +34,45 @@ ContributionFigures ContributionStats::fetch(SOAPSender& sender, const QString& 
     if (!statement)
         return result;
     QList<Contributor> ranking;
+    qint64 namesBytes = 0;
+    bool full = false; // at kMaxRankingBytes
     RowPieces pieces;
     pieces.rowsPerPiece = kPieceRows;
+    pieces.mostRows = kMaxContributors;
+    pieces.mostBytes = kMostAnswerBytes;
     pieces.progress = progress;
-    pieces.take = [&ranking](const Recordset& piece, QString* why) {
+    pieces.take = [&ranking, &namesBytes, &full](const Recordset& piece, QString* why) {
         const qsizetype antalColumn = piece.columnIndex(u"antal");
         const qsizetype madebyColumn = piece.columnIndex(u"madeby");
         if (!piece.isEmpty() && (antalColumn < 0 || madebyColumn < 0)) {
             *why = QStringLiteral("The service's answer holds no ranking of authors.");
             return false;
         }
-        if (ranking.size() + piece.rowCount() > kMaxContributors) {
-            *why = QStringLiteral("The web service sent more than %1 contributors, twice as many as there are "
-                                  "characters to animate; the rest was not read.")
-                       .arg(kMaxContributors);
-            return false;
+        for (qsizetype row = 0; row < piece.rowCount(); ++row) {
+            Contributor c{platform::shownOutsideText(piece.text(row, madebyColumn)),
+                          piece.value(row, antalColumn).toLongLong()};
+            const qint64 nameBytes = Recordset::textBytes(c.madeby);
+            // The list's room as it will be once it has grown for this row.
+            const qint64 listBytes = qint64(std::max(ranking.capacity(), 2 * (ranking.size() + 1))) *
+                                     qint64(sizeof(Contributor));
+            if (namesBytes + nameBytes + listBytes > kMaxRankingBytes) {
+                full = true;
+                *why = QStringLiteral("the ranking kept has come");
+                return false;
+            }
+            namesBytes += nameBytes;
+            ranking.append(std::move(c));
         }
-        for (qsizetype row = 0; row < piece.rowCount(); ++row)
-            ranking.append({platform::shownOutsideText(piece.text(row, madebyColumn)),
-                            piece.value(row, antalColumn).toLongLong()});
         return true;
     };
     const QueryAnswer answer = RemoteQuery(sender, serviceHost, *statement, pieces);
-    if (!answer.ok) {
+    if (!answer.ok && !full) {
         result.error = answer.error;
         return result;
     }
     ranking.squeeze();
     result.ranking = std::move(ranking);
+    result.more = answer.more || full;
     result.ok = true;
     return result;
 }
@@ -82,6 +95,8 @@ QStringList ContributionStats::lines(const ContributionFigures& figures, QChar d
         out << QStringLiteral("#%1 : %2     %3 = %4%")
                    .arg(QString::number(rank++), c.madeby, QString::number(c.antal), share);
     }
+    if (figures.more)
+        out << QStringLiteral("More contributors than these were not read.");
     return out;
 }
 

@@ -15,13 +15,18 @@ class SOAPSender;
 //
 // The total is one row: its reading ends after it. The ranking is one row
 // per contributor, as many as there are contributors: it is read in pieces
-// with a count while it arrives, keeping of each row its name and count, at
-// most kMaxContributors rows and each name at most the characters the
-// program shows of a text from outside (300 and "…"). A row then costs
-// some 56 bytes and 2 a character of its name: an endless run of short names
-// stops at the bound with a few MB held (6 MB measured, the reader's
-// included), 28 MB at the very worst, where rows held as Recordset cells
-// took some 300 MB up to the 64 MiB answer.
+// (of 500 rows or 1 MiB, RowPieces) with a count while it arrives, keeping
+// of each row its name and count, each name at most the characters the
+// program shows of a text from outside (300 and "…"). What it keeps is
+// counted in bytes (a Contributor's 32 and its name's block, an empty name's
+// entry too) and ends at kMaxRankingBytes; the reading ends there, at
+// kMaxContributors rows or at kMostAnswerBytes of the answer, whichever
+// comes first, and the window shows the contributors read, most animations
+// first, and says the rest was not read. So whatever the service sends,
+// names of any length among them, the ranking holds at most 8 MiB kept, a
+// piece (under 2.6 MiB) and the answer's reader (under 1 MiB): some 12 MiB
+// (an honest ranking of 21,204 contributors some 2 MB), where a piece of 500
+// rows of the longest names took up to 128 MiB.
 namespace exchange {
 
 struct Contributor {
@@ -34,6 +39,9 @@ struct ContributionFigures {
     QString error;
     qint64 total = 0;
     QList<Contributor> ranking; // most animations first, ties as the service gives them
+    // The ranking ended at a bound of the program's before the answer's end:
+    // more contributors may follow those read.
+    bool more = false;
 };
 
 class ContributionStats {
@@ -42,11 +50,20 @@ public:
     static constexpr qint64 kPossible = 21204;
     // Each contributor has at least one animation and each character at most
     // one, so there are at most as many contributors as characters that can
-    // have an animation; this allows a service with twice as many. A ranking
-    // with more is no answer to the request: it ends there.
+    // have an animation; this allows a service with twice as many. The
+    // reading ends there.
     static constexpr qint64 kMaxContributors = 2 * kPossible;
     // Ranking rows read at a time.
     static constexpr int kPieceRows = 500;
+    // The most the ranking keeps, in bytes: 42,408 contributors with names
+    // of some 60 characters (an honest ranking of 21,204 names of 10 takes
+    // some 2 MB).
+    static constexpr qint64 kMaxRankingBytes = qint64{8} * 1024 * 1024;
+    // The most of the answer read: under the service's own answer bound (48
+    // MiB), so that a ranking larger than that is shown as far as it goes,
+    // rather than cut by the service every time; room for 42,408 rows with
+    // names of 300 characters.
+    static constexpr qint64 kMostAnswerBytes = qint64{16} * 1024 * 1024;
 
     // How far the ranking has got: the answer's bytes and contributors so far.
     using Progress = std::function<void(qint64 bytes, qint64 contributors)>;

@@ -1147,6 +1147,9 @@ private slots:
         QCOMPARE(ContributionStats::lines(percent, QLatin1Char('.')).last(),
                  QStringLiteral("#1 : %2 %1 100%     2 = 00.01%"));
         QCOMPARE(ContributionStats::lines({true, {}, 0, {}}).size(), 2);
+        // A ranking read up to a bound of the program's says so after its names.
+        QCOMPARE(ContributionStats::lines({true, {}, 2, {{QStringLiteral("Ann"), 2}}, true}).mid(2),
+                 (QStringList{"#1 : Ann     2 = 00.01%", "More contributors than these were not read."}));
     }
 
     void bulkUploadSendsOnlyPagesThatParse()

@@ -11,6 +11,7 @@
 #include "authoring/CharacterService.h"
 #include "dictionary/Schemas.h"
 #include "dictionary/WordDictionary.h"
+#include "exchange/AnimationDownload.h"
 #include "exchange/BulkAnimationUpload.h"
 #include "exchange/CharacterReservation.h"
 #include "exchange/ContributionStats.h"
@@ -23,6 +24,7 @@
 #include "platform/Database.h"
 #include "support/SettingsRecord.h"
 #include "webservice/RemoteQuery.h"
+#include "webservice/RowsetReader.h"
 #include "webservice/SOAPSender.h"
 
 #include <QTemporaryDir>
@@ -111,6 +113,56 @@ Listing listingOf(const service::GetDataService& service, Shape shape, const QLi
     return {whole, kHttp200 + body.left(rowAt), body.mid(rowAt, rowEnd - rowAt)};
 }
 
+// The forms of a row that cost a reading most: its longest, and its values
+// empty, which cost their entries however short.
+enum class RowForm {
+    Longest,          // one column's value as long as a row may be: 262,144 characters in all
+    PastShown,        // one column's value longer than a window keeps of it (400 characters)
+    Empty,            // one column's value empty
+    EveryColumnEmpty, // as many columns as a rowset may have, every value empty
+};
+
+// The characters of a row as the reader reads it, from its escaped form.
+qsizetype readLength(const QByteArray& escaped)
+{
+    QByteArray text = escaped;
+    text.replace("&lt;", "<").replace("&gt;", ">").replace("&quot;", "\"").replace("&amp;", "&");
+    return QString::fromUtf8(text).size();
+}
+
+// `listing` with its row in `form`: `column`'s value (a column added to the
+// schema, as a service may send, when the statement has none of that name)
+// at its longest or empty, or every column a rowset may have, empty.
+Listing inForm(const Listing& listing, const QByteArray& column, RowForm form)
+{
+    QByteArray head = listing.head;
+    QByteArray row = listing.row;
+    const auto addColumn = [&head, &row](const QByteArray& name) {
+        const qsizetype schemaEnd = head.indexOf("&lt;s:extends");
+        head.insert(schemaEnd, "&lt;s:AttributeType name=&quot;" + name + "&quot;/&gt;");
+        row.insert(row.size() - 5, " " + name + "=&quot;&quot;");
+    };
+    if (form == RowForm::EveryColumnEmpty) {
+        const qsizetype present = head.count("&lt;s:AttributeType ");
+        for (qsizetype c = present; c < kMaxColumns; ++c)
+            addColumn("pad" + QByteArray::number(c));
+        return {{}, head, row};
+    }
+    const QByteArray start = " " + column + "=&quot;";
+    qsizetype at = row.indexOf(start);
+    if (at < 0) {
+        addColumn(column);
+        at = row.indexOf(start);
+    }
+    at += start.size();
+    row.remove(at, row.indexOf("&quot;", at) - at);
+    if (form == RowForm::Longest)
+        row.insert(at, QByteArray(RowsetReader::kMaxRowChars - readLength(row), 'x'));
+    if (form == RowForm::PastShown)
+        row.insert(at, QByteArray(400, 'x'));
+    return {{}, head, row};
+}
+
 } // namespace
 
 class TestReadingBounds : public QObject {
@@ -133,14 +185,176 @@ private:
         ReadsBulkPageSent,
         ReadsAnimationDelivered,
         ReadsMissingWordDeleted,
+        ReadsInPieces, // RemoteQuery itself, in pieces, keeping nothing
+        ReadsAnimationList,
+        ReadsAnimationDownload,
+    };
+
+    // What a reading ended with.
+    struct Outcome {
+        bool ok = false; // and what it read is right
+        QString why;
+        bool more = false;
     };
 
     std::unique_ptr<servicetest::Loopback> m_service;
     std::unique_ptr<QTemporaryDir> m_folder;
     std::unique_ptr<platform::Database> m_words;
+    std::unique_ptr<platform::Database> m_characters;
 
     void central(const QString& sql) { QVERIFY2(m_service->db->run(sql).isActive(), qPrintable(sql)); }
     QString folder() const { return m_folder->path(); }
+
+    // The service's own listing of what `reading` asks for.
+    Listing listingFor(int reading)
+    {
+        const service::GetDataService& service = *m_service->service;
+        const QString since = ExchangeTimes::askedFrom("2000-01-01 00:00:00");
+        switch (reading) {
+        case ReadsMissingWordsAfter: return listingOf(service, Shape::MissingWordsAfter, {qint64(3)});
+        case ReadsFreeCharacter: return listingOf(service, Shape::FreeCharacter, {});
+        case ReadsCharacterByNumber: return listingOf(service, Shape::CharacterByNumber, {qint64(19968)});
+        case ReadsCharacterInfo: return listingOf(service, Shape::CharacterInfo, {qint64(19968)});
+        case ReadsAnimationTotal: return listingOf(service, Shape::AnimationTotal, {});
+        case ReadsRanking: return listingOf(service, Shape::AnimationRanking, {});
+        case ReadsNewWordList:
+        case ReadsNewWordDownload: return listingOf(service, Shape::NewWords, {since});
+        case ReadsNewWordTranslations: return listingOf(service, Shape::NewWordTranslations, {qint64(10)});
+        case ReadsAnimationList: return listingOf(service, Shape::NewAnimationList, {since});
+        case ReadsAnimationDownload: return listingOf(service, Shape::NewAnimations, {since});
+        default: return listingOf(service, Shape::MissingWords, {});
+        }
+    }
+
+    // The answers a reading gets before the one that is its own.
+    QList<QByteArray> answersBefore(int reading)
+    {
+        if (reading == ReadsRanking)
+            return {listingFor(ReadsAnimationTotal).whole};
+        if (reading == ReadsNewWordTranslations)
+            return {listingFor(ReadsNewWordList).whole};
+        return {};
+    }
+
+    // Runs `reading` as its window does against `host`.
+    Outcome run(int reading, const QString& host)
+    {
+        SOAPSender sender;
+        Outcome out;
+        switch (reading) {
+        case ReadsMissingWordsFirst:
+        case ReadsMissingWordsAfter: {
+            const MissingWordFetched f =
+                MissingWordQueue::next(sender, host, reading == ReadsMissingWordsFirst ? 0 : 3);
+            out.ok = f.ok && f.word && f.word->id == 7 && f.word->word == QLatin1String("eat");
+            out.why = f.error;
+            break;
+        }
+        case ReadsFreeCharacter: {
+            const ReservedCharacter r = CharacterReservation::reserveNext(sender, host, QDate(2024, 1, 1));
+            out.ok =
+                r.ok && r.nummer == 19968 && r.translation == QLatin1String("one") && r.pinyin == QLatin1String("yi1");
+            out.why = r.error;
+            break;
+        }
+        case ReadsCharacterByNumber: {
+            authoring::CharacterService characters([&host] { return host; });
+            const authoring::CharacterCheck c = characters.check(19968);
+            out.ok = c.state == authoring::CharacterState::Free;
+            out.why = c.error;
+            break;
+        }
+        case ReadsCharacterInfo: {
+            authoring::CharacterService characters([&host] { return host; });
+            const authoring::CharacterInfo i = characters.info(19968);
+            out.ok = i.translation == QLatin1String("one") && i.pinyin == QLatin1String("yi1")
+                     && i.traditionalRadical == QStringLiteral("一");
+            break;
+        }
+        case ReadsAnimationTotal:
+        case ReadsRanking: {
+            const ContributionFigures f = ContributionStats::fetch(sender, host);
+            out.ok = f.ok && !f.ranking.isEmpty();
+            out.why = f.error;
+            out.more = f.more;
+            break;
+        }
+        case ReadsNewWordList: {
+            const NewWordList l = NewWordsDownload::list(sender, host, folder(), *m_words);
+            out.ok = l.ok;
+            out.why = l.error;
+            out.more = l.more;
+            break;
+        }
+        case ReadsNewWordDownload:
+        case ReadsNewWordTranslations: {
+            const NewWordsReceived r = NewWordsDownload::download(sender, host, folder(), *m_words);
+            out.ok = r.ok;
+            out.why = r.error;
+            out.more = r.more;
+            if (r.added != 0)
+                out.why = QStringLiteral("%1 words added").arg(r.added);
+            break;
+        }
+        case ReadsMissingWordsSent: {
+            const MissingWordsSent s = MissingWordsUpload::send(sender, host, folder());
+            out.ok = s.ok && s.sent == QStringList{"apple"};
+            out.why = s.error;
+            break;
+        }
+        case ReadsNewWordSent: {
+            const exchange::NewWordSent s = NewWordUpload::send(sender, host, "&H4E00", "yi1", "one; two", 7);
+            out.ok = s.ok && s.wordId == 7 && s.translationsSent == 2;
+            out.why = s.error;
+            break;
+        }
+        case ReadsBulkPageSent: {
+            const exchange::BulkPageSent s = BulkAnimationUpload::send(sender, host, kPage, 19968, QDate(2024, 1, 1));
+            out.ok = s.ok;
+            out.why = s.error;
+            break;
+        }
+        case ReadsAnimationDelivered: {
+            const AnimationDelivery d =
+                CharacterReservation::deliver(sender, host, 19968, "Ann", "#1PR:1,2;", QDateTime::currentDateTime());
+            out.ok = d.ok;
+            out.why = d.error;
+            break;
+        }
+        case ReadsMissingWordDeleted: out.ok = MissingWordQueue::remove(sender, host, 7, &out.why); break;
+        case ReadsInPieces: {
+            qint64 rows = 0;
+            RowPieces pieces;
+            pieces.take = [&rows](const Recordset& piece, QString*) {
+                rows += piece.rowCount();
+                return true;
+            };
+            const QueryAnswer a = RemoteQuery(sender, host, *serviceStatement(Shape::MissingWords, {}), pieces);
+            out.ok = a.ok && rows > 0;
+            out.why = a.error;
+            out.more = a.more;
+            break;
+        }
+        case ReadsAnimationList: {
+            const AnimationList l = AnimationDownload::list(sender, host, folder());
+            out.ok = l.ok && !l.numbers.isEmpty() && l.numbers.first() == 19968;
+            out.why = l.error;
+            out.more = l.more;
+            break;
+        }
+        case ReadsAnimationDownload: {
+            const AnimationsReceived r =
+                AnimationDownload::download(sender, host, folder(), "2000-01-01 00:00:00", *m_characters);
+            out.ok = r.ok;
+            out.why = r.error;
+            // What came before the end is dealt with all the same.
+            if (!r.ok && !r.partial)
+                out.why = QStringLiteral("nothing dealt with: ") + r.error;
+            break;
+        }
+        }
+        return out;
+    }
 
 private slots:
     void init()
@@ -152,6 +366,7 @@ private slots:
         m_words = platform::Database::open(m_folder->filePath("words.mdb"), &words);
         QVERIFY(m_words);
         QVERIFY(testsupport::writeSetting(folder(), "lastpost", "2000-01-01 00:00:00"));
+        QVERIFY(testsupport::writeSetting(folder(), "lastpost2", "2000-01-01 00:00:00"));
         central("INSERT INTO missingwords (id, word) VALUES (7, 'eat')");
         central("INSERT INTO newchinese (id, chinese, pinyin, datum) VALUES (10, '&H5403', 'chi1', '2030-05-05 "
                 "10:00:00')");
@@ -160,9 +375,19 @@ private slots:
                 "(1, 19968, '&H4E00', '1.0', 1, 'Ann')");
         central("INSERT INTO transl (chineseid, transls) VALUES (1, 'one')");
         central("INSERT INTO pinyin (chineseid, pinyin) VALUES (1, 'yi1')");
+        // A character database of 300 characters: a download takes 600 animations.
+        const platform::Schema characters = dictionary::characterDatabaseSchema();
+        m_characters = platform::Database::open(m_folder->filePath("zozazad.era"), &characters);
+        QVERIFY(m_characters);
+        QVERIFY(m_characters
+                    ->run("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
+                          "INSERT INTO chinese (ChineseID, nummer, teckenkod) "
+                          "SELECT i, 19967 + i, printf('&H%04X', 19967 + i) FROM n")
+                    .isActive());
     }
     void cleanup()
     {
+        m_characters.reset();
         m_words.reset();
         m_folder.reset();
         m_service.reset();
@@ -191,11 +416,8 @@ private slots:
         QTest::newRow("animation total") << int(ReadsAnimationTotal)
                                          << QStringLiteral("The service's answer holds no ranking of authors.")
                                          << firstRows;
-        QTest::newRow("ranking") << int(ReadsRanking)
-                                 << QStringLiteral(
-                                        "The web service sent more than 42408 contributors, twice as many as there are "
-                                        "characters to animate; the rest was not read.")
-                                 << 16 * kMiB;
+        // The ranking's first 42,408 contributors are shown, and that more may follow.
+        QTest::newRow("ranking") << int(ReadsRanking) << QString() << 16 * kMiB;
         // The new words end at the program's own bound on their answer,
         // below the service's, and the same row again is one word; the word
         // with endless translations is passed over past the most a word has.
@@ -213,127 +435,113 @@ private slots:
         QFETCH(int, reading);
         QFETCH(QString, error);
         QFETCH(qint64, mostHeld);
-        const service::GetDataService& service = *m_service->service;
-        const Listing missing = listingOf(service, Shape::MissingWords, {});
-        const std::map<int, Listing> listings{
-            {ReadsMissingWordsFirst, missing},
-            {ReadsMissingWordsAfter, listingOf(service, Shape::MissingWordsAfter, {qint64(3)})},
-            {ReadsFreeCharacter, listingOf(service, Shape::FreeCharacter, {})},
-            {ReadsCharacterByNumber, listingOf(service, Shape::CharacterByNumber, {qint64(19968)})},
-            {ReadsCharacterInfo, listingOf(service, Shape::CharacterInfo, {qint64(19968)})},
-            {ReadsAnimationTotal, listingOf(service, Shape::AnimationTotal, {})},
-            {ReadsRanking, listingOf(service, Shape::AnimationRanking, {})},
-            {ReadsNewWordList, listingOf(service, Shape::NewWords, {ExchangeTimes::askedFrom("2000-01-01 00:00:00")})},
-            {ReadsNewWordTranslations, listingOf(service, Shape::NewWordTranslations, {qint64(10)})},
-        };
-        const auto found = listings.find(reading == ReadsNewWordDownload ? int(ReadsNewWordList) : reading);
-        const Listing& endless = found != listings.end() ? found->second : missing;
+        const Listing endless = listingFor(reading);
         QVERIFY(!endless.row.isEmpty());
         EndlessPeer peer(endless.head, endless.row);
-        if (reading == ReadsRanking)
-            peer.setFirstAnswers({listings.at(ReadsAnimationTotal).whole});
-        if (reading == ReadsNewWordTranslations)
-            peer.setFirstAnswers({listings.at(ReadsNewWordList).whole});
+        peer.setFirstAnswers(answersBefore(reading));
         if (reading == ReadsMissingWordsSent)
             QVERIFY(MissingWordsFile::append(folder(), "apple"));
 
-        SOAPSender sender;
-        bool ok = false;
-        QString why;
         HeapPeak heap;
-        switch (reading) {
-        case ReadsMissingWordsFirst:
-        case ReadsMissingWordsAfter: {
-            const MissingWordFetched f =
-                MissingWordQueue::next(sender, peer.host(), reading == ReadsMissingWordsFirst ? 0 : 3);
-            ok = f.ok && f.word && f.word->id == 7 && f.word->word == QLatin1String("eat");
-            why = f.error;
-            break;
-        }
-        case ReadsFreeCharacter: {
-            const ReservedCharacter r = CharacterReservation::reserveNext(sender, peer.host(), QDate(2024, 1, 1));
-            ok = r.ok && r.nummer == 19968 && r.translation == QLatin1String("one") && r.pinyin == QLatin1String("yi1");
-            why = r.error;
-            break;
-        }
-        case ReadsCharacterByNumber: {
-            authoring::CharacterService characters([&peer] { return peer.host(); });
-            const authoring::CharacterCheck c = characters.check(19968);
-            ok = c.state == authoring::CharacterState::Free;
-            why = c.error;
-            break;
-        }
-        case ReadsCharacterInfo: {
-            authoring::CharacterService characters([&peer] { return peer.host(); });
-            const authoring::CharacterInfo i = characters.info(19968);
-            ok = i.translation == QLatin1String("one") && i.pinyin == QLatin1String("yi1")
-                 && i.traditionalRadical == QStringLiteral("一");
-            break;
-        }
-        case ReadsAnimationTotal:
-        case ReadsRanking: {
-            const ContributionFigures f = ContributionStats::fetch(sender, peer.host());
-            ok = f.ok;
-            why = f.error;
-            break;
-        }
-        case ReadsNewWordList: {
-            const NewWordList l = NewWordsDownload::list(sender, peer.host(), folder(), *m_words);
-            ok = l.ok;
-            why = l.error;
-            break;
-        }
-        case ReadsNewWordDownload:
-        case ReadsNewWordTranslations: {
-            const NewWordsReceived r = NewWordsDownload::download(sender, peer.host(), folder(), *m_words);
-            ok = r.ok;
-            why = r.error;
-            QCOMPARE(r.added, 0);
-            break;
-        }
-        case ReadsMissingWordsSent: {
-            const MissingWordsSent s = MissingWordsUpload::send(sender, peer.host(), folder());
-            ok = s.ok && s.sent == QStringList{"apple"};
-            why = s.error;
-            break;
-        }
-        case ReadsNewWordSent: {
-            const exchange::NewWordSent s = NewWordUpload::send(sender, peer.host(), "&H4E00", "yi1", "one; two", 7);
-            ok = s.ok && s.wordId == 7 && s.translationsSent == 2;
-            why = s.error;
-            break;
-        }
-        case ReadsBulkPageSent: {
-            const exchange::BulkPageSent s =
-                BulkAnimationUpload::send(sender, peer.host(), kPage, 19968, QDate(2024, 1, 1));
-            ok = s.ok;
-            why = s.error;
-            break;
-        }
-        case ReadsAnimationDelivered: {
-            const AnimationDelivery d = CharacterReservation::deliver(sender, peer.host(), 19968, "Ann", "#1PR:1,2;",
-                                                                      QDateTime::currentDateTime());
-            ok = d.ok;
-            why = d.error;
-            break;
-        }
-        case ReadsMissingWordDeleted: ok = MissingWordQueue::remove(sender, peer.host(), 7, &why); break;
-        }
+        const Outcome got = run(reading, peer.host());
         const qint64 held = heap.most();
         if (error.isEmpty()) {
-            QVERIFY2(ok, qPrintable(why));
+            QVERIFY2(got.ok, qPrintable(got.why));
             // The rest of the answer was dropped: what went out is what the
             // buffers on the way took.
             // The new words' up to their bound, and the download's one word's
-            // translations after them.
+            // translations after them, each with what the sockets took.
             const bool newWords = reading == ReadsNewWordList || reading == ReadsNewWordDownload;
-            QVERIFY2(peer.sent() < (newWords ? NewWordsBounds().answerBytes : 0) + 16 * kMiB,
+            QVERIFY2(peer.sent() < (newWords ? NewWordsBounds().answerBytes + 16 * kMiB : 0) + 16 * kMiB,
                      qPrintable(QStringLiteral("%1 bytes sent").arg(peer.sent())));
         } else {
-            QVERIFY(!ok);
-            QCOMPARE(why, error);
+            QVERIFY(!got.ok);
+            QCOMPARE(got.why, error);
         }
         QVERIFY2(held < mostHeld, qPrintable(QStringLiteral("%1 MB held at most").arg(double(held) / 1e6)));
+    }
+
+    // Rows of the longest length a row may have, and empty values by the
+    // thousand, without end: each reading in pieces holds its stated bytes
+    // (a piece under 2.6 MiB, the answer's reader under 1 MiB, and what it
+    // keeps), and ends at its own bounds as it says: the ranking and the
+    // animation list show what came and that more may follow, a download
+    // keeps what it dealt with and the next one goes on from there.
+    void longAndEmptyRowsHoldTheStatedBytes_data()
+    {
+        QTest::addColumn<int>("reading");
+        QTest::addColumn<QByteArray>("column"); // the one made long or empty; added where the statement has none
+        QTest::addColumn<int>("form");
+        QTest::addColumn<QString>("error"); // empty: read
+        QTest::addColumn<bool>("more");
+        QTest::addColumn<qint64>("mostHeld");
+        const QString tooLarge = QStringLiteral("The web service's answer is too large.");
+        const auto add = [](const char* name, Reading reading, const char* column, RowForm form, const QString& error,
+                            bool more, qint64 mostHeld) {
+            QTest::newRow(name) << int(reading) << QByteArray(column) << int(form) << error << more << mostHeld;
+        };
+        // Each holds a piece (under 2.6 MiB), the readers' buffers and Qt's
+        // (some 6 MB in all at full speed on loopback), and what it keeps:
+        // the ranking at most 8 MiB, the list 1 MiB, the download nothing.
+        // A piece of 500 of the longest rows took up to 128 MiB.
+        const qint64 inPieces = 16 * kMiB;
+        add("in pieces, longest rows", ReadsInPieces, "word", RowForm::Longest, tooLarge, false, inPieces);
+        add("in pieces, every column empty", ReadsInPieces, "", RowForm::EveryColumnEmpty, tooLarge, false, inPieces);
+        // Ends at the most answer bytes it reads (16 MiB), at its most rows or
+        // at the most it keeps.
+        add("ranking, longest names", ReadsRanking, "madeby", RowForm::Longest, {}, true, inPieces + 8 * kMiB);
+        add("ranking, names past what is shown", ReadsRanking, "madeby", RowForm::PastShown, {}, true,
+            inPieces + 8 * kMiB);
+        add("ranking, empty names", ReadsRanking, "madeby", RowForm::Empty, {}, true, inPieces + 8 * kMiB);
+        add("ranking, every column empty", ReadsRanking, "", RowForm::EveryColumnEmpty, {}, true, inPieces + 8 * kMiB);
+        add("animation list, longest rows", ReadsAnimationList, "note", RowForm::Longest, {}, true, inPieces);
+        add("animation list, every column empty", ReadsAnimationList, "", RowForm::EveryColumnEmpty, {}, true,
+            inPieces);
+        // The new words end at the program's own bound on their answer
+        // (46 MiB), the same row again one word; a word past what the
+        // new-word window makes is passed over, kept by its id alone, and
+        // so is a word whose translations never end or are too long.
+        add("new words list, longest codes", ReadsNewWordList, "chinese", RowForm::Longest, {}, true, inPieces);
+        add("new words list, every column empty", ReadsNewWordList, "", RowForm::EveryColumnEmpty, {}, true, inPieces);
+        add("new words download, longest pinyin", ReadsNewWordDownload, "pinyin", RowForm::Longest, {}, true, inPieces);
+        add("new words download, every column empty", ReadsNewWordDownload, "", RowForm::EveryColumnEmpty, {}, true,
+            inPieces);
+        add("translations, longest", ReadsNewWordTranslations, "transls", RowForm::Longest, {}, false, inPieces);
+        add("translations, empty by the thousand", ReadsNewWordTranslations, "transls", RowForm::Empty, {}, false,
+            inPieces);
+        // Each piece is stored before the next is read.
+        add("animation download, longest strokes", ReadsAnimationDownload, "strokes", RowForm::Longest, tooLarge, false,
+            inPieces);
+        add("animation download, empty strokes", ReadsAnimationDownload, "strokes", RowForm::Empty,
+            QStringLiteral("The web service sent more than 600 animations, twice as many as the character database "
+                           "has characters; the rest was not read."),
+            false, inPieces);
+    }
+    void longAndEmptyRowsHoldTheStatedBytes()
+    {
+        QFETCH(int, reading);
+        QFETCH(QByteArray, column);
+        QFETCH(int, form);
+        QFETCH(QString, error);
+        QFETCH(bool, more);
+        QFETCH(qint64, mostHeld);
+        if (reading == ReadsAnimationList || reading == ReadsAnimationDownload)
+            central(QStringLiteral("UPDATE chinese SET uploaded = '2030-01-01 10:00:00', strokes = '%1'")
+                        .arg(QString(kPage).replace("'", "''")));
+        const Listing endless = inForm(listingFor(reading), column, RowForm(form));
+        QVERIFY(!endless.row.isEmpty());
+        EndlessPeer peer(endless.head, endless.row);
+        peer.setFirstAnswers(answersBefore(reading));
+
+        HeapPeak heap;
+        const Outcome got = run(reading, peer.host());
+        const qint64 held = heap.most();
+        QVERIFY2(held < mostHeld, qPrintable(QStringLiteral("%1 MB held at most").arg(double(held) / 1e6)));
+        if (error.isEmpty())
+            QVERIFY2(got.ok, qPrintable(got.why));
+        else
+            QCOMPARE(got.why, error);
+        QCOMPARE(got.more, more);
     }
 
     // The largest answers an honest service gives each reading that uses
