@@ -27,7 +27,10 @@
 // the opening of the service's own list of new words and then small valid
 // rows without end (its own 1,000 rows, 1,000 words of two characters with
 // ids 1 to 1,000, again and again), which the program reads as rows, not as
-// text. With `clients` 1 it runs one client alone. It reports each client's
+// text; or the missing-words window's "Download" of new words from the
+// service holding what a vandal could put there (long rows, huge words,
+// empty translations by the thousand) before honest words. With `clients` 1
+// it runs one client alone. It reports each client's
 // peak (the label lists them) and how many completed, were refused as too
 // large, or gave up on silence.
 //
@@ -369,18 +372,56 @@ EndlessListing endlessNewWords(const QString& folder)
             body.mid(first, end - first)};
 }
 
+// What a vandal could put on the service through its own statements before
+// it refused words past the new-word window: 260 words of 200,000
+// characters, 160 of 10,000 character codes with 150,000-letter pinyin, 400
+// of 32,768 empty translations each, then 1,000 honest words a second later.
+bool addHostileWords(const QString& central)
+{
+    const std::unique_ptr<platform::Database> db = platform::Database::open(central, nullptr);
+    const QString numbers =
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) ");
+    const auto run = [&db](const QString& sql) { return db->run(sql).isActive(); };
+    return db && db->handle().transaction()
+           && run(numbers.arg(260)
+                  + "INSERT INTO newchinese (id, chinese, pinyin, datum) SELECT i, "
+                    "replace(hex(zeroblob(33334)), '00', '&H4E00'), 'yi1', '2030-01-01 00:00:00' FROM n")
+           && run(numbers.arg(160)
+                  + "INSERT INTO newchinese (id, chinese, pinyin, datum) SELECT 1000 + i, "
+                    "replace(hex(zeroblob(10000)), '00', '&H4E00'), replace(hex(zeroblob(75000)), '0', 'a'), "
+                    "'2030-01-01 00:00:00' FROM n")
+           && run(numbers.arg(400)
+                  + "INSERT INTO newchinese (id, chinese, pinyin, datum) SELECT 2000 + i, '&H4E00', 'yi1', "
+                    "'2030-01-01 00:00:00' FROM n")
+           && run(numbers.arg(32768)
+                  + "INSERT INTO newtransl (transls, chinaid) SELECT '', newchinese.id FROM n, newchinese "
+                    "WHERE newchinese.id > 2000")
+           && run(numbers.arg(1000)
+                  + "INSERT INTO newchinese (id, chinese, pinyin, datum) SELECT 3000 + i, "
+                    "printf('&H%04X&H%04X', 19968 + i, 20968 + i), 'pin' || i || ' yin', '2030-01-01 00:00:01' FROM n")
+           && run("INSERT INTO newtransl (transls, chinaid) SELECT 'a meaning of ' || id, id FROM newchinese "
+                  "WHERE id > 3000")
+           && db->handle().commit();
+}
+
 // Programs at once on one core: the full download from the service, or the
 // listing from a peer whose answer never ends (endless 1: text between rows,
-// 2: rows of new words).
+// 2: rows of new words), or (3) the download of new words from the service
+// holding what a vandal could put there (addHostileWords).
 void BM_EightOnOneCore(benchmark::State& state)
 {
     const int clientCount = int(state.range(1));
     constexpr int kAnimations = 28000;
     const int shape = int(state.range(0));
-    const bool endless = shape != 0;
+    const bool hostileWords = shape == 3;
+    const bool endless = shape != 0 && !hostileWords;
     SlowLink link(kAnimations, 0, clientCount);
     if (!link.error.isEmpty()) {
         state.SkipWithError(qPrintable(link.error));
+        return;
+    }
+    if (hostileWords && !addHostileWords(link.central)) {
+        state.SkipWithError("the service's words could not be made");
         return;
     }
     std::unique_ptr<EndlessPeer> peer;
@@ -397,10 +438,12 @@ void BM_EightOnOneCore(benchmark::State& state)
     for (auto _ : state) {
         std::vector<std::unique_ptr<QProcess>> clients;
         for (int i = 0; i < clientCount; ++i)
-            clients.push_back(link.startClient(
-                i, endless ? peer->host() : link.host,
-                endless ? QStringList{shape == 1 ? QStringLiteral("list") : QStringLiteral("words")} : QStringList{},
-                core));
+            clients.push_back(
+                link.startClient(i, endless ? peer->host() : link.host,
+                                 hostileWords ? QStringList{QStringLiteral("download-words")}
+                                 : endless ? QStringList{shape == 1 ? QStringLiteral("list") : QStringLiteral("words")}
+                                           : QStringList{},
+                                 core));
         for (const std::unique_ptr<QProcess>& client : clients) {
             client->waitForFinished(-1);
             got << fields(QString::fromUtf8(client->readAllStandardOutput()));
@@ -416,8 +459,9 @@ void BM_EightOnOneCore(benchmark::State& state)
     for (const QHash<QString, QString>& client : got) {
         const QString error = client.value(QStringLiteral("error"));
         completed += client.value(QStringLiteral("ok")) == QLatin1String("1")
-                             && client.value(QStringLiteral("stored")).toInt() == kAnimations
-                             && client.value(QStringLiteral("lastpost2")) == newest
+                             && (hostileWords
+                                 || (client.value(QStringLiteral("stored")).toInt() == kAnimations
+                                     && client.value(QStringLiteral("lastpost2")) == newest))
                          ? 1
                          : 0;
         tooLarge += error.contains(QLatin1String("too_large")) || error.contains(QLatin1String("is_longer_than"));
@@ -463,13 +507,16 @@ BENCHMARK(BM_SlowLinkDownload)
     ->UseRealTime();
 // endless: 0 the full download of 28,000 animations from the service on
 // loopback, 1 the listing from a peer whose answer never ends, 2 the list of
-// new words from a peer whose rows never end; clients: 8 at once, or 1 alone.
+// new words from a peer whose rows never end, 3 the download of new words
+// from the service holding a vandal's words; clients: 8 at once, or 1 alone.
 BENCHMARK(BM_EightOnOneCore)
     ->ArgNames({"endless", "clients"})
     ->Args({1, 8})
     ->Args({0, 8})
     ->Args({2, 8})
     ->Args({2, 1})
+    ->Args({3, 8})
+    ->Args({3, 1})
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();

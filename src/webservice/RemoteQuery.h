@@ -32,11 +32,12 @@
 //   at most one per character that can have an animation (21,204): in
 //   pieces, at most 42,408 rows (ContributionStats).
 // - NewWords: every row, the list its characters, the download its id,
-//   codes and pinyin, both the newest stamp; every word ever added (270,000
-//   words, a 43 MB answer, came from one address in two minutes): in pieces,
-//   packed (NewWordsDownload).
+//   stamp, codes and pinyin; every word ever added (270,000 words, a 43 MB
+//   answer, came from one address in two minutes): in pieces, packed, at
+//   most 46 MiB of the answer, the download at most 48 MiB kept
+//   (NewWordsDownload).
 // - NewWordTranslations: every row; what one upload sends, at most 32,768:
-//   in pieces, at most 32,768 rows (NewWordsDownload).
+//   in pieces, a word with more passed over (NewWordsDownload).
 // - NewAnimationList, NewAnimations: every row; a row per character
 //   (28,000): in pieces (AnimationDownload).
 //
