@@ -50,6 +50,11 @@ struct Translation {
     const char* stored = nullptr;
     // The most UTF-16 units of each text value (0: any).
     qsizetype longest = 0;
+    // The place in `binds` of a word's characters as the new-word window
+    // makes them: code groups, "&H" and four hexadecimal digits each. So a
+    // word's row, escaped as the rowset writes it, stays within what the
+    // program reads as one row, whatever its pinyin holds.
+    int codes = -1;
     // Bound as the last value: the most rows of its kind the change may
     // make; a change that finds no row then answers that it is full.
     qint64 most = 0;
@@ -123,7 +128,8 @@ constexpr std::array<Translation, 21> kTranslations{{
     {.shape = Shape::NewWordInsert,
      .sql = "INSERT INTO newchinese (chinese, pinyin) VALUES (?, ?) RETURNING id",
      .binds = "TT",
-     .longest = webservice::newword::kMaxTextLength},
+     .longest = webservice::newword::kMaxTextLength,
+     .codes = 0},
     {Shape::NewWordLastId, "SELECT id FROM newchinese ORDER BY id DESC LIMIT 1", ""},
     {.shape = Shape::NewTranslationInsert,
      .sql = "INSERT INTO newtransl (transls, chinaid) SELECT t, w FROM (SELECT ? AS t, ? AS w) "
@@ -371,6 +377,12 @@ PreparedStatement StatementRunner::prepare(const QString& statement) const
                                               "at most %1 characters; this one holds %2, and nothing was stored.")
                                    .arg(longest)
                                    .arg(text.size());
+                return result;
+            }
+            static const QRegularExpression codeGroups(QStringLiteral("^(?:&H[0-9A-Fa-f]{4})*$"));
+            if (int(i) == shape->translation->codes && !codeGroups.match(text).hasMatch()) {
+                result.error = QStringLiteral("A new word's characters are sent as their codes, \"&H\" and four "
+                                              "hexadecimal digits each; these are not, and nothing was stored.");
                 return result;
             }
             result.binds.append(std::move(text));

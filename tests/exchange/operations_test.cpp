@@ -455,6 +455,29 @@ private slots:
         QCOMPARE(count(*m_words, "SELECT count(*) FROM transl"), 1004);
     }
 
+    // The largest word the new-word window makes, of markup that is escaped
+    // most, goes up through the window's own upload and comes whole into
+    // another learner's dictionary.
+    void theLargestWordTheWindowMakesComesIn()
+    {
+        using webservice::newword::kMaxTextLength;
+        const QString codes = QStringLiteral("&H4E00").repeated(kMaxTextLength / 6);
+        const QString pinyin(kMaxTextLength, QLatin1Char('"'));
+        const QString translation(kMaxTextLength, QLatin1Char('<'));
+        SOAPSender sender;
+        const NewWordSent up = NewWordUpload::send(sender, host(), codes, pinyin, translation + ";&", 0);
+        QVERIFY2(up.ok, qPrintable(up.error));
+        QVERIFY(testsupport::writeSetting(folder(), "lastpost", "2000-01-01 00:00:00"));
+        const NewWordsReceived got = NewWordsDownload::download(sender, host(), folder(), *m_words);
+        QVERIFY2(got.ok, qPrintable(got.error));
+        QCOMPARE(got.added, 1);
+        const dictionary::WordDictionary dict(*m_words);
+        const auto found = dict.findByPinyin(pinyin, dictionary::Match::Exact);
+        QCOMPARE(found.size(), size_t(1));
+        QCOMPARE(found[0].chinese, codes);
+        QCOMPARE(dict.translationsOf(found[0].chinaid), (QStringList{translation, "&"}));
+    }
+
     // Words past what the new-word window makes (more translations than one
     // word may have, codes, pinyin or one translation longer than a box)
     // among honest ones, one with empty translations by the thousand: each

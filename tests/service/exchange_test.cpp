@@ -218,6 +218,9 @@ private slots:
         using webservice::newword::kMaxTextLength;
         const QString longest(kMaxTextLength, QLatin1Char('a'));
         const QString past = longest + QLatin1Char('a');
+        // As many whole code groups as a box holds, and one more.
+        const QString longestCodes = QStringLiteral("&H4E00").repeated(kMaxTextLength / 6);
+        const QString pastCodes = longestCodes + QStringLiteral("&H4E00");
         const QString bound = QStringLiteral("at most %1 characters").arg(kMaxTextLength);
         QVERIFY(change(Shape::NewWordInsert, {QStringLiteral("&H4E00"), QStringLiteral("yi1")}));
         const qint64 id = rows(Shape::NewWordLastId).value(0, 0).toLongLong();
@@ -226,11 +229,16 @@ private slots:
             QList<ServiceSql::Value> values;
             bool stored;
         };
+        const QString notCodes = QStringLiteral("sent as their codes");
         const std::vector<Insert> inserts{
-            {Shape::NewWordInsert, {past, QStringLiteral("yi1")}, false},
+            {Shape::NewWordInsert, {pastCodes, QStringLiteral("yi1")}, false},
             {Shape::NewWordInsert, {QStringLiteral("&H4E00"), past}, false},
             {Shape::NewTranslationInsert, {past, id}, false},
-            {Shape::NewWordInsert, {longest, longest}, true},
+            // The window's characters are code groups only: with pinyin of
+            // markup its row would pass what the program reads as one row.
+            {Shape::NewWordInsert, {QStringLiteral("&H4E0"), QStringLiteral("yi1")}, false},
+            {Shape::NewWordInsert, {QStringLiteral("&").repeated(100), QStringLiteral("yi1")}, false},
+            {Shape::NewWordInsert, {longestCodes, QString(kMaxTextLength, QLatin1Char('&'))}, true},
             {Shape::NewTranslationInsert, {longest, id}, true},
             {Shape::NewTranslationInsert, {QString(), id}, true},
             {Shape::MissingWordInsert, {past + past}, true},
@@ -240,15 +248,16 @@ private slots:
             if (insert.stored)
                 QVERIFY2(answer.ok, qPrintable(answer.error));
             else
-                QVERIFY2(!answer.ok && answer.error.contains(bound), qPrintable(answer.error));
+                QVERIFY2(!answer.ok && (answer.error.contains(bound) || answer.error.contains(notCodes)),
+                         qPrintable(answer.error));
         }
         const auto longestStored = [this](const QString& sql) {
             QSqlQuery q = m_db->run(sql);
             return q.next() ? q.value(0).toLongLong() : -1;
         };
         QCOMPARE(longestStored("SELECT count(*) FROM newchinese"), 2);
-        QCOMPARE(longestStored("SELECT max(max(length(chinese)), max(length(pinyin))) FROM newchinese"),
-                 kMaxTextLength);
+        QCOMPARE(longestStored("SELECT max(length(pinyin)) FROM newchinese"), kMaxTextLength);
+        QCOMPARE(longestStored("SELECT max(length(chinese)) FROM newchinese"), longestCodes.size());
         QCOMPARE(longestStored("SELECT count(*) FROM newtransl"), 2);
         QCOMPARE(longestStored("SELECT max(length(transls)) FROM newtransl"), kMaxTextLength);
         QCOMPARE(longestStored("SELECT max(length(word)) FROM missingwords"), 2 * past.size());
