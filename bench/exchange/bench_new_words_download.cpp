@@ -10,7 +10,7 @@
 // BM_DownloadHostileNewWords: what a vandal can put on the service through
 // its own statements before it refused them, each shape followed by ten
 // honest words stamped a second later:
-//   0 long rows: 260 words whose codes are 200,000 characters each;
+//   0 long rows: 260 words whose pinyin is 200,000 letters each;
 //   1 empty translations: 1,000 words of 32,768 empty translations each;
 //   2 huge words: 160 words of 10,000 character codes and 150,000-letter
 //     pinyin (a 46 MB answer).
@@ -107,8 +107,8 @@ void BM_DownloadHostileNewWords(benchmark::State& state)
     case 0:
         made = made
                && run(numbers.arg(260)
-                      + "INSERT INTO newchinese (id, chinese, pinyin, datum) SELECT i, "
-                        "replace(hex(zeroblob(33334)), '00', '&H4E00'), 'yi1', '2030-01-01 00:00:00' FROM n");
+                      + "INSERT INTO newchinese (id, chinese, pinyin, datum) SELECT i, '&H4E00', "
+                        "replace(hex(zeroblob(100000)), '0', 'a'), '2030-01-01 00:00:00' FROM n");
         break;
     case 1:
         made = made

@@ -372,10 +372,12 @@ EndlessListing endlessNewWords(const QString& folder)
             body.mid(first, end - first)};
 }
 
-// What a vandal could put on the service through its own statements before
-// it refused words past the new-word window: 260 words of 200,000
-// characters, 160 of 10,000 character codes with 150,000-letter pinyin, 400
-// of 32,768 empty translations each, then 1,000 honest words a second later.
+// What a vandal could put on the service: through its own statements
+// before it refused words past the new-word window, 260 words of 200,000
+// letters of pinyin and 160 of 10,000 character codes with 150,000-letter
+// pinyin; and still now, 400 words of 32,768 empty translations each and 100
+// words at the window's bounds with 1,000 translations of 1,000 characters
+// each; then 1,000 honest words a second later.
 bool addHostileWords(const QString& central)
 {
     const std::unique_ptr<platform::Database> db = platform::Database::open(central, nullptr);
@@ -384,8 +386,8 @@ bool addHostileWords(const QString& central)
     const auto run = [&db](const QString& sql) { return db->run(sql).isActive(); };
     return db && db->handle().transaction()
            && run(numbers.arg(260)
-                  + "INSERT INTO newchinese (id, chinese, pinyin, datum) SELECT i, "
-                    "replace(hex(zeroblob(33334)), '00', '&H4E00'), 'yi1', '2030-01-01 00:00:00' FROM n")
+                  + "INSERT INTO newchinese (id, chinese, pinyin, datum) SELECT i, '&H4E00', "
+                    "replace(hex(zeroblob(100000)), '0', 'a'), '2030-01-01 00:00:00' FROM n")
            && run(numbers.arg(160)
                   + "INSERT INTO newchinese (id, chinese, pinyin, datum) SELECT 1000 + i, "
                     "replace(hex(zeroblob(10000)), '00', '&H4E00'), replace(hex(zeroblob(75000)), '0', 'a'), "
@@ -396,6 +398,13 @@ bool addHostileWords(const QString& central)
            && run(numbers.arg(32768)
                   + "INSERT INTO newtransl (transls, chinaid) SELECT '', newchinese.id FROM n, newchinese "
                     "WHERE newchinese.id > 2000")
+           && run(numbers.arg(100)
+                  + "INSERT INTO newchinese (id, chinese, pinyin, datum) SELECT 2500 + i, "
+                    "replace(hex(zeroblob(5461)), '00', '&H4E00'), replace(hex(zeroblob(16383)), '0', 'a') || 'a', "
+                    "'2030-01-01 00:00:00' FROM n")
+           && run(numbers.arg(1000)
+                  + "INSERT INTO newtransl (transls, chinaid) SELECT replace(hex(zeroblob(500)), '0', 'm'), "
+                    "newchinese.id FROM n, newchinese WHERE newchinese.id BETWEEN 2501 AND 2600")
            && run(numbers.arg(1000)
                   + "INSERT INTO newchinese (id, chinese, pinyin, datum) SELECT 3000 + i, "
                     "printf('&H%04X&H%04X', 19968 + i, 20968 + i), 'pin' || i || ' yin', '2030-01-01 00:00:01' FROM n")
@@ -406,14 +415,14 @@ bool addHostileWords(const QString& central)
 
 // Programs at once on one core: the full download from the service, or the
 // listing from a peer whose answer never ends (endless 1: text between rows,
-// 2: rows of new words), or (3) the download of new words from the service
+// 2: rows of new words), or (5) the download of new words from the service
 // holding what a vandal could put there (addHostileWords).
 void BM_EightOnOneCore(benchmark::State& state)
 {
     const int clientCount = int(state.range(1));
     constexpr int kAnimations = 28000;
     const int shape = int(state.range(0));
-    const bool hostileWords = shape == 3;
+    const bool hostileWords = shape == 5;
     const bool endless = shape != 0 && !hostileWords;
     SlowLink link(kAnimations, 0, clientCount);
     if (!link.error.isEmpty()) {
@@ -507,7 +516,7 @@ BENCHMARK(BM_SlowLinkDownload)
     ->UseRealTime();
 // endless: 0 the full download of 28,000 animations from the service on
 // loopback, 1 the listing from a peer whose answer never ends, 2 the list of
-// new words from a peer whose rows never end, 3 the download of new words
+// new words from a peer whose rows never end, 5 the download of new words
 // from the service holding a vandal's words; clients: 8 at once, or 1 alone.
 BENCHMARK(BM_EightOnOneCore)
     ->ArgNames({"endless", "clients"})
@@ -515,8 +524,8 @@ BENCHMARK(BM_EightOnOneCore)
     ->Args({0, 8})
     ->Args({2, 8})
     ->Args({2, 1})
-    ->Args({3, 8})
-    ->Args({3, 1})
+    ->Args({5, 8})
+    ->Args({5, 1})
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();

@@ -297,6 +297,8 @@ private slots:
                 return;
             ++looked;
             outOfSight += !list->viewport()->rect().contains(list->visualRect(first));
+            if (looked == 3)
+                saveShot(nots, "nots-downloading-scrolled.png");
         };
         const QMetaObject::Connection changed =
             connect(list->model(), &QAbstractItemModel::dataChanged, this, inSight, Qt::QueuedConnection);
