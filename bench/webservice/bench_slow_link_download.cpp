@@ -377,7 +377,11 @@ EndlessListing endlessNewWords(const QString& folder)
 // letters of pinyin and 160 of 10,000 character codes with 150,000-letter
 // pinyin; and still now, 400 words of 32,768 empty translations each and 100
 // words at the window's bounds with 1,000 translations of 1,000 characters
-// each; then 1,000 honest words a second later.
+// each; each kind a second later than the one before, then 1,000 honest
+// words.
+// The words of addHostileWords a download adds: all but the first two kinds.
+constexpr int kHonestOfHostile = 400 + 100 + 1000;
+
 bool addHostileWords(const QString& central)
 {
     const std::unique_ptr<platform::Database> db = platform::Database::open(central, nullptr);
@@ -391,23 +395,23 @@ bool addHostileWords(const QString& central)
            && run(numbers.arg(160)
                   + "INSERT INTO newchinese (id, chinese, pinyin, datum) SELECT 1000 + i, "
                     "replace(hex(zeroblob(10000)), '00', '&H4E00'), replace(hex(zeroblob(75000)), '0', 'a'), "
-                    "'2030-01-01 00:00:00' FROM n")
+                    "'2030-01-01 00:00:01' FROM n")
            && run(numbers.arg(400)
                   + "INSERT INTO newchinese (id, chinese, pinyin, datum) SELECT 2000 + i, '&H4E00', 'yi1', "
-                    "'2030-01-01 00:00:00' FROM n")
+                    "'2030-01-01 00:00:02' FROM n")
            && run(numbers.arg(32768)
                   + "INSERT INTO newtransl (transls, chinaid) SELECT '', newchinese.id FROM n, newchinese "
                     "WHERE newchinese.id > 2000")
            && run(numbers.arg(100)
                   + "INSERT INTO newchinese (id, chinese, pinyin, datum) SELECT 2500 + i, "
                     "replace(hex(zeroblob(5461)), '00', '&H4E00'), replace(hex(zeroblob(16383)), '0', 'a') || 'a', "
-                    "'2030-01-01 00:00:00' FROM n")
+                    "'2030-01-01 00:00:03' FROM n")
            && run(numbers.arg(1000)
                   + "INSERT INTO newtransl (transls, chinaid) SELECT replace(hex(zeroblob(500)), '0', 'm'), "
                     "newchinese.id FROM n, newchinese WHERE newchinese.id BETWEEN 2501 AND 2600")
            && run(numbers.arg(1000)
                   + "INSERT INTO newchinese (id, chinese, pinyin, datum) SELECT 3000 + i, "
-                    "printf('&H%04X&H%04X', 19968 + i, 20968 + i), 'pin' || i || ' yin', '2030-01-01 00:00:01' FROM n")
+                    "printf('&H%04X&H%04X', 19968 + i, 20968 + i), 'pin' || i || ' yin', '2030-01-01 00:00:04' FROM n")
            && run("INSERT INTO newtransl (transls, chinaid) SELECT 'a meaning of ' || id, id FROM newchinese "
                   "WHERE id > 3000")
            && db->handle().commit();
@@ -468,9 +472,9 @@ void BM_EightOnOneCore(benchmark::State& state)
     for (const QHash<QString, QString>& client : got) {
         const QString error = client.value(QStringLiteral("error"));
         completed += client.value(QStringLiteral("ok")) == QLatin1String("1")
-                             && (hostileWords
-                                 || (client.value(QStringLiteral("stored")).toInt() == kAnimations
-                                     && client.value(QStringLiteral("lastpost2")) == newest))
+                             && (hostileWords ? client.value(QStringLiteral("added")).toInt() == kHonestOfHostile
+                                              : client.value(QStringLiteral("stored")).toInt() == kAnimations
+                                                    && client.value(QStringLiteral("lastpost2")) == newest)
                          ? 1
                          : 0;
         tooLarge += error.contains(QLatin1String("too_large")) || error.contains(QLatin1String("is_longer_than"));
@@ -481,11 +485,16 @@ void BM_EightOnOneCore(benchmark::State& state)
     QStringList shown;
     for (const double peak : peaks)
         shown << QString::number(peak, 'f', 1);
+    const QHash<QString, QString> first = got.isEmpty() ? QHash<QString, QString>() : got.first();
     state.SetLabel(
-        qPrintable(QStringLiteral("core %1, peaks MiB %2; first error: %3")
+        qPrintable(QStringLiteral("core %1, peaks MiB %2; first error: %3%4")
                        .arg(core)
-                       .arg(shown.join(QLatin1Char(' ')),
-                            got.isEmpty() ? QString() : got.first().value(QStringLiteral("error")).simplified())));
+                       .arg(shown.join(QLatin1Char(' ')), first.value(QStringLiteral("error")).simplified(),
+                            hostileWords ? QStringLiteral("; first: added %1, passed over %2, in %3 downloads")
+                                               .arg(first.value(QStringLiteral("added")),
+                                                    first.value(QStringLiteral("passed_over")),
+                                                    first.value(QStringLiteral("downloads")))
+                                         : QString())));
     state.counters["completed"] = completed;
     state.counters["refused_too_large"] = tooLarge;
     state.counters["gave_up_on_silence"] = silence;

@@ -6,7 +6,8 @@
 // given "words", the missing-words window's "Connect to server", the list of
 // new words (NewWordsDownload::list) over the folder's word dictionary, made
 // empty when it is missing; or, given "download-words", the "Download" after
-// it (NewWordsDownload::download) into that dictionary. Prints one line of
+// it (NewWordsDownload::download) into that dictionary, again while more are
+// waiting. Prints one line of
 // figures (KiB and seconds) for bench_slow_link_download.
 //
 //   slow_link_client <host:port> <program folder> [list|words|download-words]
@@ -68,9 +69,18 @@ int main(int argc, char** argv)
     clock.start();
     webservice::SOAPSender sender;
     if (wordsDownload) {
-        const exchange::NewWordsReceived got = exchange::NewWordsDownload::download(sender, host, folder, *words);
-        out << "ok=" << (got.ok ? 1 : 0) << " added=" << got.added << " passed_over=" << got.passedOver.count
-            << " more=" << (got.more ? 1 : 0) << " seconds=" << double(clock.elapsed()) / 1000.0
+        // As a learner would: again while more are waiting.
+        exchange::NewWordsReceived got;
+        qint64 added = 0;
+        qint64 passedOver = 0;
+        int downloads = 0;
+        do {
+            got = exchange::NewWordsDownload::download(sender, host, folder, *words);
+            added += got.added;
+            passedOver += got.passedOver.count;
+        } while (got.ok && got.more && ++downloads < 50);
+        out << "ok=" << (got.ok ? 1 : 0) << " added=" << added << " passed_over=" << passedOver
+            << " downloads=" << downloads + 1 << " seconds=" << double(clock.elapsed()) / 1000.0
             << " idle_kib=" << idleKiB << " peak_kib=" << (reset ? statusKb("VmHWM:") : 0)
             << " process_peak_kib=" << std::max(setupPeakKiB, statusKb("VmHWM:"))
             << " error=" << QString(got.error).replace(' ', '_') << "\n";
