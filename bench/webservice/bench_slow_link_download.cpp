@@ -27,12 +27,19 @@
 // the opening of the service's own list of new words and then small valid
 // rows without end (its own 1,000 rows, 1,000 words of two characters with
 // ids 1 to 1,000, again and again), which the program reads as rows, not as
-// text; or the missing-words window's "Download" of new words from the
-// service holding what a vandal could put there (long rows, huge words,
-// empty translations by the thousand) before honest words. With `clients` 1
-// it runs one client alone. It reports each client's
-// peak (the label lists them) and how many completed, were refused as too
-// large, or gave up on silence.
+// text. The shapes of rows that cost a reading most: the statistics' ranking
+// (ContributionStats::fetch) from rows of the longest names a row may have
+// (262,144 characters in all) without end; a reading in pieces keeping none
+// of its rows (RemoteQuery) from rows of the longest length without end; the
+// list and the download of new words from rows of the longest pinyin without
+// end; and a download of the service's own 1,000 new words, each answered
+// with 32,768 empty translations; and the missing-words window's "Download"
+// of new words, again while more wait, from the service holding what a
+// vandal could put there (long rows, huge words, empty translations by the
+// thousand) before honest words. With `clients` 1 it runs one client alone.
+// It reports each client's peak (the label lists them) and how many
+// completed, read to their end or their own bound ("read"), were refused as
+// too large, or gave up on silence.
 //
 // The service and the client are build/bin/velmora-service and
 // build/bench/slow_link_client (VELMORA_PROGRAM_DIR names another folder of
@@ -44,6 +51,7 @@
 #include "ThrottlingProxy.h"
 #include "service/ServiceLoopback.h"
 #include "webservice/EndlessPeer.h"
+#include "webservice/RowForms.h"
 
 #include "exchange/Bookkeeping.h"
 #include "exchange/ExchangeTimes.h"
@@ -345,31 +353,136 @@ EndlessListing endlessListing(const QString& central)
             row + QByteArray(64 * 1024 - row.size(), 'x')};
 }
 
-// The service's own list of 1,000 new words (ids 1 to 1,000, two characters
-// each) as it goes on the wire, made into an answer of rows without end: its
-// opening up to its first row, then its rows again and again.
-EndlessListing endlessNewWords(const QString& folder)
+const QByteArray kHttp200 = "HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\nConnection: close\r\n\r\n";
+
+// The service's own answer to a statement as it goes on the wire: whole (with
+// its length, so that its end is never left to the close), and split into
+// its opening up to its first row and that row (none when it has no rows).
+struct ServiceListing {
+    QByteArray whole;
+    QByteArray opening;
+    QByteArray row;
+};
+
+ServiceListing serviceListing(const platform::Database& db, webservice::Shape shape,
+                              const QList<webservice::ServiceSql::Value>& values = {})
 {
-    const std::unique_ptr<platform::Database> db =
-        service::CentralDatabase::open(folder + QStringLiteral("/new-words.db"));
-    const std::optional<webservice::ServiceStatement> statement = webservice::serviceStatement(
-        webservice::Shape::NewWords, {exchange::ExchangeTimes::askedFrom(QStringLiteral("2000-01-01 00:00:00"))});
-    if (!db || !statement
-        || !db->run(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000) "
-                                   "INSERT INTO newchinese (id, chinese, pinyin, datum) SELECT i, "
-                                   "printf('&H%04X&H%04X', 19968 + i, 20968 + i), 'pin' || i || ' yin', "
-                                   "'2030-01-01 00:00:00' FROM n"))
-                .isActive())
+    const std::optional<webservice::ServiceStatement> statement = webservice::serviceStatement(shape, values);
+    if (!statement)
         return {};
-    const QByteArray body = service::GetDataService(*db)
+    const QByteArray body = service::GetDataService(db)
                                 .handle(servicetest::envelope({statement->text()}), webservice::protocol::kSoapAction)
                                 .body;
+    const QByteArray whole = "HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\nContent-Length: "
+                             + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+    const qsizetype first = body.indexOf("&lt;z:row ");
+    const qsizetype end = body.indexOf("/&gt;", first) + 5;
+    if (first < 0 || end < first)
+        return {whole, {}, {}};
+    return {whole, kHttp200 + body.left(first), body.mid(first, end - first)};
+}
+
+// A database of the service's in `folder`, with 1,000 new words (ids 1 to
+// 1,000, two characters each), the last with 32,768 empty translations, a
+// missing word and a contributor; null when it cannot be made.
+std::unique_ptr<platform::Database> shapesDatabase(const QString& folder)
+{
+    std::unique_ptr<platform::Database> db = service::CentralDatabase::open(folder + QStringLiteral("/shapes.db"));
+    const QStringList fill{
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000) "
+                       "INSERT INTO newchinese (id, chinese, pinyin, datum) SELECT i, "
+                       "printf('&H%04X&H%04X', 19968 + i, 20968 + i), 'pin' || i || ' yin', "
+                       "'2030-01-01 00:00:00' FROM n"),
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 32768) "
+                       "INSERT INTO newtransl (transls, chinaid) SELECT '', 1000 FROM n"),
+        QStringLiteral("INSERT INTO missingwords (id, word) VALUES (1, 'apple')"),
+        QStringLiteral("INSERT INTO chinese (chineseid, nummer, madeby) VALUES (1, 19968, 'pen')"),
+    };
+    if (!db || !db->handle().transaction())
+        return nullptr;
+    for (const QString& sql : fill) {
+        if (!db->run(sql).isActive())
+            return nullptr;
+    }
+    return db->handle().commit() ? std::move(db) : nullptr;
+}
+
+// The service's own list of 1,000 new words made into an answer of rows
+// without end: its opening up to its first row, then its rows again and
+// again.
+EndlessListing endlessNewWords(const platform::Database& db)
+{
+    const ServiceListing listing = serviceListing(
+        db, webservice::Shape::NewWords, {exchange::ExchangeTimes::askedFrom(QStringLiteral("2000-01-01 00:00:00"))});
+    const QByteArray body = listing.whole.mid(listing.whole.indexOf("\r\n\r\n") + 4);
     const qsizetype first = body.indexOf("&lt;z:row ");
     const qsizetype end = body.indexOf("&lt;/rs:data&gt;");
     if (first < 0 || end < first)
         return {};
-    return {"HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\nConnection: close\r\n\r\n" + body.left(first),
-            body.mid(first, end - first)};
+    return {kHttp200 + body.left(first), body.mid(first, end - first)};
+}
+
+// The service's listing of `shape` with its row in `form`, without end.
+EndlessListing endlessInForm(const platform::Database& db, webservice::Shape shape,
+                             const QList<webservice::ServiceSql::Value>& values, const QByteArray& column,
+                             testsupport::RowForm form)
+{
+    ServiceListing listing = serviceListing(db, shape, values);
+    if (listing.row.isEmpty())
+        return {};
+    testsupport::putInForm(listing.opening, listing.row, column, form);
+    return {listing.opening, listing.row};
+}
+
+// What the clients of one shape are answered and run: `firstAnswers` whole,
+// one a request, then `endless` (its opening, then its piece without end).
+struct PeerShape {
+    EndlessListing endless;
+    QList<QByteArray> firstAnswers;
+    QString clientMode;
+};
+
+// The shapes 2 to 7 of BM_EightOnOneCore (0 and 1 are the animations').
+std::optional<PeerShape> peerShape(int shape, const QString& folder)
+{
+    const std::unique_ptr<platform::Database> db = shapesDatabase(folder);
+    if (!db)
+        return std::nullopt;
+    using testsupport::RowForm;
+    using webservice::Shape;
+    const QString since = exchange::ExchangeTimes::askedFrom(QStringLiteral("2000-01-01 00:00:00"));
+    PeerShape out;
+    switch (shape) {
+    case 2: out = {endlessNewWords(*db), {}, QStringLiteral("words")}; break;
+    case 3:
+        out = {endlessInForm(*db, Shape::AnimationRanking, {}, "madeby", RowForm::Longest),
+               {serviceListing(*db, Shape::AnimationTotal).whole},
+               QStringLiteral("ranking")};
+        break;
+    case 4:
+        out = {endlessInForm(*db, Shape::MissingWords, {}, "word", RowForm::Longest), {}, QStringLiteral("pieces")};
+        break;
+    case 5:
+    case 6:
+        out = {endlessInForm(*db, Shape::NewWords, {since}, "pinyin", RowForm::Longest),
+               {},
+               shape == 5 ? QStringLiteral("words") : QStringLiteral("download")};
+        break;
+    case 7: {
+        // The list whole, then every word's translations: the same answer each
+        // time, shared, not copied.
+        const QByteArray translations = serviceListing(*db, Shape::NewWordTranslations, {qint64(1000)}).whole;
+        out = {endlessInForm(*db, Shape::NewWordTranslations, {qint64(1000)}, "transls", RowForm::Empty),
+               QList<QByteArray>{serviceListing(*db, Shape::NewWords, {since}).whole}
+                   + QList<QByteArray>(1000, translations),
+               QStringLiteral("download")};
+        break;
+    }
+    default: return std::nullopt;
+    }
+    if (out.endless.opening.isEmpty())
+        return std::nullopt;
+    return out;
 }
 
 // What a vandal could put on the service: through its own statements
@@ -417,46 +530,56 @@ bool addHostileWords(const QString& central)
            && db->handle().commit();
 }
 
-// Programs at once on one core: the full download from the service, or the
-// listing from a peer whose answer never ends (endless 1: text between rows,
-// 2: rows of new words), or (5) the download of new words from the service
-// holding what a vandal could put there (addHostileWords).
+// Programs at once on one core: the full download from the service, or a
+// reading from a peer whose answer never ends or is shaped to cost it most
+// (the shapes: BENCHMARK below).
 void BM_EightOnOneCore(benchmark::State& state)
 {
     const int clientCount = int(state.range(1));
     constexpr int kAnimations = 28000;
     const int shape = int(state.range(0));
-    const bool hostileWords = shape == 5;
-    const bool endless = shape != 0 && !hostileWords;
     SlowLink link(kAnimations, 0, clientCount);
     if (!link.error.isEmpty()) {
         state.SkipWithError(qPrintable(link.error));
         return;
     }
-    if (hostileWords && !addHostileWords(link.central)) {
-        state.SkipWithError("the service's words could not be made");
-        return;
-    }
-    std::unique_ptr<EndlessPeer> peer;
-    if (endless) {
-        const EndlessListing listing = shape == 1 ? endlessListing(link.central) : endlessNewWords(link.dir.path());
+    // One peer for all, or one a client when the first answers are its own.
+    std::vector<std::unique_ptr<EndlessPeer>> peers;
+    QString mode;
+    const bool hostileWords = shape == 8;
+    if (hostileWords) {
+        if (!addHostileWords(link.central)) {
+            state.SkipWithError("the service's words could not be made");
+            return;
+        }
+        mode = QStringLiteral("download-words");
+    } else if (shape == 1) {
+        const EndlessListing listing = endlessListing(link.central);
         if (listing.opening.isEmpty()) {
             state.SkipWithError("the service's listing has no rows");
             return;
         }
-        peer = std::make_unique<EndlessPeer>(listing.opening, listing.piece);
+        peers.push_back(std::make_unique<EndlessPeer>(listing.opening, listing.piece));
+        mode = QStringLiteral("list");
+    } else if (shape > 1) {
+        const std::optional<PeerShape> shaped = peerShape(shape, link.dir.path());
+        if (!shaped) {
+            state.SkipWithError("the service's listing for the shape could not be made");
+            return;
+        }
+        for (int i = 0; i < (shaped->firstAnswers.isEmpty() ? 1 : clientCount); ++i) {
+            peers.push_back(std::make_unique<EndlessPeer>(shaped->endless.opening, shaped->endless.piece));
+            peers.back()->setFirstAnswers(shaped->firstAnswers);
+        }
+        mode = shaped->clientMode;
     }
     const int core = clientCore();
     QList<QHash<QString, QString>> got;
     for (auto _ : state) {
         std::vector<std::unique_ptr<QProcess>> clients;
         for (int i = 0; i < clientCount; ++i)
-            clients.push_back(
-                link.startClient(i, endless ? peer->host() : link.host,
-                                 hostileWords ? QStringList{QStringLiteral("download-words")}
-                                 : endless ? QStringList{shape == 1 ? QStringLiteral("list") : QStringLiteral("words")}
-                                           : QStringList{},
-                                 core));
+            clients.push_back(link.startClient(i, peers.empty() ? link.host : peers[size_t(i) % peers.size()]->host(),
+                                               mode.isEmpty() ? QStringList{} : QStringList{mode}, core));
         for (const std::unique_ptr<QProcess>& client : clients) {
             client->waitForFinished(-1);
             got << fields(QString::fromUtf8(client->readAllStandardOutput()));
@@ -466,6 +589,7 @@ void BM_EightOnOneCore(benchmark::State& state)
                                .addSecs(kAnimations - 1)
                                .toString(QStringLiteral("yyyy-MM-ddThh:mm:ss"));
     int completed = 0;
+    int read = 0;
     int tooLarge = 0;
     int silence = 0;
     QList<double> peaks;
@@ -477,6 +601,7 @@ void BM_EightOnOneCore(benchmark::State& state)
                                                     && client.value(QStringLiteral("lastpost2")) == newest)
                          ? 1
                          : 0;
+        read += client.value(QStringLiteral("ok")) == QLatin1String("1") ? 1 : 0;
         tooLarge += error.contains(QLatin1String("too_large")) || error.contains(QLatin1String("is_longer_than"));
         silence += error.contains(QLatin1String("nothing_more_arrived"));
         peaks << client.value(QStringLiteral("process_peak_kib")).toDouble() / 1024;
@@ -496,6 +621,7 @@ void BM_EightOnOneCore(benchmark::State& state)
                                                     first.value(QStringLiteral("downloads")))
                                          : QString())));
     state.counters["completed"] = completed;
+    state.counters["read"] = read;
     state.counters["refused_too_large"] = tooLarge;
     state.counters["gave_up_on_silence"] = silence;
     state.counters["peak_min_MiB"] = peaks.isEmpty() ? 0 : peaks.first();
@@ -525,16 +651,31 @@ BENCHMARK(BM_SlowLinkDownload)
     ->UseRealTime();
 // endless: 0 the full download of 28,000 animations from the service on
 // loopback, 1 the listing from a peer whose answer never ends, 2 the list of
-// new words from a peer whose rows never end, 5 the download of new words
-// from the service holding a vandal's words; clients: 8 at once, or 1 alone.
+// new words from a peer whose rows never end, 3 the ranking from rows of the
+// longest names without end, 4 a reading in pieces from rows of the longest
+// length without end, 5 the list and 6 the download of new words from rows
+// of the longest pinyin without end, 7 the download of 1,000 new words with
+// 32,768 empty translations each, 8 the downloads of new words, again while
+// more wait, from the service holding a vandal's words (addHostileWords);
+// clients: 8 at once, or 1 alone.
 BENCHMARK(BM_EightOnOneCore)
     ->ArgNames({"endless", "clients"})
     ->Args({1, 8})
     ->Args({0, 8})
     ->Args({2, 8})
     ->Args({2, 1})
+    ->Args({3, 8})
+    ->Args({3, 1})
+    ->Args({4, 8})
+    ->Args({4, 1})
     ->Args({5, 8})
     ->Args({5, 1})
+    ->Args({6, 8})
+    ->Args({6, 1})
+    ->Args({7, 8})
+    ->Args({7, 1})
+    ->Args({8, 8})
+    ->Args({8, 1})
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();

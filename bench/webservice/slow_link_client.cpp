@@ -5,19 +5,24 @@
 // "list", the "Connect to server" before it (AnimationDownload::list); or,
 // given "words", the missing-words window's "Connect to server", the list of
 // new words (NewWordsDownload::list) over the folder's word dictionary, made
-// empty when it is missing; or, given "download-words", the "Download" after
-// it (NewWordsDownload::download) into that dictionary, again while more are
-// waiting. Prints one line of
-// figures (KiB and seconds) for bench_slow_link_download.
+// empty when it is missing; given "download", the missing-words window's
+// "Download" over it (NewWordsDownload::download), or with "download-words"
+// again while more are waiting, as a learner would; given "ranking", the
+// statistics window's figures (ContributionStats::fetch); given "pieces", a
+// reading in pieces that keeps none of its rows (RemoteQuery with RowPieces,
+// of the missing-words queue's statement). Prints one line of figures (KiB
+// and seconds) for bench_slow_link_download.
 //
-//   slow_link_client <host:port> <program folder> [list|words|download-words]
+//   slow_link_client <host:port> <program folder> [list|words|download|download-words|ranking|pieces]
 #include "ProcessMemory.h"
 
 #include "dictionary/Schemas.h"
 #include "exchange/AnimationDownload.h"
 #include "exchange/Bookkeeping.h"
+#include "exchange/ContributionStats.h"
 #include "exchange/NewWordsDownload.h"
 #include "platform/Database.h"
+#include "webservice/RemoteQuery.h"
 #include "webservice/SOAPSender.h"
 
 #include <QCoreApplication>
@@ -32,11 +37,12 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
-    const bool listOnly = argc == 4 && QByteArrayView(argv[3]) == "list";
-    const bool wordsDownload = argc == 4 && QByteArrayView(argv[3]) == "download-words";
-    const bool newWords = (argc == 4 && QByteArrayView(argv[3]) == "words") || wordsDownload;
-    if (argc != 3 && !listOnly && !newWords) {
-        out << "usage: slow_link_client <host:port> <program folder> [list|words|download-words]\n";
+    const QByteArrayView mode = argc == 4 ? QByteArrayView(argv[3]) : QByteArrayView();
+    const bool listOnly = mode == "list";
+    const bool newWords = mode == "words" || mode == "download" || mode == "download-words";
+    if (argc > 4 || (argc == 4 && !listOnly && !newWords && mode != "ranking" && mode != "pieces") || argc < 3) {
+        out << "usage: slow_link_client <host:port> <program folder> "
+               "[list|words|download|download-words|ranking|pieces]\n";
         return 2;
     }
     const QString host = QString::fromLocal8Bit(argv[1]);
@@ -68,45 +74,60 @@ int main(int argc, char** argv)
     QElapsedTimer clock;
     clock.start();
     webservice::SOAPSender sender;
-    if (wordsDownload) {
-        // As a learner would: again while more are waiting.
+    // The line of a reading that is no animation download: how many it read.
+    const auto report = [&](bool ok, qint64 listed, const QString& why) {
+        out << "ok=" << (ok ? 1 : 0) << " listed=" << listed << " answer_bytes=" << answerBytes
+            << " seconds=" << double(clock.elapsed()) / 1000.0 << " idle_kib=" << idleKiB
+            << " peak_kib=" << (reset ? statusKb("VmHWM:") : 0)
+            << " process_peak_kib=" << std::max(setupPeakKiB, statusKb("VmHWM:"))
+            << " error=" << QString(why).replace(' ', '_') << "\n";
+        return ok ? 0 : 1;
+    };
+    const auto counted = [&answerBytes](qint64 bytes, qint64) { answerBytes = bytes; };
+    if (mode == "words") {
+        const exchange::NewWordList listed = exchange::NewWordsDownload::list(sender, host, folder, *words, counted);
+        return report(listed.ok, listed.words.size(), listed.error);
+    }
+    if (mode == "download-words") {
         exchange::NewWordsReceived got;
         qint64 added = 0;
         qint64 passedOver = 0;
         int downloads = 0;
         do {
-            got = exchange::NewWordsDownload::download(sender, host, folder, *words);
+            got = exchange::NewWordsDownload::download(sender, host, folder, *words, counted);
             added += got.added;
             passedOver += got.passedOver.count;
         } while (got.ok && got.more && ++downloads < 50);
-        out << "ok=" << (got.ok ? 1 : 0) << " added=" << added << " passed_over=" << passedOver
-            << " downloads=" << downloads + 1 << " seconds=" << double(clock.elapsed()) / 1000.0
-            << " idle_kib=" << idleKiB << " peak_kib=" << (reset ? statusKb("VmHWM:") : 0)
-            << " process_peak_kib=" << std::max(setupPeakKiB, statusKb("VmHWM:"))
-            << " error=" << QString(got.error).replace(' ', '_') << "\n";
-        return got.ok ? 0 : 1;
+        out << "added=" << added << " passed_over=" << passedOver << " downloads=" << downloads + 1 << " ";
+        return report(got.ok, added, got.error);
     }
-    if (newWords) {
-        const exchange::NewWordList listed = exchange::NewWordsDownload::list(sender, host, folder, *words);
-        out << "ok=" << (listed.ok ? 1 : 0) << " listed=" << listed.words.size() << " more=" << (listed.more ? 1 : 0)
-            << " seconds=" << double(clock.elapsed()) / 1000.0 << " idle_kib=" << idleKiB
-            << " peak_kib=" << (reset ? statusKb("VmHWM:") : 0)
-            << " process_peak_kib=" << std::max(setupPeakKiB, statusKb("VmHWM:"))
-            << " error=" << QString(listed.error).replace(' ', '_') << "\n";
-        return listed.ok ? 0 : 1;
+    if (mode == "download") {
+        const exchange::NewWordsReceived got =
+            exchange::NewWordsDownload::download(sender, host, folder, *words, counted);
+        return report(got.ok, got.added, got.error);
+    }
+    if (mode == "ranking") {
+        const exchange::ContributionFigures figures = exchange::ContributionStats::fetch(sender, host, counted);
+        return report(figures.ok, figures.ranking.size(), figures.error);
+    }
+    if (mode == "pieces") {
+        qint64 rows = 0;
+        webservice::RowPieces pieces;
+        pieces.progress = counted;
+        pieces.take = [&rows](const webservice::Recordset& piece, QString*) {
+            rows += piece.rowCount();
+            return true;
+        };
+        const webservice::QueryAnswer answer = webservice::RemoteQuery(
+            sender, host, *webservice::serviceStatement(webservice::Shape::MissingWords, {}), pieces);
+        return report(answer.ok, rows, answer.error);
     }
     if (listOnly) {
-        const exchange::AnimationList listed = exchange::AnimationDownload::list(
-            sender, host, folder, [&answerBytes](qint64 bytes, qint64) { answerBytes = bytes; });
-        out << "ok=" << (listed.ok ? 1 : 0) << " listed=" << listed.numbers.size() << " answer_bytes=" << answerBytes
-            << " seconds=" << double(clock.elapsed()) / 1000.0 << " idle_kib=" << idleKiB
-            << " peak_kib=" << (reset ? statusKb("VmHWM:") : 0)
-            << " process_peak_kib=" << std::max(setupPeakKiB, statusKb("VmHWM:"))
-            << " error=" << QString(listed.error).replace(' ', '_') << "\n";
-        return listed.ok ? 0 : 1;
+        const exchange::AnimationList listed = exchange::AnimationDownload::list(sender, host, folder, counted);
+        return report(listed.ok, listed.numbers.size(), listed.error);
     }
-    const exchange::AnimationsReceived got = exchange::AnimationDownload::download(
-        sender, host, folder, *lastpost2, *characters, [&answerBytes](qint64 bytes, qint64) { answerBytes = bytes; });
+    const exchange::AnimationsReceived got =
+        exchange::AnimationDownload::download(sender, host, folder, *lastpost2, *characters, counted);
     const double seconds = double(clock.elapsed()) / 1000.0;
     const double peakKiB = statusKb("VmHWM:");
 

@@ -25,9 +25,9 @@ class SOAPSender;
 // RowPieces: under 2.6 MiB) and 8 bytes a character kept, at most 65,536 of
 // them (under 1 MiB while the list grows); the download a piece at a time,
 // each stored before the next is read, and nothing of them kept but where
-// the next download may resume. Beside the answer's reader (under 1 MiB),
-// some 4 MiB each (the character database's page cache aside), where a piece
-// of 500 of the longest rows took up to 128 MiB.
+// the next download may resume: some 4 MiB each beside the answer's reading
+// (RemoteQuery.h) and the character database's page cache, where a piece of
+// 500 of the longest rows took up to 128 MiB.
 namespace exchange {
 
 struct AnimationList {

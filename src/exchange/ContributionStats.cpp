@@ -53,8 +53,8 @@ ContributionFigures ContributionStats::fetch(SOAPSender& sender, const QString& 
                           piece.value(row, antalColumn).toLongLong()};
             const qint64 nameBytes = Recordset::textBytes(c.madeby);
             // The list's room as it will be once it has grown for this row.
-            const qint64 listBytes = qint64(std::max(ranking.capacity(), 2 * (ranking.size() + 1))) *
-                                     qint64(sizeof(Contributor));
+            const qint64 listBytes =
+                qint64(std::max(ranking.capacity(), 2 * (ranking.size() + 1))) * qint64(sizeof(Contributor));
             if (namesBytes + nameBytes + listBytes > kMaxRankingBytes) {
                 full = true;
                 *why = QStringLiteral("the ranking kept has come");

@@ -23,10 +23,11 @@ class SOAPSender;
 // kMaxContributors rows or at kMostAnswerBytes of the answer, whichever
 // comes first, and the window shows the contributors read, most animations
 // first, and says the rest was not read. So whatever the service sends,
-// names of any length among them, the ranking holds at most 8 MiB kept, a
-// piece (under 2.6 MiB) and the answer's reader (under 1 MiB): some 12 MiB
-// (an honest ranking of 21,204 contributors some 2 MB), where a piece of 500
-// rows of the longest names took up to 128 MiB.
+// names of any length among them, the ranking holds at most 8 MiB kept and
+// a piece (under 2.6 MiB) beside the answer's reading (RemoteQuery.h; an
+// honest ranking of 21,204 contributors keeps some 2 MB), where a piece of
+// 500 rows of the longest names took up to 128 MiB: 22 to 24 MiB resident at
+// its peak, eight at once on one core, where it was 150 MiB.
 namespace exchange {
 
 struct Contributor {

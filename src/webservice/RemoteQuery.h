@@ -30,7 +30,8 @@
 //   is read (no row; only that a rowset came is used): FirstRow.
 // - AnimationRanking: every row, its name and count; a row per contributor,
 //   at most one per character that can have an animation (21,204): in
-//   pieces, at most 42,408 rows (ContributionStats).
+//   pieces, at most 42,408 rows, 16 MiB of the answer and 8 MiB kept
+//   (ContributionStats).
 // - NewWords: every row, the list its characters, the download its id,
 //   stamp, codes and pinyin; every word ever added (270,000 words, a 43 MB
 //   answer, came from one address in two minutes): in pieces, packed, at
@@ -39,16 +40,19 @@
 // - NewWordTranslations: every row; what one upload sends, at most 32,768:
 //   in pieces, a word with more passed over (NewWordsDownload).
 // - NewAnimationList, NewAnimations: every row; a row per character
-//   (28,000): in pieces (AnimationDownload).
+//   (28,000): in pieces, the list at most 65,536 rows or 16 MiB of the
+//   answer, the download each piece stored before the next
+//   (AnimationDownload).
 //
 // A FirstRow reading holds one row (the tests measure under 3 MB in all).
 // A reading in pieces holds, whatever its rows' length, one piece at a time:
 // less than RowPieces::pieceBytes (1 MiB unless its reader says otherwise)
 // and one row (RowsetReader::kMaxRowBytes, some 530 KiB), under 2.6 MiB
-// while its arrays grow, beside the answer's own reading above (under 1 MiB:
-// Qt's buffer and a row's text); and what its reader keeps of the pieces,
-// stated where it is read. RowPieces::mostBytes ends a reading at the
-// answer's bytes its reader takes, mostRows at its rows.
+// while its arrays grow; and what its reader keeps of the pieces, stated
+// where it is read. Beside them, the answer's own reading above (the XML
+// readers' text, some 2 MB with the longest rows, and Qt's buffers: some 6 MB
+// in all at full speed on loopback). RowPieces::mostBytes ends a reading at
+// the answer's bytes its reader takes, mostRows at its rows.
 namespace webservice {
 
 enum class QueryRead {

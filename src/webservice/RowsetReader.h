@@ -35,8 +35,8 @@ public:
     // its row index, a cell for each column, each a text of its own, and
     // its characters, some 530 KiB.
     static constexpr qint64 kMaxRowBytes =
-        qint64(sizeof(qsizetype))
-        + kMaxColumns * (qint64(sizeof(Recordset::Cell)) + Recordset::kBlockBytes + 2) + 2 * qint64(kMaxRowChars);
+        qint64(sizeof(qsizetype)) + kMaxColumns * (qint64(sizeof(Recordset::Cell)) + Recordset::kBlockBytes + 2)
+        + 2 * qint64(kMaxRowChars);
     // The deepest nesting of elements read: a rowset is five levels deep,
     // and each open element is held until it ends.
     static constexpr int kMaxDepth = 16;

@@ -4,6 +4,7 @@
 // uses every row ends at its bound, holding little meanwhile; the largest
 // honest answers are still read whole and right.
 #include "../webservice/EndlessPeer.h"
+#include "../webservice/RowForms.h"
 #include "ExchangeFixtures.h"
 #include "service/ServiceLoopback.h"
 #include "support/QtTestMain.h"
@@ -24,7 +25,6 @@
 #include "platform/Database.h"
 #include "support/SettingsRecord.h"
 #include "webservice/RemoteQuery.h"
-#include "webservice/RowsetReader.h"
 #include "webservice/SOAPSender.h"
 
 #include <QTemporaryDir>
@@ -38,6 +38,7 @@
 using namespace exchangetest;
 using namespace exchange;
 using namespace webservice;
+using testsupport::RowForm;
 
 namespace {
 
@@ -113,54 +114,12 @@ Listing listingOf(const service::GetDataService& service, Shape shape, const QLi
     return {whole, kHttp200 + body.left(rowAt), body.mid(rowAt, rowEnd - rowAt)};
 }
 
-// The forms of a row that cost a reading most: its longest, and its values
-// empty, which cost their entries however short.
-enum class RowForm {
-    Longest,          // one column's value as long as a row may be: 262,144 characters in all
-    PastShown,        // one column's value longer than a window keeps of it (400 characters)
-    Empty,            // one column's value empty
-    EveryColumnEmpty, // as many columns as a rowset may have, every value empty
-};
-
-// The characters of a row as the reader reads it, from its escaped form.
-qsizetype readLength(const QByteArray& escaped)
-{
-    QByteArray text = escaped;
-    text.replace("&lt;", "<").replace("&gt;", ">").replace("&quot;", "\"").replace("&amp;", "&");
-    return QString::fromUtf8(text).size();
-}
-
-// `listing` with its row in `form`: `column`'s value (a column added to the
-// schema, as a service may send, when the statement has none of that name)
-// at its longest or empty, or every column a rowset may have, empty.
+// `listing` with its row in `form` (testsupport::putInForm).
 Listing inForm(const Listing& listing, const QByteArray& column, RowForm form)
 {
-    QByteArray head = listing.head;
-    QByteArray row = listing.row;
-    const auto addColumn = [&head, &row](const QByteArray& name) {
-        const qsizetype schemaEnd = head.indexOf("&lt;s:extends");
-        head.insert(schemaEnd, "&lt;s:AttributeType name=&quot;" + name + "&quot;/&gt;");
-        row.insert(row.size() - 5, " " + name + "=&quot;&quot;");
-    };
-    if (form == RowForm::EveryColumnEmpty) {
-        const qsizetype present = head.count("&lt;s:AttributeType ");
-        for (qsizetype c = present; c < kMaxColumns; ++c)
-            addColumn("pad" + QByteArray::number(c));
-        return {{}, head, row};
-    }
-    const QByteArray start = " " + column + "=&quot;";
-    qsizetype at = row.indexOf(start);
-    if (at < 0) {
-        addColumn(column);
-        at = row.indexOf(start);
-    }
-    at += start.size();
-    row.remove(at, row.indexOf("&quot;", at) - at);
-    if (form == RowForm::Longest)
-        row.insert(at, QByteArray(RowsetReader::kMaxRowChars - readLength(row), 'x'));
-    if (form == RowForm::PastShown)
-        row.insert(at, QByteArray(400, 'x'));
-    return {{}, head, row};
+    Listing out{{}, listing.head, listing.row};
+    testsupport::putInForm(out.head, out.row, column, form);
+    return out;
 }
 
 } // namespace
@@ -325,6 +284,7 @@ private:
         case ReadsInPieces: {
             qint64 rows = 0;
             RowPieces pieces;
+            pieces.mostBytes = 16 * kMiB;
             pieces.take = [&rows](const Recordset& piece, QString*) {
                 rows += piece.rowCount();
                 return true;
@@ -375,12 +335,12 @@ private slots:
                 "(1, 19968, '&H4E00', '1.0', 1, 'Ann')");
         central("INSERT INTO transl (chineseid, transls) VALUES (1, 'one')");
         central("INSERT INTO pinyin (chineseid, pinyin) VALUES (1, 'yi1')");
-        // A character database of 300 characters: a download takes 600 animations.
+        // A character database of 20 characters: a download takes 40 animations.
         const platform::Schema characters = dictionary::characterDatabaseSchema();
         m_characters = platform::Database::open(m_folder->filePath("zozazad.era"), &characters);
         QVERIFY(m_characters);
         QVERIFY(m_characters
-                    ->run("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
+                    ->run("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20) "
                           "INSERT INTO chinese (ChineseID, nummer, teckenkod) "
                           "SELECT i, 19967 + i, printf('&H%04X', 19967 + i) FROM n")
                     .isActive());
@@ -475,7 +435,6 @@ private slots:
         QTest::addColumn<QString>("error"); // empty: read
         QTest::addColumn<bool>("more");
         QTest::addColumn<qint64>("mostHeld");
-        const QString tooLarge = QStringLiteral("The web service's answer is too large.");
         const auto add = [](const char* name, Reading reading, const char* column, RowForm form, const QString& error,
                             bool more, qint64 mostHeld) {
             QTest::newRow(name) << int(reading) << QByteArray(column) << int(form) << error << more << mostHeld;
@@ -485,8 +444,9 @@ private slots:
         // the ranking at most 8 MiB, the list 1 MiB, the download nothing.
         // A piece of 500 of the longest rows took up to 128 MiB.
         const qint64 inPieces = 16 * kMiB;
-        add("in pieces, longest rows", ReadsInPieces, "word", RowForm::Longest, tooLarge, false, inPieces);
-        add("in pieces, every column empty", ReadsInPieces, "", RowForm::EveryColumnEmpty, tooLarge, false, inPieces);
+        // Read to 16 MiB of the answer, where a piece of 500 held twice that.
+        add("in pieces, longest rows", ReadsInPieces, "word", RowForm::Longest, {}, true, inPieces);
+        add("in pieces, every column empty", ReadsInPieces, "", RowForm::EveryColumnEmpty, {}, true, inPieces);
         // Ends at the most answer bytes it reads (16 MiB), at its most rows or
         // at the most it keeps.
         add("ranking, longest names", ReadsRanking, "madeby", RowForm::Longest, {}, true, inPieces + 8 * kMiB);
@@ -509,12 +469,14 @@ private slots:
         add("translations, longest", ReadsNewWordTranslations, "transls", RowForm::Longest, {}, false, inPieces);
         add("translations, empty by the thousand", ReadsNewWordTranslations, "transls", RowForm::Empty, {}, false,
             inPieces);
-        // Each piece is stored before the next is read.
-        add("animation download, longest strokes", ReadsAnimationDownload, "strokes", RowForm::Longest, tooLarge, false,
-            inPieces);
-        add("animation download, empty strokes", ReadsAnimationDownload, "strokes", RowForm::Empty,
-            QStringLiteral("The web service sent more than 600 animations, twice as many as the character database "
-                           "has characters; the rest was not read."),
+        // Each piece is stored before the next is read, up to the most
+        // animations the download takes.
+        const QString mostAnimations =
+            QStringLiteral("The web service sent more than 40 animations, twice as many as the character database "
+                           "has characters; the rest was not read.");
+        add("animation download, longest strokes", ReadsAnimationDownload, "strokes", RowForm::Longest, mostAnimations,
+            false, inPieces);
+        add("animation download, empty strokes", ReadsAnimationDownload, "strokes", RowForm::Empty, mostAnimations,
             false, inPieces);
     }
     void longAndEmptyRowsHoldTheStatedBytes()

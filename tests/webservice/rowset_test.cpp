@@ -301,8 +301,8 @@ private slots:
         QString empty = QStringLiteral("<z:row");
         for (int i = 0; i < int(kMaxColumns); ++i)
             empty += QStringLiteral(" c%1=''").arg(i);
-        QTest::newRow("rows of every column empty") << wideColumns(int(kMaxColumns)) << empty + QStringLiteral("/>")
-                                                    << 1000;
+        QTest::newRow("rows of every column empty")
+            << wideColumns(int(kMaxColumns)) << empty + QStringLiteral("/>") << 1000;
     }
     void piecesEndAtTheirBytes()
     {

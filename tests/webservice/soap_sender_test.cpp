@@ -565,7 +565,8 @@ private slots:
         if (rows >= 0)
             QCOMPARE(handed, rows);
         else
-            QVERIFY2(handed > kRows / 3 && handed < kRows * mostBytesPercent / 100, qPrintable(QString::number(handed)));
+            QVERIFY2(handed > kRows / 3 && handed < kRows * mostBytesPercent / 100,
+                     qPrintable(QString::number(handed)));
         if (pieces.mostBytes > 0)
             QVERIFY2(bytesRead <= pieces.mostBytes, qPrintable(QString::number(bytesRead)));
         QVERIFY2(largest < 2 * pieces.pieceBytes + 1024, qPrintable(QString::number(largest)));
