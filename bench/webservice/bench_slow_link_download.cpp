@@ -485,16 +485,16 @@ std::optional<PeerShape> peerShape(int shape, const QString& folder)
     return out;
 }
 
+// The words of addHostileWords below a download adds: all but the first two kinds.
+constexpr int kHonestOfHostile = 40 + 100 + 1000;
+
 // What a vandal could put on the service: through its own statements
 // before it refused words past the new-word window, 260 words of 200,000
 // letters of pinyin and 160 of 10,000 character codes with 150,000-letter
-// pinyin; and still now, 400 words of 32,768 empty translations each and 100
+// pinyin; and still now, 40 words of 32,768 empty translations each and 100
 // words at the window's bounds with 1,000 translations of 1,000 characters
 // each; each kind a second later than the one before, then 1,000 honest
 // words.
-// The words of addHostileWords a download adds: all but the first two kinds.
-constexpr int kHonestOfHostile = 400 + 100 + 1000;
-
 bool addHostileWords(const QString& central)
 {
     const std::unique_ptr<platform::Database> db = platform::Database::open(central, nullptr);
@@ -509,7 +509,7 @@ bool addHostileWords(const QString& central)
                   + "INSERT INTO newchinese (id, chinese, pinyin, datum) SELECT 1000 + i, "
                     "replace(hex(zeroblob(10000)), '00', '&H4E00'), replace(hex(zeroblob(75000)), '0', 'a'), "
                     "'2030-01-01 00:00:01' FROM n")
-           && run(numbers.arg(400)
+           && run(numbers.arg(40)
                   + "INSERT INTO newchinese (id, chinese, pinyin, datum) SELECT 2000 + i, '&H4E00', 'yi1', "
                     "'2030-01-01 00:00:02' FROM n")
            && run(numbers.arg(32768)
