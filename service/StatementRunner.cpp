@@ -385,7 +385,7 @@ PreparedStatement StatementRunner::prepare(const QString& statement) const
                                               "hexadecimal digits each; these are not, and nothing was stored.");
                 return result;
             }
-            result.binds.append(std::move(text));
+            result.binds.append(text);
         }
         }
         if (int(i) == shape->translation->page) {

@@ -61,7 +61,7 @@ QString stampText(qint64 stamp)
 // A word in a few dozen characters: its id and its first characters.
 QString wordName(qint64 id, QStringView codes)
 {
-    constexpr qsizetype kShownCodes = 4 * 6;
+    constexpr qsizetype kShownCodes = qsizetype{4} * 6;
     const QString characters = NewWordsDownload::codesToText(codes.left(kShownCodes).toString());
     QString name = QStringLiteral("word %1").arg(id);
     if (!characters.isEmpty())
@@ -531,7 +531,7 @@ NewWordsReceived NewWordsDownload::download(SOAPSender& sender, const QString& s
             word.pinyin = offered.pinyin.at(qsizetype(i)).toString();
             return word;
         };
-        if (!dictionary.addWords(qsizetype(kept.size() + offered.passedIds.size()), wordAt, &error)) {
+        if (!dictionary.addWords(qsizetype(kept.size()) + qsizetype(offered.passedIds.size()), wordAt, &error)) {
             result.error = QStringLiteral("The new words could not be added to the word dictionary: ") + error;
             return result;
         }
