@@ -83,9 +83,10 @@ struct RowPieces {
     // A piece is handed on once it holds this many rows, or once its rows
     // take pieceBytes in memory (Recordset::bytes: each cell's QVariant and
     // text, an empty value's too, and the row index), whichever comes
-    // first; the last piece may hold less. So however long the rows, a
-    // piece takes less than pieceBytes and one row (RowsetReader::
-    // kMaxRowBytes), and less than twice that while its arrays grow.
+    // first (0: by rows alone); the last piece may hold less. So however
+    // long the rows, a piece takes less than pieceBytes and one row
+    // (RowsetReader::kMaxRowBytes), and less than twice that while its
+    // arrays grow.
     qsizetype rowsPerPiece = 500;
     qint64 pieceBytes = kDefaultPieceBytes;
     // Each piece, with its columns. False stops the answer, with the reason
