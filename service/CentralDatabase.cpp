@@ -7,6 +7,13 @@
 
 namespace service {
 
+namespace {
+
+// The new words are read in the order of their stamps (see StatementRunner).
+const QString kNewWordsByTime = QStringLiteral("CREATE INDEX IF NOT EXISTS newchinese_datum ON newchinese (datum)");
+
+} // namespace
+
 const platform::Schema& CentralDatabase::schema()
 {
     // Times are kept as "yyyy-mm-dd hh:mm:ss" text, which sorts as it reads.
@@ -14,6 +21,7 @@ const platform::Schema& CentralDatabase::schema()
         QStringLiteral("CREATE TABLE missingwords (id INTEGER PRIMARY KEY AUTOINCREMENT, word TEXT)"),
         QStringLiteral("CREATE TABLE newchinese (id INTEGER PRIMARY KEY AUTOINCREMENT, chinese TEXT, pinyin TEXT, "
                        "datum TEXT NOT NULL DEFAULT (strftime('%Y-%m-%d %H:%M:%S', 'now', 'localtime')))"),
+        kNewWordsByTime,
         QStringLiteral("CREATE TABLE newtransl (transls TEXT, chinaid INTEGER)"),
         QStringLiteral("CREATE INDEX newtransl_chinaid ON newtransl (chinaid)"),
         QStringLiteral("CREATE TABLE chinese (chineseid INTEGER PRIMARY KEY, nummer INTEGER, teckenkod TEXT, "
@@ -54,7 +62,13 @@ std::unique_ptr<platform::Database> configured(std::unique_ptr<platform::Databas
 
 std::unique_ptr<platform::Database> CentralDatabase::open(const QString& path, QString* error)
 {
-    return configured(platform::Database::open(path, &schema(), error));
+    std::unique_ptr<platform::Database> db = configured(platform::Database::open(path, &schema(), error));
+    // A file made before the index gets it once, here; without it (a file
+    // the service may only read) the words still come in the same order,
+    // only sorted for each reading.
+    if (db)
+        db->run(kNewWordsByTime);
+    return db;
 }
 
 std::unique_ptr<platform::Database> CentralDatabase::connect(const QString& path, QString* error)

@@ -1,6 +1,7 @@
 #include "StatementRunner.h"
 
 #include "strokes/AnimationPage.h"
+#include "webservice/NewWordBounds.h"
 #include "webservice/ServiceProtocol.h"
 #include "webservice/ServiceStatements.h"
 
@@ -47,6 +48,16 @@ struct Translation {
     // posts again after a lost answer), which is answered as done. A sender
     // without a name cannot be told from another, so it is never asked.
     const char* stored = nullptr;
+    // The most UTF-16 units of each text value (0: any).
+    qsizetype longest = 0;
+    // The place in `binds` of a word's characters as the new-word window
+    // makes them: code groups, "&H" and four hexadecimal digits each. So a
+    // word's row, escaped as the rowset writes it, stays within what the
+    // program reads as one row, whatever its pinyin holds.
+    int codes = -1;
+    // Bound as the last value: the most rows of its kind the change may
+    // make; a change that finds no row then answers that it is full.
+    qint64 most = 0;
 };
 
 #define VELMORA_NOW "strftime('%Y-%m-%d %H:%M:%S', 'now', 'localtime')"
@@ -59,12 +70,21 @@ constexpr std::array<Translation, 21> kTranslations{{
      "INSERT INTO missingwords (word) SELECT w FROM (SELECT ? AS w) "
      "WHERE NOT EXISTS (SELECT 1 FROM missingwords WHERE word = w)",
      "T"},
-    // Words get ever larger ids, so those added while a reading waits come
-    // after where it stands.
-    {Shape::NewWordList, "SELECT chinese, id FROM newchinese WHERE datum > ?1 ORDER BY id", "D",
-     "SELECT chinese, id FROM newchinese WHERE datum > ?1 AND id > ?2 ORDER BY id", 1},
-    {Shape::NewWords, "SELECT *, id FROM newchinese WHERE datum > ?1 ORDER BY id", "D",
-     "SELECT *, id FROM newchinese WHERE datum > ?1 AND id > ?2 ORDER BY id", 1},
+    // Oldest stamp first, then by id. The program asks again from the stamp
+    // of the first word it did not take, so a reading ended anywhere must
+    // have sent every word stamped before the row it ends at; in id order it
+    // would not, since the service's clock is local time and goes back an
+    // hour each autumn. The words of one second go on by id (the two halves
+    // let the index seek to where the reading stands, which a comparison of
+    // (datum, id) as a pair would not).
+    {Shape::NewWordList, "SELECT chinese, datum, id FROM newchinese WHERE datum > ?1 ORDER BY datum, id", "D",
+     "SELECT chinese, datum, id FROM newchinese WHERE datum > ?1 AND datum = ?2 AND id > ?3 UNION ALL "
+     "SELECT chinese, datum, id FROM newchinese WHERE datum > ?1 AND datum > ?2 ORDER BY datum, id",
+     2},
+    {Shape::NewWords, "SELECT *, datum, id FROM newchinese WHERE datum > ?1 ORDER BY datum, id", "D",
+     "SELECT *, datum, id FROM newchinese WHERE datum > ?1 AND datum = ?2 AND id > ?3 UNION ALL "
+     "SELECT *, datum, id FROM newchinese WHERE datum > ?1 AND datum > ?2 ORDER BY datum, id",
+     2},
     {Shape::NewWordTranslations, "SELECT transls, rowid FROM newtransl WHERE chinaid = ?1 ORDER BY rowid", "N",
      "SELECT transls, rowid FROM newtransl WHERE chinaid = ?1 AND rowid > ?2 ORDER BY rowid", 1},
     // Each group counted as the reading comes to it.
@@ -101,9 +121,23 @@ constexpr std::array<Translation, 21> kTranslations{{
      "SELECT *, id FROM missingwords WHERE id > max(?1, ?2) ORDER BY id", 1},
     // The answer carries the new word's id, so its translations are linked to
     // this word and never to one another contributor added meanwhile.
-    {Shape::NewWordInsert, "INSERT INTO newchinese (chinese, pinyin) VALUES (?, ?) RETURNING id", "TT"},
+    // A new word holds no more than the new-word window makes: each text at
+    // most its box, and no more translations than the parts of one box. The
+    // count is taken in the insert itself, so two senders at once cannot
+    // both store the last one allowed.
+    {.shape = Shape::NewWordInsert,
+     .sql = "INSERT INTO newchinese (chinese, pinyin) VALUES (?, ?) RETURNING id",
+     .binds = "TT",
+     .longest = webservice::newword::kMaxTextLength,
+     .codes = 0},
     {Shape::NewWordLastId, "SELECT id FROM newchinese ORDER BY id DESC LIMIT 1", ""},
-    {Shape::NewTranslationInsert, "INSERT INTO newtransl (transls, chinaid) VALUES (?, ?)", "TN"},
+    {.shape = Shape::NewTranslationInsert,
+     .sql = "INSERT INTO newtransl (transls, chinaid) SELECT t, w FROM (SELECT ? AS t, ? AS w) "
+            "WHERE (SELECT count(*) FROM newtransl WHERE chinaid = w) < ?",
+     .binds = "TN",
+     .mustChange = true,
+     .longest = webservice::newword::kMaxTextLength,
+     .most = webservice::newword::kMaxTranslations},
     {Shape::MissingWordDelete, "DELETE FROM missingwords WHERE id = ?", "N"},
     // The bulk upload always names one contributor: it fills a character
     // without an animation, or replaces one of its own, never another's.
@@ -335,7 +369,24 @@ PreparedStatement StatementRunner::prepare(const QString& statement) const
             result.binds.append(*dt);
             break;
         }
-        default: result.binds.append(QString(captured).replace(QLatin1String("''"), QLatin1String("'")));
+        default: {
+            QString text = QString(captured).replace(QLatin1String("''"), QLatin1String("'"));
+            const qsizetype longest = shape->translation->longest;
+            if (longest > 0 && text.size() > longest) {
+                result.error = QStringLiteral("A new word's characters, its pinyin and each of its translations hold "
+                                              "at most %1 characters; this one holds %2, and nothing was stored.")
+                                   .arg(longest)
+                                   .arg(text.size());
+                return result;
+            }
+            static const QRegularExpression codeGroups(QStringLiteral("^(?:&H[0-9A-Fa-f]{4})*$"));
+            if (int(i) == shape->translation->codes && !codeGroups.match(text).hasMatch()) {
+                result.error = QStringLiteral("A new word's characters are sent as their codes, \"&H\" and four "
+                                              "hexadecimal digits each; these are not, and nothing was stored.");
+                return result;
+            }
+            result.binds.append(text);
+        }
         }
         if (int(i) == shape->translation->page) {
             const std::optional<QString> why = unplayable(result.binds.last().toString());
@@ -345,6 +396,9 @@ PreparedStatement StatementRunner::prepare(const QString& statement) const
             }
         }
     }
+    result.most = shape->translation->most;
+    if (result.most > 0)
+        result.binds.append(result.most);
     result.sql = shape->translation->sql;
     result.afterSql = shape->translation->after;
     result.hidden = shape->translation->hidden;
@@ -393,7 +447,11 @@ RunResult StatementRunner::change(const platform::Database& database, const Prep
     }
     *failed = false;
     if (statement.mustChange && query.numRowsAffected() < 1 && !storedBefore(database, statement)) {
-        result.error = noRowChanged(database, statement);
+        result.refused = statement.most > 0;
+        result.error = statement.most > 0 ? QStringLiteral("A new word has at most %1 translations, and this one "
+                                                           "has them all: the translation was not stored.")
+                                                .arg(statement.most)
+                                          : noRowChanged(database, statement);
         return result;
     }
     // What a change returns (the id of a new word) is a row or two.

@@ -40,6 +40,8 @@ struct PreparedStatement {
     // Asked, with every value but the first, when a change finds no row: a
     // row means the same change was stored before.
     const char* storedSql = nullptr;
+    // The most rows the change may make (its last value): past it, it is refused.
+    qint64 most = 0;
     bool reads() const;
 };
 

@@ -33,7 +33,10 @@
 // of its rows (RemoteQuery) from rows of the longest length without end; the
 // list and the download of new words from rows of the longest pinyin without
 // end; and a download of the service's own 1,000 new words, each answered
-// with 32,768 empty translations. With `clients` 1 it runs one client alone.
+// with 32,768 empty translations; and the missing-words window's "Download"
+// of new words, again while more wait, from the service holding what a
+// vandal could put there (long rows, huge words, empty translations by the
+// thousand) before honest words. With `clients` 1 it runs one client alone.
 // It reports each client's peak (the label lists them) and how many
 // completed, read to their end or their own bound ("read"), were refused as
 // too large, or gave up on silence.
@@ -482,6 +485,51 @@ std::optional<PeerShape> peerShape(int shape, const QString& folder)
     return out;
 }
 
+// The words of addHostileWords below a download adds: all but the first two kinds.
+constexpr int kHonestOfHostile = 40 + 100 + 1000;
+
+// What a vandal could put on the service: through its own statements
+// before it refused words past the new-word window, 260 words of 200,000
+// letters of pinyin and 160 of 10,000 character codes with 150,000-letter
+// pinyin; and still now, 40 words of 32,768 empty translations each and 100
+// words at the window's bounds with 1,000 translations of 1,000 characters
+// each; each kind a second later than the one before, then 1,000 honest
+// words.
+bool addHostileWords(const QString& central)
+{
+    const std::unique_ptr<platform::Database> db = platform::Database::open(central, nullptr);
+    const QString numbers =
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) ");
+    const auto run = [&db](const QString& sql) { return db->run(sql).isActive(); };
+    return db && db->handle().transaction()
+           && run(numbers.arg(260)
+                  + "INSERT INTO newchinese (id, chinese, pinyin, datum) SELECT i, '&H4E00', "
+                    "replace(hex(zeroblob(100000)), '0', 'a'), '2030-01-01 00:00:00' FROM n")
+           && run(numbers.arg(160)
+                  + "INSERT INTO newchinese (id, chinese, pinyin, datum) SELECT 1000 + i, "
+                    "replace(hex(zeroblob(10000)), '00', '&H4E00'), replace(hex(zeroblob(75000)), '0', 'a'), "
+                    "'2030-01-01 00:00:01' FROM n")
+           && run(numbers.arg(40)
+                  + "INSERT INTO newchinese (id, chinese, pinyin, datum) SELECT 2000 + i, '&H4E00', 'yi1', "
+                    "'2030-01-01 00:00:02' FROM n")
+           && run(numbers.arg(32768)
+                  + "INSERT INTO newtransl (transls, chinaid) SELECT '', newchinese.id FROM n, newchinese "
+                    "WHERE newchinese.id > 2000")
+           && run(numbers.arg(100)
+                  + "INSERT INTO newchinese (id, chinese, pinyin, datum) SELECT 2500 + i, "
+                    "replace(hex(zeroblob(5461)), '00', '&H4E00'), replace(hex(zeroblob(16383)), '0', 'a') || 'a', "
+                    "'2030-01-01 00:00:03' FROM n")
+           && run(numbers.arg(1000)
+                  + "INSERT INTO newtransl (transls, chinaid) SELECT replace(hex(zeroblob(500)), '0', 'm'), "
+                    "newchinese.id FROM n, newchinese WHERE newchinese.id BETWEEN 2501 AND 2600")
+           && run(numbers.arg(1000)
+                  + "INSERT INTO newchinese (id, chinese, pinyin, datum) SELECT 3000 + i, "
+                    "printf('&H%04X&H%04X', 19968 + i, 20968 + i), 'pin' || i || ' yin', '2030-01-01 00:00:04' FROM n")
+           && run("INSERT INTO newtransl (transls, chinaid) SELECT 'a meaning of ' || id, id FROM newchinese "
+                  "WHERE id > 3000")
+           && db->handle().commit();
+}
+
 // Programs at once on one core: the full download from the service, or a
 // reading from a peer whose answer never ends or is shaped to cost it most
 // (the shapes: BENCHMARK below).
@@ -498,7 +546,14 @@ void BM_EightOnOneCore(benchmark::State& state)
     // One peer for all, or one a client when the first answers are its own.
     std::vector<std::unique_ptr<EndlessPeer>> peers;
     QString mode;
-    if (shape == 1) {
+    const bool hostileWords = shape == 8;
+    if (hostileWords) {
+        if (!addHostileWords(link.central)) {
+            state.SkipWithError("the service's words could not be made");
+            return;
+        }
+        mode = QStringLiteral("download-words");
+    } else if (shape == 1) {
         const EndlessListing listing = endlessListing(link.central);
         if (listing.opening.isEmpty()) {
             state.SkipWithError("the service's listing has no rows");
@@ -541,8 +596,9 @@ void BM_EightOnOneCore(benchmark::State& state)
     for (const QHash<QString, QString>& client : got) {
         const QString error = client.value(QStringLiteral("error"));
         completed += client.value(QStringLiteral("ok")) == QLatin1String("1")
-                             && client.value(QStringLiteral("stored")).toInt() == kAnimations
-                             && client.value(QStringLiteral("lastpost2")) == newest
+                             && (hostileWords ? client.value(QStringLiteral("added")).toInt() == kHonestOfHostile
+                                              : client.value(QStringLiteral("stored")).toInt() == kAnimations
+                                                    && client.value(QStringLiteral("lastpost2")) == newest)
                          ? 1
                          : 0;
         read += client.value(QStringLiteral("ok")) == QLatin1String("1") ? 1 : 0;
@@ -554,11 +610,16 @@ void BM_EightOnOneCore(benchmark::State& state)
     QStringList shown;
     for (const double peak : peaks)
         shown << QString::number(peak, 'f', 1);
+    const QHash<QString, QString> first = got.isEmpty() ? QHash<QString, QString>() : got.first();
     state.SetLabel(
-        qPrintable(QStringLiteral("core %1, peaks MiB %2; first error: %3")
+        qPrintable(QStringLiteral("core %1, peaks MiB %2; first error: %3%4")
                        .arg(core)
-                       .arg(shown.join(QLatin1Char(' ')),
-                            got.isEmpty() ? QString() : got.first().value(QStringLiteral("error")).simplified())));
+                       .arg(shown.join(QLatin1Char(' ')), first.value(QStringLiteral("error")).simplified(),
+                            hostileWords ? QStringLiteral("; first: added %1, passed over %2, in %3 downloads")
+                                               .arg(first.value(QStringLiteral("added")),
+                                                    first.value(QStringLiteral("passed_over")),
+                                                    first.value(QStringLiteral("downloads")))
+                                         : QString())));
     state.counters["completed"] = completed;
     state.counters["read"] = read;
     state.counters["refused_too_large"] = tooLarge;
@@ -594,7 +655,9 @@ BENCHMARK(BM_SlowLinkDownload)
 // longest names without end, 4 a reading in pieces from rows of the longest
 // length without end, 5 the list and 6 the download of new words from rows
 // of the longest pinyin without end, 7 the download of 1,000 new words with
-// 32,768 empty translations each; clients: 8 at once, or 1 alone.
+// 32,768 empty translations each, 8 the downloads of new words, again while
+// more wait, from the service holding a vandal's words (addHostileWords);
+// clients: 8 at once, or 1 alone.
 BENCHMARK(BM_EightOnOneCore)
     ->ArgNames({"endless", "clients"})
     ->Args({1, 8})
@@ -611,6 +674,8 @@ BENCHMARK(BM_EightOnOneCore)
     ->Args({6, 1})
     ->Args({7, 8})
     ->Args({7, 1})
+    ->Args({8, 8})
+    ->Args({8, 1})
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();

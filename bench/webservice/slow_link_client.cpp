@@ -6,13 +6,14 @@
 // given "words", the missing-words window's "Connect to server", the list of
 // new words (NewWordsDownload::list) over the folder's word dictionary, made
 // empty when it is missing; given "download", the missing-words window's
-// "Download" over it (NewWordsDownload::download); given "ranking", the
+// "Download" over it (NewWordsDownload::download), or with "download-words"
+// again while more are waiting, as a learner would; given "ranking", the
 // statistics window's figures (ContributionStats::fetch); given "pieces", a
 // reading in pieces that keeps none of its rows (RemoteQuery with RowPieces,
 // of the missing-words queue's statement). Prints one line of figures (KiB
 // and seconds) for bench_slow_link_download.
 //
-//   slow_link_client <host:port> <program folder> [list|words|download|ranking|pieces]
+//   slow_link_client <host:port> <program folder> [list|words|download|download-words|ranking|pieces]
 #include "ProcessMemory.h"
 
 #include "dictionary/Schemas.h"
@@ -38,9 +39,10 @@ int main(int argc, char** argv)
     QTextStream out(stdout);
     const QByteArrayView mode = argc == 4 ? QByteArrayView(argv[3]) : QByteArrayView();
     const bool listOnly = mode == "list";
-    const bool newWords = mode == "words" || mode == "download";
+    const bool newWords = mode == "words" || mode == "download" || mode == "download-words";
     if (argc > 4 || (argc == 4 && !listOnly && !newWords && mode != "ranking" && mode != "pieces") || argc < 3) {
-        out << "usage: slow_link_client <host:port> <program folder> [list|words|download|ranking|pieces]\n";
+        out << "usage: slow_link_client <host:port> <program folder> "
+               "[list|words|download|download-words|ranking|pieces]\n";
         return 2;
     }
     const QString host = QString::fromLocal8Bit(argv[1]);
@@ -85,6 +87,19 @@ int main(int argc, char** argv)
     if (mode == "words") {
         const exchange::NewWordList listed = exchange::NewWordsDownload::list(sender, host, folder, *words, counted);
         return report(listed.ok, listed.words.size(), listed.error);
+    }
+    if (mode == "download-words") {
+        exchange::NewWordsReceived got;
+        qint64 added = 0;
+        qint64 passedOver = 0;
+        int downloads = 0;
+        do {
+            got = exchange::NewWordsDownload::download(sender, host, folder, *words, counted);
+            added += got.added;
+            passedOver += got.passedOver.count;
+        } while (got.ok && got.more && ++downloads < 50);
+        out << "added=" << added << " passed_over=" << passedOver << " downloads=" << downloads + 1 << " ";
+        return report(got.ok, added, got.error);
     }
     if (mode == "download") {
         const exchange::NewWordsReceived got =

@@ -158,6 +158,15 @@ std::vector<WordTranslation> WordDictionary::translationsContaining(const QStrin
 
 std::optional<qint64> WordDictionary::insertWord(const NewWord& word, QString* error) const
 {
+    if (word.passedOver) {
+        // A service that sent the word twice may have had it added once.
+        if (word.serviceId
+            && !m_db.run(QStringLiteral("INSERT OR IGNORE INTO downloadedwords (id, chinaid) VALUES (?, NULL)"),
+                         {*word.serviceId}, error)
+                    .isActive())
+            return std::nullopt;
+        return 0;
+    }
     QSqlQuery row = m_db.run(QStringLiteral("INSERT INTO chinese (chinese, pinyin) VALUES (?, ?)"),
                              {word.chinese, word.pinyin}, error);
     if (!row.isActive())

@@ -92,6 +92,9 @@ public:
         // The id of the service's new word this one was downloaded from,
         // kept with it so that no later download adds it again.
         std::optional<qint64> serviceId;
+        // A service word that a download passed over: only its id is kept
+        // (no word), so that no later download reads it again.
+        bool passedOver = false;
     };
     std::optional<std::vector<qint64>> addWords(const std::vector<NewWord>& words, QString* error = nullptr) const;
     // The same for `count` words, word i made by `wordAt(i)` only as it goes

@@ -1,7 +1,6 @@
 #include "exchange/NewWordsDownload.h"
 
 #include "dictionary/WordDictionary.h"
-#include "exchange/Bookkeeping.h"
 #include "exchange/ExchangeTimes.h"
 #include "webservice/RemoteQuery.h"
 
@@ -11,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -28,54 +28,148 @@ namespace {
 
 const QString kLastpost = QStringLiteral("lastpost");
 
+// What a download counts for what it keeps (see NewWordsDownload.h).
+constexpr qint64 kNumberBytes = qint64(sizeof(qint64)); // an id, a stamp
+constexpr qint64 kEndBytes = qint64(sizeof(std::uint32_t));
+qint64 textBytes(qsizetype units)
+{
+    return PackedTexts::kBytesPerText + 2 * qint64(units);
+}
+qint64 wordBytes(qsizetype codes, qsizetype pinyin)
+{
+    return 2 * kNumberBytes + textBytes(codes) + textBytes(pinyin) + kEndBytes;
+}
+
+// A stamp as the seconds of "lastpost"'s form, read without the time zone's
+// rules (whole seconds); a row's stamp that is no time is kNoStamp.
+constexpr qint64 kNoStamp = std::numeric_limits<qint64>::min();
+qint64 stampOf(const QVariant& datum)
+{
+    const QDateTime time = datum.typeId() == QMetaType::QDateTime
+                               ? datum.toDateTime()
+                               : ExchangeTimes::read(datum.toString()).value_or(QDateTime());
+    if (!time.isValid())
+        return kNoStamp;
+    const QTime t = time.time();
+    return QDateTime(time.date(), QTime(t.hour(), t.minute(), t.second()), Qt::UTC).toSecsSinceEpoch();
+}
+QString stampText(qint64 stamp)
+{
+    return ExchangeTimes::text(QDateTime::fromSecsSinceEpoch(stamp, Qt::UTC));
+}
+
+// A word in a few dozen characters: its id and its first characters.
+QString wordName(qint64 id, QStringView codes)
+{
+    constexpr qsizetype kShownCodes = qsizetype{4} * 6;
+    const QString characters = NewWordsDownload::codesToText(codes.left(kShownCodes).toString());
+    QString name = QStringLiteral("word %1").arg(id);
+    if (!characters.isEmpty())
+        name += QStringLiteral(" (%1%2)").arg(characters, codes.size() > kShownCodes ? QStringLiteral("…") : QString());
+    return name;
+}
+
+QString passedLine(qint64 id, QStringView codes, const QString& why)
+{
+    return QStringLiteral("Passed over %1: %2.").arg(wordName(id, codes), why);
+}
+
+// Why a word's codes or pinyin are more than the new-word window makes.
+std::optional<QString> pastTheWindow(QStringView codes, QStringView pinyin, const NewWordsBounds& bounds)
+{
+    if (codes.size() > bounds.longestText)
+        return QStringLiteral("its characters are longer than %1 characters").arg(bounds.longestText);
+    if (pinyin.size() > bounds.longestText)
+        return QStringLiteral("its pinyin is longer than %1 characters").arg(bounds.longestText);
+    return std::nullopt;
+}
+
+// The stamps of the rows an answer gave, taken or not, in their order.
+struct Stamps {
+    qint64 first = kNoStamp;
+    qint64 last = kNoStamp;
+    qint64 newest = kNoStamp;
+    bool any = false;
+    // Oldest first, every stamp a time.
+    bool inOrder = true;
+
+    void seen(qint64 stamp)
+    {
+        if (stamp == kNoStamp || (any && stamp < last))
+            inOrder = false;
+        if (stamp == kNoStamp)
+            return;
+        if (!any)
+            first = stamp;
+        any = true;
+        last = stamp;
+        newest = std::max(newest, stamp);
+    }
+};
+
 // The rows of the new-words answer that no earlier download took, known by
 // the service's id (the same characters and pinyin in the dictionary, its
 // shipped words or another contributor's, do not make a row taken), read a
-// piece at a time and kept packed.
+// piece at a time and kept packed, within the bounds.
 class OfferedWords {
 public:
-    // `whole`: the download's rows (id, codes, pinyin); else the list's
-    // (the word's characters).
-    OfferedWords(const dictionary::WordDictionary& dictionary, bool whole) : m_dictionary(dictionary), m_whole(whole) {}
+    // `whole`: the download's rows (id, stamp, codes, pinyin); else the
+    // list's (the word's characters).
+    OfferedWords(const dictionary::WordDictionary& dictionary, bool whole, const NewWordsBounds& bounds,
+                 PassedOver& passedOver)
+        : m_dictionary(dictionary)
+        , m_whole(whole)
+        , m_bounds(bounds)
+        , m_passedOver(passedOver)
+    {
+    }
 
     bool take(const Recordset& piece, QString* why);
     // The answer has ended: a row the download's answer gave twice is kept
-    // once, where it came first (the list drops a repeat as it comes).
+    // once, where it came first.
     void finish();
 
-    PackedTexts chinese;     // the codes, or for the list the characters
-    PackedTexts pinyin;      // the download's only
-    std::vector<qint64> ids; // the download's only
-
-    // The newest stamp of every row received, as "lastpost" keeps it.
-    std::optional<QString> newest() const
+    qint64 bytesOf(size_t word) const
     {
-        if (!m_newest)
-            return std::nullopt;
-        return ExchangeTimes::text(QDateTime(m_newest->first, m_newest->second, Qt::UTC));
+        return wordBytes(chinese.at(qsizetype(word)).size(), pinyin.at(qsizetype(word)).size());
     }
+    // Lets go of the last words, as many as it takes to hold no more than
+    // `most`, but none before `from`: this download leaves them for the
+    // next.
+    void leaveLast(size_t from, qint64 most)
+    {
+        size_t kept = ids.size();
+        while (kept > from && held > most) {
+            --kept;
+            held -= bytesOf(kept);
+            left = std::min(left, stamps[kept]);
+        }
+        ids.resize(kept);
+        stamps.resize(kept);
+        chinese.truncate(qsizetype(kept));
+        pinyin.truncate(qsizetype(kept));
+    }
+
+    PackedTexts chinese;        // the codes, or for the list the characters
+    PackedTexts pinyin;         // the download's only
+    std::vector<qint64> ids;    // the download's only
+    std::vector<qint64> stamps; // the download's only
+    // The download's words passed over as they were read.
+    std::vector<qint64> passedIds;
+    qint64 held = 0; // the download's, counted as NewWordsDownload.h says
+    Stamps seen;
+    // The reading stopped at a row for which the download had no room.
+    bool full = false;
+    // The oldest stamp of the words read but left for the next download
+    // (kNoStamp among them when one had none); max() when none.
+    qint64 left = std::numeric_limits<qint64>::max();
 
 private:
-    // Keeps the stamp when it is the newest so far; one that is no time is
-    // passed over. Compared as date and time, whole seconds, without the
-    // time zone's rules, which would be looked up for each row.
-    void stamped(const QVariant& datum)
-    {
-        QDateTime time = datum.typeId() == QMetaType::QDateTime
-                             ? datum.toDateTime()
-                             : ExchangeTimes::read(datum.toString()).value_or(QDateTime());
-        if (!time.isValid())
-            return;
-        const std::pair<QDate, QTime> stamp{time.date(),
-                                            QTime(time.time().hour(), time.time().minute(), time.time().second())};
-        if (!m_newest || stamp > *m_newest)
-            m_newest = stamp;
-    }
-
-    std::optional<std::pair<QDate, QTime>> m_newest;
-    std::optional<qint64> m_lastListed;
     const dictionary::WordDictionary& m_dictionary;
     const bool m_whole;
+    const NewWordsBounds& m_bounds;
+    PassedOver& m_passedOver;
+    std::optional<qint64> m_lastId;
 };
 
 bool OfferedWords::take(const Recordset& piece, QString* why)
@@ -90,8 +184,6 @@ bool OfferedWords::take(const Recordset& piece, QString* why)
     }
     std::vector<qint64> pieceIds(size_t(piece.rowCount()));
     for (qsizetype row = 0; row < piece.rowCount(); ++row) {
-        if (datumColumn >= 0)
-            stamped(piece.value(row, datumColumn));
         bool idOk = false;
         pieceIds[size_t(row)] = piece.value(row, idColumn).toLongLong(&idOk);
         if (!idOk) {
@@ -106,19 +198,47 @@ bool OfferedWords::take(const Recordset& piece, QString* why)
         return false;
     }
     for (qsizetype row = 0; row < piece.rowCount(); ++row) {
+        const qint64 stamp = datumColumn >= 0 ? stampOf(piece.value(row, datumColumn)) : kNoStamp;
+        seen.seen(stamp);
         const qint64 id = pieceIds[size_t(row)];
-        if (std::binary_search(taken->begin(), taken->end(), id))
+        // The service gives its rows in order, so a row given twice comes
+        // twice in a row.
+        if (std::binary_search(taken->begin(), taken->end(), id) || id == m_lastId)
             continue;
-        if (m_whole) {
-            ids.push_back(id);
-            chinese.append(piece.text(row, chineseColumn));
-            pinyin.append(piece.text(row, pinyinColumn));
-        } else if (id != m_lastListed) {
-            // The service gives its rows by id, so a row given twice comes
-            // twice in a row; the list keeps no ids.
-            m_lastListed = id;
-            chinese.append(NewWordsDownload::codesToText(piece.text(row, chineseColumn)));
+        m_lastId = id;
+        const QString codes = piece.text(row, chineseColumn);
+        const QString spoken = piece.text(row, pinyinColumn);
+        std::optional<QString> past = pastTheWindow(codes, spoken, m_bounds);
+        if (!m_whole) {
+            if (past)
+                m_passedOver.add(passedLine(id, codes, *past));
+            else
+                chinese.append(NewWordsDownload::codesToText(codes));
+            continue;
         }
+        // A word passed over is kept by its id alone.
+        qint64 bytes = past ? kNumberBytes : wordBytes(codes.size(), spoken.size());
+        if (held + bytes > m_bounds.heldBytes) {
+            if (held > 0) {
+                // This word and the rest are for the next download.
+                full = true;
+                left = std::min(left, stamp);
+                *why = QStringLiteral("The download holds no more words.");
+                return false;
+            }
+            past = QStringLiteral("it is larger than one download holds");
+            bytes = kNumberBytes;
+        }
+        held += bytes;
+        if (past) {
+            m_passedOver.add(passedLine(id, codes, *past));
+            passedIds.push_back(id);
+            continue;
+        }
+        ids.push_back(id);
+        stamps.push_back(stamp);
+        chinese.append(codes);
+        pinyin.append(spoken);
     }
     return true;
 }
@@ -128,7 +248,8 @@ void OfferedWords::finish()
     chinese.squeeze();
     if (!m_whole)
         return;
-    // Sorted by id, then by place: a repeat follows the row it repeats.
+    // A service that does not answer in order may repeat a row anywhere:
+    // sorted by id, then by place, a repeat follows the row it repeats.
     std::vector<std::uint32_t> order(ids.size());
     for (size_t i = 0; i < order.size(); ++i)
         order[i] = std::uint32_t(i);
@@ -143,22 +264,30 @@ void OfferedWords::finish()
     }
     order = {};
     if (repeats) {
-        std::vector<qint64> kept;
+        std::vector<qint64> keptIds;
+        std::vector<qint64> keptStamps;
         for (size_t i = 0; i < ids.size(); ++i) {
-            if (keep[i])
-                kept.push_back(ids[i]);
+            if (keep[i]) {
+                keptIds.push_back(ids[i]);
+                keptStamps.push_back(stamps[i]);
+            } else {
+                held -= bytesOf(i);
+            }
         }
-        ids = std::move(kept);
+        ids = std::move(keptIds);
+        stamps = std::move(keptStamps);
         chinese.keepOnly(keep);
         pinyin.keepOnly(keep);
     }
     ids.shrink_to_fit();
+    stamps.shrink_to_fit();
     pinyin.squeeze();
 }
 
-// Reads the new words asked from `lastpost` in pieces into `offered`.
+// Reads the new words asked from `lastpost` in pieces into `offered`; a
+// reading stopped because the download holds no more is ok, with `more`.
 QueryAnswer readOffered(SOAPSender& sender, const QString& serviceHost, const QString& lastpost, OfferedWords& offered,
-                        const NewWordsDownload::Progress& progress)
+                        const NewWordsDownload::Progress& progress, const NewWordsBounds& bounds)
 {
     QueryAnswer answer;
     const std::optional<ServiceStatement> statement =
@@ -167,9 +296,15 @@ QueryAnswer readOffered(SOAPSender& sender, const QString& serviceHost, const QS
         return answer;
     RowPieces pieces;
     pieces.rowsPerPiece = NewWordsDownload::kPieceRows;
+    pieces.mostBytes = bounds.answerBytes;
     pieces.take = [&offered](const Recordset& piece, QString* why) { return offered.take(piece, why); };
     pieces.progress = progress;
     answer = RemoteQuery(sender, serviceHost, *statement, pieces);
+    if (offered.full) {
+        answer.ok = true;
+        answer.more = true;
+        answer.error.clear();
+    }
     if (answer.ok)
         offered.finish();
     return answer;
@@ -180,49 +315,97 @@ QueryAnswer readOffered(SOAPSender& sender, const QString& serviceHost, const QS
 struct Translations {
     PackedTexts texts;
     std::vector<std::uint32_t> ends;
-    qsizetype units = 0; // of all the texts, at most kMaxTranslationUnits
 };
 
-// One word's translations, in pieces, at most kMaxTranslations of them,
-// after the others in `into`.
-bool readTranslations(SOAPSender& sender, const QString& serviceHost, qint64 id, Translations& into, QString* error)
+enum class Taken {
+    Read,
+    PassedOver, // the word is past a bound on its own: `why` says which
+    NoRoom,     // the words before it hold the room it needs
+    Failed,     // `why` says why
+};
+
+// The translations of word `word` of `offered`, in pieces, after the others
+// in `into`; the words after it are let go when it needs their room. Past a
+// bound, what was read of them is dropped again.
+Taken readTranslations(SOAPSender& sender, const QString& serviceHost, OfferedWords& offered, size_t word,
+                       Translations& into, const NewWordsBounds& bounds, QString* why)
 {
-    const std::optional<ServiceStatement> statement = serviceStatement(Shape::NewWordTranslations, {id}, error);
+    const std::optional<ServiceStatement> statement =
+        serviceStatement(Shape::NewWordTranslations, {offered.ids[word]}, why);
     if (!statement)
-        return false;
-    qsizetype count = 0;
+        return Taken::Failed;
+    const qsizetype begin = into.texts.size();
+    qint64 own = offered.bytesOf(word);
+    Taken taken = Taken::Read;
     RowPieces pieces;
     pieces.rowsPerPiece = NewWordsDownload::kPieceRows;
-    pieces.take = [&into, &count](const Recordset& piece, QString* why) {
-        if (count + piece.rowCount() > NewWordsDownload::kMaxTranslations) {
-            *why = QStringLiteral("The web service sent more than %1 translations for one word; the rest was not "
-                                  "read.")
-                       .arg(NewWordsDownload::kMaxTranslations);
-            return false;
-        }
+    pieces.mostBytes = bounds.answerBytes;
+    pieces.take = [&](const Recordset& piece, QString* stop) {
         for (qsizetype t = 0; t < piece.rowCount(); ++t) {
-            into.units += piece.text(t, 0).size();
-            if (into.units > NewWordsDownload::kMaxTranslationUnits) {
-                *why = QStringLiteral("The web service sent more translations than one download holds (%1 MiB); "
-                                      "nothing was added.")
-                           .arg(NewWordsDownload::kMaxTranslationUnits * 2 / (qsizetype{1024} * 1024));
+            const QString text = piece.text(t, 0);
+            if (text.size() > bounds.longestText) {
+                *why = QStringLiteral("a translation is longer than %1 characters").arg(bounds.longestText);
+                taken = Taken::PassedOver;
+            } else if (into.texts.size() - begin >= bounds.mostTranslations) {
+                *why = QStringLiteral("it has more than %1 translations").arg(bounds.mostTranslations);
+                taken = Taken::PassedOver;
+            } else {
+                into.texts.append(text);
+                own += textBytes(text.size());
+                offered.held += textBytes(text.size());
+                if (own > bounds.heldBytes) {
+                    *why = QStringLiteral("it is larger than one download holds");
+                    taken = Taken::PassedOver;
+                } else if (offered.held > bounds.heldBytes) {
+                    // The last words still to come make room; past that,
+                    // the words before it hold it, and it waits for the
+                    // next download, where it comes first.
+                    offered.leaveLast(word + 1, bounds.heldBytes);
+                    if (offered.held > bounds.heldBytes)
+                        taken = Taken::NoRoom;
+                }
+            }
+            if (taken != Taken::Read) {
+                *stop = QStringLiteral("The translations are not read further.");
                 return false;
             }
-            into.texts.append(piece.text(t, 0));
         }
-        count += piece.rowCount();
         return true;
     };
     const QueryAnswer answer = RemoteQuery(sender, serviceHost, *statement, pieces);
-    if (!answer.ok) {
-        *error = answer.error;
-        return false;
+    if (taken == Taken::Read && answer.ok && answer.more) {
+        *why = QStringLiteral("its translations are more than one answer holds");
+        taken = Taken::PassedOver;
+    }
+    if (taken == Taken::Read && !answer.ok) {
+        *why = answer.error;
+        return Taken::Failed;
+    }
+    if (taken != Taken::Read) {
+        for (qsizetype t = begin; t < into.texts.size(); ++t)
+            offered.held -= textBytes(into.texts.at(t).size());
+        into.texts.truncate(begin);
     }
     into.ends.push_back(std::uint32_t(into.texts.size()));
-    return true;
+    return taken;
 }
 
 } // namespace
+
+void PassedOver::add(const QString& line)
+{
+    if (lines.size() < kKeptLines)
+        lines << line;
+    ++count;
+}
+
+QString PassedOver::text() const
+{
+    QString text = lines.join(QLatin1Char('\n'));
+    if (count > lines.size())
+        text += QStringLiteral("\n%1 more words were passed over.").arg(count - lines.size());
+    return text;
+}
 
 QString NewWordsDownload::codesToText(const QString& codes)
 {
@@ -239,7 +422,8 @@ QString NewWordsDownload::codesToText(const QString& codes)
 }
 
 NewWordList NewWordsDownload::list(SOAPSender& sender, const QString& serviceHost, const QString& settingsFolder,
-                                   const platform::Database& wordDictionary, const Progress& progress)
+                                   const platform::Database& wordDictionary, const Progress& progress,
+                                   const NewWordsBounds& bounds)
 {
     NewWordList result;
     const std::optional<QString> lastpost = ExchangeTimes::readSetting(settingsFolder, kLastpost, &result.error);
@@ -248,20 +432,23 @@ NewWordList NewWordsDownload::list(SOAPSender& sender, const QString& serviceHos
     // The whole rows, not only the characters: their ids tell which words a
     // download already took.
     const dictionary::WordDictionary dictionary(wordDictionary);
-    OfferedWords offered(dictionary, false);
-    const QueryAnswer answer = readOffered(sender, serviceHost, *lastpost, offered, progress);
+    OfferedWords offered(dictionary, false, bounds, result.passedOver);
+    const QueryAnswer answer = readOffered(sender, serviceHost, *lastpost, offered, progress, bounds);
     if (!answer.ok) {
         result.error = answer.error;
+        result.passedOver = {};
         return result;
     }
     result.words = std::move(offered.chinese);
+    result.more = answer.more;
     result.ok = true;
     return result;
 }
 
 NewWordsReceived NewWordsDownload::download(SOAPSender& sender, const QString& serviceHost,
                                             const QString& settingsFolder, const platform::Database& wordDictionary,
-                                            const Progress& progress, const Counted& translated)
+                                            const Progress& progress, const Counted& translated,
+                                            const NewWordsBounds& bounds)
 {
     NewWordsReceived result;
     const std::optional<QString> lastpost = ExchangeTimes::readSetting(settingsFolder, kLastpost, &result.error);
@@ -269,8 +456,9 @@ NewWordsReceived NewWordsDownload::download(SOAPSender& sender, const QString& s
         return result;
     result.lastpost = *lastpost;
     const dictionary::WordDictionary dictionary(wordDictionary);
-    OfferedWords offered(dictionary, true);
-    const QueryAnswer answer = readOffered(sender, serviceHost, *lastpost, offered, progress);
+    PassedOver passedOver;
+    OfferedWords offered(dictionary, true, bounds, passedOver);
+    const QueryAnswer answer = readOffered(sender, serviceHost, *lastpost, offered, progress, bounds);
     if (!answer.ok) {
         result.error = answer.error;
         return result;
@@ -278,21 +466,32 @@ NewWordsReceived NewWordsDownload::download(SOAPSender& sender, const QString& s
 
     // Each word's translations are asked for by its own id, and kept packed
     // until the words go in.
-    const qint64 total = qint64(offered.ids.size());
     Translations translations;
     translations.ends.reserve(offered.ids.size());
+    std::vector<bool> passed;
     QElapsedTimer sinceShown;
     sinceShown.start();
     if (translated)
-        translated(0, total);
-    for (qint64 i = 0; i < total; ++i) {
-        QString error;
-        if (!readTranslations(sender, serviceHost, offered.ids[size_t(i)], translations, &error)) {
-            result.error = error;
+        translated(0, qint64(offered.ids.size()));
+    for (size_t i = 0; i < offered.ids.size(); ++i) {
+        QString why;
+        const Taken taken = readTranslations(sender, serviceHost, offered, i, translations, bounds, &why);
+        if (taken == Taken::Failed) {
+            result.error = why;
             return result;
         }
-        if (translated && ((i + 1) % kPieceRows == 0 || i + 1 == total || sinceShown.elapsed() >= kShownEveryMs)) {
-            translated(i + 1, total);
+        if (taken == Taken::NoRoom) {
+            translations.ends.pop_back();
+            offered.leaveLast(i, -1);
+            break;
+        }
+        passed.push_back(taken == Taken::PassedOver);
+        if (taken == Taken::PassedOver)
+            passedOver.add(passedLine(offered.ids[i], offered.chinese.at(qsizetype(i)), why));
+        const qint64 total = qint64(offered.ids.size());
+        if (translated
+            && ((i + 1) % kPieceRows == 0 || qint64(i) + 1 == total || sinceShown.elapsed() >= kShownEveryMs)) {
+            translated(qint64(i) + 1, total);
             sinceShown.restart();
         }
     }
@@ -300,34 +499,79 @@ NewWordsReceived NewWordsDownload::download(SOAPSender& sender, const QString& s
     // The words go in with their service ids before "lastpost" moves: should
     // the settings then not be written, the next download asks for these
     // words again and skips them. Each is made only as it goes in.
+    // The words passed over go in last, by their ids alone.
+    std::vector<std::uint32_t> kept;
+    for (size_t i = 0; i < passed.size(); ++i) {
+        if (!passed[i])
+            kept.push_back(std::uint32_t(i));
+    }
+    const size_t words = kept.size();
+    for (size_t i = 0; i < passed.size(); ++i) {
+        if (passed[i])
+            kept.push_back(std::uint32_t(i));
+    }
     QString error;
-    if (total > 0) {
-        const auto wordAt = [&offered, &translations](qsizetype i) {
-            const qsizetype begin = i == 0 ? 0 : qsizetype(translations.ends[size_t(i) - 1]);
-            QStringList meanings;
-            meanings.reserve(qsizetype(translations.ends[size_t(i)]) - begin);
-            for (qsizetype t = begin; t < qsizetype(translations.ends[size_t(i)]); ++t)
-                meanings << translations.texts.at(t).toString();
-            return dictionary::WordDictionary::NewWord{offered.chinese.at(i).toString(),
-                                                       offered.pinyin.at(i).toString(), std::move(meanings),
-                                                       offered.ids[size_t(i)]};
+    if (!kept.empty() || !offered.passedIds.empty()) {
+        const auto wordAt = [&offered, &translations, &kept, &passed](qsizetype k) {
+            dictionary::WordDictionary::NewWord word;
+            word.passedOver = size_t(k) >= kept.size() || passed[kept[size_t(k)]];
+            if (size_t(k) >= kept.size()) {
+                word.serviceId = offered.passedIds[size_t(k) - kept.size()];
+                return word;
+            }
+            const size_t i = kept[size_t(k)];
+            word.serviceId = offered.ids[i];
+            if (word.passedOver)
+                return word;
+            const qsizetype begin = i == 0 ? 0 : qsizetype(translations.ends[i - 1]);
+            word.translations.reserve(qsizetype(translations.ends[i]) - begin);
+            for (qsizetype t = begin; t < qsizetype(translations.ends[i]); ++t)
+                word.translations << translations.texts.at(t).toString();
+            word.chinese = offered.chinese.at(qsizetype(i)).toString();
+            word.pinyin = offered.pinyin.at(qsizetype(i)).toString();
+            return word;
         };
-        const std::optional<qsizetype> added = dictionary.addWords(qsizetype(total), wordAt, &error);
-        if (!added) {
+        if (!dictionary.addWords(qsizetype(kept.size()) + qsizetype(offered.passedIds.size()), wordAt, &error)) {
             result.error = QStringLiteral("The new words could not be added to the word dictionary: ") + error;
             return result;
         }
-        result.added = int(*added);
+        result.added = int(words);
     }
-    // The cursor is the newest stamp received, never a second later: a word
-    // stamped in that same second after this download still comes next time.
-    const std::optional<QString> next = offered.newest();
-    if (next && *next != *lastpost) {
-        if (!Bookkeeping::writeText(settingsFolder, kLastpost, *next, &error)) {
-            result.error = QStringLiteral("The settings could not be written: ") + error;
+    result.passedOver = std::move(passedOver);
+
+    // Where the next download begins: never past a word read but not added
+    // (nor passed over); when the reading ended before the answer's end,
+    // never past the last row read either, whose second may go on, and only
+    // when the rows came oldest first, since those not read could be older.
+    const Stamps& seen = offered.seen;
+    constexpr qint64 kNothingLeft = std::numeric_limits<qint64>::max();
+    const bool unread = answer.more;
+    result.more = unread || offered.left != kNothingLeft;
+    std::optional<qint64> next;
+    if (!result.more) {
+        if (seen.any)
+            next = seen.newest;
+    } else if (!unread || (seen.inOrder && seen.any)) {
+        const qint64 limit = unread && !offered.full ? std::min(offered.left, seen.last) : offered.left;
+        if (limit != kNoStamp)
+            next = limit;
+        // Every row this answer gave lies in one second, which no answer
+        // carries whole: the next download would read the same rows again.
+        if (unread && !offered.full && offered.left == kNothingLeft && seen.first == seen.last) {
+            next = seen.last + 1;
+            result.passedOver.add(QStringLiteral("More words were added at %1 than one download holds; those it "
+                                                 "did not read were passed over.")
+                                      .arg(stampText(seen.last)));
+        }
+    }
+    if (next) {
+        const std::optional<QString> stored =
+            ExchangeTimes::advanceSetting(settingsFolder, kLastpost, stampText(*next), &error);
+        if (!stored) {
+            result.error = error;
             return result;
         }
-        result.lastpost = *next;
+        result.lastpost = *stored;
     }
     result.ok = true;
     return result;

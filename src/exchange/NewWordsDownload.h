@@ -1,8 +1,10 @@
 #pragma once
 
 #include "exchange/PackedTexts.h"
+#include "webservice/NewWordBounds.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -25,57 +27,83 @@ class SOAPSender;
 // adds nothing and leaves "lastpost" as it was; when only "lastpost" cannot
 // be written, the next download asks for the same words and skips them.
 //
-// The list of new words has no small honest bound: a first download lists
-// every word ever added, and adding one is open to all (270,000 words, a 43
-// MB answer, came in two minutes from one address). So both readings go in
-// pieces of kPieceRows rows as the animation download's do, with a count
-// while they arrive, keeping of each row only what is used, packed
-// (PackedTexts), and of the stamps only the newest: the list 4 bytes a row
-// and 2 a character of the word, the download 16 bytes a row (its id and
-// where its codes and pinyin end) and 2 a unit of its codes and pinyin, each
-// at most twice that while it grows, where a row held as Recordset cells
-// cost some 500 bytes. The answer ends at 64 MiB, and a row is at least 21
-// bytes of it (`<z:row id='1'/>`, escaped): the list holds at most 26 MB
-// whatever the service sends. Measured with bench_slow_link_download's
-// endless rows, the list's process peaks at 26 to 30 MiB (210 before); the
-// 270,000-word list at 24 MiB (156 MiB before).
-// Each word's translations then come in a request of its own, with a count
-// of the words done while they arrive, and are kept packed as well: 4 bytes
-// a word, 4 a translation and 2 a unit of it. The words go into the
-// dictionary each made only as it goes in, in the one transaction. So a
-// downloaded word of two characters, two syllables and two translations
-// costs some 120 bytes until the words are in (117 measured: the peaks of
-// bench_new_words_download's 270,000 and 10,000 words, 36 and 7 MiB), where
-// each word held whole with its translations cost 460 (124 and 10 MiB).
+// What the service sends has no small honest bound (a first download lists
+// every word ever added, and adding one is open to all), so both readings
+// hold bounds of their own (NewWordsBounds), in bytes:
+// - The words' answer is read in pieces, up to `answerBytes`, below the
+//   service's own bound on an answer, so that the program, not the service,
+//   ends a listing that holds more; what it read is shown or added, and the
+//   next download goes on from there. An answer the service itself cuts, or
+//   any other failure, stays a failure.
+// - A download holds at most `heldBytes` of words and translations until
+//   they go in, counted as they are kept: each word's id and stamp (8 bytes
+//   each), its codes and pinyin (2 bytes a UTF-16 unit and their PackedTexts
+//   entries, 4 bytes each), where its translations end (4), and each
+//   translation's entry (4, an empty translation too) and its units. Kept
+//   packed, as PackedTexts grows, the memory is at most twice that.
+// - A word past what the new-word window makes (codes, pinyin or one
+//   translation longer than its box, more translations than one box holds),
+//   or alone past `heldBytes`, or whose translations alone are more than one
+//   answer carries, is passed over with a line that names it; the words
+//   after it still come.
+//
+// The service answers in the order of the words' stamps, then their ids, so
+// a reading ended anywhere has read every word stamped before the row it
+// ends at: "lastpost" then moves to the stamp of the first word not added
+// (that second is asked again, and the words of it already added are
+// skipped), never past a word that was not added nor passed over on its own,
+// and the result says more are waiting. When one second alone holds more
+// than an answer carries, no download could get past it: the rest of that
+// second is passed over with a line that says so. A service that does not
+// answer in that order keeps "lastpost" where it was when its answer is cut.
 namespace exchange {
+
+struct NewWordsBounds {
+    // The most bytes of the words' answer read: a little below the
+    // service's 48 MiB, above the 43 MB of a first download of 270,000 words.
+    qint64 answerBytes = qint64{46} * 1024 * 1024;
+    // The most a download holds of its words and their translations (see
+    // above): an honest first download of 270,000 words of two characters
+    // and two translations holds some 40 MB.
+    qint64 heldBytes = qint64{48} * 1024 * 1024;
+    // What the new-word window makes.
+    qsizetype longestText = webservice::newword::kMaxTextLength;
+    qint64 mostTranslations = webservice::newword::kMaxTranslations;
+};
+
+// The words a listing or a download passed over, each with a line that names
+// it; only the first few lines are kept.
+struct PassedOver {
+    static constexpr qsizetype kKeptLines = 8;
+    QStringList lines;
+    qint64 count = 0;
+
+    void add(const QString& line);
+    // The lines, and how many more were passed over.
+    QString text() const;
+};
 
 struct NewWordList {
     bool ok = false;
     QString error;
     PackedTexts words; // each word as its characters, in the service's order
+    bool more = false; // the listing ended at its bound: more words are waiting
+    PassedOver passedOver;
 };
 
 struct NewWordsReceived {
     bool ok = false;
     QString error;
-    int added = 0;    // also set when only "lastpost" failed to be written
-    QString lastpost; // as stored after the download
+    int added = 0;     // also set when only "lastpost" failed to be written
+    QString lastpost;  // as stored after the download
+    bool more = false; // more words are waiting for the next download
+    PassedOver passedOver;
 };
 
 class NewWordsDownload {
 public:
     // Rows read at a time.
     static constexpr int kPieceRows = 500;
-    // The most translations read for one word: the new-word window's box of
-    // translations holds at most 32,767 characters, so an upload sends at
-    // most 32,768 of them. An answer with more is no answer to the request.
-    static constexpr int kMaxTranslations = 32768;
-    // The most translation text one download holds until its words go in,
-    // in UTF-16 units: 64 MiB, as one answer at its bound. An honest first
-    // download of 270,000 words with a few translations of some twenty
-    // characters each holds a third of it; a service that sends more for
-    // every word is refused before it can take the program further.
-    static constexpr qsizetype kMaxTranslationUnits = qsizetype{32} * 1024 * 1024;
 
     // How far a listing or a download has got: the answer's bytes and
     // words so far.
@@ -90,13 +118,16 @@ public:
     // piece that is no code is left out.
     static QString codesToText(const QString& codes);
 
-    // The words a download would add now.
+    // The words a download would add now (those it would pass over for
+    // their codes or pinyin are left out).
     static NewWordList list(webservice::SOAPSender& sender, const QString& serviceHost, const QString& settingsFolder,
-                            const platform::Database& wordDictionary, const Progress& progress = {});
+                            const platform::Database& wordDictionary, const Progress& progress = {},
+                            const NewWordsBounds& bounds = {});
 
     static NewWordsReceived download(webservice::SOAPSender& sender, const QString& serviceHost,
                                      const QString& settingsFolder, const platform::Database& wordDictionary,
-                                     const Progress& progress = {}, const Counted& translated = {});
+                                     const Progress& progress = {}, const Counted& translated = {},
+                                     const NewWordsBounds& bounds = {});
 };
 
 } // namespace exchange

@@ -28,6 +28,14 @@ void PackedTexts::clear()
     m_ends = {};
 }
 
+void PackedTexts::truncate(qsizetype count)
+{
+    if (count < 0 || count >= size())
+        return;
+    m_units.truncate(count == 0 ? 0 : qsizetype(m_ends[size_t(count) - 1]));
+    m_ends.resize(size_t(count));
+}
+
 void PackedTexts::keepOnly(const std::vector<bool>& keep)
 {
     PackedTexts kept;

@@ -26,6 +26,8 @@ public:
     bool isEmpty() const { return m_ends.empty(); }
     QStringView at(qsizetype i) const;
     void clear();
+    // Keeps the first `count` texts (all when there are no more).
+    void truncate(qsizetype count);
     // Keeps the texts whose `keep` is true, in their order.
     void keepOnly(const std::vector<bool>& keep);
     // The bytes held, room for more included.

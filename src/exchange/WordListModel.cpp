@@ -29,9 +29,7 @@ void WordListModel::setNotice(const QString& line)
         m_notice = line;
         if (!line.isEmpty())
             emit dataChanged(index(0), index(0));
-        return;
-    }
-    if (line.isEmpty()) {
+    } else if (line.isEmpty()) {
         beginRemoveRows({}, 0, 0);
         m_notice.clear();
         endRemoveRows();
@@ -40,6 +38,8 @@ void WordListModel::setNotice(const QString& line)
         m_notice = line;
         endInsertRows();
     }
+    if (!line.isEmpty())
+        emit noticeShown(index(0));
 }
 
 int WordListModel::rowCount(const QModelIndex& parent) const

@@ -20,12 +20,17 @@ public:
     // Adds the words after those listed.
     void append(const PackedTexts& words);
     void clear();
-    // The line shown first while a listing arrives; empty for none.
+    // The line shown first while a listing arrives; empty for none. Each
+    // line set is told by noticeShown(), so that a view scrolled down the
+    // list brings it into sight.
     void setNotice(const QString& line);
     qsizetype words() const { return m_words.size(); }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+
+signals:
+    void noticeShown(const QModelIndex& notice);
 
 private:
     int noticeRows() const { return m_notice.isEmpty() ? 0 : 1; }

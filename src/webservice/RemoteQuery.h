@@ -33,11 +33,12 @@
 //   pieces, at most 42,408 rows, 16 MiB of the answer and 8 MiB kept
 //   (ContributionStats).
 // - NewWords: every row, the list its characters, the download its id,
-//   codes and pinyin, both the newest stamp; every word ever added (270,000
-//   words, a 43 MB answer, came from one address in two minutes): in pieces,
-//   packed (NewWordsDownload).
+//   stamp, codes and pinyin; every word ever added (270,000 words, a 43 MB
+//   answer, came from one address in two minutes): in pieces, packed, at
+//   most 46 MiB of the answer, the download at most 48 MiB kept
+//   (NewWordsDownload).
 // - NewWordTranslations: every row; what one upload sends, at most 32,768:
-//   in pieces, at most 32,768 rows (NewWordsDownload).
+//   in pieces, a word with more passed over (NewWordsDownload).
 // - NewAnimationList, NewAnimations: every row; a row per character
 //   (28,000): in pieces, the list at most 65,536 rows or 16 MiB of the
 //   answer, the download each piece stored before the next

@@ -20,6 +20,7 @@
 #include "platform/Database.h"
 #include "strokes/AnimationPage.h"
 #include "support/SettingsRecord.h"
+#include "webservice/NewWordBounds.h"
 #include "webservice/RemoteQuery.h"
 
 #include <QDateTime>
@@ -397,30 +398,327 @@ private slots:
         QCOMPARE(setting("lastpost"), QStringLiteral("2000-01-01 00:00:00"));
     }
 
-    // A service that sends each word the most translations a word may have
-    // is refused once what the download holds passes its bound, and nothing
-    // is added.
-    void aDownloadHoldsNoMoreTranslationsThanItsBound()
+    // A download holds at most its bound of words and translations: a word
+    // larger than that on its own is passed over (the words after it wait
+    // for the room it took meanwhile); a word for which the words before it
+    // leave no room waits, with those after it, for the next download, which
+    // goes on from its second.
+    void aDownloadHoldsNoMoreThanItsBound()
     {
-        for (qint64 id = 10; id < 14; ++id)
-            offerChi(id, QStringLiteral("2030-05-05 10:00:%1").arg(id), "to munch");
-        // 32,768 translations of word 10, some 16 million units in all.
-        central(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-                               "INSERT INTO newtransl (transls, chinaid) "
-                               "SELECT replace(hex(zeroblob(250)), '0', 'a'), 10 FROM n")
-                    .arg(NewWordsDownload::kMaxTranslations - 1));
+        NewWordsBounds bounds;
+        bounds.heldBytes = 64 * 1024;
+        // Each of word 12's and 13's translations costs 84 bytes: 500 of
+        // them some 42 KB, 1,000 of word 11's some 84 KB.
+        const auto translations = [this](qint64 id, int count) {
+            central(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                                   "INSERT INTO newtransl (transls, chinaid) "
+                                   "SELECT printf('meaning %04d of %d and some more text', i, %2), %2 FROM n")
+                        .arg(count)
+                        .arg(id));
+        };
+        offerChi(10, "2030-05-05 10:00:00", "to munch");
+        offerChi(11, "2030-05-05 10:00:01", "to chew");
+        translations(11, 1000);
+        offerChi(12, "2030-05-05 10:00:02", "to bite");
+        translations(12, 500);
+        offerChi(13, "2030-05-05 10:00:03", "to nibble");
+        translations(13, 500);
+        offerChi(14, "2030-05-05 10:00:03", "to gnaw");
         QVERIFY(testsupport::writeSetting(folder(), "lastpost", "2000-01-01 00:00:00"));
-        FakeHttpServer fake;
-        fake.setFirstAnswers({answerTo(Shape::NewWords, {ExchangeTimes::askedFrom("2000-01-01 00:00:00")})});
-        fake.setAnswer(answerTo(Shape::NewWordTranslations, {qint64(10)}));
+
         SOAPSender sender;
-        const NewWordsReceived got = NewWordsDownload::download(sender, fake.host(), folder(), *m_words);
-        QVERIFY(!got.ok);
-        QVERIFY2(got.error.contains(QStringLiteral("more translations than one download holds")),
-                 qPrintable(got.error));
-        QCOMPARE(fake.requests(), 4); // the list, and the third word's translations passed the bound
-        QCOMPARE(count(*m_words, "SELECT count(*) FROM chinese"), 0);
-        QCOMPARE(setting("lastpost"), QStringLiteral("2000-01-01 00:00:00"));
+        struct Turn {
+            int added;
+            bool more;
+            QString lastpost;
+        };
+        const Turn turns[] = {{1, true, "2030-05-05 10:00:01"},   // 10; no room for all of 11 beside it
+                              {0, true, "2030-05-05 10:00:02"},   // 11 passed over, 12 to 14 left
+                              {1, true, "2030-05-05 10:00:03"},   // 12; no room for 13 beside it
+                              {2, false, "2030-05-05 10:00:03"}}; // 13 and 14
+        for (const Turn& turn : turns) {
+            const NewWordsReceived got = NewWordsDownload::download(sender, host(), folder(), *m_words, {}, {}, bounds);
+            QVERIFY2(got.ok, qPrintable(got.error));
+            QCOMPARE(got.added, turn.added);
+            QCOMPARE(got.more, turn.more);
+            QCOMPARE(setting("lastpost"), turn.lastpost);
+            // Word 11 is passed over once, and not read again.
+            QCOMPARE(got.passedOver.lines, &turn == &turns[1] ? QStringList{QStringLiteral(
+                                               "Passed over word 11 (吃): it is larger than one download holds.")}
+                                                              : QStringList{});
+        }
+        const dictionary::WordDictionary dict(*m_words);
+        for (const char* meaning : {"to munch", "to bite", "to nibble", "to gnaw"})
+            QCOMPARE(dict.findByTranslation(meaning, dictionary::Match::Exact).size(), size_t(1));
+        QCOMPARE(dict.findByTranslation("to chew", dictionary::Match::Exact).size(), size_t(0));
+        QCOMPARE(count(*m_words, "SELECT count(*) FROM chinese"), 4);
+        QCOMPARE(count(*m_words, "SELECT count(*) FROM transl"), 1004);
+    }
+
+    // The largest word the new-word window makes, of markup that is escaped
+    // most, goes up through the window's own upload and comes whole into
+    // another learner's dictionary.
+    void theLargestWordTheWindowMakesComesIn()
+    {
+        using webservice::newword::kMaxTextLength;
+        const QString codes = QStringLiteral("&H4E00").repeated(kMaxTextLength / 6);
+        const QString pinyin(kMaxTextLength, QLatin1Char('"'));
+        const QString translation(kMaxTextLength, QLatin1Char('<'));
+        SOAPSender sender;
+        const NewWordSent up = NewWordUpload::send(sender, host(), codes, pinyin, translation + ";&", 0);
+        QVERIFY2(up.ok, qPrintable(up.error));
+        QVERIFY(testsupport::writeSetting(folder(), "lastpost", "2000-01-01 00:00:00"));
+        const NewWordsReceived got = NewWordsDownload::download(sender, host(), folder(), *m_words);
+        QVERIFY2(got.ok, qPrintable(got.error));
+        QCOMPARE(got.added, 1);
+        const dictionary::WordDictionary dict(*m_words);
+        const auto found = dict.findByPinyin(pinyin, dictionary::Match::Exact);
+        QCOMPARE(found.size(), size_t(1));
+        QCOMPARE(found[0].chinese, codes);
+        QCOMPARE(dict.translationsOf(found[0].chinaid), (QStringList{translation, "&"}));
+    }
+
+    // Words past what the new-word window makes (more translations than one
+    // word may have, codes, pinyin or one translation longer than a box)
+    // among honest ones, one with empty translations by the thousand: each
+    // is passed over with a short line that names it, the honest words after
+    // them come in, the dictionary holds nothing past the bounds, and
+    // "lastpost" moves past them all; a passed-over word is not read again.
+    // A translation request that fails after a passed-over word fails the
+    // whole download, which adds nothing and keeps "lastpost".
+    void aDownloadPassesOverWordsPastTheWindow_data()
+    {
+        QTest::addColumn<bool>("failsAfterOne");
+        QTest::newRow("whole") << false;
+        QTest::newRow("a request fails after a word passed over") << true;
+    }
+    void aDownloadPassesOverWordsPastTheWindow()
+    {
+        QFETCH(bool, failsAfterOne);
+        using webservice::newword::kMaxTranslations;
+        const QString pastABox = QStringLiteral("replace(hex(zeroblob(16384)), '0', 'a')"); // 32,768 characters
+        const auto word = [this](qint64 id, const QString& codes, const QString& pinyin, int second) {
+            central(QStringLiteral("INSERT INTO newchinese (id, chinese, pinyin, datum) VALUES (%1, %2, %3, "
+                                   "'2030-05-05 10:00:%4')")
+                        .arg(id)
+                        .arg(codes, pinyin)
+                        .arg(second, 2, 10, QChar(u'0')));
+        };
+        const auto translations = [this](qint64 id, qint64 count, const QString& text) {
+            central(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                                   "INSERT INTO newtransl (transls, chinaid) SELECT %2, %3 FROM n")
+                        .arg(count)
+                        .arg(text)
+                        .arg(id));
+        };
+        offerChi(10, "2030-05-05 10:00:00", "to eat");
+        word(11, "'&H4E00'", "'yi1'", 1);
+        translations(11, kMaxTranslations + 1, "'x'");
+        word(12, "'&H4E8C'", "'er4'", 2);
+        translations(12, 3000, "''");
+        word(13, "'&H4E09&H4E09&H4E09&H4E09' || " + pastABox, "'san1'", 3);
+        word(14, "'&H56DB'", pastABox, 3);
+        word(15, "'&H4E94'", "'wu3'", 4);
+        translations(15, 1, pastABox);
+        word(16, "'&H516D'", "'liu4'", 4);
+        translations(16, 1, "'six'");
+        QVERIFY(testsupport::writeSetting(folder(), "lastpost", "2000-01-01 00:00:00"));
+
+        FakeHttpServer fake;
+        fake.setFirstAnswers({answerTo(Shape::NewWords, {ExchangeTimes::askedFrom("2000-01-01 00:00:00")}),
+                              answerTo(Shape::NewWordTranslations, {qint64(10)}),
+                              answerTo(Shape::NewWordTranslations, {qint64(11)})});
+        fake.setAnswer(FakeHttpServer::http(500, service::GetDataService::fault("Server", "broken").body));
+        SOAPSender sender;
+        NewWordsReceived got =
+            NewWordsDownload::download(sender, failsAfterOne ? fake.host() : host(), folder(), *m_words);
+        if (failsAfterOne) {
+            QVERIFY(!got.ok);
+            QVERIFY2(got.error.contains("broken"), qPrintable(got.error));
+            QCOMPARE(got.added, 0);
+            QCOMPARE(fake.requests(), 4);
+            QCOMPARE(count(*m_words, "SELECT count(*) FROM chinese"), 0);
+            QCOMPARE(count(*m_words, "SELECT count(*) FROM transl"), 0);
+            QCOMPARE(setting("lastpost"), QStringLiteral("2000-01-01 00:00:00"));
+            return;
+        }
+        QVERIFY2(got.ok, qPrintable(got.error));
+        QCOMPARE(got.added, 3);
+        QVERIFY(!got.more);
+        QCOMPARE(got.passedOver.lines,
+                 (QStringList{QStringLiteral("Passed over word 13 (三三三三…): its characters are longer than 32767 "
+                                             "characters."),
+                              QStringLiteral("Passed over word 14 (四): its pinyin is longer than 32767 characters."),
+                              QStringLiteral("Passed over word 11 (一): it has more than 32768 translations."),
+                              QStringLiteral("Passed over word 15 (五): a translation is longer than 32767 "
+                                             "characters.")}));
+        QCOMPARE(setting("lastpost"), QStringLiteral("2030-05-05 10:00:04"));
+        const dictionary::WordDictionary dict(*m_words);
+        QCOMPARE(dict.findByPinyin("er4", dictionary::Match::Exact).size(), size_t(1));
+        QCOMPARE(dict.translationsOf(dict.findByPinyin("er4", dictionary::Match::Exact)[0].chinaid).size(), 3000);
+        QCOMPARE(dict.translationsOf(dict.findByPinyin("liu4", dictionary::Match::Exact)[0].chinaid),
+                 QStringList{"six"});
+        QCOMPARE(count(*m_words, "SELECT count(*) FROM chinese"), 3);
+        QCOMPARE(count(*m_words, "SELECT max(max(length(chinese)), max(length(pinyin))) FROM chinese"), 6);
+        QCOMPARE(count(*m_words, "SELECT count(*) FROM transl"), 3002);
+        QCOMPARE(count(*m_words, "SELECT max(length(transls)) FROM transl"), 6);
+
+        // Nothing is left to list or to download, and nothing is passed over again.
+        central("UPDATE newchinese SET datum = '2030-05-05 10:00:04'");
+        QVERIFY(testsupport::writeSetting(folder(), "lastpost", "2000-01-01 00:00:00"));
+        const NewWordList listed = NewWordsDownload::list(sender, host(), folder(), *m_words);
+        QVERIFY(listed.ok && listed.words.isEmpty() && listed.passedOver.count == 0);
+        got = NewWordsDownload::download(sender, host(), folder(), *m_words);
+        QVERIFY2(got.ok && got.added == 0 && got.passedOver.count == 0, qPrintable(got.error));
+    }
+
+    // Words for the tests of downloads in turns, on `central`: for each of
+    // `seconds` in order, `perSecond` words stamped in it, each with a
+    // translation of its own and a pinyin of some 400 characters, their ids
+    // out of the order of their stamps (id 1000 + 37 k mod count for the
+    // k-th word).
+    static void offerInTurns(const platform::Database& central, const QList<std::pair<QString, int>>& seconds)
+    {
+        int all = 0;
+        for (const auto& second : seconds)
+            all += second.second;
+        QVERIFY(all % 37 != 0);
+        QVERIFY(central.handle().transaction());
+        int k = 0;
+        for (const auto& [stamp, perSecond] : seconds) {
+            for (int i = 0; i < perSecond; ++i, ++k) {
+                const qint64 id = 1000 + (qint64(k) * 37) % all;
+                QVERIFY(central
+                            .run("INSERT INTO newchinese (id, chinese, pinyin, datum) VALUES (?, ?, ?, ?)",
+                                 {id, QStringLiteral("&H%1").arg(0x4E00 + k, 4, 16).toUpper(),
+                                  QStringLiteral("pin%1 ").arg(id) + QString(400, QLatin1Char('p')), stamp})
+                            .isActive());
+                QVERIFY(central
+                            .run("INSERT INTO newtransl (transls, chinaid) VALUES (?, ?)",
+                                 {QStringLiteral("meaning of %1").arg(id), id})
+                            .isActive());
+            }
+        }
+        QVERIFY(central.handle().commit());
+    }
+
+    // Downloads until one says no more are waiting (at most `most`), each
+    // checked as it ends: "lastpost" never passes a word that was not added
+    // (but those of `passedSecond`), and no word comes twice. Gives how many
+    // downloads it took.
+    int downloadInTurns(const QString& serviceHost, const platform::Database& central, const NewWordsBounds& bounds,
+                        int most, QStringList* passedOver, const QString& passedSecond = {})
+    {
+        for (int turn = 1; turn <= most; ++turn) {
+            SOAPSender sender;
+            const NewWordsReceived got =
+                NewWordsDownload::download(sender, serviceHost, folder(), *m_words, {}, {}, bounds);
+            if (!got.ok) {
+                qWarning("download %d: %s", turn, qPrintable(got.error));
+                return -1;
+            }
+            *passedOver << got.passedOver.lines;
+            if (count(*m_words, "SELECT count(*) FROM chinese")
+                != count(*m_words, "SELECT count(*) FROM "
+                                   "downloadedwords WHERE chinaid IS "
+                                   "NOT NULL")) {
+                qWarning("download %d added a word twice", turn);
+                return -1;
+            }
+            // Every word stamped before "lastpost" is here.
+            QSqlQuery older = central.run("SELECT id FROM newchinese WHERE datum < ? AND datum <> ?",
+                                          {setting("lastpost"), passedSecond});
+            while (older.next()) {
+                if (!dictionary::WordDictionary(*m_words).wasDownloaded(older.value(0).toLongLong()).value_or(false)) {
+                    qWarning("download %d moved lastpost to %s past word %lld", turn, qPrintable(setting("lastpost")),
+                             older.value(0).toLongLong());
+                    return -1;
+                }
+            }
+            if (!got.more)
+                return turn;
+        }
+        return most + 1;
+    }
+
+    // A service holding more new words than one download carries: each
+    // download adds what it read within its bound and says more are
+    // waiting, and the next goes on from there, until every word has come
+    // once, its translation with it; words of one second span downloads,
+    // and their stamps are out of the order of their ids. Bound by the
+    // answer's bytes the program reads (the service's own bound, above it,
+    // would cut the answer and fail every download), or by what one
+    // download holds.
+    void moreWordsThanOneDownloadCarriesComeInTurns_data()
+    {
+        QTest::addColumn<qint64>("answerBytes");
+        QTest::addColumn<qint64>("heldBytes");
+        QTest::newRow("the answer's bytes") << qint64(96 * 1024) << NewWordsBounds().heldBytes;
+        QTest::newRow("what a download holds") << NewWordsBounds().answerBytes << qint64(48 * 1024);
+    }
+    void moreWordsThanOneDownloadCarriesComeInTurns()
+    {
+        QFETCH(qint64, answerBytes);
+        QFETCH(qint64, heldBytes);
+        servicetest::Loopback service({}, 256 * 1024);
+        QVERIFY(service.ok());
+        QList<std::pair<QString, int>> seconds;
+        for (int s = 0; s < 120; ++s)
+            seconds << std::pair{
+                QStringLiteral("2030-05-05 10:%1:%2").arg(s / 60, 2, 10, QChar(u'0')).arg(s % 60, 2, 10, QChar(u'0')),
+                5};
+        offerInTurns(*service.db, seconds);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(testsupport::writeSetting(folder(), "lastpost", "2000-01-01 00:00:00"));
+        NewWordsBounds bounds;
+        bounds.answerBytes = answerBytes;
+        bounds.heldBytes = heldBytes;
+        QStringList passedOver;
+        const int turns = downloadInTurns(service.host(), *service.db, bounds, 20, &passedOver);
+        QVERIFY2(turns >= 3 && turns <= 20, qPrintable(QString::number(turns)));
+        QCOMPARE(passedOver, QStringList{});
+        QCOMPARE(count(*m_words, "SELECT count(*) FROM chinese"), 600);
+        const dictionary::WordDictionary dict(*m_words);
+        for (const int id : {1000, 1037, 1599}) {
+            const auto found =
+                dict.findByTranslation(QStringLiteral("meaning of %1").arg(id), dictionary::Match::Exact);
+            QCOMPARE(found.size(), size_t(1));
+            QVERIFY(found[0].pinyin.startsWith(QStringLiteral("pin%1 ").arg(id)));
+        }
+        QCOMPARE(setting("lastpost"), QStringLiteral("2030-05-05 10:01:59"));
+    }
+
+    // One second holding more words than one answer carries (a script that
+    // adds thousands a second): no download could ever read past it, so the
+    // first that finds itself within it passes the rest of that second over,
+    // with a line that says so, and the words after it still come, each once.
+    void aSecondHoldingMoreThanAnAnswerIsPassedOver()
+    {
+        offerInTurns(*m_service->db,
+                     {{"2030-05-05 10:00:00", 20}, {"2030-05-05 10:00:01", 600}, {"2030-05-05 10:00:02", 20}});
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(testsupport::writeSetting(folder(), "lastpost", "2000-01-01 00:00:00"));
+        NewWordsBounds bounds;
+        bounds.answerBytes = 96 * 1024;
+        QStringList passedOver;
+        const int turns = downloadInTurns(host(), *m_service->db, bounds, 10, &passedOver, "2030-05-05 10:00:01");
+        QVERIFY2(turns >= 2 && turns <= 10, qPrintable(QString::number(turns)));
+        QCOMPARE(passedOver, QStringList{"More words were added at 2030-05-05 10:00:01 than one download holds; "
+                                         "those it did not read were passed over."});
+        const auto inSecond = [this](const QString& stamp) {
+            qint64 here = 0;
+            QSqlQuery words = m_service->db->run("SELECT id FROM newchinese WHERE datum = ?", {stamp});
+            while (words.next())
+                here += dictionary::WordDictionary(*m_words).wasDownloaded(words.value(0).toLongLong()).value_or(false);
+            return here;
+        };
+        QCOMPARE(inSecond("2030-05-05 10:00:00"), 20);
+        QCOMPARE(inSecond("2030-05-05 10:00:02"), 20);
+        const qint64 ofTheSecond = inSecond("2030-05-05 10:00:01");
+        QVERIFY2(ofTheSecond > 50 && ofTheSecond < 600, qPrintable(QString::number(ofTheSecond)));
+        QCOMPARE(setting("lastpost"), QStringLiteral("2030-05-05 10:00:02"));
     }
 
     // The same on a copy of the shipped word dictionary, whose 吃 chi1 is one

@@ -242,6 +242,7 @@ private:
             const NewWordList l = NewWordsDownload::list(sender, host, folder(), *m_words);
             out.ok = l.ok;
             out.why = l.error;
+            out.more = l.more;
             break;
         }
         case ReadsNewWordDownload:
@@ -249,6 +250,7 @@ private:
             const NewWordsReceived r = NewWordsDownload::download(sender, host, folder(), *m_words);
             out.ok = r.ok;
             out.why = r.error;
+            out.more = r.more;
             if (r.added != 0)
                 out.why = QStringLiteral("%1 words added").arg(r.added);
             break;
@@ -364,7 +366,6 @@ private slots:
         QTest::addColumn<QString>("error"); // empty: read
         QTest::addColumn<qint64>("mostHeld");
         const qint64 firstRows = 8 * kMiB;
-        const QString tooLarge = QStringLiteral("The web service's answer is too large.");
         QTest::newRow("missing words queue") << int(ReadsMissingWordsFirst) << QString() << firstRows;
         QTest::newRow("missing words after an id") << int(ReadsMissingWordsAfter) << QString() << firstRows;
         QTest::newRow("free character") << int(ReadsFreeCharacter) << QString() << firstRows;
@@ -377,15 +378,12 @@ private slots:
                                          << firstRows;
         // The ranking's first 42,408 contributors are shown, and that more may follow.
         QTest::newRow("ranking") << int(ReadsRanking) << QString() << 16 * kMiB;
-        QTest::newRow("new words, listed") << int(ReadsNewWordList) << tooLarge << 48 * kMiB;
-        // Some 16 bytes a row and its codes and pinyin, up to twice that
-        // while they grow: some 30 MB at the answer's bound, more when a
-        // busy machine lets Qt read ahead of the program.
-        QTest::newRow("new words, downloaded") << int(ReadsNewWordDownload) << tooLarge << 96 * kMiB;
-        QTest::newRow("translations of a new word")
-            << int(ReadsNewWordTranslations)
-            << QStringLiteral("The web service sent more than 32768 translations for one word; the rest was not read.")
-            << 16 * kMiB;
+        // The new words end at the program's own bound on their answer,
+        // below the service's, and the same row again is one word; the word
+        // with endless translations is passed over past the most a word has.
+        QTest::newRow("new words, listed") << int(ReadsNewWordList) << QString() << 48 * kMiB;
+        QTest::newRow("new words, downloaded") << int(ReadsNewWordDownload) << QString() << 96 * kMiB;
+        QTest::newRow("translations of a new word") << int(ReadsNewWordTranslations) << QString() << 16 * kMiB;
         QTest::newRow("missing words sent") << int(ReadsMissingWordsSent) << QString() << firstRows;
         QTest::newRow("new word sent") << int(ReadsNewWordSent) << QString() << firstRows;
         QTest::newRow("bulk page sent") << int(ReadsBulkPageSent) << QString() << firstRows;
@@ -411,7 +409,11 @@ private slots:
             QVERIFY2(got.ok, qPrintable(got.why));
             // The rest of the answer was dropped: what went out is what the
             // buffers on the way took.
-            QVERIFY2(peer.sent() < 16 * kMiB, qPrintable(QStringLiteral("%1 bytes sent").arg(peer.sent())));
+            // The new words' up to their bound, and the download's one word's
+            // translations after them, each with what the sockets took.
+            const bool newWords = reading == ReadsNewWordList || reading == ReadsNewWordDownload;
+            QVERIFY2(peer.sent() < (newWords ? NewWordsBounds().answerBytes + 16 * kMiB : 0) + 16 * kMiB,
+                     qPrintable(QStringLiteral("%1 bytes sent").arg(peer.sent())));
         } else {
             QVERIFY(!got.ok);
             QCOMPARE(got.why, error);
@@ -454,6 +456,18 @@ private slots:
         add("ranking, every column empty", ReadsRanking, "", RowForm::EveryColumnEmpty, {}, true, inPieces + 8 * kMiB);
         add("animation list, longest rows", ReadsAnimationList, "note", RowForm::Longest, {}, true, inPieces);
         add("animation list, every column empty", ReadsAnimationList, "", RowForm::EveryColumnEmpty, {}, true,
+            inPieces);
+        // The new words end at the program's own bound on their answer
+        // (46 MiB), the same row again one word; a word past what the
+        // new-word window makes is passed over, kept by its id alone, and
+        // so is a word whose translations never end or are too long.
+        add("new words list, longest codes", ReadsNewWordList, "chinese", RowForm::Longest, {}, true, inPieces);
+        add("new words list, every column empty", ReadsNewWordList, "", RowForm::EveryColumnEmpty, {}, true, inPieces);
+        add("new words download, longest pinyin", ReadsNewWordDownload, "pinyin", RowForm::Longest, {}, true, inPieces);
+        add("new words download, every column empty", ReadsNewWordDownload, "", RowForm::EveryColumnEmpty, {}, true,
+            inPieces);
+        add("translations, longest", ReadsNewWordTranslations, "transls", RowForm::Longest, {}, false, inPieces);
+        add("translations, empty by the thousand", ReadsNewWordTranslations, "transls", RowForm::Empty, {}, false,
             inPieces);
         // Each piece is stored before the next is read, up to the most
         // animations the download takes.
@@ -506,7 +520,8 @@ private slots:
         central(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
                                "INSERT INTO newchinese (id, chinese, pinyin, datum) SELECT i, "
                                "printf('&H%04X&H%04X', 19968 + i % 20000, 19968 + i / 20000), 'pin' || i, "
-                               "printf('2030-01-01 %02d:%02d:%02d', i / 3600 % 24, i / 60 % 60, i % 60) FROM n")
+                               "printf('2030-01-%02d %02d:%02d:%02d', 1 + i / 86400, i / 3600 % 24, i / 60 % 60, "
+                               "i % 60) FROM n")
                     .arg(kWords));
         // A queue of 100,000 missing words, and a contributor for each
         // character that can have an animation.
@@ -520,7 +535,7 @@ private slots:
                 "'2031-01-01 00:00:00')");
         central(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
                                "INSERT INTO newtransl (transls, chinaid) SELECT 'meaning ' || i, 300000 FROM n")
-                    .arg(NewWordsDownload::kMaxTranslations));
+                    .arg(webservice::newword::kMaxTranslations));
         QVERIFY(m_service->db->handle().commit());
 
         SOAPSender sender;
@@ -564,8 +579,8 @@ private slots:
         const auto yi = dictionary.findByPinyin("yi1", dictionary::Match::Exact);
         QCOMPARE(yi.size(), size_t(1));
         const QStringList meanings = dictionary.translationsOf(yi[0].chinaid);
-        QCOMPARE(meanings.size(), NewWordsDownload::kMaxTranslations);
-        QCOMPARE(meanings.last(), QStringLiteral("meaning %1").arg(NewWordsDownload::kMaxTranslations));
+        QCOMPARE(meanings.size(), webservice::newword::kMaxTranslations);
+        QCOMPARE(meanings.last(), QStringLiteral("meaning %1").arg(webservice::newword::kMaxTranslations));
     }
 
     // A large download holds its words and their translations packed while

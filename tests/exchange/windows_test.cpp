@@ -171,8 +171,9 @@ private slots:
         control<QPushButton>(nots, "Command2")->click(); // nothing listed yet: does nothing
         QCOMPARE(count(*local("kinesiskBIG5kod.mdb"), "SELECT count(*) FROM chinese"), 1);
         control<QPushButton>(nots, "Command4")->click();
+        // Oldest first.
         QCOMPARE(items(control<QListView>(nots, "list2")),
-                 (QStringList{QStringLiteral("一二"), QStringLiteral("阿"), QStringLiteral("吃")}));
+                 (QStringList{QStringLiteral("阿"), QStringLiteral("吃"), QStringLiteral("一二")}));
         nots.show();
         saveShot(nots, "nots-listed.png");
         // The program's state is told, and the windows that read the dictionary take it again.
@@ -255,7 +256,8 @@ private slots:
     }
 
     // A download asks for each word's translations on its own: the list's
-    // first line counts them while they arrive, and the window repaints.
+    // first line counts them while they arrive, in sight however far the
+    // learner had scrolled the list, and the window repaints.
     void aDownloadCountsTheTranslationsWhileTheyArrive()
     {
         constexpr int kWords = 1200;
@@ -271,6 +273,7 @@ private slots:
         control<QPushButton>(nots, "Command4")->click();
         QCOMPARE(list->model()->rowCount(), kWords);
 
+        list->scrollToBottom();
         PaintCount paints;
         list->viewport()->installEventFilter(&paints);
         QStringList shown;
@@ -284,7 +287,24 @@ private slots:
         };
         connect(list->model(), &QAbstractItemModel::dataChanged, this, record);
         connect(list->model(), &QAbstractItemModel::rowsInserted, this, record);
+        // Whether the count is in sight, looked at once the window has taken
+        // each change, as it is drawn.
+        int looked = 0;
+        int outOfSight = 0;
+        const auto inSight = [&] {
+            const QModelIndex first = list->model()->index(0, 0);
+            if (!first.data().toString().startsWith("Translations: "))
+                return;
+            ++looked;
+            outOfSight += !list->viewport()->rect().contains(list->visualRect(first));
+            if (looked == 3)
+                saveShot(nots, "nots-downloading-scrolled.png");
+        };
+        const QMetaObject::Connection changed =
+            connect(list->model(), &QAbstractItemModel::dataChanged, this, inSight, Qt::QueuedConnection);
         control<QPushButton>(nots, "Command2")->click();
+        QCoreApplication::processEvents();
+        disconnect(changed);
 
         QCOMPARE(boxes(), QStringList{"Download complete"});
         QCOMPARE(count(*local("kinesiskBIG5kod.mdb"), "SELECT count(*) FROM transl WHERE transls LIKE 'meaning %'"),
@@ -295,6 +315,8 @@ private slots:
         const int halfway = shown.at(shown.size() / 2).section(' ', 1, 1).toInt();
         QVERIFY2(halfway > 0 && halfway < kWords, qPrintable(shown.join('\n')));
         QVERIFY2(paintsShown.last() > paintsShown.first(), qPrintable(QString::number(paintsShown.last())));
+        QVERIFY(looked > 0);
+        QCOMPARE(outOfSight, 0);
     }
 
     // The lines that say how far a listing or a download has got fit the

@@ -8,7 +8,9 @@
 #include "HttpServer.h"
 #include "StatementRunner.h"
 #include "strokes/AnimationPage.h"
+#include "webservice/NewWordBounds.h"
 #include "webservice/RemoteQuery.h"
+#include "webservice/ServiceProtocol.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -16,6 +18,9 @@
 
 #include <sys/resource.h>
 
+#include <atomic>
+#include <latch>
+#include <thread>
 #include <vector>
 
 using namespace webservice;
@@ -165,6 +170,146 @@ private slots:
         QCOMPARE(rows(Shape::NewWords, {QStringLiteral("2005-03-12 14:05:9")}).rowCount(), 0);
         QCOMPARE(rows(Shape::NewWords, {QStringLiteral("2005-03-12 13:60:00")}).rowCount(), 1);
         QVERIFY(!ask(Shape::NewWords, {QStringLiteral("yesterday")}).ok);
+    }
+
+    // The new words come oldest stamp first, then by id, whatever order
+    // their ids are in (the service's clock goes back an hour each autumn).
+    void newWordsComeInTheOrderOfTheirStamps()
+    {
+        for (const QString& sql : {QStringLiteral(
+                 "INSERT INTO newchinese (id, chinese, pinyin, datum) VALUES (1, 'a', 'a', '2030-10-27 02:30:00'), "
+                 "(2, 'b', 'b', '2030-10-27 02:59:59'), (3, 'c', 'c', '2030-10-27 02:00:00'), "
+                 "(4, 'd', 'd', '2030-10-27 02:30:00'), (5, 'e', 'e', '2030-10-27 03:00:00')")})
+            QVERIFY(m_db->run(sql).isActive());
+        QCOMPARE(column(rows(Shape::NewWords, {QStringLiteral("2030-01-01 00:00:00")}), 1),
+                 (QStringList{"c", "a", "d", "b", "e"}));
+        QCOMPARE(column(rows(Shape::NewWordList, {QStringLiteral("2030-10-27 02:29:59")}), 0),
+                 (QStringList{"a", "d", "b", "e"}));
+    }
+
+    // A file made before the service read the new words by their stamps gets
+    // their index when it is opened.
+    void anOlderFileGetsTheIndexOfTheNewWords()
+    {
+        const QString path = m_dir.filePath("older.db");
+        QFile::remove(path);
+        {
+            platform::Schema older = service::CentralDatabase::schema();
+            older.statements.removeIf([](const QString& sql) { return sql.contains("newchinese_datum"); });
+            const auto made = platform::Database::open(path, &older);
+            QVERIFY(made);
+            QSqlQuery none = made->run("SELECT count(*) FROM sqlite_master WHERE name = 'newchinese_datum'");
+            QVERIFY(none.next() && none.value(0).toInt() == 0);
+        }
+        const auto opened = service::CentralDatabase::open(path);
+        QVERIFY(opened);
+        QSqlQuery index = opened->run("SELECT count(*) FROM sqlite_master WHERE name = 'newchinese_datum'");
+        QVERIFY(index.next());
+        QCOMPARE(index.value(0).toInt(), 1);
+    }
+
+    // A new word holds no more than the new-word window makes: each text at
+    // most a box (32,767 characters), at most 32,768 translations. An insert
+    // past that is refused with a fault that names the bound and stores
+    // nothing; what the window makes is stored, and missing words and stroke
+    // pages are not bounded by it.
+    void newWordsPastTheWindowAreRefused()
+    {
+        using webservice::newword::kMaxTextLength;
+        const QString longest(kMaxTextLength, QLatin1Char('a'));
+        const QString past = longest + QLatin1Char('a');
+        // As many whole code groups as a box holds, and one more.
+        const QString longestCodes = QStringLiteral("&H4E00").repeated(kMaxTextLength / 6);
+        const QString pastCodes = longestCodes + QStringLiteral("&H4E00");
+        const QString bound = QStringLiteral("at most %1 characters").arg(kMaxTextLength);
+        QVERIFY(change(Shape::NewWordInsert, {QStringLiteral("&H4E00"), QStringLiteral("yi1")}));
+        const qint64 id = rows(Shape::NewWordLastId).value(0, 0).toLongLong();
+        struct Insert {
+            Shape shape;
+            QList<ServiceSql::Value> values;
+            bool stored;
+        };
+        const QString notCodes = QStringLiteral("sent as their codes");
+        const std::vector<Insert> inserts{
+            {Shape::NewWordInsert, {pastCodes, QStringLiteral("yi1")}, false},
+            {Shape::NewWordInsert, {QStringLiteral("&H4E00"), past}, false},
+            {Shape::NewTranslationInsert, {past, id}, false},
+            // The window's characters are code groups only: with pinyin of
+            // markup its row would pass what the program reads as one row.
+            {Shape::NewWordInsert, {QStringLiteral("&H4E0"), QStringLiteral("yi1")}, false},
+            {Shape::NewWordInsert, {QStringLiteral("&").repeated(100), QStringLiteral("yi1")}, false},
+            {Shape::NewWordInsert, {longestCodes, QString(kMaxTextLength, QLatin1Char('&'))}, true},
+            {Shape::NewTranslationInsert, {longest, id}, true},
+            {Shape::NewTranslationInsert, {QString(), id}, true},
+            {Shape::MissingWordInsert, {past + past}, true},
+        };
+        for (const Insert& insert : inserts) {
+            const QueryAnswer answer = ask(insert.shape, insert.values, QueryRead::PostOnly);
+            if (insert.stored)
+                QVERIFY2(answer.ok, qPrintable(answer.error));
+            else
+                QVERIFY2(!answer.ok && (answer.error.contains(bound) || answer.error.contains(notCodes)),
+                         qPrintable(answer.error));
+        }
+        const auto longestStored = [this](const QString& sql) {
+            QSqlQuery q = m_db->run(sql);
+            return q.next() ? q.value(0).toLongLong() : -1;
+        };
+        QCOMPARE(longestStored("SELECT count(*) FROM newchinese"), 2);
+        QCOMPARE(longestStored("SELECT max(length(pinyin)) FROM newchinese"), kMaxTextLength);
+        QCOMPARE(longestStored("SELECT max(length(chinese)) FROM newchinese"), longestCodes.size());
+        QCOMPARE(longestStored("SELECT count(*) FROM newtransl"), 2);
+        QCOMPARE(longestStored("SELECT max(length(transls)) FROM newtransl"), kMaxTextLength);
+        QCOMPARE(longestStored("SELECT max(length(word)) FROM missingwords"), 2 * past.size());
+
+        // A stroke page longer than any box is stored as before.
+        const QString traced = page(QStringLiteral("#1PR:") + QStringLiteral("19,40;").repeated(8000));
+        QVERIFY(traced.size() > past.size());
+        QVERIFY(change(Shape::AnimationUpload, {QStringLiteral("2024-05-01"), QStringLiteral("Ann"),
+                                                QStringLiteral("2024-05-01 10:11:12"), traced, qint64(20108)}));
+        QCOMPARE(rows(Shape::CharacterByNumber, {qint64(20108)}).text(0, u"strokes"), traced);
+    }
+
+    // Two clients, each through a service of its own on the one file (as two
+    // processes would be), race to add translations to a word that has room
+    // for a few more: the room is filled exactly, and each insert past it is
+    // refused with the fault that names the bound.
+    void racingClientsNeverPassTheMostTranslations()
+    {
+        using webservice::newword::kMaxTranslations;
+        constexpr int kRoom = 6;
+        constexpr int kEach = 6;
+        QVERIFY(m_db->run("INSERT INTO newchinese (id, chinese, pinyin) VALUES (1, '&H4E00', 'yi1')").isActive());
+        QVERIFY(m_db->run(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                                         "INSERT INTO newtransl (transls, chinaid) SELECT 'meaning ' || i, 1 FROM n")
+                              .arg(kMaxTranslations - kRoom))
+                    .isActive());
+        const service::GetDataService other(*m_db);
+        const QByteArray request = servicetest::envelope(
+            {serviceStatement(Shape::NewTranslationInsert, {QStringLiteral("raced"), qint64(1)})->text()});
+        const QByteArray full = QStringLiteral("at most %1 translations").arg(kMaxTranslations).toUtf8();
+        std::latch start(2);
+        std::atomic<int> stored{0};
+        std::atomic<int> refused{0};
+        const auto client = [&](const service::GetDataService* service) {
+            start.arrive_and_wait();
+            for (int i = 0; i < kEach; ++i) {
+                const service::SoapAnswer answer = service->handle(request, protocol::kSoapAction);
+                if (answer.status == 200)
+                    ++stored;
+                else if (answer.body.contains(full))
+                    ++refused;
+            }
+        };
+        std::thread first(client, m_service.get());
+        std::thread second(client, &other);
+        first.join();
+        second.join();
+        QCOMPARE(stored.load(), kRoom);
+        QCOMPARE(refused.load(), 2 * kEach - kRoom);
+        QSqlQuery count = m_db->run("SELECT count(*) FROM newtransl WHERE chinaid = 1");
+        QVERIFY(count.next());
+        QCOMPARE(count.value(0).toLongLong(), kMaxTranslations);
     }
 
     void charactersAndAnimations()

@@ -175,9 +175,12 @@ private slots:
         m_shapes = std::make_unique<Central>();
         const Central& c = *m_shapes;
         QVERIFY(c.ok());
+        // 4,000 new words, seven to a second, their stamps out of the order
+        // of their ids (as after the clock went back).
         QVERIFY(c.fill(4000, [&](int i) {
             return c.db->run(QStringLiteral("INSERT INTO newchinese (chinese, pinyin, datum) VALUES (?, ?, ?)"),
-                             {QStringLiteral("&H4E00").repeated(5), QStringLiteral("pinyin %1").arg(i), stamp(i / 7)})
+                             {QStringLiteral("&H4E00").repeated(5), QStringLiteral("pinyin %1").arg(i),
+                              stamp(i * 37 % 4000 / 7)})
                        .isActive()
                    && c.db->run(QStringLiteral("INSERT INTO missingwords (word) VALUES (?)"),
                                 {QStringLiteral("a word that was missing, number %1").arg(i)})

@@ -14,6 +14,7 @@
 #include "platform/KeyMap.h"
 #include "platform/ui/AppContext.h"
 #include "platform/ui/TwipsLayout.h"
+#include "webservice/NewWordBounds.h"
 #include "webservice/SOAPSender.h"
 
 #include <QDir>
@@ -85,6 +86,11 @@ Form2::Form2(platform::AppContext& context) : windows::NewWordEntryWindow(contex
     platform::place(m_ui->Command4, 8400, 1320, 1695, 495);
     m_ui->Command2 = named(new QPushButton(QStringLiteral("Upload"), this), "Command2");
     platform::place(m_ui->Command2, 8400, 3000, 1695, 495);
+
+    // The service takes no more of a new word than these boxes hold (Qt's
+    // own bound, named where both ends read it).
+    for (QLineEdit* box : {m_ui->TextBox3, m_ui->Text1, m_ui->Text2})
+        box->setMaxLength(int(webservice::newword::kMaxTextLength));
 
     connect(m_ui->Command1, &QPushButton::clicked, this, &Form2::Command1_Click);
     connect(m_ui->Command4, &QPushButton::clicked, this, &Form2::Command4_Click);

@@ -71,6 +71,11 @@ Nots::Nots(platform::AppContext& context) : windows::MissingWordsWindow(context)
     // Every row one line high: a list of every word on the service is laid
     // out without measuring each.
     m_ui->list2->setUniformItemSizes(true);
+    // The count of a listing or a download stays in sight however far the
+    // list was scrolled.
+    connect(m_newWords, &WordListModel::noticeShown, m_ui->list2, [list = m_ui->list2](const QModelIndex& notice) {
+        list->scrollTo(notice, QAbstractItemView::PositionAtTop);
+    });
     m_ui->Label4 = wrappedLabel(QStringLiteral("Label4"), QStringLiteral("To download those words, press the button. "),
                                 m_ui->Frame4);
     m_ui->Command2 = namedButton(QStringLiteral("Command2"), QStringLiteral("Download"), m_ui->Frame4);
@@ -199,8 +204,17 @@ void Nots::Command4_Click()
         return;
     }
     m_newWords->append(listed.words);
-    if (m_newWords->words() == 0)
-        tell(this, QStringLiteral("No new words available"));
+    QStringList lines;
+    if (listed.more)
+        lines << QStringLiteral("The list shows the first %1 new words; more are waiting. A download adds these, "
+                                "and the next goes on after them.")
+                     .arg(listed.words.size());
+    if (listed.passedOver.count > 0)
+        lines << listed.passedOver.text();
+    if (m_newWords->words() == 0 && !listed.more)
+        lines.prepend(QStringLiteral("No new words available"));
+    if (!lines.isEmpty())
+        tell(this, lines.join(QStringLiteral("\n\n")));
 }
 
 void Nots::Command2_Click()
@@ -234,7 +248,14 @@ void Nots::Command2_Click()
         return;
     }
     m_newWords->clear();
-    tell(this, QStringLiteral("Download complete"));
+    QStringList lines{QStringLiteral("Download complete")};
+    if (received.more)
+        lines << QStringLiteral("%1 new words were added, and more are waiting: \"Connect to server\" lists them "
+                                "for the next download.")
+                     .arg(received.added);
+    if (received.passedOver.count > 0)
+        lines << received.passedOver.text();
+    tell(this, lines.join(QStringLiteral("\n\n")));
 }
 
 QString Nots::listingText(qint64 bytes, qint64 words)
