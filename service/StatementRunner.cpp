@@ -62,6 +62,19 @@ struct Translation {
 
 #define VELMORA_NOW "strftime('%Y-%m-%d %H:%M:%S', 'now', 'localtime')"
 
+// A stored word or translation the inserts below would take: each text at
+// most webservice::newword::kMaxTextLength, the characters of code-group
+// letters with at most one "&" in six (so the row, escaped, stays within what
+// the program reads as one row). SQLite counts characters, Qt UTF-16 units:
+// a character past the Basic Plane counts one here, and needs no escaping.
+#define VELMORA_OFFERED_WORD                                                                                           \
+    "length(coalesce(chinese, '')) <= 32767 AND length(coalesce(pinyin, '')) <= 32767 AND "                            \
+    "coalesce(chinese, '') NOT GLOB '*[^&H0-9A-Fa-f]*' AND "                                                           \
+    "6 * (length(coalesce(chinese, '')) - length(replace(coalesce(chinese, ''), '&', ''))) <= "                        \
+    "length(coalesce(chinese, ''))"
+#define VELMORA_OFFERED_TRANSLATION "length(coalesce(transls, '')) <= 32767"
+static_assert(webservice::newword::kMaxTextLength == 32767, "the filters above spell the bound out");
+
 constexpr std::array<Translation, 21> kTranslations{{
     // A word already waiting is not added again: the sender posts its words
     // anew when an answer was lost, and a row holds nothing but the word, so
@@ -77,16 +90,26 @@ constexpr std::array<Translation, 21> kTranslations{{
     // hour each autumn. The words of one second go on by id (the two halves
     // let the index seek to where the reading stands, which a comparison of
     // (datum, id) as a pair would not).
-    {Shape::NewWordList, "SELECT chinese, datum, id FROM newchinese WHERE datum > ?1 ORDER BY datum, id", "D",
-     "SELECT chinese, datum, id FROM newchinese WHERE datum > ?1 AND datum = ?2 AND id > ?3 UNION ALL "
-     "SELECT chinese, datum, id FROM newchinese WHERE datum > ?1 AND datum > ?2 ORDER BY datum, id",
+    // Only the words the inserts below take are offered (VELMORA_OFFERED_WORD):
+    // one stored before they were bounded, past what the window makes, would
+    // pass what the program reads as one row and end every download there.
+    {Shape::NewWordList,
+     "SELECT chinese, datum, id FROM newchinese WHERE datum > ?1 AND " VELMORA_OFFERED_WORD " ORDER BY datum, id", "D",
+     "SELECT chinese, datum, id FROM newchinese WHERE datum > ?1 AND datum = ?2 AND id > ?3 AND " VELMORA_OFFERED_WORD
+     " UNION ALL SELECT chinese, datum, id FROM newchinese WHERE datum > ?1 AND datum > ?2 AND " VELMORA_OFFERED_WORD
+     " ORDER BY datum, id",
      2},
-    {Shape::NewWords, "SELECT *, datum, id FROM newchinese WHERE datum > ?1 ORDER BY datum, id", "D",
-     "SELECT *, datum, id FROM newchinese WHERE datum > ?1 AND datum = ?2 AND id > ?3 UNION ALL "
-     "SELECT *, datum, id FROM newchinese WHERE datum > ?1 AND datum > ?2 ORDER BY datum, id",
+    {Shape::NewWords,
+     "SELECT *, datum, id FROM newchinese WHERE datum > ?1 AND " VELMORA_OFFERED_WORD " ORDER BY datum, id", "D",
+     "SELECT *, datum, id FROM newchinese WHERE datum > ?1 AND datum = ?2 AND id > ?3 AND " VELMORA_OFFERED_WORD
+     " UNION ALL SELECT *, datum, id FROM newchinese WHERE datum > ?1 AND datum > ?2 AND " VELMORA_OFFERED_WORD
+     " ORDER BY datum, id",
      2},
-    {Shape::NewWordTranslations, "SELECT transls, rowid FROM newtransl WHERE chinaid = ?1 ORDER BY rowid", "N",
-     "SELECT transls, rowid FROM newtransl WHERE chinaid = ?1 AND rowid > ?2 ORDER BY rowid", 1},
+    {Shape::NewWordTranslations,
+     "SELECT transls, rowid FROM newtransl WHERE chinaid = ?1 AND " VELMORA_OFFERED_TRANSLATION " ORDER BY rowid", "N",
+     "SELECT transls, rowid FROM newtransl WHERE chinaid = ?1 AND rowid > ?2 AND " VELMORA_OFFERED_TRANSLATION
+     " ORDER BY rowid",
+     1},
     // Each group counted as the reading comes to it.
     {Shape::NewAnimationList,
      "SELECT count(*), nummer, nummer FROM chinese WHERE uploaded > ?1 GROUP BY nummer ORDER BY nummer", "D",

@@ -270,6 +270,52 @@ private slots:
         QCOMPARE(rows(Shape::CharacterByNumber, {qint64(20108)}).text(0, u"strokes"), traced);
     }
 
+    // Rows stored before the inserts were bounded, past what the window
+    // makes, are not offered: each would pass what the program reads as one
+    // row and end every learner's download there. The largest the window
+    // makes still is.
+    void wordsStoredPastTheWindowAreNotOffered()
+    {
+        using webservice::newword::kMaxTextLength;
+        const QString longestCodes = QStringLiteral("&H4E00").repeated(kMaxTextLength / 6);
+        const QString markup(kMaxTextLength, QLatin1Char('&'));
+        struct Stored {
+            QString chinese;
+            QString pinyin;
+            bool offered;
+        };
+        const std::vector<Stored> stored{
+            {longestCodes, markup, true},
+            {QStringLiteral("&H4E00"), QStringLiteral("yi1"), true},
+            {QString(), QString(), true},
+            {longestCodes + QStringLiteral("&H4E00"), QStringLiteral("yi1"), false},
+            {QStringLiteral("&H4E00"), markup + QLatin1Char('a'), false},
+            {QString(kMaxTextLength, QLatin1Char('&')), QStringLiteral("yi1"), false},
+            {QStringLiteral("\u4E00"), QStringLiteral("yi1"), false},
+        };
+        QStringList offered;
+        for (qsizetype i = 0; i < qsizetype(stored.size()); ++i) {
+            QVERIFY(m_db->run(QStringLiteral("INSERT INTO newchinese (id, chinese, pinyin, datum) "
+                                             "VALUES (?, ?, ?, '2030-01-02 03:04:05')"),
+                              {i + 1, stored[size_t(i)].chinese, stored[size_t(i)].pinyin})
+                        .isActive());
+            if (stored[size_t(i)].offered)
+                offered << QString::number(i + 1);
+        }
+        const QueryAnswer words = ask(Shape::NewWords, {QStringLiteral("2030-01-01 00:00:00")});
+        QVERIFY2(words.ok, qPrintable(words.error));
+        QCOMPARE(column(words.rows, words.rows.columnIndex(u"id")), offered);
+        QCOMPARE(rows(Shape::NewWordList, {QStringLiteral("2030-01-01 00:00:00")}).rowCount(), offered.size());
+
+        for (const QString& translation :
+             {QString(kMaxTextLength + 1, QLatin1Char('a')), QString(), QString(kMaxTextLength, QLatin1Char('&'))})
+            QVERIFY(m_db->run(QStringLiteral("INSERT INTO newtransl (transls, chinaid) VALUES (?, 2)"), {translation})
+                        .isActive());
+        const QueryAnswer translations = ask(Shape::NewWordTranslations, {qint64(2)});
+        QVERIFY2(translations.ok, qPrintable(translations.error));
+        QCOMPARE(column(translations.rows, 0), (QStringList{QString(), QString(kMaxTextLength, QLatin1Char('&'))}));
+    }
+
     // Two clients, each through a service of its own on the one file (as two
     // processes would be), race to add translations to a word that has room
     // for a few more: the room is filled exactly, and each insert past it is
