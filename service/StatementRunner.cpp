@@ -2,6 +2,7 @@
 
 #include "strokes/AnimationPage.h"
 #include "webservice/NewWordBounds.h"
+#include "webservice/RowsetReader.h"
 #include "webservice/ServiceProtocol.h"
 #include "webservice/ServiceStatements.h"
 
@@ -62,18 +63,25 @@ struct Translation {
 
 #define VELMORA_NOW "strftime('%Y-%m-%d %H:%M:%S', 'now', 'localtime')"
 
-// A stored word or translation the inserts below would take: each text at
-// most webservice::newword::kMaxTextLength, the characters of code-group
-// letters with at most one "&" in six (so the row, escaped, stays within what
-// the program reads as one row). SQLite counts characters, Qt UTF-16 units:
-// a character past the Basic Plane counts one here, and needs no escaping.
-#define VELMORA_OFFERED_WORD                                                                                           \
-    "length(coalesce(chinese, '')) <= 32767 AND length(coalesce(pinyin, '')) <= 32767 AND "                            \
-    "coalesce(chinese, '') NOT GLOB '*[^&H0-9A-Fa-f]*' AND "                                                           \
+// A stored word or translation the program can read as one row: escaped in
+// the answer (a character at most 6, "&quot;"), a row stays within
+// webservice::RowsetReader::kMaxRowChars (256 Ki) with some 250 characters
+// of its other values and names to spare. Code groups (only "&", "H" and
+// hexadecimal digits, one "&" in six at most) escape to at most 5/3 of
+// their length, so the largest word the new-word window makes (32,766
+// characters of codes and 32,767 of pinyin, 5 * 32,766 + 18 * 32,767 =
+// 753,636) is read; a row past it can only have been stored before the
+// inserts were bounded, and would end every download where it stands, so it
+// is not offered. A row that is read but past what the window makes is
+// offered, and the program passes it over with a line that names it.
+#define VELMORA_READABLE_WORD                                                                                          \
+    "(18 * (length(coalesce(chinese, '')) + length(coalesce(pinyin, ''))) <= 785000 OR "                               \
+    "(coalesce(chinese, '') NOT GLOB '*[^&H0-9A-Fa-f]*' AND "                                                          \
     "6 * (length(coalesce(chinese, '')) - length(replace(coalesce(chinese, ''), '&', ''))) <= "                        \
-    "length(coalesce(chinese, ''))"
-#define VELMORA_OFFERED_TRANSLATION "length(coalesce(transls, '')) <= 32767"
-static_assert(webservice::newword::kMaxTextLength == 32767, "the filters above spell the bound out");
+    "length(coalesce(chinese, '')) AND "                                                                               \
+    "5 * length(coalesce(chinese, '')) + 18 * length(coalesce(pinyin, '')) <= 785000))"
+#define VELMORA_READABLE_TRANSLATION "18 * length(coalesce(transls, '')) <= 785000"
+static_assert(3 * (webservice::RowsetReader::kMaxRowChars - 250) >= 785000, "the filters above spell the bound out");
 
 constexpr std::array<Translation, 21> kTranslations{{
     // A word already waiting is not added again: the sender posts its words
@@ -90,24 +98,23 @@ constexpr std::array<Translation, 21> kTranslations{{
     // hour each autumn. The words of one second go on by id (the two halves
     // let the index seek to where the reading stands, which a comparison of
     // (datum, id) as a pair would not).
-    // Only the words the inserts below take are offered (VELMORA_OFFERED_WORD):
-    // one stored before they were bounded, past what the window makes, would
-    // pass what the program reads as one row and end every download there.
+    // Only the words and translations the program can read as one row are
+    // offered (VELMORA_READABLE_WORD).
     {Shape::NewWordList,
-     "SELECT chinese, datum, id FROM newchinese WHERE datum > ?1 AND " VELMORA_OFFERED_WORD " ORDER BY datum, id", "D",
-     "SELECT chinese, datum, id FROM newchinese WHERE datum > ?1 AND datum = ?2 AND id > ?3 AND " VELMORA_OFFERED_WORD
-     " UNION ALL SELECT chinese, datum, id FROM newchinese WHERE datum > ?1 AND datum > ?2 AND " VELMORA_OFFERED_WORD
+     "SELECT chinese, datum, id FROM newchinese WHERE datum > ?1 AND " VELMORA_READABLE_WORD " ORDER BY datum, id", "D",
+     "SELECT chinese, datum, id FROM newchinese WHERE datum > ?1 AND datum = ?2 AND id > ?3 AND " VELMORA_READABLE_WORD
+     " UNION ALL SELECT chinese, datum, id FROM newchinese WHERE datum > ?1 AND datum > ?2 AND " VELMORA_READABLE_WORD
      " ORDER BY datum, id",
      2},
     {Shape::NewWords,
-     "SELECT *, datum, id FROM newchinese WHERE datum > ?1 AND " VELMORA_OFFERED_WORD " ORDER BY datum, id", "D",
-     "SELECT *, datum, id FROM newchinese WHERE datum > ?1 AND datum = ?2 AND id > ?3 AND " VELMORA_OFFERED_WORD
-     " UNION ALL SELECT *, datum, id FROM newchinese WHERE datum > ?1 AND datum > ?2 AND " VELMORA_OFFERED_WORD
+     "SELECT *, datum, id FROM newchinese WHERE datum > ?1 AND " VELMORA_READABLE_WORD " ORDER BY datum, id", "D",
+     "SELECT *, datum, id FROM newchinese WHERE datum > ?1 AND datum = ?2 AND id > ?3 AND " VELMORA_READABLE_WORD
+     " UNION ALL SELECT *, datum, id FROM newchinese WHERE datum > ?1 AND datum > ?2 AND " VELMORA_READABLE_WORD
      " ORDER BY datum, id",
      2},
     {Shape::NewWordTranslations,
-     "SELECT transls, rowid FROM newtransl WHERE chinaid = ?1 AND " VELMORA_OFFERED_TRANSLATION " ORDER BY rowid", "N",
-     "SELECT transls, rowid FROM newtransl WHERE chinaid = ?1 AND rowid > ?2 AND " VELMORA_OFFERED_TRANSLATION
+     "SELECT transls, rowid FROM newtransl WHERE chinaid = ?1 AND " VELMORA_READABLE_TRANSLATION " ORDER BY rowid", "N",
+     "SELECT transls, rowid FROM newtransl WHERE chinaid = ?1 AND rowid > ?2 AND " VELMORA_READABLE_TRANSLATION
      " ORDER BY rowid",
      1},
     // Each group counted as the reading comes to it.

@@ -270,28 +270,30 @@ private slots:
         QCOMPARE(rows(Shape::CharacterByNumber, {qint64(20108)}).text(0, u"strokes"), traced);
     }
 
-    // Rows stored before the inserts were bounded, past what the window
-    // makes, are not offered: each would pass what the program reads as one
-    // row and end every learner's download there. The largest the window
-    // makes still is.
-    void wordsStoredPastTheWindowAreNotOffered()
+    // Rows stored before the inserts were bounded that the program could not
+    // read as one row are not offered: each would end every learner's
+    // download where it stands. The largest word the window makes is
+    // offered, and so is a row past the window's bounds that can be read
+    // (the program passes it over with a line that names it).
+    void wordsTooLongToReadAreNotOffered()
     {
         using webservice::newword::kMaxTextLength;
         const QString longestCodes = QStringLiteral("&H4E00").repeated(kMaxTextLength / 6);
-        const QString markup(kMaxTextLength, QLatin1Char('&'));
+        const auto text = [](qsizetype length, char c) { return QString(length, QLatin1Char(c)); };
         struct Stored {
             QString chinese;
             QString pinyin;
             bool offered;
         };
         const std::vector<Stored> stored{
-            {longestCodes, markup, true},
+            {longestCodes, text(kMaxTextLength, '"'), true},
             {QStringLiteral("&H4E00"), QStringLiteral("yi1"), true},
             {QString(), QString(), true},
-            {longestCodes + QStringLiteral("&H4E00"), QStringLiteral("yi1"), false},
-            {QStringLiteral("&H4E00"), markup + QLatin1Char('a'), false},
-            {QString(kMaxTextLength, QLatin1Char('&')), QStringLiteral("yi1"), false},
-            {QStringLiteral("\u4E00"), QStringLiteral("yi1"), false},
+            {longestCodes + QStringLiteral("&H4E00"), QStringLiteral("yi1"), true},
+            {QStringLiteral("\u4E00\u4E8C"), text(40000, 'a'), true},
+            {QStringLiteral("&H4E00"), text(50000, 'a'), false},
+            {text(kMaxTextLength, '&'), text(20000, 'a'), false},
+            {longestCodes, text(40000, '"'), false},
         };
         QStringList offered;
         for (qsizetype i = 0; i < qsizetype(stored.size()); ++i) {
@@ -307,13 +309,12 @@ private slots:
         QCOMPARE(column(words.rows, words.rows.columnIndex(u"id")), offered);
         QCOMPARE(rows(Shape::NewWordList, {QStringLiteral("2030-01-01 00:00:00")}).rowCount(), offered.size());
 
-        for (const QString& translation :
-             {QString(kMaxTextLength + 1, QLatin1Char('a')), QString(), QString(kMaxTextLength, QLatin1Char('&'))})
+        for (const QString& translation : {text(44000, 'a'), QString(), text(43000, '"')})
             QVERIFY(m_db->run(QStringLiteral("INSERT INTO newtransl (transls, chinaid) VALUES (?, 2)"), {translation})
                         .isActive());
         const QueryAnswer translations = ask(Shape::NewWordTranslations, {qint64(2)});
         QVERIFY2(translations.ok, qPrintable(translations.error));
-        QCOMPARE(column(translations.rows, 0), (QStringList{QString(), QString(kMaxTextLength, QLatin1Char('&'))}));
+        QCOMPARE(column(translations.rows, 0), (QStringList{QString(), text(43000, '"')}));
     }
 
     // Two clients, each through a service of its own on the one file (as two
