@@ -155,8 +155,16 @@ constexpr std::array<Translation, 21> kTranslations{{
     // most its box, and no more translations than the parts of one box. The
     // count is taken in the insert itself, so two senders at once cannot
     // both store the last one allowed.
+    // Its stamp is never older than the newest word's while the clock stands
+    // at most two hours behind it: the clock (local time) goes back an hour
+    // each autumn, and a word stamped in the hour again would fall behind
+    // the "lastpost" of a learner who downloaded in the hour before, and
+    // never reach her. A newest stamp further ahead is a clock that was
+    // wrong, and is not followed.
     {.shape = Shape::NewWordInsert,
-     .sql = "INSERT INTO newchinese (chinese, pinyin) VALUES (?, ?) RETURNING id",
+     .sql = "INSERT INTO newchinese (chinese, pinyin, datum) SELECT ?, ?, "
+            "CASE WHEN newest > now AND newest <= datetime(now, '+2 hours') THEN newest ELSE now END "
+            "FROM (SELECT " VELMORA_NOW " AS now, (SELECT max(datum) FROM newchinese) AS newest) RETURNING id",
      .binds = "TT",
      .longest = webservice::newword::kMaxTextLength,
      .codes = 0},

@@ -187,6 +187,35 @@ private slots:
                  (QStringList{"a", "d", "b", "e"}));
     }
 
+    // A word added after the clock went back (an autumn night) is stamped no
+    // older than the newest word, so it never falls behind a learner's
+    // "lastpost"; a newest stamp far ahead (a clock that was wrong) is not
+    // followed.
+    void aNewWordIsNeverStampedBehindTheNewestWhenTheClockGoesBack()
+    {
+        const auto stampOfLast = [this] {
+            QSqlQuery q = m_db->run("SELECT datum FROM newchinese ORDER BY id DESC LIMIT 1");
+            return q.next() ? q.value(0).toString() : QString();
+        };
+        const auto localNow = [this](const char* shift) {
+            QSqlQuery q =
+                m_db->run(QStringLiteral("SELECT strftime('%Y-%m-%d %H:%M:%S', 'now', 'localtime', '%1')").arg(shift));
+            return q.next() ? q.value(0).toString() : QString();
+        };
+        const QString anHourAhead = localNow("+1 hour");
+        QVERIFY(m_db->run("INSERT INTO newchinese (chinese, pinyin, datum) VALUES ('&H4E00', 'yi1', ?)", {anHourAhead})
+                    .isActive());
+        QVERIFY(change(Shape::NewWordInsert, {QStringLiteral("&H4E8C"), QStringLiteral("er4")}));
+        QCOMPARE(stampOfLast(), anHourAhead);
+
+        QVERIFY(m_db->run("INSERT INTO newchinese (chinese, pinyin, datum) VALUES ('&H4E09', 'san1', ?)",
+                          {localNow("+3 hours")})
+                    .isActive());
+        const QString before = localNow("+0 seconds");
+        QVERIFY(change(Shape::NewWordInsert, {QStringLiteral("&H56DB"), QStringLiteral("si4")}));
+        QVERIFY2(stampOfLast() >= before && stampOfLast() <= localNow("+0 seconds"), qPrintable(stampOfLast()));
+    }
+
     // A file made before the service read the new words by their stamps gets
     // their index when it is opened.
     void anOlderFileGetsTheIndexOfTheNewWords()
