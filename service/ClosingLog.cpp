@@ -80,11 +80,7 @@ std::vector<platform::MinuteTally::Kind> ClosingLog::tallyKinds(const HttpLimits
 }
 
 ClosingLog::ClosingLog(const HttpLimits& limits, Write write, Now now)
-    : m_tally(
-        tallyKinds(limits),
-        [write = write ? std::move(write) : [](const QString& line) { qCWarning(lcService).noquote() << line; }](
-            int, const QString& line) { write(line); },
-        std::move(now))
+    : m_tally(tallyKinds(limits), countedLines(std::move(write)), std::move(now))
 {
 }
 

@@ -26,11 +26,7 @@ QString oneLine(const QString& text)
 } // namespace
 
 ServiceErrors::ServiceErrors(Write write, platform::MinuteTally::Now now)
-    : m_tally(
-        kinds(),
-        [write = write ? std::move(write) : [](const QString& line) { qCWarning(lcService).noquote() << line; }](
-            int, const QString& line) { write(line); },
-        std::move(now))
+    : m_tally(kinds(), countedLines(std::move(write)), std::move(now))
 {
 }
 
