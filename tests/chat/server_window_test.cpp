@@ -663,6 +663,7 @@ TEST_F(ServerWindow, OnlyTheTeachersOwnClickOrKeysChooseInTheList)
     me->setFocus();
     showTab(1);
     ASSERT_EQ(QApplication::focusWidget(), users); // the list took the focus
+    EXPECT_EQ(users->currentRow(), -1);            // and marks no row
     clickOption(1);
     const QString nobody = "Sending to user: nobody chosen";
     EXPECT_EQ(chattest::readWhole(label), nobody);
@@ -677,9 +678,13 @@ TEST_F(ServerWindow, OnlyTheTeachersOwnClickOrKeysChooseInTheList)
     EXPECT_EQ(me->currentText(), "anyone?"); // kept for a recipient
     EXPECT_EQ(chattest::readWhole(label), nobody);
 
-    // The keys in the list: down to Ann, then up to the teacher's own entry.
+    // The keys in the list: down to the first entry and on to Ann, then up
+    // to the teacher's own.
     showTab(1);
-    users->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), users);
+    EXPECT_EQ(users->currentRow(), -1);
+    QTest::keyClick(users, Qt::Key_Down);
+    EXPECT_EQ(chattest::readWhole(label), "Sending to user: Teacher");
     QTest::keyClick(users, Qt::Key_Down);
     EXPECT_EQ(chattest::readWhole(label), "Sending to user: Ann");
     QTest::keyClick(users, Qt::Key_Up);

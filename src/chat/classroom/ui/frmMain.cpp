@@ -109,7 +109,12 @@ void frmMain::wire()
     });
     // The teacher chooses with a click (again on the chosen entry too, to
     // name another mini box) or with the keys, which select. Taking the
-    // focus only makes a row current, unselected: that chooses nobody.
+    // focus chooses nobody; Qt would mark a first row current then, which
+    // reads as chosen, so with nothing selected no row stays marked.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now == m_ui->lstUsers && m_ui->lstUsers->selectedItems().isEmpty())
+            m_ui->lstUsers->selectionModel()->clearCurrentIndex();
+    });
     connect(m_ui->lstUsers, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* item) { userChosen(m_ui->lstUsers->row(item)); });
     connect(m_ui->lstUsers, &QListWidget::itemSelectionChanged, this, [this] {
