@@ -21,6 +21,7 @@
 #include "widgets/SpeechPanel.h"
 #include "widgets/ToneVowelFont.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -624,6 +625,95 @@ TEST_F(ServerWindow, ChoosingAgainAStudentWhoJoinedAgainNoLongerSaysSheLeft)
         ASSERT_TRUE(student(k).waitForText("marker"));
         EXPECT_FALSE(student(k).received.contains("again")) << k;
     }
+}
+
+// The teacher visits " Calligraphy" and comes back, where the list took the
+// focus and Qt made its first row current: nobody is chosen by that, so
+// "Send to specifik student" sends her line to no one and says so, the line
+// kept. The keys in the list choose, her own entry too, whose line is shown
+// as sent and reaches no one; a click chooses, and her choice outlasts
+// "Send to all" and a join that rebuilds the list.
+TEST_F(ServerWindow, OnlyTheTeachersOwnClickOrKeysChooseInTheList)
+{
+    w().show();
+    w().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w()));
+    auto* tabs = control<QTabWidget>(w(), "SSTab1");
+    auto* users = control<QListWidget>(w(), "lstUsers");
+    auto* label = control<QLabel>(w(), "Lblusers");
+    auto* me = control<QComboBox>(w(), "TxtMe");
+    auto* pane = control<QPlainTextEdit>(w(), "txtChat");
+    const auto showTab = [&](int tab) {
+        QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(tab).center());
+        ASSERT_EQ(tabs->currentIndex(), tab);
+    };
+    const auto clickOption = [&](int option) {
+        showTab(0);
+        auto* button = control<QRadioButton>(w(), "ChooseSend", option);
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, button->height() / 2));
+        ASSERT_TRUE(button->isChecked());
+    };
+    const auto say = [&](const QString& line) {
+        showTab(0);
+        me->setFocus();
+        me->setEditText(line);
+        QTest::keyClick(me, Qt::Key_Return); // where a key goes while the box has the focus
+    };
+
+    me->setFocus();
+    showTab(1);
+    ASSERT_EQ(QApplication::focusWidget(), users); // the list took the focus
+    EXPECT_EQ(users->currentRow(), -1);            // and marks no row
+    clickOption(1);
+    const QString nobody = "Sending to user: nobody chosen";
+    EXPECT_EQ(chattest::readWhole(label), nobody);
+    clickOption(0);
+    clickOption(1);
+    EXPECT_EQ(chattest::readWhole(label), nobody);
+    EXPECT_TRUE(users->selectedItems().isEmpty());
+    say("anyone?");
+    EXPECT_TRUE(pane->toPlainText().endsWith("Not delivered: nobody is chosen in the list, so the line reached no "
+                                             "one. Choose a student in the list, or send to all.\n"))
+        << pane->toPlainText().toStdString();
+    EXPECT_EQ(me->currentText(), "anyone?"); // kept for a recipient
+    EXPECT_EQ(chattest::readWhole(label), nobody);
+
+    // The keys in the list: down to the first entry and on to Ann, then up
+    // to the teacher's own.
+    showTab(1);
+    ASSERT_EQ(QApplication::focusWidget(), users);
+    EXPECT_EQ(users->currentRow(), -1);
+    QTest::keyClick(users, Qt::Key_Down);
+    EXPECT_EQ(chattest::readWhole(label), "Sending to user: Teacher");
+    QTest::keyClick(users, Qt::Key_Down);
+    EXPECT_EQ(chattest::readWhole(label), "Sending to user: Ann");
+    QTest::keyClick(users, Qt::Key_Up);
+    EXPECT_EQ(chattest::readWhole(label), "Sending to user: Teacher");
+    say("anyone?");
+    EXPECT_TRUE(pane->toPlainText().endsWith("Teacher :anyone?\n")) << pane->toPlainText().toStdString();
+    EXPECT_TRUE(me->currentText().isEmpty());
+    expectOnly("anyone?", {});
+
+    // A click chooses Bo, who stays chosen across a join and "Send to all".
+    showTab(1);
+    QTest::mouseClick(users->viewport(), Qt::LeftButton, {}, users->visualItemRect(users->item(2)).center());
+    EXPECT_EQ(chattest::readWhole(label), "Sending to user: Bo");
+    ScriptedStudent di(m_teacher.port(), QStringLiteral("Di"));
+    ASSERT_TRUE(waitUntil([&] { return users->count() == 5; }));
+    ASSERT_EQ(users->selectedItems().size(), 1);
+    EXPECT_EQ(users->selectedItems().first()->text(), "Bo");
+    EXPECT_EQ(chattest::readWhole(label), "Sending to user: Bo");
+    clickOption(0);
+    clickOption(1);
+    EXPECT_EQ(chattest::readWhole(label), "Sending to user: Bo");
+    ASSERT_TRUE(di.client.waitForText("Di Has joined"));
+    say("for Bo");
+    EXPECT_TRUE(pane->toPlainText().endsWith("Teacher :for Bo\n")) << pane->toPlainText().toStdString();
+    expectOnly("\x01"
+               "chat;Teacher :for Bo\r\n",
+               {1});
+    ASSERT_TRUE(di.client.waitForText("marker"));
+    EXPECT_FALSE(di.client.received.contains("for Bo"));
 }
 
 TEST_F(ServerWindow, TheChineseBoxComposesAndEnterSendsAndBackspaceTakesWholeItems)

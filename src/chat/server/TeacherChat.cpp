@@ -22,7 +22,14 @@ const QString kCrLf = QStringLiteral("\r\n");
 
 TeacherChat::TeacherChat(ChatServer& server) : m_server(server) {}
 
-void TeacherChat::sendToEntry(int entry)
+void TeacherChat::choose(int entry)
+{
+    m_chosenEntry = std::max(entry, -1);
+    if (!sendsToAll())
+        takeAsRecipient(m_chosenEntry);
+}
+
+void TeacherChat::takeAsRecipient(int entry)
 {
     Choice c;
     c.entry = std::max(entry, -1);

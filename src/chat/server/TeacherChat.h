@@ -28,9 +28,15 @@ public:
     explicit TeacherChat(ChatServer& server);
 
     void sendToAll() { m_chosen.reset(); }
-    // entry: the chosen user-list entry, -1 for none.
-    void sendToEntry(int entry);
+    // One recipient: the entry the teacher chose in the list, or nobody.
+    void sendToChosen() { takeAsRecipient(m_chosenEntry); }
     bool sendsToAll() const { return !m_chosen; }
+    // The teacher chose a user-list entry herself (a click, or the keys in
+    // the list; never the list taking the focus), -1 for none. Her choice
+    // outlasts "Send to all" and the list being rebuilt; while one
+    // recipient is to be chosen it is that recipient at once.
+    void choose(int entry);
+    int chosenEntry() const { return m_chosenEntry; }
     // The socket of the chosen student, -1 for nobody (also once it has
     // left, and while the rule sends to all).
     int chosenSocket() const;
@@ -91,6 +97,8 @@ public:
     void clearPad();
 
 private:
+    // entry: a user-list entry, -1 for none.
+    void takeAsRecipient(int entry);
     void byRule(const QByteArray& message);
     // A chat line's message by the rule, unless it cannot be delivered.
     Sent deliver(const QByteArray& message, const QString& text, QString paneLine);
@@ -104,6 +112,7 @@ private:
 
     ChatServer& m_server;
     std::optional<Choice> m_chosen;
+    int m_chosenEntry = -1;
     QString m_previousNick;
 };
 

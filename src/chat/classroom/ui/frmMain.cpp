@@ -101,14 +101,26 @@ void frmMain::wire()
     connect(m_ui->ChooseSend[1], &QRadioButton::toggled, this, [this](bool on) {
         if (!on)
             return;
-        m_room->teacher().sendToEntry(m_ui->lstUsers->currentRow());
+        m_room->teacher().sendToChosen();
         // The label names whom the lines now reach: a student chosen again
         // after joining again has not left, and with no entry chosen nobody.
         showRecipient();
         m_ui->SSTab1->setCurrentIndex(1);
     });
+    // The teacher chooses with a click (again on the chosen entry too, to
+    // name another mini box) or with the keys, which select. Taking the
+    // focus chooses nobody; Qt would mark a first row current then, which
+    // reads as chosen, so with nothing selected no row stays marked.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now == m_ui->lstUsers && m_ui->lstUsers->selectedItems().isEmpty())
+            m_ui->lstUsers->selectionModel()->clearCurrentIndex();
+    });
     connect(m_ui->lstUsers, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem* item) { userClicked(m_ui->lstUsers->row(item)); });
+            [this](QListWidgetItem* item) { userChosen(m_ui->lstUsers->row(item)); });
+    connect(m_ui->lstUsers, &QListWidget::itemSelectionChanged, this, [this] {
+        if (const QList<QListWidgetItem*> picked = m_ui->lstUsers->selectedItems(); !picked.isEmpty())
+            userChosen(m_ui->lstUsers->row(picked.first()));
+    });
     connect(&m_room->notes(), &StatusNotes::changed, this, &frmMain::showNote);
 
     auto* clock = new QTimer(this);
@@ -307,10 +319,11 @@ void frmMain::appendToPane(server::Pane pane, const QString& text)
 
 void frmMain::showUserList(const QStringList& entries)
 {
-    const int row = m_ui->lstUsers->currentRow();
+    // Rebuilding is no choice of the teacher's: her own is shown again.
+    const QSignalBlocker quiet(m_ui->lstUsers);
     m_ui->lstUsers->clear();
     m_ui->lstUsers->addItems(entries);
-    if (row >= 0 && row < m_ui->lstUsers->count())
+    if (const int row = m_room->teacher().chosenEntry(); row >= 0 && row < m_ui->lstUsers->count())
         m_ui->lstUsers->setCurrentRow(row);
 }
 
@@ -435,13 +448,11 @@ void frmMain::renameTeacher()
     appendToPane(server::Pane::Chat, r.paneLine);
 }
 
-void frmMain::userClicked(int entry)
+void frmMain::userChosen(int entry)
 {
     const QString name = m_ui->lstUsers->item(entry) ? m_ui->lstUsers->item(entry)->text() : QString();
     m_ui->LblStudent[m_selectedMiniBox]->setText(name);
-    if (!m_ui->ChooseSend[1]->isChecked())
-        return;
-    m_room->teacher().sendToEntry(entry);
+    m_room->teacher().choose(entry);
     showRecipient();
 }
 

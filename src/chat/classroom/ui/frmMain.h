@@ -128,7 +128,9 @@ private:
     void sendFrom(common::ChatTab& tab, TeacherSend send);
 
     void startServer();
-    void userClicked(int entry);
+    // The teacher chose a user-list entry: it names the selected mini box
+    // and, while one recipient is to be chosen, whom her lines reach.
+    void userChosen(int entry);
     // Lblusers, while one recipient is to be chosen: the chosen entry, that
     // its student has left, or that nobody is chosen.
     void showRecipient();
