@@ -23,7 +23,7 @@ namespace {
 
 constexpr qint64 kSecond = 1000;
 const QString kSign = QStringLiteral("Your board is on its way");
-const QString kSentIn = QStringLiteral(": sent by the teacher's computer in at most ");
+const QString kLeavesIn = QStringLiteral(": leaves in at most ");
 
 // Events on one connection, one letter each: o opened, r a request, R a
 // request while part of a board is in, s the subjects came, p the replies,
@@ -90,36 +90,36 @@ TEST(BoardWait, ATimeComesOnlyFromThisConnectionsBoardsAndGoesWhenItIsPast)
     const Case cases[] = {
         {"no board yet: what the server carried over is not seen", {}, false, 0, "."},
         {"a new connection knows nothing of the last one's", {{0, 20 * k64}}, true, 1 * kSecond, "."},
-        {"within the interval of a small board", {{0, 1000}}, false, 1 * kSecond, kSentIn + "3 seconds."},
+        {"within the interval of a small board", {{0, 1000}}, false, 1 * kSecond, kLeavesIn + "3 seconds."},
         {"a small board long ago: it goes at once", {{0, 1000}}, false, 30 * kSecond, "."},
         // Reckoned from empty at the board: 20 s of the budget.
-        {"a board of 20 s of the budget", {{0, 20 * k64}}, false, 2 * kSecond, kSentIn + "19 seconds."},
+        {"a board of 20 s of the budget", {{0, 20 * k64}}, false, 2 * kSecond, kLeavesIn + "19 seconds."},
         // The second was sent, so the budget was not below empty then: the
         // debt counts from it, not from the first one's.
         {"a second board sooner than reckoned",
          {{0, 20 * k64}, {10 * kSecond, 20 * k64}},
          false,
          11 * kSecond,
-         kSentIn + "20 seconds."},
+         kLeavesIn + "20 seconds."},
         {"a second board after the budget came back",
          {{0, 20 * k64}, {25 * kSecond, 20 * k64}},
          false,
          26 * kSecond,
-         kSentIn + "15 seconds."},
+         kLeavesIn + "15 seconds."},
         // It left by its first bytes: the second it took to come whole is
         // the link's, not a debt of the server's.
         {"a board that came whole a second after its first bytes",
          {{0, 20 * k64, kSecond}},
          false,
          2 * kSecond,
-         kSentIn + "19 seconds."},
+         kLeavesIn + "19 seconds."},
         // The link is slower than a time of the server's can speak for.
         {"a board that took longer than a second", {{0, 20 * k64, 1001}}, false, 2 * kSecond, "."},
         {"a fast board after a slow one",
          {{0, 20 * k64, 8 * kSecond}, {9 * kSecond, 1000}},
          false,
          10 * kSecond,
-         kSentIn + "3 seconds."},
+         kLeavesIn + "3 seconds."},
         {"a slow board after a fast one", {{0, 20 * k64}, {25 * kSecond, 1000, 4 * kSecond}}, false, 30 * kSecond, "."},
     };
     for (const Case& c : cases) {
@@ -144,7 +144,7 @@ TEST(BoardWait, ATimeComesOnlyFromThisConnectionsBoardsAndGoesWhenItIsPast)
         // The time counts down, and past it the sign stays without one.
         if (const auto by = wait.sentBy()) {
             now = *by - 1;
-            EXPECT_EQ(wait.text().toStdString(), (kSign + kSentIn + "1 second.").toStdString());
+            EXPECT_EQ(wait.text().toStdString(), (kSign + kLeavesIn + "1 second.").toStdString());
             now = *by;
             EXPECT_EQ(wait.text().toStdString(), (kSign + ".").toStdString());
             now += 60 * kSecond;

@@ -119,7 +119,7 @@ QString BoardWait::text() const
     const qint64 seconds = (left + 999) / 1000;
     // When the teacher's computer sends it, not when it reaches her.
     return sign
-           + QStringLiteral(": sent by the teacher's computer in at most %1.")
+           + QStringLiteral(": leaves in at most %1.")
                  .arg(seconds == 1 ? QStringLiteral("1 second") : QStringLiteral("%1 seconds").arg(seconds));
 }
 
