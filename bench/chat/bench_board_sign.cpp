@@ -15,12 +15,12 @@
 #include "chat/classroom/TestView.h"
 #include "chat/client/BoardHandler.h"
 #include "chat/client/ChatClient.h"
-#include "chat/client/ClientView.h"
 #include "chat/server/ChatServer.h"
 #include "chat/server/ServerView.h"
 
 #include "../webservice/ThrottlingProxy.h"
 #include "LoopbackOptions.h"
+#include "QuietClientView.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -45,7 +45,7 @@ qint64 clockMs()
 }
 
 // A student's window that notes when each whole board came.
-class BoardView : public ClientView, public BoardHandler {
+class BoardView : public QuietClientView, public BoardHandler {
 public:
     void boardRows(chat::protocol::MessageId id, const QString& rows) override
     {
@@ -58,18 +58,6 @@ public:
             boardBytes = rows.size();
         }
     }
-    void appendToPane(Pane, const QString&) override {}
-    void clearUserList() override {}
-    void addUser(const QString&) override {}
-    void drawOtherLine(const QLineF&, const Pen&) override {}
-    void clearOther() override {}
-    void setConnectButton(const QString&, bool) override {}
-    void setStateText(const QString&) override {}
-    void setStatusMessage(const QString&) override {}
-    void showBoardWait(const QString&) override {}
-    void showNickname(const QString&) override {}
-    void focusNickname() override {}
-    void reportError(const QString&, const QString&) override {}
 
     std::vector<qint64> boardsAt;
     qint64 boardBytes = 0;

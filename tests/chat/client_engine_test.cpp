@@ -30,6 +30,18 @@ using ClientEngineTest = chattest::Classroom;
 
 namespace {
 const QString kA = QStringLiteral("\u963F"); // -27073
+
+// Connects the student to a teacher the test plays itself; the teacher's
+// end of the connection, or null.
+QTcpSocket* teacherEnd(QTcpServer& teacher, Student& student)
+{
+    student.client->pressConnectButton();
+    if (!waitUntil([&] { return student.client->isConnected(); }))
+        return nullptr;
+    if (!teacher.hasPendingConnections() && !teacher.waitForNewConnection(3000))
+        return nullptr;
+    return teacher.nextPendingConnection();
+}
 } // namespace
 
 TEST_F(ClientEngineTest, JoiningAnnouncesTheStudentAndShowsTheList)
@@ -358,10 +370,7 @@ TEST(ClientFraming, AnOversizedMessageIsPassedOverAndTheConnectionStays)
     QTcpServer teacher;
     ASSERT_TRUE(teacher.listen(QHostAddress::LocalHost, 0));
     Student li(teacher.serverPort(), "Li");
-    li.client->pressConnectButton();
-    ASSERT_TRUE(waitUntil([&] { return li.client->isConnected(); }));
-    ASSERT_TRUE(teacher.hasPendingConnections() || teacher.waitForNewConnection(3000));
-    QTcpSocket* s = teacher.nextPendingConnection();
+    QTcpSocket* s = teacherEnd(teacher, li);
     ASSERT_NE(s, nullptr);
 
     // A board as large as a server sends.
@@ -392,10 +401,7 @@ TEST(ClientFraming, MessagesCutByAPauseOverTheQuietTimeArriveWhole)
     QTcpServer teacher;
     ASSERT_TRUE(teacher.listen(QHostAddress::LocalHost, 0));
     Student li(teacher.serverPort(), "Li", [](ClientOptions& o) { o.quietMs = kQuietMs; });
-    li.client->pressConnectButton();
-    ASSERT_TRUE(waitUntil([&] { return li.client->isConnected(); }));
-    ASSERT_TRUE(teacher.hasPendingConnections() || teacher.waitForNewConnection(3000));
-    QTcpSocket* s = teacher.nextPendingConnection();
+    QTcpSocket* s = teacherEnd(teacher, li);
     ASSERT_NE(s, nullptr);
     auto sendCut = [&](const QByteArray& m, qsizetype cut) {
         s->write(m.left(cut));
@@ -442,10 +448,7 @@ TEST(ClientFraming, ABoardWhoseRestComesLateLeavesTheNextSignWithoutATime)
     QTcpServer teacher;
     ASSERT_TRUE(teacher.listen(QHostAddress::LocalHost, 0));
     Student li(teacher.serverPort(), "Li");
-    li.client->pressConnectButton();
-    ASSERT_TRUE(waitUntil([&] { return li.client->isConnected(); }));
-    ASSERT_TRUE(teacher.hasPendingConnections() || teacher.waitForNewConnection(3000));
-    QTcpSocket* s = teacher.nextPendingConnection();
+    QTcpSocket* s = teacherEnd(teacher, li);
     ASSERT_NE(s, nullptr);
     ASSERT_TRUE(li.client->boardWait().isWaiting()); // her join asked for it
 
