@@ -9,6 +9,7 @@
 #include "chat/server/ChatServer.h"
 #include "chat/server/ServerView.h"
 
+#include "QuietClientView.h"
 #include "RelayRounds.h"
 
 #include <QCoreApplication>
@@ -25,7 +26,7 @@ namespace {
 using benchsupport::RelayTally;
 
 // A window that only reads the send time out of each received chat line.
-class TimingView : public ClientView {
+class TimingView : public QuietClientView {
 public:
     explicit TimingView(RelayTally& tally) : m_tally(tally) {}
 
@@ -36,17 +37,6 @@ public:
             return;
         m_tally.received(QStringView(text).mid(at + 3).trimmed().toLongLong());
     }
-    void clearUserList() override {}
-    void addUser(const QString&) override {}
-    void drawOtherLine(const QLineF&, const Pen&) override {}
-    void clearOther() override {}
-    void setConnectButton(const QString&, bool) override {}
-    void setStateText(const QString&) override {}
-    void setStatusMessage(const QString&) override {}
-    void showBoardWait(const QString&) override {}
-    void showNickname(const QString&) override {}
-    void focusNickname() override {}
-    void reportError(const QString&, const QString&) override {}
 
 private:
     RelayTally& m_tally;

@@ -7,6 +7,8 @@
 #include "ServerWindowSupport.h"
 
 #include "chat/classroom/BoardService.h"
+#include "chat/client/BoardWait.h"
+#include "chat/protocol/Limits.h"
 
 #include <QDir>
 #include <QLabel>
@@ -109,6 +111,18 @@ TEST(BoardScreenshot, AStudentsBoardWithChinesePostsAndTheTeachersBoard)
     t.room().boardService()->setBoardInterval(60 * 1000);
     control<QPushButton>(a, "Command7")->click();
     EXPECT_TRUE(boardSign(a).startsWith("Your board is on its way")) << boardSign(a).toStdString();
+    // The longest time the sign gives, after a board of two messages at
+    // their bound, reads whole beside the buttons: its time is never cut.
+    chat::client::BoardWait longest([] { return qint64{0}; });
+    longest.opened();
+    longest.subjectsCame(chat::protocol::kMaxBoardMessageBytes);
+    longest.repliesCame(chat::protocol::kMaxBoardMessageBytes);
+    longest.requested(false);
+    ann.window->showBoardWait(longest.text());
+    const auto* sign = control<QLabel>(a, "lblBoardWait");
+    EXPECT_TRUE(sign->text().endsWith(" seconds.")) << sign->text().toStdString();
+    EXPECT_LE(sign->fontMetrics().horizontalAdvance(sign->text()), sign->contentsRect().width())
+        << sign->text().toStdString();
     EXPECT_TRUE(shot(&a, studentTabs, 5, studentBoard, 0).save(shots + "/board_client_waiting.png"));
 
     const QStringList listed = boardLines(a);

@@ -1,6 +1,6 @@
 // The chat client engine over loopback with the real server engine: joining,
 // refusals, renames, the four chat kinds, drawing, leaving, the server going
-// away and connections that never come about.
+// away and connections that never come about; a board that comes slowly.
 #include "ClientClassroom.h"
 
 #include "chat/protocol/Builders.h"
@@ -30,6 +30,18 @@ using ClientEngineTest = chattest::Classroom;
 
 namespace {
 const QString kA = QStringLiteral("\u963F"); // -27073
+
+// Connects the student to a teacher the test plays itself; the teacher's
+// end of the connection, or null.
+QTcpSocket* teacherEnd(QTcpServer& teacher, Student& student)
+{
+    student.client->pressConnectButton();
+    if (!waitUntil([&] { return student.client->isConnected(); }))
+        return nullptr;
+    if (!teacher.hasPendingConnections() && !teacher.waitForNewConnection(3000))
+        return nullptr;
+    return teacher.nextPendingConnection();
+}
 } // namespace
 
 TEST_F(ClientEngineTest, JoiningAnnouncesTheStudentAndShowsTheList)
@@ -358,10 +370,7 @@ TEST(ClientFraming, AnOversizedMessageIsPassedOverAndTheConnectionStays)
     QTcpServer teacher;
     ASSERT_TRUE(teacher.listen(QHostAddress::LocalHost, 0));
     Student li(teacher.serverPort(), "Li");
-    li.client->pressConnectButton();
-    ASSERT_TRUE(waitUntil([&] { return li.client->isConnected(); }));
-    ASSERT_TRUE(teacher.hasPendingConnections() || teacher.waitForNewConnection(3000));
-    QTcpSocket* s = teacher.nextPendingConnection();
+    QTcpSocket* s = teacherEnd(teacher, li);
     ASSERT_NE(s, nullptr);
 
     // A board as large as a server sends.
@@ -392,10 +401,7 @@ TEST(ClientFraming, MessagesCutByAPauseOverTheQuietTimeArriveWhole)
     QTcpServer teacher;
     ASSERT_TRUE(teacher.listen(QHostAddress::LocalHost, 0));
     Student li(teacher.serverPort(), "Li", [](ClientOptions& o) { o.quietMs = kQuietMs; });
-    li.client->pressConnectButton();
-    ASSERT_TRUE(waitUntil([&] { return li.client->isConnected(); }));
-    ASSERT_TRUE(teacher.hasPendingConnections() || teacher.waitForNewConnection(3000));
-    QTcpSocket* s = teacher.nextPendingConnection();
+    QTcpSocket* s = teacherEnd(teacher, li);
     ASSERT_NE(s, nullptr);
     auto sendCut = [&](const QByteArray& m, qsizetype cut) {
         s->write(m.left(cut));
@@ -431,4 +437,41 @@ TEST(ClientFraming, MessagesCutByAPauseOverTheQuietTimeArriveWhole)
     for (const QString& got : li.view.logOf("board"))
         EXPECT_EQ(got, QString("board%1 ").arg(int(MessageId::MsgArray1)) + QString::fromUtf8(rows.mid(10).chopped(1)));
     EXPECT_TRUE(li.client->isConnected());
+}
+
+// A board whose first bytes come at once and whose rest comes more than a
+// second later crossed a slow link: the next sign gives no time, since the
+// server's time would say little of when the board reaches her. A board
+// that comes whole at once gives one again.
+TEST(ClientFraming, ABoardWhoseRestComesLateLeavesTheNextSignWithoutATime)
+{
+    QTcpServer teacher;
+    ASSERT_TRUE(teacher.listen(QHostAddress::LocalHost, 0));
+    Student li(teacher.serverPort(), "Li");
+    QTcpSocket* s = teacherEnd(teacher, li);
+    ASSERT_NE(s, nullptr);
+    ASSERT_TRUE(li.client->boardWait().isWaiting()); // her join asked for it
+
+    const QByteArray board =
+        build(MessageId::MsgArray1, "12\x0e" + code::wordItem(u"Homework: page 12", false) + "\x0fm\x10\x0e\x0f\x10")
+        + build(MessageId::MsgArray2, QString());
+    auto boardCame = [&](int n) { return waitUntil([&] { return li.view.logOf("board").size() == 2 * n; }); };
+
+    s->write(board.left(40));
+    s->flush();
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 1200)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    s->write(board.mid(40));
+    ASSERT_TRUE(boardCame(1));
+    EXPECT_FALSE(li.client->boardWait().isWaiting());
+    ASSERT_TRUE(li.client->requestBoard());
+    EXPECT_EQ(li.client->boardWait().text().toStdString(), "Your board is on its way.");
+
+    s->write(board);
+    ASSERT_TRUE(boardCame(2));
+    ASSERT_TRUE(li.client->requestBoard());
+    EXPECT_TRUE(li.client->boardWait().text().startsWith("Your board is on its way: leaves in at most "))
+        << li.client->boardWait().text().toStdString();
 }

@@ -4,6 +4,8 @@
 
 #include <QDeadlineTimer>
 
+#include <algorithm>
+
 namespace chat::client {
 
 BoardWait::BoardWait(Clock clock) : m_clock(std::move(clock))
@@ -16,6 +18,7 @@ void BoardWait::opened()
 {
     ended();
     m_reckoned.reset();
+    m_linkSlow = false;
 }
 
 void BoardWait::ended()
@@ -23,17 +26,22 @@ void BoardWait::ended()
     m_waiting = false;
     m_anotherFollows = false;
     m_subjectBytes.reset();
+    m_beganAt.reset();
     m_sentBy.reset();
+    m_leavesBy.reset();
 }
 
 void BoardWait::requested(bool partlyIn)
 {
+    if (partlyIn)
+        boardBegan();
     if (partlyIn || isHalfIn()) {
         // The awaited board comes after the one arriving: its time is told
         // once that one is in.
         m_waiting = true;
         m_anotherFollows = true;
         m_sentBy.reset();
+        m_leavesBy.reset();
         return;
     }
     if (m_waiting)
@@ -42,30 +50,43 @@ void BoardWait::requested(bool partlyIn)
     reckonNext(m_clock());
 }
 
+void BoardWait::boardBegan()
+{
+    if (!m_beganAt)
+        m_beganAt = m_clock();
+}
+
 void BoardWait::subjectsCame(qint64 bytes)
 {
+    boardBegan();
     m_subjectBytes = bytes;
 }
 
 void BoardWait::repliesCame(qint64 bytes)
 {
     const qint64 now = m_clock();
+    // It left the server no later than its first bytes came; the rest of
+    // its way is the link's.
+    const qint64 left = m_beganAt.value_or(now);
     const qint64 board = m_subjectBytes.value_or(0) + bytes;
     m_subjectBytes.reset();
+    m_beganAt.reset();
+    m_linkSlow = now - std::min(left, m_leavesBy.value_or(left)) > kSlowBoardMs;
     if (!m_reckoned) {
         // From empty: all that the connection's first board tells.
         m_reckoned.emplace();
-        m_reckoned->boardBytes.spend(protocol::kBoardBurstBytes, now);
-    } else if (const qint64 balance = m_reckoned->boardBytes.balance(now); balance < 0) {
+        m_reckoned->boardBytes.spend(protocol::kBoardBurstBytes, left);
+    } else if (const qint64 balance = m_reckoned->boardBytes.balance(left); balance < 0) {
         // It was sent, so the budget was not below empty then.
-        m_reckoned->boardBytes.giveBack(-balance, now);
+        m_reckoned->boardBytes.giveBack(-balance, left);
     }
-    m_reckoned->boards.add(now);
-    m_reckoned->boardBytes.spend(board, now);
+    m_reckoned->boards.add(left);
+    m_reckoned->boardBytes.spend(board, left);
 
     if (!m_anotherFollows) {
         m_waiting = false;
         m_sentBy.reset();
+        m_leavesBy.reset();
         return;
     }
     m_anotherFollows = false;
@@ -76,11 +97,15 @@ void BoardWait::repliesCame(qint64 bytes)
 void BoardWait::reckonNext(qint64 now)
 {
     m_sentBy.reset();
+    m_leavesBy.reset();
     if (!m_reckoned)
         return;
     // A board that goes at once needs no time.
-    if (const qint64 wait = m_reckoned->boardWaitMs(now, protocol::kBoardRequestIntervalMs); wait > 0)
-        m_sentBy = now + wait + kSlackMs;
+    const qint64 wait = m_reckoned->boardWaitMs(now, protocol::kBoardRequestIntervalMs);
+    m_leavesBy = wait > 0 ? now + wait + kSlackMs : now;
+    // Behind a slow link the server's time says little of when hers comes.
+    if (wait > 0 && !m_linkSlow)
+        m_sentBy = m_leavesBy;
 }
 
 QString BoardWait::text() const
@@ -92,8 +117,9 @@ QString BoardWait::text() const
     if (left <= 0)
         return sign + u'.';
     const qint64 seconds = (left + 999) / 1000;
+    // When the teacher's computer sends it, not when it reaches her.
     return sign
-           + QStringLiteral(": sent in at most %1.")
+           + QStringLiteral(": leaves in at most %1.")
                  .arg(seconds == 1 ? QStringLiteral("1 second") : QStringLiteral("%1 seconds").arg(seconds));
 }
 

@@ -147,6 +147,11 @@ void ChatClient::connectToServer()
         }
     });
     connect(m_link, &p::FramedSocket::messageReceived, this, &ChatClient::received);
+    // After the link's own reading, which comes first.
+    connect(socket, &QTcpSocket::readyRead, this, [this, socket] {
+        if (m_link && m_link->socket() == socket)
+            bytesCame();
+    });
     connect(m_link, &p::FramedSocket::gone, this, &ChatClient::serverGone);
     m_connectTimer.start();
     socket->connectToHost(m_remoteHost.trimmed(), m_options.serverPort);
@@ -442,6 +447,12 @@ void ChatClient::received(const p::Message& message)
     else
         m_boardWait.repliesCame(bytes);
     showBoardWait();
+}
+
+void ChatClient::bytesCame()
+{
+    if (p::Framer::startsBoard(m_link->unfinished()))
+        m_boardWait.boardBegan();
 }
 
 void ChatClient::showBoardWait()

@@ -136,6 +136,9 @@ private:
     void boardRequested();
     // A message from the server: a board message is counted for the sign.
     void received(const protocol::Message& message);
+    // Bytes came: the sign notes when a board's first bytes came, the
+    // latest it can have left the server.
+    void bytesCame();
     // Shows the sign as it reads now, when it changed.
     void showBoardWait();
     bool sendLine(const QByteArray& message, QStringView text, Pane pane, const QString& echo);
