@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CentralDatabase.h"
+
 #include <QString>
 
 #include <functional>
@@ -18,7 +20,8 @@ struct sqlite3;
 // closed, and so is one on which the database failed: a connection keeps
 // the file it opened, and one opened while the file was no database (junk
 // put in its place, say) would fail every reading after the file is put
-// back.
+// back. Connections are opened only on the file the path named when this was
+// made (see CentralDatabase::isServed).
 namespace service {
 
 class WriteAheadLog;
@@ -57,6 +60,7 @@ private:
     };
 
     QString m_path;
+    std::optional<CentralDatabase::FileIdentity> m_served;
     std::shared_ptr<Kept> m_kept;
     std::shared_ptr<WriteAheadLog> m_log;
 };
