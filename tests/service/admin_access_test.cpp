@@ -268,18 +268,24 @@ private slots:
                                                              .arg(before.size())));
         }
 
-        QVERIFY(contributors.answerMore(40));
-        const QSet<QString> beforeBackup = contributors.answered();
+        // Both ways of the README: the shell's backup, and a copy made in one
+        // reading.
         const QString copy = running.dir.filePath(QStringLiteral("copy.db"));
-        QVERIFY2(shell(path, {QStringLiteral(".backup '%1'").arg(copy)}, &said), qPrintable(said));
-        const std::optional<QString> copyChecked = shell(copy, {QStringLiteral("PRAGMA integrity_check")}, &said);
-        QVERIFY2(copyChecked, qPrintable(said));
-        QCOMPARE(copyChecked->trimmed(), QStringLiteral("ok"));
-        const std::optional<QSet<QString>> copied = wordsIn(copy, &said);
-        QVERIFY2(copied, qPrintable(said));
-        QVERIFY2(copied->contains(beforeBackup), qPrintable(QStringLiteral("the backup holds %1 of %2 answered words")
-                                                                .arg((beforeBackup & *copied).size())
-                                                                .arg(beforeBackup.size())));
+        for (const QString& backup : {QStringLiteral(".backup '%1'"), QStringLiteral("VACUUM INTO '%1'")}) {
+            QVERIFY(contributors.answerMore(40));
+            const QSet<QString> before = contributors.answered();
+            QFile::remove(copy);
+            QVERIFY2(shell(path, {backup.arg(copy)}, &said), qPrintable(said));
+            const std::optional<QString> copyChecked = shell(copy, {QStringLiteral("PRAGMA integrity_check")}, &said);
+            QVERIFY2(copyChecked, qPrintable(said));
+            QCOMPARE(copyChecked->trimmed(), QStringLiteral("ok"));
+            const std::optional<QSet<QString>> copied = wordsIn(copy, &said);
+            QVERIFY2(copied, qPrintable(said));
+            QVERIFY2(copied->contains(before),
+                     qPrintable(QStringLiteral("%1: the copy holds %2 of %3 answered words")
+                                    .arg(backup.section(QLatin1Char(' '), 0, 0),
+                                         QString::number((before & *copied).size()), QString::number(before.size()))));
+        }
 
         QVERIFY(contributors.answerMore(40));
         QVERIFY2(shell(path,
