@@ -415,9 +415,9 @@ private slots:
 
     // The database's file moved away while the service runs, junk put in
     // its place for a while, then the file put back: while the junk stands
-    // a reading on a connection opened then fails, and once the file is
-    // back every request is served, no connection opened on the junk being
-    // kept. A change on a connection from before goes into the file moved
+    // a reading or change that needs a new connection fails, none being
+    // opened on the junk, and once the file is back every request is
+    // served. A change on a connection from before goes into the file moved
     // away, and is there once it is back.
     void aFileReplacedAndPutBackIsServedAgain()
     {
