@@ -34,9 +34,8 @@ public:
     // changes not yet copied back, from under the connections of the real
     // file. It opens nothing: on Linux closing any descriptor of a file
     // drops every lock the process holds on it, SQLite's too, and another
-    // program would then take the log for its own.
-    // Nothing served (the file had none when the service started): no file
-    // is.
+    // program would then take the log for its own. With nothing served (no
+    // file there when the service started), no file is.
     static bool isServed(const QString& path, const std::optional<FileIdentity>& served, QString* error = nullptr);
     // One more connection to `served`, the file open() made, for a thread
     // of its own; an error when `path` names no file or another one.
