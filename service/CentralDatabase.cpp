@@ -5,6 +5,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <sys/stat.h>
+
+#include <cerrno>
+
 namespace service {
 
 namespace {
@@ -71,26 +75,36 @@ std::unique_ptr<platform::Database> CentralDatabase::open(const QString& path, Q
     return db;
 }
 
-std::unique_ptr<platform::Database> CentralDatabase::connect(const QString& path, QString* error)
+std::unique_ptr<platform::Database> CentralDatabase::connect(const QString& path,
+                                                             const std::optional<FileIdentity>& served, QString* error)
 {
-    if (!isDatabase(path, error))
+    if (!isServed(path, served, error))
         return nullptr;
     return configured(platform::Database::open(path, nullptr, error));
 }
 
-bool CentralDatabase::isDatabase(const QString& path, QString* error)
+std::optional<CentralDatabase::FileIdentity> CentralDatabase::identity(const QString& path, QString* error)
 {
-    static constexpr char kHeader[] = "SQLite format 3"; // and its terminating zero
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0) {
         if (error)
-            *error = QStringLiteral("%1 cannot be read: %2").arg(QFileInfo(path).fileName(), file.errorString());
-        return false;
+            *error = QStringLiteral("%1 cannot be read: %2").arg(QFileInfo(path).fileName(), qt_error_string(errno));
+        return std::nullopt;
     }
-    if (file.read(sizeof kHeader) == QByteArray(kHeader, sizeof kHeader))
+    return FileIdentity{quint64(status.st_dev), quint64(status.st_ino)};
+}
+
+bool CentralDatabase::isServed(const QString& path, const std::optional<FileIdentity>& served, QString* error)
+{
+    const std::optional<FileIdentity> named = identity(path, error);
+    if (!named)
+        return false;
+    if (named == served)
         return true;
     if (error)
-        *error = QStringLiteral("%1 is not a database").arg(QFileInfo(path).fileName());
+        *error = QStringLiteral("%1 is not the database file the service opened: it was moved or replaced while "
+                                "the service ran")
+                     .arg(QFileInfo(path).fileName());
     return false;
 }
 

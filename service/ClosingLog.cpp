@@ -86,30 +86,15 @@ ClosingLog::ClosingLog(const HttpLimits& limits, Write write, Now now)
 
 ClosingLog::~ClosingLog()
 {
-    if (m_flusher.joinable()) {
-        {
-            const std::lock_guard lock(m_mutex);
-            m_stopping = true;
-        }
-        m_stopped.notify_all();
-        m_flusher.join();
-    }
+    m_flusher.reset();
     countUnnamed();
     m_tally.flushAll();
 }
 
 void ClosingLog::startFlushing()
 {
-    if (m_flusher.joinable())
-        return;
-    m_flusher = std::thread([this] {
-        std::unique_lock lock(m_mutex);
-        while (!m_stopped.wait_for(lock, kFlushEvery, [this] { return m_stopping; })) {
-            lock.unlock();
-            flush();
-            lock.lock();
-        }
-    });
+    if (!m_flusher)
+        m_flusher = std::make_unique<FlushingThread>(kFlushEvery, [this] { flush(); });
 }
 
 void ClosingLog::count(Kind kind, const QString& share)

@@ -2,6 +2,7 @@
 
 #include "HttpLimits.h"
 #include "PeerAddress.h"
+#include "ServiceLog.h"
 #include "platform/MinuteTally.h"
 
 #include <QString>
@@ -10,10 +11,9 @@
 #include <array>
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <functional>
+#include <memory>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 // What the service writes to its log about the closings and refusals its
@@ -69,7 +69,7 @@ public:
     // its port twice over and the counts, or the library's text.
     static constexpr qsizetype kMostLineBytes = 400;
     // How often the counted lines are looked at, once flushing.
-    static constexpr std::chrono::seconds kFlushEvery{5};
+    static constexpr std::chrono::seconds kFlushEvery = FlushingThread::kEvery;
 
     using Write = std::function<void(const QString& line)>;
     using Now = std::function<Clock::time_point()>;
@@ -111,16 +111,14 @@ private:
     // Counts the lines of the library's about a client no closing has named.
     void countUnnamed();
 
-    std::mutex m_mutex; // the library's texts, and stopping
+    std::mutex m_mutex; // the library's texts
     std::array<const char*, kLibraryTexts> m_formats{};
     int m_formatsUsed = 0;
     // Lines of the library's about a client, counted once a closing names
     // their address (or at the next flush without one).
     std::atomic<quint64> m_unnamed{0};
     platform::MinuteTally m_tally;
-    std::condition_variable m_stopped;
-    bool m_stopping = false;
-    std::thread m_flusher;
+    std::unique_ptr<FlushingThread> m_flusher;
 };
 
 } // namespace service

@@ -65,6 +65,7 @@ GetDataService::GetDataService(const platform::Database& database, qint64 maxAns
     , m_maxAnswerBytes(maxAnswerBytes)
     , m_errors(std::make_unique<ServiceErrors>())
 {
+    m_errors->startFlushing();
 }
 
 SoapAnswer GetDataService::fault(const QString& code, const QString& text)
@@ -92,7 +93,6 @@ SoapAnswer GetDataService::handle(const QByteArray& envelope, const QByteArray& 
 std::unique_ptr<PendingAnswer> GetDataService::answer(const QByteArray& envelope, const QByteArray& soapAction,
                                                       AnswerSink& sink) const
 {
-    m_errors->flush();
     QByteArray action = soapAction.trimmed();
     if (action.size() >= 2 && action.startsWith('"') && action.endsWith('"'))
         action = action.mid(1, action.size() - 2);

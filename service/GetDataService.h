@@ -58,8 +58,9 @@ private:
     qint64 m_maxAnswerBytes;
     // A reading the database cannot start, or that fails once begun, is the
     // service's own fault (unreadable, say); while it lasts every request
-    // may meet it. Its counts are written as the service stops, at the
-    // latest.
+    // may meet it. Its counts are written within seconds of being due, also
+    // when no request comes after them, and what is left as the service
+    // stops.
     std::unique_ptr<ServiceErrors> m_errors;
 };
 

@@ -8,6 +8,7 @@ namespace service {
 
 ReadingConnections::ReadingConnections(QString path, std::size_t keep, std::shared_ptr<WriteAheadLog> log)
     : m_path(std::move(path))
+    , m_served(CentralDatabase::identity(m_path))
     , m_kept(std::make_shared<Kept>())
     , m_log(std::move(log))
 {
@@ -52,7 +53,7 @@ ReadingConnections::Lease ReadingConnections::take(QString* error) const
             return Lease(db, giveBack);
         }
     }
-    if (!CentralDatabase::isDatabase(m_path, error))
+    if (!CentralDatabase::isServed(m_path, m_served, error))
         return Lease(nullptr, giveBack);
     sqlite3* db = nullptr;
     // Never created here: the service made the file, with its tables, when

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CentralDatabase.h"
+
 #include <QString>
 
 #include <functional>
@@ -15,10 +17,9 @@ struct sqlite3;
 // read (see RowReading). Each is used by one thread at a time, never writes,
 // and keeps a small page cache (the system caches the file anyway). Those
 // given back are kept for the next reading, up to a number; the rest are
-// closed, and so is one on which the database failed: a connection keeps
-// the file it opened, and one opened while the file was no database (junk
-// put in its place, say) would fail every reading after the file is put
-// back.
+// closed, and so is one on which the database failed, so that the next
+// reading opens the file afresh. Connections are opened only on the file the
+// path named when this was made (see CentralDatabase::isServed).
 namespace service {
 
 class WriteAheadLog;
@@ -57,6 +58,7 @@ private:
     };
 
     QString m_path;
+    std::optional<CentralDatabase::FileIdentity> m_served;
     std::shared_ptr<Kept> m_kept;
     std::shared_ptr<WriteAheadLog> m_log;
 };

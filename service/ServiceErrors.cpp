@@ -33,20 +33,17 @@ ServiceErrors::ServiceErrors(Write write, platform::MinuteTally::Now now)
 void ServiceErrors::note(Kind kind, const QString& text)
 {
     m_tally.count(int(kind), {}, oneLine(text));
-    plan();
 }
 
 void ServiceErrors::flush()
 {
-    if (m_tally.now().time_since_epoch().count() < m_nextDue.load(std::memory_order_relaxed))
-        return;
     m_tally.flush();
-    plan();
 }
 
-void ServiceErrors::plan()
+void ServiceErrors::startFlushing(std::chrono::milliseconds every)
 {
-    m_nextDue = m_tally.nextDue().value_or(Clock::time_point::max()).time_since_epoch().count();
+    if (!m_flusher)
+        m_flusher = std::make_unique<FlushingThread>(every, [this] { flush(); });
 }
 
 } // namespace service

@@ -1,23 +1,26 @@
 #pragma once
 
+#include "ServiceLog.h"
 #include "platform/MinuteTally.h"
 
 #include <QString>
 #include <QtGlobal>
 
-#include <atomic>
+#include <chrono>
 #include <functional>
+#include <memory>
 
 // The service's own errors as its log tells them. While one lasts (the
 // database unreadable, say) every request may meet it, so each kind is
 // written as what clients cause is (platform::MinuteTally): the first after
 // a quiet minute at once, then at most one line a minute with the count of
-// those since and the last one's text. Nothing here runs on its own: what
-// is due is written at the next error or flush(), which the service calls
-// with each request, and what is left when this is destroyed.
+// those since and the last one's text. What is due is written at the next
+// error or flush(): once flushing has started, a thread of its own flushes
+// every few seconds, so a count is written then even when the service has
+// gone quiet; what is left is written when this is destroyed.
 //
-// Thread-safe; its tally's lock takes nothing, and lines are written outside
-// it.
+// Thread-safe: what is due, and when, is kept under the tally's one lock,
+// which takes nothing; lines are written outside it.
 namespace service {
 
 class ServiceErrors {
@@ -42,15 +45,15 @@ public:
 
     // One error of a kind, and what it says.
     void note(Kind kind, const QString& text);
-    // Writes the counts that are due; costs next to nothing before then.
+    // Writes the counts that are due.
     void flush();
+    // Flushes every `every` on a thread of its own until destroyed.
+    void startFlushing(std::chrono::milliseconds every = FlushingThread::kEvery);
 
 private:
-    // Keeps when the next count is due, for flush() to look at first.
-    void plan();
-
     platform::MinuteTally m_tally;
-    std::atomic<Clock::rep> m_nextDue{Clock::time_point::max().time_since_epoch().count()};
+    // Declared after the tally, which it flushes: it stops first.
+    std::unique_ptr<FlushingThread> m_flusher;
 };
 
 } // namespace service

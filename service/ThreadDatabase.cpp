@@ -27,6 +27,7 @@ std::atomic<quint64> g_nextId{1};
 
 ThreadDatabase::ThreadDatabase(QString path, std::shared_ptr<WriteAheadLog> log)
     : m_path(std::move(path))
+    , m_served(CentralDatabase::identity(m_path))
     , m_log(std::move(log))
     , m_id(g_nextId.fetch_add(1))
 {
@@ -54,7 +55,7 @@ const platform::Database* ThreadDatabase::connection(QString* error) const
 {
     if (t_connection.owner != m_id) {
         closeThisThread();
-        t_connection.database = CentralDatabase::connect(m_path, error);
+        t_connection.database = CentralDatabase::connect(m_path, m_served, error);
         if (!t_connection.database)
             return nullptr;
         if (m_log)

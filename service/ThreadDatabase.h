@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CentralDatabase.h"
 #include "platform/Database.h"
 
 #include <QString>
@@ -18,7 +19,9 @@ class WriteAheadLog;
 
 class ThreadDatabase {
 public:
-    // Each connection's commits keep `log` (see WriteAheadLog).
+    // Each connection's commits keep `log` (see WriteAheadLog). Connections
+    // are opened only on the file `path` names now (see
+    // CentralDatabase::isServed).
     ThreadDatabase(QString path, std::shared_ptr<WriteAheadLog> log);
     ~ThreadDatabase();
     ThreadDatabase(const ThreadDatabase&) = delete;
@@ -36,6 +39,7 @@ public:
 
 private:
     QString m_path;
+    std::optional<CentralDatabase::FileIdentity> m_served;
     std::shared_ptr<WriteAheadLog> m_log;
     quint64 m_id;
 };

@@ -110,7 +110,9 @@ int main(int argc, char* argv[])
         QStringLiteral("count"));
     const QCommandLineOption connectionsAtMostOption(
         QStringLiteral("connections-at-most"),
-        QStringLiteral("Connections taken in all, within the limit of open files; more are closed unanswered "
+        QStringLiteral("Connections taken in all, within the limit of open files; past them the address holding "
+                       "the most closes one that is closing, silent or idle after its answer, and the newcomer is "
+                       "served or told to come back later; only when none may go is it closed unanswered "
                        "(default %1).")
             .arg(defaults.connectionsAtMost),
         QStringLiteral("count"));

@@ -21,19 +21,26 @@ log's largest size, what the stream of writes cost in disk a minute (the
 database file's growth; the log's share is bounded), and how much the slow
 reader took.
 
+With --admin WAIT, once the reader has hung up and while the writes go on,
+an admin copies the database with the sqlite3 shell as the README says:
+"VACUUM INTO" and ".backup", each given WAIT seconds. It prints how long
+each took (or that it had not ended), the writes answered meanwhile, and
+the copy's integrity check.
+
 With --compare OTHER, it first makes a full download from OTHER and from
 PROGRAM over the same database, with nothing written meanwhile, and says
 whether the two answers are the same, byte for byte.
 
 Usage: write_ahead_log.py BUILD_DIR [--program PATH] [--compare PATH]
            [--animations 28000] [--rate 1536] [--writers 4] [--seconds 30]
-           [--after 10] [--quiet 5] [--step 5]
+           [--after 10] [--quiet 5] [--step 5] [--admin 90]
    e.g. write_ahead_log.py build --program ../old/build/bin/velmora-service
 """
 import argparse
 import hashlib
 import os
 import socket
+import subprocess
 import threading
 import time
 
@@ -121,6 +128,30 @@ def download(port):
     return line, body
 
 
+def admin_copies(database, writers, wait):
+    """The README's two copies an admin takes while the service runs."""
+    copy = database + '.copy'
+    for command in ("VACUUM INTO '%s'", ".backup '%s'"):
+        if os.path.exists(copy):
+            os.remove(copy)
+        before = writers.answered()
+        start = time.monotonic()
+        try:
+            subprocess.run(['sqlite3', '-cmd', '.timeout 5000', database, command % copy], timeout=wait, check=True,
+                           capture_output=True)
+        except subprocess.TimeoutExpired:
+            print('%s: not ended after %.0f s, while %d writes were answered'
+                  % (command.split()[0], wait, writers.answered() - before), flush=True)
+            continue
+        took = time.monotonic() - start
+        checked = subprocess.run(['sqlite3', copy, 'PRAGMA integrity_check'], capture_output=True, text=True)
+        print('%s: %.2f s, while %d writes were answered; the copy %.1f MB, its integrity check: %s'
+              % (command.split()[0], took, writers.answered() - before, size(copy) / 1e6,
+                 (checked.stdout + checked.stderr).strip()), flush=True)
+    if os.path.exists(copy):
+        os.remove(copy)
+
+
 def compare(program, other, database):
     answers = []
     for p in (other, program):
@@ -144,6 +175,7 @@ def main():
     parser.add_argument('--after', type=float, default=10)
     parser.add_argument('--quiet', type=float, default=5)
     parser.add_argument('--step', type=float, default=5)
+    parser.add_argument('--admin', type=float, help='seconds each of an admin\'s copies is given')
     args = parser.parse_args()
     program = service_program(args)
 
@@ -198,6 +230,8 @@ def run(args, pid, port, database):
     reader.join()
     slow.close()
     print('the slow reader hung up after taking %d KB' % (reader.taken // 1000))
+    if args.admin:
+        admin_copies(database, writers, args.admin)
     phase('2. writes only', args.after)
     writes = writers.answered()
     spent = time.monotonic() - start

@@ -49,6 +49,14 @@ struct Loopback {
     QString host() const { return QStringLiteral("127.0.0.1:%1").arg(server->port()); }
 };
 
+// The service program of the build, or of the program folder the tests are
+// told of.
+inline QString serviceProgram()
+{
+    const QString given = qEnvironmentVariable("VELMORA_PROGRAM_DIR");
+    return (given.isEmpty() ? QStringLiteral(VELMORA_BUILD_TREE "/bin") : given) + QStringLiteral("/velmora-service");
+}
+
 // Starts the service program `executable` over `database` on a free loopback
 // port, with further `options`: the host it listens on ("127.0.0.1:port"),
 // or empty, with what it said in `said`, when it did not come up.
@@ -84,6 +92,14 @@ inline QByteArray post(const QByteArray& body, const QByteArray& extraHeaders = 
     return "POST /chatt/proceed.asmx HTTP/1.1\r\nHost: 127.0.0.1\r\nSOAPAction: \"http://tempuri.org/GetData\"\r\n"
            "Content-Length: "
            + QByteArray::number(body.size()) + "\r\n" + extraHeaders + "\r\n" + body;
+}
+
+// The missing-words window's post of one word, on a connection closed after
+// its answer.
+inline QByteArray missingWordPost(const QString& word)
+{
+    return post(envelope({QStringLiteral("insert into missingwords(word) values('%1')").arg(word)}),
+                "Connection: close\r\n");
 }
 
 // The loopback addresses of other machines: on Linux every 127.x.y.z is

@@ -41,13 +41,6 @@ QString page(const QString& strokeData)
     return strokes::AnimationPage::wrap(strokeData);
 }
 
-// The folder the build puts the programs in, unless the caller names one.
-QString programFolder()
-{
-    const QString given = qEnvironmentVariable("VELMORA_PROGRAM_DIR");
-    return given.isEmpty() ? QStringLiteral(VELMORA_BUILD_TREE "/bin") : given;
-}
-
 } // namespace
 
 class TestServiceExchange : public QObject {
@@ -834,8 +827,8 @@ private slots:
         cleanup();
         QProcess program;
         QString said;
-        m_host = servicetest::startServiceProgram(program, programFolder() + QStringLiteral("/velmora-service"),
-                                                  m_dir.filePath("program.db"), &said);
+        m_host = servicetest::startServiceProgram(program, servicetest::serviceProgram(), m_dir.filePath("program.db"),
+                                                  &said);
         QVERIFY2(!m_host.isEmpty(), qPrintable(said));
         QCOMPARE(rows(Shape::AnimationTotal).text(0, 0), QStringLiteral("0"));
         program.terminate();
@@ -854,8 +847,8 @@ private slots:
             ::setrlimit(RLIMIT_NOFILE, &files);
         });
         QString said;
-        m_host = servicetest::startServiceProgram(program, programFolder() + QStringLiteral("/velmora-service"),
-                                                  m_dir.filePath("program.db"), &said);
+        m_host = servicetest::startServiceProgram(program, servicetest::serviceProgram(), m_dir.filePath("program.db"),
+                                                  &said);
         QVERIFY2(!m_host.isEmpty(), qPrintable(said));
         const quint16 port = quint16(m_host.section(QLatin1Char(':'), -1).toUInt());
         // 700 files, less 32 of its own, 3 for each of 64 workers and 2 for

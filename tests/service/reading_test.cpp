@@ -415,9 +415,9 @@ private slots:
 
     // The database's file moved away while the service runs, junk put in
     // its place for a while, then the file put back: while the junk stands
-    // a reading on a connection opened then fails, and once the file is
-    // back every request is served, no connection opened on the junk being
-    // kept. A change on a connection from before goes into the file moved
+    // a reading or change that needs a new connection fails, none being
+    // opened on the junk, and once the file is back every request is
+    // served. A change on a connection from before goes into the file moved
     // away, and is there once it is back.
     void aFileReplacedAndPutBackIsServedAgain()
     {
@@ -438,8 +438,8 @@ private slots:
             return added;
         };
 
-        // Nothing read yet: each reading opens its connection on the junk,
-        // and finds nothing of the file in the write-ahead log either.
+        // Nothing read yet: each reading would open its connection on the
+        // junk, and no worker's change may either.
         QVERIFY(central.db->run(QStringLiteral("PRAGMA wal_checkpoint")).isActive());
         QVERIFY(QFile::rename(path, aside));
         QFile junk(path);
@@ -449,7 +449,7 @@ private slots:
         for (int i = 0; i < 3; ++i) {
             const service::SoapAnswer answer = lastWord();
             QCOMPARE(answer.status, 500);
-            QVERIFY2(answer.body.contains("is not a database"), answer.body.constData());
+            QVERIFY2(answer.body.contains("is not the database file the service opened"), answer.body.constData());
         }
         QVERIFY(!addWordOnANewWorker());
         QVERIFY(central.addWord());

@@ -1,6 +1,7 @@
 // The service's own errors in its log, without a database: each kind's first
-// after a quiet minute at once, the rest counted into a line a minute later,
-// what is left written at the end, and no line past its bound.
+// after a quiet minute at once, the rest counted into a line a minute later
+// (by the log's own thread when nothing else comes), what is left written at
+// the end, and no line past its bound.
 #include "ClosingLog.h"
 #include "ServiceErrors.h"
 
@@ -9,24 +10,60 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 
 using service::ServiceErrors;
 using Kind = ServiceErrors::Kind;
 
 namespace {
 
-// Errors on a clock of the test's, and the lines they wrote.
+// Errors on a clock of the test's, and the lines they wrote. The clock and
+// the lines are reached from the log's own thread too, once it flushes.
 struct Fixture {
-    ServiceErrors::Clock::time_point at{std::chrono::hours(1)};
+    using Clock = ServiceErrors::Clock;
+
+    std::atomic<Clock::time_point> at{Clock::time_point(std::chrono::hours(1))};
+    std::mutex mutex;
+    std::condition_variable looked;
+    quint64 looks = 0; // times the clock was read
     QStringList lines;
     std::optional<ServiceErrors> errors;
 
     Fixture()
     {
-        errors.emplace([this](const QString& line) { lines.append(line); }, [this] { return at; });
+        errors.emplace(
+            [this](const QString& line) {
+                const std::lock_guard lock(mutex);
+                lines.append(line);
+            },
+            [this] {
+                {
+                    const std::lock_guard lock(mutex);
+                    ++looks;
+                }
+                looked.notify_all();
+                return at.load();
+            });
+    }
+    void pass(std::chrono::seconds seconds) { at = at.load() + seconds; }
+    qsizetype written()
+    {
+        const std::lock_guard lock(mutex);
+        return lines.size();
+    }
+    // Waits until the log's thread has flushed whole at least once since
+    // now: its flushes read the clock once each, one after another.
+    bool flushedSince()
+    {
+        std::unique_lock lock(mutex);
+        const quint64 from = looks;
+        return looked.wait_for(lock, std::chrono::seconds(20), [&] { return looks >= from + 2; });
     }
 };
 
@@ -34,6 +71,8 @@ struct Fixture {
 //   +S    S seconds pass       f    a flush       e    the end
 //   sN    N readings that could not start
 //   bN    N readings that failed once begun
+//   qS    S quiet seconds, one at a time, with the log's own thread flushing
+//   |     a mark among the lines, to tell when they were written
 // and gives the lines written, each as its letter and count.
 struct Case {
     const char* name;
@@ -50,16 +89,26 @@ const Case kCases[] = {
     {"the kinds are paced apart", "s1 b1 s2 b7 +60 f", "s1 b1 s2 b7"},
     {"what is counted is written at the end", "b1 b9 +10 e", "b1 b9"},
     {"quiet for minutes, the next is at once again", "s1 s2 +60 f +600 s1", "s1 s2 s1"},
+    {"errors, then two quiet minutes: the count is written in the first", "s1 s5 q60 | q60 |", "s1 s5 | |"},
+    {"a count noted late in a minute is written as it ends", "s1 +45 b1 s2 q15 | q60 |", "s1 b1 s2 | |"},
 };
+
+// The errors a line stands for.
+int countIn(const QString& line)
+{
+    const QRegularExpressionMatch such =
+        QRegularExpression(QStringLiteral("\\((\\d+) such lines in the last")).match(line);
+    return such.hasMatch() ? such.captured(1).toInt() : 1;
+}
 
 std::string summary(const QString& line)
 {
+    if (line == QLatin1String("|"))
+        return "|";
     const char letter = line.startsWith(QLatin1String("a reading could not start: "))         ? 's'
                         : line.startsWith(QLatin1String("a reading failed after it began: ")) ? 'b'
                                                                                               : '?';
-    const QRegularExpressionMatch such =
-        QRegularExpression(QStringLiteral("\\((\\d+) such lines in the last")).match(line);
-    return letter + (such.hasMatch() ? such.captured(1).toStdString() : std::string("1"));
+    return letter + std::to_string(countIn(line));
 }
 
 } // namespace
@@ -71,16 +120,26 @@ TEST(ServiceErrors, EachKindIsWrittenAtOnceThenAtMostOnceAMinuteWithItsCount)
         Fixture f;
         std::istringstream steps(c.steps);
         for (std::string step; steps >> step;) {
-            if (step[0] == '+')
-                f.at += std::chrono::seconds(std::stoi(step.substr(1)));
-            else if (step == "f")
+            if (step[0] == '+') {
+                f.pass(std::chrono::seconds(std::stoi(step.substr(1))));
+            } else if (step[0] == 'q') {
+                f.errors->startFlushing(std::chrono::milliseconds(1));
+                for (int i = 0; i < std::stoi(step.substr(1)); ++i) {
+                    f.pass(std::chrono::seconds(1));
+                    ASSERT_TRUE(f.flushedSince()) << "the log's own thread does not flush";
+                }
+            } else if (step == "|") {
+                const std::lock_guard lock(f.mutex);
+                f.lines.append(QStringLiteral("|"));
+            } else if (step == "f") {
                 f.errors->flush();
-            else if (step == "e")
+            } else if (step == "e") {
                 f.errors.reset();
-            else
+            } else {
                 for (int i = 0; i < std::stoi(step.substr(1)); ++i)
                     f.errors->note(step[0] == 's' ? Kind::ReadingNotStarted : Kind::ReadingFailed,
                                    QStringLiteral("The database could not be opened: file is not a database"));
+            }
         }
         f.errors.reset();
         std::string written;
@@ -99,7 +158,7 @@ TEST(ServiceErrors, ACountNamesTheLastErrorAndNoLineIsPastItsBound)
     f.errors->note(Kind::ReadingFailed, QStringLiteral("The database could not read the rows: disk I/O error"));
     f.errors->note(Kind::ReadingFailed, QStringLiteral("one\nand two ") + QString(2000, QLatin1Char('x')));
     f.errors->note(Kind::ReadingFailed, QStringLiteral("The database could not read the rows: malformed"));
-    f.at += platform::MinuteTally::kMinute;
+    f.pass(platform::MinuteTally::kMinute);
     f.errors->flush();
     ASSERT_EQ(f.lines.size(), 2);
     EXPECT_EQ(f.lines[1], QStringLiteral("a reading failed after it began: The database could not read the rows: "
@@ -112,4 +171,58 @@ TEST(ServiceErrors, ACountNamesTheLastErrorAndNoLineIsPastItsBound)
         EXPECT_FALSE(line.contains(QLatin1Char('\n')));
         EXPECT_LE(line.toUtf8().size(), service::ClosingLog::kMostLineBytes) << line.toStdString();
     }
+}
+
+// A flush of a count that is due and a note at the same moment, on two
+// threads, round after round, the note begun a little later each round so
+// that it meets each part of the flush: whichever of the two took the log
+// first, what was noted is written by the first flush a minute after.
+TEST(ServiceErrors, ACountNotedWhileAFlushRunsIsWrittenWhenDue)
+{
+    constexpr int kRounds = 100000;
+    constexpr int kLater = 512; // steps of a spin, each a few nanoseconds
+    Fixture f;
+    const QString text = QStringLiteral("The database could not be opened: file is not a database");
+    const auto note = [&] { f.errors->note(Kind::ReadingNotStarted, text); };
+    note();
+    int notes = 1;
+    std::atomic<int> begun{0};
+    std::atomic<int> noted{0};
+    std::thread noter([&] {
+        for (int round = 1; round <= kRounds; ++round) {
+            while (begun.load() < round)
+                std::this_thread::yield();
+            std::atomic<int> spin{0};
+            for (int step = 0; step < (round * 7) % kLater; ++step)
+                spin.fetch_add(1, std::memory_order_relaxed);
+            note();
+            noted = round;
+        }
+    });
+    int lost = 0;
+    int written = 0;
+    qsizetype read = 0;
+    for (int round = 1; round <= kRounds; ++round) {
+        // A count noted half a minute after the last line, so due half a
+        // minute later, when it is flushed as another is noted.
+        f.pass(std::chrono::seconds(30));
+        note();
+        f.pass(std::chrono::seconds(30));
+        begun = round;
+        f.errors->flush();
+        while (noted.load() < round)
+            std::this_thread::yield();
+        notes += 2;
+        f.pass(std::chrono::seconds(60));
+        f.errors->flush();
+        {
+            const std::lock_guard lock(f.mutex);
+            for (; read < f.lines.size(); ++read)
+                written += countIn(f.lines[read]);
+        }
+        if (written != notes)
+            ++lost; // and written with the next count, once another note plans it
+    }
+    noter.join();
+    EXPECT_EQ(lost, 0) << "of " << kRounds << " rounds";
 }

@@ -29,19 +29,6 @@ const QByteArray kDownload = servicetest::post(
 const QByteArray kCount =
     servicetest::post(servicetest::envelope({QStringLiteral("SELECT count(*) from chinese where madeby <> ''")}));
 
-QByteArray insertOf(const QString& word)
-{
-    return servicetest::post(
-        servicetest::envelope({QStringLiteral("insert into missingwords(word) values('%1')").arg(word)}),
-        "Connection: close\r\n");
-}
-
-QString programFolder()
-{
-    const QString given = qEnvironmentVariable("VELMORA_PROGRAM_DIR");
-    return given.isEmpty() ? QStringLiteral(VELMORA_BUILD_TREE "/bin") : given;
-}
-
 bool send(int fd, const QByteArray& bytes)
 {
     return ::send(fd, bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL) == bytes.size();
@@ -101,7 +88,7 @@ private slots:
         QProcess program;
         QString said;
         const QString host =
-            servicetest::startServiceProgram(program, programFolder() + QStringLiteral("/velmora-service"), path, &said,
+            servicetest::startServiceProgram(program, servicetest::serviceProgram(), path, &said,
                                              {QStringLiteral("--connections"), QStringLiteral("16"),
                                               QStringLiteral("--connections-at-most"), QStringLiteral("16")});
         QVERIFY2(!host.isEmpty(), qPrintable(said));
@@ -113,7 +100,7 @@ private slots:
         const ssize_t got = ::recv(download, buffer, sizeof buffer, 0);
         QVERIFY(got > 0);
         QByteArray downloaded(buffer, got);
-        const QByteArray insert = insertOf(QStringLiteral("stopped"));
+        const QByteArray insert = servicetest::missingWordPost(QStringLiteral("stopped"));
         const int inserting = servicetest::connectRaw(port, servicetest::loopback(3));
         QVERIFY(send(inserting, insert.left(insert.size() - 20)));
 
@@ -193,7 +180,7 @@ private slots:
         // A change that waits for another program's write, begun.
         QVERIFY(loop.db->run(QStringLiteral("BEGIN IMMEDIATE")).isActive());
         const int inserting = servicetest::connectRaw(port, servicetest::loopback(4));
-        QVERIFY(send(inserting, insertOf(QStringLiteral("held"))));
+        QVERIFY(send(inserting, servicetest::missingWordPost(QStringLiteral("held"))));
         QTRY_COMPARE(loop.server->requestsInProgress(), std::size_t(2));
 
         std::thread stopping([&loop] { loop.server->stop(std::chrono::milliseconds(1000)); });
