@@ -269,7 +269,7 @@ private slots:
             {Shape::NewWordInsert, {QStringLiteral("&").repeated(100), QStringLiteral("yi1")}, false},
             {Shape::NewWordInsert, {longestCodes, QString(kMaxTextLength, QLatin1Char('&'))}, true},
             {Shape::NewTranslationInsert, {longest, id}, true},
-            {Shape::NewTranslationInsert, {QString(), id}, true},
+            {Shape::NewTranslationInsert, {QString(), id + 1}, true},
             {Shape::MissingWordInsert, {past + past}, true},
         };
         for (const Insert& insert : inserts) {
@@ -347,23 +347,24 @@ private slots:
     }
 
     // Two clients, each through a service of its own on the one file (as two
-    // processes would be), race to add translations to a word that has room
-    // for a few more: the room is filled exactly, and each insert past it is
-    // refused with the fault that names the bound.
-    void racingClientsNeverPassTheMostTranslations()
+    // processes would be), race to add translations to a word whose
+    // translations have room for a few more: the room is filled exactly, and
+    // each insert past it is refused with the fault that names the bound.
+    void racingClientsNeverPassWhatABoxHolds()
     {
-        using webservice::newword::kMaxTranslations;
+        using webservice::newword::kMaxTextLength;
         constexpr int kRoom = 6;
         constexpr int kEach = 6;
+        const QString raced = QStringLiteral("raced");
         QVERIFY(m_db->run("INSERT INTO newchinese (id, chinese, pinyin) VALUES (1, '&H4E00', 'yi1')").isActive());
-        QVERIFY(m_db->run(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-                                         "INSERT INTO newtransl (transls, chinaid) SELECT 'meaning ' || i, 1 FROM n")
-                              .arg(kMaxTranslations - kRoom))
+        // Room for kRoom more, each with the ";" before it.
+        QVERIFY(m_db->run("INSERT INTO newtransl (transls, chinaid) VALUES (?, 1)",
+                          {QString(kMaxTextLength - kRoom * (raced.size() + 1), QLatin1Char('m'))})
                     .isActive());
         const service::GetDataService other(*m_db);
-        const QByteArray request = servicetest::envelope(
-            {serviceStatement(Shape::NewTranslationInsert, {QStringLiteral("raced"), qint64(1)})->text()});
-        const QByteArray full = QStringLiteral("at most %1 translations").arg(kMaxTranslations).toUtf8();
+        const QByteArray request =
+            servicetest::envelope({serviceStatement(Shape::NewTranslationInsert, {raced, qint64(1)})->text()});
+        const QByteArray full = QStringLiteral("at most %1 characters together").arg(kMaxTextLength).toUtf8();
         std::latch start(2);
         std::atomic<int> stored{0};
         std::atomic<int> refused{0};
@@ -383,9 +384,9 @@ private slots:
         second.join();
         QCOMPARE(stored.load(), kRoom);
         QCOMPARE(refused.load(), 2 * kEach - kRoom);
-        QSqlQuery count = m_db->run("SELECT count(*) FROM newtransl WHERE chinaid = 1");
-        QVERIFY(count.next());
-        QCOMPARE(count.value(0).toLongLong(), kMaxTranslations);
+        QSqlQuery joined = m_db->run("SELECT sum(length(transls)) + count(*) - 1 FROM newtransl WHERE chinaid = 1");
+        QVERIFY(joined.next());
+        QCOMPARE(joined.value(0).toLongLong(), kMaxTextLength);
     }
 
     void charactersAndAnimations()
