@@ -322,7 +322,7 @@ private slots:
         const int waits = answerSlowly(central, envelope, sink, [&] {
             QVERIFY(
                 central.service
-                    ->handle(request(Shape::NewTranslationInsert, {QStringLiteral("other"), qint64(999999)}), kAction)
+                    ->handle(request(Shape::NewTranslationInsert, {QStringLiteral("other"), qint64(4000)}), kAction)
                     .status
                 == 200);
         });
