@@ -9,8 +9,8 @@
 // The service's clock: local time, as the words are stamped.
 #define VELMORA_NOW "strftime('%Y-%m-%d %H:%M:%S', 'now', 'localtime')"
 
-// How often the character `c` is in the text `x`.
-#define VELMORA_OCCURRENCES(x, c) "(length(" x ") - length(replace(" x ", " c ", '')))"
+// `n` more bytes for each character `c` of the text `x`.
+#define VELMORA_EACH(x, c, n) " + " n " * (length(" x ") - length(replace(" x ", " c ", '')))"
 
 // The bytes a text takes in the new words' answer: its UTF-8, and each
 // character the rowset escapes as what it becomes there, escaped twice (as an
@@ -18,10 +18,9 @@
 // quote as "&amp;quot;", a line feed as "&amp;#10;"). Exact for every text a
 // request can carry, since XML carries no other control character.
 #define VELMORA_ANSWER_BYTES(x)                                                                                        \
-    "coalesce(length(CAST(" x " AS BLOB)) + 8 * " VELMORA_OCCURRENCES(x, "'&'") " + 7 * " VELMORA_OCCURRENCES(         \
-        x, "'<'") " + 7 * " VELMORA_OCCURRENCES(x, "'>'") " + 9 * " VELMORA_OCCURRENCES(x, "char(34)")                     \
-        " + 7 * " VELMORA_OCCURRENCES(x, "char(9)") " + 8 * " VELMORA_OCCURRENCES(                                     \
-            x, "char(10)") " + 8 * " VELMORA_OCCURRENCES(x, "char(13)") ", 0)"
+    "coalesce(length(CAST(" x " AS BLOB))" VELMORA_EACH(x, "'&'", "8") VELMORA_EACH(x, "'<'", "7")                     \
+        VELMORA_EACH(x, "'>'", "7") VELMORA_EACH(x, "char(34)", "9") VELMORA_EACH(x, "char(9)", "7")                   \
+            VELMORA_EACH(x, "char(10)", "8") VELMORA_EACH(x, "char(13)", "8") ", 0)"
 
 // The rest of a new word's row in the answer: "<z:row", the four names with
 // their quotes and "/>", escaped as the answer's text (109 bytes), an id of
@@ -32,7 +31,7 @@
 
 // The bytes a new word's row takes in the new words' answer.
 #define VELMORA_WORD_BYTES(chinese, pinyin)                                                                            \
-    "(" VELMORA_TEXT_OF(VELMORA_WORD_ROW_BYTES) " + " VELMORA_ANSWER_BYTES(chinese) " + " VELMORA_ANSWER_BYTES(       \
+    "(" VELMORA_TEXT_OF(VELMORA_WORD_ROW_BYTES) " + " VELMORA_ANSWER_BYTES(chinese) " + " VELMORA_ANSWER_BYTES(        \
         pinyin) ")"
 
 // A text's length as the program counts it, in UTF-16 units: its

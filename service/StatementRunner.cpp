@@ -183,13 +183,16 @@ constexpr std::array<Translation, 21> kTranslations{{
             "coalesce((SELECT s.bytes FROM newchinese_seconds AS s WHERE s.datum = stamp), 0) AS fill "
             "FROM (SELECT c, p, own, most, latest, coalesce((SELECT max(s.datum) FROM newchinese_seconds AS s "
             "WHERE s.datum >= base AND s.datum <= latest), base) AS stamp "
-            "FROM (SELECT c, p, most, " VELMORA_WORD_BYTES("c", "p") " AS own, "
-            "CASE WHEN newest > now AND newest <= datetime(now, '+2 hours') THEN newest ELSE now END AS base, "
-            "datetime(CASE WHEN clock > now AND clock <= datetime(now, '+1 hour') THEN clock ELSE now END, "
-            "'+' || ahead || ' seconds') AS latest "
-            "FROM (SELECT ? AS c, ? AS p, ? AS most, ? AS ahead, " VELMORA_NOW " AS now, "
-            "(SELECT max(datum) FROM newchinese) AS newest, (SELECT max(latest) FROM newchinese_clock) AS clock)))) "
-            "WHERE fill + own <= most OR datetime(stamp, '+1 second') <= latest RETURNING id",
+            "FROM (SELECT c, p, most, " VELMORA_WORD_BYTES(
+                "c",
+                "p") " AS own, "
+                     "CASE WHEN newest > now AND newest <= datetime(now, '+2 hours') THEN newest ELSE now END AS base, "
+                     "datetime(CASE WHEN clock > now AND clock <= datetime(now, '+1 hour') THEN clock ELSE now END, "
+                     "'+' || ahead || ' seconds') AS latest "
+                     "FROM (SELECT ? AS c, ? AS p, ? AS most, ? AS ahead, " VELMORA_NOW " AS now, "
+                     "(SELECT max(datum) FROM newchinese) AS newest, (SELECT max(latest) FROM newchinese_clock) AS "
+                     "clock)))) "
+                     "WHERE fill + own <= most OR datetime(stamp, '+1 second') <= latest RETURNING id",
      .binds = "TT",
      .longest = webservice::newword::kMaxTextLength,
      .codes = 0,
@@ -205,8 +208,7 @@ constexpr std::array<Translation, 21> kTranslations{{
     {.shape = Shape::NewTranslationInsert,
      .sql = "INSERT INTO newtransl (transls, chinaid) SELECT t, w FROM (SELECT ? AS t, ? AS w, ? AS most) "
             "WHERE EXISTS (SELECT 1 FROM newchinese WHERE id = w) AND "
-            "coalesce((SELECT units FROM newtransl_words WHERE chinaid = w), 0) + " VELMORA_UTF16_UNITS(
-                "t") " <= most",
+            "coalesce((SELECT units FROM newtransl_words WHERE chinaid = w), 0) + " VELMORA_UTF16_UNITS("t") " <= most",
      .binds = "TN",
      .mustChange = true,
      .longest = webservice::newword::kMaxTextLength,

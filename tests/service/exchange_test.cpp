@@ -235,7 +235,8 @@ private slots:
         {
             platform::Schema older = service::CentralDatabase::schema();
             older.statements.removeIf([&added](const QString& sql) {
-                return std::any_of(added.begin(), added.end(), [&sql](const QString& name) { return sql.contains(name); });
+                return std::any_of(added.begin(), added.end(),
+                                   [&sql](const QString& name) { return sql.contains(name); });
             });
             const auto made = platform::Database::open(path, &older);
             QVERIFY(made);
@@ -270,7 +271,8 @@ private slots:
         // The missing word's check finds it by the index.
         const service::PreparedStatement check =
             runner.prepare(serviceStatement(Shape::MissingWordInsert, {QStringLiteral("pear")})->text());
-        QSqlQuery plan = opened->run(QStringLiteral("EXPLAIN QUERY PLAN ") + QString::fromLatin1(check.sql), check.binds);
+        QSqlQuery plan =
+            opened->run(QStringLiteral("EXPLAIN QUERY PLAN ") + QString::fromLatin1(check.sql), check.binds);
         QStringList steps;
         while (plan.next())
             steps << plan.value(3).toString();
@@ -315,8 +317,8 @@ private slots:
         QFETCH(QString, fault);
         // The window's own sequence: the word, then its translations by the
         // id its insert gave.
-        const QueryAnswer made = ask(Shape::NewWordInsert, {QStringLiteral("&H5403"), QStringLiteral("chi1")},
-                                     QueryRead::FirstRow);
+        const QueryAnswer made =
+            ask(Shape::NewWordInsert, {QStringLiteral("&H5403"), QStringLiteral("chi1")}, QueryRead::FirstRow);
         QVERIFY2(made.ok && made.rows.rowCount() == 1, qPrintable(made.error));
         const qint64 id = made.rows.value(0, 0).toLongLong();
         for (const QString& part : first)
@@ -346,17 +348,25 @@ private slots:
         QTest::addColumn<QString>("pinyin");
         QTest::addColumn<bool>("stored");
         const QString largest = QStringLiteral("&H4E00").repeated(kMaxTextLength / 6);
-        QTest::newRow("empty characters") << "" << "yi1" << false;
-        QTest::newRow("empty pinyin") << "&H4E00" << "" << false;
-        QTest::newRow("a line feed after") << "&H4E00\n" << "yi1" << false;
-        QTest::newRow("a blank after") << "&H4E00 " << "yi1" << false;
-        QTest::newRow("half a group") << "&H4E00&H4E" << "yi1" << false;
-        QTest::newRow("no H") << "&4E00" << "yi1" << false;
-        for (const char* code : {"0000", "D800", "DBFF", "DC00", "DFFF", "FDD0", "FDEF", "FFFE", "FFFF", "ffff", "d800"})
+        QTest::newRow("empty characters") << ""
+                                          << "yi1" << false;
+        QTest::newRow("empty pinyin") << "&H4E00"
+                                      << "" << false;
+        QTest::newRow("a line feed after") << "&H4E00\n"
+                                           << "yi1" << false;
+        QTest::newRow("a blank after") << "&H4E00 "
+                                       << "yi1" << false;
+        QTest::newRow("half a group") << "&H4E00&H4E"
+                                      << "yi1" << false;
+        QTest::newRow("no H") << "&4E00"
+                              << "yi1" << false;
+        for (const char* code :
+             {"0000", "D800", "DBFF", "DC00", "DFFF", "FDD0", "FDEF", "FFFE", "FFFF", "ffff", "d800"})
             QTest::addRow("&H%s", code) << QStringLiteral("&H4E00&H") + QLatin1String(code) << "yi1" << false;
         for (const char* code : {"0001", "D7FF", "E000", "FDCF", "FDF0", "FFFD", "4e00"})
             QTest::addRow("&H%s stored", code) << QStringLiteral("&H") + QLatin1String(code) << "a" << true;
-        QTest::newRow("the smallest word") << "&H4E00" << "a" << true;
+        QTest::newRow("the smallest word") << "&H4E00"
+                                           << "a" << true;
         QTest::newRow("the largest word") << largest << QString(kMaxTextLength, QLatin1Char('"')) << true;
         QTest::newRow("pinyin beyond the BMP")
             << largest << QStringLiteral("\U00020000").repeated(kMaxTextLength / 2) << true;
@@ -380,7 +390,8 @@ private slots:
             QCOMPARE(row.value(0).toString(), codes);
             QCOMPARE(row.value(1).toString(), pinyin);
         } else {
-            QVERIFY2(sent.status == 500 && sent.body.contains("soap:Client") && sent.body.contains("nothing was stored"),
+            QVERIFY2(sent.status == 500 && sent.body.contains("soap:Client")
+                         && sent.body.contains("nothing was stored"),
                      sent.body.constData());
             QCOMPARE(count.value(0).toInt(), 0);
         }

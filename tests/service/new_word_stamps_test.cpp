@@ -77,7 +77,8 @@ private slots:
         QTest::addColumn<QString>("pinyin");
         QTest::newRow("plain") << "&H4E00&H4E8C"
                                << "yi1 er4";
-        QTest::newRow("markup") << "&H4E00" << R"(<a href="x">&amp;'</a>)";
+        QTest::newRow("markup") << "&H4E00"
+                                << R"(<a href="x">&amp;'</a>)";
         QTest::newRow("blanks") << "&H4E00" << QStringLiteral("a\tb\nc\rd");
         QTest::newRow("Chinese and tone marks") << "&H4E00" << QStringLiteral("一 yī ǚ");
         QTest::newRow("beyond the BMP") << "&H4E00" << QStringLiteral("\U00020000\U0010FFFF");
@@ -91,10 +92,10 @@ private slots:
         QVERIFY(service.ok());
         const QString second = QStringLiteral("2030-05-05 10:00:00");
         for (int i = 0; i < 3; ++i)
-            QVERIFY(service.db
-                        ->run("INSERT INTO newchinese (chinese, pinyin, datum) VALUES (?, ?, ?)",
-                              {codes, pinyin, second})
-                        .isActive());
+            QVERIFY(
+                service.db
+                    ->run("INSERT INTO newchinese (chinese, pinyin, datum) VALUES (?, ?, ?)", {codes, pinyin, second})
+                    .isActive());
         const qint64 carried = bytesOfSecond(*service.service, second);
         const qint64 counted =
             text(*service.db, "SELECT bytes FROM newchinese_seconds WHERE datum = ?", {second}).toLongLong();
@@ -214,8 +215,8 @@ private slots:
 
         const service::GetDataService reader(*db);
         QString previous = newestBefore;
-        QSqlQuery stamps = db->run(QStringLiteral("SELECT datum FROM newchinese WHERE datum >= ? ORDER BY id"),
-                                   {newestBefore});
+        QSqlQuery stamps =
+            db->run(QStringLiteral("SELECT datum FROM newchinese WHERE datum >= ? ORDER BY id"), {newestBefore});
         QStringList seconds;
         while (stamps.next()) {
             const QString stamp = stamps.value(0).toString();
