@@ -30,7 +30,7 @@ namespace service {
 // take in the new words' answer, and the most seconds the stamps so moved
 // run ahead of the latest time the clock showed.
 struct NewWordStamps {
-    static constexpr qint64 kSecondsAhead = 30 * 60;
+    static constexpr qint64 kSecondsAhead = qint64{30} * 60;
     qint64 bytesInASecond = webservice::served::kMostNewWordBytesInASecond;
     qint64 secondsAhead = kSecondsAhead;
 };

@@ -100,7 +100,7 @@ private slots:
         const qint64 counted =
             text(*service.db, "SELECT bytes FROM newchinese_seconds WHERE datum = ?", {second}).toLongLong();
         // Each row counted with the longest id (20 characters); these have one.
-        QVERIFY2(counted >= carried && counted <= carried + 3 * 20,
+        QVERIFY2(counted >= carried && counted <= carried + qint64{3} * 20,
                  qPrintable(QStringLiteral("counted %1, carried %2").arg(counted).arg(carried)));
     }
 
