@@ -92,6 +92,9 @@ static_assert(VELMORA_WORD_ROW_BYTES + 14 * (webservice::newword::kMaxTextLength
                   < webservice::served::kMostNewWordBytesInASecond / 40,
               "a second holds some 41 of the largest words");
 
+// The bytes of the new word `c`, `p` in the new words' answer.
+#define VELMORA_NEW_WORD_BYTES VELMORA_WORD_BYTES("c", "p")
+
 constexpr std::array<Translation, 21> kTranslations{{
     // A word already waiting is not added again: the sender posts its words
     // anew when an answer was lost, and a row holds nothing but the word, so
@@ -168,14 +171,15 @@ constexpr std::array<Translation, 21> kTranslations{{
     // the "lastpost" of a learner who downloaded in the hour before, and
     // never reach her. A newest stamp further ahead is a clock that was
     // wrong, and is not followed.
-    // The words of one second take at most `most` bytes of the new words' answer
-    // (the tally newchinese_seconds), so that a download always reads a
-    // second whole: a word that would pass it is stamped a second later.
-    // Stamps so moved go no further than `ahead` seconds past the latest time the
-    // clock showed (newchinese_clock; it is the clock's time but in the hour
-    // after it goes back), so that they stay within the two hours the newest
-    // is followed; a word past that is refused. Counted in the insert itself,
-    // so two senders at once cannot both fill the last room of a second.
+    // The words of one second take at most `most` bytes of the new words'
+    // answer (the tally newchinese_seconds), so that a download always reads
+    // a second whole: a word that would pass it is stamped a second later.
+    // Stamps so moved go no further than `ahead` seconds past the latest time
+    // the clock showed (newchinese_clock: the clock's own time, but an hour
+    // ahead of it in the hour after it goes back), so that they stay well
+    // within the two hours the newest is followed; a word past that is
+    // refused. Counted in the insert itself, so two senders at once cannot
+    // both fill the last room of a second.
     {.shape = Shape::NewWordInsert,
      .sql = "INSERT INTO newchinese (chinese, pinyin, datum) "
             "SELECT c, p, CASE WHEN fill + own <= most THEN stamp ELSE datetime(stamp, '+1 second') END "
@@ -183,16 +187,13 @@ constexpr std::array<Translation, 21> kTranslations{{
             "coalesce((SELECT s.bytes FROM newchinese_seconds AS s WHERE s.datum = stamp), 0) AS fill "
             "FROM (SELECT c, p, own, most, latest, coalesce((SELECT max(s.datum) FROM newchinese_seconds AS s "
             "WHERE s.datum >= base AND s.datum <= latest), base) AS stamp "
-            "FROM (SELECT c, p, most, " VELMORA_WORD_BYTES(
-                "c",
-                "p") " AS own, "
-                     "CASE WHEN newest > now AND newest <= datetime(now, '+2 hours') THEN newest ELSE now END AS base, "
-                     "datetime(CASE WHEN clock > now AND clock <= datetime(now, '+1 hour') THEN clock ELSE now END, "
-                     "'+' || ahead || ' seconds') AS latest "
-                     "FROM (SELECT ? AS c, ? AS p, ? AS most, ? AS ahead, " VELMORA_NOW " AS now, "
-                     "(SELECT max(datum) FROM newchinese) AS newest, (SELECT max(latest) FROM newchinese_clock) AS "
-                     "clock)))) "
-                     "WHERE fill + own <= most OR datetime(stamp, '+1 second') <= latest RETURNING id",
+            "FROM (SELECT c, p, most, " VELMORA_NEW_WORD_BYTES " AS own, "
+            "CASE WHEN newest > now AND newest <= datetime(now, '+2 hours') THEN newest ELSE now END AS base, "
+            "datetime(CASE WHEN clock > now AND clock <= datetime(now, '+1 hour') THEN clock ELSE now END, "
+            "'+' || ahead || ' seconds') AS latest "
+            "FROM (SELECT ? AS c, ? AS p, ? AS most, ? AS ahead, " VELMORA_NOW " AS now, "
+            "(SELECT max(datum) FROM newchinese) AS newest, (SELECT max(latest) FROM newchinese_clock) AS clock)))) "
+            "WHERE fill + own <= most OR datetime(stamp, '+1 second') <= latest RETURNING id",
      .binds = "TT",
      .longest = webservice::newword::kMaxTextLength,
      .codes = 0,
@@ -248,6 +249,8 @@ constexpr std::array<Translation, 21> kTranslations{{
      "N"},
     {Shape::CharacterRow, "SELECT * FROM chinese WHERE nummer = ? LIMIT 1", "N"},
 }};
+
+#undef VELMORA_NEW_WORD_BYTES
 
 const QString kTextValue = QStringLiteral("'((?:[^']++|'')*+)'");
 const QString kNumberValue = QStringLiteral("(-?[0-9]{1,18})");
