@@ -24,7 +24,7 @@ static_assert(kMostAnswerBytes < protocol::kMaxAnswerBytes, "the program takes e
 // always reads that second and the next whole, and never has to pass over
 // words of a second it cannot read past. Some 41 of the largest words the
 // new-word window makes (about 395 KiB each, their pinyin all quotes), or
-// some 120,000 ordinary ones.
+// some 100,000 ordinary ones.
 inline constexpr qint64 kMostNewWordBytesInASecond = qint64{16} * 1024 * 1024;
 
 } // namespace webservice::served
