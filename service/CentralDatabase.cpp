@@ -1,5 +1,6 @@
 #include "CentralDatabase.h"
 
+#include "NewWordTallies.h"
 #include "WriteAheadLog.h"
 
 #include <QFile>
@@ -16,28 +17,98 @@ namespace {
 // The new words are read in the order of their stamps (see StatementRunner).
 const QString kNewWordsByTime = QStringLiteral("CREATE INDEX IF NOT EXISTS newchinese_datum ON newchinese (datum)");
 
+// What the inserts of new words and translations are bound by (see
+// StatementRunner), each found at once however many rows there are: the
+// bytes the new words of each second take in the new words' answer; the
+// latest time the clock showed; the length of each word's translations
+// joined by ";" (each counted with one more). Triggers keep them whoever
+// changes the rows. A missing word's "already waiting" check finds it by its
+// index. A file made before them gets them at its first start, the tallies
+// counted from its rows.
+#define VELMORA_TALLY_SECOND(row, sign)                                                                                \
+    "INSERT INTO newchinese_seconds (datum, bytes) VALUES (" row ".datum, " sign VELMORA_WORD_BYTES(                   \
+        row ".chinese", row ".pinyin") ") ON CONFLICT (datum) DO UPDATE SET bytes = bytes + excluded.bytes;"
+#define VELMORA_TALLY_WORD(row, sign)                                                                                  \
+    "INSERT INTO newtransl_words (chinaid, units) VALUES (" row ".chinaid, " sign "(" VELMORA_UTF16_UNITS(             \
+        row ".transls") " + 1)) ON CONFLICT (chinaid) DO UPDATE SET units = units + excluded.units;"
+// The clock's latest time is kept while the clock stands at most an hour
+// behind it (it goes back an hour each autumn); further ahead it was a clock
+// that was wrong.
+#define VELMORA_KEEP_CLOCK                                                                                             \
+    "UPDATE newchinese_clock SET latest = CASE WHEN latest > " VELMORA_NOW " AND latest <= datetime(" VELMORA_NOW      \
+    ", '+1 hour') THEN latest ELSE " VELMORA_NOW " END;"
+const QStringList kTallies{
+    QStringLiteral("CREATE TABLE IF NOT EXISTS newchinese_seconds (datum TEXT PRIMARY KEY, bytes INTEGER NOT NULL) "
+                   "WITHOUT ROWID"),
+    QStringLiteral("CREATE TABLE IF NOT EXISTS newchinese_clock (latest TEXT NOT NULL)"),
+    QStringLiteral("CREATE TABLE IF NOT EXISTS newtransl_words (chinaid INTEGER PRIMARY KEY, units INTEGER NOT NULL)"),
+    QStringLiteral("INSERT INTO newchinese_seconds (datum, bytes) SELECT datum, sum(" VELMORA_WORD_BYTES(
+        "chinese", "pinyin") ") FROM newchinese WHERE datum IS NOT NULL AND NOT EXISTS (SELECT 1 FROM "
+                             "newchinese_seconds) GROUP BY datum"),
+    QStringLiteral("INSERT INTO newchinese_clock (latest) SELECT " VELMORA_NOW
+                   " WHERE NOT EXISTS (SELECT 1 FROM newchinese_clock)"),
+    QStringLiteral("INSERT INTO newtransl_words (chinaid, units) SELECT chinaid, sum(" VELMORA_UTF16_UNITS(
+        "transls") " + 1) FROM newtransl WHERE typeof(chinaid) = 'integer' AND NOT EXISTS (SELECT 1 FROM "
+                   "newtransl_words) GROUP BY chinaid"),
+    QStringLiteral("CREATE TRIGGER IF NOT EXISTS newchinese_added AFTER INSERT ON newchinese WHEN NEW.datum IS NOT "
+                   "NULL BEGIN " VELMORA_TALLY_SECOND("NEW", "") " " VELMORA_KEEP_CLOCK " END"),
+    QStringLiteral("CREATE TRIGGER IF NOT EXISTS newchinese_removed AFTER DELETE ON newchinese WHEN OLD.datum IS NOT "
+                   "NULL BEGIN " VELMORA_TALLY_SECOND("OLD", "-") " END"),
+    QStringLiteral("CREATE TRIGGER IF NOT EXISTS newchinese_changed AFTER UPDATE OF chinese, pinyin, datum ON "
+                   "newchinese BEGIN " VELMORA_TALLY_SECOND("OLD", "-") " " VELMORA_TALLY_SECOND("NEW", "") " END"),
+    QStringLiteral("CREATE TRIGGER IF NOT EXISTS newtransl_added AFTER INSERT ON newtransl WHEN typeof(NEW.chinaid) "
+                   "= 'integer' BEGIN " VELMORA_TALLY_WORD("NEW", "") " END"),
+    QStringLiteral("CREATE TRIGGER IF NOT EXISTS newtransl_removed AFTER DELETE ON newtransl WHEN typeof(OLD.chinaid) "
+                   "= 'integer' BEGIN " VELMORA_TALLY_WORD("OLD", "-") " END"),
+    QStringLiteral("CREATE TRIGGER IF NOT EXISTS newtransl_changed AFTER UPDATE OF transls, chinaid ON newtransl "
+                   "WHEN typeof(OLD.chinaid) = 'integer' AND typeof(NEW.chinaid) = 'integer' BEGIN " VELMORA_TALLY_WORD(
+                       "OLD", "-") " " VELMORA_TALLY_WORD("NEW", "") " END"),
+    QStringLiteral("CREATE INDEX IF NOT EXISTS missingwords_word ON missingwords (word)"),
+};
+#undef VELMORA_TALLY_SECOND
+#undef VELMORA_TALLY_WORD
+#undef VELMORA_KEEP_CLOCK
+
+// Brings a file made before the tallies up to date, all at once, so that no
+// other process meets them half made.
+void keepTallies(const platform::Database& db)
+{
+    if (!db.run(QStringLiteral("BEGIN IMMEDIATE")).isActive())
+        return;
+    for (const QString& sql : QStringList{kNewWordsByTime} + kTallies) {
+        if (!db.run(sql).isActive()) {
+            // A file the service may only read: its words are still read.
+            db.run(QStringLiteral("ROLLBACK"));
+            return;
+        }
+    }
+    db.run(QStringLiteral("COMMIT"));
+}
+
 } // namespace
 
 const platform::Schema& CentralDatabase::schema()
 {
     // Times are kept as "yyyy-mm-dd hh:mm:ss" text, which sorts as it reads.
-    static const platform::Schema s{{
-        QStringLiteral("CREATE TABLE missingwords (id INTEGER PRIMARY KEY AUTOINCREMENT, word TEXT)"),
-        QStringLiteral("CREATE TABLE newchinese (id INTEGER PRIMARY KEY AUTOINCREMENT, chinese TEXT, pinyin TEXT, "
-                       "datum TEXT NOT NULL DEFAULT (strftime('%Y-%m-%d %H:%M:%S', 'now', 'localtime')))"),
-        kNewWordsByTime,
-        QStringLiteral("CREATE TABLE newtransl (transls TEXT, chinaid INTEGER)"),
-        QStringLiteral("CREATE INDEX newtransl_chinaid ON newtransl (chinaid)"),
-        QStringLiteral("CREATE TABLE chinese (chineseid INTEGER PRIMARY KEY, nummer INTEGER, teckenkod TEXT, "
-                       "forenklaform TEXT, traditionellform TEXT, kinesisktradikal TEXT, summa INTEGER, "
-                       "taken TEXT, madeby TEXT NOT NULL DEFAULT '', uploaded TEXT, strokes TEXT)"),
-        QStringLiteral("CREATE INDEX chinese_nummer ON chinese (nummer)"),
-        QStringLiteral("CREATE INDEX chinese_uploaded ON chinese (uploaded)"),
-        QStringLiteral("CREATE TABLE transl (chineseid INTEGER, transls TEXT)"),
-        QStringLiteral("CREATE INDEX transl_chineseid ON transl (chineseid)"),
-        QStringLiteral("CREATE TABLE pinyin (chineseid INTEGER, pinyin TEXT)"),
-        QStringLiteral("CREATE INDEX pinyin_chineseid ON pinyin (chineseid)"),
-    }};
+    static const platform::Schema s{
+        QStringList{
+            QStringLiteral("CREATE TABLE missingwords (id INTEGER PRIMARY KEY AUTOINCREMENT, word TEXT)"),
+            QStringLiteral("CREATE TABLE newchinese (id INTEGER PRIMARY KEY AUTOINCREMENT, chinese TEXT, pinyin TEXT, "
+                           "datum TEXT NOT NULL DEFAULT (strftime('%Y-%m-%d %H:%M:%S', 'now', 'localtime')))"),
+            kNewWordsByTime,
+            QStringLiteral("CREATE TABLE newtransl (transls TEXT, chinaid INTEGER)"),
+            QStringLiteral("CREATE INDEX newtransl_chinaid ON newtransl (chinaid)"),
+            QStringLiteral("CREATE TABLE chinese (chineseid INTEGER PRIMARY KEY, nummer INTEGER, teckenkod TEXT, "
+                           "forenklaform TEXT, traditionellform TEXT, kinesisktradikal TEXT, summa INTEGER, "
+                           "taken TEXT, madeby TEXT NOT NULL DEFAULT '', uploaded TEXT, strokes TEXT)"),
+            QStringLiteral("CREATE INDEX chinese_nummer ON chinese (nummer)"),
+            QStringLiteral("CREATE INDEX chinese_uploaded ON chinese (uploaded)"),
+            QStringLiteral("CREATE TABLE transl (chineseid INTEGER, transls TEXT)"),
+            QStringLiteral("CREATE INDEX transl_chineseid ON transl (chineseid)"),
+            QStringLiteral("CREATE TABLE pinyin (chineseid INTEGER, pinyin TEXT)"),
+            QStringLiteral("CREATE INDEX pinyin_chineseid ON pinyin (chineseid)"),
+        }
+        + kTallies};
     return s;
 }
 
@@ -67,11 +138,11 @@ std::unique_ptr<platform::Database> configured(std::unique_ptr<platform::Databas
 std::unique_ptr<platform::Database> CentralDatabase::open(const QString& path, QString* error)
 {
     std::unique_ptr<platform::Database> db = configured(platform::Database::open(path, &schema(), error));
-    // A file made before the index gets it once, here; without it (a file
-    // the service may only read) the words still come in the same order,
-    // only sorted for each reading.
+    // A file made before the index and the tallies gets them once, here;
+    // without the index (a file the service may only read) the words still
+    // come in the same order, only sorted for each reading.
     if (db)
-        db->run(kNewWordsByTime);
+        keepTallies(*db);
     return db;
 }
 

@@ -4,6 +4,7 @@
 #include "ServiceErrors.h"
 #include "SoapAnswer.h"
 #include "StatementRunner.h"
+#include "webservice/ServiceBounds.h"
 
 #include <QByteArray>
 #include <QString>
@@ -25,10 +26,9 @@ namespace service {
 class GetDataService {
 public:
     // An answer larger than this is a fault, or, once its first pieces have
-    // left, cut short (AnswerSink::endPastBound). It holds the largest answer
-    // Velmora asks for, a first download of every stroke animation (some
-    // 30-45 MB for a full character set).
-    static constexpr qint64 kMaxAnswerBytes = qint64{48} * 1024 * 1024;
+    // left, cut short (AnswerSink::endPastBound): the bound both ends know
+    // (webservice::served).
+    static constexpr qint64 kMaxAnswerBytes = webservice::served::kMostAnswerBytes;
     // The size of the pieces an answer is handed on in.
     static constexpr qsizetype kPieceBytes = qsizetype{64} * 1024;
 

@@ -171,7 +171,8 @@ struct HttpLimits {
     // its connection. Half the program's own floor over twice its window, so
     // that the program gives up on a slow link first, and says so. A reader
     // at this floor holds its connection at most the largest answer's 48 MiB
-    // at 1 KiB/s, some 13.7 hours, but no worker.
+    // (webservice::served::kMostAnswerBytes, which GetDataService enforces) at
+    // 1 KiB/s, some 13.7 hours, but no worker.
     qint64 answerFloorBytesPerSecond = webservice::SOAPSender::kDefaultFloorBytesPerSecond / 2; // 1 KiB
     std::chrono::milliseconds answerWindow{2 * webservice::SOAPSender::kDefaultFloorWindowMs};  // 120 s
     // A connection that sends and takes nothing for this long is closed. The

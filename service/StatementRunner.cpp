@@ -1,5 +1,6 @@
 #include "StatementRunner.h"
 
+#include "NewWordTallies.h"
 #include "strokes/AnimationPage.h"
 #include "webservice/NewWordBounds.h"
 #include "webservice/RowsetReader.h"
@@ -52,16 +53,17 @@ struct Translation {
     // The most UTF-16 units of each text value (0: any).
     qsizetype longest = 0;
     // The place in `binds` of a word's characters as the new-word window
-    // makes them: code groups, "&H" and four hexadecimal digits each. So a
-    // word's row, escaped as the rowset writes it, stays within what the
-    // program reads as one row, whatever its pinyin holds.
+    // makes them: code groups, "&H" and four hexadecimal digits each, each
+    // the code of a character. So a word's row, escaped as the rowset writes
+    // it, stays within what the program reads as one row, whatever its
+    // pinyin holds.
     int codes = -1;
-    // Bound as the last value: the most rows of its kind the change may
-    // make; a change that finds no row then answers that it is full.
-    qint64 most = 0;
+    // Every text value holds something, as the window sends it.
+    bool filled = false;
+    // What the change is bound by, its bounds bound as its last values; one
+    // that would pass them makes no row and is refused, saying why.
+    ChangeBound bound = ChangeBound::None;
 };
-
-#define VELMORA_NOW "strftime('%Y-%m-%d %H:%M:%S', 'now', 'localtime')"
 
 // A stored word or translation the program can read as one row: escaped in
 // the answer (a character at most 6, "&quot;"), a row stays within
@@ -82,6 +84,16 @@ struct Translation {
     "5 * length(coalesce(chinese, '')) + 18 * length(coalesce(pinyin, '')) <= 785000))"
 #define VELMORA_READABLE_TRANSLATION "18 * length(coalesce(transls, '')) <= 785000"
 static_assert(3 * (webservice::RowsetReader::kMaxRowChars - 250) >= 785000, "the filters above spell the bound out");
+// The largest word the window makes (32,766 characters of codes, escaped 14
+// bytes each group of 6, and 32,767 quotes of pinyin, 10 bytes each) fits in
+// the words of one second many times over.
+static_assert(VELMORA_WORD_ROW_BYTES + 14 * (webservice::newword::kMaxTextLength / 6)
+                      + 10 * webservice::newword::kMaxTextLength
+                  < webservice::served::kMostNewWordBytesInASecond / 40,
+              "a second holds some 41 of the largest words");
+
+// The bytes of the new word `c`, `p` in the new words' answer.
+#define VELMORA_NEW_WORD_BYTES VELMORA_WORD_BYTES("c", "p")
 
 constexpr std::array<Translation, 21> kTranslations{{
     // A word already waiting is not added again: the sender posts its words
@@ -152,30 +164,56 @@ constexpr std::array<Translation, 21> kTranslations{{
     // The answer carries the new word's id, so its translations are linked to
     // this word and never to one another contributor added meanwhile.
     // A new word holds no more than the new-word window makes: each text at
-    // most its box, and no more translations than the parts of one box. The
-    // count is taken in the insert itself, so two senders at once cannot
-    // both store the last one allowed.
+    // most its box, its characters as their codes.
     // Its stamp is never older than the newest word's while the clock stands
     // at most two hours behind it: the clock (local time) goes back an hour
     // each autumn, and a word stamped in the hour again would fall behind
     // the "lastpost" of a learner who downloaded in the hour before, and
     // never reach her. A newest stamp further ahead is a clock that was
     // wrong, and is not followed.
+    // The words of one second take at most `most` bytes of the new words'
+    // answer (the tally newchinese_seconds), so that a download always reads
+    // a second whole: a word that would pass it is stamped a second later.
+    // Stamps so moved go no further than `ahead` seconds past the latest time
+    // the clock showed (newchinese_clock: the clock's own time, but an hour
+    // ahead of it in the hour after it goes back), so that they stay well
+    // within the two hours the newest is followed; a word past that is
+    // refused. Counted in the insert itself, so two senders at once cannot
+    // both fill the last room of a second.
     {.shape = Shape::NewWordInsert,
-     .sql = "INSERT INTO newchinese (chinese, pinyin, datum) SELECT ?, ?, "
-            "CASE WHEN newest > now AND newest <= datetime(now, '+2 hours') THEN newest ELSE now END "
-            "FROM (SELECT " VELMORA_NOW " AS now, (SELECT max(datum) FROM newchinese) AS newest) RETURNING id",
+     .sql = "INSERT INTO newchinese (chinese, pinyin, datum) "
+            "SELECT c, p, CASE WHEN fill + own <= most THEN stamp ELSE datetime(stamp, '+1 second') END "
+            "FROM (SELECT c, p, own, most, stamp, latest, "
+            "coalesce((SELECT s.bytes FROM newchinese_seconds AS s WHERE s.datum = stamp), 0) AS fill "
+            "FROM (SELECT c, p, own, most, latest, coalesce((SELECT max(s.datum) FROM newchinese_seconds AS s "
+            "WHERE s.datum >= base AND s.datum <= latest), base) AS stamp "
+            "FROM (SELECT c, p, most, " VELMORA_NEW_WORD_BYTES " AS own, "
+            "CASE WHEN newest > now AND newest <= datetime(now, '+2 hours') THEN newest ELSE now END AS base, "
+            "datetime(CASE WHEN clock > now AND clock <= datetime(now, '+1 hour') THEN clock ELSE now END, "
+            "'+' || ahead || ' seconds') AS latest "
+            "FROM (SELECT ? AS c, ? AS p, ? AS most, ? AS ahead, " VELMORA_NOW " AS now, "
+            "(SELECT max(datum) FROM newchinese) AS newest, (SELECT max(latest) FROM newchinese_clock) AS clock)))) "
+            "WHERE fill + own <= most OR datetime(stamp, '+1 second') <= latest RETURNING id",
      .binds = "TT",
      .longest = webservice::newword::kMaxTextLength,
-     .codes = 0},
+     .codes = 0,
+     .filled = true,
+     .bound = ChangeBound::StampRoom},
     {Shape::NewWordLastId, "SELECT id FROM newchinese ORDER BY id DESC LIMIT 1", ""},
+    // A translation is stored only for a word there is, and only while the
+    // word's translations, joined with a ";" between each, stay within `most`
+    // (UTF-16 units, as the program counts them): one box of the new-word
+    // window, which the window splits at ";". Taken from the tally
+    // newtransl_words in the insert itself, so two senders at once cannot
+    // both store the last that fits.
     {.shape = Shape::NewTranslationInsert,
-     .sql = "INSERT INTO newtransl (transls, chinaid) SELECT t, w FROM (SELECT ? AS t, ? AS w) "
-            "WHERE (SELECT count(*) FROM newtransl WHERE chinaid = w) < ?",
+     .sql = "INSERT INTO newtransl (transls, chinaid) SELECT t, w FROM (SELECT ? AS t, ? AS w, ? AS most) "
+            "WHERE EXISTS (SELECT 1 FROM newchinese WHERE id = w) AND "
+            "coalesce((SELECT units FROM newtransl_words WHERE chinaid = w), 0) + " VELMORA_UTF16_UNITS("t") " <= most",
      .binds = "TN",
      .mustChange = true,
      .longest = webservice::newword::kMaxTextLength,
-     .most = webservice::newword::kMaxTranslations},
+     .bound = ChangeBound::TranslationRoom},
     {Shape::MissingWordDelete, "DELETE FROM missingwords WHERE id = ?", "N"},
     // The bulk upload always names one contributor: it fills a character
     // without an animation, or replaces one of its own, never another's.
@@ -212,7 +250,7 @@ constexpr std::array<Translation, 21> kTranslations{{
     {Shape::CharacterRow, "SELECT * FROM chinese WHERE nummer = ? LIMIT 1", "N"},
 }};
 
-#undef VELMORA_NOW
+#undef VELMORA_NEW_WORD_BYTES
 
 const QString kTextValue = QStringLiteral("'((?:[^']++|'')*+)'");
 const QString kNumberValue = QStringLiteral("(-?[0-9]{1,18})");
@@ -317,6 +355,26 @@ QString noRowChanged(const platform::Database& database, const PreparedStatement
            + marker;
 }
 
+// Why `text` is not a new word's characters as the window sends them (code
+// groups, each a character's); nothing when it is.
+std::optional<QString> notCharacterCodes(const QString& text)
+{
+    static const QRegularExpression groups(
+        QRegularExpression::anchoredPattern(QStringLiteral("(?:&H[0-9A-Fa-f]{4})+")));
+    if (!groups.match(text).hasMatch())
+        return QStringLiteral("A new word's characters are sent as their codes, \"&H\" and four hexadecimal digits "
+                              "each; these are not, and nothing was stored.");
+    for (qsizetype at = 0; at < text.size(); at += 6) {
+        const uint code = QStringView(text).mid(at + 2, 4).toUInt(nullptr, 16);
+        if (code == 0 || (code >= 0xD800 && code <= 0xDFFF) || (code >= 0xFDD0 && code <= 0xFDEF) || code == 0xFFFE
+            || code == 0xFFFF)
+            return QStringLiteral("A new word's characters are sent as their codes, each the code of a character; "
+                                  "%1 is none, and nothing was stored.")
+                .arg(text.mid(at, 6));
+    }
+    return std::nullopt;
+}
+
 bool storedBefore(const platform::Database& database, const PreparedStatement& statement)
 {
     if (!statement.storedSql || statement.binds.size() < 2)
@@ -327,8 +385,9 @@ bool storedBefore(const platform::Database& database, const PreparedStatement& s
 
 } // namespace
 
-StatementRunner::StatementRunner(const platform::Database& database)
-    : m_log(std::make_shared<WriteAheadLog>())
+StatementRunner::StatementRunner(const platform::Database& database, NewWordStamps stamps)
+    : m_stamps(stamps)
+    , m_log(std::make_shared<WriteAheadLog>())
     , m_database(database.path(), m_log)
     , m_readers(std::make_shared<const ReadingConnections>(database.path(), ReadingConnections::kKept, m_log))
 {
@@ -417,11 +476,16 @@ PreparedStatement StatementRunner::prepare(const QString& statement) const
                                    .arg(text.size());
                 return result;
             }
-            static const QRegularExpression codeGroups(QStringLiteral("^(?:&H[0-9A-Fa-f]{4})*$"));
-            if (int(i) == shape->translation->codes && !codeGroups.match(text).hasMatch()) {
-                result.error = QStringLiteral("A new word's characters are sent as their codes, \"&H\" and four "
-                                              "hexadecimal digits each; these are not, and nothing was stored.");
+            if (shape->translation->filled && text.isEmpty()) {
+                result.error = QStringLiteral("A new word is sent with its characters and its pinyin; one of them is "
+                                              "empty, and nothing was stored.");
                 return result;
+            }
+            if (int(i) == shape->translation->codes) {
+                if (std::optional<QString> why = notCharacterCodes(text)) {
+                    result.error = *why;
+                    return result;
+                }
             }
             result.binds.append(text);
         }
@@ -434,9 +498,15 @@ PreparedStatement StatementRunner::prepare(const QString& statement) const
             }
         }
     }
-    result.most = shape->translation->most;
-    if (result.most > 0)
-        result.binds.append(result.most);
+    result.bound = shape->translation->bound;
+    switch (result.bound) {
+    case ChangeBound::None: break;
+    case ChangeBound::TranslationRoom: result.binds.append(qint64(webservice::newword::kMaxTextLength)); break;
+    case ChangeBound::StampRoom:
+        result.binds.append(m_stamps.bytesInASecond);
+        result.binds.append(m_stamps.secondsAhead);
+        break;
+    }
     result.sql = shape->translation->sql;
     result.afterSql = shape->translation->after;
     result.hidden = shape->translation->hidden;
@@ -485,11 +555,8 @@ RunResult StatementRunner::change(const platform::Database& database, const Prep
     }
     *failed = false;
     if (statement.mustChange && query.numRowsAffected() < 1 && !storedBefore(database, statement)) {
-        result.refused = statement.most > 0;
-        result.error = statement.most > 0 ? QStringLiteral("A new word has at most %1 translations, and this one "
-                                                           "has them all: the translation was not stored.")
-                                                .arg(statement.most)
-                                          : noRowChanged(database, statement);
+        result.refused = statement.bound != ChangeBound::None;
+        result.error = result.refused ? boundMet(database, statement) : noRowChanged(database, statement);
         return result;
     }
     // What a change returns (the id of a new word) is a row or two.
@@ -510,8 +577,34 @@ RunResult StatementRunner::change(const platform::Database& database, const Prep
         result.error = QStringLiteral("The database could not read the rows: ") + query.lastError().text();
         return result;
     }
+    // A new word gives its id; without one it was not stored.
+    if (statement.bound == ChangeBound::StampRoom && result.rows.rowCount() == 0) {
+        result.refused = true;
+        result.error = boundMet(database, statement);
+        return result;
+    }
     result.ok = true;
     return result;
+}
+
+QString StatementRunner::boundMet(const platform::Database& database, const PreparedStatement& statement) const
+{
+    if (statement.bound == ChangeBound::StampRoom)
+        return QStringLiteral("New words are coming faster than the service stamps them: the words of one second "
+                              "take at most %1 bytes, and the stamps have run the most they may ahead of its clock, "
+                              "%2 seconds. The word was not stored; send it again in a few minutes.")
+            .arg(m_stamps.bytesInASecond)
+            .arg(m_stamps.secondsAhead);
+    const QVariant word = statement.binds.value(1);
+    QSqlQuery there = database.run(QStringLiteral("SELECT 1 FROM newchinese WHERE id = ?"), {word});
+    if (there.isActive() && !there.next())
+        return QStringLiteral("The service has no new word %1: a word's translations are stored after the word, "
+                              "under the id its insert gave. The translation was not stored.")
+            .arg(word.toLongLong());
+    return QStringLiteral("A new word's translations hold at most %1 characters together, with a \";\" between "
+                          "each, as one box of the new-word window; this word's have no room for this one, and it "
+                          "was not stored.")
+        .arg(webservice::newword::kMaxTextLength);
 }
 
 std::unique_ptr<RowReading> StatementRunner::read(const PreparedStatement& statement,

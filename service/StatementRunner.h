@@ -6,6 +6,7 @@
 #include "WriteAheadLog.h"
 #include "platform/Database.h"
 #include "webservice/Recordset.h"
+#include "webservice/ServiceBounds.h"
 
 #include <QString>
 #include <QVariantList>
@@ -24,6 +25,27 @@
 // reading lets go (see RowReading).
 namespace service {
 
+// How far a new word's stamp may be moved on when the words of its second
+// are full (see StatementRunner.cpp): the most bytes the words of one second
+// take in the new words' answer, and the most seconds the stamps so moved
+// run ahead of the latest time the clock showed.
+struct NewWordStamps {
+    static constexpr qint64 kSecondsAhead = qint64{30} * 60;
+    qint64 bytesInASecond = webservice::served::kMostNewWordBytesInASecond;
+    qint64 secondsAhead = kSecondsAhead;
+};
+
+// A change that makes no row when it would pass what it is bound by, told
+// apart by what it is bound by; its bounds are bound as its last values.
+enum class ChangeBound {
+    None,
+    // A translation: its word's translations joined, at most one box of
+    // the new-word window.
+    TranslationRoom,
+    // A new word: the words of its second (NewWordStamps).
+    StampRoom,
+};
+
 // A statement as it will run: the service's own text and the values taken out
 // of the program's.
 struct PreparedStatement {
@@ -40,8 +62,7 @@ struct PreparedStatement {
     // Asked, with every value but the first, when a change finds no row: a
     // row means the same change was stored before.
     const char* storedSql = nullptr;
-    // The most rows the change may make (its last value): past it, it is refused.
-    qint64 most = 0;
+    ChangeBound bound = ChangeBound::None;
     bool reads() const;
 };
 
@@ -54,7 +75,7 @@ struct RunResult {
 
 class StatementRunner {
 public:
-    explicit StatementRunner(const platform::Database& database);
+    explicit StatementRunner(const platform::Database& database, NewWordStamps stamps = {});
     PreparedStatement prepare(const QString& statement) const;
     // Runs a statement that changes data (or refuses one that has no known
     // shape), and gives the rows it returns.
@@ -76,6 +97,10 @@ private:
     // failed (not the change: it may find no row to change).
     RunResult change(const platform::Database& database, const PreparedStatement& statement, bool* failed) const;
 
+    // Why a change bound by `statement.bound` made no row, for the sender.
+    QString boundMet(const platform::Database& database, const PreparedStatement& statement) const;
+
+    NewWordStamps m_stamps;
     std::shared_ptr<WriteAheadLog> m_log;
     ThreadDatabase m_database;
     std::shared_ptr<const ReadingConnections> m_readers;

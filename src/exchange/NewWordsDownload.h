@@ -2,6 +2,7 @@
 
 #include "exchange/PackedTexts.h"
 #include "webservice/NewWordBounds.h"
+#include "webservice/ServiceBounds.h"
 
 #include <QString>
 #include <QStringList>
@@ -70,6 +71,13 @@ struct NewWordsBounds {
     qsizetype longestText = webservice::newword::kMaxTextLength;
     qint64 mostTranslations = webservice::newword::kMaxTranslations;
 };
+// The program, not the service, ends a reading of the new words, and always
+// reads the second of "lastpost" and the next whole (with room for the
+// answer's head), so that it never passes over the words of a second.
+static_assert(NewWordsBounds{}.answerBytes < webservice::served::kMostAnswerBytes,
+              "the service would cut a reading of the new words and fail it");
+static_assert(2 * webservice::served::kMostNewWordBytesInASecond + qint64{1024} * 1024 <= NewWordsBounds{}.answerBytes,
+              "a download reads two whole seconds of new words");
 
 // The words a listing or a download passed over, each with a line that names
 // it; only the first few lines are kept.

@@ -36,7 +36,9 @@
 //   stamp, codes and pinyin; every word ever added (270,000 words, a 43 MB
 //   answer, came from one address in two minutes): in pieces, packed, at
 //   most 46 MiB of the answer, the download at most 48 MiB kept
-//   (NewWordsDownload).
+//   (NewWordsDownload, whose bounds the compiler holds below the service's
+//   answer and above two seconds of its new words: served in
+//   ServiceBounds.h).
 // - NewWordTranslations: every row; what one upload sends, at most 32,768:
 //   in pieces, a word with more passed over (NewWordsDownload).
 // - NewAnimationList, NewAnimations: every row; a row per character
@@ -104,7 +106,9 @@ struct RowPieces {
     // many, the reading ends after the rows read whole before them, as if
     // the answer had ended, with no error: the rest is dropped and its
     // request ended (0: none). An answer that has ended by then is read
-    // whole. QueryAnswer::more says so.
+    // whole. QueryAnswer::more says so. Below the service's own bound on an
+    // answer (served::kMostAnswerBytes), which would cut the answer and fail
+    // the reading.
     qint64 mostBytes = 0;
 };
 

@@ -463,7 +463,8 @@ private slots:
         using webservice::newword::kMaxTextLength;
         const QString codes = QStringLiteral("&H4E00").repeated(kMaxTextLength / 6);
         const QString pinyin(kMaxTextLength, QLatin1Char('"'));
-        const QString translation(kMaxTextLength, QLatin1Char('<'));
+        // The box of translations full: the longest and one more, after a ";".
+        const QString translation(kMaxTextLength - 2, QLatin1Char('<'));
         SOAPSender sender;
         const NewWordSent up = NewWordUpload::send(sender, host(), codes, pinyin, translation + ";&", 0);
         QVERIFY2(up.ok, qPrintable(up.error));

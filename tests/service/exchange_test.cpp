@@ -64,6 +64,12 @@ private:
             qWarning("%s", qPrintable(a.error));
         return a.rows;
     }
+    // The service's own answer, status and body, below the program's client.
+    service::SoapAnswer answerTo(Shape shape, const QList<ServiceSql::Value>& values) const
+    {
+        return m_service->handle(servicetest::envelope({serviceStatement(shape, values)->text()}),
+                                 protocol::kSoapAction);
+    }
     bool change(Shape shape, const QList<ServiceSql::Value>& values)
     {
         const QueryAnswer a = ask(shape, values, QueryRead::PostOnly);
@@ -209,25 +215,179 @@ private slots:
         QVERIFY2(stampOfLast() >= before && stampOfLast() <= localNow("+0 seconds"), qPrintable(stampOfLast()));
     }
 
-    // A file made before the service read the new words by their stamps gets
-    // their index when it is opened.
-    void anOlderFileGetsTheIndexOfTheNewWords()
+    // A file made before the service read the new words by their stamps,
+    // bounded their translations and seconds and found a waiting missing
+    // word by its index gets all of these when it is opened: the tallies
+    // counted from its rows, the missing word's check by the index.
+    void anOlderFileGetsTheIndexesAndTalliesOfTheNewWords()
     {
+        const QStringList added{"newchinese_datum", "newchinese_seconds", "newchinese_clock", "newtransl_words",
+                                "missingwords_word"};
         const QString path = m_dir.filePath("older.db");
         QFile::remove(path);
         {
             platform::Schema older = service::CentralDatabase::schema();
-            older.statements.removeIf([](const QString& sql) { return sql.contains("newchinese_datum"); });
+            older.statements.removeIf([&added](const QString& sql) {
+                return std::any_of(added.begin(), added.end(),
+                                   [&sql](const QString& name) { return sql.contains(name); });
+            });
             const auto made = platform::Database::open(path, &older);
             QVERIFY(made);
-            QSqlQuery none = made->run("SELECT count(*) FROM sqlite_master WHERE name = 'newchinese_datum'");
-            QVERIFY(none.next() && none.value(0).toInt() == 0);
+            QSqlQuery none = made->run("SELECT count(*) FROM sqlite_master WHERE name LIKE 'new%' AND type <> 'table' "
+                                       "OR name LIKE 'newchinese_%' OR name LIKE 'newtransl_w%'");
+            QVERIFY(none.next());
+            QCOMPARE(none.value(0).toInt(), 1); // newtransl_chinaid
+            // A word whose translations have room for one more character.
+            QVERIFY(made->run("INSERT INTO newchinese (id, chinese, pinyin, datum) VALUES (1, '&H4E00', 'yi1', "
+                              "'2030-05-05 10:00:00')")
+                        .isActive());
+            QVERIFY(made->run("INSERT INTO newtransl (transls, chinaid) VALUES (?, 1)",
+                              {QString(webservice::newword::kMaxTextLength - 2, QLatin1Char('a'))})
+                        .isActive());
+            QVERIFY(made->run("INSERT INTO missingwords (word) VALUES ('pear'), ('apple')").isActive());
         }
         const auto opened = service::CentralDatabase::open(path);
         QVERIFY(opened);
-        QSqlQuery index = opened->run("SELECT count(*) FROM sqlite_master WHERE name = 'newchinese_datum'");
-        QVERIFY(index.next());
-        QCOMPARE(index.value(0).toInt(), 1);
+        for (const QString& name : added) {
+            QSqlQuery there = opened->run("SELECT count(*) FROM sqlite_master WHERE name = ?", {name});
+            QVERIFY(there.next());
+            QVERIFY2(there.value(0).toInt() == 1, qPrintable(name));
+        }
+        const service::StatementRunner runner(*opened);
+        const auto sent = [&runner](Shape shape, const QList<ServiceSql::Value>& values) {
+            return runner.run(runner.prepare(serviceStatement(shape, values)->text()));
+        };
+        QVERIFY(sent(Shape::NewTranslationInsert, {QStringLiteral("b"), qint64(1)}).ok);
+        const service::RunResult full = sent(Shape::NewTranslationInsert, {QString(), qint64(1)});
+        QVERIFY2(!full.ok && full.refused && full.error.contains("characters together"), qPrintable(full.error));
+
+        // The missing word's check finds it by the index.
+        const service::PreparedStatement check =
+            runner.prepare(serviceStatement(Shape::MissingWordInsert, {QStringLiteral("pear")})->text());
+        QSqlQuery plan =
+            opened->run(QStringLiteral("EXPLAIN QUERY PLAN ") + QString::fromLatin1(check.sql), check.binds);
+        QStringList steps;
+        while (plan.next())
+            steps << plan.value(3).toString();
+        QVERIFY2(steps.join('\n').contains("USING COVERING INDEX missingwords_word (word=?)"),
+                 qPrintable(steps.join('\n')));
+        QVERIFY(runner.run(check).ok);
+        QSqlQuery pears = opened->run("SELECT count(*) FROM missingwords WHERE word = 'pear'");
+        QVERIFY(pears.next());
+        QCOMPARE(pears.value(0).toInt(), 1);
+    }
+
+    // A translation is stored only for a word there is, and only while the
+    // word's translations, joined with a ";" between each, fit in one box of
+    // the new-word window (32,767 UTF-16 units, as the window counts them);
+    // each refusal says which rule it met, and stores nothing.
+    void translationsNeedTheirWordAndRoomInABox_data()
+    {
+        using webservice::newword::kMaxTextLength;
+        QTest::addColumn<QStringList>("first");
+        QTest::addColumn<QString>("then");
+        QTest::addColumn<int>("word"); // the word made, the id after it, or -1
+        QTest::addColumn<QString>("fault");
+        const QString a(32000, QLatin1Char('a'));
+        const QString b(764, QLatin1Char('b'));
+        const QString pairs = QStringLiteral("\U00020000").repeated(16383);
+        QTest::newRow("the window's parts") << QStringList{"to eat", " a meal", ""} << "food" << 0 << "";
+        QTest::newRow("a box filled to its last character") << QStringList{a, b} << "c" << 0 << "";
+        QTest::newRow("one character past a box") << QStringList{a, b} << "cc" << 0 << "characters together";
+        QTest::newRow("an empty part past a full box")
+            << QStringList{QString(kMaxTextLength, QLatin1Char('a'))} << "" << 0 << "characters together";
+        QTest::newRow("characters beyond the BMP, two units each") << QStringList{pairs} << "" << 0 << "";
+        QTest::newRow("past a box of characters beyond the BMP")
+            << QStringList{pairs} << "a" << 0 << "characters together";
+        QTest::newRow("the word not yet made") << QStringList{} << "early" << 1 << "has no new word";
+        QTest::newRow("word -1") << QStringList{} << "x" << -1 << "has no new word";
+    }
+    void translationsNeedTheirWordAndRoomInABox()
+    {
+        QFETCH(QStringList, first);
+        QFETCH(QString, then);
+        QFETCH(int, word);
+        QFETCH(QString, fault);
+        // The window's own sequence: the word, then its translations by the
+        // id its insert gave.
+        const QueryAnswer made =
+            ask(Shape::NewWordInsert, {QStringLiteral("&H5403"), QStringLiteral("chi1")}, QueryRead::FirstRow);
+        QVERIFY2(made.ok && made.rows.rowCount() == 1, qPrintable(made.error));
+        const qint64 id = made.rows.value(0, 0).toLongLong();
+        for (const QString& part : first)
+            QVERIFY(change(Shape::NewTranslationInsert, {part, id}));
+        const qint64 to = word < 0 ? -1 : id + word;
+        const service::SoapAnswer sent = answerTo(Shape::NewTranslationInsert, {then, to});
+        QSqlQuery stored = m_db->run("SELECT count(*) FROM newtransl WHERE chinaid = ?", {to});
+        QVERIFY(stored.next());
+        if (fault.isEmpty()) {
+            QVERIFY2(sent.status == 200, sent.body.constData());
+            QCOMPARE(stored.value(0).toInt(), first.size() + 1);
+        } else {
+            QVERIFY2(sent.status == 500 && sent.body.contains("soap:Client") && sent.body.contains(fault.toUtf8()),
+                     sent.body.constData());
+            QCOMPARE(stored.value(0).toInt(), word == 0 ? first.size() : 0);
+        }
+    }
+
+    // A new word's characters and pinyin are never empty, and its codes are
+    // whole groups of "&H" and four hexadecimal digits to the text's very
+    // end, each the code of a character; the window makes no other. Words of
+    // every size the window makes are stored.
+    void wordsTheWindowCannotMakeAreRefused_data()
+    {
+        using webservice::newword::kMaxTextLength;
+        QTest::addColumn<QString>("codes");
+        QTest::addColumn<QString>("pinyin");
+        QTest::addColumn<bool>("stored");
+        const QString largest = QStringLiteral("&H4E00").repeated(kMaxTextLength / 6);
+        QTest::newRow("empty characters") << ""
+                                          << "yi1" << false;
+        QTest::newRow("empty pinyin") << "&H4E00"
+                                      << "" << false;
+        QTest::newRow("a line feed after") << "&H4E00\n"
+                                           << "yi1" << false;
+        QTest::newRow("a blank after") << "&H4E00 "
+                                       << "yi1" << false;
+        QTest::newRow("half a group") << "&H4E00&H4E"
+                                      << "yi1" << false;
+        QTest::newRow("no H") << "&4E00"
+                              << "yi1" << false;
+        for (const char* code :
+             {"0000", "D800", "DBFF", "DC00", "DFFF", "FDD0", "FDEF", "FFFE", "FFFF", "ffff", "d800"})
+            QTest::addRow("&H%s", code) << QStringLiteral("&H4E00&H") + QLatin1String(code) << "yi1" << false;
+        for (const char* code : {"0001", "D7FF", "E000", "FDCF", "FDF0", "FFFD", "4e00"})
+            QTest::addRow("&H%s stored", code) << QStringLiteral("&H") + QLatin1String(code) << "a" << true;
+        QTest::newRow("the smallest word") << "&H4E00"
+                                           << "a" << true;
+        QTest::newRow("the largest word") << largest << QString(kMaxTextLength, QLatin1Char('"')) << true;
+        QTest::newRow("pinyin beyond the BMP")
+            << largest << QStringLiteral("\U00020000").repeated(kMaxTextLength / 2) << true;
+    }
+    void wordsTheWindowCannotMakeAreRefused()
+    {
+        QFETCH(QString, codes);
+        QFETCH(QString, pinyin);
+        QFETCH(bool, stored);
+        // As any client may send it (the program's own sends no line feed).
+        const QString statement = QStringLiteral("insert into newchinese (chinese,pinyin) values('%1','%2')");
+        const service::SoapAnswer sent =
+            m_service->handle(servicetest::envelope({statement.arg(codes, pinyin)}), protocol::kSoapAction);
+        QSqlQuery count = m_db->run("SELECT count(*) FROM newchinese");
+        QVERIFY(count.next());
+        if (stored) {
+            QVERIFY2(sent.status == 200, sent.body.constData());
+            QCOMPARE(count.value(0).toInt(), 1);
+            QSqlQuery row = m_db->run("SELECT chinese, pinyin FROM newchinese");
+            QVERIFY(row.next());
+            QCOMPARE(row.value(0).toString(), codes);
+            QCOMPARE(row.value(1).toString(), pinyin);
+        } else {
+            QVERIFY2(sent.status == 500 && sent.body.contains("soap:Client")
+                         && sent.body.contains("nothing was stored"),
+                     sent.body.constData());
+            QCOMPARE(count.value(0).toInt(), 0);
+        }
     }
 
     // A new word holds no more than the new-word window makes: each text at
@@ -262,7 +422,7 @@ private slots:
             {Shape::NewWordInsert, {QStringLiteral("&").repeated(100), QStringLiteral("yi1")}, false},
             {Shape::NewWordInsert, {longestCodes, QString(kMaxTextLength, QLatin1Char('&'))}, true},
             {Shape::NewTranslationInsert, {longest, id}, true},
-            {Shape::NewTranslationInsert, {QString(), id}, true},
+            {Shape::NewTranslationInsert, {QString(), id + 1}, true},
             {Shape::MissingWordInsert, {past + past}, true},
         };
         for (const Insert& insert : inserts) {
@@ -340,23 +500,24 @@ private slots:
     }
 
     // Two clients, each through a service of its own on the one file (as two
-    // processes would be), race to add translations to a word that has room
-    // for a few more: the room is filled exactly, and each insert past it is
-    // refused with the fault that names the bound.
-    void racingClientsNeverPassTheMostTranslations()
+    // processes would be), race to add translations to a word whose
+    // translations have room for a few more: the room is filled exactly, and
+    // each insert past it is refused with the fault that names the bound.
+    void racingClientsNeverPassWhatABoxHolds()
     {
-        using webservice::newword::kMaxTranslations;
+        using webservice::newword::kMaxTextLength;
         constexpr int kRoom = 6;
         constexpr int kEach = 6;
+        const QString raced = QStringLiteral("raced");
         QVERIFY(m_db->run("INSERT INTO newchinese (id, chinese, pinyin) VALUES (1, '&H4E00', 'yi1')").isActive());
-        QVERIFY(m_db->run(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-                                         "INSERT INTO newtransl (transls, chinaid) SELECT 'meaning ' || i, 1 FROM n")
-                              .arg(kMaxTranslations - kRoom))
+        // Room for kRoom more, each with the ";" before it.
+        QVERIFY(m_db->run("INSERT INTO newtransl (transls, chinaid) VALUES (?, 1)",
+                          {QString(kMaxTextLength - kRoom * (raced.size() + 1), QLatin1Char('m'))})
                     .isActive());
         const service::GetDataService other(*m_db);
-        const QByteArray request = servicetest::envelope(
-            {serviceStatement(Shape::NewTranslationInsert, {QStringLiteral("raced"), qint64(1)})->text()});
-        const QByteArray full = QStringLiteral("at most %1 translations").arg(kMaxTranslations).toUtf8();
+        const QByteArray request =
+            servicetest::envelope({serviceStatement(Shape::NewTranslationInsert, {raced, qint64(1)})->text()});
+        const QByteArray full = QStringLiteral("at most %1 characters together").arg(kMaxTextLength).toUtf8();
         std::latch start(2);
         std::atomic<int> stored{0};
         std::atomic<int> refused{0};
@@ -376,9 +537,9 @@ private slots:
         second.join();
         QCOMPARE(stored.load(), kRoom);
         QCOMPARE(refused.load(), 2 * kEach - kRoom);
-        QSqlQuery count = m_db->run("SELECT count(*) FROM newtransl WHERE chinaid = 1");
-        QVERIFY(count.next());
-        QCOMPARE(count.value(0).toLongLong(), kMaxTranslations);
+        QSqlQuery joined = m_db->run("SELECT sum(length(transls)) + count(*) - 1 FROM newtransl WHERE chinaid = 1");
+        QVERIFY(joined.next());
+        QCOMPARE(joined.value(0).toLongLong(), kMaxTextLength);
     }
 
     void charactersAndAnimations()

@@ -320,11 +320,10 @@ private slots:
         QCOMPARE(whole.status, 200);
         SlowSink sink;
         const int waits = answerSlowly(central, envelope, sink, [&] {
-            QVERIFY(
-                central.service
-                    ->handle(request(Shape::NewTranslationInsert, {QStringLiteral("other"), qint64(999999)}), kAction)
-                    .status
-                == 200);
+            QVERIFY(central.service
+                        ->handle(request(Shape::NewTranslationInsert, {QStringLiteral("other"), qint64(4000)}), kAction)
+                        .status
+                    == 200);
         });
         QVERIFY2(waits >= 2, qPrintable(QString::number(waits)));
         QVERIFY(sink.ended && sink.complete);

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "webservice/ServiceProtocol.h"
+
+#include <QtGlobal>
+
+// What the exchange service holds its answers to, in one place for both
+// ends: the service enforces these, and the program's readings are held
+// below them where they include this (a reading the service would cut
+// fails; one the program ends itself goes on next time).
+namespace webservice::served {
+
+// The most bytes of one answer the service sends: a reading past it is cut
+// short and the program reads that as a failure. It holds the largest answer
+// the program asks for whole, a first download of every stroke animation
+// (some 30-45 MB for a full character set).
+inline constexpr qint64 kMostAnswerBytes = qint64{48} * 1024 * 1024;
+static_assert(kMostAnswerBytes < protocol::kMaxAnswerBytes, "the program takes every answer the service sends");
+
+// The most bytes the new words stamped in one second take in the new words'
+// answer (each word's id, codes, pinyin and stamp as the answer carries them,
+// escaped): a new word that would pass it is stamped a second later. So a
+// download, which reads the new words from the second of its "lastpost",
+// always reads that second and the next whole, and never has to pass over
+// words of a second it cannot read past. Some 41 of the largest words the
+// new-word window makes (about 395 KiB each, their pinyin all quotes), or
+// some 100,000 ordinary ones.
+inline constexpr qint64 kMostNewWordBytesInASecond = qint64{16} * 1024 * 1024;
+
+} // namespace webservice::served
