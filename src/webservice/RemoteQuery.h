@@ -106,6 +106,9 @@ struct RowPieces {
     // request ended (0: none). An answer that has ended by then is read
     // whole. QueryAnswer::more says so.
     qint64 mostBytes = 0;
+    // A row's date and time that cannot be read is read as none (Null), for
+    // a taker that can do without it; else it fails the answer.
+    bool unreadableDatesAsNull = false;
 };
 
 QueryAnswer RemoteQuery(SOAPSender& sender, const QString& serviceHost, const ServiceStatement& statement,
