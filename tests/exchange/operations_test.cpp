@@ -24,8 +24,11 @@
 #include "webservice/RemoteQuery.h"
 
 #include <QDateTime>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <time.h>
 
 using namespace exchangetest;
 using namespace exchange;
@@ -474,6 +477,65 @@ private slots:
         QCOMPARE(count(*m_words, "SELECT count(*) FROM downloadedwords o JOIN chinese c ON c.chinaid = o.chinaid "
                                  "WHERE o.id = 1 AND c.pinyin = 'yi1'"),
                  1);
+    }
+
+    // Stamps in the hour the learner's clocks skip and in the hour they
+    // repeat (a service kept on UTC, a learner in Central Europe): every
+    // word and animation comes, and "lastpost" and "lastpost2" keep the
+    // stamps' own text. A stamp that still cannot be read makes a row
+    // without one: its word comes all the same.
+    void stampsHerClockSkipsOrRepeatsAllCome()
+    {
+        const bool hadZone = qEnvironmentVariableIsSet("TZ");
+        const QByteArray zone = qgetenv("TZ");
+        qputenv("TZ", "Europe/Stockholm");
+        tzset();
+        const auto restore = qScopeGuard([&] {
+            if (hadZone)
+                qputenv("TZ", zone);
+            else
+                qunsetenv("TZ");
+            tzset();
+        });
+        QVERIFY(!QDateTime(QDate(2026, 3, 29), QTime(2, 30)).isValid());
+        offerChi(1, "2026-03-29 01:59:59", "before");
+        offerChi(2, "2026-03-29 02:30:00", "skipped");
+        offerChi(3, "2026-10-25 02:15:00", "repeated");
+        offerChi(4, "2026-10-25 02:45:00", "repeated later");
+        const QString quoted = QString(kPage).replace("'", "''");
+        central(QStringLiteral("INSERT INTO chinese (chineseid, nummer, uploaded, strokes) VALUES "
+                               "(1, 19968, '2026-03-29 02:30:00', '%1'), (2, -27073, '2026-03-29 02:59:59', '%1')")
+                    .arg(quoted));
+        QVERIFY(testsupport::writeSetting(folder(), "lastpost", "2026-03-01 00:00:00"));
+        QVERIFY(testsupport::writeSetting(folder(), "lastpost2", "2026-03-01 00:00:00"));
+        listThenDownload(*m_words, QStringList(4, QStringLiteral("吃")), 4);
+        QVERIFY(!QTest::currentTestFailed());
+        QCOMPARE(setting("lastpost"), QStringLiteral("2026-10-25 02:45:00"));
+        SOAPSender sender;
+        const AnimationList listed = AnimationDownload::list(sender, host(), folder());
+        QVERIFY2(listed.ok, qPrintable(listed.error));
+        QCOMPARE(listed.numbers.size(), 2);
+        const AnimationsReceived animations =
+            AnimationDownload::download(sender, host(), folder(), listed.lastpost2, *m_characters);
+        QVERIFY2(animations.ok, qPrintable(animations.error));
+        QCOMPARE(animations.stored, 2);
+        QCOMPARE(setting("lastpost2"), QStringLiteral("2026-03-29 02:59:59"));
+
+        // A service's row stamped on no day there is.
+        offerChi(5, "2026-11-01 10:00:00", "undated");
+        QByteArray words = answerTo(Shape::NewWords, {ExchangeTimes::askedFrom(setting("lastpost"))});
+        QVERIFY(words.contains("2026-11-01T10:00:00"));
+        words.replace("2026-11-01T10:00:00", "2026-11-31T10:00:00");
+        FakeHttpServer fake;
+        fake.setFirstAnswers({words, words, answerTo(Shape::NewWordTranslations, {qint64(5)})});
+        const NewWordList undated = NewWordsDownload::list(sender, fake.host(), folder(), *m_words);
+        QVERIFY2(undated.ok, qPrintable(undated.error));
+        QCOMPARE(undated.words.size(), 1);
+        const NewWordsReceived got = NewWordsDownload::download(sender, fake.host(), folder(), *m_words);
+        QVERIFY2(got.ok, qPrintable(got.error));
+        QCOMPARE(got.added, 1);
+        QCOMPARE(setting("lastpost"), QStringLiteral("2026-10-25 02:45:00"));
+        QCOMPARE(count(*m_words, "SELECT count(*) FROM transl WHERE transls = 'undated'"), 1);
     }
 
     // A download whose second word's translations cannot be read, or whose
