@@ -240,16 +240,17 @@ private slots:
 
         click("Command4");
         QCOMPARE(items(control<QListView>(nots, "list2")), QStringList{});
-        QCOMPARE(boxes().size(), 1);
-        QVERIFY2(boxes().first().startsWith("The list shows no new word, but more are waiting after the words this "
-                                            "listing read. A download goes on after them"),
-                 qPrintable(boxes().first()));
+        const QStringList listed = boxes();
         m_dialogs->boxes.clear();
         click("Command2");
+        QVERIFY2(setting("lastpost") > QStringLiteral("2030-01-01 00:10:00"), qPrintable(setting("lastpost")));
+        QCOMPARE(listed.size(), 1);
+        QVERIFY2(listed.first().startsWith("The list shows no new word, but more are waiting after the words this "
+                                           "listing read. A download goes on after them"),
+                 qPrintable(listed.first()));
         QCOMPARE(boxes().size(), 1);
         QVERIFY2(boxes().first().startsWith("Download complete\n\n0 new words were added, and more are waiting"),
                  qPrintable(boxes().first()));
-        QVERIFY2(setting("lastpost") > QStringLiteral("2030-01-01 00:10:00"), qPrintable(setting("lastpost")));
 
         m_dialogs->boxes.clear();
         click("Command4");
