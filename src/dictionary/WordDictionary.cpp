@@ -188,8 +188,8 @@ std::optional<std::vector<bool>> WordDictionary::downloadedAmong(const std::vect
         QMultiHash<qint64, Taken> taken;
         while (query.next())
             taken.insert(query.value(0).toLongLong(),
-                         Taken{query.isNull(1), query.value(1).toString(), query.value(2).toString(),
-                               !query.isNull(3), query.value(3).toString(), query.value(4).toString()});
+                         Taken{query.isNull(1), query.value(1).toString(), query.value(2).toString(), !query.isNull(3),
+                               query.value(3).toString(), query.value(4).toString()});
         for (size_t i = at; i < at + count; ++i) {
             for (auto it = taken.constFind(words[i].id); it != taken.constEnd() && it.key() == words[i].id; ++it) {
                 if (it->isOf(words[i])) {
@@ -259,13 +259,12 @@ std::optional<qint64> WordDictionary::insertWord(const NewWord& word, QString* e
     // dictionary adds nothing twice; where another word had the id, it
     // keeps that word.
     const auto record = [this, &word, error](const QVariant& chinaid) {
-        return m_db
-                   .run(QStringLiteral("INSERT %1 INTO downloadedstamps (id, datum, chinaid) VALUES (?, coalesce(?, ''), ?)")
+        return m_db.run(QStringLiteral(
+                            "INSERT %1 INTO downloadedstamps (id, datum, chinaid) VALUES (?, coalesce(?, ''), ?)")
                             .arg(word.passedOver ? QStringLiteral("OR IGNORE") : QString()),
                         {*word.serviceId, word.serviceStamp, chinaid}, error)
                    .isActive()
-               && m_db
-                      .run(QStringLiteral("INSERT OR IGNORE INTO downloadedwords (id, chinaid) VALUES (?, ?)"),
+               && m_db.run(QStringLiteral("INSERT OR IGNORE INTO downloadedwords (id, chinaid) VALUES (?, ?)"),
                            {*word.serviceId, chinaid}, error)
                       .isActive();
     };

@@ -79,8 +79,8 @@ public:
     // taken for another. Ids an older dictionary recorded alone are known
     // as carryOverDownloaded() says, `carriedUpTo` standing for the place it
     // would give those not yet carried over. Nothing when the look-up failed.
-    std::optional<std::vector<bool>> downloadedAmong(const std::vector<ServiceWord>& words,
-                                                     const QString& carriedUpTo, QString* error = nullptr) const;
+    std::optional<std::vector<bool>> downloadedAmong(const std::vector<ServiceWord>& words, const QString& carriedUpTo,
+                                                     QString* error = nullptr) const;
     std::optional<bool> wasDownloaded(const ServiceWord& word, const QString& carriedUpTo = {},
                                       QString* error = nullptr) const;
     // Carries the ids that a dictionary of an older version recorded alone

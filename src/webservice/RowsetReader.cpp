@@ -47,8 +47,8 @@ bool isReal(const QString& type)
 std::optional<QDateTime> plainDateTime(QStringView text)
 {
     constexpr qsizetype kTimeStarts = 11; // after "yyyy-mm-ddT"
-    const bool zoned = text.endsWith(u'Z') || text.indexOf(u'+', kTimeStarts) >= 0
-                       || text.indexOf(u'-', kTimeStarts) >= 0;
+    const bool zoned =
+        text.endsWith(u'Z') || text.indexOf(u'+', kTimeStarts) >= 0 || text.indexOf(u'-', kTimeStarts) >= 0;
     const QString s = zoned ? text.toString() : text.toString() + QLatin1Char('Z');
     QDateTime dt = QDateTime::fromString(s, Qt::ISODateWithMs);
     if (!dt.isValid())

@@ -89,8 +89,8 @@ private:
     bool took(const QSqlQuery& row) const
     {
         return dictionary::WordDictionary(*m_words)
-            .wasDownloaded({row.value(0).toLongLong(), row.value(1).toString(), row.value(2).toString(),
-                            row.value(3).toString()})
+            .wasDownloaded(
+                {row.value(0).toLongLong(), row.value(1).toString(), row.value(2).toString(), row.value(3).toString()})
             .value_or(false);
     }
     // "Connect to server" lists `listed`, then "Download" adds `added` words to `words`.
@@ -430,8 +430,9 @@ private slots:
             offer(*central, 2, "&H6587", "'wen2'", "2030-06-01 09:00:01", "writing");
             offer(*central, 4, "&H597D", "'hao3'", "2030-06-01 09:00:02", "good");
         }
-        const QStringList arriving = restored ? QStringList{QStringLiteral("中"), QStringLiteral("文")}
-                                              : QStringList{QStringLiteral("中"), QStringLiteral("文"), QStringLiteral("好")};
+        const QStringList arriving =
+            restored ? QStringList{QStringLiteral("中"), QStringLiteral("文")}
+                     : QStringList{QStringLiteral("中"), QStringLiteral("文"), QStringLiteral("好")};
         const NewWordList listed = NewWordsDownload::list(sender, serviceHost, folder(), *m_words);
         QVERIFY2(listed.ok, qPrintable(listed.error));
         QCOMPARE(listed.words.toList(), arriving);

@@ -263,8 +263,7 @@ private slots:
         QCOMPARE(boxes().size(), 1);
         QVERIFY2(boxes().first().startsWith("Download complete"), qPrintable(boxes().first()));
         QCOMPARE(setting("lastpost"), QStringLiteral("2030-01-02 00:00:10"));
-        QCOMPARE(count(*local("kinesiskBIG5kod.mdb"), "SELECT count(*) FROM transl WHERE transls LIKE 'honest %'"),
-                 10);
+        QCOMPARE(count(*local("kinesiskBIG5kod.mdb"), "SELECT count(*) FROM transl WHERE transls LIKE 'honest %'"), 10);
 
         m_dialogs->boxes.clear();
         click("Command4");

@@ -437,9 +437,8 @@ private slots:
         rows.addRow(
             {qlonglong(1), qlonglong(-5), qlonglong(3), QDateTime(QDate(2005, 3, 12), QTime(14, 5, 8), Qt::UTC), page});
         rows.addRow({qlonglong(2), QVariant(), QVariant(), QVariant(), QString(), QStringLiteral("x"), qlonglong(6)});
-        rows.addRow(
-            {qlonglong(3), QVariant(), QVariant(), QDateTime(QDate(2005, 3, 12), QTime(3, 4, 5, 123), Qt::UTC),
-             QVariant()});
+        rows.addRow({qlonglong(3), QVariant(), QVariant(), QDateTime(QDate(2005, 3, 12), QTime(3, 4, 5, 123), Qt::UTC),
+                     QVariant()});
         const std::optional<Recordset> back = XML2Vnt(writeRowset(rows));
         QVERIFY(back);
         QCOMPARE(names(*back), (QStringList{"id", "count(*)", "id", "datum", "strokes", "c6", "a b"}));
