@@ -85,6 +85,19 @@ private:
         return FakeHttpServer::http(
             200, m_service->service->handle(servicetest::envelope({statement->text()}), protocol::kSoapAction).body);
     }
+    // The settings record with "lastpost" made unwritable (until the
+    // trigger "frozen" is dropped); none when it could not be done.
+    std::unique_ptr<platform::Database> freezeLastpost() const
+    {
+        auto settings = platform::Database::open(m_folder->filePath("Ownsettings.mdb"), nullptr);
+        if (!settings
+            || !settings
+                    ->run("CREATE TRIGGER frozen BEFORE UPDATE OF lastpost ON Settings "
+                          "BEGIN SELECT RAISE(ABORT, 'frozen'); END")
+                    .isActive())
+            return nullptr;
+        return settings;
+    }
     // Whether a download took the service's word of `row` (id, datum, chinese, pinyin).
     bool took(const QSqlQuery& row) const
     {
@@ -343,12 +356,8 @@ private slots:
         // The words go in but "lastpost" cannot be written: a repeated
         // download asks for them again and adds none of them twice.
         offerChi(11, "2030-05-05 10:00:01", "to chew");
-        const auto settings = platform::Database::open(m_folder->filePath("Ownsettings.mdb"), nullptr);
-        QVERIFY(settings
-                && settings
-                       ->run("CREATE TRIGGER frozen BEFORE UPDATE OF lastpost ON Settings "
-                             "BEGIN SELECT RAISE(ABORT, 'frozen'); END")
-                       .isActive());
+        const auto settings = freezeLastpost();
+        QVERIFY(settings);
         SOAPSender sender;
         NewWordsReceived got = NewWordsDownload::download(sender, host(), folder(), *m_words);
         QVERIFY(!got.ok);
@@ -440,12 +449,8 @@ private slots:
 
         // The words go in, but "lastpost" cannot be written: asked again,
         // none comes twice.
-        const auto settings = platform::Database::open(m_folder->filePath("Ownsettings.mdb"), nullptr);
-        QVERIFY(settings
-                && settings
-                       ->run("CREATE TRIGGER frozen BEFORE UPDATE OF lastpost ON Settings "
-                             "BEGIN SELECT RAISE(ABORT, 'frozen'); END")
-                       .isActive());
+        const auto settings = freezeLastpost();
+        QVERIFY(settings);
         got = NewWordsDownload::download(sender, serviceHost, folder(), *m_words);
         QVERIFY(!got.ok);
         QCOMPARE(got.added, int(arriving.size()));
