@@ -1,5 +1,6 @@
 #include "dictionary/WordDictionary.h"
 
+#include <QMultiHash>
 #include <QSqlError>
 
 #include <algorithm>
@@ -8,11 +9,46 @@ namespace dictionary {
 
 namespace {
 
-// The service's ids of the new words that downloads added, each with the
-// word it became. A dictionary gets the table with its first download.
+// The service's new words that downloads took, each with the word it became
+// (none for a word passed over). A dictionary gets the tables with its first
+// download. downloadedwords, by the service's id alone, is the record an
+// older version reads and writes; it is still written, so that version adds
+// nothing twice, but a word is known by downloadedstamps: the service's id
+// with the word's stamp (datum, empty for a word without one), since a new
+// service, or one restored from a backup, gives its words ids that another
+// word had. A row an older version recorded is carried over with no stamp
+// (datum NULL) and the place downloads had reached (carriedupto).
 const QString kDownloaded = QStringLiteral("downloadedwords");
-const QString kCreateDownloaded =
-    QStringLiteral("CREATE TABLE IF NOT EXISTS downloadedwords (id INTEGER PRIMARY KEY, chinaid INTEGER)");
+const QString kStamped = QStringLiteral("downloadedstamps");
+const QStringList kCreateDownloaded{
+    QStringLiteral("CREATE TABLE IF NOT EXISTS downloadedwords (id INTEGER PRIMARY KEY, chinaid INTEGER)"),
+    QStringLiteral("CREATE TABLE IF NOT EXISTS downloadedstamps (id INTEGER NOT NULL, datum TEXT, chinaid INTEGER, "
+                   "carriedupto TEXT)"),
+    QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS downloadedstamps_word ON downloadedstamps (id, datum)")};
+
+// One record of downloadedstamps, or one not yet carried over, as a word is
+// matched with it.
+struct Taken {
+    bool carried = false; // no stamp: known by its id
+    QString datum;
+    QString carriedUpTo;
+    bool added = false; // carried over, with the word it became
+    QString chinese;
+    QString pinyin;
+
+    bool isOf(const WordDictionary::ServiceWord& word) const
+    {
+        if (!carried)
+            return datum == word.stamp;
+        // The same service row asked again has the same characters and
+        // pinyin; another service's word under that id differs.
+        if (added)
+            return chinese == word.chinese && pinyin == word.pinyin;
+        // A word passed over: the downloads that passed it went no further
+        // than its place.
+        return carriedUpTo.isEmpty() || (!word.stamp.isEmpty() && word.stamp <= carriedUpTo);
+    }
+};
 
 QString escapedForLike(const QString& text)
 {
@@ -101,40 +137,101 @@ std::vector<WordMeaning> WordDictionary::meaningsOfWord(const QString& codes, QS
     return rows;
 }
 
-std::optional<bool> WordDictionary::wasDownloaded(qint64 serviceId, QString* error) const
+std::optional<bool> WordDictionary::wasDownloaded(const ServiceWord& word, const QString& carriedUpTo,
+                                                  QString* error) const
 {
-    if (!m_db.hasTable(kDownloaded))
-        return false;
-    QSqlQuery query = m_db.run(QStringLiteral("SELECT 1 FROM downloadedwords WHERE id = ?"), {serviceId}, error);
-    if (!query.isActive())
+    const std::optional<std::vector<bool>> taken = downloadedAmong({word}, carriedUpTo, error);
+    if (!taken)
         return std::nullopt;
-    return query.next();
+    return taken->front();
 }
 
-std::optional<std::vector<qint64>> WordDictionary::downloadedAmong(const std::vector<qint64>& serviceIds,
-                                                                   QString* error) const
+std::optional<std::vector<bool>> WordDictionary::downloadedAmong(const std::vector<ServiceWord>& words,
+                                                                 const QString& carriedUpTo, QString* error) const
 {
-    std::vector<qint64> found;
-    if (serviceIds.empty() || !m_db.hasTable(kDownloaded))
+    std::vector<bool> found(words.size(), false);
+    const bool stamped = m_db.hasTable(kStamped);
+    const bool older = m_db.hasTable(kDownloaded);
+    if (words.empty() || (!stamped && !older))
         return found;
     constexpr size_t kAtOnce = 500;
-    for (size_t at = 0; at < serviceIds.size(); at += kAtOnce) {
-        const size_t count = std::min(kAtOnce, serviceIds.size() - at);
-        QVariantList values;
-        values.reserve(qsizetype(count));
+    for (size_t at = 0; at < words.size(); at += kAtOnce) {
+        const size_t count = std::min(kAtOnce, words.size() - at);
+        QVariantList ids;
+        ids.reserve(qsizetype(count));
         for (size_t i = at; i < at + count; ++i)
-            values << serviceIds[i];
-        QString marks = QStringLiteral("?");
-        marks += QStringLiteral(",?").repeated(qsizetype(count) - 1);
-        QSqlQuery query =
-            m_db.run(QStringLiteral("SELECT id FROM downloadedwords WHERE id IN (%1)").arg(marks), values, error);
+            ids << words[i].id;
+        const QString marks = QStringLiteral("?") + QStringLiteral(",?").repeated(qsizetype(count) - 1);
+        QStringList parts;
+        QVariantList values;
+        if (stamped) {
+            parts << QStringLiteral("SELECT d.id, d.datum, d.carriedupto, c.chinese, c.pinyin FROM downloadedstamps d "
+                                    "LEFT JOIN chinese c ON d.datum IS NULL AND c.chinaid = d.chinaid "
+                                    "WHERE d.id IN (%1)")
+                         .arg(marks);
+            values << ids;
+        }
+        if (older) {
+            // Rows an older version wrote since the last carry-over: as it
+            // would carry them over now.
+            parts << QStringLiteral("SELECT o.id, NULL, ?, c.chinese, c.pinyin FROM downloadedwords o "
+                                    "LEFT JOIN chinese c ON c.chinaid = o.chinaid WHERE o.id IN (%1)%2")
+                         .arg(marks, stamped ? QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM downloadedstamps d "
+                                                              "WHERE d.id = o.id)")
+                                             : QString());
+            values << (carriedUpTo.isEmpty() ? QVariant() : QVariant(carriedUpTo));
+            values << ids;
+        }
+        QSqlQuery query = m_db.run(parts.join(QStringLiteral(" UNION ALL ")), values, error);
         if (!query.isActive())
             return std::nullopt;
+        QMultiHash<qint64, Taken> taken;
         while (query.next())
-            found.push_back(query.value(0).toLongLong());
+            taken.insert(query.value(0).toLongLong(),
+                         Taken{query.isNull(1), query.value(1).toString(), query.value(2).toString(), !query.isNull(3),
+                               query.value(3).toString(), query.value(4).toString()});
+        for (size_t i = at; i < at + count; ++i) {
+            for (auto it = taken.constFind(words[i].id); it != taken.constEnd() && it.key() == words[i].id; ++it) {
+                if (it->isOf(words[i])) {
+                    found[i] = true;
+                    break;
+                }
+            }
+        }
     }
-    std::sort(found.begin(), found.end());
     return found;
+}
+
+bool WordDictionary::carryOverDownloaded(const QString& upTo, QString* error) const
+{
+    if (!m_db.hasTable(kDownloaded))
+        return true;
+    QSqlDatabase db = m_db.handle();
+    if (!db.transaction()) {
+        if (error)
+            *error = db.lastError().text();
+        return false;
+    }
+    for (const QString& statement : kCreateDownloaded) {
+        if (!m_db.run(statement, {}, error).isActive()) {
+            db.rollback();
+            return false;
+        }
+    }
+    if (!m_db.run(QStringLiteral("INSERT INTO downloadedstamps (id, datum, chinaid, carriedupto) "
+                                 "SELECT o.id, NULL, o.chinaid, ? FROM downloadedwords o WHERE NOT EXISTS "
+                                 "(SELECT 1 FROM downloadedstamps d WHERE d.id = o.id)"),
+                  {upTo.isEmpty() ? QVariant() : QVariant(upTo)}, error)
+             .isActive()) {
+        db.rollback();
+        return false;
+    }
+    if (db.commit())
+        return true;
+    if (error)
+        *error = db.lastError().text();
+    db.rollback();
+    return false;
 }
 
 std::optional<bool> WordDictionary::hasTranslationEndingWith(const QString& text, QString* error) const
@@ -158,12 +255,22 @@ std::vector<WordTranslation> WordDictionary::translationsContaining(const QStrin
 
 std::optional<qint64> WordDictionary::insertWord(const NewWord& word, QString* error) const
 {
+    // The older record too, so that an older version opening the
+    // dictionary adds nothing twice; where another word had the id, it
+    // keeps that word.
+    const auto record = [this, &word, error](const QVariant& chinaid) {
+        return m_db.run(QStringLiteral(
+                            "INSERT %1 INTO downloadedstamps (id, datum, chinaid) VALUES (?, coalesce(?, ''), ?)")
+                            .arg(word.passedOver ? QStringLiteral("OR IGNORE") : QString()),
+                        {*word.serviceId, word.serviceStamp, chinaid}, error)
+                   .isActive()
+               && m_db.run(QStringLiteral("INSERT OR IGNORE INTO downloadedwords (id, chinaid) VALUES (?, ?)"),
+                           {*word.serviceId, chinaid}, error)
+                      .isActive();
+    };
     if (word.passedOver) {
         // A service that sent the word twice may have had it added once.
-        if (word.serviceId
-            && !m_db.run(QStringLiteral("INSERT OR IGNORE INTO downloadedwords (id, chinaid) VALUES (?, NULL)"),
-                         {*word.serviceId}, error)
-                    .isActive())
+        if (word.serviceId && !record(QVariant()))
             return std::nullopt;
         return 0;
     }
@@ -177,10 +284,7 @@ std::optional<qint64> WordDictionary::insertWord(const NewWord& word, QString* e
                  .isActive())
             return std::nullopt;
     }
-    if (word.serviceId
-        && !m_db.run(QStringLiteral("INSERT INTO downloadedwords (id, chinaid) VALUES (?, ?)"), {*word.serviceId, id},
-                     error)
-                .isActive())
+    if (word.serviceId && !record(id))
         return std::nullopt;
     return id;
 }
@@ -227,9 +331,11 @@ bool WordDictionary::addEach(qsizetype count, const std::function<NewWord(qsizet
     for (qsizetype i = 0; i < count; ++i) {
         const NewWord word = wordAt(i);
         if (word.serviceId && !downloadedMade) {
-            if (!m_db.run(kCreateDownloaded, {}, error).isActive()) {
-                db.rollback();
-                return false;
+            for (const QString& statement : kCreateDownloaded) {
+                if (!m_db.run(statement, {}, error).isActive()) {
+                    db.rollback();
+                    return false;
+                }
             }
             downloadedMade = true;
         }

@@ -66,13 +66,31 @@ public:
     // Meanings that contain the text, with the word they belong to.
     std::vector<WordTranslation> translationsContaining(const QString& text, QString* error = nullptr) const;
 
-    // Whether a download already added the service's new word with this id;
-    // nothing when the look-up failed.
-    std::optional<bool> wasDownloaded(qint64 serviceId, QString* error = nullptr) const;
-    // The same for many ids at once (a statement for each 500): those a
-    // download added, sorted; nothing when the look-up failed.
-    std::optional<std::vector<qint64>> downloadedAmong(const std::vector<qint64>& serviceIds,
-                                                       QString* error = nullptr) const;
+    // A new word of the service as a listing or a download meets it.
+    struct ServiceWord {
+        qint64 id = 0;
+        QString stamp; // "yyyy-MM-dd HH:mm:ss" as the service gave it; empty when it had none
+        QString chinese;
+        QString pinyin;
+    };
+    // Which of `words` a download already took, added or passed over: a word
+    // is known by the service's id with its stamp, so that a word of a new
+    // service, or of one restored from a backup, that reuses an id is not
+    // taken for another. Ids an older dictionary recorded alone are known
+    // as carryOverDownloaded() says, `carriedUpTo` standing for the place it
+    // would give those not yet carried over. Nothing when the look-up failed.
+    std::optional<std::vector<bool>> downloadedAmong(const std::vector<ServiceWord>& words, const QString& carriedUpTo,
+                                                     QString* error = nullptr) const;
+    std::optional<bool> wasDownloaded(const ServiceWord& word, const QString& carriedUpTo = {},
+                                      QString* error = nullptr) const;
+    // Carries the ids that a dictionary of an older version recorded alone
+    // (in downloadedwords, which that version still reads) over to the
+    // record by id and stamp, once each, before a download adds to it: an
+    // added word is then known by its id with the characters and pinyin it
+    // was added with, a word passed over by its id with a stamp no later
+    // than `upTo` ("lastpost" then; by its id alone when that is empty),
+    // since those downloads went no further.
+    bool carryOverDownloaded(const QString& upTo, QString* error = nullptr) const;
 
     // Whether some meaning ends with the text, without regard to case ("to
     // eat" ends with "eat", "eaten" does not); nothing when the look-up failed.
@@ -90,8 +108,10 @@ public:
         QString pinyin;
         QStringList translations;
         // The id of the service's new word this one was downloaded from,
-        // kept with it so that no later download adds it again.
+        // kept with it and its stamp so that no later download adds it
+        // again.
         std::optional<qint64> serviceId;
+        QString serviceStamp = {};
         // A service word that a download passed over: only its id is kept
         // (no word), so that no later download reads it again.
         bool passedOver = false;

@@ -191,6 +191,9 @@ AnimationsReceived AnimationDownload::download(SOAPSender& sender, const QString
     RowPieces pieces;
     pieces.rowsPerPiece = kPieceRows;
     pieces.take = [&store](const Recordset& piece, QString* why) { return store.take(piece, why); };
+    // An upload time that cannot be read counts as none, which the cursor
+    // provides for.
+    pieces.unreadableDatesAsNull = true;
     pieces.progress = progress;
     const QueryAnswer answer = RemoteQuery(sender, serviceHost, *statement, pieces);
     std::optional<QString> cursor;

@@ -53,9 +53,18 @@ qint64 stampOf(const QVariant& datum)
     const QTime t = time.time();
     return QDateTime(time.date(), QTime(t.hour(), t.minute(), t.second()), Qt::UTC).toSecsSinceEpoch();
 }
+// Empty for kNoStamp.
 QString stampText(qint64 stamp)
 {
-    return ExchangeTimes::text(QDateTime::fromSecsSinceEpoch(stamp, Qt::UTC));
+    return stamp == kNoStamp ? QString() : ExchangeTimes::text(QDateTime::fromSecsSinceEpoch(stamp, Qt::UTC));
+}
+
+// "lastpost" as a time in the stamps' form, for the ids an older dictionary
+// recorded alone; empty when it is none.
+QString carriedUpTo(const QString& lastpost)
+{
+    const std::optional<QDateTime> time = ExchangeTimes::read(lastpost);
+    return time ? ExchangeTimes::text(*time) : QString();
 }
 
 // A word in a few dozen characters: its id and its first characters.
@@ -108,19 +117,22 @@ struct Stamps {
 };
 
 // The rows of the new-words answer that no earlier download took, known by
-// the service's id (the same characters and pinyin in the dictionary, its
-// shipped words or another contributor's, do not make a row taken), read a
-// piece at a time and kept packed, within the bounds.
+// the service's id with their stamp (the same characters and pinyin in the
+// dictionary, its shipped words or another contributor's, do not make a row
+// taken; WordDictionary::downloadedAmong), read a piece at a time and kept
+// packed, within the bounds. The list and the download know them alike.
 class OfferedWords {
 public:
     // `whole`: the download's rows (id, stamp, codes, pinyin); else the
-    // list's (the word's characters).
+    // list's (the word's characters). `carriedUpTo`: "lastpost" as a time,
+    // for ids an older dictionary recorded alone.
     OfferedWords(const dictionary::WordDictionary& dictionary, bool whole, const NewWordsBounds& bounds,
-                 PassedOver& passedOver)
+                 PassedOver& passedOver, const QString& carriedUpTo)
         : m_dictionary(dictionary)
         , m_whole(whole)
         , m_bounds(bounds)
         , m_passedOver(passedOver)
+        , m_carriedUpTo(carriedUpTo)
     {
     }
 
@@ -154,8 +166,9 @@ public:
     PackedTexts pinyin;         // the download's only
     std::vector<qint64> ids;    // the download's only
     std::vector<qint64> stamps; // the download's only
-    // The download's words passed over as they were read.
+    // The download's words passed over as they were read, and their stamps.
     std::vector<qint64> passedIds;
+    std::vector<qint64> passedStamps;
     qint64 held = 0; // the download's, counted as NewWordsDownload.h says
     Stamps seen;
     // The reading stopped at a row for which the download had no room.
@@ -169,7 +182,8 @@ private:
     const bool m_whole;
     const NewWordsBounds& m_bounds;
     PassedOver& m_passedOver;
-    std::optional<qint64> m_lastId;
+    const QString m_carriedUpTo;
+    std::optional<std::pair<qint64, qint64>> m_last; // id and stamp
 };
 
 bool OfferedWords::take(const Recordset& piece, QString* why)
@@ -182,32 +196,39 @@ bool OfferedWords::take(const Recordset& piece, QString* why)
         *why = QStringLiteral("The service's new words lack an id, the characters or the pinyin.");
         return false;
     }
-    std::vector<qint64> pieceIds(size_t(piece.rowCount()));
+    std::vector<dictionary::WordDictionary::ServiceWord> pieceWords(size_t(piece.rowCount()));
+    std::vector<qint64> pieceStamps(size_t(piece.rowCount()));
     for (qsizetype row = 0; row < piece.rowCount(); ++row) {
         bool idOk = false;
-        pieceIds[size_t(row)] = piece.value(row, idColumn).toLongLong(&idOk);
+        dictionary::WordDictionary::ServiceWord& word = pieceWords[size_t(row)];
+        word.id = piece.value(row, idColumn).toLongLong(&idOk);
         if (!idOk) {
             *why = QStringLiteral("A new word on the service has no readable id.");
             return false;
         }
+        const qint64 stamp = datumColumn >= 0 ? stampOf(piece.value(row, datumColumn)) : kNoStamp;
+        pieceStamps[size_t(row)] = stamp;
+        word.stamp = stampText(stamp);
+        word.chinese = piece.text(row, chineseColumn);
+        word.pinyin = piece.text(row, pinyinColumn);
     }
     QString error;
-    const std::optional<std::vector<qint64>> taken = m_dictionary.downloadedAmong(pieceIds, &error);
+    const std::optional<std::vector<bool>> taken = m_dictionary.downloadedAmong(pieceWords, m_carriedUpTo, &error);
     if (!taken) {
         *why = QStringLiteral("The word dictionary could not be read: ") + error;
         return false;
     }
     for (qsizetype row = 0; row < piece.rowCount(); ++row) {
-        const qint64 stamp = datumColumn >= 0 ? stampOf(piece.value(row, datumColumn)) : kNoStamp;
+        const qint64 stamp = pieceStamps[size_t(row)];
         seen.seen(stamp);
-        const qint64 id = pieceIds[size_t(row)];
+        const qint64 id = pieceWords[size_t(row)].id;
         // The service gives its rows in order, so a row given twice comes
         // twice in a row.
-        if (std::binary_search(taken->begin(), taken->end(), id) || id == m_lastId)
+        if ((*taken)[size_t(row)] || m_last == std::pair{id, stamp})
             continue;
-        m_lastId = id;
-        const QString codes = piece.text(row, chineseColumn);
-        const QString spoken = piece.text(row, pinyinColumn);
+        m_last = std::pair{id, stamp};
+        const QString& codes = pieceWords[size_t(row)].chinese;
+        const QString& spoken = pieceWords[size_t(row)].pinyin;
         std::optional<QString> past = pastTheWindow(codes, spoken, m_bounds);
         if (!m_whole) {
             if (past)
@@ -233,6 +254,7 @@ bool OfferedWords::take(const Recordset& piece, QString* why)
         if (past) {
             m_passedOver.add(passedLine(id, codes, *past));
             passedIds.push_back(id);
+            passedStamps.push_back(stamp);
             continue;
         }
         ids.push_back(id);
@@ -249,15 +271,18 @@ void OfferedWords::finish()
     if (!m_whole)
         return;
     // A service that does not answer in order may repeat a row anywhere:
-    // sorted by id, then by place, a repeat follows the row it repeats.
+    // sorted by id and stamp, then by place, a repeat follows the row it
+    // repeats.
     std::vector<std::uint32_t> order(ids.size());
     for (size_t i = 0; i < order.size(); ++i)
         order[i] = std::uint32_t(i);
-    std::stable_sort(order.begin(), order.end(), [this](std::uint32_t a, std::uint32_t b) { return ids[a] < ids[b]; });
+    const auto word = [this](std::uint32_t i) { return std::pair{ids[i], stamps[i]}; };
+    std::stable_sort(order.begin(), order.end(),
+                     [&word](std::uint32_t a, std::uint32_t b) { return word(a) < word(b); });
     std::vector<bool> keep(ids.size(), true);
     bool repeats = false;
     for (size_t i = 1; i < order.size(); ++i) {
-        if (ids[order[i]] == ids[order[i - 1]]) {
+        if (word(order[i]) == word(order[i - 1])) {
             keep[order[i]] = false;
             repeats = true;
         }
@@ -298,6 +323,9 @@ QueryAnswer readOffered(SOAPSender& sender, const QString& serviceHost, const QS
     pieces.rowsPerPiece = NewWordsDownload::kPieceRows;
     pieces.mostBytes = bounds.answerBytes;
     pieces.take = [&offered](const Recordset& piece, QString* why) { return offered.take(piece, why); };
+    // A stamp that cannot be read counts as none, which the cursor provides
+    // for.
+    pieces.unreadableDatesAsNull = true;
     pieces.progress = progress;
     answer = RemoteQuery(sender, serviceHost, *statement, pieces);
     if (offered.full) {
@@ -407,6 +435,32 @@ QString PassedOver::text() const
     return text;
 }
 
+QString NewWordsListed::listed(const NewWordList& list)
+{
+    if (!list.ok) {
+        m_goesOn = false;
+        return QStringLiteral("The new words could not be listed: ") + list.error;
+    }
+    m_shown += list.words.size();
+    m_goesOn = list.more || list.passedOver.count > 0;
+    QStringList lines;
+    if (m_shown == 0 && !list.more)
+        lines << QStringLiteral("No new words available");
+    if (list.more && list.words.isEmpty())
+        lines << QStringLiteral("The list shows no new word, but more are waiting after the words this listing read. "
+                                "A download goes on after them, and \"Connect to server\" then lists what follows.");
+    else if (list.more)
+        lines << QStringLiteral("The list shows the first %1 new words; more are waiting. A download adds these, "
+                                "and the next goes on after them.")
+                     .arg(list.words.size());
+    if (list.passedOver.count > 0) {
+        lines << list.passedOver.text();
+        if (!list.more)
+            lines << QStringLiteral("A download passes these over, so that no listing shows them again.");
+    }
+    return lines.join(QStringLiteral("\n\n"));
+}
+
 QString NewWordsDownload::codesToText(const QString& codes)
 {
     const QString trimmed = codes.trimmed();
@@ -432,7 +486,7 @@ NewWordList NewWordsDownload::list(SOAPSender& sender, const QString& serviceHos
     // The whole rows, not only the characters: their ids tell which words a
     // download already took.
     const dictionary::WordDictionary dictionary(wordDictionary);
-    OfferedWords offered(dictionary, false, bounds, result.passedOver);
+    OfferedWords offered(dictionary, false, bounds, result.passedOver, carriedUpTo(*lastpost));
     const QueryAnswer answer = readOffered(sender, serviceHost, *lastpost, offered, progress, bounds);
     if (!answer.ok) {
         result.error = answer.error;
@@ -456,8 +510,14 @@ NewWordsReceived NewWordsDownload::download(SOAPSender& sender, const QString& s
         return result;
     result.lastpost = *lastpost;
     const dictionary::WordDictionary dictionary(wordDictionary);
+    const QString upTo = carriedUpTo(*lastpost);
+    QString error;
+    if (!dictionary.carryOverDownloaded(upTo, &error)) {
+        result.error = QStringLiteral("The word dictionary could not be written: ") + error;
+        return result;
+    }
     PassedOver passedOver;
-    OfferedWords offered(dictionary, true, bounds, passedOver);
+    OfferedWords offered(dictionary, true, bounds, passedOver, upTo);
     const QueryAnswer answer = readOffered(sender, serviceHost, *lastpost, offered, progress, bounds);
     if (!answer.ok) {
         result.error = answer.error;
@@ -510,17 +570,18 @@ NewWordsReceived NewWordsDownload::download(SOAPSender& sender, const QString& s
         if (passed[i])
             kept.push_back(std::uint32_t(i));
     }
-    QString error;
     if (!kept.empty() || !offered.passedIds.empty()) {
         const auto wordAt = [&offered, &translations, &kept, &passed](qsizetype k) {
             dictionary::WordDictionary::NewWord word;
             word.passedOver = size_t(k) >= kept.size() || passed[kept[size_t(k)]];
             if (size_t(k) >= kept.size()) {
                 word.serviceId = offered.passedIds[size_t(k) - kept.size()];
+                word.serviceStamp = stampText(offered.passedStamps[size_t(k) - kept.size()]);
                 return word;
             }
             const size_t i = kept[size_t(k)];
             word.serviceId = offered.ids[i];
+            word.serviceStamp = stampText(offered.stamps[i]);
             if (word.passedOver)
                 return word;
             const qsizetype begin = i == 0 ? 0 : qsizetype(translations.ends[i - 1]);

@@ -108,6 +108,28 @@ struct NewWordsReceived {
     PassedOver passedOver;
 };
 
+// Whether "Download" goes on, from what the window's listings showed since it
+// was loaded. It goes on while the list shows a word, and after a listing
+// that ended at its bound or passed words over though it showed none: the
+// download then goes on past the words that listing read, passing over or
+// skipping them as it did, and moves "lastpost" as it does, so the next
+// listing reads on from there. It does nothing before any listing, after a
+// failed one, after a whole one that showed no word, and once a download has
+// emptied the list.
+class NewWordsListed {
+public:
+    // After a listing, ok or not: the message the window shows (empty for
+    // none), true of what "Download" then does.
+    QString listed(const NewWordList& list);
+    // A download emptied the list.
+    void downloaded() { *this = {}; }
+    bool downloadGoesOn() const { return m_shown > 0 || m_goesOn; }
+
+private:
+    qsizetype m_shown = 0;
+    bool m_goesOn = false;
+};
+
 class NewWordsDownload {
 public:
     // Rows read at a time.

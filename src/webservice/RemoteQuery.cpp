@@ -22,6 +22,7 @@ public:
         m_rows.setPieceRows(pieces.mostRows > 0 ? qsizetype(std::min<qint64>(pieces.rowsPerPiece, pieces.mostRows))
                                                 : pieces.rowsPerPiece);
         m_rows.setPieceBytes(pieces.pieceBytes);
+        m_rows.setUnreadableDatesAsNull(pieces.unreadableDatesAsNull);
     }
 
     // The reading ended after the rows its taker uses, or at the most bytes

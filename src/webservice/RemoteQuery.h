@@ -110,6 +110,9 @@ struct RowPieces {
     // answer (served::kMostAnswerBytes), which would cut the answer and fail
     // the reading.
     qint64 mostBytes = 0;
+    // A row's date and time that cannot be read is read as none (Null), for
+    // a taker that can do without it; else it fails the answer.
+    bool unreadableDatesAsNull = false;
 };
 
 QueryAnswer RemoteQuery(SOAPSender& sender, const QString& serviceHost, const ServiceStatement& statement,

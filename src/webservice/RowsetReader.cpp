@@ -28,10 +28,32 @@ bool isInteger(const QString& type)
     return types.contains(type);
 }
 
+bool isDateTime(const QString& type)
+{
+    return type == QLatin1String("dateTime") || type == QLatin1String("dateTime.tz");
+}
+
 bool isReal(const QString& type)
 {
     return type == QLatin1String("number") || type == QLatin1String("float") || type == QLatin1String("r4")
            || type == QLatin1String("r8") || type.startsWith(QLatin1String("fixed."));
+}
+
+// A date and time as the plain date and time its text states, never through
+// this machine's zone rules, where 02:30 on the night the clocks go forward
+// is no time at all and the hour they go back is there twice: an offset the
+// text carries is kept, and a time without one is taken as UTC, which has
+// neither, so it keeps its wall-clock text whatever the zones of either end.
+std::optional<QDateTime> plainDateTime(QStringView text)
+{
+    constexpr qsizetype kTimeStarts = 11; // after "yyyy-mm-ddT"
+    const bool zoned =
+        text.endsWith(u'Z') || text.indexOf(u'+', kTimeStarts) >= 0 || text.indexOf(u'-', kTimeStarts) >= 0;
+    const QString s = zoned ? text.toString() : text.toString() + QLatin1Char('Z');
+    QDateTime dt = QDateTime::fromString(s, Qt::ISODateWithMs);
+    if (!dt.isValid())
+        dt = QDateTime::fromString(s, Qt::ISODate);
+    return dt.isValid() ? std::optional<QDateTime>(dt) : std::nullopt;
 }
 
 std::optional<QVariant> convert(QStringView text, const QString& type)
@@ -56,12 +78,9 @@ std::optional<QVariant> convert(QStringView text, const QString& type)
             return QVariant(false);
         return std::nullopt;
     }
-    if (type == QLatin1String("dateTime") || type == QLatin1String("dateTime.tz")) {
-        const QString s = text.toString();
-        QDateTime dt = QDateTime::fromString(s, Qt::ISODateWithMs);
-        if (!dt.isValid())
-            dt = QDateTime::fromString(s, Qt::ISODate);
-        return dt.isValid() ? std::optional<QVariant>(QVariant(dt)) : std::nullopt;
+    if (isDateTime(type)) {
+        const std::optional<QDateTime> dt = plainDateTime(text);
+        return dt ? std::optional<QVariant>(QVariant(*dt)) : std::nullopt;
     }
     if (type == QLatin1String("date")) {
         const QDate d = QDate::fromString(text.left(10).toString(), Qt::ISODate);
@@ -234,6 +253,8 @@ bool RowsetReader::startElement()
                 continue;
             const Recordset::Column& column = m_rows.columns()[*it];
             std::optional<QVariant> v = convert(a.value(), column.type);
+            if (!v && m_unreadableDatesAsNull && isDateTime(column.type))
+                continue;
             if (!v)
                 return fail(QStringLiteral("the value \"%1\" of column %2 is not of type %3")
                                 .arg(a.value().toString(), column.name, column.type));

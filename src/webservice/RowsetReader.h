@@ -58,6 +58,10 @@ public:
                || (m_pieceBytes > 0 && !m_rows.isEmpty() && m_rows.bytes() >= m_pieceBytes);
     }
 
+    // A date and time that cannot be read is read as Null (a row without
+    // it), where the reading can do without it; else it fails the reading.
+    void setUnreadableDatesAsNull(bool asNull) { m_unreadableDatesAsNull = asNull; }
+
     // Reads the next piece of the text; false, with error(), once it is no
     // rowset, or declares a document type.
     bool feed(QStringView text);
@@ -97,6 +101,7 @@ private:
     qint64 m_rowsRead = 0;
     qsizetype m_pieceRows = 0;
     qint64 m_pieceBytes = 0;
+    bool m_unreadableDatesAsNull = false;
     int m_depth = 0;
     bool m_sawText = false; // something besides blanks
     bool m_sawSchema = false;

@@ -280,6 +280,15 @@ class OlderFiles(unittest.TestCase):
             db.execute("INSERT INTO transl (chinaid, transls) VALUES (last_insert_rowid(), 'oneself')")
             db.execute("CREATE TABLE downloadedwords (id INTEGER PRIMARY KEY, chinaid INTEGER)")
             db.execute("INSERT INTO downloadedwords VALUES (5000000000, last_insert_rowid())")
+            # The same id with its stamp, and a new service's word under it.
+            db.execute("CREATE TABLE downloadedstamps (id INTEGER NOT NULL, datum TEXT, chinaid INTEGER, "
+                       "carriedupto TEXT)")
+            db.execute("INSERT INTO downloadedstamps SELECT id, '2030-01-01 00:00:00', chinaid, NULL "
+                       "FROM downloadedwords")
+            db.execute("INSERT INTO chinese (chinese, pinyin) VALUES ('&H6211', 'wo3')")
+            db.execute("INSERT INTO transl (chinaid, transls) VALUES (last_insert_rowid(), 'self')")
+            db.execute("INSERT INTO downloadedstamps VALUES (5000000000, '2030-06-01 09:00:00', "
+                       "(SELECT max(chinaid) FROM chinese), NULL)")
             db.commit()
             db.close()
             db = sqlite3.connect(characters)
@@ -302,14 +311,19 @@ class OlderFiles(unittest.TestCase):
                              [("I",), ("one",)])
             # The downloaded word follows the builder's, in the pinyin and the
             # English search alike.
-            self.assertEqual(rows(words, "SELECT chinese FROM chinese ORDER BY chinaid DESC LIMIT 2"),
-                             [("&H6211",), ("&H4e00",)])
-            self.assertEqual(rows(words, "SELECT transls FROM transl ORDER BY rowid DESC LIMIT 2"),
-                             [("oneself",), ("one",)])
+            self.assertEqual(rows(words, "SELECT chinese FROM chinese ORDER BY chinaid DESC LIMIT 3"),
+                             [("&H6211",), ("&H6211",), ("&H4e00",)])
+            self.assertEqual(rows(words, "SELECT transls FROM transl ORDER BY rowid DESC LIMIT 3"),
+                             [("self",), ("oneself",), ("one",)])
             # The downloaded meaning keeps its service id, under the word's new number.
             self.assertEqual(rows(words, "SELECT downloadedwords.id, transl.transls FROM downloadedwords "
                                          "JOIN transl ON transl.chinaid = downloadedwords.chinaid"),
                              [(5000000000, "oneself")])
+            # And with its stamps: each word of that id under its own new number.
+            self.assertEqual(rows(words, "SELECT downloadedstamps.id, datum, transl.transls FROM downloadedstamps "
+                                         "JOIN transl ON transl.chinaid = downloadedstamps.chinaid ORDER BY datum"),
+                             [(5000000000, "2030-01-01 00:00:00", "oneself"),
+                              (5000000000, "2030-06-01 09:00:00", "self")])
             self.assertEqual(rows(characters, "SELECT traditionellform, strokeanimation FROM chinese "
                                               "WHERE teckenkod = '&H4e86'"), [(None, "page")])
             self.assertEqual(rows(characters, "SELECT forenklaform, strokeanimation FROM chinese "

@@ -148,26 +148,36 @@ TEST_F(WordLookups, FailedWriteLeavesNoWord)
     EXPECT_TRUE(words.findByTranslation("three", Match::Exact).empty());
 }
 
-TEST_F(WordLookups, DownloadedWordsKeepTheServiceIds)
+TEST_F(WordLookups, DownloadedWordsKeepTheServiceIdsWithTheirStamps)
 {
     exec(*m_db, "CREATE TRIGGER no_meanings BEFORE INSERT ON transl WHEN NEW.transls = 'refused' "
                 "BEGIN SELECT RAISE(ABORT, 'refused'); END");
     const WordDictionary words(*m_db);
     using NewWord = WordDictionary::NewWord;
+    using ServiceWord = WordDictionary::ServiceWord;
     const qint64 big = 5000000000; // beyond 32 bits
-    EXPECT_EQ(words.wasDownloaded(big), std::optional<bool>(false)) << "no download has written to the file yet";
-    EXPECT_FALSE(words.addWords({NewWord{"&H4e09", "san1", {"three"}, big}, NewWord{"&H56db", "si4", {"refused"}, 7}}));
-    EXPECT_EQ(words.wasDownloaded(big), std::optional<bool>(false));
+    const QString stamp = "2030-01-01 10:00:00";
+    const ServiceWord water{big, stamp, "&H6c34", "shui3"};
+    EXPECT_EQ(words.wasDownloaded(water), std::optional<bool>(false)) << "no download has written to the file yet";
+    EXPECT_FALSE(words.addWords(
+        {NewWord{"&H4e09", "san1", {"three"}, big, stamp}, NewWord{"&H56db", "si4", {"refused"}, 7, stamp}}));
+    EXPECT_EQ(words.wasDownloaded(water), std::optional<bool>(false));
 
     // The same characters and pinyin as a stored word make a word of its own.
     ASSERT_TRUE(words.addWords(
-        {NewWord{"&H6c34", "shui3", {"to water"}, big}, NewWord{"&H4e09", "san1", {"three"}, std::nullopt}}));
-    EXPECT_EQ(words.wasDownloaded(big), std::optional<bool>(true));
-    EXPECT_EQ(words.wasDownloaded(7), std::optional<bool>(false));
+        {NewWord{"&H6c34", "shui3", {"to water"}, big, stamp}, NewWord{"&H4e09", "san1", {"three"}, std::nullopt}}));
+    EXPECT_EQ(words.wasDownloaded(water), std::optional<bool>(true));
+    EXPECT_EQ(words.wasDownloaded({7, stamp, "&H56db", "si4"}), std::optional<bool>(false));
     EXPECT_EQ(words.findByPinyin("shui3", Match::Exact).size(), 2u);
-    // A service id is taken once.
-    EXPECT_FALSE(words.addWords({NewWord{"&H4e94", "wu3", {"five"}, big}}));
+    // A service word is taken once.
+    EXPECT_FALSE(words.addWords({NewWord{"&H4e94", "wu3", {"five"}, big, stamp}}));
     EXPECT_TRUE(words.findByPinyin("wu3", Match::Exact).empty());
+    // Another service's word under the same id is another word.
+    const ServiceWord five{big, "2030-01-02 00:00:00", "&H4e94", "wu3"};
+    EXPECT_EQ(words.wasDownloaded(five), std::optional<bool>(false));
+    ASSERT_TRUE(words.addWords({NewWord{"&H4e94", "wu3", {"five"}, big, five.stamp}}));
+    EXPECT_EQ(words.wasDownloaded(five), std::optional<bool>(true));
+    EXPECT_EQ(words.wasDownloaded(water), std::optional<bool>(true));
 }
 
 namespace {

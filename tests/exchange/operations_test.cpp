@@ -24,8 +24,11 @@
 #include "webservice/RemoteQuery.h"
 
 #include <QDateTime>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <time.h>
 
 using namespace exchangetest;
 using namespace exchange;
@@ -81,6 +84,27 @@ private:
         const std::optional<ServiceStatement> statement = serviceStatement(shape, values);
         return FakeHttpServer::http(
             200, m_service->service->handle(servicetest::envelope({statement->text()}), protocol::kSoapAction).body);
+    }
+    // The settings record with "lastpost" made unwritable (until the
+    // trigger "frozen" is dropped); none when it could not be done.
+    std::unique_ptr<platform::Database> freezeLastpost() const
+    {
+        auto settings = platform::Database::open(m_folder->filePath("Ownsettings.mdb"), nullptr);
+        if (!settings
+            || !settings
+                    ->run("CREATE TRIGGER frozen BEFORE UPDATE OF lastpost ON Settings "
+                          "BEGIN SELECT RAISE(ABORT, 'frozen'); END")
+                    .isActive())
+            return nullptr;
+        return settings;
+    }
+    // Whether a download took the service's word of `row` (id, datum, chinese, pinyin).
+    bool took(const QSqlQuery& row) const
+    {
+        return dictionary::WordDictionary(*m_words)
+            .wasDownloaded(
+                {row.value(0).toLongLong(), row.value(1).toString(), row.value(2).toString(), row.value(3).toString()})
+            .value_or(false);
     }
     // "Connect to server" lists `listed`, then "Download" adds `added` words to `words`.
     void listThenDownload(const platform::Database& words, const QStringList& listed, int added)
@@ -332,12 +356,8 @@ private slots:
         // The words go in but "lastpost" cannot be written: a repeated
         // download asks for them again and adds none of them twice.
         offerChi(11, "2030-05-05 10:00:01", "to chew");
-        const auto settings = platform::Database::open(m_folder->filePath("Ownsettings.mdb"), nullptr);
-        QVERIFY(settings
-                && settings
-                       ->run("CREATE TRIGGER frozen BEFORE UPDATE OF lastpost ON Settings "
-                             "BEGIN SELECT RAISE(ABORT, 'frozen'); END")
-                       .isActive());
+        const auto settings = freezeLastpost();
+        QVERIFY(settings);
         SOAPSender sender;
         NewWordsReceived got = NewWordsDownload::download(sender, host(), folder(), *m_words);
         QVERIFY(!got.ok);
@@ -353,6 +373,175 @@ private slots:
         QCOMPARE(dict.findByTranslation("to chew", dictionary::Match::Exact).size(), size_t(1));
         QCOMPARE(dict.findByTranslation("to munch", dictionary::Match::Exact).size(), size_t(1));
         QCOMPARE(dict.findByPinyin("chi1", dictionary::Match::Exact).size(), size_t(3));
+    }
+
+    // A learner whose school starts a new service, or restores its database
+    // from a backup, meets words whose ids she already had: every word newer
+    // than "lastpost" that she does not hold arrives once, a word passed
+    // over is remembered the same way, and asked again (after "lastpost"
+    // could not be written, or her settings were restored), nothing comes
+    // twice. The same with a dictionary an older version wrote, which knew
+    // its words by their ids alone; that version's record stays as it read it.
+    void wordsReusingIdsArriveOnce_data()
+    {
+        QTest::addColumn<bool>("restored"); // else a new service
+        QTest::addColumn<bool>("older");    // the dictionary an older version wrote
+        QTest::newRow("a new service") << false << false;
+        QTest::newRow("a restored service") << true << false;
+        QTest::newRow("a new service, an older dictionary") << false << true;
+        QTest::newRow("a restored service, an older dictionary") << true << true;
+    }
+    void wordsReusingIdsArriveOnce()
+    {
+        QFETCH(bool, restored);
+        QFETCH(bool, older);
+        const QString pastTheWindow = QStringLiteral("replace(hex(zeroblob(16384)), '0', 'a')"); // 32,768 letters
+        const auto offer = [](const platform::Database& on, qint64 id, const QString& codes, const QString& pinyin,
+                              const QString& datum, const QString& translation) {
+            QVERIFY(on.run(QStringLiteral("INSERT INTO newchinese (id, chinese, pinyin, datum) VALUES (?, ?, %1, ?)")
+                               .arg(pinyin),
+                           {id, codes, datum})
+                        .isActive());
+            QVERIFY(on.run("INSERT INTO newtransl (transls, chinaid) VALUES (?, ?)", {translation, id}).isActive());
+        };
+        // Service A: three words, and a fourth passed over for its pinyin.
+        offer(*m_service->db, 1, "&H4E00", "'yi1'", "2030-05-05 10:00:00", "one");
+        offer(*m_service->db, 2, "&H4E8C", "'er4'", "2030-05-05 10:00:01", "two");
+        offer(*m_service->db, 3, "&H4E09", "'san1'", "2030-05-05 10:00:02", "three");
+        offer(*m_service->db, 4, "&H56DB", pastTheWindow, "2030-05-05 10:00:03", "four");
+        QVERIFY(testsupport::writeSetting(folder(), "lastpost", "2000-01-01 00:00:00"));
+        SOAPSender sender;
+        NewWordsReceived got = NewWordsDownload::download(sender, host(), folder(), *m_words);
+        QVERIFY2(got.ok, qPrintable(got.error));
+        QCOMPARE(got.added, 3);
+        QCOMPARE(got.passedOver.count, 1);
+        QCOMPARE(setting("lastpost"), QStringLiteral("2030-05-05 10:00:03"));
+        if (older)
+            QVERIFY(m_words->run("DROP TABLE IF EXISTS downloadedstamps").isActive());
+
+        // Restored from a backup taken after words 1 and 2: the words stored
+        // since get the ids 3 and 4 again; else a new service, whose first
+        // words reuse ids 1, 2 and 4 (an honest word now).
+        std::unique_ptr<servicetest::Loopback> fresh;
+        const platform::Database* central = m_service->db.get();
+        QString serviceHost = host();
+        if (restored) {
+            central->run("DELETE FROM newchinese WHERE id > 2");
+            central->run("DELETE FROM newtransl WHERE chinaid > 2");
+            offer(*central, 3, "&H4E2D", "'zhong1'", "2030-06-01 09:00:00", "middle");
+            offer(*central, 4, "&H6587", "'wen2'", "2030-06-01 09:00:01", "writing");
+        } else {
+            fresh = std::make_unique<servicetest::Loopback>();
+            QVERIFY(fresh->ok());
+            central = fresh->db.get();
+            serviceHost = fresh->host();
+            offer(*central, 1, "&H4E2D", "'zhong1'", "2030-06-01 09:00:00", "middle");
+            offer(*central, 2, "&H6587", "'wen2'", "2030-06-01 09:00:01", "writing");
+            offer(*central, 4, "&H597D", "'hao3'", "2030-06-01 09:00:02", "good");
+        }
+        const QStringList arriving =
+            restored ? QStringList{QStringLiteral("中"), QStringLiteral("文")}
+                     : QStringList{QStringLiteral("中"), QStringLiteral("文"), QStringLiteral("好")};
+        const NewWordList listed = NewWordsDownload::list(sender, serviceHost, folder(), *m_words);
+        QVERIFY2(listed.ok, qPrintable(listed.error));
+        QCOMPARE(listed.words.toList(), arriving);
+        QCOMPARE(listed.passedOver.count, 0);
+
+        // The words go in, but "lastpost" cannot be written: asked again,
+        // none comes twice.
+        const auto settings = freezeLastpost();
+        QVERIFY(settings);
+        got = NewWordsDownload::download(sender, serviceHost, folder(), *m_words);
+        QVERIFY(!got.ok);
+        QCOMPARE(got.added, int(arriving.size()));
+        got = NewWordsDownload::download(sender, serviceHost, folder(), *m_words);
+        QCOMPARE(got.added, 0);
+        QVERIFY(settings->run("DROP TRIGGER frozen").isActive());
+        got = NewWordsDownload::download(sender, serviceHost, folder(), *m_words);
+        QVERIFY2(got.ok, qPrintable(got.error));
+        QCOMPARE(got.added, 0);
+        QCOMPARE(got.passedOver.count, 0);
+        QVERIFY(setting("lastpost") > QStringLiteral("2030-06-01"));
+
+        // Her settings restored: every word is asked again, from both
+        // services, and none is listed, added or passed over again.
+        for (const QString& again : {host(), serviceHost}) {
+            QVERIFY(testsupport::writeSetting(folder(), "lastpost", "2000-01-01 00:00:00"));
+            const NewWordList none = NewWordsDownload::list(sender, again, folder(), *m_words);
+            QVERIFY2(none.ok && none.words.isEmpty() && none.passedOver.count == 0, qPrintable(none.error));
+            got = NewWordsDownload::download(sender, again, folder(), *m_words);
+            QVERIFY2(got.ok && got.added == 0 && got.passedOver.count == 0, qPrintable(got.error));
+        }
+        for (const char* pinyin : {"yi1", "er4", "san1", "zhong1", "wen2"})
+            QCOMPARE(count(*m_words, QStringLiteral("SELECT count(*) FROM chinese WHERE pinyin = '%1'").arg(pinyin)),
+                     1);
+        QCOMPARE(count(*m_words, "SELECT count(*) FROM chinese"), restored ? 5 : 6);
+        QCOMPARE(count(*m_words, "SELECT count(*) FROM transl"), restored ? 5 : 6);
+        // The record an older version reads: each id once, with the word
+        // first downloaded under it.
+        QCOMPARE(count(*m_words, "SELECT count(*) FROM downloadedwords"), 4);
+        QCOMPARE(count(*m_words, "SELECT count(*) FROM downloadedwords o JOIN chinese c ON c.chinaid = o.chinaid "
+                                 "WHERE o.id = 1 AND c.pinyin = 'yi1'"),
+                 1);
+    }
+
+    // Stamps in the hour the learner's clocks skip and in the hour they
+    // repeat (a service kept on UTC, a learner in Central Europe): every
+    // word and animation comes, and "lastpost" and "lastpost2" keep the
+    // stamps' own text. A stamp that still cannot be read makes a row
+    // without one: its word comes all the same.
+    void stampsHerClockSkipsOrRepeatsAllCome()
+    {
+        const bool hadZone = qEnvironmentVariableIsSet("TZ");
+        const QByteArray zone = qgetenv("TZ");
+        qputenv("TZ", "Europe/Stockholm");
+        tzset();
+        const auto restore = qScopeGuard([&] {
+            if (hadZone)
+                qputenv("TZ", zone);
+            else
+                qunsetenv("TZ");
+            tzset();
+        });
+        QVERIFY(!QDateTime(QDate(2026, 3, 29), QTime(2, 30)).isValid());
+        offerChi(1, "2026-03-29 01:59:59", "before");
+        offerChi(2, "2026-03-29 02:30:00", "skipped");
+        offerChi(3, "2026-10-25 02:15:00", "repeated");
+        offerChi(4, "2026-10-25 02:45:00", "repeated later");
+        const QString quoted = QString(kPage).replace("'", "''");
+        central(QStringLiteral("INSERT INTO chinese (chineseid, nummer, uploaded, strokes) VALUES "
+                               "(1, 19968, '2026-03-29 02:30:00', '%1'), (2, -27073, '2026-03-29 02:59:59', '%1')")
+                    .arg(quoted));
+        QVERIFY(testsupport::writeSetting(folder(), "lastpost", "2026-03-01 00:00:00"));
+        QVERIFY(testsupport::writeSetting(folder(), "lastpost2", "2026-03-01 00:00:00"));
+        listThenDownload(*m_words, QStringList(4, QStringLiteral("吃")), 4);
+        QVERIFY(!QTest::currentTestFailed());
+        QCOMPARE(setting("lastpost"), QStringLiteral("2026-10-25 02:45:00"));
+        SOAPSender sender;
+        const AnimationList listed = AnimationDownload::list(sender, host(), folder());
+        QVERIFY2(listed.ok, qPrintable(listed.error));
+        QCOMPARE(listed.numbers.size(), 2);
+        const AnimationsReceived animations =
+            AnimationDownload::download(sender, host(), folder(), listed.lastpost2, *m_characters);
+        QVERIFY2(animations.ok, qPrintable(animations.error));
+        QCOMPARE(animations.stored, 2);
+        QCOMPARE(setting("lastpost2"), QStringLiteral("2026-03-29 02:59:59"));
+
+        // A service's row stamped on no day there is.
+        offerChi(5, "2026-11-01 10:00:00", "undated");
+        QByteArray words = answerTo(Shape::NewWords, {ExchangeTimes::askedFrom(setting("lastpost"))});
+        QVERIFY(words.contains("2026-11-01T10:00:00"));
+        words.replace("2026-11-01T10:00:00", "2026-11-31T10:00:00");
+        FakeHttpServer fake;
+        fake.setFirstAnswers({words, words, answerTo(Shape::NewWordTranslations, {qint64(5)})});
+        const NewWordList undated = NewWordsDownload::list(sender, fake.host(), folder(), *m_words);
+        QVERIFY2(undated.ok, qPrintable(undated.error));
+        QCOMPARE(undated.words.size(), 1);
+        const NewWordsReceived got = NewWordsDownload::download(sender, fake.host(), folder(), *m_words);
+        QVERIFY2(got.ok, qPrintable(got.error));
+        QCOMPARE(got.added, 1);
+        QCOMPARE(setting("lastpost"), QStringLiteral("2026-10-25 02:45:00"));
+        QCOMPARE(count(*m_words, "SELECT count(*) FROM transl WHERE transls = 'undated'"), 1);
     }
 
     // A download whose second word's translations cannot be read, or whose
@@ -564,8 +753,8 @@ private slots:
         QCOMPARE(count(*m_words, "SELECT count(*) FROM transl"), 3002);
         QCOMPARE(count(*m_words, "SELECT max(length(transls)) FROM transl"), 6);
 
-        // Nothing is left to list or to download, and nothing is passed over again.
-        central("UPDATE newchinese SET datum = '2030-05-05 10:00:04'");
+        // Nothing is left to list or to download, and nothing is passed over
+        // again, though every word is asked again.
         QVERIFY(testsupport::writeSetting(folder(), "lastpost", "2000-01-01 00:00:00"));
         const NewWordList listed = NewWordsDownload::list(sender, host(), folder(), *m_words);
         QVERIFY(listed.ok && listed.words.isEmpty() && listed.passedOver.count == 0);
@@ -627,10 +816,11 @@ private slots:
                 return -1;
             }
             // Every word stamped before "lastpost" is here.
-            QSqlQuery older = central.run("SELECT id FROM newchinese WHERE datum < ? AND datum <> ?",
-                                          {setting("lastpost"), passedSecond});
+            QSqlQuery older =
+                central.run("SELECT id, datum, chinese, pinyin FROM newchinese WHERE datum < ? AND datum <> ?",
+                            {setting("lastpost"), passedSecond});
             while (older.next()) {
-                if (!dictionary::WordDictionary(*m_words).wasDownloaded(older.value(0).toLongLong()).value_or(false)) {
+                if (!took(older)) {
                     qWarning("download %d moved lastpost to %s past word %lld", turn, qPrintable(setting("lastpost")),
                              older.value(0).toLongLong());
                     return -1;
@@ -710,9 +900,10 @@ private slots:
                                          "those it did not read were passed over."});
         const auto inSecond = [this](const QString& stamp) {
             qint64 here = 0;
-            QSqlQuery words = m_service->db->run("SELECT id FROM newchinese WHERE datum = ?", {stamp});
+            QSqlQuery words =
+                m_service->db->run("SELECT id, datum, chinese, pinyin FROM newchinese WHERE datum = ?", {stamp});
             while (words.next())
-                here += dictionary::WordDictionary(*m_words).wasDownloaded(words.value(0).toLongLong()).value_or(false);
+                here += took(words);
             return here;
         };
         QCOMPARE(inSecond("2030-05-05 10:00:00"), 20);

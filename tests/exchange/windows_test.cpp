@@ -214,6 +214,66 @@ private slots:
         QCOMPARE(count(*words, "SELECT count(*) FROM chinese"), 5);
     }
 
+    // A listing that ends at its bound having shown no word: a service that
+    // holds 1,300 words of a 40,000-letter pinyin (past what the new-word
+    // window makes, so passed over), stamped before 10 honest words.
+    // "Download" goes on past the rows that listing read and moves
+    // "lastpost", so the next listing shows what follows and the next
+    // download adds it; each message says what the button then does. Before
+    // any listing, and after a whole one that showed no word, "Download"
+    // does nothing and shows nothing.
+    void aDownloadGoesOnAfterAListingThatShowedNoWordAtItsBound()
+    {
+        central("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1300) "
+                "INSERT INTO newchinese (id, chinese, pinyin, datum) SELECT i, '&H4E00', "
+                "replace(hex(zeroblob(20000)), '0', 'a'), printf('2030-01-01 %02d:%02d:%02d', i / 3600, i / 60 % 60, "
+                "i % 60) FROM n");
+        central("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10) "
+                "INSERT INTO newchinese (id, chinese, pinyin, datum) SELECT 2000 + i, printf('&H%04X', 19968 + i), "
+                "'pin' || i, printf('2030-01-02 00:00:%02d', i) FROM n");
+        central("INSERT INTO newtransl (transls, chinaid) SELECT 'honest ' || id, id FROM newchinese WHERE id > 2000");
+        auto& nots = static_cast<Nots&>(m_windows->get<windows::MissingWordsWindow>());
+        const auto click = [&nots](const char* button) { control<QPushButton>(nots, button)->click(); };
+        click("Command2");
+        QCOMPARE(boxes(), QStringList{});
+        QCOMPARE(setting("lastpost"), QStringLiteral("2000-01-01 00:00:00"));
+
+        click("Command4");
+        QCOMPARE(items(control<QListView>(nots, "list2")), QStringList{});
+        const QStringList listed = boxes();
+        m_dialogs->boxes.clear();
+        click("Command2");
+        QVERIFY2(setting("lastpost") > QStringLiteral("2030-01-01 00:10:00"), qPrintable(setting("lastpost")));
+        QCOMPARE(listed.size(), 1);
+        QVERIFY2(listed.first().startsWith("The list shows no new word, but more are waiting after the words this "
+                                           "listing read. A download goes on after them"),
+                 qPrintable(listed.first()));
+        QCOMPARE(boxes().size(), 1);
+        QVERIFY2(boxes().first().startsWith("Download complete\n\n0 new words were added, and more are waiting"),
+                 qPrintable(boxes().first()));
+
+        m_dialogs->boxes.clear();
+        click("Command4");
+        QStringList honest;
+        for (int i = 1; i <= 10; ++i)
+            honest << QString(QChar(char16_t(19968 + i)));
+        QCOMPARE(items(control<QListView>(nots, "list2")), honest);
+        m_dialogs->boxes.clear();
+        click("Command2");
+        QCOMPARE(boxes().size(), 1);
+        QVERIFY2(boxes().first().startsWith("Download complete"), qPrintable(boxes().first()));
+        QCOMPARE(setting("lastpost"), QStringLiteral("2030-01-02 00:00:10"));
+        QCOMPARE(count(*local("kinesiskBIG5kod.mdb"), "SELECT count(*) FROM transl WHERE transls LIKE 'honest %'"), 10);
+
+        m_dialogs->boxes.clear();
+        click("Command4");
+        QCOMPARE(boxes(), QStringList{"No new words available"});
+        m_dialogs->boxes.clear();
+        click("Command2");
+        QCOMPARE(boxes(), QStringList{});
+        QCOMPARE(setting("lastpost"), QStringLiteral("2030-01-02 00:00:10"));
+    }
+
     // A long list of new words (every word on the service, at a first
     // download) shows how far it has got while it arrives, and the window
     // repaints; then the list holds the words alone.

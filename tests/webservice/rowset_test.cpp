@@ -12,6 +12,7 @@
 #include <QtTest>
 
 #include <malloc.h>
+#include <time.h>
 
 using namespace webservice;
 
@@ -170,18 +171,81 @@ private slots:
         QCOMPARE(r->text(0, u"pinyin"), QStringLiteral("a")); // by name: the first of that name
     }
 
-    void datesReadAsNineteenCharacters()
+    // The service's dates and times are read as the plain date and time
+    // they state, whatever this machine's zone: the test runs in a zone
+    // whose clocks go forward at 02:00 on 2026-03-29 and back at 03:00 on
+    // 2026-10-25, where 02:30 on the first night is no local time at all.
+    void datesReadAsTheirWallClockText_data()
     {
-        const QString text = rowset(
-            QStringLiteral("<s:AttributeType name='datum'><s:datatype dt:type='dateTime'/></s:AttributeType>"
-                           "<s:AttributeType name='day'><s:datatype dt:type='date'/></s:AttributeType>"),
-            QStringLiteral(
-                "<z:row datum='2005-03-12T14:05:08' day='2005-03-12'/><z:row datum='2005-03-12T14:05:08.250'/>"));
-        const std::optional<Recordset> r = XML2Vnt(text);
-        QVERIFY(r);
-        QCOMPARE(r->text(0, u"datum"), QStringLiteral("2005-03-12 14:05:08"));
-        QCOMPARE(r->text(0, 1), QStringLiteral("2005-03-12"));
-        QCOMPARE(r->text(1, 0), QStringLiteral("2005-03-12 14:05:08"));
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("text"); // as Recordset::text gives it
+        QTest::newRow("plain") << "dateTime"
+                               << "2005-03-12T14:05:08"
+                               << "2005-03-12 14:05:08";
+        QTest::newRow("with milliseconds") << "dateTime"
+                                           << "2005-03-12T14:05:08.250"
+                                           << "2005-03-12 14:05:08";
+        QTest::newRow("in the hour the clocks skip") << "dateTime"
+                                                     << "2026-03-29T02:30:00"
+                                                     << "2026-03-29 02:30:00";
+        QTest::newRow("its first second") << "dateTime"
+                                          << "2026-03-29T02:00:00"
+                                          << "2026-03-29 02:00:00";
+        QTest::newRow("its last second, with milliseconds") << "dateTime"
+                                                            << "2026-03-29T02:59:59.999"
+                                                            << "2026-03-29 02:59:59";
+        QTest::newRow("in the hour the clocks repeat") << "dateTime"
+                                                       << "2026-10-25T02:30:00"
+                                                       << "2026-10-25 02:30:00";
+        QTest::newRow("with a zone") << "dateTime.tz"
+                                     << "2026-03-29T02:30:00+00:00"
+                                     << "2026-03-29 02:30:00";
+        QTest::newRow("in UTC") << "dateTime.tz"
+                                << "2026-03-29T02:30:00Z"
+                                << "2026-03-29 02:30:00";
+        QTest::newRow("a date") << "date"
+                                << "2026-03-29"
+                                << "2026-03-29";
+    }
+    void datesReadAsTheirWallClockText()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, value);
+        QFETCH(QString, text);
+        // The zone is the one main() set.
+        QVERIFY(!QDateTime(QDate(2026, 3, 29), QTime(2, 30)).isValid());
+        const QString columns =
+            QStringLiteral("<s:AttributeType name='datum'><s:datatype dt:type='%1'/></s:AttributeType>").arg(type);
+        QString error;
+        const std::optional<Recordset> r =
+            XML2Vnt(rowset(columns, QStringLiteral("<z:row datum='%1'/>").arg(value)), &error);
+        QVERIFY2(r, qPrintable(error));
+        QCOMPARE(r->text(0, u"datum"), text);
+    }
+
+    // A date and time that cannot be read fails the reading, unless the
+    // reading can do without it (a download's stamps): then it is none.
+    void anUnreadableDateIsNoneWhereTheReadingCanDoWithout()
+    {
+        const QString text =
+            rowset(QStringLiteral("<s:AttributeType name='id'><s:datatype dt:type='int'/></s:AttributeType>"
+                                  "<s:AttributeType name='datum'><s:datatype dt:type='dateTime'/></s:AttributeType>"),
+                   QStringLiteral("<z:row id='1' datum='2026-02-30T10:00:00'/><z:row id='2' datum='soon'/>"
+                                  "<z:row id='3' datum='2026-03-29T02:30:00'/>"));
+        QString error;
+        QVERIFY(!XML2Vnt(text, &error));
+        QCOMPARE(error, QStringLiteral("An error occurred in XML2Vnt: \r\nthe value \"2026-02-30T10:00:00\" of "
+                                       "column datum is not of type dateTime"));
+        RowsetReader reader;
+        reader.setUnreadableDatesAsNull(true);
+        QVERIFY(reader.feed(text) && reader.finish());
+        const Recordset& rows = reader.rows();
+        QCOMPARE(rows.rowCount(), 3);
+        QCOMPARE(rows.value(1, u"id"), QVariant(qlonglong(2)));
+        QVERIFY(!rows.value(0, u"datum").isValid());
+        QVERIFY(!rows.value(1, u"datum").isValid());
+        QCOMPARE(rows.text(2, u"datum"), QStringLiteral("2026-03-29 02:30:00"));
     }
 
     void rowsWithEndTagsReadLikeEmptyRows()
@@ -369,10 +433,12 @@ private slots:
         rows.addColumn({QStringLiteral("c6"), QString(), QStringLiteral("string")});
         rows.addColumn({QStringLiteral("a b"), QString(), QStringLiteral("int")});
         const QString page = QStringLiteral("<applet CODE= 'x'><param VALUE ='#1PR:1,2;'</applet> & \"阿\"\t");
-        rows.addRow({qlonglong(1), qlonglong(-5), qlonglong(3), QDateTime(QDate(2005, 3, 12), QTime(14, 5, 8)), page});
-        rows.addRow({qlonglong(2), QVariant(), QVariant(), QVariant(), QString(), QStringLiteral("x"), qlonglong(6)});
+        // A date and time is read back as the wall-clock time it states, in UTC.
         rows.addRow(
-            {qlonglong(3), QVariant(), QVariant(), QDateTime(QDate(2005, 3, 12), QTime(3, 4, 5, 123)), QVariant()});
+            {qlonglong(1), qlonglong(-5), qlonglong(3), QDateTime(QDate(2005, 3, 12), QTime(14, 5, 8), Qt::UTC), page});
+        rows.addRow({qlonglong(2), QVariant(), QVariant(), QVariant(), QString(), QStringLiteral("x"), qlonglong(6)});
+        rows.addRow({qlonglong(3), QVariant(), QVariant(), QDateTime(QDate(2005, 3, 12), QTime(3, 4, 5, 123), Qt::UTC),
+                     QVariant()});
         const std::optional<Recordset> back = XML2Vnt(writeRowset(rows));
         QVERIFY(back);
         QCOMPARE(names(*back), (QStringList{"id", "count(*)", "id", "datum", "strokes", "c6", "a b"}));
@@ -715,6 +781,10 @@ private slots:
 
 int main(int argc, char** argv)
 {
+    // A zone whose clocks skip an hour in spring and repeat one in autumn,
+    // whatever the machine's: nothing read may depend on it.
+    qputenv("TZ", "Europe/Stockholm");
+    tzset();
     return testsupport::runQtTest<TestRowset>(argc, argv);
 }
 #include "rowset_test.moc"

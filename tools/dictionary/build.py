@@ -693,18 +693,25 @@ def fill_words(db, words, added=()):
         rows.append((chinaid, chinese, pinyin))
         meanings.extend((-w, chinaid, place, g) for place, (g, w) in enumerate(zip(glosses, weights)))
     meanings.sort()
-    downloaded = []
-    for chinaid, (chinese, pinyin, glosses, service_ids) in enumerate(added, start=len(words) + 1):
+    downloaded, stamped = [], []
+    for chinaid, (chinese, pinyin, glosses, service_ids, stamps) in enumerate(added, start=len(words) + 1):
         rows.append((chinaid, chinese, pinyin))
         meanings.extend((0.0, chinaid, place, g) for place, g in enumerate(glosses))
         downloaded.extend((service_id, chinaid) for service_id in service_ids)
+        stamped.extend((service_id, datum, chinaid, upto) for service_id, datum, upto in stamps)
     db.executemany("INSERT INTO chinese (chinaid, chinese, pinyin) VALUES (?, ?, ?)", rows)
     db.executemany("INSERT INTO transl (chinaid, transls) VALUES (?, ?)", ((m[1], m[3]) for m in meanings))
-    if downloaded:
+    if downloaded or stamped:
         # The program's record of which service rows a download took, so the
-        # next download does not take them again (dictionary::WordDictionary).
+        # next download does not take them again (dictionary::WordDictionary):
+        # by id alone, as older versions read it, and by id with its stamp.
         db.execute("CREATE TABLE IF NOT EXISTS downloadedwords (id INTEGER PRIMARY KEY, chinaid INTEGER)")
-        db.executemany("INSERT INTO downloadedwords (id, chinaid) VALUES (?, ?)", downloaded)
+        db.executemany("INSERT OR IGNORE INTO downloadedwords (id, chinaid) VALUES (?, ?)", downloaded)
+    if stamped:
+        db.execute("CREATE TABLE IF NOT EXISTS downloadedstamps (id INTEGER NOT NULL, datum TEXT, chinaid INTEGER, "
+                   "carriedupto TEXT)")
+        db.execute("CREATE UNIQUE INDEX IF NOT EXISTS downloadedstamps_word ON downloadedstamps (id, datum)")
+        db.executemany("INSERT INTO downloadedstamps (id, datum, chinaid, carriedupto) VALUES (?, ?, ?, ?)", stamped)
 
 
 READING_COLUMNS = {"pinyin": "pinyin", "transl": "Transls", "korean": "korean", "on": "[on]", "kun": "kun",
@@ -770,8 +777,8 @@ def work_of(out, force=False):
 
 def added_words(path, words):
     """The words of an existing word dictionary that the new rows lack (those
-    a download added), with their translations in stored order and the
-    service ids they were downloaded under. A word a download recorded is
+    a download added), with their translations in stored order, the service
+    ids they were downloaded under, and those ids with their stamps. A word a download recorded is
     kept even where the builder has the same characters and pinyin: it is
     another meaning of its own (吃 chi1 "to munch" beside the shipped 吃)."""
     known = {(word[0], word[1]) for word in words}
@@ -782,10 +789,16 @@ def added_words(path, words):
         if has_record:
             for service_id, chinaid in db.execute("SELECT id, chinaid FROM downloadedwords ORDER BY id"):
                 service_ids.setdefault(chinaid, []).append(service_id)
+        # The same words by id with their stamps, where the program keeps them.
+        stamps = {}
+        if db.execute("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'downloadedstamps'").fetchone():
+            for service_id, datum, chinaid, upto in db.execute(
+                    "SELECT id, datum, chinaid, carriedupto FROM downloadedstamps ORDER BY rowid"):
+                stamps.setdefault(chinaid, []).append((service_id, datum, upto))
         found = {}
         for chinaid, chinese, pinyin in db.execute("SELECT chinaid, chinese, pinyin FROM chinese ORDER BY chinaid"):
-            if chinaid in service_ids or (chinese, pinyin) not in known:
-                found[chinaid] = (chinese, pinyin, [], service_ids.get(chinaid, []))
+            if chinaid in service_ids or chinaid in stamps or (chinese, pinyin) not in known:
+                found[chinaid] = (chinese, pinyin, [], service_ids.get(chinaid, []), stamps.get(chinaid, []))
         for chinaid, transls in db.execute("SELECT chinaid, transls FROM transl ORDER BY rowid"):
             if chinaid in found and transls is not None:
                 found[chinaid][2].append(transls)

@@ -17,5 +17,7 @@ CREATE INDEX chinese_chinese ON chinese (chinese);
 CREATE INDEX chinese_pinyin ON chinese (pinyin);
 CREATE INDEX transl_chinaid ON transl (chinaid);
 CREATE INDEX transl_transls ON transl (transls);
--- The new-words download adds the table downloadedwords (the service's id of
--- each word it added, with the word's chinaid) when it first adds a word.
+-- The new-words download adds the tables downloadedwords (the service's id of
+-- each word it took, with the word's chinaid; what an older version reads)
+-- and downloadedstamps (each word it took by the service's id with its stamp)
+-- when it first takes a word (dictionary::WordDictionary).

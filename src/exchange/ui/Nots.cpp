@@ -199,28 +199,17 @@ void Nots::Command4_Click()
         *m_sender, serviceHostOf(this), context().folder.path(), *words,
         [this](qint64 bytes, qint64 count) { m_newWords->setNotice(listingText(bytes, count)); });
     m_newWords->setNotice({});
-    if (!listed.ok) {
-        tell(this, QStringLiteral("The new words could not be listed: ") + listed.error);
-        return;
-    }
-    m_newWords->append(listed.words);
-    QStringList lines;
-    if (listed.more)
-        lines << QStringLiteral("The list shows the first %1 new words; more are waiting. A download adds these, "
-                                "and the next goes on after them.")
-                     .arg(listed.words.size());
-    if (listed.passedOver.count > 0)
-        lines << listed.passedOver.text();
-    if (m_newWords->words() == 0 && !listed.more)
-        lines.prepend(QStringLiteral("No new words available"));
-    if (!lines.isEmpty())
-        tell(this, lines.join(QStringLiteral("\n\n")));
+    if (listed.ok)
+        m_newWords->append(listed.words);
+    const QString message = m_listed.listed(listed);
+    if (!message.isEmpty())
+        tell(this, message);
 }
 
 void Nots::Command2_Click()
 {
     m_sender = std::make_unique<SOAPSender>();
-    if (m_newWords->words() == 0)
+    if (!m_listed.downloadGoesOn())
         return;
     const auto words = openWordDictionary();
     if (!words)
@@ -240,14 +229,14 @@ void Nots::Command2_Click()
         tell(this, QStringLiteral("The download failed, and no word was added: ") + received.error);
         return;
     }
+    m_newWords->clear();
+    m_listed.downloaded();
     if (!received.ok) {
         // The words are in; only the time of the download was not kept.
-        m_newWords->clear();
         tell(this,
              QStringLiteral("The new words were added, but the download could not be finished: ") + received.error);
         return;
     }
-    m_newWords->clear();
     QStringList lines{QStringLiteral("Download complete")};
     if (received.more)
         lines << QStringLiteral("%1 new words were added, and more are waiting: \"Connect to server\" lists them "

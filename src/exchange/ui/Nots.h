@@ -1,5 +1,6 @@
 #pragma once
 
+#include "exchange/NewWordsDownload.h"
 #include "windows/MissingWordsWindow.h"
 
 #include <memory>
@@ -51,6 +52,7 @@ private:
 
     std::unique_ptr<webservice::SOAPSender> m_sender;
     WordListModel* m_newWords; // what list2 shows
+    NewWordsListed m_listed;   // whether "Download" goes on
 };
 
 } // namespace exchange
