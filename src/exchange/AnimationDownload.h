@@ -1,5 +1,7 @@
 #pragma once
 
+#include "webservice/ServiceBounds.h"
+
 #include <QList>
 #include <QString>
 
@@ -69,6 +71,7 @@ public:
     // shows what came.
     static constexpr qint64 kMaxListed = 65536;
     static constexpr qint64 kMostListBytes = qint64{16} * 1024 * 1024;
+    static_assert(kMostListBytes < webservice::served::kMostAnswerBytes);
 
     // How far a listing or a download has got: the answer's bytes and
     // animations so far.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "webservice/ServiceBounds.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -65,6 +67,7 @@ public:
     // rather than cut by the service every time; room for 42,408 rows with
     // names of 300 characters.
     static constexpr qint64 kMostAnswerBytes = qint64{16} * 1024 * 1024;
+    static_assert(kMostAnswerBytes < webservice::served::kMostAnswerBytes);
 
     // How far the ranking has got: the answer's bytes and contributors so far.
     using Progress = std::function<void(qint64 bytes, qint64 contributors)>;
