@@ -8,15 +8,18 @@
 
 #include <functional>
 
-class QNetworkAccessManager;
 class QNetworkRequest;
 
 // One post of an envelope to the exchange service, with user input held
 // until it ends, given up for silence, for an answer that does not begin in
 // time, for one that comes too slowly or one past the largest answer taken,
 // never for an answer's length. The body of a "200" answer is handed on as
-// it arrives.
+// it arrives, read on the calling thread no faster than it is taken, so the
+// program holds no more of an answer than its read buffer, however fast the
+// peer and however busy the machine.
 namespace webservice {
+
+class HttpConnection;
 
 // Where the body of a "200" answer goes, a piece at a time; false ends the
 // post there, with `why` as its reason.
@@ -45,7 +48,9 @@ struct PostResult {
     QString stopReason;
 };
 
-PostResult postOnce(QNetworkAccessManager& network, const QNetworkRequest& request, const QByteArray& envelope,
+// The request's URL and headers are posted as they are, with the envelope's
+// length; `connection` is used again when it still can carry it.
+PostResult postOnce(HttpConnection& connection, const QNetworkRequest& request, const QByteArray& envelope,
                     const Pacing& pacing, const AnswerPieces& pieces);
 
 } // namespace webservice

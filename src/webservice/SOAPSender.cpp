@@ -1,12 +1,12 @@
 #include "webservice/SOAPSender.h"
 
 #include "platform/OutsideText.h"
+#include "webservice/HttpConnection.h"
 #include "webservice/PacedPost.h"
 #include "webservice/ReadGetDataResult.h"
 #include "webservice/ServiceProtocol.h"
 
 #include <QEventLoop>
-#include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QRandomGenerator>
@@ -304,13 +304,12 @@ bool SOAPSender::Send(const AnswerPieces& pieces, QString* error)
     };
     if (!m_serviceUrl.isValid() || m_serviceUrl.scheme() != QLatin1String("http"))
         return fail(QStringLiteral("The web service address is not set."));
-    if (!m_network)
-        m_network = std::make_unique<QNetworkAccessManager>();
+    if (!m_connection)
+        m_connection = std::make_unique<HttpConnection>();
 
     QNetworkRequest request(m_serviceUrl);
     request.setRawHeader("SOAPAction", m_soapAction.toUtf8());
     request.setRawHeader("Content-Type", protocol::kContentType);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     const QByteArray envelope = GetRequestString().toUtf8();
 
     const WaitShown shown;
@@ -332,7 +331,7 @@ bool SOAPSender::Send(const AnswerPieces& pieces, QString* error)
     };
     for (;;) {
         ++m_attempts;
-        const PostResult post = postOnce(*m_network, request, envelope, pacing, answered);
+        const PostResult post = postOnce(*m_connection, request, envelope, pacing, answered);
         // Once its status has come, the service is answering: what goes
         // wrong after that cuts its answer off.
         const bool answering = post.status != 0;

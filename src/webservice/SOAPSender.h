@@ -13,8 +13,6 @@
 #include <memory>
 #include <optional>
 
-class QNetworkAccessManager;
-
 // The program's client of the exchange service: builds one SOAP 1.1
 // envelope, lets its caller write a body part into it, posts it and keeps
 // the answer.
@@ -24,6 +22,8 @@ class QNetworkAccessManager;
 // used for several requests never posts an earlier statement again (which
 // would repeat its insert or delete on the service).
 namespace webservice {
+
+class HttpConnection;
 
 class SOAPSender {
 public:
@@ -144,7 +144,8 @@ private:
     int m_maxRetryWaitMs = kDefaultMaxRetryWaitMs;
     int m_attempts = 0;
     bool m_answerLost = false;
-    std::unique_ptr<QNetworkAccessManager> m_network;
+    // Kept between posts to the same service.
+    std::unique_ptr<HttpConnection> m_connection;
 };
 
 } // namespace webservice
