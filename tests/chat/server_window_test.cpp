@@ -72,7 +72,8 @@ public: // the tables' rows drive it too
     }
     chat::classroom::frmMain& w() { return *m_teacher.window; }
     QListWidget* users() { return control<QListWidget>(w(), "lstUsers"); }
-    QString label() { return chattest::readWhole(control<QLabel>(w(), "Lblusers")); }
+    // Lblusers as the teacher can read it whole (printable where a check fails).
+    std::string label() { return chattest::readWhole(control<QLabel>(w(), "Lblusers")).toStdString(); }
     // Ann, Bo and Cy (0 to 2), then whoever joined since, in that order.
     Client& student(int k) { return m_students[k]->client; }
     // Every student whose connection is open.
@@ -297,7 +298,7 @@ TEST_F(ServerWindow, TheRecipientLabelReadsInEveryStateAtTheOpeningSize)
     const auto expectReadable = [&](const QString& whole, const QString& stateWords) {
         showTab(0);
         ASSERT_TRUE(shown->isVisible());
-        EXPECT_EQ(label(), whole);
+        EXPECT_EQ(label(), whole.toStdString());
         EXPECT_TRUE(shown->text().startsWith("Sending to user: ")) << shown->text().toStdString();
         EXPECT_TRUE(shown->text().endsWith(stateWords)) << shown->text().toStdString();
         EXPECT_LE(shown->fontMetrics().horizontalAdvance(shown->text()), shown->contentsRect().width());
@@ -516,7 +517,7 @@ TEST_P(RecipientPaths, TheLineAndTheStrokeReachTheStudentSheChoseOrNoOne)
     showWindow();
     ASSERT_NO_FATAL_FAILURE(path.steps(*this));
     ASSERT_TRUE(control<QRadioButton>(w(), "ChooseSend", 1)->isChecked());
-    EXPECT_EQ(label(), path.label);
+    EXPECT_EQ(label(), path.label.toStdString());
     EXPECT_EQ(users()->currentRow(), path.marked);
     EXPECT_EQ(users()->selectedItems().size(), path.marked < 0 ? 0 : 1);
 
@@ -531,7 +532,7 @@ TEST_P(RecipientPaths, TheLineAndTheStrokeReachTheStudentSheChoseOrNoOne)
     expectOnly("your mark is 3 of 10", reachedAll);
     // Only a line not shown as sent stays in its box.
     EXPECT_EQ(control<QComboBox>(w(), "TxtMe")->currentText().isEmpty(), !path.pane.startsWith("Not delivered"));
-    EXPECT_EQ(label(), path.label);
+    EXPECT_EQ(label(), path.label.toStdString());
 
     // The pen follows the same rule.
     stroke(control<widgets::DrawingPad>(w(), "picME"), {{15, 15}, {45, 30}});
@@ -543,7 +544,7 @@ TEST_P(RecipientPaths, TheLineAndTheStrokeReachTheStudentSheChoseOrNoOne)
 
     // Until she chooses again: the row chosen again is whoever holds it now.
     clickRow(2);
-    EXPECT_EQ(label(), "Sending to user: " + users()->item(2)->text());
+    EXPECT_EQ(label(), "Sending to user: " + users()->item(2)->text().toStdString());
     say("again");
     expectOnly("\x01"
                "chat;Teacher :again\r\n",
