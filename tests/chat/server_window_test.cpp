@@ -551,50 +551,40 @@ TEST_P(RecipientPaths, TheLineAndTheStrokeReachTheStudentSheChoseOrNoOne)
                {&student(int(m_students.size()) - 1)});
 }
 
+// The teacher clicks Bo with "Send to specifik student" on and then
+// chooses "Send to all", or clicks him while "Send to all" is on; Bo leaves,
+// the newcomer joins into his place, and she chooses "Send to specifik
+// student". Lines reach no one and Bo is named as the one who left.
+RecipientPath boLeavesForANewcomer(const char* name, bool clickedUnderToAll, const char* newcomer)
+{
+    return {name,
+            [=](ServerWindow& f) {
+                if (!clickedUnderToAll) {
+                    f.clickOption(1);
+                    f.clickRow(2);
+                    EXPECT_EQ(f.label(), "Sending to user: Bo");
+                    f.clickOption(0);
+                } else {
+                    f.clickRow(2);
+                    EXPECT_EQ(f.label(), "Sending to user: everyone"); // a click under "Send to all" does not set it
+                }
+                const std::string before = f.label();
+                f.leave(1);
+                f.join(newcomer, 2);
+                EXPECT_EQ(f.label(), before); // nor does anything while "Send to all" is on
+                f.clickOption(1);
+            },
+            [](ServerWindow&) { return nullptr; },
+            kHasLeft.arg("Bo"),
+            "Sending to user: Bo (has left: lines reach no one)",
+            -1};
+}
+
 const RecipientPath kRecipientPaths[]{
-    {"ClickBoToAllAndBackAfterEveTookHisPlace",
-     [](ServerWindow& f) {
-         f.clickOption(1);
-         f.clickRow(2);
-         EXPECT_EQ(f.label(), "Sending to user: Bo");
-         f.clickOption(0);
-         f.leave(1);
-         f.join("Eve", 2);
-         EXPECT_EQ(f.label(), "Sending to user: Bo"); // "Send to all" leaves it as it was
-         f.clickOption(1);
-     },
-     [](ServerWindow&) { return nullptr; }, kHasLeft.arg("Bo"), "Sending to user: Bo (has left: lines reach no one)",
-     -1},
-    {"ToAllClickBoThenEveTakesHisPlace",
-     [](ServerWindow& f) {
-         f.clickRow(2);
-         EXPECT_EQ(f.label(), "Sending to user: everyone"); // a click under "Send to all" does not set it
-         f.leave(1);
-         f.join("Eve", 2);
-         f.clickOption(1);
-     },
-     [](ServerWindow&) { return nullptr; }, kHasLeft.arg("Bo"), "Sending to user: Bo (has left: lines reach no one)",
-     -1},
-    {"ClickBoToAllAndBackAfterANewcomerNamedBoTookHisPlace",
-     [](ServerWindow& f) {
-         f.clickOption(1);
-         f.clickRow(2);
-         f.clickOption(0);
-         f.leave(1);
-         f.join("Bo", 2);
-         f.clickOption(1);
-     },
-     [](ServerWindow&) { return nullptr; }, kHasLeft.arg("Bo"), "Sending to user: Bo (has left: lines reach no one)",
-     -1},
-    {"ToAllClickBoThenANewcomerNamedBoTakesHisPlace",
-     [](ServerWindow& f) {
-         f.clickRow(2);
-         f.leave(1);
-         f.join("Bo", 2);
-         f.clickOption(1);
-     },
-     [](ServerWindow&) { return nullptr; }, kHasLeft.arg("Bo"), "Sending to user: Bo (has left: lines reach no one)",
-     -1},
+    boLeavesForANewcomer("ClickBoToAllAndBackAfterEveTookHisPlace", false, "Eve"),
+    boLeavesForANewcomer("ToAllClickBoThenEveTakesHisPlace", true, "Eve"),
+    boLeavesForANewcomer("ClickBoToAllAndBackAfterANewcomerNamedBoTookHisPlace", false, "Bo"),
+    boLeavesForANewcomer("ToAllClickBoThenANewcomerNamedBoTakesHisPlace", true, "Bo"),
     {"BoRenamesToBobAndCyToBo",
      [](ServerWindow& f) {
          f.clickOption(1);
