@@ -74,7 +74,8 @@ int TeacherChat::markedEntry() const
 
 int TeacherChat::chosenSocket() const
 {
-    return !m_toAll && m_chosen && m_chosen->join != 0 && chosenIsThere() ? m_chosen->socket : -1;
+    // Her own entry is there and has no socket.
+    return !m_toAll && chosenIsThere() ? m_chosen->socket : -1;
 }
 
 bool TeacherChat::chosenHasLeft() const

@@ -65,7 +65,6 @@ public:
         QString before;
         QString name; // the chosen entry as it reads now, or the name she last had
         QString after;
-        QString text() const { return before + name + after; }
     };
     Label recipientLabel() const;
 
