@@ -15,7 +15,15 @@ FittedLabel::FittedLabel(QWidget* parent) : QLabel(parent)
 
 void FittedLabel::setFullText(const QString& text)
 {
-    m_full = text;
+    setFullText({}, text, {});
+}
+
+void FittedLabel::setFullText(const QString& before, const QString& cut, const QString& after)
+{
+    m_before = before;
+    m_cut = cut;
+    m_after = after;
+    m_full = before + cut + after;
     fit();
 }
 
@@ -57,8 +65,23 @@ void FittedLabel::fit()
         setText(m_full);
         return;
     }
-    const int room = contentsRect().width() - 2 * margin() - 2 * std::max(indent(), 0);
-    const QString shown = fontMetrics().elidedText(m_full, Qt::ElideRight, std::max(room, 0));
+    const int room = std::max(contentsRect().width() - 2 * margin() - 2 * std::max(indent(), 0), 0);
+    const QFontMetrics metrics = fontMetrics();
+    QString shown = m_full;
+    if (metrics.horizontalAdvance(shown) > room) {
+        // The middle part gives way first, measured with the rest as drawn.
+        const int ellipsis = metrics.horizontalAdvance(QChar(0x2026));
+        int cutRoom = room - metrics.horizontalAdvance(m_before + m_after);
+        while (!m_cut.isEmpty() && cutRoom >= ellipsis) {
+            shown = m_before + metrics.elidedText(m_cut, Qt::ElideRight, cutRoom) + m_after;
+            const int over = metrics.horizontalAdvance(shown) - room;
+            if (over <= 0)
+                break;
+            cutRoom -= over;
+        }
+        if (metrics.horizontalAdvance(shown) > room)
+            shown = metrics.elidedText(m_full, Qt::ElideRight, room);
+    }
     setToolTip(shown == m_full ? QString() : m_full);
     if (text() != shown)
         setText(shown);

@@ -8,13 +8,15 @@ namespace widgets {
 // A one-line label that never widens its window: it takes the width its
 // layout gives it, shows what fits (cut with "…"), and a text longer than its
 // place shows whole as its tool tip. Set the text with setFullText; text()
-// is what the user sees.
+// is what the user sees. A text given in three parts is cut in its middle
+// part first (a long name), so the words around it stay readable.
 class FittedLabel : public QLabel {
     Q_OBJECT
 public:
     explicit FittedLabel(QWidget* parent = nullptr);
 
     void setFullText(const QString& text);
+    void setFullText(const QString& before, const QString& cut, const QString& after);
     QString fullText() const { return m_full; }
 
     QSize minimumSizeHint() const override;
@@ -29,6 +31,10 @@ private:
     void fit();
 
     QString m_full;
+    // The parts of m_full, cut is the one to shorten first.
+    QString m_before;
+    QString m_cut;
+    QString m_after;
 };
 
 } // namespace widgets

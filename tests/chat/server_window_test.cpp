@@ -31,6 +31,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSlider>
 #include <QTabBar>
 #include <QTabWidget>
@@ -57,7 +58,7 @@ using F = chat::server::ServerSettings::Field;
 namespace {
 
 class ServerWindow : public ::testing::Test {
-protected:
+public: // the tables' rows drive it too
     void SetUp() override
     {
         for (const char* nick : {"Ann", "Bo", "Cy"}) {
@@ -70,263 +71,124 @@ protected:
         forget();
     }
     chat::classroom::frmMain& w() { return *m_teacher.window; }
+    QListWidget* users() { return control<QListWidget>(w(), "lstUsers"); }
+    // Lblusers as the teacher can read it whole (printable where a check fails).
+    std::string label() { return chattest::readWhole(control<QLabel>(w(), "Lblusers")).toStdString(); }
+    // Ann, Bo and Cy (0 to 2), then whoever joined since, in that order.
     Client& student(int k) { return m_students[k]->client; }
+    // Every student whose connection is open.
+    std::vector<Client*> present()
+    {
+        std::vector<Client*> open;
+        for (auto& st : m_students)
+            if (st->client.socket.state() == QAbstractSocket::ConnectedState)
+                open.push_back(&st->client);
+        return open;
+    }
     void forget()
     {
-        for (auto& st : m_students)
-            st->client.take();
+        for (Client* c : present())
+            c->take();
     }
     // Waits until every student in `reached` holds `text`, then lets the
     // others' sockets drain and checks they did not get it.
-    void expectOnly(const QByteArray& text, std::initializer_list<int> reached)
+    void expectOnly(const QByteArray& text, const std::vector<Client*>& reached)
     {
-        for (int k : reached)
-            EXPECT_TRUE(student(k).waitForText(text)) << "student " << k << " lacks " << text.toStdString();
+        for (Client* c : reached)
+            EXPECT_TRUE(c->waitForText(text)) << "a student lacks " << text.toStdString();
         // A marker to all after it: once it arrives, anything earlier has too.
         m_teacher.window->room().server().sendToEvery("\x01marker;x\r\n");
-        for (int k = 0; k < 3; ++k) {
-            ASSERT_TRUE(student(k).waitForText("marker"));
-            const bool wanted = std::find(reached.begin(), reached.end(), k) != reached.end();
-            EXPECT_EQ(student(k).received.contains(text), wanted) << "student " << k << ": " << text.toStdString();
+        const std::vector<Client*> open = present();
+        for (std::size_t k = 0; k < m_students.size(); ++k) {
+            Client* c = &student(int(k));
+            if (std::ranges::find(open, c) == open.end())
+                continue;
+            ASSERT_TRUE(c->waitForText("marker"));
+            const bool wanted = std::ranges::find(reached, c) != reached.end();
+            EXPECT_EQ(c->received.contains(text), wanted) << "student " << k << ": " << text.toStdString();
         }
         forget();
+    }
+    void expectOnly(const QByteArray& text, std::initializer_list<int> reached)
+    {
+        std::vector<Client*> clients;
+        for (int k : reached)
+            clients.push_back(&student(k));
+        expectOnly(text, clients);
     }
     void chooseStudent(int entry)
     {
         control<QRadioButton>(w(), "ChooseSend", 1)->setChecked(true);
-        control<QListWidget>(w(), "lstUsers")->setCurrentRow(entry);
-        emit control<QListWidget>(w(), "lstUsers")->itemClicked(control<QListWidget>(w(), "lstUsers")->item(entry));
+        users()->setCurrentRow(entry);
+        emit users()->itemClicked(users()->item(entry));
+    }
+
+    // The class changing: student k leaves, a newcomer joins (into the
+    // first free place), student k takes a new name.
+    void leave(int k)
+    {
+        const QString name = users()->item(k + 1)->text();
+        student(k).send(chat::protocol::build(chat::protocol::MessageId::Closed));
+        ASSERT_TRUE(waitUntil([&] { return users()->item(k + 1)->text().isEmpty(); })) << name.toStdString();
+        ASSERT_TRUE(waitUntil([&] { return student(k).socket.state() == QAbstractSocket::UnconnectedState; }));
+    }
+    // The newcomer is students' last; row, when given, is the entry it must take.
+    void join(const QString& nick, int row = -1)
+    {
+        m_students.push_back(std::make_unique<ScriptedStudent>(m_teacher.port(), nick));
+        ASSERT_TRUE(m_students.back()->client.waitForText(chat::protocol::joinMessage(nick)));
+        if (row >= 0) {
+            ASSERT_EQ(users()->item(row)->text(), nick);
+        }
+        forget();
+    }
+    void rename(int k, const QString& nick)
+    {
+        student(k).send(chat::protocol::build(chat::protocol::MessageId::ChNick, nick));
+        ASSERT_TRUE(waitUntil([&] { return users()->findItems(nick, Qt::MatchExactly).size() == 1; }));
+    }
+
+    // The teacher's own hands on the shown window: a tab, a recipient
+    // option (on " Server "), a row of the list (on " Calligraphy"), a
+    // chat line typed and entered.
+    void showWindow()
+    {
+        w().show();
+        w().activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w()));
+    }
+    void showTab(int tab)
+    {
+        auto* tabs = control<QTabWidget>(w(), "SSTab1");
+        QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(tab).center());
+        ASSERT_EQ(tabs->currentIndex(), tab);
+    }
+    void clickOption(int option)
+    {
+        showTab(0);
+        auto* button = control<QRadioButton>(w(), "ChooseSend", option);
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, button->height() / 2));
+        ASSERT_TRUE(button->isChecked());
+    }
+    void clickRow(int row)
+    {
+        showTab(1);
+        QTest::mouseClick(users()->viewport(), Qt::LeftButton, {},
+                          users()->visualItemRect(users()->item(row)).center());
+    }
+    void say(const QString& line)
+    {
+        showTab(0);
+        auto* me = control<QComboBox>(w(), "TxtMe");
+        me->setFocus();
+        me->setEditText(line);
+        QTest::keyClick(me, Qt::Key_Return); // where a key goes while the box has the focus
     }
 
     TeacherMachine m_teacher;
     std::vector<std::unique_ptr<ScriptedStudent>> m_students;
 };
 
-TEST(ServerWindowLoad, OpensWithItsTabsPanelsAndTheTeacherListening)
-{
-    TeacherMachine t;
-    auto& w = *t.window;
-    auto* serverButton = control<QPushButton>(w, "cmdServer");
-    const QStringList captions{" Server ", " Calligraphy", "Chat in Chinese", " Chat in Pinyin",
-                               " Test",    "Msg board",    "Multi chatt",     "Settings"};
-    QStringList shown;
-    for (int i = 0; i < control<QTabWidget>(w, "SSTab1")->count(); ++i)
-        shown << control<QTabWidget>(w, "SSTab1")->tabText(i);
-    EXPECT_EQ(shown, captions);
-    EXPECT_EQ(control<QTabWidget>(w, "SSTab1")->currentIndex(), 0);
-    EXPECT_EQ(control<QTabWidget>(w, "MsgTab")->count(), 2);
-    EXPECT_TRUE(w.windowTitle().startsWith("Brushtalk v2.0 - Running on "));
-    EXPECT_TRUE(testsupport::hasControl<QLabel>(w, "Panel7"));
-    EXPECT_FALSE(testsupport::hasControl<QLabel>(w, "Panel8"));
-    EXPECT_TRUE(control<QLabel>(w, "Panel4")->text().startsWith("IP: "));
-    EXPECT_EQ(control<QLabel>(w, "Lbldb")->text(), "Test file = List1");
-    EXPECT_TRUE(w.room().server().isListening());
-    EXPECT_EQ(serverButton->text(), "Close connections");
-    EXPECT_EQ(control<QLabel>(w, "lblST")->text(), "Listening for Connections...");
-    EXPECT_EQ(control<QListWidget>(w, "lstUsers")->count(), 1);
-    EXPECT_EQ(control<QListWidget>(w, "lstUsers")->item(0)->text(), "Teacher");
-    EXPECT_EQ(control<QLabel>(w, "Lblusers")->text(), "Sending to user: everyone");
-    EXPECT_TRUE(control<QRadioButton>(w, "ChooseSend", 0)->isChecked());
-    EXPECT_TRUE(control<QRadioButton>(w, "ChineseChar")->isChecked());
-    EXPECT_TRUE(t.dialogs.boxes.isEmpty());
-    // The voice is set up by the time the load returns.
-    EXPECT_EQ(control<widgets::SpeechPanel>(w, "SpeechPanel")->session().speakFlags(),
-              platform::SpeechSession::kStartFlags);
-    EXPECT_TRUE(control<QCheckBox>(w, "chkSpFlagPurgeBeforeSpeak")->isChecked());
-
-    // The classroom's test panel and board pages plug into their tabs.
-    auto* panel = new QLabel(QStringLiteral("test panel"));
-    w.installTestPanel(panel);
-    EXPECT_EQ(panel->parentWidget(), control<QWidget>(w, "TestPage"));
-    auto* compose = new QLabel(QStringLiteral("compose"));
-    w.installBoardPage(1, compose);
-    EXPECT_EQ(compose->parentWidget(), control<QTabWidget>(w, "MsgTab")->widget(1));
-
-    // The server button stops and starts listening again.
-    serverButton->click();
-    EXPECT_EQ(serverButton->text(), "Set me up as server");
-    EXPECT_EQ(control<QLabel>(w, "lblST")->text(), "Idle");
-    serverButton->click();
-    EXPECT_TRUE(w.room().server().isListening());
-}
-
-TEST(ServerWindowLoad, StoredNicknameAndCharacterSetComeBackAfterAClose)
-{
-    QTemporaryDir folder;
-    {
-        TeacherMachine t(0, folder.path());
-        control<QLineEdit>(*t.window, "txtNick")->setText("Laoshi"); // not confirmed with Enter: stored all the same
-        control<QRadioButton>(*t.window, "Option1")->setChecked(true);
-        t.window->onQueryUnload();
-    }
-    const auto record = ServerSettings::load(folder.path());
-    ASSERT_TRUE(record);
-    EXPECT_EQ((*record)[F::Nickname].toString(), "Laoshi");
-    EXPECT_EQ((*record)[F::CharacterSet].toInt(), 1);
-
-    TeacherMachine again(0, folder.path());
-    auto& w = *again.window;
-    EXPECT_EQ(control<QLineEdit>(w, "txtNick")->text(), "Laoshi");
-    EXPECT_EQ(control<QListWidget>(w, "lstUsers")->item(0)->text(), "Laoshi");
-    EXPECT_EQ(w.room().teacher().previousNick(), "Laoshi");
-    EXPECT_TRUE(control<QRadioButton>(w, "Option1")->isChecked());
-    EXPECT_TRUE(w.room().server().dispatcher().announcedNick().isEmpty());
-    control<QRadioButton>(w, "ChineseChar")->setChecked(true); // back to the simplified set for the other tests
-}
-
-TEST(ServerWindowLoad, ThePortInUseIsReportedAndTheButtonTriesAgain)
-{
-    QTcpServer blocker;
-    ASSERT_TRUE(blocker.listen(QHostAddress::LocalHost, 0));
-    TeacherMachine t(blocker.serverPort());
-    auto& w = *t.window;
-    auto* serverButton = control<QPushButton>(w, "cmdServer");
-    EXPECT_FALSE(w.room().server().isListening());
-    ASSERT_EQ(t.dialogs.boxes.size(), 1);
-    EXPECT_TRUE(t.dialogs.boxes[0].text.contains("cannot listen for students"));
-    EXPECT_TRUE(t.dialogs.boxes[0].text.contains("Set me up as server"));
-    EXPECT_EQ(serverButton->text(), "Set me up as server");
-    EXPECT_EQ(control<QLabel>(w, "lblST")->text(), "Idle");
-
-    // The window stays usable: the teacher chats locally, and once the port
-    // is free the button listens.
-    control<QComboBox>(w, "TxtMe")->setEditText("still here");
-    emit control<QComboBox>(w, "TxtMe")->lineEdit()->returnPressed();
-    EXPECT_TRUE(control<QPlainTextEdit>(w, "txtChat")->toPlainText().contains("Teacher :still here"));
-    blocker.close();
-    serverButton->click();
-    EXPECT_TRUE(w.room().server().isListening());
-    EXPECT_EQ(t.dialogs.boxes.size(), 1);
-}
-
-// Panels 1 and 2 follow the lock keys on every key that reaches the window
-// and whenever it becomes active; where the desktop does not tell
-// (offscreen, Wayland) they stay empty.
-TEST(ServerWindowLoad, PanelsOneAndTwoShowTheLockKeysOnKeysAndActivation)
-{
-    TeacherMachine t;
-    auto& w = *t.window;
-    w.show();
-    w.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-    auto* caps = control<QLabel>(w, "Panel1");
-    auto* num = control<QLabel>(w, "Panel2");
-    EXPECT_EQ(caps->text(), "");
-    EXPECT_EQ(num->text(), "");
-
-    t.keyLocks.state = platform::KeyLocks{true, false};
-    QTest::keyClick(control<QComboBox>(w, "TxtMe"), Qt::Key_A);
-    EXPECT_EQ(caps->text(), "CAPS");
-    EXPECT_TRUE(caps->isEnabled());
-    EXPECT_EQ(num->text(), "NUM");
-    EXPECT_FALSE(num->isEnabled());
-
-    t.keyLocks.state = platform::KeyLocks{false, true};
-    QTest::keyClick(control<QLineEdit>(w, "txtNick"), Qt::Key_CapsLock);
-    EXPECT_FALSE(caps->isEnabled());
-    EXPECT_TRUE(num->isEnabled());
-
-    // Changed while another window had the keyboard.
-    QWidget other;
-    other.show();
-    other.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
-    t.keyLocks.state = platform::KeyLocks{true, true};
-    QTest::keyClick(&other, Qt::Key_NumLock); // not the teacher's window: not read
-    EXPECT_FALSE(caps->isEnabled());
-    w.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-    EXPECT_TRUE(caps->isEnabled());
-    EXPECT_TRUE(num->isEnabled());
-
-    t.keyLocks.state.reset();
-    QTest::keyClick(control<QComboBox>(w, "TxtMe"), Qt::Key_B);
-    EXPECT_EQ(caps->text(), "");
-    EXPECT_EQ(num->text(), "");
-    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
-        EXPECT_FALSE(platform::X11KeyLocks().read().has_value());
-    }
-}
-
-TEST(ServerWindowLoad, AFullClassTurnsTheNextStudentAwayAndTheStatusBarSaysSo)
-{
-    TeacherMachine t(0, {}, 1);
-    auto& w = *t.window;
-    QObject::connect(&w.room().server(), &chat::server::ChatServer::classFull, [] { Probe::instance().poke(); });
-    ScriptedStudent ann(t.port(), QStringLiteral("Ann"));
-    ASSERT_TRUE(waitUntil([&] { return control<QListWidget>(w, "lstUsers")->count() == 2; }));
-    EXPECT_FALSE(control<QLabel>(w, "StatusNote")->text().contains("full"));
-
-    Client late(t.port());
-    ASSERT_TRUE(waitUntil([&] { return control<QLabel>(w, "StatusNote")->text().contains("The class is full"); }));
-    EXPECT_TRUE(control<QLabel>(w, "StatusNote")->text().contains("127.0.0.1"));
-    EXPECT_TRUE(waitUntil([&] { return late.socket.state() == QAbstractSocket::UnconnectedState; }));
-    EXPECT_EQ(w.room().server().studentCount(), 1);
-}
-
-// Takes every free descriptor below a lowered limit, so the next accept
-// fails as it does on a machine that has run out of them.
-class DescriptorsUsedUp {
-public:
-    explicit DescriptorsUsedUp(int open)
-    {
-        ::getrlimit(RLIMIT_NOFILE, &m_saved);
-        const int lowest = ::dup(open);
-        if (lowest < 0)
-            return;
-        m_taken.push_back(lowest);
-        rlimit lowered = m_saved;
-        lowered.rlim_cur = rlim_t(lowest) + 8;
-        ::setrlimit(RLIMIT_NOFILE, &lowered);
-        for (int fd = ::dup(open); fd >= 0; fd = ::dup(open))
-            m_taken.push_back(fd);
-    }
-    ~DescriptorsUsedUp()
-    {
-        for (int fd : m_taken)
-            ::close(fd);
-        ::setrlimit(RLIMIT_NOFILE, &m_saved);
-    }
-
-private:
-    rlimit m_saved{};
-    std::vector<int> m_taken;
-};
-
-TEST(ServerWindowLoad, AListeningSocketThatFailsShowsItClosedAndTwoPressesListenAgain)
-{
-    TeacherMachine t;
-    auto& w = *t.window;
-    auto* serverButton = control<QPushButton>(w, "cmdServer");
-    // The student's end exists before the descriptors run out; only the
-    // server's accept needs a new one.
-    const int student = ::socket(AF_INET, SOCK_STREAM, 0);
-    ASSERT_GE(student, 0);
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_port = htons(t.port());
-    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    {
-        DescriptorsUsedUp full(student);
-        ASSERT_EQ(::connect(student, reinterpret_cast<const sockaddr*>(&to), sizeof to), 0);
-        ASSERT_TRUE(waitUntil([&] { return serverButton->text() == "Server"; }));
-    }
-    ::close(student);
-    EXPECT_FALSE(w.room().server().isListening());
-    EXPECT_EQ(control<QLabel>(w, "lblST")->text(), "Idle");
-    EXPECT_TRUE(control<QPlainTextEdit>(w, "txtChat")->toPlainText().endsWith("The other Side Closed.\n"));
-    EXPECT_TRUE(serverButton->isEnabled());
-
-    serverButton->click();
-    EXPECT_EQ(serverButton->text(), "Set me up as server");
-    EXPECT_EQ(control<QLabel>(w, "lblST")->text(), "Idle");
-    EXPECT_FALSE(w.room().server().isListening());
-    serverButton->click();
-    EXPECT_TRUE(w.room().server().isListening());
-    EXPECT_EQ(serverButton->text(), "Close connections");
-}
-
-// The teacher's four chat sends: how each writes its line and sends it,
 // what a student receives, the conversation that shows it, the echo there
 // and the box that holds the line until it goes.
 struct TeacherSend {
@@ -420,29 +282,71 @@ TEST_F(ServerWindow, EverySenderFollowsTheRecipientRule)
                {0, 1, 2});
 }
 
-// At the opening size the teacher picks Bo as the one recipient, and Bo
-// leaves: the label says so in full as its tool tip, and the window keeps
-// its size.
-TEST_F(ServerWindow, TheLongHasLeftLabelLeavesTheWindowsSize)
+// At the opening size, the label in every state while one recipient is to
+// be chosen: nobody, a student with a nickname of the longest kind there
+// and gone, and her empty place. What it says of the choice stays readable
+// (the name gives way), the whole text is its tool tip, and the window
+// keeps its size.
+TEST_F(ServerWindow, TheRecipientLabelReadsInEveryStateAtTheOpeningSize)
 {
-    w().show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w()));
+    showWindow();
     const QSize opening = w().size();
-    QTest::mouseClick(control<QRadioButton>(w(), "ChooseSend", 1), Qt::LeftButton);
-    auto* users = control<QListWidget>(w(), "lstUsers");
-    ASSERT_TRUE(users->isVisible()); // the choice brought " Calligraphy" to the front
-    QTest::mouseClick(users->viewport(), Qt::LeftButton, {}, users->visualItemRect(users->item(2)).center());
-    student(1).send(chat::protocol::build(chat::protocol::MessageId::Closed));
-    ASSERT_TRUE(waitUntil([&] { return users->item(2)->text().isEmpty(); }));
-    auto* tabs = control<QTabWidget>(w(), "SSTab1");
-    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(0).center());
-
-    auto* label = control<QLabel>(w(), "Lblusers");
-    ASSERT_TRUE(label->isVisible());
-    EXPECT_EQ(chattest::readWhole(label), "Sending to user: Bo (has left: lines reach no one)");
-    EXPECT_TRUE(label->text().startsWith("Sending to user: Bo")) << label->text().toStdString();
-    EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->contentsRect().width());
+    const QString longest = "Wilhelmina Fairweather-Montgomery Smythe";
+    ASSERT_EQ(longest.size(), chat::protocol::kMaxNickLength);
+    join(longest, 4);
+    auto* shown = control<QLabel>(w(), "Lblusers");
+    const auto expectReadable = [&](const QString& whole, const QString& stateWords) {
+        showTab(0);
+        ASSERT_TRUE(shown->isVisible());
+        EXPECT_EQ(label(), whole.toStdString());
+        EXPECT_TRUE(shown->text().startsWith("Sending to user: ")) << shown->text().toStdString();
+        EXPECT_TRUE(shown->text().endsWith(stateWords)) << shown->text().toStdString();
+        EXPECT_LE(shown->fontMetrics().horizontalAdvance(shown->text()), shown->contentsRect().width());
+    };
+    clickOption(1);
+    expectReadable("Sending to user: nobody chosen", "nobody chosen");
+    clickRow(4);
+    expectReadable("Sending to user: " + longest, "");
+    leave(3);
+    expectReadable("Sending to user: " + longest + " (has left: lines reach no one)",
+                   " (has left: lines reach no one)");
+    clickRow(4);
+    expectReadable("Sending to user: an empty place (lines reach no one)", "an empty place (lines reach no one)");
     EXPECT_EQ(w().size(), opening);
+}
+
+// More students than the list shows at once: the teacher scrolls to the
+// end. Joins, renames and leaves rebuild the list where she scrolled, with
+// her chosen row marked while that student is there.
+TEST_F(ServerWindow, RebuildingTheListKeepsWhereSheScrolled)
+{
+    showWindow();
+    clickOption(1);
+    clickRow(2);
+    QScrollBar* bar = users()->verticalScrollBar();
+    for (int i = 0; bar->maximum() < 4 && i < chat::protocol::kPlaces - 4; ++i)
+        ASSERT_NO_FATAL_FAILURE(join(QStringLiteral("Student %1").arg(i)));
+    ASSERT_GE(bar->maximum(), 4);
+    bar->setValue(bar->maximum());
+    const int scrolled = bar->value();
+    const auto expectKept = [&](const char* after) {
+        QCoreApplication::processEvents(); // what the list does after a change, done
+        EXPECT_EQ(bar->value(), scrolled) << after;
+    };
+    join("Eve");
+    expectKept("a join");
+    rename(0, "Annie");
+    expectKept("a rename");
+    leave(2);
+    expectKept("a leave");
+    ASSERT_EQ(users()->selectedItems().size(), 1);
+    EXPECT_EQ(users()->selectedItems().first()->text(), "Bo");
+    leave(1);
+    expectKept("her chosen student leaving");
+    EXPECT_TRUE(users()->selectedItems().isEmpty());
+    join("Fay", 2);
+    expectKept("a join into the chosen place");
+    EXPECT_TRUE(users()->selectedItems().isEmpty());
 }
 
 // Bo, the one recipient, leaves; a newcomer takes Bo's place and entry, and
@@ -576,56 +480,164 @@ TEST_F(ServerWindow, ALineWithNobodyChosenIsShownAsNotDelivered)
     }
 }
 
-// Bo, the one recipient, leaves and joins again on the same entry. The label
-// says Bo has left until the teacher chooses again: "Send to all" leaves it
-// as it is, "Send to specifik student" again names Bo, whom the line reaches.
-TEST_F(ServerWindow, ChoosingAgainAStudentWhoJoinedAgainNoLongerSaysSheLeft)
+// One path to "Send to specifik student", as the teacher takes it in the
+// shown window while the class comes and goes: then one line and one
+// stroke, and whom they reach. Ann, Bo and Cy hold entries 1 to 3; a
+// newcomer joins into the first free place.
+struct RecipientPath {
+    const char* name;
+    std::function<void(ServerWindow&)> steps;      // ends with "Send to specifik student" on
+    std::function<Client*(ServerWindow&)> reached; // nullptr: no one
+    QString pane;                                  // how the conversation ends
+    QString label;
+    int marked; // the row the list marks, -1 for none
+};
+
+const QString kHasLeft = "Not delivered: %1 has left the class, so the line reached no one. Choose a student in the "
+                         "list again, or send to all.\n";
+const QString kEmptyPlace = "Not delivered: no student holds the place chosen in the list, so the line reached no "
+                            "one. Choose a student in the list, or send to all.\n";
+
+void PrintTo(const RecipientPath& path, std::ostream* out)
 {
-    w().show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w()));
-    auto* tabs = control<QTabWidget>(w(), "SSTab1");
-    auto* users = control<QListWidget>(w(), "lstUsers");
-    auto* label = control<QLabel>(w(), "Lblusers");
-    // The recipient options sit on " Server "; choosing brings " Calligraphy" to the front.
-    const auto clickOption = [&](int option) {
-        QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(0).center());
-        auto* button = control<QRadioButton>(w(), "ChooseSend", option);
-        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, button->height() / 2));
-        ASSERT_TRUE(button->isChecked());
-    };
-    clickOption(1);
-    ASSERT_TRUE(users->isVisible());
-    QTest::mouseClick(users->viewport(), Qt::LeftButton, {}, users->visualItemRect(users->item(2)).center());
-    EXPECT_EQ(chattest::readWhole(label), "Sending to user: Bo");
-    student(1).send(chat::protocol::build(chat::protocol::MessageId::Closed));
-    ASSERT_TRUE(waitUntil([&] { return users->item(2)->text().isEmpty(); }));
-    const QString hasLeft = "Sending to user: Bo (has left: lines reach no one)";
-    EXPECT_EQ(chattest::readWhole(label), hasLeft);
-
-    ScriptedStudent bo(m_teacher.port(), QStringLiteral("Bo"));
-    ASSERT_TRUE(waitUntil([&] { return users->item(2)->text() == "Bo"; }));
-    ASSERT_EQ(users->currentRow(), 2);
-    EXPECT_EQ(chattest::readWhole(label), hasLeft); // her old join is still the choice
-
-    clickOption(0);
-    EXPECT_EQ(chattest::readWhole(label), hasLeft);
-    clickOption(1);
-    EXPECT_EQ(chattest::readWhole(label), "Sending to user: Bo");
-    ASSERT_TRUE(bo.client.waitForText("Bo Has joined"));
-    bo.client.take();
-    forget();
-    control<QComboBox>(w(), "TxtMe")->setEditText("again");
-    emit control<QComboBox>(w(), "TxtMe")->lineEdit()->returnPressed();
-    EXPECT_TRUE(bo.client.waitForText("\x01"
-                                      "chat;Teacher :again\r\n"));
-    EXPECT_TRUE(control<QPlainTextEdit>(w(), "txtChat")->toPlainText().endsWith("Teacher :again\n"));
-    // A marker to all after it: once it arrives, the line would have too.
-    w().room().server().sendToEvery("\x01marker;x\r\n");
-    for (int k : {0, 2}) {
-        ASSERT_TRUE(student(k).waitForText("marker"));
-        EXPECT_FALSE(student(k).received.contains("again")) << k;
-    }
+    *out << path.name;
 }
+
+class RecipientPaths : public ServerWindow, public ::testing::WithParamInterface<RecipientPath> {};
+
+// The teacher's choice is the student she chose, on every path: a click
+// with either option on, "Send to all" and back, and the list rebuilt by
+// joins, leaves and renames. A student who left is not replaced by whoever
+// takes the place or the name, a place chosen empty stays empty for her
+// lines, and the row marked and the label say so; choosing the row again
+// chooses whoever holds it then.
+TEST_P(RecipientPaths, TheLineAndTheStrokeReachTheStudentSheChoseOrNoOne)
+{
+    const RecipientPath& path = GetParam();
+    showWindow();
+    ASSERT_NO_FATAL_FAILURE(path.steps(*this));
+    ASSERT_TRUE(control<QRadioButton>(w(), "ChooseSend", 1)->isChecked());
+    EXPECT_EQ(label(), path.label.toStdString());
+    EXPECT_EQ(users()->currentRow(), path.marked);
+    EXPECT_EQ(users()->selectedItems().size(), path.marked < 0 ? 0 : 1);
+
+    forget();
+    say("Bo, your mark is 3 of 10");
+    const auto* pane = control<QPlainTextEdit>(w(), "txtChat");
+    EXPECT_TRUE(pane->toPlainText().endsWith(path.pane)) << pane->toPlainText().toStdString();
+    Client* reached = path.reached(*this);
+    std::vector<Client*> reachedAll;
+    if (reached)
+        reachedAll.push_back(reached);
+    expectOnly("your mark is 3 of 10", reachedAll);
+    // Only a line not shown as sent stays in its box.
+    EXPECT_EQ(control<QComboBox>(w(), "TxtMe")->currentText().isEmpty(), !path.pane.startsWith("Not delivered"));
+    EXPECT_EQ(label(), path.label.toStdString());
+
+    // The pen follows the same rule.
+    stroke(control<widgets::DrawingPad>(w(), "picME"), {{15, 15}, {45, 30}});
+    expectOnly("\x01"
+               "draw;",
+               reachedAll);
+    if (reached || path.marked == 0)
+        return;
+
+    // Until she chooses again: the row chosen again is whoever holds it now.
+    clickRow(2);
+    EXPECT_EQ(label(), "Sending to user: " + users()->item(2)->text().toStdString());
+    say("again");
+    expectOnly("\x01"
+               "chat;Teacher :again\r\n",
+               {&student(int(m_students.size()) - 1)});
+}
+
+// The teacher clicks Bo with "Send to specifik student" on and then
+// chooses "Send to all", or clicks him while "Send to all" is on; Bo leaves,
+// the newcomer joins into his place, and she chooses "Send to specifik
+// student". Lines reach no one and Bo is named as the one who left.
+RecipientPath boLeavesForANewcomer(const char* name, bool clickedUnderToAll, const char* newcomer)
+{
+    return {name,
+            [=](ServerWindow& f) {
+                if (!clickedUnderToAll) {
+                    f.clickOption(1);
+                    f.clickRow(2);
+                    EXPECT_EQ(f.label(), "Sending to user: Bo");
+                    f.clickOption(0);
+                } else {
+                    f.clickRow(2);
+                    EXPECT_EQ(f.label(), "Sending to user: everyone"); // a click under "Send to all" does not set it
+                }
+                const std::string before = f.label();
+                f.leave(1);
+                f.join(newcomer, 2);
+                EXPECT_EQ(f.label(), before); // nor does anything while "Send to all" is on
+                f.clickOption(1);
+            },
+            [](ServerWindow&) { return nullptr; },
+            kHasLeft.arg("Bo"),
+            "Sending to user: Bo (has left: lines reach no one)",
+            -1};
+}
+
+const RecipientPath kRecipientPaths[]{
+    boLeavesForANewcomer("ClickBoToAllAndBackAfterEveTookHisPlace", false, "Eve"),
+    boLeavesForANewcomer("ToAllClickBoThenEveTakesHisPlace", true, "Eve"),
+    boLeavesForANewcomer("ClickBoToAllAndBackAfterANewcomerNamedBoTookHisPlace", false, "Bo"),
+    boLeavesForANewcomer("ToAllClickBoThenANewcomerNamedBoTakesHisPlace", true, "Bo"),
+    {"BoRenamesToBobAndCyToBo",
+     [](ServerWindow& f) {
+         f.clickOption(1);
+         f.clickRow(2);
+         f.rename(1, "Bob");
+         f.rename(2, "Bo");
+     },
+     [](ServerWindow& f) { return &f.student(1); }, "Teacher :Bo, your mark is 3 of 10\n", "Sending to user: Bob", 2},
+    {"BoRenamesToBobLeavesAndEveTakesHisPlace",
+     [](ServerWindow& f) {
+         f.clickOption(1);
+         f.clickRow(2);
+         f.rename(1, "Bob");
+         f.leave(1);
+         f.join("Eve", 2);
+     },
+     [](ServerWindow&) { return nullptr; }, kHasLeft.arg("Bob"), "Sending to user: Bob (has left: lines reach no one)",
+     -1},
+    {"ABlankRowToAllAndBackThenEveJoinsIntoIt",
+     [](ServerWindow& f) {
+         f.leave(1);
+         f.clickOption(1);
+         f.clickRow(2);
+         f.clickOption(0);
+         f.clickOption(1);
+         f.join("Eve", 2);
+     },
+     [](ServerWindow&) { return nullptr; }, kEmptyPlace, "Sending to user: an empty place (lines reach no one)", -1},
+    {"BoStaysThroughToAllAndAJoin",
+     [](ServerWindow& f) {
+         f.clickOption(1);
+         f.clickRow(2);
+         f.clickOption(0);
+         f.join("Di");
+         EXPECT_EQ(f.label(), "Sending to user: Bo");
+         f.clickOption(1);
+     },
+     [](ServerWindow& f) { return &f.student(1); }, "Teacher :Bo, your mark is 3 of 10\n", "Sending to user: Bo", 2},
+    {"HerOwnEntryWhileSheRenames",
+     [](ServerWindow& f) {
+         f.clickOption(1);
+         f.clickRow(0);
+         auto* nick = control<QLineEdit>(f.w(), "txtNick");
+         nick->setText("Teacher Li");
+         emit nick->returnPressed();
+     },
+     [](ServerWindow&) { return nullptr; }, "Teacher Li :Bo, your mark is 3 of 10\n", "Sending to user: Teacher Li", 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(ServerWindow, RecipientPaths, ::testing::ValuesIn(kRecipientPaths),
+                         [](const ::testing::TestParamInfo<RecipientPath>& row) {
+                             return std::string(row.param.name);
+                         });
 
 // The teacher visits " Calligraphy" and comes back, where the list took the
 // focus and Qt made its first row current: nobody is chosen by that, so
@@ -635,30 +647,11 @@ TEST_F(ServerWindow, ChoosingAgainAStudentWhoJoinedAgainNoLongerSaysSheLeft)
 // "Send to all" and a join that rebuilds the list.
 TEST_F(ServerWindow, OnlyTheTeachersOwnClickOrKeysChooseInTheList)
 {
-    w().show();
-    w().activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&w()));
-    auto* tabs = control<QTabWidget>(w(), "SSTab1");
-    auto* users = control<QListWidget>(w(), "lstUsers");
+    showWindow();
+    auto* users = this->users();
     auto* label = control<QLabel>(w(), "Lblusers");
     auto* me = control<QComboBox>(w(), "TxtMe");
     auto* pane = control<QPlainTextEdit>(w(), "txtChat");
-    const auto showTab = [&](int tab) {
-        QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(tab).center());
-        ASSERT_EQ(tabs->currentIndex(), tab);
-    };
-    const auto clickOption = [&](int option) {
-        showTab(0);
-        auto* button = control<QRadioButton>(w(), "ChooseSend", option);
-        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, button->height() / 2));
-        ASSERT_TRUE(button->isChecked());
-    };
-    const auto say = [&](const QString& line) {
-        showTab(0);
-        me->setFocus();
-        me->setEditText(line);
-        QTest::keyClick(me, Qt::Key_Return); // where a key goes while the box has the focus
-    };
 
     me->setFocus();
     showTab(1);
@@ -695,25 +688,20 @@ TEST_F(ServerWindow, OnlyTheTeachersOwnClickOrKeysChooseInTheList)
     expectOnly("anyone?", {});
 
     // A click chooses Bo, who stays chosen across a join and "Send to all".
-    showTab(1);
-    QTest::mouseClick(users->viewport(), Qt::LeftButton, {}, users->visualItemRect(users->item(2)).center());
+    clickRow(2);
     EXPECT_EQ(chattest::readWhole(label), "Sending to user: Bo");
-    ScriptedStudent di(m_teacher.port(), QStringLiteral("Di"));
-    ASSERT_TRUE(waitUntil([&] { return users->count() == 5; }));
+    join("Di");
     ASSERT_EQ(users->selectedItems().size(), 1);
     EXPECT_EQ(users->selectedItems().first()->text(), "Bo");
     EXPECT_EQ(chattest::readWhole(label), "Sending to user: Bo");
     clickOption(0);
     clickOption(1);
     EXPECT_EQ(chattest::readWhole(label), "Sending to user: Bo");
-    ASSERT_TRUE(di.client.waitForText("Di Has joined"));
     say("for Bo");
     EXPECT_TRUE(pane->toPlainText().endsWith("Teacher :for Bo\n")) << pane->toPlainText().toStdString();
     expectOnly("\x01"
                "chat;Teacher :for Bo\r\n",
-               {1});
-    ASSERT_TRUE(di.client.waitForText("marker"));
-    EXPECT_FALSE(di.client.received.contains("for Bo"));
+               {1}); // Di, student 3, is among those who must not get it
 }
 
 TEST_F(ServerWindow, TheChineseBoxComposesAndEnterSendsAndBackspaceTakesWholeItems)

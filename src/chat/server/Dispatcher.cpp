@@ -354,8 +354,10 @@ void Dispatcher::connectionLost(int k)
 
 void Dispatcher::announceLeaving(int k)
 {
-    setJoined(k, false);
     const int entry = UserList::entryOfSocket(k);
+    if (m_leaveWatch)
+        m_leaveWatch(k, joinOf(k), m_users.entry(entry));
+    setJoined(k, false);
     m_users.setEntry(entry, QString());
     m_users.setAddress(entry, QString());
     miniPenRef(k) = miniPenAtStart();

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace chat::protocol {
@@ -52,6 +53,11 @@ public:
     void setLoginHandler(LoginHandler* h) { m_login = h; }
     void setBoardHandler(BoardHandler* h) { m_board = h; }
     void setAnswerHandler(AnswerHandler* h) { m_answers = h; }
+    // Told as a joined student leaves, before its entry is emptied: its
+    // socket, its join and the name it had last. One watcher; an empty
+    // function unhooks it.
+    using LeaveWatch = std::function<void(int socket, quint64 join, const QString& nick)>;
+    void setLeaveWatch(LeaveWatch watch) { m_leaveWatch = std::move(watch); }
     // The clock in milliseconds that paces renames (monotonic by default).
     void setClock(std::function<qint64()> clock) { m_clock = std::move(clock); }
 
@@ -134,6 +140,7 @@ private:
     AnswerHandler* m_answers = nullptr;
 
     std::function<qint64()> m_clock;
+    LeaveWatch m_leaveWatch;
     int m_speaker = -1; // the socket whose message is being dispatched
     qint64 m_spent = 0; // bytes that message made the server send
     QString m_announcedNick;

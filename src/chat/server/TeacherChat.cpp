@@ -20,53 +20,85 @@ namespace {
 const QString kCrLf = QStringLiteral("\r\n");
 }
 
-TeacherChat::TeacherChat(ChatServer& server) : m_server(server) {}
+TeacherChat::TeacherChat(ChatServer& server) : m_server(server)
+{
+    m_server.dispatcher().setLeaveWatch(
+        [this](int /*socket*/, quint64 join, const QString& nick) { studentLeft(join, nick); });
+}
+
+TeacherChat::~TeacherChat()
+{
+    m_server.dispatcher().setLeaveWatch({});
+}
 
 void TeacherChat::choose(int entry)
 {
-    m_chosenEntry = std::max(entry, -1);
-    if (!sendsToAll())
-        takeAsRecipient(m_chosenEntry);
-}
-
-void TeacherChat::takeAsRecipient(int entry)
-{
+    if (entry < 0) {
+        m_chosen.reset();
+        return;
+    }
     Choice c;
-    c.entry = std::max(entry, -1);
-    if (entry >= 0)
-        c.nick = m_server.users().entry(entry);
+    c.entry = entry;
     if (entry > 0) {
         c.socket = UserList::socketOfEntry(entry);
         c.join = m_server.dispatcher().joinOf(c.socket);
+        c.nick = m_server.users().entry(entry);
     }
     m_chosen = c;
 }
 
+void TeacherChat::studentLeft(quint64 join, const QString& nick)
+{
+    if (m_chosen && m_chosen->join != 0 && m_chosen->join == join)
+        m_chosen->nick = nick;
+}
+
+bool TeacherChat::chosenIsThere() const
+{
+    if (!m_chosen)
+        return false;
+    if (m_chosen->entry == 0)
+        return true;
+    return m_chosen->join != 0 && m_server.dispatcher().joinOf(m_chosen->socket) == m_chosen->join;
+}
+
+int TeacherChat::markedEntry() const
+{
+    if (chosenIsThere())
+        return m_chosen->entry;
+    // A newcomer in the chosen empty place is not whom she chose.
+    if (chosenEmptyPlace() && m_server.dispatcher().joinOf(m_chosen->socket) == 0)
+        return m_chosen->entry;
+    return -1;
+}
+
 int TeacherChat::chosenSocket() const
 {
-    if (!m_chosen || m_chosen->join == 0 || m_server.dispatcher().joinOf(m_chosen->socket) != m_chosen->join)
-        return -1;
-    return m_chosen->socket;
+    // Her own entry is there and has no socket.
+    return !m_toAll && chosenIsThere() ? m_chosen->socket : -1;
 }
 
 bool TeacherChat::chosenHasLeft() const
 {
-    return m_chosen && m_chosen->join != 0 && chosenSocket() < 0;
+    return m_chosen && m_chosen->join != 0 && !chosenIsThere();
 }
 
 bool TeacherChat::chosenEmptyPlace() const
 {
-    return m_chosen && m_chosen->socket >= 0 && m_chosen->join == 0;
+    return m_chosen && m_chosen->entry > 0 && m_chosen->join == 0;
 }
 
-QString TeacherChat::recipientLabel() const
+TeacherChat::Label TeacherChat::recipientLabel() const
 {
+    const QString sending = QStringLiteral("Sending to user: ");
     if (chosenNobody())
-        return QStringLiteral("Sending to user: nobody chosen");
-    const QString nick = m_chosen ? m_chosen->nick : QString();
+        return {sending + QStringLiteral("nobody chosen"), {}, {}};
+    if (chosenEmptyPlace())
+        return {sending + QStringLiteral("an empty place (lines reach no one)"), {}, {}};
     if (chosenHasLeft())
-        return QStringLiteral("Sending to user: %1 (has left: lines reach no one)").arg(nick);
-    return QStringLiteral("Sending to user: ") + nick;
+        return {sending, m_chosen->nick, QStringLiteral(" (has left: lines reach no one)")};
+    // A renamed student, or the teacher renamed, is named as she reads now.
+    return {sending, m_server.users().entry(m_chosen->entry), {}};
 }
 
 void TeacherChat::byRule(const QByteArray& message)
@@ -83,21 +115,25 @@ TeacherChat::Sent TeacherChat::deliver(const QByteArray& message, const QString&
 {
     if (!p::chatTextFits(text) || message.size() > p::kMaxLineBytes)
         return {false, QStringLiteral("Not delivered: the line is longer than one chat line may be.") + kCrLf};
-    if (chosenHasLeft())
-        return {false, QStringLiteral("Not delivered: %1 has left the class, so the line reached no one. Choose a "
-                                      "student in the list again, or send to all.")
-                               .arg(m_chosen->nick)
-                           + kCrLf};
-    if (chosenEmptyPlace())
-        return {false, QStringLiteral("Not delivered: no student holds the place chosen in the list, so the line "
-                                      "reached no one. Choose a student in the list, or send to all.")
-                           + kCrLf};
-    if (chosenNobody())
-        return {false, QStringLiteral("Not delivered: nobody is chosen in the list, so the line reached no one. "
-                                      "Choose a student in the list, or send to all.")
-                           + kCrLf};
+    if (const QString why = m_toAll ? QString() : undeliverable(); !why.isEmpty())
+        return {false, why + kCrLf};
     byRule(message);
     return {true, std::move(paneLine)};
+}
+
+QString TeacherChat::undeliverable() const
+{
+    if (chosenHasLeft())
+        return QStringLiteral("Not delivered: %1 has left the class, so the line reached no one. Choose a student in "
+                              "the list again, or send to all.")
+            .arg(m_chosen->nick);
+    if (chosenEmptyPlace())
+        return QStringLiteral("Not delivered: no student holds the place chosen in the list, so the line reached no "
+                              "one. Choose a student in the list, or send to all.");
+    if (chosenNobody())
+        return QStringLiteral("Not delivered: nobody is chosen in the list, so the line reached no one. Choose a "
+                              "student in the list, or send to all.");
+    return {};
 }
 
 TeacherChat::Sent TeacherChat::chatLine(const QString& nick, const QString& line)

@@ -15,40 +15,58 @@ class ChatServer;
 // a closed socket is passed over and never stops the others, and the local
 // effects always happen.
 //
-// Recipient rule: to everyone, or, while one student is chosen, to the
-// student who held that user-list entry when it was chosen (entry k + 1 is
-// socket k); with the teacher's own entry or no entry chosen, nobody. The
-// choice is the student, not the place: once that student has left, lines
-// go to nobody, even when a newcomer takes the place. Chat lines of every
-// kind and pen strokes follow the rule, so a line meant for one student
-// never reaches the others; pen colour, typed width and "clear" go to
-// everyone.
+// Recipient rule: to everyone, or, while one student is to be chosen, to
+// the student who held the user-list entry when the teacher chose it
+// (entry k + 1 is socket k); with the teacher's own entry or no entry
+// chosen, nobody. The choice is the student, not the place, on every path:
+// a click or the keys in the list while either option is on, "Send to all"
+// and back, and the list rebuilt by joins, leaves and renames. Once that
+// student has left, lines go to nobody, even when a newcomer takes the
+// place or the name; a place chosen while it was empty stays empty for her
+// lines. Chat lines of every kind and pen strokes follow the rule, so a
+// line meant for one student never reaches the others; pen colour, typed
+// width and "clear" go to everyone.
 class TeacherChat {
 public:
     explicit TeacherChat(ChatServer& server);
+    ~TeacherChat();
+    TeacherChat(const TeacherChat&) = delete;
+    TeacherChat& operator=(const TeacherChat&) = delete;
 
-    void sendToAll() { m_chosen.reset(); }
-    // One recipient: the entry the teacher chose in the list, or nobody.
-    void sendToChosen() { takeAsRecipient(m_chosenEntry); }
-    bool sendsToAll() const { return !m_chosen; }
+    // "Send to all", and back to the one recipient the teacher chose: her
+    // choice stays as she made it.
+    void sendToAll() { m_toAll = true; }
+    void sendToChosen() { m_toAll = false; }
+    bool sendsToAll() const { return m_toAll; }
     // The teacher chose a user-list entry herself (a click, or the keys in
-    // the list; never the list taking the focus), -1 for none. Her choice
-    // outlasts "Send to all" and the list being rebuilt; while one
-    // recipient is to be chosen it is that recipient at once.
+    // the list; never the list taking the focus), -1 for none, whichever
+    // option is on: the student who holds it now, her own entry, or the
+    // place while nobody holds it. It stays her choice until she chooses
+    // again.
     void choose(int entry);
-    int chosenEntry() const { return m_chosenEntry; }
-    // The socket of the chosen student, -1 for nobody (also once it has
-    // left, and while the rule sends to all).
+    // The entry the list marks as chosen: her own, the chosen student's
+    // while that student is there, the chosen empty place while it is
+    // still empty; -1 when none.
+    int markedEntry() const;
+    // The socket the next line goes to alone: the chosen student's while
+    // there and one recipient is to be chosen; -1 otherwise.
     int chosenSocket() const;
     // A student was chosen and has left since.
     bool chosenHasLeft() const;
     // A student's place was chosen while nobody held it.
     bool chosenEmptyPlace() const;
-    // One recipient is to be chosen, and no entry is.
-    bool chosenNobody() const { return m_chosen && m_chosen->entry < 0; }
-    // The recipient label's text while one recipient is to be chosen: the
-    // name chosen, that its student has left, or that nobody is chosen.
-    QString recipientLabel() const;
+    // No entry is chosen.
+    bool chosenNobody() const { return !m_chosen; }
+
+    // The recipient label's text while one recipient is to be chosen, in
+    // three parts: where it cannot be shown whole, only `name` is cut, so
+    // what the label says of the choice stays readable.
+    struct Label {
+        QString before;
+        QString name; // the chosen entry as it reads now, or the name she last had
+        QString after;
+    };
+    Label recipientLabel() const;
 
     // What one of the chat sends did, and the teacher's own pane line for
     // it (with its line end). A line for a chosen student who has left (its
@@ -97,22 +115,28 @@ public:
     void clearPad();
 
 private:
-    // entry: a user-list entry, -1 for none.
-    void takeAsRecipient(int entry);
     void byRule(const QByteArray& message);
     // A chat line's message by the rule, unless it cannot be delivered.
     Sent deliver(const QByteArray& message, const QString& text, QString paneLine);
+    // Why a line to the one recipient chosen reaches no one; empty when it
+    // reaches her (or her own entry is chosen).
+    QString undeliverable() const;
+
+    // The student has left: she is named by the name she had last.
+    void studentLeft(quint64 join, const QString& nick);
+    // Whether the chosen student is there (her own entry always is).
+    bool chosenIsThere() const;
 
     struct Choice {
-        int entry = -1;   // -1: none
-        int socket = -1;  // -1: the teacher's own entry or none
-        quint64 join = 0; // Dispatcher::joinOf when it was chosen
-        QString nick;     // its name then
+        int entry = 0;
+        int socket = -1;  // -1: the teacher's own entry
+        quint64 join = 0; // Dispatcher::joinOf when it was chosen; 0: an empty place or her own
+        QString nick;     // the student's name: when chosen, then when it left
     };
 
     ChatServer& m_server;
-    std::optional<Choice> m_chosen;
-    int m_chosenEntry = -1;
+    bool m_toAll = true;
+    std::optional<Choice> m_chosen; // none: nobody chosen
     QString m_previousNick;
 };
 

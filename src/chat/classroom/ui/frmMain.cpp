@@ -39,6 +39,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSlider>
 #include <QTabWidget>
 #include <QTextEdit>
@@ -102,8 +103,8 @@ void frmMain::wire()
         if (!on)
             return;
         m_room->teacher().sendToChosen();
-        // The label names whom the lines now reach: a student chosen again
-        // after joining again has not left, and with no entry chosen nobody.
+        // The label says whom the lines now reach: the choice she made,
+        // whatever holds its place now.
         showRecipient();
         m_ui->SSTab1->setCurrentIndex(1);
     });
@@ -319,12 +320,29 @@ void frmMain::appendToPane(server::Pane pane, const QString& text)
 
 void frmMain::showUserList(const QStringList& entries)
 {
-    // Rebuilding is no choice of the teacher's: her own is shown again.
-    const QSignalBlocker quiet(m_ui->lstUsers);
-    m_ui->lstUsers->clear();
-    m_ui->lstUsers->addItems(entries);
-    if (const int row = m_room->teacher().chosenEntry(); row >= 0 && row < m_ui->lstUsers->count())
-        m_ui->lstUsers->setCurrentRow(row);
+    // Rebuilding is no choice of the teacher's, and moves nothing she sees:
+    // the rows change in place, the scroll stays, and the row marked is the
+    // one she chose while it is still hers.
+    QListWidget* list = m_ui->lstUsers;
+    const QSignalBlocker quiet(list);
+    const int scrolledTo = list->verticalScrollBar()->value();
+    for (int i = 0; i < int(entries.size()); ++i) {
+        if (QListWidgetItem* row = list->item(i))
+            row->setText(entries[i]);
+        else
+            list->addItem(entries[i]);
+    }
+    while (list->count() > int(entries.size()))
+        delete list->takeItem(list->count() - 1);
+    if (const int marked = m_room->teacher().markedEntry(); marked >= 0 && marked < list->count()) {
+        if (list->currentRow() != marked || !list->item(marked)->isSelected())
+            list->setCurrentRow(marked);
+    } else {
+        list->clearSelection();
+        list->selectionModel()->clearCurrentIndex();
+    }
+    list->verticalScrollBar()->setValue(scrolledTo);
+    showRecipient();
 }
 
 void frmMain::setStudentName(int socket, const QString& name)
@@ -339,7 +357,6 @@ void frmMain::resetStudent(int socket)
         m_ui->LblStudent[socket]->clear();
         m_ui->StudentPicMini[socket]->clear();
     }
-    showRecipient();
     m_room->studentLeft(socket);
 }
 
@@ -461,7 +478,8 @@ void frmMain::showRecipient()
     // Choosing "Send to all" again leaves the label as it was.
     if (!m_ui->ChooseSend[1]->isChecked())
         return;
-    m_ui->Lblusers->setFullText(m_room->teacher().recipientLabel());
+    const server::TeacherChat::Label label = m_room->teacher().recipientLabel();
+    m_ui->Lblusers->setFullText(label.before, label.name, label.after);
 }
 
 void frmMain::setPenWidthText(const QString& text)

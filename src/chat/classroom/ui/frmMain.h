@@ -131,8 +131,9 @@ private:
     // The teacher chose a user-list entry: it names the selected mini box
     // and, while one recipient is to be chosen, whom her lines reach.
     void userChosen(int entry);
-    // Lblusers, while one recipient is to be chosen: the chosen entry, that
-    // its student has left, or that nobody is chosen.
+    // Lblusers, while one recipient is to be chosen: the chosen entry as it
+    // reads now, that its student has left, that the place chosen was
+    // empty, or that nobody is chosen.
     void showRecipient();
     void setPenWidthText(const QString& text);
     void loadSettings();

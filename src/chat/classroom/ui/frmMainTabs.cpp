@@ -198,7 +198,9 @@ QWidget* frmMain::buildServerTab()
     recipients->addWidget(m_ui->ChooseSend[0]);
     recipients->addWidget(m_ui->ChooseSend[1]);
     recipients->addWidget(m_ui->Lblusers, 1);
-    grid->addLayout(recipients, 2, 0, 1, 2);
+    // The row runs under the settings frame too: the label says whom the
+    // lines reach, and a long name leaves it room for that.
+    grid->addLayout(recipients, 2, 0, 1, 3);
     m_ui->lblST->setWordWrap(true);
     m_ui->lblST->setMinimumHeight(m_ui->lblST->fontMetrics().lineSpacing() * 2 + 6);
     form->addWidget(m_ui->cmdServer, 6, 0, 1, 3);
