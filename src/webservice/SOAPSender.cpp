@@ -99,12 +99,12 @@ qint64 retryWaitMs(const QByteArray& retryAfter, int cap)
     return base + qint64(QRandomGenerator::global()->bounded(quint32(base / 2 + 1)));
 }
 
-// The one rule for asking a request again within a Send, always on a new
-// connection: what the service surely did not run, and a reading that may
-// run twice whose kept connection was closed under it. A request on a
-// connection made for it is never asked again for a close, nor a change
-// that may have reached the service, so no peer that closes every
-// connection makes a loop of it.
+// The one rule for asking a request again within a Send: what the service
+// surely did not run, and a reading, which may run twice, whose kept
+// connection was closed under it (asked on a new one, since a failed post
+// closes its connection). A request on a connection made for it is never
+// asked again for a close, nor a change that may have reached the service,
+// so no peer that closes every connection makes a loop of it.
 class AskAgain {
 public:
     enum class When {
