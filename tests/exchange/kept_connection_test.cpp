@@ -36,10 +36,7 @@ class TestKeptConnection : public QObject {
     Q_OBJECT
 private:
     std::unique_ptr<servicetest::Loopback> m_service;
-    std::unique_ptr<QTemporaryDir> m_folder; // the program folder
-    std::unique_ptr<platform::Database> m_words;
 
-    QString folder() const { return m_folder->path(); }
     qint64 centralCount(const QString& sql) const
     {
         QSqlQuery q = m_service->db->run(sql);
@@ -51,19 +48,9 @@ private slots:
     {
         m_service = std::make_unique<servicetest::Loopback>();
         QVERIFY(m_service->ok());
-        m_folder = std::make_unique<QTemporaryDir>();
-        QString error;
-        const platform::Schema words = dictionary::wordDictionarySchema();
-        m_words = platform::Database::open(m_folder->filePath("words.mdb"), &words, &error);
-        QVERIFY2(m_words, qPrintable(error));
         QVERIFY(m_service->db->run("INSERT INTO missingwords (word) VALUES ('apple')").isActive());
     }
-    void cleanup()
-    {
-        m_words.reset();
-        m_folder.reset();
-        m_service.reset();
-    }
+    void cleanup() { m_service.reset(); }
 
     // The first request goes on a connection made for it and is answered;
     // the second goes on that kept connection, which the other end drops:
@@ -152,9 +139,9 @@ private slots:
     }
 
     // Behind a proxy that closes each kept connection after its first
-    // answer, as the window does it (a sender for each press): the listing,
-    // the download and a listing after it come whole, each request that met
-    // a closed connection asked once more. Behind one that closes every
+    // answer: the listing and the download, each with a sender of its own as
+    // the window does it, and a listing on the download's connection come
+    // whole, each request that met a closed connection asked once more. Behind one that closes every
     // connection unanswered after the first, the download fails as it did,
     // its first request asked at most twice, and adds nothing.
     void aDownloadOutlivesKeptConnectionsClosedUnderIt_data()
@@ -170,6 +157,13 @@ private slots:
     {
         QFETCH(int, fate);
         QFETCH(int, drop);
+        // The learner's program folder and word dictionary.
+        const QTemporaryDir program;
+        const QString folder = program.path();
+        const platform::Schema schema = dictionary::wordDictionarySchema();
+        const auto dictionaryFile = platform::Database::open(program.filePath("words.mdb"), &schema);
+        QVERIFY(dictionaryFile);
+        const platform::Database& wordFile = *dictionaryFile;
         const QStringList words{QStringLiteral("吃"), QStringLiteral("喝"), QStringLiteral("阿")};
         const QStringList codes{QStringLiteral("&H5403"), QStringLiteral("&H559D"), QStringLiteral("&H963F")};
         for (int i = 0; i < 3; ++i) {
@@ -182,25 +176,25 @@ private slots:
                               {QStringLiteral("meaning %1").arg(i), 10 + i})
                         .isActive());
         }
-        QVERIFY(testsupport::writeSetting(folder(), "lastpost", "2000-01-01 00:00:00"));
+        QVERIFY(testsupport::writeSetting(folder, "lastpost", "2000-01-01 00:00:00"));
         ClosingProxy proxy(
             m_service->port(), [fate](int onConnection, int) { return onConnection == 1 ? Fate::Pass : Fate(fate); },
             Drop(drop));
 
         SOAPSender listing;
-        const NewWordList listed = NewWordsDownload::list(listing, proxy.host(), folder(), *m_words);
+        const NewWordList listed = NewWordsDownload::list(listing, proxy.host(), folder, wordFile);
         QVERIFY2(listed.ok, qPrintable(listed.error));
         QCOMPARE(listed.words.toList(), words);
         SOAPSender downloading;
-        const NewWordsReceived got = NewWordsDownload::download(downloading, proxy.host(), folder(), *m_words);
+        const NewWordsReceived got = NewWordsDownload::download(downloading, proxy.host(), folder, wordFile);
         QVERIFY2(got.ok, qPrintable(got.error));
         QCOMPARE(got.added, 3);
-        QCOMPARE(testsupport::readSetting(folder(), "lastpost"), QStringLiteral("2030-05-05 10:00:02"));
-        const dictionary::WordDictionary dict(*m_words);
+        QCOMPARE(testsupport::readSetting(folder, "lastpost"), QStringLiteral("2030-05-05 10:00:02"));
+        const dictionary::WordDictionary dict(wordFile);
         for (int i = 0; i < 3; ++i)
             QCOMPARE(dict.findByTranslation(QStringLiteral("meaning %1").arg(i), dictionary::Match::Exact).size(),
                      size_t(1));
-        const NewWordList after = NewWordsDownload::list(downloading, proxy.host(), folder(), *m_words);
+        const NewWordList after = NewWordsDownload::list(downloading, proxy.host(), folder, wordFile);
         QVERIFY2(after.ok, qPrintable(after.error));
         QCOMPARE(after.words.toList(), QStringList{});
         // The listing, the download's words and three translations, the
@@ -218,13 +212,13 @@ private slots:
         ClosingProxy closing(
             m_service->port(), [fate](int, int inAll) { return inAll == 1 ? Fate::Pass : Fate(fate); }, Drop(drop));
         SOAPSender sender;
-        QVERIFY(NewWordsDownload::list(sender, closing.host(), folder(), *m_words).ok);
-        const NewWordsReceived failed = NewWordsDownload::download(sender, closing.host(), folder(), *m_words);
+        QVERIFY(NewWordsDownload::list(sender, closing.host(), folder, wordFile).ok);
+        const NewWordsReceived failed = NewWordsDownload::download(sender, closing.host(), folder, wordFile);
         QVERIFY(!failed.ok);
         QCOMPARE(failed.error, kClosed);
         QCOMPARE(failed.added, 0);
         QCOMPARE(closing.requests(), 3);
-        QCOMPARE(testsupport::readSetting(folder(), "lastpost"), QStringLiteral("2030-05-05 10:00:02"));
+        QCOMPARE(testsupport::readSetting(folder, "lastpost"), QStringLiteral("2030-05-05 10:00:02"));
     }
 
     // Only a statement that reads may be asked again: the program's own word
