@@ -94,6 +94,7 @@ PostResult postOnce(HttpConnection& connection, const QNetworkRequest& request, 
     const auto port = quint16(request.url().port(80));
     QTcpSocket* kept = connection.reusable(host, port);
     QTcpSocket& socket = kept ? *kept : connection.fresh(host, port);
+    result.reused = kept != nullptr;
     HttpAnswerParser answer(protocol::kMaxAnswerBytes);
     bool connected = kept != nullptr;
     bool ended = false;
@@ -152,6 +153,7 @@ PostResult postOnce(HttpConnection& connection, const QNetworkRequest& request, 
             const QByteArray bytes = socket.read(HttpConnection::kReadBufferBytes);
             if (bytes.isEmpty())
                 break;
+            result.heard = true;
             silence.start(pacing.silenceMs);
             QByteArray body;
             trailing = answer.take(bytes, &body) < bytes.size();

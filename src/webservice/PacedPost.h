@@ -46,6 +46,8 @@ struct PostResult {
     bool tooLarge = false;
     bool stopped = false; // its reader ended it
     QString stopReason;
+    bool reused = false; // it went out on a connection kept from an earlier post
+    bool heard = false;  // some byte of an answer came
 };
 
 // The request's URL and headers are posted as they are, with the envelope's

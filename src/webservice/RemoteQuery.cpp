@@ -139,17 +139,15 @@ bool prepare(SOAPSender& sender, const QString& serviceHost, const QString& stat
     return true;
 }
 
-} // namespace
-
-QueryAnswer postGetData(SOAPSender& sender, const QString& serviceHost, const QString& statement,
-                        const RowPieces& pieces)
+QueryAnswer post(SOAPSender& sender, const QString& serviceHost, const QString& statement, RequestKind kind,
+                 const RowPieces& pieces)
 {
     QueryAnswer answer;
     if (!prepare(sender, serviceHost, statement, &answer.error))
         return answer;
     AnswerRows rows(pieces);
     const bool sent =
-        sender.Send([&rows](QByteArrayView bytes, QString* why) { return rows.take(bytes, why); }, &answer.error);
+        sender.Send([&rows](QByteArrayView bytes, QString* why) { return rows.take(bytes, why); }, &answer.error, kind);
     if ((sent && rows.finish(&answer.error)) || rows.enough()) {
         answer.ok = true;
         answer.more = rows.enough();
@@ -161,14 +159,15 @@ QueryAnswer postGetData(SOAPSender& sender, const QString& serviceHost, const QS
     return answer;
 }
 
-QueryAnswer postGetData(SOAPSender& sender, const QString& serviceHost, const QString& statement, QueryRead read)
+QueryAnswer post(SOAPSender& sender, const QString& serviceHost, const QString& statement, RequestKind kind,
+                 QueryRead read)
 {
     if (read == QueryRead::PostOnly) {
         QueryAnswer answer;
         if (!prepare(sender, serviceHost, statement, &answer.error))
             return answer;
         // The answer to a change is not read.
-        answer.ok = sender.Send([](QByteArrayView, QString*) { return true; }, &answer.error);
+        answer.ok = sender.Send([](QByteArrayView, QString*) { return true; }, &answer.error, kind);
         answer.answerLost = sender.answerLost();
         return answer;
     }
@@ -182,12 +181,31 @@ QueryAnswer postGetData(SOAPSender& sender, const QString& serviceHost, const QS
         whole = piece;
         return true;
     };
-    QueryAnswer answer = postGetData(sender, serviceHost, statement, pieces);
+    QueryAnswer answer = post(sender, serviceHost, statement, kind, pieces);
     if (answer.ok) {
         whole.squeeze();
         answer.rows = std::move(whole);
     }
     return answer;
+}
+
+// What a statement's shape says it does; a text alone is taken for a change.
+RequestKind kindOf(const ServiceStatement& statement)
+{
+    return statement.reads() ? RequestKind::Read : RequestKind::Change;
+}
+
+} // namespace
+
+QueryAnswer postGetData(SOAPSender& sender, const QString& serviceHost, const QString& statement,
+                        const RowPieces& pieces)
+{
+    return post(sender, serviceHost, statement, RequestKind::Change, pieces);
+}
+
+QueryAnswer postGetData(SOAPSender& sender, const QString& serviceHost, const QString& statement, QueryRead read)
+{
+    return post(sender, serviceHost, statement, RequestKind::Change, read);
 }
 
 QueryAnswer RemoteQuery(SOAPSender& sender, const QString& serviceHost, Shape shape,
@@ -203,13 +221,13 @@ QueryAnswer RemoteQuery(SOAPSender& sender, const QString& serviceHost, Shape sh
 QueryAnswer RemoteQuery(SOAPSender& sender, const QString& serviceHost, const ServiceStatement& statement,
                         QueryRead read)
 {
-    return postGetData(sender, serviceHost, statement.text(), read);
+    return post(sender, serviceHost, statement.text(), kindOf(statement), read);
 }
 
 QueryAnswer RemoteQuery(SOAPSender& sender, const QString& serviceHost, const ServiceStatement& statement,
                         const RowPieces& pieces)
 {
-    return postGetData(sender, serviceHost, statement.text(), pieces);
+    return post(sender, serviceHost, statement.text(), kindOf(statement), pieces);
 }
 
 } // namespace webservice

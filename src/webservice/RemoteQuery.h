@@ -129,7 +129,10 @@ QueryAnswer RemoteQuery(SOAPSender& sender, const QString& serviceHost, const Se
                         const RowPieces& pieces);
 
 // The wire step beneath RemoteQuery: posts `text` as it stands. Windows never
-// call it, since only a ServiceStatement is known to be quoted.
+// call it, since only a ServiceStatement is known to be quoted. Nothing says
+// what a text does, so it is posted as a change: never asked again once it
+// may have reached the service. RemoteQuery asks a reading again, once, when
+// a kept connection closes under it (SOAPSender::Send).
 QueryAnswer postGetData(SOAPSender& sender, const QString& serviceHost, const QString& text, QueryRead read);
 QueryAnswer postGetData(SOAPSender& sender, const QString& serviceHost, const QString& text, const RowPieces& pieces);
 

@@ -99,6 +99,48 @@ qint64 retryWaitMs(const QByteArray& retryAfter, int cap)
     return base + qint64(QRandomGenerator::global()->bounded(quint32(base / 2 + 1)));
 }
 
+// The one rule for asking a request again within a Send: what the service
+// surely did not run, and a reading, which may run twice, whose kept
+// connection was closed under it (asked on a new one, since a failed post
+// closes its connection). A request on a connection made for it is never
+// asked again for a close, nor a change that may have reached the service,
+// so no peer that closes every connection makes a loop of it.
+class AskAgain {
+public:
+    enum class When {
+        Never,
+        // A "408": the service read nothing of it whole. At once the first
+        // time, then as a busy one.
+        NotRead,
+        // A "503": the service was busy and did not start it. After the wait
+        // its Retry-After asks for.
+        Busy,
+        // A reading on a kept connection that closed or was reset before
+        // any byte of its answer came: the other end may close a kept
+        // connection just as a request goes out. At once, once.
+        KeptClosed,
+    };
+
+    explicit AskAgain(RequestKind kind) : m_kind(kind) {}
+
+    When after(const PostResult& post)
+    {
+        if (post.status == kBusyStatus)
+            return When::Busy;
+        if (post.status == kNotReadStatus)
+            return std::exchange(m_notRead, true) ? When::Busy : When::NotRead;
+        if (m_kind == RequestKind::Read && post.reused && !post.heard
+            && post.error == QNetworkReply::RemoteHostClosedError && !std::exchange(m_keptClosed, true))
+            return When::KeptClosed;
+        return When::Never;
+    }
+
+private:
+    RequestKind m_kind;
+    bool m_notRead = false;
+    bool m_keptClosed = false;
+};
+
 // Whether a post that got no answer at all made a connection, so that its
 // request may have reached the service.
 bool connected(const PostResult& post)
@@ -272,7 +314,7 @@ void SOAPSender::setBusyHook(std::function<void(const std::optional<ServiceBusy>
     busyHook() = std::move(hook);
 }
 
-bool SOAPSender::Send(QString* error)
+bool SOAPSender::Send(QString* error, RequestKind kind)
 {
     QByteArray whole;
     const bool sent = Send(
@@ -280,13 +322,13 @@ bool SOAPSender::Send(QString* error)
             whole += piece;
             return true;
         },
-        error);
+        error, kind);
     if (sent)
         m_response = QString::fromUtf8(whole);
     return sent;
 }
 
-bool SOAPSender::Send(const AnswerPieces& pieces, QString* error)
+bool SOAPSender::Send(const AnswerPieces& pieces, QString* error, RequestKind kind)
 {
     m_response.clear();
     m_attempts = 0;
@@ -322,7 +364,7 @@ bool SOAPSender::Send(const AnswerPieces& pieces, QString* error)
     const QString busy = QStringLiteral("The web service is busy and could not take the request within %1 seconds.")
                              .arg(seconds(m_startMs));
     bool turnedAway = false;
-    bool notRead = false;
+    AskAgain askAgain(kind);
     BusyShown busyShown;
     // An answer that begins says the service is no longer busy.
     const AnswerPieces answered = [&](QByteArrayView piece, QString* why) {
@@ -354,10 +396,11 @@ bool SOAPSender::Send(const AnswerPieces& pieces, QString* error)
                               .arg(seconds(m_floorWindowMs)));
         if (post.tooLarge)
             return lost(QStringLiteral("The web service's answer is too large."));
-        if (post.status == kBusyStatus || post.status == kNotReadStatus) {
-            // A request the service never read is asked again at once, on a
-            // new connection, the first time; after that as a busy one.
-            const bool atOnce = post.status == kNotReadStatus && !std::exchange(notRead, true);
+        const AskAgain::When again = askAgain.after(post);
+        if (again == AskAgain::When::KeptClosed)
+            continue;
+        if (again != AskAgain::When::Never) {
+            const bool atOnce = again == AskAgain::When::NotRead;
             const qint64 wait = atOnce ? 0 : retryWaitMs(post.retryAfter, m_maxRetryWaitMs);
             if (wait >= pacing.start.remainingTime())
                 return fail(busy);

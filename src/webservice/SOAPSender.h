@@ -25,6 +25,11 @@ namespace webservice {
 
 class HttpConnection;
 
+// What a request does on the service: a reading may run twice, a change
+// (insert, update, delete) must not. Only a statement's shape tells it
+// (ServiceStatement::reads); a post that nothing tells of is a change.
+enum class RequestKind { Change, Read };
+
 class SOAPSender {
 public:
     // Where the body of a "200" answer goes as it arrives, a piece at a
@@ -83,19 +88,22 @@ public:
     // tried again, after the wait its Retry-After asks for (bounded, see
     // kDefaultMaxRetryWaitMs), and so is a "408" (the service closed the
     // connection before it had read the request whole), at once the first
-    // time; anything else, a closed
-    // connection included, might have run the statement and is reported,
-    // saying how far it got: no connection made ("could not be reached"),
-    // a connection closed before any answer, or an answer cut off.
+    // time. A reading sent on a connection kept from an earlier post, which
+    // the other end (the service, a proxy, a router) closed or reset before
+    // any byte of its answer came, is asked again at once on a new
+    // connection, once. Anything else, a closed connection included, might
+    // have run the statement and is reported, saying how far it got: no
+    // connection made ("could not be reached"), a connection closed before
+    // any answer, or an answer cut off.
     // On failure it returns false with a reason and the response text is
     // empty: an earlier answer is never handed back as this one's.
     // User input stays held while it waits, as for any other window handler;
     // the program repaints meanwhile.
-    bool Send(QString* error = nullptr);
+    bool Send(QString* error = nullptr, RequestKind kind = RequestKind::Change);
     // The same, with the body of a "200" answer handed to `pieces` as it
     // arrives instead of kept: the response text stays empty. A post that
     // `pieces` ends fails with its reason.
-    bool Send(const AnswerPieces& pieces, QString* error = nullptr);
+    bool Send(const AnswerPieces& pieces, QString* error = nullptr, RequestKind kind = RequestKind::Change);
 
     QString GetRequestString() const;
     QString GetResponseString() const { return m_response; }
@@ -111,7 +119,7 @@ public:
         m_floorWindowMs = windowMs;
     }
     void setMaxRetryWaitMs(int ms) { m_maxRetryWaitMs = ms; }
-    // How many posts the last Send made (1 unless the service was busy).
+    // How many posts the last Send made (1 unless it was asked again).
     int attempts() const { return m_attempts; }
     // Whether the last Send failed after its request went out, with no
     // answer come back whole: its statement may have run on the service.

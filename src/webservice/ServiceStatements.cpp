@@ -55,6 +55,16 @@ const ShapeText& shapeText(Shape shape)
     return kShapes.front(); // not reached: every Shape has a row
 }
 
+bool shapeReads(Shape shape)
+{
+    // Told by the statement's own first word, so a shape added later cannot
+    // be taken for a reading by mistake: only a select is one.
+    const QString text = QString::fromLatin1(shapeText(shape).pattern).trimmed();
+    const QLatin1String select("select");
+    return text.startsWith(select, Qt::CaseInsensitive)
+           && (text.size() == select.size() || !text.at(select.size()).isLetterOrNumber());
+}
+
 std::optional<ServiceStatement> serviceStatement(Shape shape, const QList<ServiceSql::Value>& values, QString* error)
 {
     const ShapeText& text = shapeText(shape);

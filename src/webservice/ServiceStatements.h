@@ -44,6 +44,9 @@ struct ShapeText {
 
 std::span<const ShapeText> serviceShapes();
 const ShapeText& shapeText(Shape shape);
+// Whether statements of the shape only read: a select. Any other (insert,
+// update, delete) changes data and must never run twice.
+bool shapeReads(Shape shape);
 
 // A statement of one of the shapes, with its values quoted. Only
 // serviceStatement() makes one, so whatever is posted went through quoting.
@@ -51,6 +54,7 @@ class ServiceStatement {
 public:
     const QString& text() const { return m_text; }
     Shape shape() const { return m_shape; }
+    bool reads() const { return shapeReads(m_shape); }
 
 private:
     ServiceStatement(Shape shape, QString text) : m_shape(shape), m_text(std::move(text)) {}
