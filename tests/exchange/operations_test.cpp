@@ -928,7 +928,7 @@ private slots:
     {
         QTest::addColumn<int>("largest");
         QTest::addColumn<bool>("pastTheWindow");
-        QTest::newRow("a listing at its bound") << 600 << false;
+        QTest::newRow("a listing at its bound") << 450 << false;
         QTest::newRow("a whole listing that passed a word over") << 420 << true;
     }
     void aListingsMessageIsTrueOfTheDownloadsAfterIt()
