@@ -119,6 +119,11 @@ void GetDataService::answerChange(const PreparedStatement& statement, AnswerSink
 {
     const RunResult result = m_runner.run(statement);
     if (!result.ok) {
+        // A change the database failed under is the service's own fault, and
+        // lost: the log counts it. What the request itself was refused for
+        // is its sender's, and any client could write it without end.
+        if (!result.refused)
+            m_errors->note(ServiceErrors::Kind::ChangeFailed, result.error);
         give(sink, fault(result.refused ? QStringLiteral("Client") : QStringLiteral("Server"), result.error));
         return;
     }

@@ -56,11 +56,11 @@ private:
 
     StatementRunner m_runner;
     qint64 m_maxAnswerBytes;
-    // A reading the database cannot start, or that fails once begun, is the
-    // service's own fault (unreadable, say); while it lasts every request
-    // may meet it. Its counts are written within seconds of being due, also
-    // when no request comes after them, and what is left as the service
-    // stops.
+    // A reading the database cannot start, or that fails once begun, and a
+    // change it cannot make, are the service's own faults (unreadable, say);
+    // while one lasts every request may meet it. Their counts are written
+    // within seconds of being due, also when no request comes after them,
+    // and what is left as the service stops.
     std::unique_ptr<ServiceErrors> m_errors;
 };
 

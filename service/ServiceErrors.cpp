@@ -12,6 +12,7 @@ std::vector<platform::MinuteTally::Kind> kinds()
     return {
         {QStringLiteral("a reading could not start: "), MinuteTally::Form::Text},
         {QStringLiteral("a reading failed after it began: "), MinuteTally::Form::Text},
+        {QStringLiteral("a change could not be made: "), MinuteTally::Form::Text},
     };
 }
 

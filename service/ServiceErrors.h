@@ -10,8 +10,9 @@
 #include <functional>
 #include <memory>
 
-// The service's own errors as its log tells them. While one lasts (the
-// database unreadable, say) every request may meet it, so each kind is
+// The service's own errors as its log tells them (a Server fault, or an
+// answer cut short), never what a request is refused for. While one lasts
+// (the database unreadable, say) every request may meet it, so each kind is
 // written as what clients cause is (platform::MinuteTally): the first after
 // a quiet minute at once, then at most one line a minute with the count of
 // those since and the last one's text. What is due is written at the next
@@ -30,8 +31,9 @@ public:
     enum class Kind {
         ReadingNotStarted, // the database could not start a reading
         ReadingFailed,     // a reading failed once begun: its answer a fault, or cut short
+        ChangeFailed,      // the database could not be opened for a change, or failed under it
     };
-    static constexpr int kKinds = 2;
+    static constexpr int kKinds = 3;
 
     // An error's text is cut to this in the lines here, so that no line is
     // longer than ClosingLog::kMostLineBytes.

@@ -555,8 +555,9 @@ RunResult StatementRunner::change(const platform::Database& database, const Prep
     }
     *failed = false;
     if (statement.mustChange && query.numRowsAffected() < 1 && !storedBefore(database, statement)) {
-        result.refused = statement.bound != ChangeBound::None;
-        result.error = result.refused ? boundMet(database, statement) : noRowChanged(database, statement);
+        result.refused = true;
+        result.error =
+            statement.bound != ChangeBound::None ? boundMet(database, statement) : noRowChanged(database, statement);
         return result;
     }
     // What a change returns (the id of a new word) is a row or two.

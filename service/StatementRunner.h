@@ -68,7 +68,10 @@ struct PreparedStatement {
 
 struct RunResult {
     bool ok = false;
-    bool refused = false; // the text has no known shape or a value is unusable
+    // Refused for what the request asks (a Client fault): a text of no known
+    // shape, a value that is unusable, a bound it would pass, or no row it may
+    // change. Not ok and not refused: the database failed (a Server fault).
+    bool refused = false;
     QString error;
     webservice::Recordset rows;
 };

@@ -450,13 +450,14 @@ QString NewWordsListed::listed(const NewWordList& list)
         lines << QStringLiteral("The list shows no new word, but more are waiting after the words this listing read. "
                                 "A download goes on after them, and \"Connect to server\" then lists what follows.");
     else if (list.more)
-        lines << QStringLiteral("The list shows the first %1 new words; more are waiting. A download adds these, "
-                                "and the next goes on after them.")
-                     .arg(list.words.size());
+        lines << QStringLiteral("The list shows the first of the new words; more are waiting after them. A download "
+                                "adds the listed words in this order, in one download or more, and tells of any it "
+                                "passes over instead; \"Connect to server\" then lists the words that follow.");
     if (list.passedOver.count > 0) {
         lines << list.passedOver.text();
         if (!list.more)
-            lines << QStringLiteral("A download passes these over, so that no listing shows them again.");
+            lines << QStringLiteral("A download passes these over, in one download or more; once passed over, no "
+                                    "listing shows them again.");
     }
     return lines.join(QStringLiteral("\n\n"));
 }

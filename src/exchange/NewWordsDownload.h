@@ -119,7 +119,10 @@ struct NewWordsReceived {
 class NewWordsListed {
 public:
     // After a listing, ok or not: the message the window shows (empty for
-    // none), true of what "Download" then does.
+    // none), true of what "Download" then does. It names no count of words:
+    // a download reads what the listing read but holds its words counted its
+    // own way, with their translations, so it may add fewer, and the next
+    // download the rest, in the same order.
     QString listed(const NewWordList& list);
     // A download emptied the list.
     void downloaded() { *this = {}; }

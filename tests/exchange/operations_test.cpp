@@ -24,6 +24,7 @@
 #include "webservice/RemoteQuery.h"
 
 #include <QDateTime>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -911,6 +912,92 @@ private slots:
         const qint64 ofTheSecond = inSecond("2030-05-05 10:00:01");
         QVERIFY2(ofTheSecond > 50 && ofTheSecond < 600, qPrintable(QString::number(ofTheSecond)));
         QCOMPARE(setting("lastpost"), QStringLiteral("2030-05-05 10:00:02"));
+    }
+
+    // A listing's message against the downloads after it, with the real
+    // bounds: `largest` of the largest words the new-word window makes (of
+    // pinyin letters, so that a download, counting two bytes a letter, holds
+    // fewer than a listing reads), and, when `pastTheWindow`, a word past
+    // what the window makes after them, which the listing passes over. A
+    // count of words the message names is what the next download adds; what
+    // it promises of "a download" without "in one download or more", the
+    // next download does alone; and the downloads add the listed words in
+    // their order and pass over the words it named, and no listing names
+    // those again.
+    void aListingsMessageIsTrueOfTheDownloadsAfterIt_data()
+    {
+        QTest::addColumn<int>("largest");
+        QTest::addColumn<bool>("pastTheWindow");
+        QTest::newRow("a listing at its bound") << 450 << false;
+        QTest::newRow("a whole listing that passed a word over") << 420 << true;
+    }
+    void aListingsMessageIsTrueOfTheDownloadsAfterIt()
+    {
+        QFETCH(int, largest);
+        QFETCH(bool, pastTheWindow);
+        using webservice::newword::kMaxTextLength;
+        // Each word's first character its own, then "&H4E00" to fill a box.
+        central(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                               "INSERT INTO newchinese (id, chinese, pinyin, datum) SELECT i, printf('&H%04X', 19968 + "
+                               "i) || replace(hex(zeroblob(%2)), '00', '&H4E00'), replace(hex(zeroblob(%3)), '0', "
+                               "'a') || 'a', printf('2030-01-01 %02d:%02d:%02d', i / 3600, i / 60 % 60, i % 60) FROM n")
+                    .arg(largest)
+                    .arg(kMaxTextLength / 6 - 1)
+                    .arg(kMaxTextLength / 2));
+        if (pastTheWindow)
+            central("INSERT INTO newchinese (id, chinese, pinyin, datum) VALUES (5000, '&H4E8C', "
+                    "replace(hex(zeroblob(20000)), '0', 'a'), '2030-01-02 00:00:00')");
+        central("INSERT INTO newtransl (transls, chinaid) SELECT 'meaning ' || id, id FROM newchinese");
+        QVERIFY(testsupport::writeSetting(folder(), "lastpost", "2000-01-01 00:00:00"));
+
+        SOAPSender sender;
+        const NewWordList list = NewWordsDownload::list(sender, host(), folder(), *m_words);
+        QVERIFY2(list.ok, qPrintable(list.error));
+        QCOMPARE(list.more, !pastTheWindow);
+        QCOMPARE(list.passedOver.count, pastTheWindow ? 1 : 0);
+        const QStringList listed = list.words.toList();
+        const QString message = NewWordsListed().listed(list);
+        const bool inTurns = message.contains(QLatin1String("in one download or more"));
+
+        QStringList passed;
+        QStringList added;
+        for (int turn = 1; turn <= 4 && (added.size() < listed.size() || passed.size() < list.passedOver.count);
+             ++turn) {
+            const NewWordsReceived got = NewWordsDownload::download(sender, host(), folder(), *m_words);
+            QVERIFY2(got.ok, qPrintable(got.error));
+            QVERIFY2(turn > 1 || got.added < listed.size(), "the fixture shows nothing: one download adds them all");
+            passed << got.passedOver.lines;
+            QSqlQuery words = m_words->run("SELECT chinese FROM chinese ORDER BY chinaid");
+            added.clear();
+            while (words.next())
+                added << NewWordsDownload::codesToText(words.value(0).toString());
+            if (turn > 1)
+                continue;
+            const QRegularExpressionMatchIterator counts =
+                QRegularExpression(QStringLiteral("(\\d+) (?:new )?words")).globalMatch(message);
+            for (QRegularExpressionMatchIterator c = counts; c.hasNext();)
+                QVERIFY2(c.next().captured(1).toInt() == got.added,
+                         qPrintable(QStringLiteral("the download added %1 words, the listing said: %2")
+                                        .arg(got.added)
+                                        .arg(message)));
+            if (!inTurns) {
+                QVERIFY2(added.size() >= listed.size() && passed.size() >= list.passedOver.count,
+                         qPrintable(QStringLiteral("the download added %1 of %2 words and passed over %3 of %4, the "
+                                                   "listing said: %5")
+                                        .arg(added.size())
+                                        .arg(listed.size())
+                                        .arg(passed.size())
+                                        .arg(list.passedOver.count)
+                                        .arg(message)));
+            }
+        }
+        QCOMPARE(added.mid(0, listed.size()), listed);
+        for (const QString& line : list.passedOver.lines)
+            QVERIFY2(passed.contains(line), qPrintable(line));
+        const NewWordList after = NewWordsDownload::list(sender, host(), folder(), *m_words);
+        QVERIFY2(after.ok, qPrintable(after.error));
+        for (const QString& line : after.passedOver.lines)
+            QVERIFY2(!list.passedOver.lines.contains(line), qPrintable(line));
     }
 
     // The same on a copy of the shipped word dictionary, whose 吃 chi1 is one

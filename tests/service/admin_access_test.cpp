@@ -4,9 +4,11 @@
 // none, also when the service is then killed. That holds only while the
 // service keeps SQLite's lock on the file, whichever way it opens a
 // connection: a program that finds no other user of the file takes its
-// write-ahead log for its own and deletes it.
+// write-ahead log for its own and deletes it. While the file is moved away,
+// the changes it loses are counted in its log.
 #include "ServiceLoopback.h"
 #include "support/QtTestMain.h"
+#include "webservice/ServiceStatements.h"
 
 #include <QFile>
 #include <QProcess>
@@ -242,6 +244,65 @@ private slots:
         QCOMPARE(count->trimmed(), QStringLiteral("24"));
         QVERIFY(QFile::exists(path + QStringLiteral("-wal")));
         QCOMPARE(holderOf(path), running.pid());
+    }
+
+    // While the file is moved away (before any change had a connection),
+    // each change is answered with a Server fault and lost: the log says so
+    // at once, counts the rest, and writes the count as the service stops,
+    // as it does for readings. What a request is refused for (a statement
+    // of no known shape, a value the window never sends, a bound, no row it
+    // may change) is its sender's doing and writes nothing, the file away or
+    // back.
+    void changesTheDatabaseFailsUnderAreCountedRefusalsAreNot()
+    {
+        using webservice::Shape;
+        RunningService running;
+        QVERIFY2(running.ok(), qPrintable(running.said));
+        const auto answer = [&running](const QString& statement) {
+            return servicetest::exchange(
+                running.port, servicetest::post(servicetest::envelope({statement}), "Connection: close\r\n"));
+        };
+        const auto statement = [](Shape shape, const QList<webservice::ServiceSql::Value>& values) {
+            return webservice::serviceStatement(shape, values)->text();
+        };
+        const auto isFault = [](const QByteArray& answered, const char* code) {
+            return answered.startsWith("HTTP/1.1 500 ") && answered.contains(QByteArray("soap:") + code);
+        };
+        QString log;
+        const QString lost = QStringLiteral("a change could not be made: The database could not be opened");
+
+        const QString aside = running.path + QStringLiteral(".aside");
+        QVERIFY(QFile::rename(running.path, aside));
+        constexpr int kLost = 20;
+        for (int i = 0; i < kLost; ++i) {
+            const QByteArray answered =
+                answer(i % 2 == 0 ? statement(Shape::MissingWordInsert, {QStringLiteral("away %1").arg(i)})
+                                  : statement(Shape::NewWordInsert, {QStringLiteral("&H4E00"), QStringLiteral("yi1")}));
+            QVERIFY2(isFault(answered, "Server") && answered.contains("could not be opened"), answered.constData());
+            if (i == 0)
+                QTRY_VERIFY2((log += QString::fromUtf8(running.program.readAllStandardError())).contains(lost),
+                             qPrintable(log));
+        }
+        const QStringList refusedAway{QStringLiteral("DELETE FROM missingwords"),
+                                      statement(Shape::NewWordInsert, {QStringLiteral("yi"), QStringLiteral("yi1")})};
+        QVERIFY(QFile::rename(aside, running.path));
+        const QStringList refusedBack{statement(Shape::NewTranslationInsert, {QStringLiteral("one"), qint64(99)}),
+                                      statement(Shape::CharacterReserve, {QStringLiteral("2030-01-01"), qint64(99)})};
+        for (const QString& refused : refusedAway + refusedBack) {
+            const QByteArray answered = answer(refused);
+            QVERIFY2(isFault(answered, "Client"), answered.constData());
+        }
+        QVERIFY(isAnswered(answer(statement(Shape::MissingWordInsert, {QStringLiteral("back")}))));
+
+        running.program.terminate();
+        QVERIFY(running.program.waitForFinished(30000));
+        log += QString::fromUtf8(running.program.readAllStandardError());
+        const QStringList counted = log.split(QLatin1Char('\n')).filter(QStringLiteral("a change could not"));
+        QVERIFY2(counted.size() == 2 && counted[0].contains(lost)
+                     && counted[1].contains(QStringLiteral("(%1 such lines in the last").arg(kLost - 1)),
+                 qPrintable(log));
+        for (const char* refusal : {"not one this service runs", "nothing was stored", "has no new word", "no row"})
+            QVERIFY2(!log.contains(QLatin1String(refusal)), qPrintable(log));
     }
 
     // While contributors post words: reads, a backup and a change made with
