@@ -1,5 +1,6 @@
 #include "StatementRunner.h"
 
+#include "HttpLimits.h"
 #include "NewWordTallies.h"
 #include "strokes/AnimationPage.h"
 #include "webservice/NewWordBounds.h"
@@ -96,6 +97,13 @@ static_assert(VELMORA_WORD_ROW_BYTES + 14 * (webservice::newword::kMaxTextLength
                       + 10 * webservice::newword::kMaxTextLength
                   < webservice::served::kMostNewWordBytesInASecond / 40,
               "a second holds some 41 of the largest words");
+
+// The largest row an upload stores, its request's every byte escaped to ten
+// in the answer, fits beside the character's own columns in what the
+// animations' bound keeps room for.
+static_assert(VELMORA_ANIMATION_ROW_BYTES + 10 * HttpLimits{}.bodyBytes
+                  <= webservice::served::kMostUploadedAnimationBytes - qint64{1024} * 1024,
+              "an upload's row fits in the room a download keeps for it");
 
 // The bytes of the new word `c`, `p` in the new words' answer.
 #define VELMORA_NEW_WORD_BYTES VELMORA_WORD_BYTES("c", "p")
