@@ -38,11 +38,13 @@
 #define VELMORA_ANIMATION_ROW_BYTES 346
 
 // The bytes an animation's row takes in the animation download's answer,
-// given its texts.
-#define VELMORA_ANIMATION_BYTES(teckenkod, forenklaform, traditionellform, kinesisktradikal, taken, madeby, strokes)                                            \
-    "(" VELMORA_TEXT_OF(VELMORA_ANIMATION_ROW_BYTES) " + " VELMORA_ANSWER_BYTES(teckenkod) " + " VELMORA_ANSWER_BYTES(forenklaform) " + " VELMORA_ANSWER_BYTES( \
-        traditionellform) " + " VELMORA_ANSWER_BYTES(kinesisktradikal) " + " VELMORA_ANSWER_BYTES(taken) " +"                                                   \
-                                                                                                         " " VELMORA_ANSWER_BYTES(madeby) " + " VELMORA_ANSWER_BYTES(strokes) ")"
+// given its texts (its code, its two forms, its radical, when it was taken,
+// by whom, its page).
+#define VELMORA_PLUS_BYTES(x) " + " VELMORA_ANSWER_BYTES(x)
+#define VELMORA_ANIMATION_BYTES(code, simplified, traditional, radical, taken, madeby, strokes)                        \
+    "(" VELMORA_TEXT_OF(VELMORA_ANIMATION_ROW_BYTES) VELMORA_PLUS_BYTES(code) VELMORA_PLUS_BYTES(simplified)           \
+        VELMORA_PLUS_BYTES(traditional) VELMORA_PLUS_BYTES(radical) VELMORA_PLUS_BYTES(taken)                          \
+            VELMORA_PLUS_BYTES(madeby) VELMORA_PLUS_BYTES(strokes) ")"
 
 // Whether `x` is a stamp a new one may follow: "yyyy-mm-dd hh:mm:ss" that
 // reads as the date and time it says, with a second after it. An admin's
