@@ -31,7 +31,7 @@ import statistics
 import tempfile
 import time
 
-from slow_readers import envelope, make_tables, running_service, signed16
+from slow_readers import add_cpu_arguments, cpu_seconds, envelope, make_tables, pin_clients, running_service, signed16
 
 HEADERS = {'SOAPAction': '"http://tempuri.org/GetData"', 'Content-Type': 'text/xml;charset=utf-8'}
 # The program's own texts of the two inserts (its ServiceStatements).
@@ -41,12 +41,6 @@ PAGE = ("<applet CODEBASE = '.' CODE= 'Inkreel.Tavorin.class' NAME= 'Inkreel' WI
         "ALIGN=middle><param NAME ='StrokeData' VALUE ='#1PR:%d,2;'</applet>")
 UPLOAD = ("update chinese set taken ='2024-05-01', madeby ='Ann', uploaded ='2024-05-01 10:11:12' ,strokes='"
           + PAGE.replace("'", "''") + "' where nummer =%d")
-
-
-def cpu_ticks(pid):
-    with open('/proc/%d/stat' % pid) as f:
-        fields = f.read().rpartition(')')[2].split()
-    return int(fields[11]) + int(fields[12])  # utime and stime
 
 
 def fill(database, stored, inserts):
@@ -82,7 +76,7 @@ def run(program, stored, inserts, service_cpus):
             for name, statement in (('new word', lambda i: NEW_WORD % i),
                                     ('upload', lambda i: UPLOAD % (i, 30000 + i))):
                 latencies = []
-                ticks = cpu_ticks(service.pid)
+                cpu = cpu_seconds(service.pid)
                 for i in range(inserts):
                     sent = time.monotonic()
                     connection.request('POST', '/chatt/proceed.asmx', envelope(statement(i)), HEADERS)
@@ -90,7 +84,7 @@ def run(program, stored, inserts, service_cpus):
                     answer.read()
                     latencies.append(time.monotonic() - sent)
                     answers[answer.status] += 1
-                cpu = (cpu_ticks(service.pid) - ticks) / os.sysconf('SC_CLK_TCK') / inserts
+                cpu = (cpu_seconds(service.pid) - cpu) / inserts
                 latencies.sort()
                 results.append('%s median %.2f ms, 90%% %.2f ms, service CPU %.2f ms each'
                                % (name, statistics.median(latencies) * 1000,
@@ -108,11 +102,9 @@ def main():
     parser.add_argument('--stored', default='0,100000,1000000',
                         type=lambda s: [int(n) for n in s.split(',')])
     parser.add_argument('--inserts', type=int, default=400)
-    parser.add_argument('--service-cpus', type=lambda s: {int(c) for c in s.split(',')})
-    parser.add_argument('--client-cpus', type=lambda s: {int(c) for c in s.split(',')})
+    add_cpu_arguments(parser)
     args = parser.parse_args()
-    if args.client_cpus:
-        os.sched_setaffinity(0, args.client_cpus)
+    pin_clients(args)
     for stored in args.stored:
         for program in args.programs:
             run(program, stored, args.inserts, args.service_cpus)
