@@ -166,6 +166,8 @@ public:
             || !testsupport::writeSetting(m_folder.path(), "lastpost", "2000-01-01 00:00:00")
             || !testsupport::writeSetting(m_folder.path(), "lastpost2", "2000-01-01 00:00:00"))
             return;
+        if (!m_service->db->handle().transaction() || !m_characters->handle().transaction())
+            return;
         for (int i = 0; i < kCharacters; ++i) {
             const qint64 nummer = kFirstCharacter + i;
             const QString code = QStringLiteral("&H%1").arg(nummer, 4, 16, QLatin1Char('0')).toUpper();
@@ -179,7 +181,7 @@ public:
                         .isActive())
                 return;
         }
-        m_ok = true;
+        m_ok = m_service->db->handle().commit() && m_characters->handle().commit();
     }
     bool ok() const { return m_ok; }
     const servicetest::Loopback& service() const { return *m_service; }
