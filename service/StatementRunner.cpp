@@ -23,6 +23,9 @@ namespace {
 
 using webservice::Shape;
 
+// What a change stamps its row as (see VELMORA_STAMP).
+enum class Stamped { Nothing, Word, Animation };
+
 // What each shape runs here. In `binds`, one letter per value of the shape:
 // T text, N number, D a date and time compared or stored as text, X a value
 // the service does not take (it stamps the time with its own clock, so a
@@ -37,8 +40,6 @@ using webservice::Shape;
 // `binds` of a value that is stored as an animation page: one that does not
 // play is refused before anything runs, since a character that holds it
 // would count as done and take no real animation any more.
-enum class Stamped { Nothing, Word, Animation };
-
 struct Translation {
     Shape shape;
     const char* sql;
@@ -66,8 +67,8 @@ struct Translation {
     // What the change is bound by, its bounds bound as its last values; one
     // that would pass them makes no row and is refused, saying why.
     ChangeBound bound = ChangeBound::None;
-    // What a change that stamps its row stamps (see VELMORA_STAMP): its
-    // second's bound and the clock's time are bound after its values.
+    // A change that stamps its row: its second's bound and the clock's time
+    // are bound after its values.
     Stamped stamped = Stamped::Nothing;
 };
 
