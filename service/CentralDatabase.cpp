@@ -17,45 +17,59 @@ namespace {
 // The new words are read in the order of their stamps (see StatementRunner).
 const QString kNewWordsByTime = QStringLiteral("CREATE INDEX IF NOT EXISTS newchinese_datum ON newchinese (datum)");
 
-// What the inserts of new words and translations are bound by (see
-// StatementRunner), each found at once however many rows there are: the
-// bytes the new words of each second take in the new words' answer; the
-// latest time the clock showed; the length of each word's translations
-// joined by ";" (each counted with one more). Triggers keep them whoever
-// changes the rows. A missing word's "already waiting" check finds it by its
-// index. A file made before them gets them at its first start, the tallies
-// counted from its rows.
+// What the statements that stamp new words and uploaded animations, and
+// the inserts of translations, are bound by (see StatementRunner), each found
+// at once however many rows there are: the bytes the new words of each
+// second take in the new words' answer; the bytes the animations uploaded in
+// each second take in the animation download's answer; the length of each
+// word's translations joined by ";" (each counted with one more). A second's
+// row stays when the rows it counted go, so the newest second ever stamped is
+// remembered. Triggers keep them whoever changes the rows. A missing word's
+// "already waiting" check finds it by its index. A file made before them gets
+// them at its first start, the tallies counted from its rows.
 #define VELMORA_TALLY_SECOND(row, sign)                                                                                \
     "INSERT INTO newchinese_seconds (datum, bytes) VALUES (" row ".datum, " sign VELMORA_WORD_BYTES(                   \
         row ".chinese", row ".pinyin") ") ON CONFLICT (datum) DO UPDATE SET bytes = bytes + excluded.bytes;"
+#define VELMORA_ANIMATION_ROW(row)                                                                                     \
+    VELMORA_ANIMATION_BYTES(row ".teckenkod", row ".forenklaform", row ".traditionellform", row ".kinesisktradikal",   \
+                            row ".taken", row ".madeby", row ".strokes")
+#define VELMORA_TALLY_UPLOAD(row, sign)                                                                                \
+    "INSERT INTO chinese_uploaded_seconds (uploaded, bytes) SELECT " row ".uploaded, " sign VELMORA_ANIMATION_ROW(     \
+        row) " WHERE " row                                                                                             \
+             ".uploaded IS NOT NULL ON CONFLICT (uploaded) DO UPDATE SET bytes = bytes + excluded.bytes;"
 #define VELMORA_TALLY_WORD(row, sign)                                                                                  \
     "INSERT INTO newtransl_words (chinaid, units) VALUES (" row ".chinaid, " sign "(" VELMORA_UTF16_UNITS(             \
         row ".transls") " + 1)) ON CONFLICT (chinaid) DO UPDATE SET units = units + excluded.units;"
-// The clock's latest time is kept while the clock stands at most an hour
-// behind it (it goes back an hour each autumn); further ahead it was a clock
-// that was wrong.
-#define VELMORA_KEEP_CLOCK                                                                                             \
-    "UPDATE newchinese_clock SET latest = CASE WHEN latest > " VELMORA_NOW " AND latest <= datetime(" VELMORA_NOW      \
-    ", '+1 hour') THEN latest ELSE " VELMORA_NOW " END;"
 const QStringList kTallies{
     QStringLiteral("CREATE TABLE IF NOT EXISTS newchinese_seconds (datum TEXT PRIMARY KEY, bytes INTEGER NOT NULL) "
                    "WITHOUT ROWID"),
-    QStringLiteral("CREATE TABLE IF NOT EXISTS newchinese_clock (latest TEXT NOT NULL)"),
+    QStringLiteral("CREATE TABLE IF NOT EXISTS chinese_uploaded_seconds (uploaded TEXT PRIMARY KEY, bytes INTEGER NOT "
+                   "NULL) WITHOUT ROWID"),
     QStringLiteral("CREATE TABLE IF NOT EXISTS newtransl_words (chinaid INTEGER PRIMARY KEY, units INTEGER NOT NULL)"),
     QStringLiteral("INSERT INTO newchinese_seconds (datum, bytes) SELECT datum, sum(" VELMORA_WORD_BYTES(
         "chinese", "pinyin") ") FROM newchinese WHERE datum IS NOT NULL AND NOT EXISTS (SELECT 1 FROM "
                              "newchinese_seconds) GROUP BY datum"),
-    QStringLiteral("INSERT INTO newchinese_clock (latest) SELECT " VELMORA_NOW
-                   " WHERE NOT EXISTS (SELECT 1 FROM newchinese_clock)"),
+    QStringLiteral("INSERT INTO chinese_uploaded_seconds (uploaded, bytes) SELECT uploaded, sum(" VELMORA_ANIMATION_ROW(
+        "chinese") ") FROM chinese WHERE uploaded IS NOT NULL AND NOT EXISTS (SELECT 1 FROM chinese_uploaded_seconds) "
+                   "GROUP BY uploaded"),
     QStringLiteral("INSERT INTO newtransl_words (chinaid, units) SELECT chinaid, sum(" VELMORA_UTF16_UNITS(
         "transls") " + 1) FROM newtransl WHERE typeof(chinaid) = 'integer' AND NOT EXISTS (SELECT 1 FROM "
                    "newtransl_words) GROUP BY chinaid"),
-    QStringLiteral("CREATE TRIGGER IF NOT EXISTS newchinese_added AFTER INSERT ON newchinese WHEN NEW.datum IS NOT "
-                   "NULL BEGIN " VELMORA_TALLY_SECOND("NEW", "") " " VELMORA_KEEP_CLOCK " END"),
+    QStringLiteral("CREATE TRIGGER IF NOT EXISTS newchinese_inserted AFTER INSERT ON newchinese WHEN NEW.datum IS NOT "
+                   "NULL BEGIN " VELMORA_TALLY_SECOND("NEW", "") " END"),
     QStringLiteral("CREATE TRIGGER IF NOT EXISTS newchinese_removed AFTER DELETE ON newchinese WHEN OLD.datum IS NOT "
                    "NULL BEGIN " VELMORA_TALLY_SECOND("OLD", "-") " END"),
     QStringLiteral("CREATE TRIGGER IF NOT EXISTS newchinese_changed AFTER UPDATE OF chinese, pinyin, datum ON "
                    "newchinese BEGIN " VELMORA_TALLY_SECOND("OLD", "-") " " VELMORA_TALLY_SECOND("NEW", "") " END"),
+    QStringLiteral(
+        "CREATE TRIGGER IF NOT EXISTS chinese_uploaded_inserted AFTER INSERT ON chinese WHEN NEW.uploaded IS "
+        "NOT NULL BEGIN " VELMORA_TALLY_UPLOAD("NEW", "") " END"),
+    QStringLiteral("CREATE TRIGGER IF NOT EXISTS chinese_uploaded_removed AFTER DELETE ON chinese WHEN OLD.uploaded IS "
+                   "NOT NULL BEGIN " VELMORA_TALLY_UPLOAD("OLD", "-") " END"),
+    // Every column is in the answer, so a change of any counts.
+    QStringLiteral("CREATE TRIGGER IF NOT EXISTS chinese_uploaded_changed AFTER UPDATE ON chinese WHEN OLD.uploaded IS "
+                   "NOT NULL OR NEW.uploaded IS NOT NULL BEGIN " VELMORA_TALLY_UPLOAD(
+                       "OLD", "-") " " VELMORA_TALLY_UPLOAD("NEW", "") " END"),
     QStringLiteral("CREATE TRIGGER IF NOT EXISTS newtransl_added AFTER INSERT ON newtransl WHEN typeof(NEW.chinaid) "
                    "= 'integer' BEGIN " VELMORA_TALLY_WORD("NEW", "") " END"),
     QStringLiteral("CREATE TRIGGER IF NOT EXISTS newtransl_removed AFTER DELETE ON newtransl WHEN typeof(OLD.chinaid) "
@@ -66,8 +80,18 @@ const QStringList kTallies{
     QStringLiteral("CREATE INDEX IF NOT EXISTS missingwords_word ON missingwords (word)"),
 };
 #undef VELMORA_TALLY_SECOND
+#undef VELMORA_ANIMATION_ROW
+#undef VELMORA_TALLY_UPLOAD
 #undef VELMORA_TALLY_WORD
-#undef VELMORA_KEEP_CLOCK
+
+// What a file made before keeps that is no longer used: the latest time the
+// clock showed, which bounded how far the new words' stamps ran ahead of it,
+// and the trigger that kept it (it read the clock, which the service now
+// gives each statement itself).
+const QStringList kRetired{
+    QStringLiteral("DROP TRIGGER IF EXISTS newchinese_added"),
+    QStringLiteral("DROP TABLE IF EXISTS newchinese_clock"),
+};
 
 // Brings a file made before the tallies up to date, all at once, so that no
 // other process meets them half made.
@@ -75,7 +99,7 @@ void keepTallies(const platform::Database& db)
 {
     if (!db.run(QStringLiteral("BEGIN IMMEDIATE")).isActive())
         return;
-    for (const QString& sql : QStringList{kNewWordsByTime} + kTallies) {
+    for (const QString& sql : QStringList{kNewWordsByTime} + kRetired + kTallies) {
         if (!db.run(sql).isActive()) {
             // A file the service may only read: its words are still read.
             db.run(QStringLiteral("ROLLBACK"));

@@ -60,8 +60,8 @@ public:
 
 } // namespace
 
-GetDataService::GetDataService(const platform::Database& database, qint64 maxAnswerBytes)
-    : m_runner(database)
+GetDataService::GetDataService(const platform::Database& database, qint64 maxAnswerBytes, Stamping stamping)
+    : m_runner(database, std::move(stamping))
     , m_maxAnswerBytes(maxAnswerBytes)
     , m_errors(std::make_unique<ServiceErrors>())
 {

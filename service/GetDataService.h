@@ -33,8 +33,10 @@ public:
     static constexpr qsizetype kPieceBytes = qsizetype{64} * 1024;
 
     // Each calling thread runs statements on a connection of its own, opened
-    // from the path of `database`.
-    explicit GetDataService(const platform::Database& database, qint64 maxAnswerBytes = kMaxAnswerBytes);
+    // from the path of `database`; `stamping` is what new words and uploaded
+    // animations are stamped with (the system's clock unless a test says).
+    explicit GetDataService(const platform::Database& database, qint64 maxAnswerBytes = kMaxAnswerBytes,
+                            Stamping stamping = {});
 
     // Answers one request into `sink`, as far as the sink has room: nothing
     // once the answer has ended, else what is left of it, to go on with once

@@ -1,5 +1,6 @@
 #include "StatementRunner.h"
 
+#include "HttpLimits.h"
 #include "NewWordTallies.h"
 #include "strokes/AnimationPage.h"
 #include "webservice/NewWordBounds.h"
@@ -21,6 +22,9 @@ namespace service {
 namespace {
 
 using webservice::Shape;
+
+// What a change stamps its row as (see VELMORA_STAMP).
+enum class Stamped { Nothing, Word, Animation };
 
 // What each shape runs here. In `binds`, one letter per value of the shape:
 // T text, N number, D a date and time compared or stored as text, X a value
@@ -63,6 +67,9 @@ struct Translation {
     // What the change is bound by, its bounds bound as its last values; one
     // that would pass them makes no row and is refused, saying why.
     ChangeBound bound = ChangeBound::None;
+    // A change that stamps its row: its second's bound and the clock's time
+    // are bound after its values.
+    Stamped stamped = Stamped::Nothing;
 };
 
 // A stored word or translation the program can read as one row: escaped in
@@ -92,8 +99,31 @@ static_assert(VELMORA_WORD_ROW_BYTES + 14 * (webservice::newword::kMaxTextLength
                   < webservice::served::kMostNewWordBytesInASecond / 40,
               "a second holds some 41 of the largest words");
 
+// The largest row an upload stores, its request's every byte escaped to ten
+// in the answer, fits beside the character's own columns in what the
+// animations' bound keeps room for.
+static_assert(VELMORA_ANIMATION_ROW_BYTES + 10 * HttpLimits{}.bodyBytes
+                  <= webservice::served::kMostUploadedAnimationBytes - qint64{1024} * 1024,
+              "an upload's row fits in the room a download keeps for it");
+
 // The bytes of the new word `c`, `p` in the new words' answer.
 #define VELMORA_NEW_WORD_BYTES VELMORA_WORD_BYTES("c", "p")
+
+// An uploaded animation's stamp, in an update of the row of `chinese` it
+// stamps, given the texts the update stores, the clock's time and the most
+// bytes of a second: as a new word's, from the tally
+// chinese_uploaded_seconds. The newest second refers to the row, so that an
+// update of several rows looks it up again for each, after the one before's
+// stamp is counted. (The values are bound once each, in a WITH before the
+// update: the service's SQL driver names each "?" apart, and an update with
+// FROM would make every row's stamp before it stores any.)
+#define VELMORA_UPLOAD_STAMP(taken, madeby, strokes, now, most)                                                        \
+    VELMORA_STAMP("chinese_uploaded_seconds", "uploaded",                                                              \
+                  VELMORA_NEWEST_SECOND("chinese_uploaded_seconds", "uploaded", " AND chinese.nummer IS NOT NULL"),    \
+                  now,                                                                                                 \
+                  VELMORA_ANIMATION_BYTES("chinese.teckenkod", "chinese.forenklaform", "chinese.traditionellform",     \
+                                          "chinese.kinesisktradikal", taken, madeby, strokes),                         \
+                  most)
 
 constexpr std::array<Translation, 21> kTranslations{{
     // A word already waiting is not added again: the sender posts its words
@@ -165,40 +195,23 @@ constexpr std::array<Translation, 21> kTranslations{{
     // this word and never to one another contributor added meanwhile.
     // A new word holds no more than the new-word window makes: each text at
     // most its box, its characters as their codes.
-    // Its stamp is never older than the newest word's while the clock stands
-    // at most two hours behind it: the clock (local time) goes back an hour
-    // each autumn, and a word stamped in the hour again would fall behind
-    // the "lastpost" of a learner who downloaded in the hour before, and
-    // never reach her. A newest stamp further ahead is a clock that was
-    // wrong, and is not followed.
-    // The words of one second take at most `most` bytes of the new words'
-    // answer (the tally newchinese_seconds), so that a download always reads
-    // a second whole: a word that would pass it is stamped a second later.
-    // Stamps so moved go no further than `ahead` seconds past the latest time
-    // the clock showed (newchinese_clock: the clock's own time, but an hour
-    // ahead of it in the hour after it goes back), so that they stay well
-    // within the two hours the newest is followed; a word past that is
-    // refused. Counted in the insert itself, so two senders at once cannot
-    // both fill the last room of a second.
+    // Its stamp (VELMORA_STAMP) is never older than one a learner may
+    // already hold, whatever the clock did (set back, the autumn hour) or an
+    // admin stamped; the words of one second take at most `most` bytes of
+    // the new words' answer (the tally newchinese_seconds), so that a
+    // download always reads a second whole. No word is refused for where the
+    // stamps stand. Counted in the insert itself, so two senders at once
+    // cannot both fill the last room of a second.
     {.shape = Shape::NewWordInsert,
-     .sql = "INSERT INTO newchinese (chinese, pinyin, datum) "
-            "SELECT c, p, CASE WHEN fill + own <= most THEN stamp ELSE datetime(stamp, '+1 second') END "
-            "FROM (SELECT c, p, own, most, stamp, latest, "
-            "coalesce((SELECT s.bytes FROM newchinese_seconds AS s WHERE s.datum = stamp), 0) AS fill "
-            "FROM (SELECT c, p, own, most, latest, coalesce((SELECT max(s.datum) FROM newchinese_seconds AS s "
-            "WHERE s.datum >= base AND s.datum <= latest), base) AS stamp "
-            "FROM (SELECT c, p, most, " VELMORA_NEW_WORD_BYTES " AS own, "
-            "CASE WHEN newest > now AND newest <= datetime(now, '+2 hours') THEN newest ELSE now END AS base, "
-            "datetime(CASE WHEN clock > now AND clock <= datetime(now, '+1 hour') THEN clock ELSE now END, "
-            "'+' || ahead || ' seconds') AS latest "
-            "FROM (SELECT ? AS c, ? AS p, ? AS most, ? AS ahead, " VELMORA_NOW " AS now, "
-            "(SELECT max(datum) FROM newchinese) AS newest, (SELECT max(latest) FROM newchinese_clock) AS clock)))) "
-            "WHERE fill + own <= most OR datetime(stamp, '+1 second') <= latest RETURNING id",
+     .sql = "INSERT INTO newchinese (chinese, pinyin, datum) SELECT c, p, " VELMORA_STAMP(
+         "newchinese_seconds", "datum", VELMORA_NEWEST_SECOND("newchinese_seconds", "datum", ""), "now", "own",
+         "most") " FROM (SELECT c, p, most, now, " VELMORA_NEW_WORD_BYTES " AS own "
+                 "FROM (SELECT ? AS c, ? AS p, ? AS most, ? AS now)) RETURNING id",
      .binds = "TT",
      .longest = webservice::newword::kMaxTextLength,
      .codes = 0,
      .filled = true,
-     .bound = ChangeBound::StampRoom},
+     .stamped = Stamped::Word},
     {Shape::NewWordLastId, "SELECT id FROM newchinese ORDER BY id DESC LIMIT 1", ""},
     // A translation is stored only for a word there is, and only while the
     // word's translations, joined with a ";" between each, stay within `most`
@@ -217,13 +230,18 @@ constexpr std::array<Translation, 21> kTranslations{{
     {Shape::MissingWordDelete, "DELETE FROM missingwords WHERE id = ?", "N"},
     // The bulk upload always names one contributor: it fills a character
     // without an animation, or replaces one of its own, never another's.
+    // Stamped as the new words are (VELMORA_UPLOAD_STAMP).
     {.shape = Shape::BulkAnimationUpdate,
-     .sql = "UPDATE chinese SET taken = ?, madeby = 'Penwright', uploaded = " VELMORA_NOW
-            ", strokes = ? WHERE nummer = ? AND (strokes IS NULL OR strokes = '' OR madeby = 'Penwright')",
+     .sql = "WITH v AS (SELECT ? AS t, ? AS s, ? AS n, ? AS most, ? AS now) "
+            "UPDATE chinese SET (taken, madeby, uploaded, strokes) = (SELECT v.t, 'Penwright', " VELMORA_UPLOAD_STAMP(
+                "v.t", "'Penwright'", "v.s", "v.now", "v.most") ", v.s FROM v) "
+                                                                "WHERE nummer = (SELECT n FROM v) AND (strokes IS NULL "
+                                                                "OR strokes = '' OR madeby = 'Penwright')",
      .binds = "TTN",
      .mustChange = true,
      .page = 1,
-     .owner = "SELECT madeby FROM chinese WHERE nummer = ? LIMIT 1"},
+     .owner = "SELECT madeby FROM chinese WHERE nummer = ? LIMIT 1",
+     .stamped = Stamped::Animation},
     {Shape::FreeCharacter,
      "SELECT * FROM chinese, transl, pinyin WHERE chinese.summa > 0 AND chinese.taken IS NULL AND "
      "chinese.chineseid = pinyin.chineseid AND transl.chineseid = chinese.chineseid ORDER BY chinese.summa LIMIT 1",
@@ -235,12 +253,16 @@ constexpr std::array<Translation, 21> kTranslations{{
      .binds = "TN",
      .mustChange = true},
     {.shape = Shape::AnimationUpload,
-     .sql = "UPDATE chinese SET taken = ?, madeby = ?, uploaded = " VELMORA_NOW
-            ", strokes = ? WHERE nummer = ? AND (strokes IS NULL OR strokes = '')",
+     .sql = "WITH v AS (SELECT ? AS t, ? AS m, ? AS s, ? AS n, ? AS most, ? AS now) "
+            "UPDATE chinese SET (taken, madeby, uploaded, strokes) = (SELECT v.t, v.m, " VELMORA_UPLOAD_STAMP(
+                "v.t", "v.m", "v.s", "v.now", "v.most") ", v.s FROM v) "
+                                                        "WHERE nummer = (SELECT n FROM v) AND (strokes IS NULL OR "
+                                                        "strokes = '')",
      .binds = "TTXTN",
      .mustChange = true,
      .page = 3,
-     .stored = "SELECT 1 FROM chinese WHERE madeby = ? AND madeby <> '' AND strokes = ? AND nummer = ? LIMIT 1"},
+     .stored = "SELECT 1 FROM chinese WHERE madeby = ? AND madeby <> '' AND strokes = ? AND nummer = ? LIMIT 1",
+     .stamped = Stamped::Animation},
     {Shape::CharacterByNumber, "SELECT *, chineseid FROM chinese WHERE nummer = ?1 ORDER BY chineseid", "N",
      "SELECT *, chineseid FROM chinese WHERE nummer = ?1 AND chineseid > ?2 ORDER BY chineseid", 1},
     {Shape::CharacterInfo,
@@ -251,6 +273,7 @@ constexpr std::array<Translation, 21> kTranslations{{
 }};
 
 #undef VELMORA_NEW_WORD_BYTES
+#undef VELMORA_UPLOAD_STAMP
 
 const QString kTextValue = QStringLiteral("'((?:[^']++|'')*+)'");
 const QString kNumberValue = QStringLiteral("(-?[0-9]{1,18})");
@@ -385,8 +408,8 @@ bool storedBefore(const platform::Database& database, const PreparedStatement& s
 
 } // namespace
 
-StatementRunner::StatementRunner(const platform::Database& database, NewWordStamps stamps)
-    : m_stamps(stamps)
+StatementRunner::StatementRunner(const platform::Database& database, Stamping stamping)
+    : m_stamping(std::move(stamping))
     , m_log(std::make_shared<WriteAheadLog>())
     , m_database(database.path(), m_log)
     , m_readers(std::make_shared<const ReadingConnections>(database.path(), ReadingConnections::kKept, m_log))
@@ -502,10 +525,11 @@ PreparedStatement StatementRunner::prepare(const QString& statement) const
     switch (result.bound) {
     case ChangeBound::None: break;
     case ChangeBound::TranslationRoom: result.binds.append(qint64(webservice::newword::kMaxTextLength)); break;
-    case ChangeBound::StampRoom:
-        result.binds.append(m_stamps.bytesInASecond);
-        result.binds.append(m_stamps.secondsAhead);
-        break;
+    }
+    switch (shape->translation->stamped) {
+    case Stamped::Nothing: break;
+    case Stamped::Word: result.secondBytes = m_stamping.wordBytesInASecond; break;
+    case Stamped::Animation: result.secondBytes = m_stamping.animationBytesInASecond; break;
     }
     result.sql = shape->translation->sql;
     result.afterSql = shape->translation->after;
@@ -533,7 +557,13 @@ RunResult StatementRunner::run(const PreparedStatement& statement) const
     }
     const std::lock_guard writing(m_writer);
     bool failed = false;
-    result = change(*database, statement, &failed);
+    // The clock is read once the statement may run, so that no stamp waits
+    // behind another writer's.
+    QVariantList stamp;
+    if (statement.secondBytes)
+        stamp << *statement.secondBytes
+              << m_stamping.clock().toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    result = change(*database, statement, stamp, &failed);
     // A connection the database failed on is not kept: it keeps the file it
     // opened, which may have been replaced (by junk, then by the database
     // again), and the thread's next statement opens the file afresh.
@@ -543,12 +573,12 @@ RunResult StatementRunner::run(const PreparedStatement& statement) const
 }
 
 RunResult StatementRunner::change(const platform::Database& database, const PreparedStatement& statement,
-                                  bool* failed) const
+                                  const QVariantList& stamp, bool* failed) const
 {
     RunResult result;
     *failed = true;
     QString error;
-    QSqlQuery query = database.run(QString::fromLatin1(statement.sql), statement.binds, &error);
+    QSqlQuery query = database.run(QString::fromLatin1(statement.sql), statement.binds + stamp, &error);
     if (!query.isActive()) {
         result.error = QStringLiteral("The database could not run the statement: ") + error;
         return result;
@@ -578,24 +608,12 @@ RunResult StatementRunner::change(const platform::Database& database, const Prep
         result.error = QStringLiteral("The database could not read the rows: ") + query.lastError().text();
         return result;
     }
-    // A new word gives its id; without one it was not stored.
-    if (statement.bound == ChangeBound::StampRoom && result.rows.rowCount() == 0) {
-        result.refused = true;
-        result.error = boundMet(database, statement);
-        return result;
-    }
     result.ok = true;
     return result;
 }
 
 QString StatementRunner::boundMet(const platform::Database& database, const PreparedStatement& statement) const
 {
-    if (statement.bound == ChangeBound::StampRoom)
-        return QStringLiteral("New words are coming faster than the service stamps them: the words of one second "
-                              "take at most %1 bytes, and the stamps have run the most they may ahead of its clock, "
-                              "%2 seconds. The word was not stored; send it again in a few minutes.")
-            .arg(m_stamps.bytesInASecond)
-            .arg(m_stamps.secondsAhead);
     const QVariant word = statement.binds.value(1);
     QSqlQuery there = database.run(QStringLiteral("SELECT 1 FROM newchinese WHERE id = ?"), {word});
     if (there.isActive() && !there.next())

@@ -8,6 +8,7 @@
 #include "webservice/Recordset.h"
 #include "webservice/ServiceBounds.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QVariantList>
 #include <atomic>
@@ -25,14 +26,13 @@
 // reading lets go (see RowReading).
 namespace service {
 
-// How far a new word's stamp may be moved on when the words of its second
-// are full (see StatementRunner.cpp): the most bytes the words of one second
-// take in the new words' answer, and the most seconds the stamps so moved
-// run ahead of the latest time the clock showed.
-struct NewWordStamps {
-    static constexpr qint64 kSecondsAhead = qint64{30} * 60;
-    qint64 bytesInASecond = webservice::served::kMostNewWordBytesInASecond;
-    qint64 secondsAhead = kSecondsAhead;
+// What the service stamps new words and uploaded animations with (see
+// StatementRunner.cpp): its clock, read as local time, and the most bytes
+// the rows stamped in one second take in the answer that reads them.
+struct Stamping {
+    std::function<QDateTime()> clock = [] { return QDateTime::currentDateTimeUtc(); };
+    qint64 wordBytesInASecond = webservice::served::kMostNewWordBytesInASecond;
+    qint64 animationBytesInASecond = webservice::served::kMostAnimationBytesInASecond;
 };
 
 // A change that makes no row when it would pass what it is bound by, told
@@ -42,8 +42,6 @@ enum class ChangeBound {
     // A translation: its word's translations joined, at most one box of
     // the new-word window.
     TranslationRoom,
-    // A new word: the words of its second (NewWordStamps).
-    StampRoom,
 };
 
 // A statement as it will run: the service's own text and the values taken out
@@ -63,6 +61,9 @@ struct PreparedStatement {
     // row means the same change was stored before.
     const char* storedSql = nullptr;
     ChangeBound bound = ChangeBound::None;
+    // A change that stamps its row: the most bytes of its second, bound
+    // after its values, and after it the clock's time as it runs.
+    std::optional<qint64> secondBytes;
     bool reads() const;
 };
 
@@ -78,7 +79,7 @@ struct RunResult {
 
 class StatementRunner {
 public:
-    explicit StatementRunner(const platform::Database& database, NewWordStamps stamps = {});
+    explicit StatementRunner(const platform::Database& database, Stamping stamping = {});
     PreparedStatement prepare(const QString& statement) const;
     // Runs a statement that changes data (or refuses one that has no known
     // shape), and gives the rows it returns.
@@ -96,14 +97,16 @@ public:
     static std::optional<QString> normaliseDateTime(const QString& text);
 
 private:
-    // Runs a change on `database`; `failed` says whether the database
-    // failed (not the change: it may find no row to change).
-    RunResult change(const platform::Database& database, const PreparedStatement& statement, bool* failed) const;
+    // Runs a change on `database`, `stamp` bound after its values; `failed`
+    // says whether the database failed (not the change: it may find no row
+    // to change).
+    RunResult change(const platform::Database& database, const PreparedStatement& statement, const QVariantList& stamp,
+                     bool* failed) const;
 
     // Why a change bound by `statement.bound` made no row, for the sender.
     QString boundMet(const platform::Database& database, const PreparedStatement& statement) const;
 
-    NewWordStamps m_stamps;
+    Stamping m_stamping;
     std::shared_ptr<WriteAheadLog> m_log;
     ThreadDatabase m_database;
     std::shared_ptr<const ReadingConnections> m_readers;

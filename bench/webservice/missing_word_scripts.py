@@ -35,7 +35,7 @@ import tempfile
 import threading
 import time
 
-from slow_readers import envelope, make_tables, running_service
+from slow_readers import add_cpu_arguments, envelope, make_tables, pin_clients, running_service
 
 HEADERS = {'SOAPAction': '"http://tempuri.org/GetData"', 'Content-Type': 'text/xml;charset=utf-8'}
 # The program's own texts of the two inserts (its ServiceStatements).
@@ -131,11 +131,9 @@ def main():
     parser.add_argument('--scripts', type=int, default=4)
     parser.add_argument('--word-kb', type=int, default=200)
     parser.add_argument('--seconds', type=float, default=20)
-    parser.add_argument('--service-cpus', type=lambda s: {int(c) for c in s.split(',')})
-    parser.add_argument('--client-cpus', type=lambda s: {int(c) for c in s.split(',')})
+    add_cpu_arguments(parser)
     args = parser.parse_args()
-    if args.client_cpus:
-        os.sched_setaffinity(0, args.client_cpus)
+    pin_clients(args)
     for program in args.programs:
         run(program, args.made_by, args.waiting, args.scripts, args.word_kb, args.seconds, args.service_cpus)
 

@@ -165,6 +165,18 @@ def add_program_arguments(parser):
     parser.add_argument('--program', help='the service program (default BUILD/bin/velmora-service)')
 
 
+def add_cpu_arguments(parser):
+    """--service-cpus and --client-cpus, each a list of processors (4,5); the
+    script itself runs on the clients' from here on."""
+    parser.add_argument('--service-cpus', type=lambda s: {int(c) for c in s.split(',')})
+    parser.add_argument('--client-cpus', type=lambda s: {int(c) for c in s.split(',')})
+
+
+def pin_clients(args):
+    if args.client_cpus:
+        os.sched_setaffinity(0, args.client_cpus)
+
+
 def service_program(args):
     return args.program or os.path.join(args.build, 'bin', 'velmora-service')
 

@@ -27,4 +27,21 @@ static_assert(kMostAnswerBytes < protocol::kMaxAnswerBytes, "the program takes e
 // some 100,000 ordinary ones.
 inline constexpr qint64 kMostNewWordBytesInASecond = qint64{16} * 1024 * 1024;
 
+// The most bytes one uploaded animation's row takes in the animation
+// download's answer as the uploads make it: their request body (at most 256
+// KiB) escaped, each byte at most ten ("&amp;quot;"), beside the character's
+// own columns.
+inline constexpr qint64 kMostUploadedAnimationBytes = qint64{4} * 1024 * 1024;
+
+// The most bytes the animations uploaded in one second take in the animation
+// download's answer (every column of each row, escaped as the answer carries
+// it): an upload that would pass it is stamped a second later. The download
+// reads from the second of "lastpost2" and, when the service cuts its answer,
+// keeps the newest upload time all of whose animations came; so that second
+// and the next, a row of the one after and the piece of the answer the cut
+// drops (64 KiB and a row) fit in one answer, and every download moves on.
+inline constexpr qint64 kMostAnimationBytesInASecond = qint64{16} * 1024 * 1024;
+static_assert(2 * kMostAnimationBytesInASecond + 3 * kMostUploadedAnimationBytes <= kMostAnswerBytes,
+              "an animation download reads the second it asks from and the next whole, and moves on");
+
 } // namespace webservice::served

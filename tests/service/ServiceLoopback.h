@@ -34,12 +34,12 @@ struct Loopback {
     std::unique_ptr<service::HttpServer> server;
 
     explicit Loopback(service::HttpLimits limits = {}, qint64 maxAnswerBytes = service::GetDataService::kMaxAnswerBytes,
-                      const QHostAddress& listening = QHostAddress::LocalHost)
+                      const QHostAddress& listening = QHostAddress::LocalHost, service::Stamping stamping = {})
     {
         db = service::CentralDatabase::open(dir.filePath(QStringLiteral("central.db")));
         if (!db)
             return;
-        service = std::make_unique<service::GetDataService>(*db, maxAnswerBytes);
+        service = std::make_unique<service::GetDataService>(*db, maxAnswerBytes, std::move(stamping));
         server = std::make_unique<service::HttpServer>(*service, limits);
         if (!server->listen(listening, 0))
             server.reset();

@@ -188,9 +188,9 @@ private slots:
 
     // A word added after the clock went back (an autumn night) is stamped no
     // older than the newest word, so it never falls behind a learner's
-    // "lastpost"; a newest stamp far ahead (a clock that was wrong) is not
-    // followed.
-    void aNewWordIsNeverStampedBehindTheNewestWhenTheClockGoesBack()
+    // "lastpost"; so is one added while the newest stamp stands far ahead
+    // (a clock that was wrong), which a learner may hold as well.
+    void aNewWordIsNeverStampedBehindTheNewest()
     {
         const auto stampOfLast = [this] {
             QSqlQuery q = m_db->run("SELECT datum FROM newchinese ORDER BY id DESC LIMIT 1");
@@ -207,36 +207,59 @@ private slots:
         QVERIFY(change(Shape::NewWordInsert, {QStringLiteral("&H4E8C"), QStringLiteral("er4")}));
         QCOMPARE(stampOfLast(), anHourAhead);
 
-        QVERIFY(m_db->run("INSERT INTO newchinese (chinese, pinyin, datum) VALUES ('&H4E09', 'san1', ?)",
-                          {localNow("+3 hours")})
+        const QString farAhead = localNow("+3 hours");
+        QVERIFY(m_db->run("INSERT INTO newchinese (chinese, pinyin, datum) VALUES ('&H4E09', 'san1', ?)", {farAhead})
                     .isActive());
-        const QString before = localNow("+0 seconds");
         QVERIFY(change(Shape::NewWordInsert, {QStringLiteral("&H56DB"), QStringLiteral("si4")}));
-        QVERIFY2(stampOfLast() >= before && stampOfLast() <= localNow("+0 seconds"), qPrintable(stampOfLast()));
+        QCOMPARE(stampOfLast(), farAhead);
     }
 
     // A file made before the service read the new words by their stamps,
-    // bounded their translations and seconds and found a waiting missing
-    // word by its index gets all of these when it is opened: the tallies
-    // counted from its rows, the missing word's check by the index.
+    // bounded their translations and seconds, found a waiting missing word
+    // by its index and counted its uploads' seconds gets all of these when it
+    // is opened: the tallies counted from its rows, the missing word's check
+    // by the index. One made while the latest time of the clock bounded the
+    // stamps loses that tally and its trigger, and its words go in as before.
+    void anOlderFileGetsTheIndexesAndTalliesOfTheNewWords_data()
+    {
+        QTest::addColumn<bool>("withClock");
+        QTest::newRow("made before the tallies") << false;
+        QTest::newRow("made with the clock's tally") << true;
+    }
     void anOlderFileGetsTheIndexesAndTalliesOfTheNewWords()
     {
-        const QStringList added{"newchinese_datum", "newchinese_seconds", "newchinese_clock", "newtransl_words",
+        QFETCH(bool, withClock);
+        const QStringList added{"newchinese_datum", "newchinese_seconds", "chinese_uploaded_seconds", "newtransl_words",
                                 "missingwords_word"};
         const QString path = m_dir.filePath("older.db");
         QFile::remove(path);
         {
             platform::Schema older = service::CentralDatabase::schema();
-            older.statements.removeIf([&added](const QString& sql) {
-                return std::any_of(added.begin(), added.end(),
-                                   [&sql](const QString& name) { return sql.contains(name); });
+            older.statements.removeIf([&added, withClock](const QString& sql) {
+                return std::any_of(added.begin(), added.end(), [&sql, withClock](const QString& name) {
+                    return sql.contains(name) && !(withClock && sql.contains("newchinese_seconds"));
+                });
             });
+            if (withClock) {
+                // The tally of the latest time the clock showed, and the
+                // trigger that kept it beside the words' seconds.
+                older.statements << "CREATE TABLE newchinese_clock (latest TEXT NOT NULL)"
+                                 << "INSERT INTO newchinese_clock (latest) SELECT strftime('%Y-%m-%d %H:%M:%S', "
+                                    "'now', 'localtime')"
+                                 << "DROP TRIGGER newchinese_inserted"
+                                 << "CREATE TRIGGER newchinese_added AFTER INSERT ON newchinese WHEN NEW.datum IS NOT "
+                                    "NULL BEGIN INSERT INTO newchinese_seconds (datum, bytes) VALUES (NEW.datum, "
+                                    "length(NEW.chinese)) ON CONFLICT (datum) DO UPDATE SET bytes = bytes + "
+                                    "excluded.bytes; UPDATE newchinese_clock SET latest = strftime('%Y-%m-%d "
+                                    "%H:%M:%S', 'now', 'localtime'); END";
+            }
             const auto made = platform::Database::open(path, &older);
             QVERIFY(made);
-            QSqlQuery none = made->run("SELECT count(*) FROM sqlite_master WHERE name LIKE 'new%' AND type <> 'table' "
-                                       "OR name LIKE 'newchinese_%' OR name LIKE 'newtransl_w%'");
+            QSqlQuery none =
+                made->run("SELECT count(*) FROM sqlite_master WHERE name LIKE 'chinese_uploaded_%' OR name LIKE "
+                          "'newtransl_w%' OR name = 'missingwords_word'");
             QVERIFY(none.next());
-            QCOMPARE(none.value(0).toInt(), 1); // newtransl_chinaid
+            QCOMPARE(none.value(0).toInt(), 0);
             // A word whose translations have room for one more character.
             QVERIFY(made->run("INSERT INTO newchinese (id, chinese, pinyin, datum) VALUES (1, '&H4E00', 'yi1', "
                               "'2030-05-05 10:00:00')")
@@ -245,18 +268,37 @@ private slots:
                               {QString(webservice::newword::kMaxTextLength - 2, QLatin1Char('a'))})
                         .isActive());
             QVERIFY(made->run("INSERT INTO missingwords (word) VALUES ('pear'), ('apple')").isActive());
+            QVERIFY(made->run("INSERT INTO chinese (chineseid, nummer, madeby, uploaded, strokes) VALUES "
+                              "(1, 19968, 'Ann', '2030-05-05 10:00:00', '#1PR:1,2;')")
+                        .isActive());
         }
         const auto opened = service::CentralDatabase::open(path);
         QVERIFY(opened);
-        for (const QString& name : added) {
+        for (const QString& name : added + QStringList{"newchinese_inserted", "chinese_uploaded_changed"}) {
             QSqlQuery there = opened->run("SELECT count(*) FROM sqlite_master WHERE name = ?", {name});
             QVERIFY(there.next());
             QVERIFY2(there.value(0).toInt() == 1, qPrintable(name));
         }
+        for (const char* name : {"newchinese_clock", "newchinese_added"}) {
+            QSqlQuery gone = opened->run("SELECT count(*) FROM sqlite_master WHERE name = ?", {name});
+            QVERIFY(gone.next());
+            QVERIFY2(gone.value(0).toInt() == 0, qPrintable(name));
+        }
+        QSqlQuery uploads =
+            opened->run("SELECT bytes FROM chinese_uploaded_seconds WHERE uploaded = '2030-05-05 10:00:00'");
+        QVERIFY(uploads.next());
+        QVERIFY2(uploads.value(0).toLongLong() > 346, qPrintable(uploads.value(0).toString()));
+        uploads.finish();
         const service::StatementRunner runner(*opened);
         const auto sent = [&runner](Shape shape, const QList<ServiceSql::Value>& values) {
             return runner.run(runner.prepare(serviceStatement(shape, values)->text()));
         };
+        // The words go in after the newest second, the translations within their box.
+        const service::RunResult word = sent(Shape::NewWordInsert, {QStringLiteral("&H4E8C"), QStringLiteral("er4")});
+        QVERIFY2(word.ok, qPrintable(word.error));
+        QSqlQuery stamp = opened->run("SELECT datum FROM newchinese WHERE pinyin = 'er4'");
+        QVERIFY(stamp.next());
+        QVERIFY2(stamp.value(0).toString() >= "2030-05-05 10:00:00", qPrintable(stamp.value(0).toString()));
         QVERIFY(sent(Shape::NewTranslationInsert, {QStringLiteral("b"), qint64(1)}).ok);
         const service::RunResult full = sent(Shape::NewTranslationInsert, {QString(), qint64(1)});
         QVERIFY2(!full.ok && full.refused && full.error.contains("characters together"), qPrintable(full.error));

@@ -6,7 +6,9 @@
 #include "GetDataService.h"
 #include "StatementRunner.h"
 #include "dictionary/Schemas.h"
+#include "exchange/AnimationDownload.h"
 #include "exchange/NewWordsDownload.h"
+#include "strokes/AnimationPage.h"
 #include "webservice/NewWordBounds.h"
 #include "webservice/RemoteQuery.h"
 #include "webservice/ServiceBounds.h"
@@ -17,6 +19,7 @@
 
 #include <atomic>
 #include <latch>
+#include <limits>
 #include <thread>
 
 using namespace webservice;
@@ -27,6 +30,8 @@ namespace {
 // the answer escapes most.
 const QString kLargestCodes = QStringLiteral("&H4E00").repeated(newword::kMaxTextLength / 6);
 const QString kLargestPinyin(newword::kMaxTextLength, QLatin1Char('"'));
+// As long a stroke list as a page may hold.
+const QString kLargestStrokes = QStringLiteral("#1PR:") + QStringLiteral("19,40;").repeated(10000);
 
 const QString kStampForm = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 
@@ -38,11 +43,10 @@ QString plainSecondsAfter(const QString& stamp, int seconds)
     return t.addSecs(seconds).toString(kStampForm);
 }
 
-// The service's clock, moved by an SQLite modifier ("+10 minutes").
-QString serviceClock(const platform::Database& db, const QString& shift = QStringLiteral("+0 seconds"))
+// A time as the service stamps it: its local time.
+QString localText(const QDateTime& t)
 {
-    QSqlQuery q = db.run(QStringLiteral("SELECT strftime('%Y-%m-%d %H:%M:%S', 'now', 'localtime', ?)"), {shift});
-    return q.next() ? q.value(0).toString() : QString();
+    return t.toLocalTime().toString(kStampForm);
 }
 
 QString text(const platform::Database& db, const QString& sql, const QVariantList& values = {})
@@ -51,24 +55,291 @@ QString text(const platform::Database& db, const QString& sql, const QVariantLis
     return q.next() ? q.value(0).toString() : QString();
 }
 
-// The bytes the new words stamped `second` take in the service's answer:
-// its answer from the second before, less its answer from that second.
-qint64 bytesOfSecond(const service::GetDataService& service, const QString& second)
+// A page as the stroke editor sends it.
+QString page(const QString& strokes)
 {
-    const auto answer = [&service](const QString& from) {
-        return service
-            .handle(servicetest::envelope({serviceStatement(Shape::NewWords, {from})->text()}), protocol::kSoapAction)
+    return strokes::AnimationPage::wrap(strokes);
+}
+
+// The service's clock, under the test's hand.
+class TestClock {
+public:
+    void set(const QDateTime& t) { *m_msecs = t.toMSecsSinceEpoch(); }
+    QDateTime now() const { return QDateTime::fromMSecsSinceEpoch(*m_msecs, Qt::UTC); }
+    service::Stamping stamping(qint64 animationBytes = served::kMostAnimationBytesInASecond) const
+    {
+        service::Stamping s;
+        s.clock = [msecs = m_msecs] { return QDateTime::fromMSecsSinceEpoch(*msecs, Qt::UTC); };
+        s.animationBytesInASecond = animationBytes;
+        return s;
+    }
+
+private:
+    std::shared_ptr<std::atomic<qint64>> m_msecs =
+        std::make_shared<std::atomic<qint64>>(QDateTime::currentMSecsSinceEpoch());
+};
+
+// The bytes the rows stamped `second` take in the service's answer to
+// `shape` (the new words, or the animation download): its answer from the
+// second before, less its answer from that second.
+qint64 bytesOfSecond(const service::GetDataService& service, const QString& second, Shape shape = Shape::NewWords)
+{
+    const auto answer = [&service, shape](const QString& from) {
+        return service.handle(servicetest::envelope({serviceStatement(shape, {from})->text()}), protocol::kSoapAction)
             .body.size();
     };
     return answer(plainSecondsAfter(second, -1)) - answer(second);
 }
 
+// Characters the service and the learner both know, from the number 20000
+// on, with no animation yet.
+constexpr int kCharacters = 200;
+constexpr qint64 kFirstCharacter = 20000;
+
+// One thing the service's admin, its contributors or its clock do, or a
+// learner's download.
+struct Step {
+    enum Kind {
+        Clock,        // the clock shows the start + `seconds`
+        Add,          // contributors add `count`, each stamped the start + `seconds` (unless kAnyStamp)
+        Vandal,       // a vandal adds `count` of the largest the window or the stroke editor makes
+        AdminStamp,   // the admin stores a row stamped the start + `seconds` with the sqlite3 shell
+        AdminDelete,  // ... then deletes it
+        AdminRestamp, // ... or stamps it with the clock's time
+        Download,     // the learner downloads `count`, and then has every one the service holds, once
+    };
+    Kind kind = Clock;
+    qint64 seconds = 0;
+    int count = 0;
+};
+constexpr qint64 kAnyStamp = std::numeric_limits<qint64>::min();
+constexpr qint64 kMinute = 60;
+constexpr qint64 kHour = 3600;
+constexpr qint64 kDay = 24 * kHour;
+
+Step clockAt(qint64 seconds)
+{
+    return {Step::Clock, seconds};
+}
+Step add(int count, qint64 stampedAt = kAnyStamp)
+{
+    return {Step::Add, stampedAt, count};
+}
+Step vandal(int count)
+{
+    return {Step::Vandal, 0, count};
+}
+Step adminStamp(qint64 seconds)
+{
+    return {Step::AdminStamp, seconds};
+}
+Step adminDelete()
+{
+    return {Step::AdminDelete};
+}
+Step adminRestamp()
+{
+    return {Step::AdminRestamp};
+}
+Step download(int count)
+{
+    return {Step::Download, 0, count};
+}
+
+// A service with its clock under the test's hand, and a learner's program
+// folder.
+class Exchange {
+public:
+    Exchange(bool animations, const QDateTime& start) : m_animations(animations), m_start(start)
+    {
+        m_clock.set(start);
+        // A small second for the animations, so that a vandal's largest
+        // pages fill some.
+        m_service =
+            std::make_unique<servicetest::Loopback>(service::HttpLimits{}, service::GetDataService::kMaxAnswerBytes,
+                                                    QHostAddress::LocalHost, m_clock.stamping(1024 * 1024));
+        const platform::Schema words = dictionary::wordDictionarySchema();
+        m_words = platform::Database::open(m_folder.filePath("words.mdb"), &words);
+        const platform::Schema characters = dictionary::characterDatabaseSchema();
+        m_characters = platform::Database::open(m_folder.filePath("zozazad.era"), &characters);
+        if (!m_service->ok() || !m_words || !m_characters
+            || !testsupport::writeSetting(m_folder.path(), "lastpost", "2000-01-01 00:00:00")
+            || !testsupport::writeSetting(m_folder.path(), "lastpost2", "2000-01-01 00:00:00"))
+            return;
+        if (!m_service->db->handle().transaction() || !m_characters->handle().transaction())
+            return;
+        for (int i = 0; i < kCharacters; ++i) {
+            const qint64 nummer = kFirstCharacter + i;
+            const QString code = QStringLiteral("&H%1").arg(nummer, 4, 16, QLatin1Char('0')).toUpper();
+            if (!m_service->db
+                     ->run("INSERT INTO chinese (chineseid, nummer, teckenkod, summa) VALUES (?, ?, ?, 3)",
+                           {i + 1, nummer, code})
+                     .isActive()
+                || !m_characters
+                        ->run("INSERT INTO chinese (ChineseID, nummer, teckenkod) VALUES (?, ?, ?)",
+                              {i + 1, nummer, code})
+                        .isActive())
+                return;
+        }
+        m_ok = m_service->db->handle().commit() && m_characters->handle().commit();
+    }
+    bool ok() const { return m_ok; }
+    const servicetest::Loopback& service() const { return *m_service; }
+    QString at(qint64 seconds) const { return localText(m_start.addSecs(seconds)); }
+
+    // Runs `step`; an error, empty when it went as it should.
+    QString run(const Step& step)
+    {
+        switch (step.kind) {
+        case Step::Clock: m_clock.set(m_start.addSecs(step.seconds)); return {};
+        case Step::Add:
+        case Step::Vandal:
+            for (int i = 0; i < step.count; ++i) {
+                QString stamp;
+                if (QString why = contribute(step.kind == Step::Vandal, &stamp); !why.isEmpty())
+                    return why;
+                if (step.kind == Step::Add && step.seconds != kAnyStamp && stamp != at(step.seconds))
+                    return QStringLiteral("stamped %1, not %2").arg(stamp, at(step.seconds));
+            }
+            return {};
+        case Step::AdminStamp: {
+            const QString stamp = at(step.seconds);
+            if (m_animations) {
+                m_adminRow = nextCharacter();
+                return admin("UPDATE chinese SET madeby = 'admin', uploaded = ?, strokes = ? WHERE nummer = ?",
+                             {stamp, page(QStringLiteral("#2PR:7,7;")), m_adminRow});
+            }
+            QSqlQuery made = m_service->db->run(
+                "INSERT INTO newchinese (chinese, pinyin, datum) VALUES ('&H4E00', 'admin', ?) RETURNING id", {stamp});
+            if (!made.next())
+                return QStringLiteral("the admin's row was not stored");
+            m_adminRow = made.value(0).toLongLong();
+            return {};
+        }
+        case Step::AdminDelete:
+            return m_animations ? admin("DELETE FROM chinese WHERE nummer = ?", {m_adminRow})
+                                : admin("DELETE FROM newchinese WHERE id = ?", {m_adminRow});
+        case Step::AdminRestamp: {
+            const QString now = localText(m_clock.now());
+            return m_animations ? admin("UPDATE chinese SET uploaded = ? WHERE nummer = ?", {now, m_adminRow})
+                                : admin("UPDATE newchinese SET datum = ? WHERE id = ?", {now, m_adminRow});
+        }
+        case Step::Download: return m_animations ? downloadAnimations(step.count) : downloadWords(step.count);
+        }
+        return {};
+    }
+
+private:
+    QString admin(const char* sql, const QVariantList& values)
+    {
+        QString error;
+        return m_service->db->run(QString::fromLatin1(sql), values, &error).isActive() ? QString() : error;
+    }
+    qint64 nextCharacter() { return kFirstCharacter + m_used++; }
+
+    // A new word through the new-word window's statement, or an animation
+    // through the stroke editor's.
+    QString contribute(bool largest, QString* stamp)
+    {
+        SOAPSender sender;
+        ++m_added;
+        if (!m_animations) {
+            const QueryAnswer made = RemoteQuery(sender, m_service->host(), Shape::NewWordInsert,
+                                                 {largest ? kLargestCodes : QStringLiteral("&H4E8C"),
+                                                  largest ? kLargestPinyin : QStringLiteral("er%1").arg(m_added)},
+                                                 QueryRead::FirstRow);
+            if (!made.ok)
+                return made.error;
+            *stamp = text(*m_service->db, "SELECT datum FROM newchinese WHERE id = ?", {made.rows.value(0, 0)});
+            return {};
+        }
+        const qint64 nummer = nextCharacter();
+        const QString strokes = largest ? kLargestStrokes : QStringLiteral("#1PR:%1,2;").arg(m_added);
+        const QueryAnswer up = RemoteQuery(sender, m_service->host(), Shape::AnimationUpload,
+                                           {QStringLiteral("2024-05-01"), QStringLiteral("Ann"),
+                                            QStringLiteral("1999-01-01 00:00:00"), page(strokes), nummer},
+                                           QueryRead::PostOnly);
+        if (!up.ok)
+            return up.error;
+        *stamp = text(*m_service->db, "SELECT uploaded FROM chinese WHERE nummer = ?", {nummer});
+        return {};
+    }
+
+    QString downloadWords(int expected)
+    {
+        SOAPSender sender;
+        const exchange::NewWordsReceived got =
+            exchange::NewWordsDownload::download(sender, m_service->host(), m_folder.path(), *m_words);
+        if (!got.ok || got.more || !got.passedOver.lines.isEmpty())
+            return QStringLiteral("the download: %1%2 %3")
+                .arg(got.error, got.more ? QStringLiteral(" more waiting") : QString(), got.passedOver.text());
+        if (got.added != expected)
+            return QStringLiteral("the download added %1, not %2").arg(got.added).arg(expected);
+        // Every word the service holds is in the dictionary once, and
+        // nothing is there twice.
+        QSqlQuery words = m_service->db->run("SELECT id FROM newchinese");
+        while (words.next()) {
+            if (text(*m_words, "SELECT count(*) FROM downloadedstamps WHERE id = ?", {words.value(0)}) != "1")
+                return QStringLiteral("the learner lacks word %1").arg(words.value(0).toLongLong());
+        }
+        if (text(*m_words, "SELECT count(*) FROM chinese") != text(*m_words, "SELECT count(*) FROM downloadedstamps"))
+            return QStringLiteral("a word came twice");
+        return {};
+    }
+
+    QString downloadAnimations(int expected)
+    {
+        SOAPSender sender;
+        const exchange::AnimationList listed =
+            exchange::AnimationDownload::list(sender, m_service->host(), m_folder.path());
+        if (!listed.ok)
+            return listed.error;
+        const exchange::AnimationsReceived got = exchange::AnimationDownload::download(
+            sender, m_service->host(), m_folder.path(), listed.lastpost2, *m_characters);
+        if (!got.ok)
+            return QStringLiteral("the download: ") + got.error;
+        if (got.stored != expected)
+            return QStringLiteral("the download stored %1, not %2").arg(got.stored).arg(expected);
+        // Every animation the service holds is the learner's.
+        QSqlQuery uploads = m_service->db->run("SELECT nummer, strokes FROM chinese WHERE uploaded IS NOT NULL");
+        while (uploads.next()) {
+            if (text(*m_characters, "SELECT strokeanimation FROM chinese WHERE nummer = ?", {uploads.value(0)})
+                != uploads.value(1).toString())
+                return QStringLiteral("the learner lacks the animation of %1").arg(uploads.value(0).toLongLong());
+        }
+        return {};
+    }
+
+    const bool m_animations;
+    const QDateTime m_start;
+    TestClock m_clock;
+    std::unique_ptr<servicetest::Loopback> m_service;
+    QTemporaryDir m_folder;
+    std::unique_ptr<platform::Database> m_words;
+    std::unique_ptr<platform::Database> m_characters;
+    bool m_ok = false;
+    int m_added = 0;
+    int m_used = 0;
+    qint64 m_adminRow = 0;
+};
+
 } // namespace
 
-class TestNewWordStamps : public QObject {
+Q_DECLARE_METATYPE(QList<Step>)
+
+class TestServiceStamps : public QObject {
     Q_OBJECT
 
 private slots:
+    // The autumn hour is that of a zone that has one.
+    void initTestCase()
+    {
+        QVERIFY(qputenv("TZ", "Europe/Berlin"));
+        const QDateTime autumn(QDate(2030, 10, 27), QTime(0, 40), Qt::UTC);
+        QCOMPARE(localText(autumn), QStringLiteral("2030-10-27 02:40:00"));
+        QCOMPARE(localText(autumn.addSecs(30 * kMinute)), QStringLiteral("2030-10-27 02:10:00"));
+    }
+
     // What the service counts of each second's words is what its answer
     // carries of them (an id's longest length more), whatever they hold.
     void theTallyCountsWhatTheAnswerCarries_data()
@@ -104,6 +375,56 @@ private slots:
                  qPrintable(QStringLiteral("counted %1, carried %2").arg(counted).arg(carried)));
     }
 
+    // The same of the animations uploaded in a second, in the animation
+    // download's answer (every column of each row), whoever changes them.
+    void theUploadTallyCountsWhatTheAnswerCarries_data()
+    {
+        QTest::addColumn<QVariantList>("row"); // teckenkod, forenklaform, taken, madeby, strokes
+        const QString plain = page(QStringLiteral("#1PR:1,2;3,4;"));
+        QTest::newRow("plain") << QVariantList{"&H4E00", "一", "2024-05-01", "Ann", plain};
+        QTest::newRow("markup and blanks")
+            << QVariantList{R"(<a href="x">)", "&amp;'", QStringLiteral("a\tb\nc\rd"), R"("Ann" & <Bo>)", plain};
+        QTest::newRow("empty columns") << QVariantList{QVariant(), QVariant(), QVariant(), "", plain};
+        QTest::newRow("beyond the BMP") << QVariantList{"&H4E00", QStringLiteral("\U00020000"), "t", "Ann", plain};
+        QTest::newRow("the largest page") << QVariantList{"&H4E00", "一", "2024-05-01", "Ann", page(kLargestStrokes)};
+    }
+    void theUploadTallyCountsWhatTheAnswerCarries()
+    {
+        QFETCH(QVariantList, row);
+        servicetest::Loopback service;
+        QVERIFY(service.ok());
+        const QString second = QStringLiteral("2030-05-05 10:00:00");
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(service.db
+                        ->run("INSERT INTO chinese (chineseid, nummer, teckenkod, forenklaform, taken, madeby, "
+                              "strokes, summa) VALUES (?, ?, ?, ?, ?, ?, ?, 7)",
+                              QVariantList{i + 1, 20000 + i} + row)
+                        .isActive());
+        // Uploaded now, as an upload or the admin stamps them.
+        QVERIFY(service.db->run("UPDATE chinese SET uploaded = ?", {second}).isActive());
+        const auto counted = [&service, &second] {
+            return text(*service.db, "SELECT bytes FROM chinese_uploaded_seconds WHERE uploaded = ?", {second})
+                .toLongLong();
+        };
+        const qint64 carried = bytesOfSecond(*service.service, second, Shape::NewAnimations);
+        // Each row counted with its numbers at their longest and every
+        // column there.
+        QVERIFY2(counted() >= carried && counted() <= carried + qint64{3} * 346,
+                 qPrintable(QStringLiteral("counted %1, carried %2").arg(counted()).arg(carried)));
+        // A row changed, then moved to another second, then deleted.
+        QVERIFY(service.db->run("UPDATE chinese SET madeby = 'Bo' WHERE chineseid = 1").isActive());
+        QVERIFY(counted() >= bytesOfSecond(*service.service, second, Shape::NewAnimations));
+        QVERIFY(service.db->run("UPDATE chinese SET uploaded = '2030-05-05 10:00:01' WHERE chineseid = 2").isActive());
+        QVERIFY(service.db->run("DELETE FROM chinese WHERE chineseid = 3").isActive());
+        const qint64 left = bytesOfSecond(*service.service, second, Shape::NewAnimations);
+        QVERIFY2(counted() >= left && counted() <= left + 346, qPrintable(QString::number(counted())));
+        QVERIFY(service.db->run("DELETE FROM chinese").isActive());
+        QCOMPARE(counted(), 0);
+        // The second stays counted: it was stamped.
+        QCOMPARE(text(*service.db, "SELECT max(uploaded) FROM chinese_uploaded_seconds"),
+                 QStringLiteral("2030-05-05 10:00:01"));
+    }
+
     // A second filled to its bound by the largest words the window makes:
     // the word that would pass it is stamped a second later, and a learner's
     // download reads the words of both whole.
@@ -113,7 +434,7 @@ private slots:
         QVERIFY(service.ok());
         // The newest word, stamped ahead of the clock, is followed: every
         // word goes to its second however long the test takes.
-        const QString ahead = serviceClock(*service.db, QStringLiteral("+10 minutes"));
+        const QString ahead = localText(QDateTime::currentDateTimeUtc().addSecs(10 * kMinute));
         QVERIFY(service.db->run("INSERT INTO newchinese (chinese, pinyin, datum) VALUES ('&H4E00', 'yi1', ?)", {ahead})
                     .isActive());
         QStringList stamps;
@@ -151,88 +472,263 @@ private slots:
         QVERIFY(!got.more);
     }
 
-    // Two services on one file (as two processes would be) flooded with the
-    // largest words at once: no second holds more than its bound, no stamp
-    // goes back, none runs further than the stated span past the latest time
-    // the clock showed (an hour ahead of it after it went back), and each
-    // word past that is refused with a fault that says so. Small bounds, so
-    // that a flood of some 30 MB meets them.
-    void aFloodOfTheLargestWordsNeverRunsPastItsSpan_data()
+    // Whatever the service's clock did and whatever its admin stamped, every
+    // word and every animation stored reaches a learner who downloads
+    // afterwards, once, through the program's own download, and nothing a
+    // contributor sends is refused for where the stamps stand.
+    void everythingStoredReachesTheLearnerOnce_data()
     {
-        QTest::addColumn<bool>("clockWentBack");
-        QTest::newRow("the clock as it is") << false;
-        QTest::newRow("in the hour after the clock went back") << true;
+        QTest::addColumn<bool>("animations");
+        QTest::addColumn<QDateTime>("start"); // invalid: now
+        QTest::addColumn<QList<Step>>("steps");
+        struct Row {
+            const char* name;
+            QDateTime start;
+            QList<Step> steps;
+        };
+        // 2030-10-27 02:40 in Berlin, summer time; at 03:00 the clocks go
+        // back to 02:00.
+        const QDateTime autumn(QDate(2030, 10, 27), QTime(0, 40), Qt::UTC);
+        const std::vector<Row> rows{
+            {"the clock set back a day after a download",
+             {},
+             {add(2, 0), download(2), clockAt(-kDay), add(2, 0), download(2), clockAt(kMinute), add(1, kMinute),
+              download(1)}},
+            {"the clock set back ten years after a download",
+             {},
+             {add(2, 0), download(2), clockAt(-10 * 365 * kDay), add(2, 0), download(2)}},
+            {"the clock 14 hours ahead, then set 26 hours back, then right",
+             {},
+             {clockAt(14 * kHour), add(2), download(2), clockAt(-12 * kHour), add(2, 14 * kHour), clockAt(0),
+              add(1, 14 * kHour), download(3)}},
+            {"an admin's row a day ahead", {}, {add(1, 0), adminStamp(kDay), download(2), add(3, kDay), download(3)}},
+            {"an admin's row a day ahead, downloaded, then deleted",
+             {},
+             {adminStamp(kDay), download(1), adminDelete(), add(3, kDay), download(3)}},
+            {"an admin's row an hour ahead, downloaded, then deleted",
+             {},
+             {adminStamp(kHour), download(1), adminDelete(), add(3, kHour), download(3)}},
+            {"an admin's row a day ahead, downloaded, then stamped with the clock's time",
+             {},
+             {adminStamp(kDay), download(1), adminRestamp(), add(3, kDay), download(3)}},
+            {"an admin's row 31 minutes ahead, then a vandal's largest, then honest ones",
+             {},
+             {adminStamp(31 * kMinute), download(1), vandal(50), add(5), download(55)}},
+            {"many small ones after a row ahead stay in its second",
+             {},
+             {adminStamp(kHour), add(100, kHour), download(101)}},
+            {"the autumn hour",
+             autumn,
+             {add(2, 0), download(2), clockAt(30 * kMinute), add(2, 0), download(2), clockAt(80 * kMinute),
+              add(1, 80 * kMinute), download(1)}},
+        };
+        for (const bool animations : {false, true}) {
+            for (const Row& row : rows)
+                QTest::addRow("%s: %s", animations ? "animations" : "words", row.name)
+                    << animations << row.start << row.steps;
+        }
     }
-    void aFloodOfTheLargestWordsNeverRunsPastItsSpan()
+    void everythingStoredReachesTheLearnerOnce()
     {
-        QFETCH(bool, clockWentBack);
+        QFETCH(bool, animations);
+        QFETCH(QDateTime, start);
+        QFETCH(QList<Step>, steps);
+        Exchange exchange(animations, start.isValid() ? start : QDateTime::currentDateTimeUtc());
+        QVERIFY(exchange.ok());
+        for (qsizetype i = 0; i < steps.size(); ++i) {
+            const QString why = exchange.run(steps[i]);
+            QVERIFY2(why.isEmpty(), qPrintable(QStringLiteral("step %1: %2").arg(i + 1).arg(why)));
+        }
+    }
+
+    // An admin's typo in a stamp ("2026-13-45", "abc") is no time: stamps
+    // stay times, and every insert and upload is stored.
+    void aStampThatIsNoTimeStopsNothing_data()
+    {
+        QTest::addColumn<QString>("typo");
+        QTest::newRow("month 13") << "2099-13-45 10:00:00";
+        QTest::newRow("30 February") << "2099-02-30 10:00:00";
+        QTest::newRow("letters") << "abc";
+        QTest::newRow("the last second there is") << "9999-12-31 23:59:59";
+    }
+    void aStampThatIsNoTimeStopsNothing()
+    {
+        QFETCH(QString, typo);
+        const QDateTime start = QDateTime::currentDateTimeUtc();
+        Exchange exchange(false, start);
+        QVERIFY(exchange.ok());
+        const platform::Database& db = *exchange.service().db;
+        QVERIFY(
+            db.run("INSERT INTO newchinese (chinese, pinyin, datum) VALUES ('&H4E00', 'typo', ?)", {typo}).isActive());
+        QVERIFY(db.run("UPDATE chinese SET uploaded = ?, strokes = ? WHERE nummer = ?",
+                       {typo, page(QStringLiteral("#1PR:1,1;")), kFirstCharacter})
+                    .isActive());
+        // The largest fill a second, and move on to the next from a time:
+        // 45 words of 41 a second, 20 pages of 15 a second.
+        for (int i = 0; i < 45; ++i) {
+            SOAPSender sender;
+            const QueryAnswer word = RemoteQuery(sender, exchange.service().host(), Shape::NewWordInsert,
+                                                 {kLargestCodes, kLargestPinyin}, QueryRead::FirstRow);
+            QVERIFY2(word.ok, qPrintable(word.error));
+            if (i >= 20)
+                continue;
+            const QueryAnswer animation = RemoteQuery(sender, exchange.service().host(), Shape::AnimationUpload,
+                                                      {QStringLiteral("2024-05-01"), QStringLiteral("Ann"), QString(),
+                                                       page(kLargestStrokes), kFirstCharacter + 1 + i},
+                                                      QueryRead::PostOnly);
+            QVERIFY2(animation.ok, qPrintable(animation.error));
+        }
+        const QStringList seconds{exchange.at(0), plainSecondsAfter(exchange.at(0), 1)};
+        const auto stamps = [&db](const char* sql) {
+            QStringList out;
+            for (QSqlQuery q = db.run(QString::fromLatin1(sql)); q.next();)
+                out << q.value(0).toString();
+            return out;
+        };
+        QCOMPARE(stamps("SELECT DISTINCT datum FROM newchinese WHERE pinyin <> 'typo' ORDER BY datum"), seconds);
+        QCOMPARE(stamps("SELECT DISTINCT uploaded FROM chinese WHERE nummer > 20000 AND uploaded IS NOT NULL "
+                        "ORDER BY uploaded"),
+                 seconds);
+    }
+
+    // The bulk upload stores a page for every row of a character's number:
+    // each row is stamped after the one before, within its second's bound.
+    void anUploadOfManyRowsKeepsEachSecondWithinItsBound()
+    {
         constexpr qint64 kBytes = qint64{1024} * 1024;
-        constexpr int kAhead = 3;
+        constexpr int kRows = 40;
+        TestClock clock;
+        servicetest::Loopback service(service::HttpLimits{}, service::GetDataService::kMaxAnswerBytes,
+                                      QHostAddress::LocalHost, clock.stamping(kBytes));
+        QVERIFY(service.ok());
+        for (int i = 0; i < kRows; ++i)
+            QVERIFY(service.db->run("INSERT INTO chinese (chineseid, nummer) VALUES (?, 30000)", {i + 1}).isActive());
+        SOAPSender sender;
+        const QueryAnswer up =
+            RemoteQuery(sender, service.host(), Shape::BulkAnimationUpdate,
+                        {QStringLiteral("5/1/2024"), page(kLargestStrokes), qint64(30000)}, QueryRead::PostOnly);
+        QVERIFY2(up.ok, qPrintable(up.error));
+        QStringList seconds;
+        for (QSqlQuery q = service.db->run("SELECT DISTINCT uploaded FROM chinese ORDER BY uploaded"); q.next();)
+            seconds << q.value(0).toString();
+        QVERIFY2(seconds.size() >= 3, qPrintable(seconds.join(", ")));
+        for (const QString& s : seconds)
+            QVERIFY2(bytesOfSecond(*service.service, s, Shape::NewAnimations) <= kBytes, qPrintable(s));
+    }
+
+    // A stamp costs the same however many rows and seconds there are: the
+    // statements that stamp read no table whole and sort nothing; the newest
+    // second is the first its tally's key gives from its newest end.
+    void aStampIsFoundByTheIndexes()
+    {
+        servicetest::Loopback service;
+        QVERIFY(service.ok());
+        const service::StatementRunner runner(*service.db);
+        const std::vector<std::pair<Shape, QList<ServiceSql::Value>>> stamping{
+            {Shape::NewWordInsert, {QStringLiteral("&H4E00"), QStringLiteral("yi1")}},
+            {Shape::AnimationUpload,
+             {QStringLiteral("t"), QStringLiteral("Ann"), QString(), page(QStringLiteral("#1PR:1,2;")), qint64(1)}},
+            {Shape::BulkAnimationUpdate, {QStringLiteral("t"), page(QStringLiteral("#1PR:1,2;")), qint64(1)}},
+        };
+        for (const auto& [shape, values] : stamping) {
+            const service::PreparedStatement statement = runner.prepare(serviceStatement(shape, values)->text());
+            QVERIFY2(statement.ok && statement.secondBytes, qPrintable(statement.error));
+            QSqlQuery plan =
+                service.db->run(QStringLiteral("EXPLAIN QUERY PLAN ") + QString::fromLatin1(statement.sql),
+                                statement.binds + QVariantList{*statement.secondBytes, "2030-01-01 00:00:00"});
+            QStringList steps;
+            while (plan.next())
+                steps << plan.value(3).toString();
+            const QString all = steps.join('\n');
+            QVERIFY2(!steps.isEmpty() && !all.contains("TEMP B-TREE")
+                         && !all.contains(QRegularExpression("SCAN (new)?chinese\\b")),
+                     qPrintable(all));
+            QVERIFY2(all.contains("USING PRIMARY KEY"), qPrintable(all));
+        }
+    }
+
+    // Two services on one file (as two processes would be) flooded with the
+    // largest words and pages at once, far ahead of the clock: nothing is
+    // refused, no second holds more than its bound, and no stamp goes back.
+    // Small bounds, so that a flood of some 30 MB fills many seconds.
+    void aFloodOfTheLargestIsStoredWithinTheSeconds_data()
+    {
+        QTest::addColumn<bool>("animations");
+        QTest::newRow("words") << false;
+        QTest::newRow("animations") << true;
+    }
+    void aFloodOfTheLargestIsStoredWithinTheSeconds()
+    {
+        QFETCH(bool, animations);
+        constexpr qint64 kBytes = qint64{1024} * 1024;
         constexpr int kEach = 40;
         QTemporaryDir dir;
         const auto db = service::CentralDatabase::open(dir.filePath("central.db"));
         QVERIFY(db);
-        QString latest = serviceClock(*db);
-        if (clockWentBack) {
-            // Words came until the clock went back an hour; its latest time
-            // stays an hour ahead.
-            latest = serviceClock(*db, QStringLiteral("+59 minutes"));
-            QVERIFY(db->run("INSERT INTO newchinese (chinese, pinyin, datum) VALUES ('&H4E00', 'yi1', ?)",
-                            {plainSecondsAfter(latest, -2)})
+        for (int i = 0; i < 2 * kEach; ++i)
+            QVERIFY(db->run("INSERT INTO chinese (chineseid, nummer) VALUES (?, ?)", {i + 1, kFirstCharacter + i})
                         .isActive());
-            QVERIFY(db->run("UPDATE newchinese_clock SET latest = ?", {latest}).isActive());
-        }
-        const QString newestBefore = text(*db, "SELECT max(datum) FROM newchinese");
+        const QString ahead = localText(QDateTime::currentDateTimeUtc().addSecs(kHour));
+        QVERIFY(
+            db->run("INSERT INTO newchinese (chinese, pinyin, datum) VALUES ('&H4E00', 'yi1', ?)", {ahead}).isActive());
+        QVERIFY(db->run("INSERT INTO chinese (chineseid, nummer, uploaded, strokes) VALUES (1000, 1, ?, 'x')", {ahead})
+                    .isActive());
 
-        const service::StatementRunner first(*db, {kBytes, kAhead});
-        const service::StatementRunner second(*db, {kBytes, kAhead});
-        const QString statement = serviceStatement(Shape::NewWordInsert, {kLargestCodes, kLargestPinyin})->text();
+        TestClock clock;
+        service::Stamping stamping = clock.stamping(kBytes);
+        stamping.wordBytesInASecond = kBytes;
+        const service::StatementRunner first(*db, stamping);
+        const service::StatementRunner second(*db, stamping);
         std::latch start(2);
         std::atomic<int> stored{0};
-        std::atomic<int> refused{0};
         std::atomic<int> failed{0};
-        const auto flood = [&](const service::StatementRunner* runner) {
+        const auto flood = [&](const service::StatementRunner* runner, int from) {
             start.arrive_and_wait();
-            for (int i = 0; i < kEach; ++i) {
-                const service::RunResult result = runner->run(runner->prepare(statement));
-                if (result.ok)
+            for (int i = from; i < from + kEach; ++i) {
+                const QString statement =
+                    animations ? serviceStatement(Shape::AnimationUpload,
+                                                  {QStringLiteral("t"), QStringLiteral("Ann"), QString(),
+                                                   page(kLargestStrokes), kFirstCharacter + i})
+                                     ->text()
+                               : serviceStatement(Shape::NewWordInsert, {kLargestCodes, kLargestPinyin})->text();
+                if (runner->run(runner->prepare(statement)).ok)
                     ++stored;
-                else if (result.refused && result.error.contains("faster than the service stamps them"))
-                    ++refused;
                 else
                     ++failed;
             }
         };
-        std::thread one(flood, &first);
-        std::thread other(flood, &second);
+        std::thread one(flood, &first, 0);
+        std::thread other(flood, &second, kEach);
         one.join();
         other.join();
-        if (!clockWentBack)
-            latest = serviceClock(*db);
         QCOMPARE(failed.load(), 0);
-        QVERIFY2(refused.load() > 0 && stored.load() > 0,
-                 qPrintable(QStringLiteral("%1 stored, %2 refused").arg(stored.load()).arg(refused.load())));
+        QCOMPARE(stored.load(), 2 * kEach);
 
-        const service::GetDataService reader(*db);
-        QString previous = newestBefore;
+        // No second holds more than its bound: the tallies count at least
+        // what the answers carry.
+        const QString tally = animations ? QStringLiteral("chinese_uploaded_seconds WHERE uploaded")
+                                         : QStringLiteral("newchinese_seconds WHERE datum");
         QSqlQuery stamps =
-            db->run(QStringLiteral("SELECT datum FROM newchinese WHERE datum >= ? ORDER BY id"), {newestBefore});
+            db->run(animations ? QStringLiteral("SELECT uploaded FROM chinese WHERE nummer >= 20000 ORDER BY uploaded")
+                               : QStringLiteral("SELECT datum FROM newchinese WHERE pinyin <> 'yi1' ORDER BY id"));
+        QString previous = ahead;
         QStringList seconds;
         while (stamps.next()) {
             const QString stamp = stamps.value(0).toString();
             QVERIFY2(stamp >= previous, qPrintable(stamp + " after " + previous));
-            QVERIFY2(stamp <= plainSecondsAfter(latest, kAhead), qPrintable(stamp + " past " + latest));
             if (seconds.isEmpty() || seconds.last() != stamp)
                 seconds << stamp;
             previous = stamp;
         }
+        QVERIFY2(seconds.size() > 2, qPrintable(seconds.join(", ")));
         for (const QString& s : seconds)
-            QVERIFY2(bytesOfSecond(reader, s) <= kBytes, qPrintable(s));
+            QVERIFY2(text(*db, QStringLiteral("SELECT bytes FROM %1 = ?").arg(tally), {s}).toLongLong() <= kBytes,
+                     qPrintable(s));
     }
 };
 
 int main(int argc, char** argv)
 {
-    return testsupport::runQtTest<TestNewWordStamps>(argc, argv);
+    return testsupport::runQtTest<TestServiceStamps>(argc, argv);
 }
 #include "new_word_stamps_test.moc"
