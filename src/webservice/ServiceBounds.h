@@ -44,4 +44,13 @@ inline constexpr qint64 kMostAnimationBytesInASecond = qint64{16} * 1024 * 1024;
 static_assert(2 * kMostAnimationBytesInASecond + 3 * kMostUploadedAnimationBytes <= kMostAnswerBytes,
               "an animation download reads the second it asks from and the next whole, and moves on");
 
+// The end of time, as both ends take it: every stamp in the year 9999, whose
+// last second ("9999-12-31 23:59:59") an admin may give a row as "no end".
+// No second follows the last one, so a place there could never be passed.
+// The service never stamps a row at or past it and serves no row stamped
+// there as new, and the program never moves its place there. Stamps are
+// "yyyy-mm-dd hh:mm:ss", so a stamp is at the horizon when it compares as
+// text at or past this one.
+inline constexpr char kHorizonStamp[] = "9999-01-01 00:00:00";
+
 } // namespace webservice::served
