@@ -40,7 +40,9 @@
 //   answer and above two seconds of its new words: served in
 //   ServiceBounds.h).
 // - NewWordTranslations: every row; what one upload sends, at most 32,768:
-//   in pieces, a word with more passed over (NewWordsDownload).
+//   in pieces, a word with more passed over (NewWordsDownload); an upload
+//   tried again reads them in pieces within the same bounds, keeping only a
+//   count for each of its own translations (NewWordUpload).
 // - NewAnimationList, NewAnimations: every row; a row per character
 //   (28,000): in pieces, the list at most 65,536 rows or 16 MiB of the
 //   answer, the download each piece stored before the next

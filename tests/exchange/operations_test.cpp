@@ -241,7 +241,7 @@ private slots:
         // One word uploaded by the entry window's path, one by another
         // contributor with an id beyond 32 bits.
         SOAPSender sender;
-        const NewWordSent up = NewWordUpload::send(sender, host(), "&H4E00&H4E8C", "yi1 er4", "one two; twelve", 0);
+        const NewWordSent up = NewWordUpload().send(sender, host(), "&H4E00&H4E8C", "yi1 er4", "one two; twelve", 0);
         QVERIFY2(up.ok, qPrintable(up.error));
         QCOMPARE(up.translationsSent, 2);
         central("INSERT INTO newchinese (id, chinese, pinyin, datum) VALUES (5000000000, '&H963F', 'a1', '2031-12-31 "
@@ -656,7 +656,7 @@ private slots:
         // The box of translations full: the longest and one more, after a ";".
         const QString translation(kMaxTextLength - 2, QLatin1Char('<'));
         SOAPSender sender;
-        const NewWordSent up = NewWordUpload::send(sender, host(), codes, pinyin, translation + ";&", 0);
+        const NewWordSent up = NewWordUpload().send(sender, host(), codes, pinyin, translation + ";&", 0);
         QVERIFY2(up.ok, qPrintable(up.error));
         QVERIFY(testsupport::writeSetting(folder(), "lastpost", "2000-01-01 00:00:00"));
         const NewWordsReceived got = NewWordsDownload::download(sender, host(), folder(), *m_words);
@@ -1080,7 +1080,7 @@ private slots:
         QFETCH(QString, pinyin);
         QFETCH(QString, translations);
         SOAPSender sender;
-        const NewWordSent r = NewWordUpload::send(sender, host(), codes, pinyin, translations, 0);
+        const NewWordSent r = NewWordUpload().send(sender, host(), codes, pinyin, translations, 0);
         QVERIFY(r.nothingToSend);
         QCOMPARE(count(*m_service->db, "SELECT count(*) FROM newchinese"), 0);
     }
@@ -1089,7 +1089,7 @@ private slots:
     {
         central("INSERT INTO missingwords (id, word) VALUES (9, 'eat')");
         SOAPSender sender;
-        const NewWordSent r = NewWordUpload::send(sender, host(), "&H5403", "chi1", "to eat; eat;", 9);
+        const NewWordSent r = NewWordUpload().send(sender, host(), "&H5403", "chi1", "to eat; eat;", 9);
         QVERIFY2(r.ok, qPrintable(r.error));
         QSqlQuery q = m_service->db->run(
             QStringLiteral("SELECT transls FROM newtransl WHERE chinaid = %1 ORDER BY rowid").arg(*r.wordId));
@@ -1115,7 +1115,7 @@ private slots:
 
         const QString translations = QStringLiteral("<!DOCTYPE x [<!ENTITY e 'y'>]>; &e;");
         SOAPSender sender;
-        const NewWordSent up = NewWordUpload::send(sender, host(), "&H5403", "chi1", translations, 0);
+        const NewWordSent up = NewWordUpload().send(sender, host(), "&H5403", "chi1", translations, 0);
         QVERIFY2(up.ok, qPrintable(up.error));
         QSqlQuery q = m_service->db->run(
             QStringLiteral("SELECT transls FROM newtransl WHERE chinaid = %1 ORDER BY rowid").arg(*up.wordId));
@@ -1148,13 +1148,48 @@ private slots:
         central("INSERT INTO missingwords (id, word) VALUES (3, 'one')");
         SOAPSender sender;
         // The second translation holds a character no statement can carry.
-        const NewWordSent r = NewWordUpload::send(sender, host(), "&H4E00", "yi1", "one;un\x01e;single", 3);
+        const NewWordSent r = NewWordUpload().send(sender, host(), "&H4E00", "yi1", "one;un\x01e;single", 3);
         QVERIFY(!r.ok);
         QVERIFY(r.wordId);
         QCOMPARE(r.translationsSent, 1);
         QCOMPARE(r.reachedText(), QStringLiteral("The word reached the service with 1 of its 3 translations."));
         QCOMPARE(count(*m_service->db, "SELECT count(*) FROM newtransl"), 1);
         QCOMPARE(count(*m_service->db, "SELECT count(*) FROM missingwords"), 1); // the missing word stays
+    }
+
+    // An upload stopped after its word reached the service (here at a
+    // translation no statement can carry), tried again with the same codes
+    // and pinyin: no second word, and of its translations only those the
+    // service lacks, each stored one standing for one part of the same text,
+    // a part she mended in between among them. Once it went through, the
+    // next upload is a new word.
+    void anUploadTriedAgainSendsOnlyTheTranslationsNotThere()
+    {
+        central("INSERT INTO missingwords (id, word) VALUES (3, 'one')");
+        SOAPSender sender;
+        NewWordUpload upload;
+        const NewWordSent cut = upload.send(sender, host(), "&H4E00", "yi1", "one;un\x01e;one", 3);
+        QVERIFY(!cut.ok);
+        QCOMPARE(cut.translationsSent, 1);
+        const NewWordSent again = upload.send(sender, host(), "&H4E00", "yi1", "one;une;one; one", 3);
+        QVERIFY2(again.ok, qPrintable(again.error));
+        QVERIFY(again.completed);
+        QCOMPARE(again.wordId, cut.wordId);
+        QCOMPARE(again.translationsThere, 1);
+        QCOMPARE(again.translationsSent, 4);
+        QCOMPARE(count(*m_service->db, "SELECT count(*) FROM newchinese"), 1);
+        QSqlQuery q = m_service->db->run(
+            QStringLiteral("SELECT transls FROM newtransl WHERE chinaid = %1 ORDER BY rowid").arg(*cut.wordId));
+        QStringList stored;
+        while (q.next())
+            stored << q.value(0).toString();
+        QCOMPARE(stored, (QStringList{"one", "une", "one", " one"}));
+        QCOMPARE(count(*m_service->db, "SELECT count(*) FROM missingwords"), 0);
+
+        const NewWordSent next = upload.send(sender, host(), "&H4E00", "yi1", "one", 3);
+        QVERIFY2(next.ok, qPrintable(next.error));
+        QVERIFY(!next.completed);
+        QCOMPARE(count(*m_service->db, "SELECT count(*) FROM newchinese"), 2);
     }
 
     // A step whose answer is lost after its request went out may have been
@@ -1176,7 +1211,7 @@ private slots:
         FakeHttpServer fake(FakeHttpServer::Mode(std::max(mode, 0)), FakeHttpServer::http(200, "<soap:Envelope/>"));
         const QString target = mode < 0 ? FakeHttpServer::unheardHost() : fake.host();
         SOAPSender sender;
-        const NewWordSent r = NewWordUpload::send(sender, target, "&H4E00", "yi1", "one", 1);
+        const NewWordSent r = NewWordUpload().send(sender, target, "&H4E00", "yi1", "one", 1);
         QVERIFY(!r.ok);
         QCOMPARE(r.reachedText(), reached);
     }
@@ -1521,7 +1556,7 @@ private slots:
             break;
         case 5: ok = ContributionStats::fetch(sender, target).ok; break;
         case 6: {
-            const NewWordSent r = NewWordUpload::send(sender, target, "&H4E00", "yi1", "one", 1);
+            const NewWordSent r = NewWordUpload().send(sender, target, "&H4E00", "yi1", "one", 1);
             ok = r.ok;
             QVERIFY(!r.wordId);
             QCOMPARE(r.reachedText(), QStringLiteral("Nothing reached the service."));

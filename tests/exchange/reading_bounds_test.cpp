@@ -262,7 +262,7 @@ private:
             break;
         }
         case ReadsNewWordSent: {
-            const exchange::NewWordSent s = NewWordUpload::send(sender, host, "&H4E00", "yi1", "one; two", 7);
+            const exchange::NewWordSent s = NewWordUpload().send(sender, host, "&H4E00", "yi1", "one; two", 7);
             out.ok = s.ok && s.wordId == 7 && s.translationsSent == 2;
             out.why = s.error;
             break;

@@ -1,3 +1,4 @@
+#include "../webservice/ClosingProxy.h"
 #include "../webservice/FakeHttpServer.h"
 #include "ExchangeFixtures.h"
 #include "service/ServiceLoopback.h"
@@ -31,6 +32,8 @@
 #include "support/SettingsRecord.h"
 #include "webservice/SOAPSender.h"
 
+#include <QClipboard>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -790,6 +793,158 @@ private slots:
         QCOMPARE(count(*m_service->db, "SELECT count(*) FROM missingwords WHERE id = 40002"), 0);
         QCOMPARE(text1->text(), QString());
         QCOMPARE(textBox1->text(), QStringLiteral("阿"));
+    }
+
+    // An upload cut after the service stored a request of it, before its
+    // answer came back (a proxy passes the request on and drops the answer),
+    // then "Upload" again. While the characters and pinyin are those sent,
+    // the word is completed: its translations are read by its id and only
+    // those not there are sent. After another missing word, its deletion,
+    // other characters or pinyin, or the window opened anew, a new word goes,
+    // and so it does when the word's own answer was lost.
+    void anUploadTriedAgainAfterACutAddsNothingTwice_data()
+    {
+        // The upload's request whose answer is lost: 1 the word, 2 to 4 its
+        // translations, 5 the missing word's deletion.
+        QTest::addColumn<int>("cut");
+        QTest::addColumn<QString>("between"); // what she does before "Upload" again
+        QTest::addColumn<int>("words");       // on the service in the end
+        QTest::addColumn<QString>("told");    // the box of the upload tried again
+        const QString sent = QStringLiteral("Your words has been send");
+        const QString one = sent
+                            + "\n\nThe word was already on the service from your last upload, with 2 of its 3 "
+                              "translations, so it was not sent again: only the missing one was sent now.";
+        QTest::newRow("first translation lost")
+            << 2 << "" << 1
+            << sent
+                   + "\n\nThe word was already on the service from your last upload, with 1 of its 3 translations, "
+                     "so it was not sent again: only the 2 missing ones were sent now.";
+        QTest::newRow("second translation lost") << 3 << "" << 1 << one;
+        const QString all = sent
+                            + "\n\nThe word and all 3 of its translations were already on the service from your "
+                              "last upload, so none of them was sent again.";
+        QTest::newRow("last translation lost") << 4 << "" << 1 << all;
+        QTest::newRow("deletion lost") << 5 << "" << 1 << all;
+        QTest::newRow("reading of the translations lost, then again") << 3 << "reading lost" << 1 << one;
+        QTest::newRow("a character typed and taken back") << 3 << "character and Backspace" << 1 << one;
+        QTest::newRow("pinyin typed and taken back") << 3 << "pinyin and Backspace" << 1 << one;
+        QTest::newRow("the word's own answer lost") << 1 << "" << 2 << sent;
+        QTest::newRow("a character added by the input method") << 3 << "character" << 2 << sent;
+        QTest::newRow("pinyin typed") << 3 << "pinyin typed" << 2 << sent;
+        QTest::newRow("pinyin pasted") << 3 << "pinyin pasted" << 2 << sent;
+        QTest::newRow("pinyin from the platform's input method") << 3 << "pinyin committed" << 2 << sent;
+        QTest::newRow("Next") << 3 << "Next" << 2 << sent;
+        QTest::newRow("Download word") << 3 << "Download word" << 2 << sent;
+        QTest::newRow("Delete this word") << 3 << "Delete this word" << 2 << sent;
+        QTest::newRow("the window closed and opened") << 3 << "reopened" << 2 << sent;
+    }
+    void anUploadTriedAgainAfterACutAddsNothingTwice()
+    {
+        QFETCH(int, cut);
+        QFETCH(QString, between);
+        QFETCH(int, words);
+        QFETCH(QString, told);
+        central("INSERT INTO missingwords (id, word) VALUES (5, 'one'), (6, 'two')");
+        const QStringList translations{"one", " two", " three"};
+        int lost = 0; // the request through the proxy whose answer is dropped
+        ClosingProxy proxy(m_service->port(), [&lost](int, int inAll) {
+            return inAll == lost ? ClosingProxy::Fate::Unanswered : ClosingProxy::Fate::Pass;
+        });
+        auto* form = &static_cast<Form2&>(m_windows->get<windows::NewWordEntryWindow>());
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        control<QPushButton>(*form, "Command1")->click();
+        QCOMPARE(form->MissingWordId(), 5);
+        const auto fill = [&form, &translations](bool characters) {
+            if (characters) {
+                QLineEdit* txtenter = control<QLineEdit>(*form, "Txtenter");
+                txtenter->setFocus();
+                QTest::keyClicks(txtenter, "a" + choiceKey("a", QStringLiteral("阿")));
+            }
+            control<QLineEdit>(*form, "Text1")->setText(translations.join(';'));
+            control<QLineEdit>(*form, "Text2")->setText("a1");
+        };
+        fill(true);
+        const auto upload = [&form] { control<QPushButton>(*form, "Command2")->click(); };
+
+        m_state->setServiceHost(proxy.host());
+        lost = cut;
+        upload();
+        QCOMPARE(proxy.requests(), cut);
+        QVERIFY2(boxes().last().startsWith(" Something went wrong "), qPrintable(boxes().last()));
+        // Once the word is known to be there, she is told how to go on.
+        QCOMPARE(boxes().last().contains("Press \"Upload\" again"), cut > 1);
+
+        QLineEdit* txtenter = control<QLineEdit>(*form, "Txtenter");
+        QLineEdit* text2 = control<QLineEdit>(*form, "Text2");
+        txtenter->setFocus();
+        if (between == "reading lost") {
+            lost = proxy.requests() + 1;
+            upload();
+            QVERIFY2(boxes().last().contains("could not be read, so nothing was sent"), qPrintable(boxes().last()));
+            QCOMPARE(proxy.requests(), cut + 1);
+        } else if (between == "character and Backspace") {
+            QTest::keyClicks(txtenter, "yi" + choiceKey("yi", QStringLiteral("一")));
+            QCOMPARE(control<QLineEdit>(*form, "TextBox1")->text(), QStringLiteral("阿一"));
+            QTest::keyClick(txtenter, Qt::Key_Backspace);
+        } else if (between == "character") {
+            QTest::keyClicks(txtenter, "yi" + choiceKey("yi", QStringLiteral("一")));
+        } else if (between == "pinyin and Backspace" || between == "pinyin typed") {
+            text2->setFocus();
+            text2->end(false);
+            QTest::keyClick(text2, Qt::Key_4);
+            if (between == "pinyin and Backspace")
+                QTest::keyClick(text2, Qt::Key_Backspace);
+        } else if (between == "pinyin pasted") {
+            QGuiApplication::clipboard()->setText(QStringLiteral("a4"));
+            text2->selectAll();
+            text2->paste();
+        } else if (between == "pinyin committed") {
+            text2->setFocus();
+            QInputMethodEvent commit;
+            commit.setCommitString(QStringLiteral("4"));
+            QCoreApplication::sendEvent(text2, &commit);
+        } else if (between == "Next" || between == "Download word") {
+            m_state->setServiceHost(m_service->host());
+            control<QPushButton>(*form, between == "Next" ? "Command4" : "Command1")->click();
+            fill(false);
+        } else if (between == "Delete this word") {
+            control<QPushButton>(*form, "Command3")->click();
+            fill(false);
+        } else if (between == "reopened") {
+            form->close();
+            form = &static_cast<Form2&>(m_windows->get<windows::NewWordEntryWindow>());
+            form->show();
+            QVERIFY(QTest::qWaitForWindowExposed(form));
+            fill(true);
+        }
+        QCOMPARE(control<QLineEdit>(*form, "Text1")->text(), translations.join(';'));
+        m_state->setServiceHost(proxy.host());
+        lost = 0;
+        upload();
+
+        // Each word holds each of its translations once; the first holds
+        // those that reached the service before the cut, or all of them.
+        QCOMPARE(count(*m_service->db, "SELECT count(*) FROM newchinese"), words);
+        QSqlQuery ids = m_service->db->run("SELECT id FROM newchinese ORDER BY id");
+        QList<QStringList> held;
+        while (ids.next()) {
+            QSqlQuery tr =
+                m_service->db->run("SELECT transls FROM newtransl WHERE chinaid = ? ORDER BY rowid", {ids.value(0)});
+            held << QStringList();
+            while (tr.next())
+                held.last() << tr.value(0).toString();
+        }
+        QCOMPARE(held.last(), translations);
+        if (words == 2)
+            QCOMPARE(held.first(), translations.first(std::clamp(cut - 1, 0, 3)));
+        // Her upload answers the missing word shown when she pressed it
+        // (none in a window opened anew).
+        QCOMPARE(count(*m_service->db, "SELECT count(*) FROM missingwords WHERE id = 5"),
+                 between == "Next" || between == "reopened" ? 1 : 0);
+        QCOMPARE(boxes().last(), told);
+        for (QLineEdit* box : {control<QLineEdit>(*form, "TextBox1"), control<QLineEdit>(*form, "Text2")})
+            QCOMPARE(box->text(), QString());
     }
 
     void bulkUploadWalksTheCollectionAndSendsTheChosenPage()

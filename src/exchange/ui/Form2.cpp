@@ -163,6 +163,7 @@ bool Form2::choose(int row)
 
 void Form2::fetch(qint64 afterId)
 {
+    m_upload.forget();
     m_ui->Command1->setEnabled(false);
     m_sender = std::make_unique<SOAPSender>();
     const MissingWordFetched fetched = MissingWordQueue::next(*m_sender, serviceHostOf(this), afterId);
@@ -194,17 +195,14 @@ void Form2::Command4_Click()
 
 void Form2::Command2_Click()
 {
-    const NewWordSent sent = NewWordUpload::send(*m_sender, serviceHostOf(this), m_ui->TextBox3->text(),
-                                                 m_ui->Text2->text(), m_ui->Text1->text(), m_missingWordId);
+    const NewWordSent sent = m_upload.send(*m_sender, serviceHostOf(this), m_ui->TextBox3->text(), m_ui->Text2->text(),
+                                           m_ui->Text1->text(), m_missingWordId);
     if (sent.nothingToSend)
         return;
     m_ui->Command1->setEnabled(true);
-    if (!sent.ok) {
-        tell(this,
-             QStringLiteral(" Something went wrong \n\n") + sent.reachedText() + QStringLiteral("\n") + sent.error);
+    tell(this, sent.message());
+    if (!sent.ok)
         return;
-    }
-    tell(this, QStringLiteral("Your words has been send"));
     m_ui->TextBox3->clear();
     m_ui->TextBox1->clear();
     m_ui->Text1->clear();
@@ -213,6 +211,7 @@ void Form2::Command2_Click()
 
 void Form2::Command3_Click()
 {
+    m_upload.forget();
     QString error;
     if (!MissingWordQueue::remove(*m_sender, serviceHostOf(this), m_missingWordId, &error)) {
         tell(this, QStringLiteral("The word could not be deleted: ") + error);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "exchange/NewWordUpload.h"
 #include "windows/NewWordEntryWindow.h"
 
 #include <memory>
@@ -51,6 +52,9 @@ private:
     std::unique_ptr<platform::Database> m_characters;
     input::PinyinBox* m_input = nullptr;
     qint64 m_missingWordId = 0;
+    // Remembers a word an upload left on the service part-way, until another
+    // missing word is fetched or this one deleted.
+    NewWordUpload m_upload;
 };
 
 } // namespace exchange
