@@ -1,5 +1,6 @@
 // Text from outside is shown as the characters it holds: in the label every
 // window makes, in a tool tip through the one helper, and in a window title.
+#include "support/QStringPrinter.h"
 #include "support/ShownText.h"
 
 #include "platform/OutsideText.h"

@@ -1,5 +1,6 @@
 // The one-line label that never widens its window shows a name as typed, cut
 // or whole, and its tool tip shows the whole text as typed too.
+#include "support/QStringPrinter.h"
 #include "support/ShownText.h"
 
 #include "widgets/FittedLabel.h"
