@@ -1,5 +1,7 @@
 #include "exchange/WordListModel.h"
 
+#include "platform/OutsideText.h"
+
 #include <limits>
 
 namespace exchange {
@@ -51,12 +53,21 @@ int WordListModel::rowCount(const QModelIndex& parent) const
 
 QVariant WordListModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::ToolTipRole))
+    if (!index.isValid())
         return {};
-    const int row = index.row() - noticeRows();
-    if (row < 0)
-        return m_notice;
-    return m_words.at(row).toString();
+    switch (role) {
+    case Qt::DisplayRole: return lineAt(index.row());
+    // A word is a contributor's: its tool tip, which Qt would read as markup
+    // when it looks like some, shows it as typed.
+    case Qt::ToolTipRole: return platform::plainTip(lineAt(index.row()));
+    default: return {};
+    }
+}
+
+QString WordListModel::lineAt(int row) const
+{
+    const int word = row - noticeRows();
+    return word < 0 ? m_notice : m_words.at(word).toString();
 }
 
 } // namespace exchange

@@ -34,6 +34,8 @@ signals:
 
 private:
     int noticeRows() const { return m_notice.isEmpty() ? 0 : 1; }
+    // The notice or the word a row shows.
+    QString lineAt(int row) const;
 
     PackedTexts m_words;
     QString m_notice;

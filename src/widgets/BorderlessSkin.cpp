@@ -1,6 +1,7 @@
 #include "widgets/BorderlessSkin.h"
 
 #include "platform/ui/AppContext.h"
+#include "platform/ui/PlainLabel.h"
 #include "platform/ui/TwipsLayout.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowRegistry.h"
@@ -35,7 +36,7 @@ BorderlessSkin::BorderlessSkin(platform::Window* window, const QString& caption)
 {
     window->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
 
-    m_caption = new QLabel(caption, window);
+    m_caption = new platform::PlainLabel(caption, window);
     m_caption->setObjectName(QStringLiteral("lblCaption"));
     QFont bold = m_caption->font();
     bold.setBold(true);
@@ -44,7 +45,7 @@ BorderlessSkin::BorderlessSkin(platform::Window* window, const QString& caption)
     m_caption->setStyleSheet(QStringLiteral("color: #ffff00; background: transparent;"));
     m_caption->adjustSize();
 
-    m_close = new QLabel(window);
+    m_close = new platform::PlainLabel(window);
     m_close->setObjectName(QStringLiteral("imgClose"));
     m_close->setToolTip(QStringLiteral("Close"));
     m_close->resize(platform::twipsToPixels(window, 240), platform::twipsToPixels(window, 180));

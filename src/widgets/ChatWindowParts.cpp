@@ -1,5 +1,6 @@
 #include "widgets/ChatWindowParts.h"
 
+#include "platform/ui/PlainLabel.h"
 #include "widgets/PlacedHyperlink.h"
 
 #include <QGroupBox>
@@ -60,7 +61,7 @@ QWidget* captionedAbove(QWidget* parent, const QString& caption, QWidget* box)
     auto* v = new QVBoxLayout(w);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(2);
-    v->addWidget(new QLabel(caption, w));
+    v->addWidget(new platform::PlainLabel(caption, w));
     v->addWidget(box);
     return w;
 }
@@ -81,8 +82,8 @@ QGroupBox* sourcesFrame(QWidget* parent)
 {
     auto* links = named<QGroupBox>(parent, "FrameLinks", QStringLiteral("Sources"));
     auto* l = new QVBoxLayout(links);
-    auto* invite =
-        new QLabel(QStringLiteral("Click a name to visit the sources of the dictionary and the characters:"), links);
+    auto* invite = new platform::PlainLabel(
+        QStringLiteral("Click a name to visit the sources of the dictionary and the characters:"), links);
     invite->setWordWrap(true);
     l->addWidget(invite);
     for (const auto& [name, design] : {

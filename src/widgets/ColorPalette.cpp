@@ -4,7 +4,7 @@
 
 namespace widgets {
 
-ColorPalette::ColorPalette(const QImage& picture, QWidget* parent) : QLabel(parent), m_picture(picture)
+ColorPalette::ColorPalette(const QImage& picture, QWidget* parent) : PlainLabel(parent), m_picture(picture)
 {
     setPixmap(QPixmap::fromImage(m_picture));
     setAlignment(Qt::AlignLeft | Qt::AlignTop);

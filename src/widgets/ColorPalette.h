@@ -1,8 +1,9 @@
 #pragma once
 
+#include "platform/ui/PlainLabel.h"
+
 #include <QColor>
 #include <QImage>
-#include <QLabel>
 
 #include <optional>
 
@@ -11,7 +12,7 @@ namespace widgets {
 // A colour picture to pick from: a press with any button picks the colour
 // of the pixel under the pointer. The colour sweep treats it as a picture
 // box; it keeps its picture.
-class ColorPalette : public QLabel {
+class ColorPalette : public platform::PlainLabel {
     Q_OBJECT
 public:
     explicit ColorPalette(const QImage& picture, QWidget* parent = nullptr);

@@ -1,5 +1,7 @@
 #include "widgets/FittedLabel.h"
 
+#include "platform/OutsideText.h"
+
 #include <QEvent>
 #include <QFontMetrics>
 
@@ -7,7 +9,7 @@
 
 namespace widgets {
 
-FittedLabel::FittedLabel(QWidget* parent) : QLabel(parent)
+FittedLabel::FittedLabel(QWidget* parent) : PlainLabel(parent)
 {
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     setWordWrap(false);
@@ -30,29 +32,29 @@ void FittedLabel::setFullText(const QString& before, const QString& cut, const Q
 QSize FittedLabel::minimumSizeHint() const
 {
     // As high as one line; no width of its own, whatever the text.
-    return {0, QLabel::minimumSizeHint().height()};
+    return {0, PlainLabel::minimumSizeHint().height()};
 }
 
 QSize FittedLabel::sizeHint() const
 {
-    return {0, QLabel::sizeHint().height()};
+    return {0, PlainLabel::sizeHint().height()};
 }
 
 void FittedLabel::showEvent(QShowEvent* event)
 {
-    QLabel::showEvent(event);
+    PlainLabel::showEvent(event);
     fit();
 }
 
 void FittedLabel::resizeEvent(QResizeEvent* event)
 {
-    QLabel::resizeEvent(event);
+    PlainLabel::resizeEvent(event);
     fit();
 }
 
 void FittedLabel::changeEvent(QEvent* event)
 {
-    QLabel::changeEvent(event);
+    PlainLabel::changeEvent(event);
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
         fit();
 }
@@ -82,7 +84,7 @@ void FittedLabel::fit()
         if (metrics.horizontalAdvance(shown) > room)
             shown = metrics.elidedText(m_full, Qt::ElideRight, room);
     }
-    setToolTip(shown == m_full ? QString() : m_full);
+    setToolTip(shown == m_full ? QString() : platform::plainTip(m_full));
     if (text() != shown)
         setText(shown);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QLabel>
+#include "platform/ui/PlainLabel.h"
+
 #include <QString>
 
 namespace widgets {
@@ -9,8 +10,9 @@ namespace widgets {
 // layout gives it, shows what fits (cut with "…"), and a text longer than its
 // place shows whole as its tool tip. Set the text with setFullText; text()
 // is what the user sees. A text given in three parts is cut in its middle
-// part first (a long name), so the words around it stay readable.
-class FittedLabel : public QLabel {
+// part first (a long name), so the words around it stay readable. Both the
+// label and its tool tip show the text as typed.
+class FittedLabel : public platform::PlainLabel {
     Q_OBJECT
 public:
     explicit FittedLabel(QWidget* parent = nullptr);

@@ -2,6 +2,7 @@
 
 #include "platform/Database.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/PlainLabel.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -26,7 +27,7 @@ FontRow::FontRow(const QString& caption, QWidget* parent)
     m_size->setMaximumWidth(60);
     auto* row = new QHBoxLayout(this);
     row->addWidget(m_name, 1);
-    row->addWidget(new QLabel(QStringLiteral("Size"), this));
+    row->addWidget(new platform::PlainLabel(QStringLiteral("Size"), this));
     row->addWidget(m_size);
     row->addWidget(m_change);
     connect(m_change, &QPushButton::clicked, this, &FontRow::changeRequested);

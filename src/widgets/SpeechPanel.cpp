@@ -1,5 +1,7 @@
 #include "widgets/SpeechPanel.h"
 
+#include "platform/OutsideText.h"
+#include "platform/ui/PlainLabel.h"
 #include "platform/ui/TwipsLayout.h"
 #include "widgets/SetFlagBit.h"
 #include "widgets/SpeechPanelControls.h"
@@ -23,7 +25,7 @@ namespace {
 
 QLabel* label(const QString& text, QWidget* parent, double left, double top, double width = 700)
 {
-    auto* l = new QLabel(text, parent);
+    auto* l = new platform::PlainLabel(text, parent);
     platform::place(l, left, top, width, 285);
     return l;
 }
@@ -42,7 +44,7 @@ QSlider* slider(const char* name, int min, int max, const QString& tip, QWidget*
     s->setObjectName(QLatin1String(name));
     s->setRange(min, max);
     if (!tip.isEmpty())
-        s->setToolTip(tip);
+        s->setToolTip(platform::plainTip(tip));
     return s;
 }
 

@@ -31,3 +31,16 @@ def run_check(main, argv):
     with contextlib.redirect_stdout(out), contextlib.redirect_stderr(io.StringIO()):
         code = main(argv)
     return code, out.getvalue().splitlines()
+
+
+def assert_each_named_once(test, main, good, bad):
+    """For each (what, path, text, line, words) of bad: the check's main,
+    run on the tree good with that file put in, fails and prints one line,
+    at path and line, holding words."""
+    for what, path, text, line, words in bad:
+        with test.subTest(what):
+            code, printed = run_check(main, ["--root", temporary_tree(test, {**good, path: text})])
+            test.assertEqual(code, 1)
+            test.assertEqual(len(printed), 1, printed)
+            test.assertTrue(printed[0].startswith(f"{path}:{line}: "), printed[0])
+            test.assertIn(words, printed[0])

@@ -9,7 +9,7 @@ sys.dont_write_bytecode = True  # nothing lands in the source tree
 sys.path.insert(0, os.path.join(HERE, "..", "..", "tools", "checks"))
 
 import pragma_once  # noqa: E402
-from fixture_tree import run_check, temporary_tree  # noqa: E402
+from fixture_tree import assert_each_named_once, run_check, temporary_tree  # noqa: E402
 
 # Headers that open well: the pragma after comments of either kind.
 GOOD = {
@@ -37,13 +37,7 @@ class PragmaOnce(unittest.TestCase):
         self.assertEqual(self.run_on(GOOD), (0, []))
 
     def test_each_other_opening_is_named(self):
-        for what, path, text, line, words in BAD:
-            with self.subTest(what):
-                code, printed = self.run_on({**GOOD, path: text})
-                self.assertEqual(code, 1)
-                self.assertEqual(len(printed), 1, printed)
-                self.assertTrue(printed[0].startswith(f"{path}:{line}: "), printed[0])
-                self.assertIn(words, printed[0])
+        assert_each_named_once(self, pragma_once.main, GOOD, BAD)
 
 
 if __name__ == "__main__":

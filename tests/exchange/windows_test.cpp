@@ -7,6 +7,7 @@
 #include "support/PinyinChoice.h"
 #include "support/RecordingDialogs.h"
 #include "support/ServiceWindows.h"
+#include "support/ShownText.h"
 #include "support/WindowShots.h"
 
 #include "dictionary/Schemas.h"
@@ -275,6 +276,26 @@ private slots:
         click("Command2");
         QCOMPARE(boxes(), QStringList{});
         QCOMPARE(setting("lastpost"), QStringLiteral("2030-01-02 00:00:10"));
+    }
+
+    // A contributor's word is listed and shown in its tool tip as the
+    // characters it holds, however its codes spell markup; the picture it
+    // names is nowhere on disk.
+    void aWordSpellingMarkupIsShownAsTyped()
+    {
+        const QString word = QStringLiteral("<img src=\"/nonexistent/velmora-test.png\" width=900 height=900>");
+        QString codes;
+        for (const QChar c : word)
+            codes += QStringLiteral("&H") + QStringLiteral("%1").arg(c.unicode(), 4, 16, QLatin1Char('0')).toUpper();
+        central(QStringLiteral("INSERT INTO newchinese (id, chinese, pinyin, datum) VALUES (7, '%1', 'tu2', "
+                               "'2030-01-01 10:00:00')")
+                    .arg(codes));
+        auto& nots = static_cast<Nots&>(m_windows->get<windows::MissingWordsWindow>());
+        control<QPushButton>(nots, "Command4")->click();
+        auto* list = control<QListView>(nots, "list2");
+        QCOMPARE(items(list), QStringList{word});
+        const QModelIndex row = list->model()->index(0, 0);
+        QCOMPARE(testsupport::shownAsTip(row.data(Qt::ToolTipRole).toString()), word);
     }
 
     // A long list of new words (every word on the service, at a first

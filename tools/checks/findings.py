@@ -3,6 +3,7 @@ and how they print what they find."""
 
 import argparse
 import os
+import sys
 
 CHECKOUT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 
@@ -20,3 +21,13 @@ def report(problems):
     for path, line, message in problems:
         print(f"{path}:{line}: {message}")
     return 1 if problems else 0
+
+
+def main_on_src(doc, name, check, argv):
+    """The main of a check of the src/ folder of --root: check(root) gives
+    the findings; exit 2 when root has no src/."""
+    args = parser_with_root(doc).parse_args(argv)
+    if not os.path.isdir(os.path.join(args.root, "src")):
+        print(f"{name}: no src folder in {args.root}", file=sys.stderr)
+        return 2
+    return report(check(args.root))

@@ -8,7 +8,7 @@ import re
 import sys
 
 sys.dont_write_bytecode = True  # importing the shared helpers writes nothing into the tree
-from findings import parser_with_root, report  # noqa: E402
+from findings import main_on_src  # noqa: E402
 
 HEADER_SUFFIXES = (".h", ".hh", ".hpp", ".h.in")
 FOLDERS = ("src", "service", "tests", "bench", "tools")
@@ -66,11 +66,7 @@ def check(root, folders=FOLDERS):
 
 
 def main(argv):
-    args = parser_with_root(__doc__).parse_args(argv)
-    if not os.path.isdir(os.path.join(args.root, "src")):
-        print(f"pragma_once: no src folder in {args.root}", file=sys.stderr)
-        return 2
-    return report(check(args.root))
+    return main_on_src(__doc__, "pragma_once", check, argv)
 
 
 if __name__ == "__main__":

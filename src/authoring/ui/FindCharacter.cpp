@@ -8,6 +8,7 @@
 #include "platform/KeyMap.h"
 #include "platform/ProgramState.h"
 #include "platform/ui/AppContext.h"
+#include "platform/ui/PlainLabel.h"
 #include "platform/ui/TwipsLayout.h"
 #include "platform/ui/WindowRegistry.h"
 #include "widgets/TileBackground.h"
@@ -42,10 +43,10 @@ FindCharacter::FindCharacter(platform::AppContext& context)
 {
     setObjectName(QStringLiteral("FindCharacter"));
     setWindowTitle(QStringLiteral("Find Character"));
-    m_ui->Image15 = new QLabel(this);
+    m_ui->Image15 = new platform::PlainLabel(this);
     m_ui->Image15->setObjectName(QStringLiteral("Image15"));
     m_ui->Image15->hide();
-    m_ui->Label2 = new QLabel(this);
+    m_ui->Label2 = new platform::PlainLabel(this);
     m_ui->Label2->setObjectName(QStringLiteral("Label2"));
     m_ui->Label2->setFont(chineseFont(18, false));
     platform::place(m_ui->Label2, 0, 0, 10695, 495);

@@ -12,6 +12,7 @@
 #include "platform/ProgramState.h"
 #include "platform/ui/AppContext.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/PlainLabel.h"
 #include "platform/ui/TwipsLayout.h"
 #include "platform/ui/WindowRegistry.h"
 #include "strokes/AnimationPage.h"
@@ -90,7 +91,7 @@ Frmstrokes::Frmstrokes(platform::AppContext& context)
 {
     setObjectName(QStringLiteral("Frmstrokes"));
     setWindowTitle(kCaption);
-    m_ui->Image15 = new QLabel(this);
+    m_ui->Image15 = new platform::PlainLabel(this);
     m_ui->Image15->setObjectName(QStringLiteral("Image15"));
     m_ui->Image15->hide();
 
@@ -127,7 +128,7 @@ QLayout* Frmstrokes::buildPadColumn()
     m_ui->browser->hide();
     placeGrid->addWidget(m_ui->PicMe, 0, 0);
     placeGrid->addWidget(m_ui->browser, 0, 0);
-    m_ui->Label6 = new QLabel(this);
+    m_ui->Label6 = new platform::PlainLabel(this);
     m_ui->Label6->setObjectName(QStringLiteral("Label6"));
     QFont readout = m_ui->Label6->font();
     readout.setPointSize(18);
@@ -191,22 +192,20 @@ void Frmstrokes::buildButtons()
 // The character's readings and radicals, the stroke text and the contributor's name.
 void Frmstrokes::buildCharacterFields()
 {
-    m_ui->Label1 = new QLabel(QStringLiteral("Translation ="), this);
+    m_ui->Label1 = new platform::PlainLabel(QStringLiteral("Translation ="), this);
     m_ui->Label1->setObjectName(QStringLiteral("Label1"));
-    m_ui->Label2 = new QLabel(QStringLiteral("Pinyin ="), this);
+    m_ui->Label2 = new platform::PlainLabel(QStringLiteral("Pinyin ="), this);
     m_ui->Label2->setObjectName(QStringLiteral("Label2"));
     for (QLabel* label : {m_ui->Label1, m_ui->Label2}) {
-        // They show the service's readings, which are text, never markup.
-        label->setTextFormat(Qt::PlainText);
         QFont f = label->font();
         f.setPointSize(12);
         label->setFont(f);
         label->setStyleSheet(QStringLiteral("color: rgb(255, 0, 0);"));
         label->setWordWrap(true);
     }
-    m_ui->Label3 = new QLabel(QStringLiteral("Radical traditional"), this);
+    m_ui->Label3 = new platform::PlainLabel(QStringLiteral("Radical traditional"), this);
     m_ui->Label3->setObjectName(QStringLiteral("Label3"));
-    m_ui->Label4 = new QLabel(QStringLiteral("Radical simplified"), this);
+    m_ui->Label4 = new platform::PlainLabel(QStringLiteral("Radical simplified"), this);
     m_ui->Label4->setObjectName(QStringLiteral("Label4"));
     m_ui->Radicals = {new QLineEdit(this), new QLineEdit(this)};
     for (int i = 0; i < 2; ++i) {
@@ -218,7 +217,7 @@ void Frmstrokes::buildCharacterFields()
     m_ui->Text2 = new QPlainTextEdit(this);
     m_ui->Text2->setObjectName(QStringLiteral("Text2"));
     m_ui->Text2->setFixedHeight(platform::twipsToPixels(this, 1200));
-    m_ui->Label5 = new QLabel(QStringLiteral("Your name (If you want recognition for your work)"), this);
+    m_ui->Label5 = new platform::PlainLabel(QStringLiteral("Your name (If you want recognition for your work)"), this);
     m_ui->Label5->setObjectName(QStringLiteral("Label5"));
     m_ui->Label5->setWordWrap(true);
     m_ui->Text1 = new QLineEdit(this);
@@ -309,7 +308,7 @@ QWidget* Frmstrokes::buildLegend()
     grid->setVerticalSpacing(2);
     int column = 1;
     for (const char* head : {"Stroke", "Direction", "Name"}) {
-        auto* label = new QLabel(QString::fromLatin1(head), legend);
+        auto* label = new platform::PlainLabel(QString::fromLatin1(head), legend);
         QFont bold = label->font();
         bold.setBold(true);
         label->setFont(bold);
@@ -322,13 +321,13 @@ QWidget* Frmstrokes::buildLegend()
         QRadioButton* o = option(QStringLiteral("Option1_%1").arg(index), QString(), legend);
         m_ui->Option1[size_t(index)] = o;
         group->addButton(o, index);
-        auto* picture = new QLabel(legend);
+        auto* picture = new platform::PlainLabel(legend);
         picture->setPixmap(strokeSample(row, sample));
-        auto* arrow = new QLabel(QString::fromUtf8(kLegendRows[row].arrow), legend);
+        auto* arrow = new platform::PlainLabel(QString::fromUtf8(kLegendRows[row].arrow), legend);
         QFont large = arrow->font();
         large.setPointSize(14);
         arrow->setFont(large);
-        auto* name = new QLabel(QString::fromUtf8(kLegendRows[row].name), legend);
+        auto* name = new platform::PlainLabel(QString::fromUtf8(kLegendRows[row].name), legend);
         grid->addWidget(o, row + 1, 0);
         grid->addWidget(picture, row + 1, 1);
         grid->addWidget(arrow, row + 1, 2, Qt::AlignCenter);

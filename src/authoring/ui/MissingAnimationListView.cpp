@@ -8,6 +8,7 @@
 #include "platform/ProgramState.h"
 #include "platform/ui/AppContext.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/PlainLabel.h"
 #include "platform/ui/TwipsLayout.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowRegistry.h"
@@ -62,7 +63,7 @@ MissingAnimationListView::MissingAnimationListView(platform::Window& window, Lis
     m_client = new QWidget(&window);
     layout->addWidget(m_client);
 
-    m_ui->Image15 = new QLabel(m_client);
+    m_ui->Image15 = new platform::PlainLabel(m_client);
     m_ui->Image15->setObjectName(QStringLiteral("Image15"));
     platform::place(m_ui->Image15, 4080, 3960, 1215, 495);
     m_ui->Command2 = yellowButton(m_client, "Command2", QStringLiteral("Back"));

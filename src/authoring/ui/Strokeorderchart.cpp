@@ -2,6 +2,7 @@
 
 #include "authoring/ui/StrokeorderchartControls.h"
 #include "platform/ui/AppContext.h"
+#include "platform/ui/PlainLabel.h"
 #include "platform/ui/TwipsLayout.h"
 #include "platform/ui/WindowRegistry.h"
 #include "widgets/DragForm.h"
@@ -113,14 +114,14 @@ Strokeorderchart::Strokeorderchart(platform::AppContext& context)
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
     setFixedSize(platform::twipsToPixels(this, 10530), platform::twipsToPixels(this, 7515));
 
-    m_ui->Image1 = new QLabel(this);
+    m_ui->Image1 = new platform::PlainLabel(this);
     m_ui->Image1->setObjectName(QStringLiteral("Image1"));
     platform::place(m_ui->Image1, 2760, 600, 5730, 6450);
     m_ui->Image1->setPixmap(
         chartPicture().scaled(m_ui->Image1->size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     m_ui->Image1->installEventFilter(this);
 
-    m_ui->imgClose = new QLabel(this);
+    m_ui->imgClose = new platform::PlainLabel(this);
     m_ui->imgClose->setObjectName(QStringLiteral("imgClose"));
     platform::place(m_ui->imgClose, 6000, 0, 240, 180);
     m_ui->imgClose->setPixmap(closePicture(m_ui->imgClose->size()));

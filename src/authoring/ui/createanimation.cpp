@@ -6,6 +6,7 @@
 #include "authoring/ui/createanimationControls.h"
 #include "platform/ui/AppContext.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/PlainLabel.h"
 #include "platform/ui/TwipsLayout.h"
 #include "platform/ui/WindowRegistry.h"
 
@@ -37,7 +38,7 @@ createanimation::createanimation(platform::AppContext& context)
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Base);
-    m_ui->TextBox1 = new QLabel(this);
+    m_ui->TextBox1 = new platform::PlainLabel(this);
     m_ui->TextBox1->setObjectName(QStringLiteral("TextBox1"));
     m_ui->TextBox1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_ui->TextBox1->setForegroundRole(QPalette::Text);

@@ -3,6 +3,7 @@
 #include "controls/hyperlink/LinkLabel.h"
 #include "controls/hyperlink/LinkOpener.h"
 #include "platform/OleColor.h"
+#include "platform/OutsideText.h"
 #include "platform/Twips.h"
 
 #include <QApplication>
@@ -420,8 +421,8 @@ void Hyperlink::onLabelMouseMove(int button, int shift, float x, float y)
         m_foreColor = m_hoverColor;
         applyLabelColors();
         // Without AutoToolTip the label shows the tooltip the host gave the
-        // control itself.
-        m_label->setToolTip(m_autoToolTip ? m_target : toolTip());
+        // control itself, as the host wrote it; the target is shown as typed.
+        m_label->setToolTip(m_autoToolTip ? platform::plainTip(m_target) : toolTip());
         m_hoverTimer->start();
     }
     emit MouseMove(button, shift, x, y);

@@ -24,6 +24,9 @@ int shiftBits(Qt::KeyboardModifiers modifiers)
 
 LinkLabel::LinkLabel(QWidget* parent) : QLabel(parent)
 {
+    // The caption is shown as typed, never read as markup. (A control library
+    // links none of the program's ui libraries, so this label is plain here.)
+    setTextFormat(Qt::PlainText);
     // Moves must arrive without a button held, or no hover could start.
     setMouseTracking(true);
 }

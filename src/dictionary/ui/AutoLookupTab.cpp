@@ -5,6 +5,7 @@
 #include "dictionary/ui/AutoLookupTabControls.h"
 #include "platform/Clipboard.h"
 #include "platform/ClipboardConsumer.h"
+#include "platform/OutsideText.h"
 #include "widgets/ColorApply.h"
 
 #include <QTextEdit>
@@ -64,7 +65,8 @@ bool AutoLookupTab::isPollOn() const
 void AutoLookupTab::setTitle(const QString& title)
 {
     QWidget* top = window();
-    top->setWindowTitle(title);
+    // The title quotes the copied text, shown as copied.
+    top->setWindowTitle(platform::plainTitle(title));
     top->repaint();
 }
 

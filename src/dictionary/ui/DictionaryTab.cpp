@@ -6,6 +6,8 @@
 #include "dictionary/ui/DictionaryTabControls.h"
 #include "dictionary/ui/SearchBox.h"
 #include "platform/OleColor.h"
+#include "platform/OutsideText.h"
+#include "platform/ui/PlainLabel.h"
 #include "platform/ui/TwipsLayout.h"
 #include "widgets/FocusIfShown.h"
 #include "widgets/SpeechPanel.h"
@@ -45,7 +47,7 @@ void colour(QWidget* widget, const QColor& text, const QColor& back)
 
 QLabel* rowCaption(QWidget* parent, const char* name, const QString& text)
 {
-    auto* label = make<QLabel>(parent, QLatin1String(name));
+    auto* label = make<platform::PlainLabel>(parent, QLatin1String(name));
     label->setText(text);
     label->setAlignment(Qt::AlignCenter);
     QFont f(QStringLiteral("MS Sans Serif"));
@@ -62,7 +64,7 @@ QPushButton* button(QWidget* parent, const char* name, const QString& caption, c
 {
     auto* b = make<QPushButton>(parent, QLatin1String(name));
     b->setText(caption);
-    b->setToolTip(tip);
+    b->setToolTip(platform::plainTip(tip));
     return b;
 }
 
@@ -178,7 +180,7 @@ QStringList DictionaryTab::foundCharacters() const
 
 void DictionaryTab::buildResultArea()
 {
-    m_ui->Image3 = make<QLabel>(this, QStringLiteral("Image3"));
+    m_ui->Image3 = make<platform::PlainLabel>(this, QStringLiteral("Image3"));
     m_ui->Image3->setText(QStringLiteral("词典"));
     m_ui->Image3->setAlignment(Qt::AlignCenter);
     QFont big = m_ui->Image3->font();
@@ -248,7 +250,7 @@ void DictionaryTab::buildSearchRows()
         f.setPointSizeF(pointSize);
         f.setBold(bold);
         b->setFont(f);
-        b->setToolTip(tip);
+        b->setToolTip(platform::plainTip(tip));
         colour(b, kSearchRed, kSearchBack);
         return b;
     };

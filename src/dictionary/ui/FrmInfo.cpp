@@ -1,6 +1,7 @@
 #include "dictionary/ui/FrmInfo.h"
 
 #include "dictionary/ui/FrmInfoControls.h"
+#include "platform/ui/PlainLabel.h"
 #include "platform/ui/TwipsLayout.h"
 #include "widgets/BorderlessSkin.h"
 
@@ -39,7 +40,7 @@ FrmInfo::FrmInfo(platform::AppContext& context)
 
     m_skin = new widgets::BorderlessSkin(this, QStringLiteral("Info"));
 
-    m_ui->Label2 = new QLabel(QStringLiteral("Click on each character for more info."), this);
+    m_ui->Label2 = new platform::PlainLabel(QStringLiteral("Click on each character for more info."), this);
     m_ui->Label2->setObjectName(QStringLiteral("Label2"));
     m_ui->Label2->setAlignment(Qt::AlignCenter);
     m_ui->Label2->setStyleSheet(QStringLiteral("color: #ffffff; background: transparent;"));
@@ -59,7 +60,7 @@ FrmInfo::FrmInfo(platform::AppContext& context)
     };
     for (int n = 0; n < CharacterCard::kLineCount; ++n) {
         QLabel*& caption = m_ui->Label10[n];
-        caption = new QLabel(QString::fromUtf8(lines[n].caption), this);
+        caption = new platform::PlainLabel(QString::fromUtf8(lines[n].caption), this);
         caption->setObjectName(QStringLiteral("Label10_%1").arg(n));
         caption->setFont(boldCaptionFont());
         caption->setWordWrap(true);
@@ -68,7 +69,7 @@ FrmInfo::FrmInfo(platform::AppContext& context)
         caption->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
         QLabel*& value = m_ui->LblTxt[n];
-        value = new QLabel(this);
+        value = new platform::PlainLabel(this);
         value->setObjectName(QStringLiteral("LblTxt_%1").arg(n));
         value->setStyleSheet(QStringLiteral("color: #ffff80; background: transparent;"));
         platform::place(value, 1800, lines[n].top, 6855, 255);
@@ -96,7 +97,7 @@ void FrmInfo::showWord(const QStringList& found, const platform::Database* chara
     // and each label keeps the entry it stands for.
     double left = kFirstLabelLeft;
     for (const CardLabel& card : CharacterCard::labels(found)) {
-        auto* label = new QLabel(card.character, this);
+        auto* label = new platform::PlainLabel(card.character, this);
         label->setObjectName(QStringLiteral("Label1_%1").arg(m_ui->Label1.size()));
         label->setFont(large);
         label->setAlignment(Qt::AlignCenter);

@@ -6,6 +6,7 @@
 #include "dictionary/ui/ComponentFormsView.h"
 #include "dictionary/ui/RadicalChartView.h"
 #include "dictionary/ui/RadicalsTabControls.h"
+#include "platform/ui/PlainLabel.h"
 #include "platform/ui/TwipsLayout.h"
 
 #include <QGroupBox>
@@ -53,7 +54,7 @@ RadicalsTab::RadicalsTab(QWidget* parent) : QWidget(parent), m_ui(std::make_uniq
     info->setObjectName(QStringLiteral("FrameInfo"));
     platform::place(info, 2160, 6720, 5775, 1095);
     auto caption = [info](const QString& text, double left, double top) {
-        auto* label = new QLabel(text, info);
+        auto* label = new platform::PlainLabel(text, info);
         platform::place(label, left, top, 720, 255);
     };
     caption(QStringLiteral("Rad. Nr:"), 120, 240);
@@ -64,7 +65,7 @@ RadicalsTab::RadicalsTab(QWidget* parent) : QWidget(parent), m_ui(std::make_uniq
         double left, top, width;
     } values[4] = {{840, 240, 735}, {840, 600, 735}, {2400, 240, 3255}, {2520, 600, 3135}};
     for (int i = 0; i < 4; ++i) {
-        m_ui->LblRad[i] = new QLabel(info);
+        m_ui->LblRad[i] = new platform::PlainLabel(info);
         m_ui->LblRad[i]->setObjectName(QStringLiteral("LblRad_%1").arg(i));
         m_ui->LblRad[i]->setIndent(platform::twipsToPixels(this, 60)); // apart from its caption
         platform::place(m_ui->LblRad[i], values[i].left, values[i].top, values[i].width, 255);

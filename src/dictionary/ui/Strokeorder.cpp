@@ -6,6 +6,7 @@
 #include "dictionary/ui/StrokeorderControls.h"
 #include "platform/Database.h"
 #include "platform/ui/AppContext.h"
+#include "platform/ui/PlainLabel.h"
 #include "platform/ui/TwipsLayout.h"
 #include "platform/ui/WindowRegistry.h"
 #include "strokes/AnimationPage.h"
@@ -47,7 +48,7 @@ Strokeorder::Strokeorder(platform::AppContext& context)
     m_skin = new widgets::BorderlessSkin(this, QStringLiteral("Strokes"));
 
     // The character being shown, large, beside the player.
-    m_ui->lblCharacter = new QLabel(this);
+    m_ui->lblCharacter = new platform::PlainLabel(this);
     m_ui->lblCharacter->setObjectName(QStringLiteral("lblCharacter"));
     m_ui->lblCharacter->setAlignment(Qt::AlignCenter);
     QFont large = m_ui->lblCharacter->font();

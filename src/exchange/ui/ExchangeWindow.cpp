@@ -3,6 +3,7 @@
 #include "platform/ProgramState.h"
 #include "platform/ui/AppContext.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/PlainLabel.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowRegistry.h"
 
@@ -46,7 +47,7 @@ QString serviceHostOf(const platform::Window* window)
 
 QLabel* wrappedLabel(const QString& name, const QString& text, QWidget* parent)
 {
-    auto* label = new QLabel(text, parent);
+    auto* label = new platform::PlainLabel(text, parent);
     label->setObjectName(name);
     label->setWordWrap(true);
     return label;

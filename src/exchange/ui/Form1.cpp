@@ -4,6 +4,7 @@
 #include "exchange/BulkAnimationUpload.h"
 #include "exchange/ui/ExchangeWindow.h"
 #include "exchange/ui/Form1Controls.h"
+#include "platform/OutsideText.h"
 #include "platform/ui/AppContext.h"
 #include "platform/ui/TwipsLayout.h"
 #include "strokes/AnimationPage.h"
@@ -151,7 +152,7 @@ void Form1::stepped(MatchBy by)
     Writehtml();
     showMatch(true);
     if (const StrokeEntry* entry = m_collection.entry())
-        setWindowTitle(entry->first);
+        setWindowTitle(platform::plainTitle(entry->first));
 }
 
 void Form1::Command2_Click()

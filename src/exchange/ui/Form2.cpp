@@ -13,6 +13,7 @@
 #include "platform/Database.h"
 #include "platform/KeyMap.h"
 #include "platform/ui/AppContext.h"
+#include "platform/ui/PlainLabel.h"
 #include "platform/ui/TwipsLayout.h"
 #include "webservice/NewWordBounds.h"
 #include "webservice/SOAPSender.h"
@@ -31,7 +32,7 @@ namespace {
 
 QLabel* centredLabel(const QString& name, const QString& text, QWidget* parent)
 {
-    auto* label = new QLabel(text, parent);
+    auto* label = new platform::PlainLabel(text, parent);
     label->setObjectName(name);
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);
@@ -54,7 +55,7 @@ Form2::Form2(platform::AppContext& context) : windows::NewWordEntryWindow(contex
     setWindowTitle(QStringLiteral("New words to Cedict"));
     resize(platform::twipsToPixels(this, 10470), platform::twipsToPixels(this, 3615));
 
-    m_ui->KinaLabel = named(new QLabel(this), "KinaLabel");
+    m_ui->KinaLabel = named(new platform::PlainLabel(this), "KinaLabel");
     platform::place(m_ui->KinaLabel, 0, 0, 10455, 615);
     m_ui->TextBox3 = named(new QLineEdit(this), "TextBox3");
     platform::place(m_ui->TextBox3, 120, 1200, 3495, 480);

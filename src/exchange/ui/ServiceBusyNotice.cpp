@@ -1,5 +1,7 @@
 #include "exchange/ui/ServiceBusyNotice.h"
 
+#include "platform/ui/PlainLabel.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QPointer>
@@ -24,9 +26,8 @@ QWidget* waitingWindow()
 
 QLabel* makeLine(QWidget* window)
 {
-    auto* label = new QLabel(window);
+    auto* label = new platform::PlainLabel(window);
     label->setObjectName(QStringLiteral("serviceBusy"));
-    label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     label->setMargin(6);
     label->setFrameStyle(QFrame::Panel | QFrame::Raised);

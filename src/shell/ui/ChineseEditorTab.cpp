@@ -3,6 +3,7 @@
 #include "input/ToneMarks.h"
 #include "input/ui/PinyinBox.h"
 #include "platform/KeyMap.h"
+#include "platform/ui/PlainLabel.h"
 #include "platform/ui/TwipsLayout.h"
 #include "shell/ui/ChineseEditorTabControls.h"
 
@@ -21,9 +22,8 @@ ChineseEditorTab::ChineseEditorTab(input::CharacterIndex& index, QWidget* parent
     , m_ui(std::make_unique<Controls>())
 {
     setObjectName(QStringLiteral("chineseEditorTab"));
-    m_ui->KinaLabel = new QLabel(this);
+    m_ui->KinaLabel = new platform::PlainLabel(this);
     m_ui->KinaLabel->setObjectName(QStringLiteral("KinaLabel"));
-    m_ui->KinaLabel->setTextFormat(Qt::PlainText);
     QFont candidates(QStringLiteral("WenQuanYi Micro Hei"));
     candidates.setPointSize(16);
     m_ui->KinaLabel->setFont(candidates);
@@ -37,7 +37,7 @@ ChineseEditorTab::ChineseEditorTab(input::CharacterIndex& index, QWidget* parent
     platform::place(m_ui->TextBox3, 120, 1200, 10455, 5895);
 
     auto box = [this](const char* name, const QString& caption, double left, double width) {
-        auto* label = new QLabel(caption, this);
+        auto* label = new platform::PlainLabel(caption, this);
         platform::place(label, left, 7170, width, 255);
         auto* edit = new QLineEdit(this);
         edit->setObjectName(QLatin1String(name));

@@ -1,9 +1,11 @@
 #include "shell/ui/SettingsTab.h"
 
 #include "input/CharacterIndex.h"
+#include "platform/OutsideText.h"
 #include "platform/ProgramState.h"
 #include "platform/ui/AppContext.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/PlainLabel.h"
 #include "platform/ui/TwipsLayout.h"
 #include "platform/ui/WindowRegistry.h"
 #include "shell/ui/FrmWeb.h"
@@ -51,7 +53,7 @@ T* make(QWidget* parent, const char* name, const QString& text = QString())
 
 QLabel* caption(QWidget* parent, const QString& text, double left, double top, double width = 1000)
 {
-    auto* label = new QLabel(text, parent);
+    auto* label = new platform::PlainLabel(text, parent);
     platform::place(label, left, top, width, 255);
     return label;
 }
@@ -63,7 +65,7 @@ QPushButton* wrappedButton(QWidget* parent, const char* name, const QString& tex
 {
     auto* button = make<QPushButton>(parent, name);
     button->setAccessibleName(text);
-    auto* label = new QLabel(text, button);
+    auto* label = new platform::PlainLabel(text, button);
     label->setObjectName(QLatin1String(name) + QStringLiteral("Caption"));
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignCenter);
@@ -155,7 +157,7 @@ void SettingsTab::buildFrames()
     m_ui->Shape2->setFillColor(platform::OleColor::fromStored(design.fields[MainSettings::TextColor].toLongLong()));
     m_ui->Radiocolor[1] = make<QRadioButton>(m_ui->FrameColors, "Radiocolor_1", QString());
     platform::place(m_ui->Radiocolor[1], 1680, 1200, 300, 285);
-    m_ui->Picture1 = make<QLabel>(m_ui->FrameColors, "Picture1");
+    m_ui->Picture1 = make<platform::PlainLabel>(m_ui->FrameColors, "Picture1");
     platform::placeAt(m_ui->Picture1, 2520, 480);
     // Sized to its picture, which is made here rather than shipped.
     m_ui->Picture1->setPixmap(QPixmap::fromImage(widgets::ColorSpectrum::make()));
@@ -218,9 +220,9 @@ void SettingsTab::buildFrames()
     platform::place(m_ui->Text2, 240, 480, 3015, 375);
 
     m_ui->FrameOther = frame(this, "FrameOther", QStringLiteral("Other"), 7560, 600, 3015, 6015);
-    m_ui->Label4 = make<QLabel>(m_ui->FrameOther, "Label4", QStringLiteral("Nr. of missing words"));
+    m_ui->Label4 = make<platform::PlainLabel>(m_ui->FrameOther, "Label4", QStringLiteral("Nr. of missing words"));
     platform::place(m_ui->Label4, 120, 360, 1800, 255);
-    m_ui->LblNr = make<QLabel>(m_ui->FrameOther, "LblNr", QStringLiteral("LblNr"));
+    m_ui->LblNr = make<platform::PlainLabel>(m_ui->FrameOther, "LblNr", QStringLiteral("LblNr"));
     platform::place(m_ui->LblNr, 1920, 360, 900, 255);
     m_ui->Command1 =
         wrappedButton(m_ui->FrameOther, "Command1", QStringLiteral("Upload missing words / Download new words"));
@@ -254,7 +256,7 @@ void SettingsTab::buildFrames()
     platform::place(m_ui->Command31, 7680, 6360, 2775, 375);
     m_ui->Command31->setVisible(false);
     m_ui->Command32 = make<QPushButton>(this, "Command32", QStringLiteral("Online dictionary"));
-    m_ui->Command32->setToolTip(externalDictionaryAddress());
+    m_ui->Command32->setToolTip(platform::plainTip(externalDictionaryAddress()));
     platform::place(m_ui->Command32, 7680, 6840, 2775, 495);
 }
 

@@ -3,6 +3,7 @@
 #include "platform/ProgramState.h"
 #include "platform/Twips.h"
 #include "platform/ui/AppContext.h"
+#include "platform/ui/PlainLabel.h"
 #include "platform/ui/TwipsLayout.h"
 #include "platform/ui/WindowRegistry.h"
 #include "shell/SplashGeometry.h"
@@ -24,7 +25,7 @@ namespace {
 
 QLabel* splashLabel(QWidget* parent, const QString& text, double pointSize, bool heading)
 {
-    auto* label = new QLabel(text, parent);
+    auto* label = new platform::PlainLabel(text, parent);
     QFont font(QStringLiteral("Arial"));
     font.setPointSizeF(pointSize);
     font.setBold(heading);
@@ -110,7 +111,7 @@ SplashWindow::SplashWindow(platform::AppContext& context, const Design& design)
     lblBy->setObjectName(QStringLiteral("lblBy"));
     platform::place(lblBy, 3360, 3360, 2400, 255);
     fitToCaption(lblBy);
-    auto* picture1 = new QLabel(this);
+    auto* picture1 = new platform::PlainLabel(this);
     picture1->setObjectName(QStringLiteral("Picture1"));
     picture1->setPixmap(splashLogo());
     platform::placeAt(picture1, 3120, 1560);

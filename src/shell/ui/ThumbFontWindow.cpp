@@ -2,6 +2,7 @@
 
 #include "platform/ui/AppContext.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/PlainLabel.h"
 #include "platform/ui/TwipsLayout.h"
 #include "platform/ui/WindowRegistry.h"
 #include "shell/ui/ThumbFontWindowControls.h"
@@ -65,12 +66,12 @@ ThumbFontWindow::ThumbFontWindow(platform::AppContext& context, ThumbSettings::S
     m_ui->client->setObjectName(QStringLiteral("client"));
     layout->addWidget(m_ui->client);
 
-    m_ui->Image15 = new QLabel(m_ui->client);
+    m_ui->Image15 = new platform::PlainLabel(m_ui->client);
     m_ui->Image15->setObjectName(QStringLiteral("Image15"));
     platform::place(m_ui->Image15, 0, 0, 1095, 495);
 
     auto label = [this](const char* name, const QString& text, double l, double t, double w, double h) {
-        auto* l1 = new QLabel(text, m_ui->client);
+        auto* l1 = new platform::PlainLabel(text, m_ui->client);
         l1->setObjectName(QLatin1String(name));
         l1->setStyleSheet(QStringLiteral("background: transparent;"));
         platform::place(l1, l, t, w, h);

@@ -1,5 +1,6 @@
 #include "strokes/ui/StrokePlayer.h"
 
+#include "platform/ui/PlainLabel.h"
 #include "strokes/ui/StrokeStyle.h"
 
 #include <QHBoxLayout>
@@ -58,15 +59,15 @@ StrokePlayer::StrokePlayer(QWidget* parent) : QWidget(parent), m_timeline(std::m
     m_replayButton->setObjectName(QStringLiteral("replayButton"));
     m_stopButton = new QPushButton(QStringLiteral("Stop"), this);
     m_stopButton->setObjectName(QStringLiteral("stopButton"));
-    m_progressLabel = new QLabel(this);
+    m_progressLabel = new platform::PlainLabel(this);
     m_progressLabel->setObjectName(QStringLiteral("progressLabel"));
     connect(m_replayButton, &QPushButton::clicked, this, &StrokePlayer::replay);
     connect(m_stopButton, &QPushButton::clicked, this, &StrokePlayer::stop);
 
     m_legend = new QWidget(this);
-    auto* legendSwatch = new QLabel(m_legend);
+    auto* legendSwatch = new platform::PlainLabel(m_legend);
     legendSwatch->setPixmap(swatch(StrokeStyle::radical()));
-    auto* legendText = new QLabel(QStringLiteral("Radical"), m_legend);
+    auto* legendText = new platform::PlainLabel(QStringLiteral("Radical"), m_legend);
     auto* legendRow = new QHBoxLayout(m_legend);
     legendRow->setContentsMargins(0, 0, 0, 0);
     legendRow->addWidget(legendSwatch);

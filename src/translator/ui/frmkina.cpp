@@ -8,6 +8,7 @@
 #include "platform/SpeechSession.h"
 #include "platform/ui/AppContext.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/PlainLabel.h"
 #include "platform/ui/TwipsLayout.h"
 #include "platform/ui/WindowRegistry.h"
 #include "translator/LazyWordIndex.h"
@@ -43,7 +44,7 @@ constexpr int kBarSlackTwips = 650;
 
 QLabel* captionLabel(const char* name, const QString& caption, QWidget* parent, double left, double width)
 {
-    auto* label = new QLabel(caption, parent);
+    auto* label = new platform::PlainLabel(caption, parent);
     label->setObjectName(QLatin1String(name));
     label->setAutoFillBackground(true);
     QPalette p = label->palette();

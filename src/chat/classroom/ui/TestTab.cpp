@@ -4,6 +4,7 @@
 #include "chat/classroom/TestPanel.h"
 #include "chat/classroom/ui/TestTabControls.h"
 #include "input/ui/PinyinBox.h"
+#include "platform/ui/PlainLabel.h"
 #include "widgets/ChatWindowParts.h"
 #include "widgets/FocusIfShown.h"
 #include "widgets/SpeechPanel.h"
@@ -72,7 +73,7 @@ std::array<QRadioButton*, 2> optionPair(QWidget* group, const char* name, const 
 
 QLabel* caption(QWidget* parent, const QString& text)
 {
-    auto* l = new QLabel(text, parent);
+    auto* l = new platform::PlainLabel(text, parent);
     l->setWordWrap(true);
     return l;
 }
@@ -212,10 +213,10 @@ QWidget* TestTab::buildWordEntry()
     c->setVerticalSpacing(0);
     m_ui->TextBox4 = named<QLineEdit>(m_ui->FrameChinese, "TextBox4");
     m_ui->TextBox4->setFixedWidth(90);
-    m_ui->Label15 = named<QLabel>(m_ui->FrameChinese, "Label15");
+    m_ui->Label15 = named<platform::PlainLabel>(m_ui->FrameChinese, "Label15");
     // A row of its own; whatever a page holds, the window keeps its size.
     m_ui->Label15->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    c->addWidget(new QLabel(QStringLiteral("Enter Chinese characters"), m_ui->FrameChinese), 0, 0);
+    c->addWidget(new platform::PlainLabel(QStringLiteral("Enter Chinese characters"), m_ui->FrameChinese), 0, 0);
     c->addWidget(m_ui->TextBox4, 0, 1);
     c->setColumnStretch(2, 1);
     c->addWidget(m_ui->Label15, 1, 0, 1, 3);
@@ -232,19 +233,20 @@ QWidget* TestTab::buildRows()
     const QString heads[] = {QStringLiteral("Student"), QStringLiteral("Id"), QStringLiteral("Answer"),
                              QStringLiteral("Right"), QStringLiteral("Wrong")};
     for (int c = 0; c < 5; ++c)
-        g->addWidget(new QLabel(heads[c], rows), 0, c);
+        g->addWidget(new platform::PlainLabel(heads[c], rows), 0, c);
     const QPixmap right = mark(true);
     const QPixmap wrong = mark(false);
     for (int i = 0; i < protocol::kPlaces; ++i) {
         const int r = i + 1;
-        m_ui->LblStudents[i] = named<QLabel>(rows, QStringLiteral("LblStudents_%1").arg(i));
-        m_ui->LblId[i] = named<QLabel>(rows, QStringLiteral("LblId_%1").arg(i));
+        m_ui->LblStudents[i] = named<platform::PlainLabel>(rows, QStringLiteral("LblStudents_%1").arg(i));
+        m_ui->LblId[i] = named<platform::PlainLabel>(rows, QStringLiteral("LblId_%1").arg(i));
         m_ui->TxtStudword[i] = named<QLineEdit>(rows, QStringLiteral("TxtStudword_%1").arg(i));
         m_ui->TxtStudword[i]->setReadOnly(true);
-        m_ui->Points[i] = named<QLabel>(rows, QStringLiteral("Points_%1").arg(i), QStringLiteral("0"));
-        m_ui->PointsWrong[i] = named<QLabel>(rows, QStringLiteral("PointsWrong_%1").arg(i), QStringLiteral("0"));
-        m_ui->Correct[i] = named<QLabel>(rows, QStringLiteral("Correct_%1").arg(i));
-        m_ui->Wrong[i] = named<QLabel>(rows, QStringLiteral("Wrong_%1").arg(i));
+        m_ui->Points[i] = named<platform::PlainLabel>(rows, QStringLiteral("Points_%1").arg(i), QStringLiteral("0"));
+        m_ui->PointsWrong[i] =
+            named<platform::PlainLabel>(rows, QStringLiteral("PointsWrong_%1").arg(i), QStringLiteral("0"));
+        m_ui->Correct[i] = named<platform::PlainLabel>(rows, QStringLiteral("Correct_%1").arg(i));
+        m_ui->Wrong[i] = named<platform::PlainLabel>(rows, QStringLiteral("Wrong_%1").arg(i));
         m_ui->Correct[i]->setPixmap(right);
         m_ui->Wrong[i]->setPixmap(wrong);
         m_ui->Correct[i]->hide();

@@ -3,6 +3,7 @@
 #include "chat/classroom/ui/TableBrowser.h"
 #include "platform/ProgramState.h"
 #include "platform/ui/AppContext.h"
+#include "platform/ui/PlainLabel.h"
 #include "platform/ui/TwipsLayout.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowRegistry.h"
@@ -25,7 +26,7 @@ ViewerControls buildViewer(platform::Window* window, const QString& name, int he
                            | Qt::WindowCloseButtonHint);
     ViewerControls c;
     c.client = viewerFrame(window, 10605, heightTwips, &c.file);
-    c.Image15 = new QLabel(c.client);
+    c.Image15 = new platform::PlainLabel(c.client);
     c.Image15->setObjectName(QStringLiteral("Image15"));
     c.Image15->hide();
     c.Label3 = pathLabel(c.client);
@@ -82,7 +83,7 @@ void addCloseItem(platform::Window* window, QMenu* file, const QString& name, co
 
 QLabel* placedLabel(QWidget* parent, const QString& name, const QString& text, int left, int top, int width, int height)
 {
-    auto* label = new QLabel(text, parent);
+    auto* label = new platform::PlainLabel(text, parent);
     label->setObjectName(name);
     platform::place(label, left, top, width, height);
     return label;
@@ -90,7 +91,7 @@ QLabel* placedLabel(QWidget* parent, const QString& name, const QString& text, i
 
 QLabel* pathLabel(QWidget* parent)
 {
-    auto* label = new QLabel(parent);
+    auto* label = new platform::PlainLabel(parent);
     label->setObjectName(QStringLiteral("Label3"));
     QFont font = label->font();
     font.setBold(true);

@@ -1,5 +1,6 @@
 // The window's controls, tab by tab.
 #include "chat/classroom/ui/frmMain.h"
+#include "platform/ui/PlainLabel.h"
 
 #include "chat/classroom/ui/frmMainControls.h"
 #include "chat/common/ui/ChatSettingsTab.h"
@@ -112,7 +113,7 @@ void frmMain::build()
     m_ui->SSTab1->addTab(m_multi, QStringLiteral("Multi chatt"));
     m_ui->SSTab1->addTab(buildSettingsTab(), QStringLiteral("Settings"));
 
-    m_ui->Lbldb = named<QLabel>(this, "Lbldb", QStringLiteral("Test file = "));
+    m_ui->Lbldb = named<platform::PlainLabel>(this, "Lbldb", QStringLiteral("Test file = "));
     outer->addWidget(m_ui->Lbldb);
     const common::ChatStatusBar status(this, 4, 1);
     m_ui->StatusBar1 = status.panels;
@@ -149,7 +150,7 @@ QWidget* frmMain::buildServerTab()
     m_ui->Command18 = named<QPushButton>(m_ui->ServerSideSettings, "Command18", QStringLiteral("?"));
     m_ui->Command18->setToolTip(QStringLiteral("Help"));
     m_ui->Command18->setFixedSize(platform::twipsToPixels(this, 495), platform::twipsToPixels(this, 495));
-    form->addWidget(new QLabel(QStringLiteral("Nickname"), m_ui->ServerSideSettings), 0, 0);
+    form->addWidget(new platform::PlainLabel(QStringLiteral("Nickname"), m_ui->ServerSideSettings), 0, 0);
     form->addWidget(m_ui->txtNick, 0, 1, 1, 2);
     form->addWidget(m_ui->Command1, 1, 0, 1, 2);
     form->addWidget(m_ui->Command18, 1, 2);
@@ -166,11 +167,12 @@ QWidget* frmMain::buildServerTab()
     m_ui->Shape3->setFixedSize(platform::twipsToPixels(this, 150), platform::twipsToPixels(this, 150));
     m_ui->cmdClear = named<QPushButton>(m_ui->ServerSideSettings, "cmdClear", QStringLiteral("Clear drawing"));
     m_ui->cmdServer = named<QPushButton>(m_ui->ServerSideSettings, "cmdServer", QStringLiteral("Set me up as server"));
-    m_ui->lblST = named<QLabel>(m_ui->ServerSideSettings, "lblST", QStringLiteral("Idle"));
-    form->addWidget(new QLabel(QStringLiteral("Click to choose pen color"), m_ui->ServerSideSettings), 2, 0, 1, 3);
+    m_ui->lblST = named<platform::PlainLabel>(m_ui->ServerSideSettings, "lblST", QStringLiteral("Idle"));
+    form->addWidget(new platform::PlainLabel(QStringLiteral("Click to choose pen color"), m_ui->ServerSideSettings), 2,
+                    0, 1, 3);
     form->addWidget(m_ui->pCol, 3, 0, 1, 2);
     form->addWidget(m_ui->Slider1, 3, 2, Qt::AlignHCenter);
-    form->addWidget(new QLabel(QStringLiteral("Pen size"), m_ui->ServerSideSettings), 4, 0);
+    form->addWidget(new platform::PlainLabel(QStringLiteral("Pen size"), m_ui->ServerSideSettings), 4, 0);
     form->addWidget(m_ui->txtWidth, 4, 1);
     form->addWidget(m_ui->Shape3, 4, 2, Qt::AlignCenter);
     form->addWidget(m_ui->cmdClear, 5, 0, 1, 3);
@@ -226,9 +228,8 @@ QWidget* frmMain::buildCalligraphyTab()
         m_ui->StudentPicMini[i]->setFixedSize(mini);
         m_ui->StudentPicMini[i]->setPenWidth(5);
         m_ui->StudentPicMini[i]->installEventFilter(this);
-        m_ui->LblStudent[i] = named<QLabel>(tab, QStringLiteral("LblStudent_%1").arg(i));
+        m_ui->LblStudent[i] = named<platform::PlainLabel>(tab, QStringLiteral("LblStudent_%1").arg(i));
         m_ui->LblStudent[i]->setAlignment(Qt::AlignCenter);
-        m_ui->LblStudent[i]->setTextFormat(Qt::PlainText);
         auto* cell = new QVBoxLayout;
         cell->setSpacing(1);
         cell->addWidget(m_ui->StudentPicMini[i]);

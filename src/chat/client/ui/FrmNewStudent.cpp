@@ -4,6 +4,7 @@
 #include "chat/protocol/Limits.h"
 #include "platform/ui/AppContext.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/PlainLabel.h"
 #include "widgets/ChatWindowParts.h"
 #include "widgets/TileBackground.h"
 
@@ -28,7 +29,7 @@ FrmNewStudent::FrmNewStudent(platform::AppContext& context, TestClient& test, Ho
 {
     setWindowFlags(Qt::Window | Qt::WindowCloseButtonHint | Qt::WindowTitleHint);
     setWindowTitle(QStringLiteral("New Student"));
-    m_ui->Image15 = named<QLabel>(this, "Image15");
+    m_ui->Image15 = named<platform::PlainLabel>(this, "Image15");
     m_ui->Image15->hide();
 
     m_ui->Text5 = named<QLineEdit>(this, "Text5");
@@ -47,11 +48,11 @@ FrmNewStudent::FrmNewStudent(platform::AppContext& context, TestClient& test, Ho
 
     auto* outer = new QVBoxLayout(this);
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("Your ID:"), m_ui->Text5);
-    form->addRow(QStringLiteral("Name, family and first:"), m_ui->Text1);
-    form->addRow(QStringLiteral("Nick name:"), m_ui->Text2);
-    form->addRow(QStringLiteral("Country:"), m_ui->Text3);
-    form->addRow(QStringLiteral("Class:"), m_ui->Text4);
+    form->addRow(new platform::PlainLabel(QStringLiteral("Your ID:")), m_ui->Text5);
+    form->addRow(new platform::PlainLabel(QStringLiteral("Name, family and first:")), m_ui->Text1);
+    form->addRow(new platform::PlainLabel(QStringLiteral("Nick name:")), m_ui->Text2);
+    form->addRow(new platform::PlainLabel(QStringLiteral("Country:")), m_ui->Text3);
+    form->addRow(new platform::PlainLabel(QStringLiteral("Class:")), m_ui->Text4);
     outer->addLayout(form);
     outer->addWidget(m_ui->Command1, 0, Qt::AlignRight);
     setMinimumWidth(420);

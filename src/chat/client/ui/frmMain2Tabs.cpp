@@ -1,5 +1,6 @@
 // The window's controls, tab by tab.
 #include "chat/client/ui/frmMain2.h"
+#include "platform/ui/PlainLabel.h"
 
 #include "chat/client/ui/frmMain2Controls.h"
 #include "chat/common/ui/BoardTab.h"
@@ -137,9 +138,9 @@ QWidget* frmMain2::buildMainTab()
     m_ui->Command17 = button(m_ui->Settings, "Command17", QStringLiteral("?"));
     m_ui->Command17->setToolTip(QStringLiteral("Help"));
     m_ui->Command17->setFixedSize(platform::twipsToPixels(this, 495), platform::twipsToPixels(this, 495));
-    form->addWidget(new QLabel(QStringLiteral("Nickname"), m_ui->Settings), 0, 0);
+    form->addWidget(new platform::PlainLabel(QStringLiteral("Nickname"), m_ui->Settings), 0, 0);
     form->addWidget(m_ui->txtNick, 0, 1, 1, 2);
-    form->addWidget(new QLabel(QStringLiteral("Remote host"), m_ui->Settings), 1, 0);
+    form->addWidget(new platform::PlainLabel(QStringLiteral("Remote host"), m_ui->Settings), 1, 0);
     form->addWidget(m_ui->TxtRemoteHost, 1, 1, 1, 2);
     form->addWidget(m_ui->cmdConnect, 2, 0, 1, 2);
     form->addWidget(m_ui->Command17, 2, 2);
@@ -154,7 +155,7 @@ QWidget* frmMain2::buildMainTab()
     m_ui->Shape3 = named<widgets::ColorSwatch>(m_ui->Settings, "Shape3");
     m_ui->Shape3->setFixedSize(platform::twipsToPixels(this, 150), platform::twipsToPixels(this, 150));
     m_ui->pCol = named<widgets::ColorPalette>(m_ui->Settings, "pCol", widgets::ColorSpectrum::make());
-    form->addWidget(new QLabel(QStringLiteral("Pen width"), m_ui->Settings), 3, 0);
+    form->addWidget(new platform::PlainLabel(QStringLiteral("Pen width"), m_ui->Settings), 3, 0);
     form->addWidget(m_ui->txtWidth, 3, 1);
     form->addWidget(m_ui->Shape3, 3, 2, Qt::AlignCenter);
     form->addWidget(m_ui->pCol, 4, 0, 1, 2);
@@ -178,8 +179,8 @@ QWidget* frmMain2::buildMainTab()
     v->addLayout(widgets::buttonRow(m_ui->TxtMe, {m_ui->Command10, m_ui->Command1}));
     grid->addWidget(chat, 1, 0, 1, 2);
 
-    m_ui->Lblusers = named<QLabel>(tab, "Lblusers", QStringLiteral("Sending to user: everyone"));
-    m_ui->lblST = named<QLabel>(tab, "lblST", QStringLiteral("Idle"));
+    m_ui->Lblusers = named<platform::PlainLabel>(tab, "Lblusers", QStringLiteral("Sending to user: everyone"));
+    m_ui->lblST = named<platform::PlainLabel>(tab, "lblST", QStringLiteral("Idle"));
     m_ui->lblST->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     auto* states = new QHBoxLayout;
     states->addWidget(m_ui->Lblusers, 1);

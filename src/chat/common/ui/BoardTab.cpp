@@ -2,6 +2,8 @@
 
 #include "chat/common/ui/BoardTabControls.h"
 #include "chat/common/ui/RefusalNotice.h"
+#include "platform/OutsideText.h"
+#include "platform/ui/PlainLabel.h"
 
 #include "chat/protocol/CodeStringDecoders.h"
 #include "input/ui/PinyinBox.h"
@@ -85,8 +87,7 @@ void BoardTab::buildReading(const char* refreshName)
     // The sign takes the room left of the buttons, empty while there is
     // none, so nothing moves when it comes and goes; a long one is cut, and
     // read whole as its tool tip.
-    m_ui->lblBoardWait = named<QLabel>(m_reading, "lblBoardWait");
-    m_ui->lblBoardWait->setTextFormat(Qt::PlainText);
+    m_ui->lblBoardWait = named<platform::PlainLabel>(m_reading, "lblBoardWait");
     m_ui->lblBoardWait->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     v->addLayout(widgets::buttonRow(m_ui->lblBoardWait, {m_ui->NewMsg, m_ui->Replymsg, m_ui->RefreshButton}));
 }
@@ -94,7 +95,7 @@ void BoardTab::buildReading(const char* refreshName)
 void BoardTab::showWaiting(const QString& text)
 {
     m_ui->lblBoardWait->setText(text);
-    m_ui->lblBoardWait->setToolTip(text);
+    m_ui->lblBoardWait->setToolTip(platform::plainTip(text));
 }
 
 void BoardTab::buildComposing()
@@ -102,10 +103,9 @@ void BoardTab::buildComposing()
     m_composing = new QWidget;
     auto* v = new QVBoxLayout(m_composing);
     v->setContentsMargins(0, 0, 0, 0);
-    m_ui->headingLabel = named<QLabel>(m_composing, "headingLabel");
+    m_ui->headingLabel = named<platform::PlainLabel>(m_composing, "headingLabel");
     m_ui->headingLabel->setAutoFillBackground(true);
     m_ui->headingLabel->setMinimumHeight(28);
-    m_ui->headingLabel->setTextFormat(Qt::PlainText);
     v->addWidget(m_ui->headingLabel);
 
     // A part's frame: its display box over its Chinese, pinyin and English boxes.

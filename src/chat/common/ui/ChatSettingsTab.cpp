@@ -4,6 +4,7 @@
 #include "input/CharacterIndex.h"
 #include "platform/ui/AppContext.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/PlainLabel.h"
 #include "platform/ui/Window.h"
 #include "widgets/ChatWindowParts.h"
 #include "widgets/ColorApply.h"
@@ -94,7 +95,7 @@ QWidget* ChatSettingsTab::buildColors()
         auto* shape = named<widgets::ColorSwatch>(colors, name);
         shape->setMinimumSize(80, 22);
         m_ui->Radiocolor[i] = named<QRadioButton>(colors, QStringLiteral("Radiocolor_%1").arg(i), QString());
-        c->addWidget(new QLabel(caption, colors), row, column, 1, 2);
+        c->addWidget(new platform::PlainLabel(caption, colors), row, column, 1, 2);
         c->addWidget(shape, row + 1, column);
         c->addWidget(m_ui->Radiocolor[i], row + 1, column + 1);
         return shape;

@@ -1,5 +1,6 @@
 #include "chat/common/ui/ChatStatusBar.h"
 
+#include "platform/ui/PlainLabel.h"
 #include "widgets/ChatWindowParts.h"
 #include "widgets/FittedLabel.h"
 
@@ -18,7 +19,7 @@ void sink(QLabel* p)
 
 QLabel* panel(QWidget* bar, const QString& name)
 {
-    QLabel* p = widgets::named<QLabel>(bar, name);
+    QLabel* p = widgets::named<platform::PlainLabel>(bar, name);
     sink(p);
     return p;
 }

@@ -1,6 +1,7 @@
 #include "chat/common/ui/ChatTabParts.h"
 
 #include "chat/protocol/Limits.h"
+#include "platform/ui/PlainLabel.h"
 #include "widgets/ChatWindowParts.h"
 
 #include <QLabel>
@@ -84,10 +85,9 @@ QLabel* labelStrip(QWidget* parent, const char* name)
 
 QLabel* candidateLine(QWidget* parent, const char* name, CandidateLine place)
 {
-    auto* l = named<QLabel>(parent, name);
+    auto* l = named<platform::PlainLabel>(parent, name);
     l->setAutoFillBackground(place == CandidateLine::StripAbove);
     l->setMinimumHeight(28);
-    l->setTextFormat(Qt::PlainText);
     return l;
 }
 

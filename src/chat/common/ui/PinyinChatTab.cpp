@@ -3,6 +3,7 @@
 #include "chat/common/ui/ChatTabParts.h"
 #include "chat/common/ui/PinyinChatTabControls.h"
 #include "chat/common/ui/ToneBox.h"
+#include "platform/ui/PlainLabel.h"
 #include "widgets/ChatWindowParts.h"
 
 #include <QLabel>
@@ -26,7 +27,7 @@ PinyinChatTab::PinyinChatTab(const Design& design, QWidget* parent)
     m_ui->send = buttons.send;
     m_ui->clearInput = buttons.clearInput;
     m_ui->clearChat = buttons.clearChat;
-    v->addWidget(new QLabel(QStringLiteral("Type pinyin; the digits 1 to 4 add the tone marks."), this));
+    v->addWidget(new platform::PlainLabel(QStringLiteral("Type pinyin; the digits 1 to 4 add the tone marks."), this));
     v->addWidget(m_ui->Txtpinyin, 1);
     v->addLayout(widgets::buttonRow(m_ui->Text2, {m_ui->send, m_ui->clearInput, m_ui->clearChat}));
     setParts(m_ui->Txtpinyin, m_ui->Text2, m_ui->Text2, buttons);
