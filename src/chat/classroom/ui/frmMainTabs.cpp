@@ -226,7 +226,10 @@ QWidget* frmMain::buildCalligraphyTab()
         m_ui->StudentPicMini[i]->setFixedSize(mini);
         m_ui->StudentPicMini[i]->setPenWidth(5);
         m_ui->StudentPicMini[i]->installEventFilter(this);
-        m_ui->LblStudent[i] = named<QLabel>(tab, QStringLiteral("LblStudent_%1").arg(i));
+        // As wide as its box, whatever the name: a long one is cut and
+        // shown whole as the tool tip, so neither the list nor the window
+        // gives way to it.
+        m_ui->LblStudent[i] = named<widgets::FittedLabel>(tab, QStringLiteral("LblStudent_%1").arg(i));
         m_ui->LblStudent[i]->setAlignment(Qt::AlignCenter);
         m_ui->LblStudent[i]->setTextFormat(Qt::PlainText);
         auto* cell = new QVBoxLayout;
