@@ -265,8 +265,10 @@ QWidget* TestTab::buildRows()
     }
     // The names' column has a width of its own: a fitted label asks for
     // none, and a grid keeps no minimum of a label whose width it ignores.
+    // It grows with the window, a third of what the answers take.
     g->setColumnMinimumWidth(0, 90);
-    g->setColumnStretch(2, 1);
+    g->setColumnStretch(0, 1);
+    g->setColumnStretch(2, 2);
     g->setRowStretch(protocol::kPlaces + 1, 1);
     scroll->setWidget(rows);
     return scroll;
