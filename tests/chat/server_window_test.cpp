@@ -1,7 +1,9 @@
 // The teacher's chat window over loopback with scripted students: its load,
 // every sender and the recipient rule, drawing both ways, the mini boxes,
-// rename, fonts and colours with the stored record, a port in use, a full
-// class and a listening socket that fails.
+// rename, students' names (markup, long, named like the recipient label's
+// states) shown as typed without moving the window, fonts and colours with
+// the stored record, a port in use, a full class and a listening socket
+// that fails.
 #include "ComposeSupport.h"
 #include "PadTestSupport.h"
 #include "PaneBoundSupport.h"
@@ -1080,7 +1082,7 @@ TEST_P(NamesAsTyped, EveryLabelShowsTheNameAsTypedAndTheWindowKeepsItsSize)
             EXPECT_TRUE(label->toolTip().isEmpty()) << "shown whole";
         }
         expectShownAsTyped(label, s.whole);
-        EXPECT_EQ(w().size(), m_kept) << s.control;
+        EXPECT_EQ(w().size(), m_kept) << s.control << ": " << w().width() << "x" << w().height();
     }
     if (row.steps & LogIn) {
         // Every column of his row in view, the name's ending where the id's begins.
