@@ -1,7 +1,9 @@
 // The teacher's chat window over loopback with scripted students: its load,
 // every sender and the recipient rule, drawing both ways, the mini boxes,
-// rename, fonts and colours with the stored record, a port in use, a full
-// class and a listening socket that fails.
+// rename, students' names (markup, long, named like the recipient label's
+// states) shown as typed without moving the window, fonts and colours with
+// the stored record, a port in use, a full class and a listening socket
+// that fails.
 #include "ComposeSupport.h"
 #include "PadTestSupport.h"
 #include "PaneBoundSupport.h"
@@ -13,6 +15,7 @@
 #include "platform/ui/KeyLocks.h"
 #include "support/CaptionChecks.h"
 #include "support/GlyphChecks.h"
+#include "support/QStringPrinter.h"
 #include "support/WindowShots.h"
 #include "widgets/ColorPalette.h"
 #include "widgets/ColorSwatch.h"
@@ -37,6 +40,7 @@
 #include <QTabWidget>
 #include <QTcpServer>
 #include <QTest>
+#include <QTextDocument>
 #include <QTextEdit>
 
 #include <gtest/gtest.h>
@@ -295,23 +299,24 @@ TEST_F(ServerWindow, TheRecipientLabelReadsInEveryStateAtTheOpeningSize)
     ASSERT_EQ(longest.size(), chat::protocol::kMaxNickLength);
     join(longest, 4);
     auto* shown = control<QLabel>(w(), "Lblusers");
-    const auto expectReadable = [&](const QString& whole, const QString& stateWords) {
+    const auto expectReadable = [&](const QString& whole, const QString& start, const QString& end) {
         showTab(0);
         ASSERT_TRUE(shown->isVisible());
         EXPECT_EQ(label(), whole.toStdString());
-        EXPECT_TRUE(shown->text().startsWith("Sending to user: ")) << shown->text().toStdString();
-        EXPECT_TRUE(shown->text().endsWith(stateWords)) << shown->text().toStdString();
+        EXPECT_TRUE(shown->text().startsWith(start)) << shown->text().toStdString();
+        EXPECT_TRUE(shown->text().endsWith(end)) << shown->text().toStdString();
         EXPECT_LE(shown->fontMetrics().horizontalAdvance(shown->text()), shown->contentsRect().width());
     };
     clickOption(1);
-    expectReadable("Sending to user: nobody chosen", "nobody chosen");
+    expectReadable("Sending to no one: nobody is chosen in the list",
+                   "Sending to no one: ", "nobody is chosen in the list");
     clickRow(4);
-    expectReadable("Sending to user: " + longest, "");
+    expectReadable("Sending to user: " + longest, "Sending to user: ", "");
     leave(3);
-    expectReadable("Sending to user: " + longest + " (has left: lines reach no one)",
-                   " (has left: lines reach no one)");
+    expectReadable("Sending to no one: " + longest + " has left the class",
+                   "Sending to no one: ", " has left the class");
     clickRow(4);
-    expectReadable("Sending to user: an empty place (lines reach no one)", "an empty place (lines reach no one)");
+    expectReadable("Sending to no one: the place chosen is empty", "Sending to no one: ", "the place chosen is empty");
     EXPECT_EQ(w().size(), opening);
 }
 
@@ -358,7 +363,7 @@ TEST_F(ServerWindow, APrivateLineToAStudentWhoLeftIsShownAsNotDelivered)
     chooseStudent(2); // Bo, on socket 1
     student(1).send(chat::protocol::build(chat::protocol::MessageId::Closed));
     ASSERT_TRUE(waitUntil([&] { return control<QListWidget>(w(), "lstUsers")->item(2)->text().isEmpty(); }));
-    const QString hasLeft = "Sending to user: Bo (has left: lines reach no one)";
+    const QString hasLeft = "Sending to no one: Bo has left the class";
     EXPECT_EQ(chattest::readWhole(control<QLabel>(w(), "Lblusers")), hasLeft);
 
     ScriptedStudent di(m_teacher.port(), QStringLiteral("Di"));
@@ -448,7 +453,7 @@ TEST_F(ServerWindow, ALineWithNobodyChosenIsShownAsNotDelivered)
     auto* label = control<QLabel>(w(), "Lblusers");
     control<QRadioButton>(w(), "ChooseSend", 1)->setChecked(true);
     ASSERT_EQ(control<QListWidget>(w(), "lstUsers")->currentRow(), -1);
-    const QString nobody = "Sending to user: nobody chosen";
+    const QString nobody = "Sending to no one: nobody is chosen in the list";
     EXPECT_EQ(chattest::readWhole(label), nobody);
 
     const QString notDelivered = "Not delivered: nobody is chosen in the list, so the line reached no one. Choose a "
@@ -576,7 +581,7 @@ RecipientPath boLeavesForANewcomer(const char* name, bool clickedUnderToAll, con
             },
             [](ServerWindow&) { return nullptr; },
             kHasLeft.arg("Bo"),
-            "Sending to user: Bo (has left: lines reach no one)",
+            "Sending to no one: Bo has left the class",
             -1};
 }
 
@@ -601,8 +606,7 @@ const RecipientPath kRecipientPaths[]{
          f.leave(1);
          f.join("Eve", 2);
      },
-     [](ServerWindow&) { return nullptr; }, kHasLeft.arg("Bob"), "Sending to user: Bob (has left: lines reach no one)",
-     -1},
+     [](ServerWindow&) { return nullptr; }, kHasLeft.arg("Bob"), "Sending to no one: Bob has left the class", -1},
     {"ABlankRowToAllAndBackThenEveJoinsIntoIt",
      [](ServerWindow& f) {
          f.leave(1);
@@ -612,7 +616,7 @@ const RecipientPath kRecipientPaths[]{
          f.clickOption(1);
          f.join("Eve", 2);
      },
-     [](ServerWindow&) { return nullptr; }, kEmptyPlace, "Sending to user: an empty place (lines reach no one)", -1},
+     [](ServerWindow&) { return nullptr; }, kEmptyPlace, "Sending to no one: the place chosen is empty", -1},
     {"BoStaysThroughToAllAndAJoin",
      [](ServerWindow& f) {
          f.clickOption(1);
@@ -658,7 +662,7 @@ TEST_F(ServerWindow, OnlyTheTeachersOwnClickOrKeysChooseInTheList)
     ASSERT_EQ(QApplication::focusWidget(), users); // the list took the focus
     EXPECT_EQ(users->currentRow(), -1);            // and marks no row
     clickOption(1);
-    const QString nobody = "Sending to user: nobody chosen";
+    const QString nobody = "Sending to no one: nobody is chosen in the list";
     EXPECT_EQ(chattest::readWhole(label), nobody);
     clickOption(0);
     clickOption(1);
@@ -921,6 +925,224 @@ TEST_F(ServerWindow, StudentsDrawingShowsFullSizeAndInTheirMiniBoxWhichTheTeache
     EXPECT_TRUE(waitUntil([&] { return panel.at(0).name.isEmpty(); }));
     EXPECT_TRUE(control<QLabel>(w(), "LblStudent", 0)->text().isEmpty());
     EXPECT_EQ(users->item(1)->text(), "");
+}
+
+// ---- a student's name as the teacher sees it
+
+// A text as Qt draws it in a format: markup as what it shows (a picture as
+// U+FFFC), anything else as it stands. A tool tip is read as AutoText.
+QString readAsQt(const QString& text, Qt::TextFormat format)
+{
+    if (format == Qt::PlainText || (format == Qt::AutoText && !Qt::mightBeRichText(text)))
+        return text;
+    QTextDocument document;
+    document.setHtml(text);
+    return document.toPlainText().replace(QChar::Nbsp, u' ');
+}
+
+// Whether `shown` is `whole`, or `whole` cut at one place with "…".
+bool isCutOf(const QString& shown, const QString& whole)
+{
+    if (shown == whole)
+        return true;
+    const qsizetype at = shown.indexOf(QChar(0x2026));
+    if (at < 0)
+        return false;
+    const QString head = shown.left(at);
+    const QString tail = shown.mid(at + 1);
+    return whole.startsWith(head) && whole.endsWith(tail) && head.size() + tail.size() < whole.size();
+}
+
+// What the label draws holds the text as typed, or a cut of it with the
+// whole as its tool tip; cut to a few characters' room, the tool tip holds
+// it whole.
+void expectShownAsTyped(QLabel* label, const QString& whole)
+{
+    SCOPED_TRACE(label->objectName().toStdString());
+    ASSERT_TRUE(label->isVisible());
+    const auto expectDrawn = [&] {
+        const QString drawn = readAsQt(label->text(), label->textFormat());
+        EXPECT_TRUE(isCutOf(drawn, whole)) << drawn.toStdString() << " of " << whole.toStdString();
+        EXPECT_EQ(label->toolTip().isEmpty() ? drawn : readAsQt(label->toolTip(), Qt::AutoText), whole);
+    };
+    expectDrawn();
+    label->setMaximumWidth(std::max(label->minimumWidth(), label->fontMetrics().averageCharWidth() * 6));
+    QCoreApplication::processEvents();
+    if (label->fontMetrics().horizontalAdvance(whole) > label->contentsRect().width()) {
+        EXPECT_FALSE(label->toolTip().isEmpty());
+    }
+    expectDrawn();
+    label->setMaximumWidth(QWIDGETSIZE_MAX);
+    QCoreApplication::processEvents();
+}
+
+// How the name comes before the teacher: the student joins into entry 4
+// (socket 3) under it, or under another and renames to it; she chooses him
+// with a click (mini box 0 selected); he leaves; he registers and logs in,
+// and she looks at the " Test" tab; a reply of his to a subject that is not
+// on the board is refused, in a window wide enough for the note whole.
+enum NameStep : unsigned { Choose = 1, RenameAfter = 2, Leave = 4, LogIn = 8, RefusedPost = 16, WideWindow = 32 };
+
+struct NameRow {
+    const char* name;
+    QString nick;
+    unsigned steps;
+};
+
+void PrintTo(const NameRow& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+const QString kRefusedNote =
+    QStringLiteral("A board post from %1 was not stored: The subject replied to is not on the board.");
+
+class NamesAsTyped : public ServerWindow, public ::testing::WithParamInterface<NameRow> {
+public:
+    void bring(const NameRow& row)
+    {
+        if (row.steps & WideWindow) {
+            auto* note = control<QLabel>(w(), "StatusNote");
+            w().resize(w().width() + 5 * note->fontMetrics().horizontalAdvance(kRefusedNote.arg(row.nick)),
+                       w().height());
+            QCoreApplication::processEvents();
+            m_kept = w().size();
+        }
+        join(row.steps & RenameAfter ? QStringLiteral("Newcomer") : row.nick, 4);
+        if (row.steps & Choose) {
+            clickOption(1);
+            clickRow(4);
+        }
+        if (row.steps & RenameAfter)
+            rename(3, row.nick);
+        if (row.steps & Leave)
+            leave(3);
+        if (row.steps & LogIn) {
+            using namespace chat::protocol;
+            student(3).send(newStudentIdMessage(u"", u"Name", u"Country", u"N/A"));
+            ASSERT_TRUE(student(3).waitForText("\x01yourid;"));
+            const QByteArray reply = student(3).take();
+            student(3).send(build(MessageId::StudentId, QString::fromUtf8(reply.mid(reply.indexOf("yourid;") + 7))));
+            ASSERT_TRUE(student(3).waitForText("\x01green;"));
+        }
+        if (row.steps & RefusedPost) {
+            student(3).send(chat::protocol::valtSubjectMessage(u"999", u"\x02Re.:", u"x"));
+            ASSERT_TRUE(waitUntil(
+                [&] { return chattest::readWhole(control<QLabel>(w(), "StatusNote")).contains("was not stored"); }));
+        }
+    }
+
+    QSize m_kept;
+};
+
+// Where each step shows the name, and what the teacher reads there whole.
+struct NameShown {
+    const char* control;
+    int index; // -1: a control of its own
+    int tab;   // -1: the status bar, on every tab
+    QString whole;
+};
+
+std::vector<NameShown> shownBy(const NameRow& row)
+{
+    std::vector<NameShown> shown;
+    if (!(row.steps & Leave))
+        shown.push_back({"LblStudent", 3, 1, row.nick});
+    if (row.steps & Choose) {
+        shown.push_back({"Lblusers", -1, 0,
+                         (row.steps & Leave ? "Sending to no one: %1 has left the class" : "Sending to user: %1")});
+        if (!(row.steps & RenameAfter))
+            shown.push_back({"LblStudent", 0, 1, row.nick});
+    }
+    if (row.steps & LogIn)
+        shown.push_back({"LblStudents", 3, 4, row.nick});
+    if (row.steps & RefusedPost)
+        shown.push_back({"StatusNote", -1, -1, kRefusedNote});
+    for (NameShown& s : shown)
+        s.whole = s.whole.arg(row.nick);
+    return shown;
+}
+
+// A student's name, markup or long, is drawn as the characters it holds in
+// every label that shows it and in its tool tip, and neither the window nor
+// the user list changes size for it.
+TEST_P(NamesAsTyped, EveryLabelShowsTheNameAsTypedAndTheWindowKeepsItsSize)
+{
+    const NameRow& row = GetParam();
+    showWindow();
+    showTab(1);
+    const int listWidth = users()->width();
+    m_kept = w().size();
+    ASSERT_NO_FATAL_FAILURE(bring(row));
+    for (const NameShown& s : shownBy(row)) {
+        if (s.tab >= 0)
+            showTab(s.tab);
+        auto* label = s.index < 0 ? control<QLabel>(w(), s.control) : control<QLabel>(w(), s.control, s.index);
+        if (row.steps & WideWindow) {
+            EXPECT_TRUE(label->toolTip().isEmpty()) << "shown whole";
+        }
+        expectShownAsTyped(label, s.whole);
+        EXPECT_EQ(w().size(), m_kept) << s.control << ": " << w().width() << "x" << w().height();
+    }
+    if (row.steps & LogIn) {
+        // Every column of his row in view, the name's ending where the id's begins.
+        showTab(4);
+        EXPECT_EQ(testsupport::hiddenInScrollAreas(&w()).join(u'\n').toStdString(), "");
+        EXPECT_LT(control<QLabel>(w(), "LblStudents", 3)->geometry().right(),
+                  control<QLabel>(w(), "LblId", 3)->geometry().left());
+    }
+    showTab(1);
+    EXPECT_EQ(users()->width(), listWidth);
+}
+
+const QString kPicture = QStringLiteral("<img src=no.png width=900 height=900>");
+const QString kLongest = QStringLiteral("Wilhelmina Fairweather-Montgomery Smythe");
+const QString kLongestChinese =
+    QStringLiteral(u"欧阳晓明月光照耀山川河流大地春回万物复苏百花齐放鸟语花香风和日丽天高云淡秋收冬藏岁岁平安");
+
+const NameRow kNameRows[]{
+    {"APictureChosenByHerClick", kPicture, Choose},
+    {"ChosenThenRenamedToBold", QStringLiteral("<b>Bo</b>"), Choose | RenameAfter},
+    {"APictureLoggedInOnTheTestTab", kPicture, LogIn},
+    {"APictureInTheBoardsNoteShownWhole", kPicture, RefusedPost | WideWindow},
+    {"APictureInTheBoardsNoteCutAtTheOpeningSize", kPicture, RefusedPost},
+    {"FortyLettersJoinIntoTheFirstPlacesAndAreChosen", kLongest, Choose | LogIn},
+    {"ThirtyNineChineseCharactersChosen", kLongestChinese.left(39), Choose | LogIn},
+    {"AnAmpersandEverywhere", QStringLiteral("Tom & Jerry"), Choose | LogIn | RefusedPost},
+    {"AnAmpersandInMarkupEverywhere", QStringLiteral("<i>Tom & Jerry</i>"), Choose | LogIn | RefusedPost},
+    {"AStruckThroughName", QStringLiteral("<s>Meimei</s> (ill)"), Choose},
+    {"MarkupThatWouldHideThatHeLeft", QStringLiteral("<i>Li Wei</i><!--"), Choose | Leave},
+};
+
+INSTANTIATE_TEST_SUITE_P(ServerWindow, NamesAsTyped, ::testing::ValuesIn(kNameRows),
+                         [](const ::testing::TestParamInfo<NameRow>& row) { return std::string(row.param.name); });
+
+// The label in each of its own states, as the window shows it; then a
+// student named as what that state says after its first ": " is chosen:
+// the label names him, and reads as none of the states.
+TEST_F(ServerWindow, NoNameReadsAsOneOfTheRecipientLabelsStates)
+{
+    showWindow();
+    clickOption(1);
+    QStringList states{QString::fromStdString(label())}; // nobody chosen
+    clickRow(2);
+    leave(1);
+    states << QString::fromStdString(label()); // Bo has left
+    clickRow(2);
+    states << QString::fromStdString(label()); // an empty place
+    const QSize opening = w().size();
+    for (const QString& state : states) {
+        SCOPED_TRACE(state.toStdString());
+        const QString nick = state.section(QStringLiteral(": "), 1);
+        ASSERT_NO_FATAL_FAILURE(join(nick));
+        const QList<QListWidgetItem*> rows = users()->findItems(nick, Qt::MatchExactly);
+        ASSERT_EQ(rows.size(), 1);
+        clickRow(users()->row(rows.first()));
+        showTab(0);
+        EXPECT_EQ(label(), ("Sending to user: " + nick).toStdString());
+        EXPECT_FALSE(states.contains(QString::fromStdString(label())));
+        EXPECT_EQ(w().size(), opening);
+    }
 }
 
 TEST(ServerWindowPanes, EveryPaneKeepsTheNewestLinesStudentsSend)

@@ -90,15 +90,17 @@ bool TeacherChat::chosenEmptyPlace() const
 
 TeacherChat::Label TeacherChat::recipientLabel() const
 {
-    const QString sending = QStringLiteral("Sending to user: ");
+    // Only a name that lines reach follows "Sending to user: "; whatever
+    // else the label says begins otherwise, so no name reads as it.
+    const QString toNoOne = QStringLiteral("Sending to no one: ");
     if (chosenNobody())
-        return {sending + QStringLiteral("nobody chosen"), {}, {}};
+        return {toNoOne + QStringLiteral("nobody is chosen in the list"), {}, {}};
     if (chosenEmptyPlace())
-        return {sending + QStringLiteral("an empty place (lines reach no one)"), {}, {}};
+        return {toNoOne + QStringLiteral("the place chosen is empty"), {}, {}};
     if (chosenHasLeft())
-        return {sending, m_chosen->nick, QStringLiteral(" (has left: lines reach no one)")};
+        return {toNoOne, m_chosen->nick, QStringLiteral(" has left the class")};
     // A renamed student, or the teacher renamed, is named as she reads now.
-    return {sending, m_server.users().entry(m_chosen->entry), {}};
+    return {QStringLiteral("Sending to user: "), m_server.users().entry(m_chosen->entry), {}};
 }
 
 void TeacherChat::byRule(const QByteArray& message)

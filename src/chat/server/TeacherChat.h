@@ -60,7 +60,10 @@ public:
 
     // The recipient label's text while one recipient is to be chosen, in
     // three parts: where it cannot be shown whole, only `name` is cut, so
-    // what the label says of the choice stays readable.
+    // what the label says of the choice stays readable. "Sending to user: "
+    // and a name only while lines reach her (or her own entry is chosen);
+    // nobody chosen, an empty place and a student who has left begin
+    // "Sending to no one: ", which no name can make the label say.
     struct Label {
         QString before;
         QString name; // the chosen entry as it reads now, or the name she last had

@@ -6,6 +6,7 @@
 #include "input/ui/PinyinBox.h"
 #include "platform/ui/PlainLabel.h"
 #include "widgets/ChatWindowParts.h"
+#include "widgets/FittedLabel.h"
 #include "widgets/FocusIfShown.h"
 #include "widgets/SpeechPanel.h"
 
@@ -238,7 +239,9 @@ QWidget* TestTab::buildRows()
     const QPixmap wrong = mark(false);
     for (int i = 0; i < protocol::kPlaces; ++i) {
         const int r = i + 1;
-        m_ui->LblStudents[i] = named<platform::PlainLabel>(rows, QStringLiteral("LblStudents_%1").arg(i));
+        // A name takes the column's width and no more: a long one is cut
+        // and shown whole as the tool tip, so the other columns stay in view.
+        m_ui->LblStudents[i] = named<widgets::FittedLabel>(rows, QStringLiteral("LblStudents_%1").arg(i));
         m_ui->LblId[i] = named<platform::PlainLabel>(rows, QStringLiteral("LblId_%1").arg(i));
         m_ui->TxtStudword[i] = named<QLineEdit>(rows, QStringLiteral("TxtStudword_%1").arg(i));
         m_ui->TxtStudword[i]->setReadOnly(true);
@@ -251,7 +254,6 @@ QWidget* TestTab::buildRows()
         m_ui->Wrong[i]->setPixmap(wrong);
         m_ui->Correct[i]->hide();
         m_ui->Wrong[i]->hide();
-        m_ui->LblStudents[i]->setMinimumWidth(90);
         g->addWidget(m_ui->LblStudents[i], r, 0);
         g->addWidget(m_ui->LblId[i], r, 1);
         g->addWidget(m_ui->TxtStudword[i], r, 2);
@@ -263,7 +265,12 @@ QWidget* TestTab::buildRows()
         marks->addStretch(1);
         g->addLayout(marks, r, 5);
     }
-    g->setColumnStretch(2, 1);
+    // The names' column has a width of its own: a fitted label asks for
+    // none, and a grid keeps no minimum of a label whose width it ignores.
+    // It grows with the window, a third of what the answers take.
+    g->setColumnMinimumWidth(0, 90);
+    g->setColumnStretch(0, 1);
+    g->setColumnStretch(2, 2);
     g->setRowStretch(protocol::kPlaces + 1, 1);
     scroll->setWidget(rows);
     return scroll;
@@ -393,7 +400,7 @@ void TestTab::slotChanged(int slot)
         return;
     const classroom::StudentSlot& s = m_panel->at(slot);
     const auto i = std::size_t(slot);
-    m_ui->LblStudents[i]->setText(s.name);
+    m_ui->LblStudents[i]->setFullText(s.name);
     m_ui->LblId[i]->setText(s.id);
     m_ui->TxtStudword[i]->setText(s.answer);
     m_ui->TxtStudword[i]->setEnabled(s.open);

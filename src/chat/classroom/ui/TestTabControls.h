@@ -12,6 +12,10 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
+namespace widgets {
+class FittedLabel;
+}
+
 namespace chat::classroom {
 
 // The test tab's controls, named as the window's design names them.
@@ -36,7 +40,7 @@ struct TestTab::Controls {
     QLineEdit* TextBox4 = nullptr;
     QLabel* Label15 = nullptr;
     // One row per place.
-    std::array<QLabel*, protocol::kPlaces> LblStudents{};
+    std::array<widgets::FittedLabel*, protocol::kPlaces> LblStudents{};
     std::array<QLabel*, protocol::kPlaces> LblId{};
     std::array<QLineEdit*, protocol::kPlaces> TxtStudword{};
     std::array<QLabel*, protocol::kPlaces> Points{};

@@ -348,13 +348,13 @@ void frmMain::showUserList(const QStringList& entries)
 void frmMain::setStudentName(int socket, const QString& name)
 {
     if (socket >= 0 && socket < kMiniBoxes)
-        m_ui->LblStudent[socket]->setText(name);
+        m_ui->LblStudent[socket]->setFullText(name);
 }
 
 void frmMain::resetStudent(int socket)
 {
     if (socket >= 0 && socket < kMiniBoxes) {
-        m_ui->LblStudent[socket]->clear();
+        m_ui->LblStudent[socket]->setFullText({});
         m_ui->StudentPicMini[socket]->clear();
     }
     m_room->studentLeft(socket);
@@ -468,7 +468,7 @@ void frmMain::renameTeacher()
 void frmMain::userChosen(int entry)
 {
     const QString name = m_ui->lstUsers->item(entry) ? m_ui->lstUsers->item(entry)->text() : QString();
-    m_ui->LblStudent[m_selectedMiniBox]->setText(name);
+    m_ui->LblStudent[m_selectedMiniBox]->setFullText(name);
     m_room->teacher().choose(entry);
     showRecipient();
 }

@@ -53,7 +53,7 @@ struct frmMain::Controls {
     // " Calligraphy"
     QListWidget* lstUsers = nullptr;
     std::array<widgets::DrawingPad*, kMiniBoxes> StudentPicMini{};
-    std::array<QLabel*, kMiniBoxes> LblStudent{};
+    std::array<widgets::FittedLabel*, kMiniBoxes> LblStudent{};
     // " Test" and "Msg board": pages the classroom work fills
     QWidget* TestPage = nullptr;
     QTabWidget* MsgTab = nullptr;

@@ -228,7 +228,10 @@ QWidget* frmMain::buildCalligraphyTab()
         m_ui->StudentPicMini[i]->setFixedSize(mini);
         m_ui->StudentPicMini[i]->setPenWidth(5);
         m_ui->StudentPicMini[i]->installEventFilter(this);
-        m_ui->LblStudent[i] = named<platform::PlainLabel>(tab, QStringLiteral("LblStudent_%1").arg(i));
+        // As wide as its box, whatever the name: a long one is cut and
+        // shown whole as the tool tip, so neither the list nor the window
+        // gives way to it.
+        m_ui->LblStudent[i] = named<widgets::FittedLabel>(tab, QStringLiteral("LblStudent_%1").arg(i));
         m_ui->LblStudent[i]->setAlignment(Qt::AlignCenter);
         auto* cell = new QVBoxLayout;
         cell->setSpacing(1);
