@@ -351,7 +351,9 @@ private:
                     .arg(listed.words.size())
                     .arg(got.added);
             if (got.lastpost >= QLatin1String(served::kHorizonStamp))
-                return QStringLiteral("\"lastpost\" moved to ") + got.lastpost;
+                return QStringLiteral("\"lastpost\" moved to %1 (the download added %2)")
+                    .arg(got.lastpost)
+                    .arg(got.added);
             added += got.added;
             if (!got.more)
                 break;
