@@ -1,7 +1,9 @@
 #include "dictionary/WordDictionary.h"
 
+#include <QCryptographicHash>
 #include <QMultiHash>
 #include <QSqlError>
+#include <QtEndian>
 
 #include <algorithm>
 
@@ -14,17 +16,26 @@ namespace {
 // download. downloadedwords, by the service's id alone, is the record an
 // older version reads and writes; it is still written, so that version adds
 // nothing twice, but a word is known by downloadedstamps: the service's id
-// with the word's stamp (datum, empty for a word without one), since a new
-// service, or one restored from a backup, gives its words ids that another
-// word had. A row an older version recorded is carried over with no stamp
-// (datum NULL) and the place downloads had reached (carriedupto).
+// with the word's stamp (datum, empty for a word without one) and its text as
+// received (wordhash, WordDictionary::serviceWordHash), since a new service,
+// or one restored from a backup, gives its words ids that another word had,
+// and may stamp them in the same second. A row an older version recorded is
+// carried over with no stamp (datum NULL) and the place downloads had reached
+// (carriedupto); one it recorded with a stamp has no wordhash, and is matched
+// by the text of the word it became.
 const QString kDownloaded = QStringLiteral("downloadedwords");
 const QString kStamped = QStringLiteral("downloadedstamps");
+const QString kHash = QStringLiteral("wordhash");
+const QString kStampedIndex = QStringLiteral("downloadedstamps_word");
 const QStringList kCreateDownloaded{
     QStringLiteral("CREATE TABLE IF NOT EXISTS downloadedwords (id INTEGER PRIMARY KEY, chinaid INTEGER)"),
     QStringLiteral("CREATE TABLE IF NOT EXISTS downloadedstamps (id INTEGER NOT NULL, datum TEXT, chinaid INTEGER, "
-                   "carriedupto TEXT)"),
-    QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS downloadedstamps_word ON downloadedstamps (id, datum)")};
+                   "carriedupto TEXT, wordhash INTEGER)")};
+// The unique index under the name an older version makes it by (with IF NOT
+// EXISTS, so that version still opens the file and writes to it), widened by
+// the text: two words of one id and stamp are two words.
+const QString kCreateIndex =
+    QStringLiteral("CREATE UNIQUE INDEX downloadedstamps_word ON downloadedstamps (id, datum, wordhash)");
 
 // One record of downloadedstamps, or one not yet carried over, as a word is
 // matched with it.
@@ -32,14 +43,22 @@ struct Taken {
     bool carried = false; // no stamp: known by its id
     QString datum;
     QString carriedUpTo;
-    bool added = false; // carried over, with the word it became
+    std::optional<qint64> hash; // the text as received, where this version recorded it
+    bool added = false;         // the word it became is there to compare
     QString chinese;
     QString pinyin;
 
-    bool isOf(const WordDictionary::ServiceWord& word) const
+    bool isOf(const WordDictionary::ServiceWord& word, qint64 wordHash) const
     {
-        if (!carried)
-            return datum == word.stamp;
+        if (!carried) {
+            if (datum != word.stamp)
+                return false;
+            if (hash)
+                return *hash == wordHash;
+            // Recorded by an older version: the word it became has the text
+            // it was received with; a word passed over, by id and stamp.
+            return !added || (chinese == word.chinese && pinyin == word.pinyin);
+        }
         // The same service row asked again has the same characters and
         // pinyin; another service's word under that id differs.
         if (added)
@@ -49,6 +68,29 @@ struct Taken {
         return carriedUpTo.isEmpty() || (!word.stamp.isEmpty() && word.stamp <= carriedUpTo);
     }
 };
+
+bool hasColumn(const platform::Database& db, const QString& table, const QString& column)
+{
+    return db.run(QStringLiteral("SELECT 1 FROM pragma_table_info(?) WHERE name = ?"), {table, column}).next();
+}
+
+// Makes the tables of downloaded words where they are missing, and brings
+// downloadedstamps of an older version up to this one's: the column of the
+// words' texts, and the unique index widened by it.
+bool makeDownloadedTables(const platform::Database& db, QString* error)
+{
+    for (const QString& statement : kCreateDownloaded) {
+        if (!db.run(statement, {}, error).isActive())
+            return false;
+    }
+    if (!hasColumn(db, kStamped, kHash)
+        && !db.run(QStringLiteral("ALTER TABLE downloadedstamps ADD COLUMN wordhash INTEGER"), {}, error).isActive())
+        return false;
+    if (db.run(QStringLiteral("SELECT 1 FROM pragma_index_info(?) WHERE name = ?"), {kStampedIndex, kHash}).next())
+        return true;
+    return db.run(QStringLiteral("DROP INDEX IF EXISTS downloadedstamps_word"), {}, error).isActive()
+           && db.run(kCreateIndex, {}, error).isActive();
+}
 
 QString escapedForLike(const QString& text)
 {
@@ -154,6 +196,10 @@ std::optional<std::vector<bool>> WordDictionary::downloadedAmong(const std::vect
     const bool older = m_db.hasTable(kDownloaded);
     if (words.empty() || (!stamped && !older))
         return found;
+    const bool hashed = stamped && hasColumn(m_db, kStamped, kHash);
+    std::vector<qint64> hashes(words.size());
+    for (size_t i = 0; i < words.size(); ++i)
+        hashes[i] = serviceWordHash(words[i].chinese, words[i].pinyin);
     constexpr size_t kAtOnce = 500;
     for (size_t at = 0; at < words.size(); at += kAtOnce) {
         const size_t count = std::min(kAtOnce, words.size() - at);
@@ -165,16 +211,20 @@ std::optional<std::vector<bool>> WordDictionary::downloadedAmong(const std::vect
         QStringList parts;
         QVariantList values;
         if (stamped) {
-            parts << QStringLiteral("SELECT d.id, d.datum, d.carriedupto, c.chinese, c.pinyin FROM downloadedstamps d "
-                                    "LEFT JOIN chinese c ON d.datum IS NULL AND c.chinaid = d.chinaid "
-                                    "WHERE d.id IN (%1)")
-                         .arg(marks);
+            // A file no download of this version has written to has no
+            // texts yet.
+            const QString hash = hashed ? QStringLiteral("d.wordhash") : QStringLiteral("NULL");
+            parts << QStringLiteral(
+                         "SELECT d.id, d.datum, d.carriedupto, c.chinese, c.pinyin, %2 FROM downloadedstamps d "
+                         "LEFT JOIN chinese c ON (d.datum IS NULL OR %2 IS NULL) AND c.chinaid = d.chinaid "
+                         "WHERE d.id IN (%1)")
+                         .arg(marks, hash);
             values << ids;
         }
         if (older) {
             // Rows an older version wrote since the last carry-over: as it
             // would carry them over now.
-            parts << QStringLiteral("SELECT o.id, NULL, ?, c.chinese, c.pinyin FROM downloadedwords o "
+            parts << QStringLiteral("SELECT o.id, NULL, ?, c.chinese, c.pinyin, NULL FROM downloadedwords o "
                                     "LEFT JOIN chinese c ON c.chinaid = o.chinaid WHERE o.id IN (%1)%2")
                          .arg(marks, stamped ? QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM downloadedstamps d "
                                                               "WHERE d.id = o.id)")
@@ -188,11 +238,12 @@ std::optional<std::vector<bool>> WordDictionary::downloadedAmong(const std::vect
         QMultiHash<qint64, Taken> taken;
         while (query.next())
             taken.insert(query.value(0).toLongLong(),
-                         Taken{query.isNull(1), query.value(1).toString(), query.value(2).toString(), !query.isNull(3),
-                               query.value(3).toString(), query.value(4).toString()});
+                         Taken{query.isNull(1), query.value(1).toString(), query.value(2).toString(),
+                               query.isNull(5) ? std::nullopt : std::optional(query.value(5).toLongLong()),
+                               !query.isNull(3), query.value(3).toString(), query.value(4).toString()});
         for (size_t i = at; i < at + count; ++i) {
             for (auto it = taken.constFind(words[i].id); it != taken.constEnd() && it.key() == words[i].id; ++it) {
-                if (it->isOf(words[i])) {
+                if (it->isOf(words[i], hashes[i])) {
                     found[i] = true;
                     break;
                 }
@@ -200,6 +251,50 @@ std::optional<std::vector<bool>> WordDictionary::downloadedAmong(const std::vect
         }
     }
     return found;
+}
+
+qint64 WordDictionary::serviceWordHash(QStringView chinese, QStringView pinyin)
+{
+    // Each text after its length, so that no two pairs run together alike.
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (const QStringView text : {chinese, pinyin}) {
+        const QByteArray bytes = text.toUtf8();
+        const quint64 length = qToBigEndian(quint64(bytes.size()));
+        hash.addData(QByteArrayView(reinterpret_cast<const char*>(&length), sizeof length));
+        hash.addData(bytes);
+    }
+    return qFromBigEndian<qint64>(hash.result().constData());
+}
+
+std::optional<bool> WordDictionary::downloadedAt(const QString& second, QString* error) const
+{
+    if (!m_db.hasTable(kStamped))
+        return false;
+    // Its newest rows come last: the place a download keeps is mostly theirs.
+    QSqlQuery query = m_db.run(
+        QStringLiteral("SELECT 1 FROM downloadedstamps WHERE datum = ? ORDER BY rowid DESC LIMIT 1"), {second}, error);
+    if (!query.isActive())
+        return std::nullopt;
+    return query.next();
+}
+
+std::optional<QStringList> WordDictionary::downloadedSecondsBefore(const QString& second,
+                                                                   const std::function<bool(qint64 nth)>& picked,
+                                                                   QString* error) const
+{
+    QStringList seconds;
+    if (!m_db.hasTable(kStamped))
+        return seconds;
+    QSqlQuery query = m_db.run(QStringLiteral("SELECT DISTINCT datum FROM downloadedstamps WHERE datum > '' AND "
+                                              "datum < ? ORDER BY datum DESC"),
+                               {second}, error);
+    if (!query.isActive())
+        return std::nullopt;
+    for (qint64 nth = 1; query.next(); ++nth) {
+        if (picked(nth))
+            seconds << query.value(0).toString();
+    }
+    return seconds;
 }
 
 bool WordDictionary::carryOverDownloaded(const QString& upTo, QString* error) const
@@ -212,11 +307,9 @@ bool WordDictionary::carryOverDownloaded(const QString& upTo, QString* error) co
             *error = db.lastError().text();
         return false;
     }
-    for (const QString& statement : kCreateDownloaded) {
-        if (!m_db.run(statement, {}, error).isActive()) {
-            db.rollback();
-            return false;
-        }
+    if (!makeDownloadedTables(m_db, error)) {
+        db.rollback();
+        return false;
     }
     if (!m_db.run(QStringLiteral("INSERT INTO downloadedstamps (id, datum, chinaid, carriedupto) "
                                  "SELECT o.id, NULL, o.chinaid, ? FROM downloadedwords o WHERE NOT EXISTS "
@@ -259,10 +352,12 @@ std::optional<qint64> WordDictionary::insertWord(const NewWord& word, QString* e
     // dictionary adds nothing twice; where another word had the id, it
     // keeps that word.
     const auto record = [this, &word, error](const QVariant& chinaid) {
-        return m_db.run(QStringLiteral(
-                            "INSERT %1 INTO downloadedstamps (id, datum, chinaid) VALUES (?, coalesce(?, ''), ?)")
+        return m_db.run(QStringLiteral("INSERT %1 INTO downloadedstamps (id, datum, chinaid, wordhash) "
+                                       "VALUES (?, coalesce(?, ''), ?, ?)")
                             .arg(word.passedOver ? QStringLiteral("OR IGNORE") : QString()),
-                        {*word.serviceId, word.serviceStamp, chinaid}, error)
+                        {*word.serviceId, word.serviceStamp, chinaid,
+                         word.serviceHash ? *word.serviceHash : serviceWordHash(word.chinese, word.pinyin)},
+                        error)
                    .isActive()
                && m_db.run(QStringLiteral("INSERT OR IGNORE INTO downloadedwords (id, chinaid) VALUES (?, ?)"),
                            {*word.serviceId, chinaid}, error)
@@ -331,11 +426,9 @@ bool WordDictionary::addEach(qsizetype count, const std::function<NewWord(qsizet
     for (qsizetype i = 0; i < count; ++i) {
         const NewWord word = wordAt(i);
         if (word.serviceId && !downloadedMade) {
-            for (const QString& statement : kCreateDownloaded) {
-                if (!m_db.run(statement, {}, error).isActive()) {
-                    db.rollback();
-                    return false;
-                }
+            if (!makeDownloadedTables(m_db, error)) {
+                db.rollback();
+                return false;
             }
             downloadedMade = true;
         }

@@ -74,15 +74,28 @@ public:
         QString pinyin;
     };
     // Which of `words` a download already took, added or passed over: a word
-    // is known by the service's id with its stamp, so that a word of a new
-    // service, or of one restored from a backup, that reuses an id is not
-    // taken for another. Ids an older dictionary recorded alone are known
+    // is known by the service's id with its stamp and its characters and
+    // pinyin, so that a word of a new service, or of one restored from a
+    // backup, that reuses an id, in the same second too, is not taken for
+    // another (and a word whose text an admin corrected in place comes
+    // again, as another word). Ids an older dictionary recorded alone are known
     // as carryOverDownloaded() says, `carriedUpTo` standing for the place it
     // would give those not yet carried over. Nothing when the look-up failed.
     std::optional<std::vector<bool>> downloadedAmong(const std::vector<ServiceWord>& words, const QString& carriedUpTo,
                                                      QString* error = nullptr) const;
     std::optional<bool> wasDownloaded(const ServiceWord& word, const QString& carriedUpTo = {},
                                       QString* error = nullptr) const;
+    // A service word's characters and pinyin as received, in the 64 bits
+    // its record keeps of them.
+    static qint64 serviceWordHash(QStringView chinese, QStringView pinyin);
+    // Whether a download took a word stamped in `second` ("yyyy-MM-dd
+    // HH:mm:ss"); nothing when the look-up failed.
+    std::optional<bool> downloadedAt(const QString& second, QString* error = nullptr) const;
+    // The seconds before `second` that downloads took words stamped in,
+    // newest first: the nth of them (from 1) where `picked(n)`.
+    std::optional<QStringList> downloadedSecondsBefore(const QString& second,
+                                                       const std::function<bool(qint64 nth)>& picked,
+                                                       QString* error = nullptr) const;
     // Carries the ids that a dictionary of an older version recorded alone
     // (in downloadedwords, which that version still reads) over to the
     // record by id and stamp, once each, before a download adds to it: an
@@ -112,6 +125,9 @@ public:
         // again.
         std::optional<qint64> serviceId;
         QString serviceStamp = {};
+        // Its characters and pinyin as received (serviceWordHash): those
+        // above when none is given, and so not for a word passed over.
+        std::optional<qint64> serviceHash = {};
         // A service word that a download passed over: only its id is kept
         // (no word), so that no later download reads it again.
         bool passedOver = false;

@@ -2,6 +2,7 @@
 
 #include "dictionary/WordDictionary.h"
 #include "exchange/ExchangeTimes.h"
+#include "exchange/ReadingPlaces.h"
 #include "webservice/RemoteQuery.h"
 
 #include <QDateTime>
@@ -29,7 +30,9 @@ namespace {
 const QString kLastpost = QStringLiteral("lastpost");
 
 // What a download counts for what it keeps (see NewWordsDownload.h).
-constexpr qint64 kNumberBytes = qint64(sizeof(qint64)); // an id, a stamp
+constexpr qint64 kNumberBytes = qint64(sizeof(qint64)); // an id, a stamp, a text's hash
+// A word passed over as it is read: its id, stamp and text's hash.
+constexpr qint64 kPassedBytes = 3 * kNumberBytes;
 constexpr qint64 kEndBytes = qint64(sizeof(std::uint32_t));
 qint64 textBytes(qsizetype units)
 {
@@ -57,6 +60,12 @@ qint64 stampOf(const QVariant& datum)
 QString stampText(qint64 stamp)
 {
     return stamp == kNoStamp ? QString() : ExchangeTimes::text(QDateTime::fromSecsSinceEpoch(stamp, Qt::UTC));
+}
+// The first second of the horizon, where no place is kept.
+qint64 horizon()
+{
+    static const qint64 first = stampOf(QString::fromLatin1(webservice::served::kHorizonStamp));
+    return first;
 }
 
 // "lastpost" as a time in the stamps' form, for the ids an older dictionary
@@ -98,6 +107,7 @@ struct Stamps {
     qint64 first = kNoStamp;
     qint64 last = kNoStamp;
     qint64 newest = kNoStamp;
+    qint64 newestBelowHorizon = kNoStamp;
     bool any = false;
     // Oldest first, every stamp a time.
     bool inOrder = true;
@@ -113,6 +123,8 @@ struct Stamps {
         any = true;
         last = stamp;
         newest = std::max(newest, stamp);
+        if (stamp < horizon())
+            newestBelowHorizon = std::max(newestBelowHorizon, stamp);
     }
 };
 
@@ -125,14 +137,16 @@ class OfferedWords {
 public:
     // `whole`: the download's rows (id, stamp, codes, pinyin); else the
     // list's (the word's characters). `carriedUpTo`: "lastpost" as a time,
-    // for ids an older dictionary recorded alone.
+    // for ids an older dictionary recorded alone. `place`: where the
+    // reading is asked from.
     OfferedWords(const dictionary::WordDictionary& dictionary, bool whole, const NewWordsBounds& bounds,
-                 PassedOver& passedOver, const QString& carriedUpTo)
+                 PassedOver& passedOver, const QString& carriedUpTo, const ReadingPlaces::Place& place)
         : m_dictionary(dictionary)
         , m_whole(whole)
         , m_bounds(bounds)
         , m_passedOver(passedOver)
         , m_carriedUpTo(carriedUpTo)
+        , m_check(place)
     {
     }
 
@@ -166,9 +180,11 @@ public:
     PackedTexts pinyin;         // the download's only
     std::vector<qint64> ids;    // the download's only
     std::vector<qint64> stamps; // the download's only
-    // The download's words passed over as they were read, and their stamps.
+    // The download's words passed over as they were read, with their stamps
+    // and their texts' hashes.
     std::vector<qint64> passedIds;
     std::vector<qint64> passedStamps;
+    std::vector<qint64> passedHashes;
     qint64 held = 0; // the download's, counted as NewWordsDownload.h says
     Stamps seen;
     // The reading stopped at a row for which the download had no room.
@@ -176,6 +192,10 @@ public:
     // The oldest stamp of the words read but left for the next download
     // (kNoStamp among them when one had none); max() when none.
     qint64 left = std::numeric_limits<qint64>::max();
+    // The reading stopped where it showed the service behind its place.
+    bool behind = false;
+    // The answer has ended whole.
+    void ended() { behind = m_check.ended() == PlaceCheck::Verdict::Behind; }
 
 private:
     const dictionary::WordDictionary& m_dictionary;
@@ -183,6 +203,7 @@ private:
     const NewWordsBounds& m_bounds;
     PassedOver& m_passedOver;
     const QString m_carriedUpTo;
+    PlaceCheck m_check;
     std::optional<std::pair<qint64, qint64>> m_last; // id and stamp
 };
 
@@ -220,6 +241,12 @@ bool OfferedWords::take(const Recordset& piece, QString* why)
     }
     for (qsizetype row = 0; row < piece.rowCount(); ++row) {
         const qint64 stamp = pieceStamps[size_t(row)];
+        if (m_check.row(pieceWords[size_t(row)].stamp, (*taken)[size_t(row)]) == PlaceCheck::Verdict::Behind) {
+            // What it read is read again from an earlier place.
+            behind = true;
+            *why = QStringLiteral("The service is behind the place the reading was asked from.");
+            return false;
+        }
         seen.seen(stamp);
         const qint64 id = pieceWords[size_t(row)].id;
         // The service gives its rows in order, so a row given twice comes
@@ -237,8 +264,8 @@ bool OfferedWords::take(const Recordset& piece, QString* why)
                 chinese.append(NewWordsDownload::codesToText(codes));
             continue;
         }
-        // A word passed over is kept by its id alone.
-        qint64 bytes = past ? kNumberBytes : wordBytes(codes.size(), spoken.size());
+        // A word passed over is kept by its id, stamp and hash alone.
+        qint64 bytes = past ? kPassedBytes : wordBytes(codes.size(), spoken.size());
         if (held + bytes > m_bounds.heldBytes) {
             if (held > 0) {
                 // This word and the rest are for the next download.
@@ -248,13 +275,14 @@ bool OfferedWords::take(const Recordset& piece, QString* why)
                 return false;
             }
             past = QStringLiteral("it is larger than one download holds");
-            bytes = kNumberBytes;
+            bytes = kPassedBytes;
         }
         held += bytes;
         if (past) {
             m_passedOver.add(passedLine(id, codes, *past));
             passedIds.push_back(id);
             passedStamps.push_back(stamp);
+            passedHashes.push_back(dictionary::WordDictionary::serviceWordHash(codes, spoken));
             continue;
         }
         ids.push_back(id);
@@ -309,14 +337,14 @@ void OfferedWords::finish()
     pinyin.squeeze();
 }
 
-// Reads the new words asked from `lastpost` in pieces into `offered`; a
+// Reads the new words asked from `place` in pieces into `offered`; a
 // reading stopped because the download holds no more is ok, with `more`.
-QueryAnswer readOffered(SOAPSender& sender, const QString& serviceHost, const QString& lastpost, OfferedWords& offered,
+QueryAnswer readOffered(SOAPSender& sender, const QString& serviceHost, const QString& place, OfferedWords& offered,
                         const NewWordsDownload::Progress& progress, const NewWordsBounds& bounds)
 {
     QueryAnswer answer;
     const std::optional<ServiceStatement> statement =
-        serviceStatement(Shape::NewWords, {ExchangeTimes::askedFrom(lastpost)}, &answer.error);
+        serviceStatement(Shape::NewWords, {ExchangeTimes::askedFrom(place)}, &answer.error);
     if (!statement)
         return answer;
     RowPieces pieces;
@@ -332,9 +360,53 @@ QueryAnswer readOffered(SOAPSender& sender, const QString& serviceHost, const QS
         answer.ok = true;
         answer.more = true;
         answer.error.clear();
+    } else if (answer.ok && !answer.more) {
+        offered.ended();
     }
-    if (answer.ok)
+    if (answer.ok && !offered.behind)
         offered.finish();
+    return answer;
+}
+
+// The places of the new words' readings from "lastpost", by the words the
+// dictionary holds.
+ReadingPlaces placesOf(const dictionary::WordDictionary& dictionary, const QString& lastpost)
+{
+    const auto unread = [](QString* error) {
+        *error = QStringLiteral("The word dictionary could not be read: ") + *error;
+    };
+    return ReadingPlaces(
+        lastpost,
+        [&dictionary, unread](const QString& second, QString* error) {
+            std::optional<bool> held = dictionary.downloadedAt(second, error);
+            if (!held)
+                unread(error);
+            return held;
+        },
+        [&dictionary, unread](const QString& second, QString* error) {
+            std::optional<QStringList> held = dictionary.downloadedSecondsBefore(second, ReadingPlaces::picked, error);
+            if (!held)
+                unread(error);
+            return held;
+        });
+}
+
+// Reads the new words from the first of `places`, and again from an earlier
+// one each time a reading shows the service behind its place; `begin` makes
+// the words of each reading afresh.
+QueryAnswer readFromPlaces(SOAPSender& sender, const QString& serviceHost, ReadingPlaces& places,
+                           const std::function<OfferedWords&(const ReadingPlaces::Place&)>& begin,
+                           const NewWordsDownload::Progress& progress, const NewWordsBounds& bounds)
+{
+    QueryAnswer answer;
+    for (std::optional<ReadingPlaces::Place> place = places.first(&answer.error); place;
+         place = places.earlier(&answer.error)) {
+        OfferedWords& offered = begin(*place);
+        answer = readOffered(sender, serviceHost, place->from, offered, progress, bounds);
+        if (!offered.behind)
+            return answer;
+        answer = {};
+    }
     return answer;
 }
 
@@ -487,14 +559,21 @@ NewWordList NewWordsDownload::list(SOAPSender& sender, const QString& serviceHos
     // The whole rows, not only the characters: their ids tell which words a
     // download already took.
     const dictionary::WordDictionary dictionary(wordDictionary);
-    OfferedWords offered(dictionary, false, bounds, result.passedOver, carriedUpTo(*lastpost));
-    const QueryAnswer answer = readOffered(sender, serviceHost, *lastpost, offered, progress, bounds);
+    ReadingPlaces places = placesOf(dictionary, *lastpost);
+    std::optional<OfferedWords> offered;
+    const QueryAnswer answer = readFromPlaces(
+        sender, serviceHost, places,
+        [&](const ReadingPlaces::Place& place) -> OfferedWords& {
+            result.passedOver = {};
+            return offered.emplace(dictionary, false, bounds, result.passedOver, carriedUpTo(*lastpost), place);
+        },
+        progress, bounds);
     if (!answer.ok) {
         result.error = answer.error;
         result.passedOver = {};
         return result;
     }
-    result.words = std::move(offered.chinese);
+    result.words = std::move(offered->chinese);
     result.more = answer.more;
     result.ok = true;
     return result;
@@ -518,12 +597,20 @@ NewWordsReceived NewWordsDownload::download(SOAPSender& sender, const QString& s
         return result;
     }
     PassedOver passedOver;
-    OfferedWords offered(dictionary, true, bounds, passedOver, upTo);
-    const QueryAnswer answer = readOffered(sender, serviceHost, *lastpost, offered, progress, bounds);
+    ReadingPlaces places = placesOf(dictionary, *lastpost);
+    std::optional<OfferedWords> reading;
+    const QueryAnswer answer = readFromPlaces(
+        sender, serviceHost, places,
+        [&](const ReadingPlaces::Place& place) -> OfferedWords& {
+            passedOver = {};
+            return reading.emplace(dictionary, true, bounds, passedOver, upTo, place);
+        },
+        progress, bounds);
     if (!answer.ok) {
         result.error = answer.error;
         return result;
     }
+    OfferedWords& offered = *reading;
 
     // Each word's translations are asked for by its own id, and kept packed
     // until the words go in.
@@ -576,15 +663,20 @@ NewWordsReceived NewWordsDownload::download(SOAPSender& sender, const QString& s
             dictionary::WordDictionary::NewWord word;
             word.passedOver = size_t(k) >= kept.size() || passed[kept[size_t(k)]];
             if (size_t(k) >= kept.size()) {
-                word.serviceId = offered.passedIds[size_t(k) - kept.size()];
-                word.serviceStamp = stampText(offered.passedStamps[size_t(k) - kept.size()]);
+                const size_t passedAt = size_t(k) - kept.size();
+                word.serviceId = offered.passedIds[passedAt];
+                word.serviceStamp = stampText(offered.passedStamps[passedAt]);
+                word.serviceHash = offered.passedHashes[passedAt];
                 return word;
             }
             const size_t i = kept[size_t(k)];
             word.serviceId = offered.ids[i];
             word.serviceStamp = stampText(offered.stamps[i]);
-            if (word.passedOver)
+            if (word.passedOver) {
+                word.serviceHash = dictionary::WordDictionary::serviceWordHash(offered.chinese.at(qsizetype(i)),
+                                                                               offered.pinyin.at(qsizetype(i)));
                 return word;
+            }
             const qsizetype begin = i == 0 ? 0 : qsizetype(translations.ends[i - 1]);
             word.translations.reserve(qsizetype(translations.ends[i]) - begin);
             for (qsizetype t = begin; t < qsizetype(translations.ends[i]); ++t)
@@ -626,9 +718,16 @@ NewWordsReceived NewWordsDownload::download(SOAPSender& sender, const QString& s
                                       .arg(stampText(seen.last)));
         }
     }
+    // Never into the horizon: the newest stamp below it this reading got to
+    // stands for it.
+    if (next && *next >= horizon())
+        next = seen.newestBelowHorizon != kNoStamp ? std::optional(seen.newestBelowHorizon) : std::nullopt;
     if (next) {
+        // Back too, to where this reading got, when the service was behind
+        // "lastpost".
         const std::optional<QString> stored =
-            ExchangeTimes::advanceSetting(settingsFolder, kLastpost, stampText(*next), &error);
+            places.movesBack() ? ExchangeTimes::moveSettingBack(settingsFolder, kLastpost, stampText(*next), &error)
+                               : ExchangeTimes::advanceSetting(settingsFolder, kLastpost, stampText(*next), &error);
         if (!stored) {
             result.error = error;
             return result;

@@ -21,8 +21,9 @@ class SOAPSender;
 // then brought into the word dictionary with their pinyin and translations,
 // each as a word of its own, also where the dictionary already holds the same
 // characters and pinyin. The dictionary keeps the service's id of every word
-// a download added, and the list and the download skip those ids, so the
-// cursor's own second, asked again each time, adds nothing twice.
+// a download added, with its stamp and its text as received, and the list
+// and the download skip those words, so the cursor's own second, asked again
+// each time, adds nothing twice.
 // Everything is read from the service before anything is written, and the
 // words go in all together before "lastpost" moves, so a download that fails
 // adds nothing and leaves "lastpost" as it was; when only "lastpost" cannot
@@ -40,8 +41,9 @@ class SOAPSender;
 //   they go in, counted as they are kept: each word's id and stamp (8 bytes
 //   each), its codes and pinyin (2 bytes a UTF-16 unit and their PackedTexts
 //   entries, 4 bytes each), where its translations end (4), and each
-//   translation's entry (4, an empty translation too) and its units. Kept
-//   packed, as PackedTexts grows, the memory is at most twice that.
+//   translation's entry (4, an empty translation too) and its units; a word
+//   passed over as it is read, its id, stamp and text's hash (8 bytes each).
+//   Kept packed, as PackedTexts grows, the memory is at most twice that.
 // - A word past what the new-word window makes (codes, pinyin or one
 //   translation longer than its box, more translations than one box holds),
 //   or alone past `heldBytes`, or whose translations alone are more than one
@@ -57,6 +59,12 @@ class SOAPSender;
 // than an answer carries, no download could get past it: the rest of that
 // second is passed over with a line that says so. A service that does not
 // answer in that order keeps "lastpost" where it was when its answer is cut.
+//
+// A service behind "lastpost" (a new one, one restored from a backup, one
+// whose clock or rows were put right) is read from an earlier place, and
+// "lastpost" never moves into the horizon (ReadingPlaces): the list and the
+// download read alike, and the download moves "lastpost" back to where its
+// reading got. Otherwise "lastpost" never moves back.
 namespace exchange {
 
 struct NewWordsBounds {

@@ -287,8 +287,10 @@ class OlderFiles(unittest.TestCase):
                        "FROM downloadedwords")
             db.execute("INSERT INTO chinese (chinese, pinyin) VALUES ('&H6211', 'wo3')")
             db.execute("INSERT INTO transl (chinaid, transls) VALUES (last_insert_rowid(), 'self')")
+            # This version's record adds the word's text as received (its hash).
+            db.execute("ALTER TABLE downloadedstamps ADD COLUMN wordhash INTEGER")
             db.execute("INSERT INTO downloadedstamps VALUES (5000000000, '2030-06-01 09:00:00', "
-                       "(SELECT max(chinaid) FROM chinese), NULL)")
+                       "(SELECT max(chinaid) FROM chinese), NULL, -1234567890123)")
             db.commit()
             db.close()
             db = sqlite3.connect(characters)
@@ -320,10 +322,13 @@ class OlderFiles(unittest.TestCase):
                                          "JOIN transl ON transl.chinaid = downloadedwords.chinaid"),
                              [(5000000000, "oneself")])
             # And with its stamps: each word of that id under its own new number.
-            self.assertEqual(rows(words, "SELECT downloadedstamps.id, datum, transl.transls FROM downloadedstamps "
-                                         "JOIN transl ON transl.chinaid = downloadedstamps.chinaid ORDER BY datum"),
-                             [(5000000000, "2030-01-01 00:00:00", "oneself"),
-                              (5000000000, "2030-06-01 09:00:00", "self")])
+            self.assertEqual(rows(words, "SELECT downloadedstamps.id, datum, wordhash, transl.transls "
+                                         "FROM downloadedstamps JOIN transl ON "
+                                         "transl.chinaid = downloadedstamps.chinaid ORDER BY datum"),
+                             [(5000000000, "2030-01-01 00:00:00", None, "oneself"),
+                              (5000000000, "2030-06-01 09:00:00", -1234567890123, "self")])
+            self.assertEqual(rows(words, "SELECT sql FROM sqlite_master WHERE name = 'downloadedstamps_word'"),
+                             [("CREATE UNIQUE INDEX downloadedstamps_word ON downloadedstamps (id, datum, wordhash)",)])
             self.assertEqual(rows(characters, "SELECT traditionellform, strokeanimation FROM chinese "
                                               "WHERE teckenkod = '&H4e86'"), [(None, "page")])
             self.assertEqual(rows(characters, "SELECT forenklaform, strokeanimation FROM chinese "

@@ -170,14 +170,90 @@ TEST_F(WordLookups, DownloadedWordsKeepTheServiceIdsWithTheirStamps)
     EXPECT_EQ(words.wasDownloaded({7, stamp, "&H56db", "si4"}), std::optional<bool>(false));
     EXPECT_EQ(words.findByPinyin("shui3", Match::Exact).size(), 2u);
     // A service word is taken once.
-    EXPECT_FALSE(words.addWords({NewWord{"&H4e94", "wu3", {"five"}, big, stamp}}));
-    EXPECT_TRUE(words.findByPinyin("wu3", Match::Exact).empty());
-    // Another service's word under the same id is another word.
+    EXPECT_FALSE(words.addWords({NewWord{"&H6c34", "shui3", {"to water"}, big, stamp}}));
+    EXPECT_EQ(words.findByPinyin("shui3", Match::Exact).size(), 2u);
+    // Another service's word under the same id is another word, stamped in
+    // another second or in the same one (a service restored from a backup).
     const ServiceWord five{big, "2030-01-02 00:00:00", "&H4e94", "wu3"};
-    EXPECT_EQ(words.wasDownloaded(five), std::optional<bool>(false));
-    ASSERT_TRUE(words.addWords({NewWord{"&H4e94", "wu3", {"five"}, big, five.stamp}}));
-    EXPECT_EQ(words.wasDownloaded(five), std::optional<bool>(true));
+    const ServiceWord six{big, stamp, "&H516d", "liu4"};
+    for (const ServiceWord& other : {five, six}) {
+        EXPECT_EQ(words.wasDownloaded(other), std::optional<bool>(false)) << other.pinyin.toStdString();
+        ASSERT_TRUE(words.addWords({NewWord{other.chinese, other.pinyin, {"number"}, big, other.stamp}}));
+        EXPECT_EQ(words.wasDownloaded(other), std::optional<bool>(true));
+    }
     EXPECT_EQ(words.wasDownloaded(water), std::optional<bool>(true));
+    // A word passed over is known by the hash of its text as received.
+    const ServiceWord long7{7, stamp, "&H4e03", QString(40000, u'q')};
+    NewWord passed{{}, {}, {}, long7.id, long7.stamp, WordDictionary::serviceWordHash(long7.chinese, long7.pinyin)};
+    passed.passedOver = true;
+    ASSERT_TRUE(words.addWords({passed}));
+    EXPECT_EQ(words.wasDownloaded(long7), std::optional<bool>(true));
+    EXPECT_EQ(words.wasDownloaded({7, stamp, "&H4e03", "qi1"}), std::optional<bool>(false));
+}
+
+// A file whose record of downloaded words the previous version wrote (by id
+// and stamp, the unique index on those two): a download brings it up to
+// date, and the previous version's statements still run on it after. Its
+// words are known by the words they became; a new word under the same id and
+// stamp is another one.
+TEST_F(WordLookups, ARecordOfThePreviousVersionIsWidenedInPlace)
+{
+    const QString stamp = "2030-01-01 10:00:00";
+    // The previous version's tables, and what it wrote: a word added, one
+    // passed over.
+    const QStringList previous{
+        "CREATE TABLE IF NOT EXISTS downloadedwords (id INTEGER PRIMARY KEY, chinaid INTEGER)",
+        "CREATE TABLE IF NOT EXISTS downloadedstamps (id INTEGER NOT NULL, datum TEXT, chinaid INTEGER, "
+        "carriedupto TEXT)",
+        "CREATE UNIQUE INDEX IF NOT EXISTS downloadedstamps_word ON downloadedstamps (id, datum)"};
+    for (const QString& statement : previous)
+        exec(*m_db, statement);
+    exec(*m_db, "INSERT INTO downloadedstamps (id, datum, chinaid) VALUES (1, ?, 2), (2, ?, NULL)", {stamp, stamp});
+    const WordDictionary words(*m_db);
+    using ServiceWord = WordDictionary::ServiceWord;
+    // Read before any download of this version has written to it.
+    EXPECT_EQ(words.wasDownloaded({1, stamp, "&H6c34&H679c", "shui3 guo3"}), std::optional<bool>(true));
+    EXPECT_EQ(words.wasDownloaded({1, stamp, "&H4e2d", "zhong1"}), std::optional<bool>(false));
+    EXPECT_EQ(words.wasDownloaded({2, stamp, "&H4e8c", "er4"}), std::optional<bool>(true)) << "passed over";
+    EXPECT_EQ(words.downloadedAt(stamp), std::optional<bool>(true));
+
+    ASSERT_TRUE(words.addWords({{"&H4e2d", "zhong1", {"middle"}, 1, stamp}}));
+    const auto one = [this](const QString& sql) {
+        QSqlQuery q = m_db->run(sql);
+        return q.next() ? q.value(0).toString() : QString();
+    };
+    EXPECT_EQ(one("SELECT sql FROM sqlite_master WHERE name = 'downloadedstamps_word'").toStdString(),
+              "CREATE UNIQUE INDEX downloadedstamps_word ON downloadedstamps (id, datum, wordhash)");
+    for (const ServiceWord& word :
+         {ServiceWord{1, stamp, "&H6c34&H679c", "shui3 guo3"}, ServiceWord{1, stamp, "&H4e2d", "zhong1"}})
+        EXPECT_EQ(words.wasDownloaded(word), std::optional<bool>(true)) << word.pinyin.toStdString();
+    EXPECT_EQ(words.wasDownloaded({1, stamp, "&H6587", "wen2"}), std::optional<bool>(false));
+
+    // The previous version opens it, and adds a word.
+    for (const QString& statement : previous)
+        exec(*m_db, statement);
+    exec(*m_db, "INSERT INTO downloadedstamps (id, datum, chinaid) VALUES (3, ?, 1)", {stamp});
+    EXPECT_EQ(words.wasDownloaded({3, stamp, "&H6c34", "shui3"}), std::optional<bool>(true));
+    EXPECT_EQ(one("SELECT count(*) FROM downloadedstamps"), "4");
+}
+
+// The seconds of the words downloads took, as a reading's earlier places
+// pick them: newest first, those picked, none that is empty or not before.
+TEST_F(WordLookups, TheSecondsOfDownloadedWordsArePickedNewestFirst)
+{
+    const WordDictionary words(*m_db);
+    const auto pickedOdd = [](qint64 nth) { return nth % 2 == 1; };
+    EXPECT_EQ(words.downloadedSecondsBefore("2031-01-01 00:00:00", pickedOdd), std::optional(QStringList{}));
+    EXPECT_EQ(words.downloadedAt("2030-01-01 00:00:00"), std::optional<bool>(false));
+    std::vector<WordDictionary::NewWord> added;
+    for (const char* stamp : {"2030-01-01 00:00:03", "2030-01-01 00:00:01", "2030-01-01 00:00:03",
+                              "2030-01-01 00:00:02", "", "2030-01-01 00:00:05", "2030-01-01 00:00:04"})
+        added.push_back({"&H4e00", QString::number(added.size()), {}, qint64(added.size()), stamp});
+    ASSERT_TRUE(words.addWords(added));
+    EXPECT_EQ(words.downloadedSecondsBefore("2030-01-01 00:00:05", pickedOdd),
+              std::optional(QStringList{"2030-01-01 00:00:04", "2030-01-01 00:00:02"}));
+    EXPECT_EQ(words.downloadedAt("2030-01-01 00:00:03"), std::optional<bool>(true));
+    EXPECT_EQ(words.downloadedAt("2030-01-01 00:00:06"), std::optional<bool>(false));
 }
 
 namespace {

@@ -1,3 +1,4 @@
+#include "../webservice/ClosingProxy.h"
 #include "../webservice/FakeHttpServer.h"
 #include "ExchangeFixtures.h"
 #include "service/ServiceLoopback.h"
@@ -16,6 +17,7 @@
 #include "exchange/MissingWordsUpload.h"
 #include "exchange/NewWordUpload.h"
 #include "exchange/NewWordsDownload.h"
+#include "exchange/ReadingPlaces.h"
 #include "exchange/UploadCursor.h"
 #include "platform/Database.h"
 #include "strokes/AnimationPage.h"
@@ -215,6 +217,129 @@ private slots:
             cursor.seen(stamp);
         QCOMPARE(cursor.whole().value_or(QString()), whole);
         QCOMPARE(cursor.cut().value_or(QString()), cut);
+    }
+
+    // What a reading asked from a place shows of the service, row by row in
+    // its order: a row she holds of the place's second, or that the service
+    // is behind the place.
+    void aReadingShowsWhetherTheServiceIsBehindItsPlace_data()
+    {
+        QTest::addColumn<bool>("checked");     // she holds rows of the place's second, 10:00:00
+        QTest::addColumn<QStringList>("rows"); // their times ("" for none), "+" where she holds the row
+        QTest::addColumn<bool>("whole");       // the answer ended after them
+        QTest::addColumn<int>("verdict");
+        using V = PlaceCheck::Verdict;
+        QTest::newRow("hers first") << true << QStringList{"10:00:00+", "10:00:01"} << true << int(V::Holds);
+        QTest::newRow("others of the place, then hers")
+            << true << QStringList{"10:00:00", "10:00:00+"} << false << int(V::Holds);
+        QTest::newRow("others of the place, then later")
+            << true << QStringList{"10:00:00", "10:00:01+"} << true << int(V::Behind);
+        QTest::newRow("later rows only") << true << QStringList{"10:00:07", "10:00:08"} << false << int(V::Behind);
+        QTest::newRow("no row") << true << QStringList{} << true << int(V::Behind);
+        QTest::newRow("cut within the place's second") << true << QStringList{"10:00:00"} << false << int(V::Open);
+        QTest::newRow("no stamp and an earlier one show nothing")
+            << true << QStringList{"", "09:59:59+", "10:00:00+"} << true << int(V::Holds);
+        QTest::newRow("a place she holds nothing of") << false << QStringList{} << true << int(V::Holds);
+    }
+    void aReadingShowsWhetherTheServiceIsBehindItsPlace()
+    {
+        QFETCH(bool, checked);
+        QFETCH(QStringList, rows);
+        QFETCH(bool, whole);
+        QFETCH(int, verdict);
+        const auto second = [](QString time) {
+            time.remove(QLatin1Char('+'));
+            return time.isEmpty() ? time : QStringLiteral("2030-01-01 ") + time;
+        };
+        PlaceCheck check({second("10:00:00"), checked});
+        for (const QString& row : rows)
+            check.row(second(row), row.endsWith(QLatin1Char('+')));
+        if (whole)
+            check.ended();
+        QCOMPARE(int(check.verdict()), verdict);
+    }
+
+    // The places a reading is asked from, one after another while each
+    // shows the service behind it: her place, then seconds she holds words
+    // of, the newest below it and ever further back, then the beginning;
+    // from the horizon, those below it. "*": a place she holds words of.
+    void thePlacesOfAReadingGoBackFromHers_data()
+    {
+        const QStringList held{"2030-01-01 10:00:05", "2030-01-01 10:00:04", "2030-01-01 10:00:03",
+                               "2030-01-01 10:00:02", "2030-01-01 10:00:01", "9999-12-31 23:59:59"};
+        QTest::addColumn<QString>("cursor");
+        QTest::addColumn<QStringList>("held");
+        QTest::addColumn<QStringList>("places");
+        QTest::newRow("at a second she holds words of")
+            << "2030-01-01 10:00:05" << held
+            << QStringList{"2030-01-01 10:00:05*", "2030-01-01 10:00:04*", "2030-01-01 10:00:03*",
+                           "2030-01-01 10:00:01*", ""};
+        QTest::newRow("at one she holds none of")
+            << "2030-01-01 10:00:09" << held << QStringList{"2030-01-01 10:00:09"};
+        QTest::newRow("in the horizon") << "9999-12-31 23:59:59" << held
+                                        << QStringList{"2030-01-01 10:00:05*", "2030-01-01 10:00:04*",
+                                                       "2030-01-01 10:00:02*", ""};
+        QTest::newRow("in the horizon, nothing held below it")
+            << "9999-06-01 00:00:00" << QStringList{"9999-12-31 23:59:59"} << QStringList{""};
+        QTest::newRow("no time") << "2005-03-12 14:60:00" << held << QStringList{"2005-03-12 14:60:00"};
+        QTest::newRow("the beginning") << "" << held << QStringList{""};
+    }
+    void thePlacesOfAReadingGoBackFromHers()
+    {
+        QFETCH(QString, cursor);
+        QFETCH(QStringList, held);
+        QFETCH(QStringList, places);
+        ReadingPlaces reading(
+            cursor, [&held](const QString& second, QString*) { return std::optional(held.contains(second)); },
+            [&held](const QString& second, QString*) {
+                QStringList before;
+                qint64 nth = 0;
+                for (const QString& h : held) {
+                    if (h < second && ReadingPlaces::picked(++nth))
+                        before << h;
+                }
+                return std::optional(before);
+            });
+        QStringList got;
+        QString error;
+        std::optional<ReadingPlaces::Place> place = reading.first(&error);
+        QCOMPARE(reading.movesBack(), ExchangeTimes::inHorizon(cursor));
+        // Until a place that shows nothing of the service.
+        for (; place; place = place->checked ? reading.earlier(&error) : std::nullopt)
+            got << place->from + (place->checked ? QStringLiteral("*") : QString());
+        QCOMPARE(got, places);
+        QCOMPARE(reading.movesBack(), places.size() > 1 || ExchangeTimes::inHorizon(cursor));
+    }
+
+    // The words of her place deleted on the service (an admin's row ahead
+    // put right) look like a service behind her place: it costs one reading
+    // more, once, "lastpost" moves back to where that reading got, and no
+    // word is lost or comes twice.
+    void aFalseSignCostsOneReadingMoreOnce()
+    {
+        offerChi(1, "2030-05-05 10:00:00", "one");
+        offerChi(2, "2030-05-05 10:00:05", "ahead");
+        QVERIFY(testsupport::writeSetting(folder(), "lastpost", "2000-01-01 00:00:00"));
+        listThenDownload(*m_words, {"吃", "吃"}, 2);
+        QVERIFY(!QTest::currentTestFailed());
+        central("DELETE FROM newchinese WHERE id = 2");
+        ClosingProxy proxy(m_service->port(), [](int, int) { return ClosingProxy::Fate::Pass; });
+        const QByteArray reading = "from newchinese where datum";
+        const auto download = [&](int added, int readings, const QString& lastpost) {
+            SOAPSender sender;
+            const int before = proxy.received(reading);
+            const NewWordsReceived got = NewWordsDownload::download(sender, proxy.host(), folder(), *m_words);
+            QVERIFY2(got.ok, qPrintable(got.error));
+            QCOMPARE(got.added, added);
+            QCOMPARE(proxy.received(reading) - before, readings);
+            QCOMPARE(setting("lastpost"), lastpost);
+        };
+        download(0, 2, "2030-05-05 10:00:00");
+        download(0, 1, "2030-05-05 10:00:00");
+        // The service stamps in its newest second: the word comes.
+        offerChi(3, "2030-05-05 10:00:05", "three");
+        download(1, 1, "2030-05-05 10:00:05");
+        QCOMPARE(count(*m_words, "SELECT count(*) FROM transl WHERE transls IN ('one', 'ahead', 'three')"), 3);
     }
 
     void missingWordsLeaveTheFileOnlyOnceAccepted()

@@ -36,7 +36,23 @@ struct Loopback {
     explicit Loopback(service::HttpLimits limits = {}, qint64 maxAnswerBytes = service::GetDataService::kMaxAnswerBytes,
                       const QHostAddress& listening = QHostAddress::LocalHost, service::Stamping stamping = {})
     {
-        db = service::CentralDatabase::open(dir.filePath(QStringLiteral("central.db")));
+        start(dir.filePath(QStringLiteral("central.db")), limits, maxAnswerBytes, listening, std::move(stamping));
+    }
+    // The same over the database file `database`: a service started again
+    // on a file it had before, or on a backup put in its place.
+    Loopback(const QString& database, service::Stamping stamping)
+    {
+        start(database, {}, service::GetDataService::kMaxAnswerBytes, QHostAddress::LocalHost, std::move(stamping));
+    }
+    bool ok() const { return server != nullptr; }
+    quint16 port() const { return server->port(); }
+    QString host() const { return QStringLiteral("127.0.0.1:%1").arg(server->port()); }
+
+private:
+    void start(const QString& database, service::HttpLimits limits, qint64 maxAnswerBytes,
+               const QHostAddress& listening, service::Stamping stamping)
+    {
+        db = service::CentralDatabase::open(database);
         if (!db)
             return;
         service = std::make_unique<service::GetDataService>(*db, maxAnswerBytes, std::move(stamping));
@@ -44,9 +60,6 @@ struct Loopback {
         if (!server->listen(listening, 0))
             server.reset();
     }
-    bool ok() const { return server != nullptr; }
-    quint16 port() const { return server->port(); }
-    QString host() const { return QStringLiteral("127.0.0.1:%1").arg(server->port()); }
 };
 
 // The service program of the build, or of the program folder the tests are

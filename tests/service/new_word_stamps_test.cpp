@@ -1,3 +1,4 @@
+#include "../webservice/FakeHttpServer.h"
 #include "ServiceLoopback.h"
 #include "support/QtTestMain.h"
 #include "support/SettingsRecord.h"
@@ -6,7 +7,9 @@
 #include "GetDataService.h"
 #include "StatementRunner.h"
 #include "dictionary/Schemas.h"
+#include "dictionary/WordDictionary.h"
 #include "exchange/AnimationDownload.h"
+#include "exchange/ExchangeTimes.h"
 #include "exchange/NewWordsDownload.h"
 #include "strokes/AnimationPage.h"
 #include "webservice/NewWordBounds.h"
@@ -106,11 +109,20 @@ struct Step {
         AdminStamp,   // the admin stores a row stamped the start + `seconds` with the sqlite3 shell
         AdminDelete,  // ... then deletes it
         AdminRestamp, // ... or stamps it with the clock's time
-        Download,     // the learner downloads `count`, and then has every one the service holds, once
+        Download,     // the learner lists and downloads `count` (in up to `seconds` downloads), and then has
+                      // every one the service holds, once
+        Backup,       // the admin copies the service's file (VACUUM INTO)
+        Restore,      // ... and starts the service again with that copy in place of its file
+        NewService,   // the school starts a new service, on an empty file
+        FromPeer,     // the learner downloads from a peer that serves beside the service's words an admin's
+                      // row stamped "9999-12-31 23:59:59"
+        AtTheEnd,     // the learner's "lastpost" stands at "9999-12-31 23:59:59", where a program that
+                      // followed such a row left it
     };
     Kind kind = Clock;
     qint64 seconds = 0;
     int count = 0;
+    int animations = -1; // the count of animations, where it is not `count`
 };
 constexpr qint64 kAnyStamp = std::numeric_limits<qint64>::min();
 constexpr qint64 kMinute = 60;
@@ -141,23 +153,54 @@ Step adminRestamp()
 {
     return {Step::AdminRestamp};
 }
-Step download(int count)
+Step download(int count, int downloads = 1)
 {
-    return {Step::Download, 0, count};
+    return {Step::Download, downloads, count};
 }
+Step download(int words, int animations, int downloads)
+{
+    return {Step::Download, downloads, words, animations};
+}
+Step backup()
+{
+    return {Step::Backup};
+}
+Step restore()
+{
+    return {Step::Restore};
+}
+Step newService()
+{
+    return {Step::NewService};
+}
+Step fromPeer()
+{
+    return {Step::FromPeer};
+}
+Step atTheEnd()
+{
+    return {Step::AtTheEnd};
+}
+const QString kLastSecond = QStringLiteral("9999-12-31 23:59:59");
 
 // A service with its clock under the test's hand, and a learner's program
-// folder.
+// folder. `bounds`: the learner's, with the service's second of words held
+// at a third of her answer, as the real ones are.
 class Exchange {
 public:
-    Exchange(bool animations, const QDateTime& start) : m_animations(animations), m_start(start)
+    Exchange(bool animations, const QDateTime& start, const exchange::NewWordsBounds& bounds = {})
+        : m_animations(animations)
+        , m_start(start)
+        , m_bounds(bounds)
     {
         m_clock.set(start);
         // A small second for the animations, so that a vandal's largest
         // pages fill some.
-        m_service =
-            std::make_unique<servicetest::Loopback>(service::HttpLimits{}, service::GetDataService::kMaxAnswerBytes,
-                                                    QHostAddress::LocalHost, m_clock.stamping(1024 * 1024));
+        m_stamping = m_clock.stamping(1024 * 1024);
+        if (bounds.answerBytes < exchange::NewWordsBounds{}.answerBytes)
+            m_stamping.wordBytesInASecond = bounds.answerBytes / 3;
+        m_service = std::make_unique<servicetest::Loopback>(
+            service::HttpLimits{}, service::GetDataService::kMaxAnswerBytes, QHostAddress::LocalHost, m_stamping);
         const platform::Schema words = dictionary::wordDictionarySchema();
         m_words = platform::Database::open(m_folder.filePath("words.mdb"), &words);
         const platform::Schema characters = dictionary::characterDatabaseSchema();
@@ -224,7 +267,24 @@ public:
             return m_animations ? admin("UPDATE chinese SET uploaded = ? WHERE nummer = ?", {now, m_adminRow})
                                 : admin("UPDATE newchinese SET datum = ? WHERE id = ?", {now, m_adminRow});
         }
-        case Step::Download: return m_animations ? downloadAnimations(step.count) : downloadWords(step.count);
+        case Step::Download:
+            return m_animations ? downloadAnimations(step.animations >= 0 ? step.animations : step.count)
+                                : downloadWords(step.count, int(step.seconds));
+        case Step::Backup:
+            m_backup = m_folder.filePath(QStringLiteral("backup%1.db").arg(++m_services));
+            return admin("VACUUM INTO ?", {m_backup});
+        case Step::Restore: {
+            const QString file = m_folder.filePath(QStringLiteral("central%1.db").arg(++m_services));
+            if (!QFile::copy(m_backup, file))
+                return QStringLiteral("the backup was not copied");
+            return startService(file);
+        }
+        case Step::NewService: return startService(m_folder.filePath(QStringLiteral("central%1.db").arg(++m_services)));
+        case Step::FromPeer: return downloadFromPeer();
+        case Step::AtTheEnd:
+            return testsupport::writeSetting(m_folder.path(), "lastpost", kLastSecond)
+                       ? QString()
+                       : QStringLiteral("\"lastpost\" was not written");
         }
         return {};
     }
@@ -234,6 +294,13 @@ private:
     {
         QString error;
         return m_service->db->run(QString::fromLatin1(sql), values, &error).isActive() ? QString() : error;
+    }
+    // The service stopped, and started again on `file`.
+    QString startService(const QString& file)
+    {
+        m_service.reset();
+        m_service = std::make_unique<servicetest::Loopback>(file, m_stamping);
+        return m_service->ok() ? QString() : QStringLiteral("the service did not start on ") + file;
     }
     qint64 nextCharacter() { return kFirstCharacter + m_used++; }
 
@@ -265,25 +332,85 @@ private:
         return {};
     }
 
-    QString downloadWords(int expected)
+    // "Connect to server", then "Download", again while more are waiting.
+    QString downloadWords(int expected, int downloads)
     {
-        SOAPSender sender;
-        const exchange::NewWordsReceived got =
-            exchange::NewWordsDownload::download(sender, m_service->host(), m_folder.path(), *m_words);
-        if (!got.ok || got.more || !got.passedOver.lines.isEmpty())
-            return QStringLiteral("the download: %1%2 %3")
-                .arg(got.error, got.more ? QStringLiteral(" more waiting") : QString(), got.passedOver.text());
-        if (got.added != expected)
-            return QStringLiteral("the download added %1, not %2").arg(got.added).arg(expected);
-        // Every word the service holds is in the dictionary once, and
-        // nothing is there twice.
-        QSqlQuery words = m_service->db->run("SELECT id FROM newchinese");
+        int added = 0;
+        for (int turn = 1;; ++turn) {
+            SOAPSender sender;
+            const exchange::NewWordList listed =
+                exchange::NewWordsDownload::list(sender, m_service->host(), m_folder.path(), *m_words, {}, m_bounds);
+            if (!listed.ok)
+                return QStringLiteral("the list: ") + listed.error;
+            const exchange::NewWordsReceived got = exchange::NewWordsDownload::download(
+                sender, m_service->host(), m_folder.path(), *m_words, {}, {}, m_bounds);
+            if (!got.ok || !got.passedOver.lines.isEmpty())
+                return QStringLiteral("the download: %1 %2").arg(got.error, got.passedOver.text());
+            if (!listed.more && !got.more && listed.words.size() != got.added)
+                return QStringLiteral("the list showed %1, the download added %2")
+                    .arg(listed.words.size())
+                    .arg(got.added);
+            if (got.lastpost >= QLatin1String(served::kHorizonStamp))
+                return QStringLiteral("\"lastpost\" moved to %1 (the download added %2)")
+                    .arg(got.lastpost)
+                    .arg(got.added);
+            added += got.added;
+            if (!got.more)
+                break;
+            if (turn >= downloads)
+                return QStringLiteral("more are waiting after %1 downloads, which added %2").arg(turn).arg(added);
+        }
+        if (added != expected)
+            return QStringLiteral("the download added %1, not %2").arg(added).arg(expected);
+        // Every word the service holds is in the dictionary, and nothing is
+        // there twice.
+        const dictionary::WordDictionary dictionary(*m_words);
+        QSqlQuery words = m_service->db->run("SELECT id, datum, chinese, pinyin FROM newchinese");
         while (words.next()) {
-            if (text(*m_words, "SELECT count(*) FROM downloadedstamps WHERE id = ?", {words.value(0)}) != "1")
+            if (!dictionary
+                     .wasDownloaded({words.value(0).toLongLong(), words.value(1).toString(), words.value(2).toString(),
+                                     words.value(3).toString()})
+                     .value_or(false))
                 return QStringLiteral("the learner lacks word %1").arg(words.value(0).toLongLong());
         }
         if (text(*m_words, "SELECT count(*) FROM chinese") != text(*m_words, "SELECT count(*) FROM downloadedstamps"))
             return QStringLiteral("a word came twice");
+        return {};
+    }
+
+    // A download from a peer that serves, after the words the service
+    // serves from her place, an admin's row stamped at the last second there
+    // is (as a service did before it stopped serving such rows).
+    QString downloadFromPeer()
+    {
+        const std::optional<ServiceStatement> asked = serviceStatement(
+            Shape::NewWords,
+            {exchange::ExchangeTimes::askedFrom(testsupport::readSetting(m_folder.path(), "lastpost"))});
+        QString words = QString::fromUtf8(
+            m_service->service->handle(servicetest::envelope({asked->text()}), protocol::kSoapAction).body);
+        const qsizetype last = words.lastIndexOf(QLatin1String("&lt;z:row "));
+        if (last < 0)
+            return QStringLiteral("the service's answer has no row to copy");
+        QString row = words.mid(last, words.indexOf(QLatin1String("/&gt;"), last) + 5 - last);
+        row.replace(QRegularExpression(QStringLiteral(" id=&quot;\\d+&quot;")),
+                    QStringLiteral(" id=&quot;999999&quot;"))
+            .replace(QRegularExpression(QStringLiteral("datum=&quot;[^&]*&quot;")),
+                     QStringLiteral("datum=&quot;9999-12-31T23:59:59&quot;"))
+            .replace(QRegularExpression(QStringLiteral("pinyin=&quot;[^&]*&quot;")),
+                     QStringLiteral("pinyin=&quot;admin&quot;"));
+        words.insert(words.indexOf(QLatin1String("/&gt;"), last) + 5, row);
+        const std::optional<ServiceStatement> translations =
+            serviceStatement(Shape::NewWordTranslations, {qint64(999999)});
+        FakeHttpServer peer;
+        peer.setFirstAnswers({FakeHttpServer::http(200, words.toUtf8())});
+        peer.setAnswer(FakeHttpServer::http(
+            200,
+            m_service->service->handle(servicetest::envelope({translations->text()}), protocol::kSoapAction).body));
+        SOAPSender sender;
+        const exchange::NewWordsReceived got =
+            exchange::NewWordsDownload::download(sender, peer.host(), m_folder.path(), *m_words, {}, {}, m_bounds);
+        if (!got.ok || got.added != 1)
+            return QStringLiteral("the download from the peer: %1, added %2").arg(got.error).arg(got.added);
         return {};
     }
 
@@ -312,7 +439,11 @@ private:
 
     const bool m_animations;
     const QDateTime m_start;
+    const exchange::NewWordsBounds m_bounds;
     TestClock m_clock;
+    service::Stamping m_stamping;
+    QString m_backup;
+    int m_services = 0;
     std::unique_ptr<servicetest::Loopback> m_service;
     QTemporaryDir m_folder;
     std::unique_ptr<platform::Database> m_words;
@@ -508,9 +639,11 @@ private slots:
             {"an admin's row an hour ahead, downloaded, then deleted",
              {},
              {adminStamp(kHour), download(1), adminDelete(), add(3, kHour), download(3)}},
+            // The row restamped behind her place is read again: a word of
+            // its new stamp, and so another word.
             {"an admin's row a day ahead, downloaded, then stamped with the clock's time",
              {},
-             {adminStamp(kDay), download(1), adminRestamp(), add(3, kDay), download(3)}},
+             {adminStamp(kDay), download(1), adminRestamp(), add(3, kDay), download(4, 3, 1)}},
             {"an admin's row 31 minutes ahead, then a vandal's largest, then honest ones",
              {},
              {adminStamp(31 * kMinute), download(1), vandal(50), add(5), download(55)}},
@@ -534,6 +667,45 @@ private slots:
         QFETCH(QDateTime, start);
         QFETCH(QList<Step>, steps);
         Exchange exchange(animations, start.isValid() ? start : QDateTime::currentDateTimeUtc());
+        QVERIFY(exchange.ok());
+        for (qsizetype i = 0; i < steps.size(); ++i) {
+            const QString why = exchange.run(steps[i]);
+            QVERIFY2(why.isEmpty(), qPrintable(QStringLiteral("step %1: %2").arg(i + 1).arg(why)));
+        }
+    }
+
+    // A learner whose "lastpost" stands ahead of what a service holds (a new
+    // service, one restored from a backup, a place at the end of time) gets,
+    // through the program's own list and download, every word that service
+    // holds that she lacks, once; a catch-up longer than one answer goes on
+    // at the next download. Her answers are bounds scaled down: 64 KiB, and
+    // the service's second a third of it.
+    void aServiceBehindHerPlaceGivesHerWhatSheLacks_data()
+    {
+        QTest::addColumn<QList<Step>>("steps");
+        QTest::newRow("an admin's row a day ahead, then a new service with two words")
+            << QList<Step>{add(1, 0), adminStamp(kDay), download(2), newService(), add(2, 0), download(2)};
+        QTest::newRow("a restored service whose words before the new ones pass one answer")
+            << QList<Step>{add(600),    download(600, 4), backup(),         clockAt(14 * kHour), add(2),
+                           download(2), restore(),        clockAt(kMinute), add(2, kMinute),     download(2)};
+        QTest::newRow("a restore while the stamps were held in one second, then two words")
+            << QList<Step>{clockAt(14 * kHour), add(2),      clockAt(0), add(2, 14 * kHour), backup(),
+                           add(2, 14 * kHour),  download(6), restore(),  add(2, 14 * kHour), download(2)};
+        QTest::newRow("a new service behind her place with more words than one answer")
+            << QList<Step>{add(1, 0), adminStamp(kDay), download(2), newService(), add(700), download(700, 4)};
+        QTest::newRow("an admin's row at the last second downloaded from a peer, then three words")
+            << QList<Step>{add(1, 0), download(1), fromPeer(), add(3, 0), download(3)};
+        QTest::newRow("her place already at the last second")
+            << QList<Step>{add(2, 0), download(2), atTheEnd(), add(3, 0), download(3), add(1, 0), download(1)};
+        QTest::newRow("her place already at the last second, no word held")
+            << QList<Step>{atTheEnd(), add(2, 0), download(2)};
+    }
+    void aServiceBehindHerPlaceGivesHerWhatSheLacks()
+    {
+        QFETCH(QList<Step>, steps);
+        exchange::NewWordsBounds bounds;
+        bounds.answerBytes = 64 * 1024;
+        Exchange exchange(false, QDateTime::currentDateTimeUtc(), bounds);
         QVERIFY(exchange.ok());
         for (qsizetype i = 0; i < steps.size(); ++i) {
             const QString why = exchange.run(steps[i]);

@@ -698,7 +698,7 @@ def fill_words(db, words, added=()):
         rows.append((chinaid, chinese, pinyin))
         meanings.extend((0.0, chinaid, place, g) for place, g in enumerate(glosses))
         downloaded.extend((service_id, chinaid) for service_id in service_ids)
-        stamped.extend((service_id, datum, chinaid, upto) for service_id, datum, upto in stamps)
+        stamped.extend((service_id, datum, chinaid, upto, wordhash) for service_id, datum, upto, wordhash in stamps)
     db.executemany("INSERT INTO chinese (chinaid, chinese, pinyin) VALUES (?, ?, ?)", rows)
     db.executemany("INSERT INTO transl (chinaid, transls) VALUES (?, ?)", ((m[1], m[3]) for m in meanings))
     if downloaded or stamped:
@@ -708,10 +708,13 @@ def fill_words(db, words, added=()):
         db.execute("CREATE TABLE IF NOT EXISTS downloadedwords (id INTEGER PRIMARY KEY, chinaid INTEGER)")
         db.executemany("INSERT OR IGNORE INTO downloadedwords (id, chinaid) VALUES (?, ?)", downloaded)
     if stamped:
+        # By id, stamp and the word's text as received (its hash), since a new
+        # or restored service may give another word the same id and stamp.
         db.execute("CREATE TABLE IF NOT EXISTS downloadedstamps (id INTEGER NOT NULL, datum TEXT, chinaid INTEGER, "
-                   "carriedupto TEXT)")
-        db.execute("CREATE UNIQUE INDEX IF NOT EXISTS downloadedstamps_word ON downloadedstamps (id, datum)")
-        db.executemany("INSERT INTO downloadedstamps (id, datum, chinaid, carriedupto) VALUES (?, ?, ?, ?)", stamped)
+                   "carriedupto TEXT, wordhash INTEGER)")
+        db.execute("CREATE UNIQUE INDEX IF NOT EXISTS downloadedstamps_word ON downloadedstamps (id, datum, wordhash)")
+        db.executemany("INSERT INTO downloadedstamps (id, datum, chinaid, carriedupto, wordhash) VALUES (?, ?, ?, ?, ?)",
+                       stamped)
 
 
 READING_COLUMNS = {"pinyin": "pinyin", "transl": "Transls", "korean": "korean", "on": "[on]", "kun": "kun",
@@ -792,9 +795,13 @@ def added_words(path, words):
         # The same words by id with their stamps, where the program keeps them.
         stamps = {}
         if db.execute("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'downloadedstamps'").fetchone():
-            for service_id, datum, chinaid, upto in db.execute(
-                    "SELECT id, datum, chinaid, carriedupto FROM downloadedstamps ORDER BY rowid"):
-                stamps.setdefault(chinaid, []).append((service_id, datum, upto))
+            # An older version's record has no texts' hashes.
+            hashed = db.execute("SELECT 1 FROM pragma_table_info('downloadedstamps') "
+                                "WHERE name = 'wordhash'").fetchone()
+            for service_id, datum, chinaid, upto, wordhash in db.execute(
+                    "SELECT id, datum, chinaid, carriedupto, %s FROM downloadedstamps ORDER BY rowid"
+                    % ("wordhash" if hashed else "NULL")):
+                stamps.setdefault(chinaid, []).append((service_id, datum, upto, wordhash))
         found = {}
         for chinaid, chinese, pinyin in db.execute("SELECT chinaid, chinese, pinyin FROM chinese ORDER BY chinaid"):
             if chinaid in service_ids or chinaid in stamps or (chinese, pinyin) not in known:

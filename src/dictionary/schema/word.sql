@@ -19,5 +19,5 @@ CREATE INDEX transl_chinaid ON transl (chinaid);
 CREATE INDEX transl_transls ON transl (transls);
 -- The new-words download adds the tables downloadedwords (the service's id of
 -- each word it took, with the word's chinaid; what an older version reads)
--- and downloadedstamps (each word it took by the service's id with its stamp)
--- when it first takes a word (dictionary::WordDictionary).
+-- and downloadedstamps (each word it took by the service's id with its stamp
+-- and its text's hash) when it first takes a word (dictionary::WordDictionary).
