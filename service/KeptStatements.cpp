@@ -56,7 +56,10 @@ void KeptStatements::keep(const char* sql, std::unique_ptr<QSqlQuery> query)
     sqlite3_stmt* statement = statementOf(*query);
     if (!statement)
         return; // Qt let go of it (a failed reset or bind)
-    const qint64 bytes = sqlite3_stmt_status(statement, SQLITE_STMTSTATUS_MEMUSED, 0);
+    // What SQLite holds of it, and its text as Qt keeps it, as given and as
+    // run (each "?" named).
+    const qint64 bytes = sqlite3_stmt_status(statement, SQLITE_STMTSTATUS_MEMUSED, 0)
+                         + qint64(sizeof(QChar)) * (query->lastQuery().size() + query->executedQuery().size());
     if (bytes > m_mostBytes)
         return;
     m_kept.push_back({sql, std::move(query), bytes});

@@ -22,9 +22,9 @@
 // or trigger, made with sqlite3 while the service runs) is prepared again by
 // SQLite at its next step, as Qt's driver prepares with
 // sqlite3_prepare16_v2, so it runs as a statement prepared then would. What
-// is kept is bounded by the bytes SQLite says the statements take: the one
-// used longest ago goes first, and one larger than the bound on its own is
-// prepared for its use only.
+// is kept is bounded by the bytes the statements take (as SQLite counts
+// them, and their text as Qt keeps it): the one used longest ago goes first,
+// and one larger than the bound on its own is prepared for its use only.
 //
 // Used by the one thread its connection belongs to.
 namespace service {
@@ -32,9 +32,9 @@ namespace service {
 class KeptStatements {
 public:
     // Room for every change the program sends at once, with some to spare:
-    // each upload's statement takes some 130 KB, the reservation's 67 KB
-    // (the upload's trigger is its too), the new word's insert 34 KB, the
-    // rest a few KB each, some 380 KB in all. Each worker has a connection
+    // each upload's statement takes some 150 KB, the reservation's 67 KB
+    // (the upload's trigger is its too), the new word's insert 40 KB, the
+    // rest a few KB each, some 430 KB in all. Each worker has a connection
     // of its own, so the service keeps at most 64 times this.
     static constexpr qint64 kMostBytes = qint64{1024} * 1024;
 
