@@ -550,8 +550,8 @@ RunResult StatementRunner::run(const PreparedStatement& statement) const
         return result;
     }
     QString error;
-    const platform::Database* database = m_database.connection(&error);
-    if (!database) {
+    KeptStatements* statements = m_database.connection(&error);
+    if (!statements) {
         result.error = QStringLiteral("The database could not be opened: ") + error;
         return result;
     }
@@ -563,7 +563,7 @@ RunResult StatementRunner::run(const PreparedStatement& statement) const
     if (statement.secondBytes)
         stamp << *statement.secondBytes
               << m_stamping.clock().toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    result = change(*database, statement, stamp, &failed);
+    result = change(*statements, statement, stamp, &failed);
     // A connection the database failed on is not kept: it keeps the file it
     // opened, which may have been replaced (by junk, then by the database
     // again), and the thread's next statement opens the file afresh.
@@ -572,15 +572,16 @@ RunResult StatementRunner::run(const PreparedStatement& statement) const
     return result;
 }
 
-RunResult StatementRunner::change(const platform::Database& database, const PreparedStatement& statement,
+RunResult StatementRunner::change(KeptStatements& statements, const PreparedStatement& statement,
                                   const QVariantList& stamp, bool* failed) const
 {
     RunResult result;
     *failed = true;
-    QString error;
-    QSqlQuery query = database.run(QString::fromLatin1(statement.sql), statement.binds + stamp, &error);
+    const platform::Database& database = statements.database();
+    const KeptStatements::Use use = statements.run(statement.sql, statement.binds + stamp);
+    QSqlQuery& query = use.query();
     if (!query.isActive()) {
-        result.error = QStringLiteral("The database could not run the statement: ") + error;
+        result.error = QStringLiteral("The database could not run the statement: ") + query.lastError().text();
         return result;
     }
     *failed = false;

@@ -97,10 +97,10 @@ public:
     static std::optional<QString> normaliseDateTime(const QString& text);
 
 private:
-    // Runs a change on `database`, `stamp` bound after its values; `failed`
-    // says whether the database failed (not the change: it may find no row
-    // to change).
-    RunResult change(const platform::Database& database, const PreparedStatement& statement, const QVariantList& stamp,
+    // Runs a change on a connection with its kept statements, `stamp` bound
+    // after its values; `failed` says whether the database failed (not the
+    // change: it may find no row to change).
+    RunResult change(KeptStatements& statements, const PreparedStatement& statement, const QVariantList& stamp,
                      bool* failed) const;
 
     // Why a change bound by `statement.bound` made no row, for the sender.

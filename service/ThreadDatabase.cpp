@@ -15,6 +15,8 @@ namespace {
 struct ThreadConnection {
     quint64 owner = 0;
     std::unique_ptr<platform::Database> database;
+    // Prepared on `database`, so they go before it.
+    std::unique_ptr<KeptStatements> statements;
     // Kept while the connection is: its commits call on it.
     std::shared_ptr<WriteAheadLog> log;
 };
@@ -46,12 +48,13 @@ void ThreadDatabase::close() const
 
 void ThreadDatabase::closeThisThread()
 {
+    t_connection.statements.reset();
     t_connection.database.reset();
     t_connection.log.reset();
     t_connection.owner = 0;
 }
 
-const platform::Database* ThreadDatabase::connection(QString* error) const
+KeptStatements* ThreadDatabase::connection(QString* error) const
 {
     if (t_connection.owner != m_id) {
         closeThisThread();
@@ -60,10 +63,11 @@ const platform::Database* ThreadDatabase::connection(QString* error) const
             return nullptr;
         if (m_log)
             m_log->watch(*t_connection.database);
+        t_connection.statements = std::make_unique<KeptStatements>(*t_connection.database);
         t_connection.log = m_log;
         t_connection.owner = m_id;
     }
-    return t_connection.database.get();
+    return t_connection.statements.get();
 }
 
 } // namespace service

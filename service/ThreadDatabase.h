@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CentralDatabase.h"
+#include "KeptStatements.h"
 #include "platform/Database.h"
 
 #include <QString>
@@ -12,7 +13,8 @@
 // has a connection of its own: see ReadingConnections). Each thread gets a
 // connection of its own, opened from the file's path when it first runs a
 // statement and closed when the thread ends (on the thread that destroys this
-// object, at once).
+// object, at once). The statements that change data are kept prepared on it
+// (see KeptStatements), and go with it.
 namespace service {
 
 class WriteAheadLog;
@@ -27,9 +29,10 @@ public:
     ThreadDatabase(const ThreadDatabase&) = delete;
     ThreadDatabase& operator=(const ThreadDatabase&) = delete;
 
-    // The calling thread's connection; nullptr, with the reason, when the file
-    // cannot be opened (the next call tries again).
-    const platform::Database* connection(QString* error = nullptr) const;
+    // The calling thread's connection, with the statements kept prepared on
+    // it; nullptr, with the reason, when the file cannot be opened (the next
+    // call tries again).
+    KeptStatements* connection(QString* error = nullptr) const;
 
     // Closes the calling thread's connection, if this object opened it; its
     // next call opens the file afresh.

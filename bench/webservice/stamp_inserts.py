@@ -6,8 +6,9 @@ which then gets STORED new words, each stamped a second of its own up to
 the service's clock, and a tenth as many uploaded animations the same way
 (put in directly, while the service is stopped: its triggers count them).
 The service is then started over it, and one client sends INSERTS of the
-new-word window's word, then INSERTS of the stroke editor's upload, each to
-a character of its own, one after another on a kept connection.
+new-word window's word, then INSERTS of the stroke editor's upload, then
+INSERTS of the bulk upload, each upload to a character of its own, one after
+another on a kept connection.
 
 For each it prints the inserts' latency (median, 90th percentile) and the
 service's processor time for each (from /proc/PID/stat). Any answer other
@@ -41,11 +42,16 @@ PAGE = ("<applet CODEBASE = '.' CODE= 'Inkreel.Tavorin.class' NAME= 'Inkreel' WI
         "ALIGN=middle><param NAME ='StrokeData' VALUE ='#1PR:%d,2;'</applet>")
 UPLOAD = ("update chinese set taken ='2024-05-01', madeby ='Ann', uploaded ='2024-05-01 10:11:12' ,strokes='"
           + PAGE.replace("'", "''") + "' where nummer =%d")
+BULK = ("update chinese set taken ='2024-05-01',madeby ='Penwright', uploaded =getdate(),strokes='"
+        + PAGE.replace("'", "''") + "' where nummer =%d")
+# The characters each kind of upload fills, one an insert.
+UPLOADED_FROM = 30000
+BULK_FROM = -30000
 
 
 def fill(database, stored, inserts):
     """STORED words and a tenth as many animations, each in a second of its
-    own up to now; INSERTS characters free for uploads."""
+    own up to now; INSERTS characters free for each kind of upload."""
     now = datetime.datetime.now().replace(microsecond=0)
 
     def stamp(i, count):
@@ -57,7 +63,9 @@ def fill(database, stored, inserts):
     db.executemany('INSERT INTO chinese (chineseid, nummer, madeby, uploaded, strokes) VALUES (?, ?, ?, ?, ?)',
                    ((i + 1, signed16(i % 65536), 'pen', stamp(i, animations), PAGE % i) for i in range(animations)))
     db.executemany('INSERT INTO chinese (chineseid, nummer) VALUES (?, ?)',
-                   ((animations + i + 1, 30000 + i) for i in range(inserts)))
+                   ((animations + i + 1, UPLOADED_FROM + i) for i in range(inserts)))
+    db.executemany('INSERT INTO chinese (chineseid, nummer) VALUES (?, ?)',
+                   ((animations + inserts + i + 1, BULK_FROM - i) for i in range(inserts)))
     db.commit()
     db.close()
 
@@ -74,7 +82,8 @@ def run(program, stored, inserts, service_cpus):
             answers = collections.Counter()
             results = []
             for name, statement in (('new word', lambda i: NEW_WORD % i),
-                                    ('upload', lambda i: UPLOAD % (i, 30000 + i))):
+                                    ('upload', lambda i: UPLOAD % (i, UPLOADED_FROM + i)),
+                                    ('bulk upload', lambda i: BULK % (i, BULK_FROM - i))):
                 latencies = []
                 cpu = cpu_seconds(service.pid)
                 for i in range(inserts):

@@ -5,8 +5,11 @@
 // service keeps SQLite's lock on the file, whichever way it opens a
 // connection: a program that finds no other user of the file takes its
 // write-ahead log for its own and deletes it. While the file is moved away,
-// the changes it loses are counted in its log.
+// the changes it loses are counted in its log. An index or a trigger she adds
+// while contributors upload holds for every upload after it.
+#include "NewWordTallies.h"
 #include "ServiceLoopback.h"
+#include "strokes/AnimationPage.h"
 #include "support/QtTestMain.h"
 #include "webservice/ServiceStatements.h"
 
@@ -21,6 +24,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -85,21 +89,28 @@ qint64 holderOf(const QString& database)
     return asked == 0 && lock.l_type != F_UNLCK ? lock.l_pid : 0;
 }
 
-// Contributors posting missing words, each word once, as fast as they are
-// answered, until they are stopped.
+// Contributors posting changes as fast as they are answered, until they are
+// stopped: contributor `c`'s `n`th is the change `made(c, n)` names and
+// posts, missing words by default, each word once.
 class Contributors {
 public:
-    Contributors(quint16 port, int count)
+    struct Change {
+        QString name;
+        QByteArray request;
+    };
+    using Maker = std::function<Change(int c, int n)>;
+
+    Contributors(quint16 port, int count, Maker made = missingWord)
     {
         for (int c = 0; c < count; ++c)
-            m_threads.emplace_back([this, port, c] {
+            m_threads.emplace_back([this, port, c, made] {
                 for (int n = 0; !m_stop; ++n) {
-                    const QString word = QStringLiteral("c%1w%2").arg(c).arg(n);
-                    const QByteArray answer = servicetest::exchange(port, servicetest::missingWordPost(word), 20);
+                    const Change change = made(c, n);
+                    const QByteArray answer = servicetest::exchange(port, change.request, 20);
                     {
                         const std::lock_guard lock(m_mutex);
                         if (isAnswered(answer))
-                            m_answered.insert(word);
+                            m_answered.insert(change.name);
                         else
                             m_failed.append(QString::fromUtf8(answer.left(600)));
                     }
@@ -137,6 +148,12 @@ public:
     }
 
 private:
+    static Change missingWord(int c, int n)
+    {
+        const QString word = QStringLiteral("c%1w%2").arg(c).arg(n);
+        return {word, servicetest::missingWordPost(word)};
+    }
+
     std::atomic<bool> m_stop{false};
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;
@@ -162,15 +179,17 @@ bool postAtOnce(quint16 port, int count, const QString& prefix)
 }
 
 // The database file of a service program the test starts, with the words
-// `startWith` waiting in it.
+// `startWith` waiting in it and `characters` characters without an
+// animation, numbered from kFirstCharacter on.
 struct RunningService {
+    static constexpr int kFirstCharacter = 1000;
     QTemporaryDir dir;
     QString path = dir.filePath(QStringLiteral("central.db"));
     QProcess program;
     quint16 port = 0;
     QString said;
 
-    explicit RunningService(const QStringList& startWith = {})
+    explicit RunningService(const QStringList& startWith = {}, int characters = 0)
     {
         {
             const std::unique_ptr<platform::Database> db = service::CentralDatabase::open(path, &said);
@@ -178,6 +197,11 @@ struct RunningService {
                 return;
             for (const QString& word : startWith)
                 db->run(QStringLiteral("INSERT INTO missingwords (word) VALUES (?)"), {word});
+            db->handle().transaction();
+            for (int i = 0; i < characters; ++i)
+                db->run(QStringLiteral("INSERT INTO chinese (chineseid, nummer) VALUES (?, ?)"),
+                        {i + 1, kFirstCharacter + i});
+            db->handle().commit();
         } // this process keeps no connection, and with it no lock, on the file
         const QString host = servicetest::startServiceProgram(program, servicetest::serviceProgram(), path, &said);
         if (!host.isEmpty())
@@ -303,6 +327,77 @@ private slots:
                  qPrintable(log));
         for (const char* refusal : {"not one this service runs", "nothing was stored", "has no new word", "no row"})
             QVERIFY2(!log.contains(QLatin1String(refusal)), qPrintable(log));
+    }
+
+    // While contributors upload animations, the admin adds an index, then a
+    // trigger that records each upload, with the sqlite3 shell. The service
+    // keeps each upload's statement prepared on every worker's connection
+    // from one request to the next: every upload is still answered, each
+    // sent after the trigger was made is recorded by it, whichever worker
+    // ran it, and the uploads' tally still counts every uploaded row.
+    void anAdminChangesTheSchemaWhileUploadsGoOn()
+    {
+        constexpr int kUploaders = 4;
+        constexpr int kEach = 500; // characters for each, far more than it uploads
+        RunningService running({}, kUploaders * kEach);
+        QVERIFY2(running.ok(), qPrintable(running.said));
+        const QString page = strokes::AnimationPage::wrap(QStringLiteral("#1PR:10,20;"));
+        std::atomic<bool> triggerMade{false};
+        std::mutex sentMutex;
+        QSet<QString> sentAfter;
+        Contributors uploaders(running.port, kUploaders, [&](int c, int n) {
+            const qint64 nummer = RunningService::kFirstCharacter + qint64{c} * kEach + n;
+            const QString name = QString::number(nummer);
+            if (triggerMade) {
+                const std::lock_guard lock(sentMutex);
+                sentAfter.insert(name);
+            }
+            const QString upload = webservice::serviceStatement(webservice::Shape::AnimationUpload,
+                                                                {QStringLiteral("2026-01-01"), QStringLiteral("Ann"),
+                                                                 QStringLiteral("2026-01-01 10:00:00"), page, nummer})
+                                       ->text();
+            return Contributors::Change{name,
+                                        servicetest::post(servicetest::envelope({upload}), "Connection: close\r\n")};
+        });
+        QString said;
+        QVERIFY(uploaders.answerMore(100));
+        QVERIFY2(shell(running.path, {QStringLiteral("CREATE INDEX admin_madeby ON chinese (madeby)")}, &said),
+                 qPrintable(said));
+        QVERIFY(uploaders.answerMore(100));
+        QVERIFY2(shell(running.path,
+                       {QStringLiteral("CREATE TABLE admin_record (nummer INTEGER)"),
+                        QStringLiteral("CREATE TRIGGER admin_recorded AFTER UPDATE OF strokes ON chinese BEGIN "
+                                       "INSERT INTO admin_record VALUES (NEW.nummer); END")},
+                       &said),
+                 qPrintable(said));
+        triggerMade = true;
+        QVERIFY(uploaders.answerMore(200));
+        uploaders.stop();
+        QVERIFY2(uploaders.failed().isEmpty(), qPrintable(uploaders.failed().join(QLatin1Char('\n'))));
+
+        const std::optional<QString> out =
+            shell(running.path, {QStringLiteral("SELECT nummer FROM admin_record")}, &said);
+        QVERIFY2(out, qPrintable(said));
+        const QStringList lines = out->split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        const QSet<QString> recorded(lines.begin(), lines.end());
+        const QSet<QString> answeredAfter = sentAfter & uploaders.answered();
+        QVERIFY2(answeredAfter.size() >= 150, qPrintable(QString::number(answeredAfter.size())));
+        QVERIFY2(recorded.contains(answeredAfter) && uploaders.answered().contains(recorded),
+                 qPrintable(QStringLiteral("%1 of the %2 uploads sent after the trigger are recorded, %3 in all")
+                                .arg((answeredAfter & recorded).size())
+                                .arg(answeredAfter.size())
+                                .arg(recorded.size())));
+
+        const std::optional<QString> tallied =
+            shell(running.path,
+                  {QStringLiteral(
+                      "SELECT (SELECT sum(bytes) FROM chinese_uploaded_seconds) = (SELECT sum(" VELMORA_ANIMATION_BYTES(
+                          "teckenkod", "forenklaform", "traditionellform", "kinesisktradikal", "taken", "madeby",
+                          "strokes") ") FROM chinese WHERE uploaded IS NOT NULL), (SELECT count(*) FROM chinese WHERE "
+                                     "uploaded IS NOT NULL)")},
+                  &said);
+        QVERIFY2(tallied, qPrintable(said));
+        QCOMPARE(tallied->trimmed(), QStringLiteral("1|%1").arg(uploaders.answered().size()));
     }
 
     // While contributors post words: reads, a backup and a change made with
