@@ -72,7 +72,8 @@ RowReading::RowReading(std::shared_ptr<const ReadingConnections> connections, Re
 {
     if (!begin())
         return;
-    for (int i = 0; i < sqlite3_column_count(m_statement) - m_text.hidden; ++i) {
+    const int sent = sqlite3_column_count(m_statement) - m_text.hidden - (m_text.passesOver ? 1 : 0);
+    for (int i = 0; i < sent; ++i) {
         const QString name = QString::fromUtf8(sqlite3_column_name(m_statement, i));
         const QString type = columnType(name);
         m_columns.append({name, name, type});
@@ -208,37 +209,47 @@ void RowReading::letGo()
 
 bool RowReading::next(const webservice::RowsetWriter& writer, QByteArray& out)
 {
-    if (m_done)
-        return false;
-    if (m_isCancelled && m_isCancelled()) {
-        m_cancelled = true;
-        finish();
-        return false;
-    }
-    if (m_rowOnStatement && std::chrono::steady_clock::now() - m_since >= kHoldTime)
-        letGo();
-    if (!m_statement && !begin())
-        return false;
-    const int step = sqlite3_step(m_statement);
-    if (step == SQLITE_DONE) {
-        finish();
-        return false;
-    }
-    if (step != SQLITE_ROW) {
+    for (;;) {
+        if (m_done)
+            return false;
         if (m_isCancelled && m_isCancelled()) {
             m_cancelled = true;
             finish();
-        } else {
-            fail(QStringLiteral("The database could not read the rows: "));
+            return false;
         }
-        return false;
+        if (m_rowOnStatement && std::chrono::steady_clock::now() - m_since >= kHoldTime)
+            letGo();
+        if (!m_statement && !begin())
+            return false;
+        const int step = sqlite3_step(m_statement);
+        if (step == SQLITE_DONE) {
+            finish();
+            return false;
+        }
+        if (step != SQLITE_ROW) {
+            if (m_isCancelled && m_isCancelled()) {
+                m_cancelled = true;
+                finish();
+            } else {
+                fail(QStringLiteral("The database could not read the rows: "));
+            }
+            return false;
+        }
+        // The hold counts from the first row: a statement that sorts or counts
+        // does that work before it, and must not do it again for every row.
+        if (!std::exchange(m_rowOnStatement, true))
+            m_since = std::chrono::steady_clock::now();
+        if (m_rowsRead)
+            ++*m_rowsRead;
+        if (!m_text.passesOver)
+            break;
+        const int why = sqlite3_column_int(m_statement, int(m_kinds.size()));
+        if (why <= int(PassedOver::Sent) || why >= kPassedOverKinds)
+            break;
+        ++m_passedOver[size_t(why)];
+        if (!m_text.after)
+            finish(); // its one row
     }
-    // The hold counts from the first row: a statement that sorts or counts
-    // does that work before it, and must not do it again for every row.
-    if (!std::exchange(m_rowOnStatement, true))
-        m_since = std::chrono::steady_clock::now();
-    if (m_rowsRead)
-        ++*m_rowsRead;
     writer.beginRow(out);
     for (int i = 0; i < m_kinds.size(); ++i)
         write(writer, out, i);

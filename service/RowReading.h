@@ -8,6 +8,7 @@
 #include <QString>
 #include <QVariantList>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -36,6 +37,15 @@ namespace service {
 // "dateTime" or "string".
 QString columnType(const QString& name);
 
+// Why a reading passes a stored row over rather than send it, as the row's
+// column before the hidden ones says (ReadingStatement::passesOver).
+enum class PassedOver {
+    Sent = 0,
+    Unreadable = 1, // longer than the program reads as one row
+    AtHorizon = 2,  // stamped at the end of time (webservice::served::kHorizonStamp)
+};
+inline constexpr int kPassedOverKinds = 3;
+
 // What a reading runs.
 struct ReadingStatement {
     const char* sql = nullptr;
@@ -47,6 +57,10 @@ struct ReadingStatement {
     // the statement gives one row at most.
     const char* after = nullptr;
     int hidden = 0;
+    // When given, what it reads, for the log: the column before the hidden
+    // ones says whether each row is sent (PassedOver). A row that is not is
+    // passed over and counted, and still moves where the reading stands.
+    const char* passesOver = nullptr;
 };
 
 class RowReading {
@@ -75,6 +89,9 @@ public:
     void letGo();
 
     bool cancelled() const { return m_cancelled; }
+    // The rows passed over so far, for `why`; what the statement reads.
+    quint64 passedOver(PassedOver why) const { return m_passedOver[size_t(why)]; }
+    const char* passesOver() const { return m_text.passesOver; }
     // Why the statement failed; empty unless it did.
     const QString& error() const { return m_error; }
 
@@ -118,6 +135,7 @@ private:
     bool m_rowOnStatement = false;
     QList<webservice::Recordset::Column> m_columns;
     QList<Kind> m_kinds;
+    std::array<quint64, kPassedOverKinds> m_passedOver{};
     bool m_done = false;
     bool m_cancelled = false;
     QString m_error;

@@ -6,6 +6,8 @@
 #include <QDateTime>
 #include <QSet>
 
+#include <algorithm>
+
 namespace webservice {
 
 namespace {
@@ -207,6 +209,17 @@ void RowsetWriter::value(QByteArray& out, qsizetype column, const QVariant& valu
     if (value.isNull() || !value.isValid())
         return;
     text(out, column, valueText(value).toUtf8());
+}
+
+qsizetype RowsetWriter::readChars(QStringView value)
+{
+    // A character XML cannot carry becomes U+FFFD, one unit as well.
+    qsizetype chars = value.size();
+    for (const QChar c : value) {
+        if (c.unicode() < kAttribute.size())
+            chars += std::max<qsizetype>(kAttribute[c.unicode()].size() - 1, 0);
+    }
+    return chars;
 }
 
 void RowsetWriter::row(QByteArray& out, const Recordset& rows, qsizetype row) const

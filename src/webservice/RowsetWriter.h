@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
+#include <QStringView>
 #include <QVariant>
 
 #include <array>
@@ -39,6 +40,12 @@ public:
 
     // One row of `rows`, whole.
     void row(QByteArray& out, const Recordset& rows, qsizetype row) const;
+
+    // The characters (UTF-16 units) a value takes in a row of the rowset
+    // text, each escaped as written here ("&quot;" six, "&amp;" five, "&lt;",
+    // "&gt;" and "&#9;" four, "&#10;" and "&#13;" five): what the program's
+    // row reader holds a row to (RowsetReader::kMaxRowChars).
+    static qsizetype readChars(QStringView value);
 
 private:
     // What each byte of a value becomes, where it is not itself.

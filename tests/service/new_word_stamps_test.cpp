@@ -43,11 +43,8 @@ QString plainSecondsAfter(const QString& stamp, int seconds)
     return t.addSecs(seconds).toString(kStampForm);
 }
 
-// A time as the service stamps it: its local time.
-QString localText(const QDateTime& t)
-{
-    return t.toLocalTime().toString(kStampForm);
-}
+using servicetest::localText;
+using servicetest::TestClock;
 
 QString text(const platform::Database& db, const QString& sql, const QVariantList& values = {})
 {
@@ -60,24 +57,6 @@ QString page(const QString& strokes)
 {
     return strokes::AnimationPage::wrap(strokes);
 }
-
-// The service's clock, under the test's hand.
-class TestClock {
-public:
-    void set(const QDateTime& t) { *m_msecs = t.toMSecsSinceEpoch(); }
-    QDateTime now() const { return QDateTime::fromMSecsSinceEpoch(*m_msecs, Qt::UTC); }
-    service::Stamping stamping(qint64 animationBytes = served::kMostAnimationBytesInASecond) const
-    {
-        service::Stamping s;
-        s.clock = [msecs = m_msecs] { return QDateTime::fromMSecsSinceEpoch(*msecs, Qt::UTC); };
-        s.animationBytesInASecond = animationBytes;
-        return s;
-    }
-
-private:
-    std::shared_ptr<std::atomic<qint64>> m_msecs =
-        std::make_shared<std::atomic<qint64>>(QDateTime::currentMSecsSinceEpoch());
-};
 
 // The bytes the rows stamped `second` take in the service's answer to
 // `shape` (the new words, or the animation download): its answer from the
