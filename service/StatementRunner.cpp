@@ -159,6 +159,8 @@ constexpr qsizetype kBulkName = sizeof "Penwright" - 1;
 
 #define VELMORA_PASSED_OVER_WORD VELMORA_PASSED_OVER(VELMORA_READABLE_WORD, "datum")
 #define VELMORA_PASSED_OVER_ANIMATION VELMORA_PASSED_OVER(VELMORA_READABLE_ANIMATION, "uploaded")
+#define VELMORA_PASSED_OVER_CONTRIBUTOR VELMORA_PASSED_OVER_UNREADABLE(VELMORA_READABLE_CONTRIBUTOR)
+#define VELMORA_PASSED_OVER_MISSING_WORD VELMORA_PASSED_OVER_UNREADABLE(VELMORA_READABLE_MISSING_WORD)
 static_assert(int(PassedOver::Unreadable) == VELMORA_UNREADABLE_ROW
               && int(PassedOver::AtHorizon) == VELMORA_ROW_AT_HORIZON);
 static_assert(std::string_view(VELMORA_HORIZON_TEXT) == webservice::served::kHorizonStamp);
@@ -255,32 +257,22 @@ constexpr std::array<Translation, 21> kTranslations{{
     // A contributor whose count changes while the reading waits moves: shown
     // in its new place if that is still to come, else not at all.
     {Shape::AnimationRanking,
-     "SELECT count(*) AS antal, madeby, " VELMORA_PASSED_OVER_UNREADABLE(
-         VELMORA_READABLE_CONTRIBUTOR) ", count(*), "
-                                       "madeby FROM chinese WHERE madeby <> '' GROUP BY madeby ORDER BY antal DESC, "
-                                       "madeby DESC",
+     "SELECT count(*) AS antal, madeby, " VELMORA_PASSED_OVER_CONTRIBUTOR ", count(*), madeby FROM chinese "
+     "WHERE madeby <> '' GROUP BY madeby ORDER BY antal DESC, madeby DESC",
      "",
-     "SELECT count(*) AS antal, madeby, " VELMORA_PASSED_OVER_UNREADABLE(
-         VELMORA_READABLE_CONTRIBUTOR) ", count(*), "
-                                       "madeby FROM chinese WHERE madeby <> '' GROUP BY madeby HAVING count(*) < ?1 OR "
-                                       "(count(*) = ?1 AND madeby < ?2) "
-                                       "ORDER BY antal DESC, madeby DESC",
+     "SELECT count(*) AS antal, madeby, " VELMORA_PASSED_OVER_CONTRIBUTOR ", count(*), madeby FROM chinese "
+     "WHERE madeby <> '' GROUP BY madeby HAVING count(*) < ?1 OR (count(*) = ?1 AND madeby < ?2) "
+     "ORDER BY antal DESC, madeby DESC",
      2, "contributors (chinese, by madeby)"},
     // A word the program could not read whole (stored before the inserts were
     // bounded, or by an admin) is passed over, and the next one comes.
-    {Shape::MissingWords,
-     "SELECT *, " VELMORA_PASSED_OVER_UNREADABLE(VELMORA_READABLE_MISSING_WORD) ", id FROM missingwords ORDER BY id",
-     "",
-     "SELECT *, " VELMORA_PASSED_OVER_UNREADABLE(
-         VELMORA_READABLE_MISSING_WORD) ", id FROM missingwords WHERE id > ?1 ORDER BY id",
-     1, "missing words (missingwords)"},
+    {Shape::MissingWords, "SELECT *, " VELMORA_PASSED_OVER_MISSING_WORD ", id FROM missingwords ORDER BY id", "",
+     "SELECT *, " VELMORA_PASSED_OVER_MISSING_WORD ", id FROM missingwords WHERE id > ?1 ORDER BY id", 1,
+     "missing words (missingwords)"},
     {Shape::MissingWordsAfter,
-     "SELECT *, " VELMORA_PASSED_OVER_UNREADABLE(
-         VELMORA_READABLE_MISSING_WORD) ", id FROM missingwords WHERE id > ?1 ORDER BY id",
-     "N",
-     "SELECT *, " VELMORA_PASSED_OVER_UNREADABLE(
-         VELMORA_READABLE_MISSING_WORD) ", id FROM missingwords WHERE id > max(?1, ?2) ORDER BY id",
-     1, "missing words (missingwords)"},
+     "SELECT *, " VELMORA_PASSED_OVER_MISSING_WORD ", id FROM missingwords WHERE id > ?1 ORDER BY id", "N",
+     "SELECT *, " VELMORA_PASSED_OVER_MISSING_WORD ", id FROM missingwords WHERE id > max(?1, ?2) ORDER BY id", 1,
+     "missing words (missingwords)"},
     // The answer carries the new word's id, so its translations are linked to
     // this word and never to one another contributor added meanwhile.
     // A new word holds no more than the new-word window makes: each text at
