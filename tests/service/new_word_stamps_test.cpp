@@ -1,3 +1,4 @@
+#include "LearnerFolder.h"
 #include "ServiceLoopback.h"
 #include "support/QtTestMain.h"
 #include "support/SettingsRecord.h"
@@ -137,30 +138,7 @@ public:
         m_service =
             std::make_unique<servicetest::Loopback>(service::HttpLimits{}, service::GetDataService::kMaxAnswerBytes,
                                                     QHostAddress::LocalHost, m_clock.stamping(1024 * 1024));
-        const platform::Schema words = dictionary::wordDictionarySchema();
-        m_words = platform::Database::open(m_folder.filePath("words.mdb"), &words);
-        const platform::Schema characters = dictionary::characterDatabaseSchema();
-        m_characters = platform::Database::open(m_folder.filePath("zozazad.era"), &characters);
-        if (!m_service->ok() || !m_words || !m_characters
-            || !testsupport::writeSetting(m_folder.path(), "lastpost", "2000-01-01 00:00:00")
-            || !testsupport::writeSetting(m_folder.path(), "lastpost2", "2000-01-01 00:00:00"))
-            return;
-        if (!m_service->db->handle().transaction() || !m_characters->handle().transaction())
-            return;
-        for (int i = 0; i < kCharacters; ++i) {
-            const qint64 nummer = kFirstCharacter + i;
-            const QString code = QStringLiteral("&H%1").arg(nummer, 4, 16, QLatin1Char('0')).toUpper();
-            if (!m_service->db
-                     ->run("INSERT INTO chinese (chineseid, nummer, teckenkod, summa) VALUES (?, ?, ?, 3)",
-                           {i + 1, nummer, code})
-                     .isActive()
-                || !m_characters
-                        ->run("INSERT INTO chinese (ChineseID, nummer, teckenkod) VALUES (?, ?, ?)",
-                              {i + 1, nummer, code})
-                        .isActive())
-                return;
-        }
-        m_ok = m_service->db->handle().commit() && m_characters->handle().commit();
+        m_ok = m_service->ok() && m_learner.ok() && m_learner.know(*m_service->db, kFirstCharacter, kCharacters);
     }
     bool ok() const { return m_ok; }
     const servicetest::Loopback& service() const { return *m_service; }
@@ -248,7 +226,7 @@ private:
     {
         SOAPSender sender;
         const exchange::NewWordsReceived got =
-            exchange::NewWordsDownload::download(sender, m_service->host(), m_folder.path(), *m_words);
+            exchange::NewWordsDownload::download(sender, m_service->host(), m_learner.path(), *m_learner.words);
         if (!got.ok || got.more || !got.passedOver.lines.isEmpty())
             return QStringLiteral("the download: %1%2 %3")
                 .arg(got.error, got.more ? QStringLiteral(" more waiting") : QString(), got.passedOver.text());
@@ -258,10 +236,11 @@ private:
         // nothing is there twice.
         QSqlQuery words = m_service->db->run("SELECT id FROM newchinese");
         while (words.next()) {
-            if (text(*m_words, "SELECT count(*) FROM downloadedstamps WHERE id = ?", {words.value(0)}) != "1")
+            if (text(*m_learner.words, "SELECT count(*) FROM downloadedstamps WHERE id = ?", {words.value(0)}) != "1")
                 return QStringLiteral("the learner lacks word %1").arg(words.value(0).toLongLong());
         }
-        if (text(*m_words, "SELECT count(*) FROM chinese") != text(*m_words, "SELECT count(*) FROM downloadedstamps"))
+        if (text(*m_learner.words, "SELECT count(*) FROM chinese")
+            != text(*m_learner.words, "SELECT count(*) FROM downloadedstamps"))
             return QStringLiteral("a word came twice");
         return {};
     }
@@ -270,11 +249,11 @@ private:
     {
         SOAPSender sender;
         const exchange::AnimationList listed =
-            exchange::AnimationDownload::list(sender, m_service->host(), m_folder.path());
+            exchange::AnimationDownload::list(sender, m_service->host(), m_learner.path());
         if (!listed.ok)
             return listed.error;
         const exchange::AnimationsReceived got = exchange::AnimationDownload::download(
-            sender, m_service->host(), m_folder.path(), listed.lastpost2, *m_characters);
+            sender, m_service->host(), m_learner.path(), listed.lastpost2, *m_learner.characters);
         if (!got.ok)
             return QStringLiteral("the download: ") + got.error;
         if (got.stored != expected)
@@ -282,7 +261,7 @@ private:
         // Every animation the service holds is the learner's.
         QSqlQuery uploads = m_service->db->run("SELECT nummer, strokes FROM chinese WHERE uploaded IS NOT NULL");
         while (uploads.next()) {
-            if (text(*m_characters, "SELECT strokeanimation FROM chinese WHERE nummer = ?", {uploads.value(0)})
+            if (text(*m_learner.characters, "SELECT strokeanimation FROM chinese WHERE nummer = ?", {uploads.value(0)})
                 != uploads.value(1).toString())
                 return QStringLiteral("the learner lacks the animation of %1").arg(uploads.value(0).toLongLong());
         }
@@ -293,9 +272,7 @@ private:
     const QDateTime m_start;
     TestClock m_clock;
     std::unique_ptr<servicetest::Loopback> m_service;
-    QTemporaryDir m_folder;
-    std::unique_ptr<platform::Database> m_words;
-    std::unique_ptr<platform::Database> m_characters;
+    servicetest::LearnerFolder m_learner;
     bool m_ok = false;
     int m_added = 0;
     int m_used = 0;

@@ -3,12 +3,11 @@
 // before (or by an admin) is passed over and counted in the log, and a row
 // stamped at the end of time is neither served nor followed. Through the
 // program's own statements, lists and downloads, over real HTTP.
+#include "LearnerFolder.h"
 #include "ServiceLoopback.h"
 #include "support/QtTestMain.h"
-#include "support/SettingsRecord.h"
 
 #include "NewWordTallies.h"
-#include "dictionary/Schemas.h"
 #include "exchange/AnimationDownload.h"
 #include "exchange/CharacterReservation.h"
 #include "exchange/ContributionStats.h"
@@ -57,31 +56,11 @@ public:
     {
         m_service = std::make_unique<servicetest::Loopback>(
             service::HttpLimits{}, service::GetDataService::kMaxAnswerBytes, QHostAddress::LocalHost, stamping);
-        const platform::Schema words = dictionary::wordDictionarySchema();
-        m_words = platform::Database::open(m_folder.filePath("words.mdb"), &words);
-        const platform::Schema characters = dictionary::characterDatabaseSchema();
-        m_characters = platform::Database::open(m_folder.filePath("zozazad.era"), &characters);
-        if (!m_service->ok() || !m_words || !m_characters
-            || !testsupport::writeSetting(m_folder.path(), "lastpost", "2000-01-01 00:00:00")
-            || !testsupport::writeSetting(m_folder.path(), "lastpost2", "2000-01-01 00:00:00"))
-            return;
-        for (int i = 0; i < kCharacters; ++i) {
-            const qint64 nummer = kFirst + i;
-            const QString code = QStringLiteral("&H%1").arg(nummer, 4, 16, QLatin1Char('0')).toUpper();
-            if (!admin("INSERT INTO chinese (chineseid, nummer, teckenkod, summa) VALUES (?, ?, ?, 3)",
-                       {i + 1, nummer, code})
-                || !m_characters
-                        ->run("INSERT INTO chinese (ChineseID, nummer, teckenkod) VALUES (?, ?, ?)",
-                              {i + 1, nummer, code})
-                        .isActive())
-                return;
-        }
-        m_ok = true;
+        m_ok = m_service->ok() && m_learner.ok() && m_learner.know(*m_service->db, kFirst, kCharacters);
     }
     bool ok() const { return m_ok; }
     const platform::Database& db() const { return *m_service->db; }
-    const platform::Database& characters() const { return *m_characters; }
-    const platform::Database& words() const { return *m_words; }
+    const platform::Database& words() const { return *m_learner.words; }
 
     // A change an admin makes with the sqlite3 shell.
     bool admin(const char* sql, const QVariantList& values = {}) const
@@ -128,7 +107,7 @@ public:
         Learned learned;
         SOAPSender sender;
         const exchange::AnimationList list =
-            exchange::AnimationDownload::list(sender, m_service->host(), m_folder.path());
+            exchange::AnimationDownload::list(sender, m_service->host(), m_learner.path());
         if (!list.ok) {
             learned.error = QStringLiteral("the list: ") + list.error;
             return learned;
@@ -136,7 +115,7 @@ public:
         learned.listed = list.numbers;
         std::sort(learned.listed.begin(), learned.listed.end());
         const exchange::AnimationsReceived got = exchange::AnimationDownload::download(
-            sender, m_service->host(), m_folder.path(), list.lastpost2, *m_characters);
+            sender, m_service->host(), m_learner.path(), list.lastpost2, *m_learner.characters);
         if (!got.ok)
             learned.error = QStringLiteral("the download: ") + got.error;
         learned.received = got.received;
@@ -146,7 +125,7 @@ public:
     exchange::NewWordsReceived learnWords() const
     {
         SOAPSender sender;
-        return exchange::NewWordsDownload::download(sender, m_service->host(), m_folder.path(), *m_words);
+        return exchange::NewWordsDownload::download(sender, m_service->host(), m_learner.path(), *m_learner.words);
     }
     exchange::ContributionFigures statistics() const
     {
@@ -175,14 +154,13 @@ public:
     {
         const QString served = text(*m_service->db, "SELECT strokes FROM chinese WHERE nummer = ?", {nummer});
         return !served.isEmpty()
-               && text(*m_characters, "SELECT strokeanimation FROM chinese WHERE nummer = ?", {nummer}) == served;
+               && text(*m_learner.characters, "SELECT strokeanimation FROM chinese WHERE nummer = ?", {nummer})
+                      == served;
     }
 
 private:
     std::unique_ptr<servicetest::Loopback> m_service;
-    QTemporaryDir m_folder;
-    std::unique_ptr<platform::Database> m_words;
-    std::unique_ptr<platform::Database> m_characters;
+    servicetest::LearnerFolder m_learner;
     bool m_ok = false;
 };
 
