@@ -107,12 +107,13 @@
 
 // Why a reading passes a stored row over rather than send it, as its column
 // before the hidden ones says (service::PassedOver): 0 it is sent; the
-// program could not read it whole; it is stamped at the horizon.
+// program could not read it whole; it is stamped at the horizon. (A row too
+// long for the program's row reader is passed over as it is read, too.)
 #define VELMORA_UNREADABLE_ROW 1
 #define VELMORA_ROW_AT_HORIZON 2
 #define VELMORA_PASSED_OVER(readable, stamp)                                                                           \
     "CASE WHEN " stamp " >= " VELMORA_HORIZON                                                                          \
     " THEN " VELMORA_TEXT_OF(VELMORA_ROW_AT_HORIZON) " WHEN NOT " readable                                             \
                                                      " THEN " VELMORA_TEXT_OF(VELMORA_UNREADABLE_ROW) " ELSE 0 END"
-#define VELMORA_PASSED_OVER_UNREADABLE(readable)                                                                       \
-    "CASE WHEN " readable " THEN 0 ELSE " VELMORA_TEXT_OF(VELMORA_UNREADABLE_ROW) " END"
+#define VELMORA_PASSED_OVER_AT_HORIZON(stamp)                                                                          \
+    "CASE WHEN " stamp " >= " VELMORA_HORIZON " THEN " VELMORA_TEXT_OF(VELMORA_ROW_AT_HORIZON) " ELSE 0 END"

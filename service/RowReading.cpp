@@ -1,6 +1,7 @@
 #include "RowReading.h"
 
 #include "WriteAheadLog.h"
+#include "webservice/RowsetReader.h"
 
 #include <QDate>
 #include <QLocale>
@@ -241,33 +242,65 @@ bool RowReading::next(const webservice::RowsetWriter& writer, QByteArray& out)
             m_since = std::chrono::steady_clock::now();
         if (m_rowsRead)
             ++*m_rowsRead;
-        if (!m_text.passesOver)
-            break;
-        const int why = sqlite3_column_int(m_statement, int(m_kinds.size()));
-        if (why <= int(PassedOver::Sent) || why >= kPassedOverKinds)
-            break;
+        const qsizetype start = out.size();
+        PassedOver why = PassedOver::Sent;
+        if (m_text.passesOver) {
+            const int said = sqlite3_column_int(m_statement, int(m_kinds.size()));
+            if (said > int(PassedOver::Sent) && said < kPassedOverKinds)
+                why = PassedOver(said);
+        }
+        if (why == PassedOver::Sent) {
+            qsizetype texts = 0;
+            writer.beginRow(out);
+            for (int i = 0; i < m_kinds.size(); ++i)
+                texts += write(writer, out, i);
+            writer.endRow(out);
+            if (!m_text.passesOver || texts <= mostTextChars(writer) || readable(writer)) {
+                if (!m_text.after)
+                    finish(); // its one row
+                return true;
+            }
+            out.truncate(start);
+            why = PassedOver::Unreadable;
+        }
         ++m_passedOver[size_t(why)];
         if (!m_text.after)
             finish(); // its one row
     }
-    writer.beginRow(out);
-    for (int i = 0; i < m_kinds.size(); ++i)
-        write(writer, out, i);
-    writer.endRow(out);
-    if (!m_text.after)
-        finish(); // its one row
-    return true;
 }
 
-void RowReading::write(const webservice::RowsetWriter& writer, QByteArray& out, int column) const
+qsizetype RowReading::mostTextChars(const webservice::RowsetWriter& writer)
+{
+    if (m_mostTextChars < 0) {
+        // Its numbers and times at their longest, so that what is passed
+        // over does not hang on how long its numbers are.
+        qsizetype frame = writer.frameChars();
+        for (const Kind kind : std::as_const(m_kinds))
+            frame += kind == Kind::Integer ? 20 : kind == Kind::DateTime ? 19 : 0;
+        m_mostTextChars = webservice::RowsetReader::kMaxRowChars - frame;
+    }
+    return m_mostTextChars;
+}
+
+bool RowReading::readable(const webservice::RowsetWriter& writer)
+{
+    qsizetype texts = 0;
+    for (int i = 0; i < m_kinds.size(); ++i) {
+        if (m_kinds[i] == Kind::Text && sqlite3_column_type(m_statement, i) != SQLITE_NULL)
+            texts += webservice::RowsetWriter::readChars(columnBytes(m_statement, i));
+    }
+    return texts <= mostTextChars(writer);
+}
+
+qsizetype RowReading::write(const webservice::RowsetWriter& writer, QByteArray& out, int column) const
 {
     const int stored = sqlite3_column_type(m_statement, column);
     if (stored == SQLITE_NULL)
-        return;
+        return 0;
     char number[24];
     const auto integer = [&](qint64 n) {
         const auto end = std::to_chars(number, number + sizeof number, n).ptr;
-        writer.text(out, column, QByteArrayView(number, end - number));
+        return writer.text(out, column, QByteArrayView(number, end - number));
     };
     switch (m_kinds[column]) {
     case Kind::Integer:
@@ -283,24 +316,23 @@ void RowReading::write(const webservice::RowsetWriter& writer, QByteArray& out, 
             if (ok)
                 integer(n);
         }
-        return;
+        return 0;
     case Kind::DateTime: {
         char iso[19];
         if ((stored == SQLITE_TEXT || stored == SQLITE_BLOB) && isoDateTime(columnBytes(m_statement, column), iso))
             writer.text(out, column, QByteArrayView(iso, 19));
-        return;
+        return 0;
     }
     case Kind::Text:
         if (stored == SQLITE_INTEGER)
-            integer(sqlite3_column_int64(m_statement, column));
-        else if (stored == SQLITE_FLOAT)
-            writer.text(
+            return integer(sqlite3_column_int64(m_statement, column));
+        if (stored == SQLITE_FLOAT)
+            return writer.text(
                 out, column,
                 QByteArray::number(sqlite3_column_double(m_statement, column), 'g', QLocale::FloatingPointShortest));
-        else
-            writer.text(out, column, columnBytes(m_statement, column));
-        return;
+        return writer.text(out, column, columnBytes(m_statement, column));
     }
+    return 0;
 }
 
 } // namespace service

@@ -57,9 +57,12 @@ struct ReadingStatement {
     // the statement gives one row at most.
     const char* after = nullptr;
     int hidden = 0;
-    // When given, what it reads, for the log: the column before the hidden
-    // ones says whether each row is sent (PassedOver). A row that is not is
-    // passed over and counted, and still moves where the reading stands.
+    // When given, what it reads, for the log: a row is passed over rather
+    // than sent when the column before the hidden ones says why
+    // (PassedOver), or when the program could not read it whole: its texts
+    // past what a row holds (webservice::RowsetReader::kMaxRowChars) beside
+    // its names, and its numbers and times at their longest. Such a row is
+    // counted, and still moves where the reading stands.
     const char* passesOver = nullptr;
 };
 
@@ -113,7 +116,14 @@ private:
     // Also finalises the statements and gives the connection back.
     void finish();
     void fail(const QString& what);
-    void write(const webservice::RowsetWriter& writer, QByteArray& out, int column) const;
+    // Writes a column's value: when it is a text, the bytes it took, never
+    // fewer than the characters it takes in the rowset text.
+    qsizetype write(const webservice::RowsetWriter& writer, QByteArray& out, int column) const;
+    // The most characters a row's texts take and it is read whole.
+    qsizetype mostTextChars(const webservice::RowsetWriter& writer);
+    // Whether the program reads the row on the statement whole, counted
+    // exactly: only asked of a row whose texts took more bytes than that.
+    bool readable(const webservice::RowsetWriter& writer);
 
     const std::shared_ptr<const ReadingConnections> m_connections;
     const ReadingStatement m_text;
@@ -136,6 +146,7 @@ private:
     QList<webservice::Recordset::Column> m_columns;
     QList<Kind> m_kinds;
     std::array<quint64, kPassedOverKinds> m_passedOver{};
+    qsizetype m_mostTextChars = -1; // known at the first row
     bool m_done = false;
     bool m_cancelled = false;
     QString m_error;

@@ -120,8 +120,11 @@ static_assert(VELMORA_ANIMATION_ROW_BYTES + 10 * HttpLimits{}.bodyBytes
 
 // An animation's row the program can read whole in the animation download
 // (webservice::animation): its seven texts, escaped as the rowset carries
-// them, within what is left of a row beside its names and numbers. Only a
-// row stored before uploads were bounded, or by an admin, passes it.
+// them, within what is left of a row beside its names and its numbers and
+// time at their longest. Only a row stored before uploads were bounded, or
+// by an admin, passes it. The download passes such a row over as it reads
+// it (RowReading, by the same reckoning); the list, which counts rows, leaves
+// it out here, so that it lists what the download sends.
 #define VELMORA_ANIMATION_TEXT_CHARS 261914
 #define VELMORA_ANIMATION_TEXTS(chars)                                                                                 \
     "(" chars("teckenkod") " + " chars("forenklaform") " + " chars("traditionellform") " + " chars(                    \
@@ -133,20 +136,17 @@ static_assert(VELMORA_ANIMATION_ROW_BYTES + 10 * HttpLimits{}.bodyBytes
                                                                            VELMORA_ANIMATION_TEXT_CHARS) ")"
 static_assert(VELMORA_ANIMATION_TEXT_CHARS == webservice::animation::kMostTextChars);
 
-// A contributor's row of the ranking, "<z:row", ' antal="', its count of up
-// to 20 characters, '" madeby="', '"' and "/>" (47 characters), and a
-// missing word's, with ' id="' and ' word="' (42), read whole by the program
-// with the name or the word at most these.
+// A contributor's name the program reads whole in the ranking's row,
+// "<z:row", ' antal="', a count of up to 20 characters, '" madeby="', '"'
+// and "/>" beside it (47 characters): the ranking passes the others over as
+// it reads them, and the total leaves them out here.
 #define VELMORA_CONTRIBUTOR_CHARS 262097
 #define VELMORA_READABLE_CONTRIBUTOR                                                                                   \
     "(" VELMORA_WITHIN(VELMORA_ROW_CHARS_AT_MOST("madeby"), VELMORA_CONTRIBUTOR_CHARS) " OR " VELMORA_WITHIN(          \
         VELMORA_ROW_CHARS("madeby"), VELMORA_CONTRIBUTOR_CHARS) ")"
-#define VELMORA_MISSING_WORD_CHARS 262102
-#define VELMORA_READABLE_MISSING_WORD                                                                                  \
-    "(" VELMORA_WITHIN(VELMORA_ROW_CHARS_AT_MOST("word"), VELMORA_MISSING_WORD_CHARS) " OR " VELMORA_WITHIN(           \
-        VELMORA_ROW_CHARS("word"), VELMORA_MISSING_WORD_CHARS) ")"
 static_assert(VELMORA_CONTRIBUTOR_CHARS + 47 == webservice::RowsetReader::kMaxRowChars);
-static_assert(VELMORA_MISSING_WORD_CHARS + 42 == webservice::RowsetReader::kMaxRowChars);
+// A missing word's row, with ' id="' and ' word="' (42 characters).
+constexpr qsizetype kMostMissingWordChars = webservice::RowsetReader::kMaxRowChars - 42;
 
 // The stroke editor's largest upload, its page's tag (some 170 characters
 // as the rowset carries it, held by the tests) around the longest stroke
@@ -157,10 +157,9 @@ static_assert(6 * webservice::animation::kMaxNameLength + 10 + 256 + strokes::St
               "the stroke editor's largest upload is stored");
 constexpr qsizetype kBulkName = sizeof "Penwright" - 1;
 
+// Why a row of new words or animations is passed over, besides its length.
 #define VELMORA_PASSED_OVER_WORD VELMORA_PASSED_OVER(VELMORA_READABLE_WORD, "datum")
-#define VELMORA_PASSED_OVER_ANIMATION VELMORA_PASSED_OVER(VELMORA_READABLE_ANIMATION, "uploaded")
-#define VELMORA_PASSED_OVER_CONTRIBUTOR VELMORA_PASSED_OVER_UNREADABLE(VELMORA_READABLE_CONTRIBUTOR)
-#define VELMORA_PASSED_OVER_MISSING_WORD VELMORA_PASSED_OVER_UNREADABLE(VELMORA_READABLE_MISSING_WORD)
+#define VELMORA_PASSED_OVER_ANIMATION VELMORA_PASSED_OVER_AT_HORIZON("uploaded")
 static_assert(int(PassedOver::Unreadable) == VELMORA_UNREADABLE_ROW
               && int(PassedOver::AtHorizon) == VELMORA_ROW_AT_HORIZON);
 static_assert(std::string_view(VELMORA_HORIZON_TEXT) == webservice::served::kHorizonStamp);
@@ -193,7 +192,7 @@ constexpr std::array<Translation, 21> kTranslations{{
      .sql = "INSERT INTO missingwords (word) SELECT w FROM (SELECT ? AS w) "
             "WHERE NOT EXISTS (SELECT 1 FROM missingwords WHERE word = w)",
      .binds = "T",
-     .rowChars = VELMORA_MISSING_WORD_CHARS,
+     .rowChars = kMostMissingWordChars,
      .rowTexts = "A missing word takes"},
     // Oldest stamp first, then by id. The program asks again from the stamp
     // of the first word it did not take, so a reading ended anywhere must
@@ -241,8 +240,8 @@ constexpr std::array<Translation, 21> kTranslations{{
     // is stamped then, no older than that, and one that falls behind where
     // the reading stands is in that very second, which is asked for again.
     // The newest upload is the newest below the horizon, where nothing is
-    // stamped. A row the program could not read whole, or stamped at the
-    // horizon, is passed over and counted for the log.
+    // stamped. A row stamped at the horizon, or the program could not read
+    // whole, is passed over and counted for the log.
     {Shape::NewAnimations,
      "SELECT *, " VELMORA_PASSED_OVER_ANIMATION ", (SELECT max(uploaded) FROM chinese WHERE uploaded < " VELMORA_HORIZON
      "), uploaded, chineseid FROM chinese WHERE uploaded > ?1 ORDER BY uploaded, chineseid",
@@ -257,22 +256,18 @@ constexpr std::array<Translation, 21> kTranslations{{
     // A contributor whose count changes while the reading waits moves: shown
     // in its new place if that is still to come, else not at all.
     {Shape::AnimationRanking,
-     "SELECT count(*) AS antal, madeby, " VELMORA_PASSED_OVER_CONTRIBUTOR ", count(*), madeby FROM chinese "
-     "WHERE madeby <> '' GROUP BY madeby ORDER BY antal DESC, madeby DESC",
-     "",
-     "SELECT count(*) AS antal, madeby, " VELMORA_PASSED_OVER_CONTRIBUTOR ", count(*), madeby FROM chinese "
-     "WHERE madeby <> '' GROUP BY madeby HAVING count(*) < ?1 OR (count(*) = ?1 AND madeby < ?2) "
+     "SELECT count(*) AS antal, madeby, 0, count(*), madeby FROM chinese WHERE madeby <> '' GROUP BY madeby "
      "ORDER BY antal DESC, madeby DESC",
+     "",
+     "SELECT count(*) AS antal, madeby, 0, count(*), madeby FROM chinese WHERE madeby <> '' GROUP BY madeby "
+     "HAVING count(*) < ?1 OR (count(*) = ?1 AND madeby < ?2) ORDER BY antal DESC, madeby DESC",
      2, "contributors (chinese, by madeby)"},
     // A word the program could not read whole (stored before the inserts were
     // bounded, or by an admin) is passed over, and the next one comes.
-    {Shape::MissingWords, "SELECT *, " VELMORA_PASSED_OVER_MISSING_WORD ", id FROM missingwords ORDER BY id", "",
-     "SELECT *, " VELMORA_PASSED_OVER_MISSING_WORD ", id FROM missingwords WHERE id > ?1 ORDER BY id", 1,
-     "missing words (missingwords)"},
-    {Shape::MissingWordsAfter,
-     "SELECT *, " VELMORA_PASSED_OVER_MISSING_WORD ", id FROM missingwords WHERE id > ?1 ORDER BY id", "N",
-     "SELECT *, " VELMORA_PASSED_OVER_MISSING_WORD ", id FROM missingwords WHERE id > max(?1, ?2) ORDER BY id", 1,
-     "missing words (missingwords)"},
+    {Shape::MissingWords, "SELECT *, 0, id FROM missingwords ORDER BY id", "",
+     "SELECT *, 0, id FROM missingwords WHERE id > ?1 ORDER BY id", 1, "missing words (missingwords)"},
+    {Shape::MissingWordsAfter, "SELECT *, 0, id FROM missingwords WHERE id > ?1 ORDER BY id", "N",
+     "SELECT *, 0, id FROM missingwords WHERE id > max(?1, ?2) ORDER BY id", 1, "missing words (missingwords)"},
     // The answer carries the new word's id, so its translations are linked to
     // this word and never to one another contributor added meanwhile.
     // A new word holds no more than the new-word window makes: each text at

@@ -224,33 +224,40 @@ struct AdminRow {
     const char* name;
     const char* sql; // its values, in this order: a text, the clock's time
     QString value;
-    bool served;
-    QString log; // what the service's log says at once of the first reading that passes it over
+    bool served;       // the animation is listed and downloaded
+    bool counted;      // its contributor is in the statistics
+    bool firstMissing; // the missing word comes first, before an honest one
+    QString log;       // what the service's log says at once of the first reading that passes it over
 };
 
 const char kAnimation[] = "UPDATE chinese SET taken = '2030-01-01', madeby = 'Bo', strokes = ?, uploaded = ? "
                           "WHERE nummer = 20000";
+const char kNamed[] = "UPDATE chinese SET taken = '2030-01-01', madeby = ?, uploaded = ?, strokes = 'x' "
+                      "WHERE nummer = 20000";
+const char kMissing[] = "INSERT INTO missingwords (id, word) SELECT 1, ? WHERE ? IS NOT NULL";
 
 std::vector<AdminRow> adminRows()
 {
     using webservice::animation::kMostTextChars;
     const QString unreadable = QStringLiteral("a reading of animations (chinese) passed over 1 longer than the "
                                               "program reads as one row");
+    const QString missing = QStringLiteral("a reading of missing words (missingwords) passed over 1 longer");
     // A page of letters that brings every text of the row to its bound:
     // the code (6 characters, its "&" five), the date, the name.
     const QString pageAtBound(kMostTextChars - 10 - 10 - 2, QLatin1Char('p'));
+    // The longest name of the ranking's row, and word of the missing words'.
+    const QString nameAtBound(262097, QLatin1Char('n'));
+    const QString wordAtBound(262102, QLatin1Char('w'));
     return {
-        {"an animation whose name is 44,000 quotes",
-         "UPDATE chinese SET taken = '2030-01-01', madeby = ?, uploaded = ?, strokes = 'x' WHERE nummer = 20000",
-         quotes(44000), false, unreadable},
+        {"an animation whose name is 44,000 quotes", kNamed, quotes(44000), false, false, false, unreadable},
         {"an animation whose date is 44,000 quotes",
          "UPDATE chinese SET taken = ?, madeby = 'Bo', uploaded = ?, strokes = 'x' WHERE nummer = 20000", quotes(44000),
+         false, true, false, unreadable},
+        {"an animation whose page is 300,000 letters", kAnimation, QString(300000, QLatin1Char('p')), false, true,
          false, unreadable},
-        {"an animation whose page is 300,000 letters", kAnimation, QString(300000, QLatin1Char('p')), false,
-         unreadable},
         {"an animation whose character's code is 44,000 quotes",
          "UPDATE chinese SET teckenkod = ?, madeby = 'Bo', uploaded = ?, strokes = 'x' WHERE nummer = 20000",
-         quotes(44000), false, unreadable},
+         quotes(44000), false, true, false, unreadable},
         // Its numbers at their longest (a character the learner does not
         // know) and every column there: the longest row the service sends,
         // 262,144 characters, which the program reads whole.
@@ -260,10 +267,19 @@ std::vector<AdminRow> adminRows()
          "taken = '2030-01-01', madeby = 'Bo', strokes = ?, uploaded = ? WHERE nummer = 20000",
          pageAtBound,
          true,
+         true,
+         false,
          {}},
-        {"an animation one character past it", kAnimation, pageAtBound + QLatin1Char('p'), false, unreadable},
-        {"a missing word of 100,000 quotes", "INSERT INTO missingwords (id, word) SELECT 1, ? WHERE ? IS NOT NULL",
-         quotes(100000), false, QStringLiteral("a reading of missing words (missingwords) passed over 1 longer")},
+        {"an animation one character past it", kAnimation, pageAtBound + QLatin1Char('p'), false, true, false,
+         unreadable},
+        // Too long for the download, not for the statistics, which carry the
+        // name alone.
+        {"a name at the bound of the ranking's row", kNamed, nameAtBound, false, true, false, unreadable},
+        {"a name one character past it", kNamed, nameAtBound + QLatin1Char('n'), false, false, false, unreadable},
+        {"a missing word of 100,000 quotes", kMissing, quotes(100000), false, false, false, missing},
+        {"a missing word at the bound of its row", kMissing, wordAtBound, false, false, true, {}},
+        {"a missing word one character past it", kMissing, wordAtBound + QLatin1Char('w'), false, false, false,
+         missing},
     };
 }
 
@@ -305,6 +321,13 @@ private slots:
         writer.endRow(row);
         const qsizetype carried = QString::fromUtf8(row).size() - QString::fromUtf8(empty).size();
         QCOMPARE(RowsetWriter::readChars(value), carried);
+        QCOMPARE(QString::fromUtf8(empty).size(), writer.frameChars());
+        QCOMPARE(RowsetWriter::readChars(value.toUtf8()), carried);
+        // What the service counts of a value as it writes it into its answer
+        // is never below it.
+        QByteArray escaped;
+        const RowsetWriter answer({{"c", "c", "string"}}, RowsetWriter::Form::ElementText);
+        QVERIFY(answer.text(escaped, 0, value.toUtf8()) >= carried);
 
         QTemporaryDir dir;
         const auto db = service::CentralDatabase::open(dir.filePath("x.db"));
@@ -390,7 +413,9 @@ private slots:
         QVERIFY2(honest.isEmpty(), qPrintable(honest));
         QVERIFY(exchange.change(Shape::MissingWordInsert, {QStringLiteral("apple")}).ok);
 
-        QCOMPARE(exchange.missingWords(), QStringList{QStringLiteral("apple")});
+        const QStringList queue = r.firstMissing ? QStringList{r.value.left(20), QStringLiteral("apple")}
+                                                 : QStringList{QStringLiteral("apple")};
+        QCOMPARE(exchange.missingWords(), queue);
         const Exchange::Learned learned = exchange.learnAnimations();
         QVERIFY2(learned.error.isEmpty(), qPrintable(learned.error));
         QList<qint64> uploads;
@@ -404,14 +429,16 @@ private slots:
         const exchange::ContributionFigures figures = exchange.statistics();
         QVERIFY2(figures.ok, qPrintable(figures.error));
         // The statistics carry the name alone: only a name the program could
-        // not read is left out of them.
-        const QStringList contributors = QByteArray(r.sql).contains("madeby = 'Bo'")
-                                             ? QStringList{QStringLiteral("Ann"), QStringLiteral("Bo")}
-                                             : QStringList{QStringLiteral("Ann")};
+        // not read is left out of them, of the total as of the ranking.
+        const QString admin = text(exchange.db(), "SELECT madeby FROM chinese WHERE uploaded IS NOT NULL AND "
+                                                  "madeby <> 'Ann'")
+                                  .left(2);
+        const QStringList contributors =
+            r.counted ? QStringList{QStringLiteral("An"), admin} : QStringList{QStringLiteral("An")};
         QCOMPARE(figures.total, contributors.size());
         QStringList ranked;
         for (const exchange::Contributor& c : figures.ranking)
-            ranked << c.madeby;
+            ranked << c.madeby.left(2);
         ranked.sort();
         QCOMPARE(ranked, contributors);
 
