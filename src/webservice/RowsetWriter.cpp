@@ -239,7 +239,16 @@ void RowsetWriter::value(QByteArray& out, qsizetype column, const QVariant& valu
 
 qsizetype RowsetWriter::readChars(QByteArrayView utf8)
 {
-    return readChars(xmlSafe(QString::fromUtf8(utf8)));
+    // Plain ASCII, as stroke pages are, without making a text of it.
+    qsizetype chars = utf8.size();
+    for (const char c : utf8) {
+        const auto b = uchar(c);
+        if (b >= 0x80)
+            return readChars(xmlSafe(QString::fromUtf8(utf8)));
+        if (kNeeds[b] == Need::Escape)
+            chars += kAttribute[b].size() - 1;
+    }
+    return chars;
 }
 
 qsizetype RowsetWriter::readChars(QStringView value)
