@@ -4,6 +4,7 @@
 #include "webservice/RowsetWriter.h"
 #include "webservice/ServiceProtocol.h"
 
+#include <QStringList>
 #include <QXmlStreamWriter>
 
 #include <optional>
@@ -137,6 +138,24 @@ void GetDataService::answerChange(const PreparedStatement& statement, AnswerSink
 
 namespace {
 
+// What a reading passed over, for the log: rows it never serves until an
+// admin mends them, which the README tells her how to find.
+void notePassedOver(const RowReading& reading, ServiceErrors& errors)
+{
+    const quint64 unreadable = reading.passedOver(PassedOver::Unreadable);
+    const quint64 atHorizon = reading.passedOver(PassedOver::AtHorizon);
+    if (unreadable + atHorizon == 0)
+        return;
+    QStringList why;
+    if (unreadable > 0)
+        why << QStringLiteral("%1 longer than the program reads as one row").arg(unreadable);
+    if (atHorizon > 0)
+        why << QStringLiteral("%1 stamped in the year 9999 or past it").arg(atHorizon);
+    errors.note(ServiceErrors::Kind::RowsPassedOver,
+                QStringLiteral("a reading of %1 passed over %2 (see the README to find and mend them)")
+                    .arg(QLatin1String(reading.passesOver()), why.join(QLatin1String(" and "))));
+}
+
 // The rows of a reading statement written into its answer, piece by piece,
 // for as long as the sink has room; then it waits where its reading stands,
 // holding nothing of the database, until it is taken up again.
@@ -148,6 +167,14 @@ public:
         , m_errors(errors)
     {
     }
+    // However the reading ended: whole, cut short or its client gone.
+    ~RowsAnswer() override
+    {
+        if (m_reading)
+            notePassedOver(*m_reading, m_errors);
+    }
+    RowsAnswer(const RowsAnswer&) = delete;
+    RowsAnswer& operator=(const RowsAnswer&) = delete;
 
     // Starts the statement: false, with the answer given, when it cannot.
     bool start(const StatementRunner& runner, const PreparedStatement& statement)

@@ -3,8 +3,9 @@
 // The SQL of the tallies the central database keeps of its new words and of
 // its uploaded animations, shared by its schema (which keeps them by
 // triggers, whoever changes the rows: the service, or an admin with the
-// sqlite3 shell) and by the statements they bound (StatementRunner). Each is
-// a string literal, to be joined into a statement's text.
+// sqlite3 shell) and by the statements they bound (StatementRunner), and of
+// the stamps and rows those statements serve. Each is a string literal, to be
+// joined into a statement's text.
 
 // `n` more bytes for each character `c` of the text `x`.
 #define VELMORA_EACH(x, c, n) " + " n " * (length(" x ") - length(replace(" x ", " c ", '')))"
@@ -51,14 +52,24 @@
 // typo ("2026-13-45", "2026-02-30", "abc") is none.
 #define VELMORA_STAMP_TEXT(x) "(datetime(" x ", '+0 seconds') = " x " AND datetime(" x ", '+1 second') IS NOT NULL)"
 
-// The newest second the tally `tally` has ever counted (its `column`): the
-// rows of a second keep it when the rows it counted are deleted or
-// restamped, so it never goes back. Found walking the tally's key from its
-// newest end: one look-up, and one step more for each typo past it.
+// The end of time both ends share (webservice::served::kHorizonStamp): a
+// stamp that compares at or past it is at the horizon. The service stamps
+// nothing there and serves no row stamped there as new, since a learner's
+// place there could never be passed; the last second before it is where
+// stamps end.
+#define VELMORA_HORIZON_TEXT "9999-01-01 00:00:00"
+#define VELMORA_HORIZON "'" VELMORA_HORIZON_TEXT "'"
+#define VELMORA_LAST_STAMP "datetime(" VELMORA_HORIZON ", '-1 second')"
+
+// The newest second the tally `tally` has ever counted (its `column`) below
+// the horizon: the rows of a second keep it when the rows it counted are
+// deleted or restamped, so it never goes back. A second at the horizon is
+// passed by, as a typo is. Found walking the tally's key down from the
+// horizon: one look-up, and one step more for each typo past it.
 // `also` is a further condition, true of every row it is asked for.
 #define VELMORA_NEWEST_SECOND(tally, column, also)                                                                     \
-    "(SELECT t." column " FROM " tally " AS t WHERE " VELMORA_STAMP_TEXT("t." column) also " ORDER BY t." column       \
-                                                                                           " DESC LIMIT 1)"
+    "(SELECT t." column " FROM " tally " AS t WHERE t." column " < " VELMORA_HORIZON                                   \
+    " AND " VELMORA_STAMP_TEXT("t." column) also " ORDER BY t." column " DESC LIMIT 1)"
 
 // The stamp of a row that takes `own` bytes of its answer, the seconds of
 // `tally` holding at most `most`: the later of the clock `now` (local time,
@@ -66,10 +77,13 @@
 // is stamped older than one a learner may already hold; the second after
 // that when its rows have no room for this one. So a stamp passes the newest
 // second only once that second is full. `newest` is VELMORA_NEWEST_SECOND.
+// Never at the horizon: a clock past it stamps the last second before it,
+// which takes what comes once it is full (no clock or stamp reaches it but
+// one set to the year 9998's last second).
 #define VELMORA_STAMP(tally, column, newest, now, own, most)                                                           \
     "(SELECT CASE WHEN coalesce((SELECT t.bytes FROM " tally " AS t WHERE t." column " = b.base), 0) + b.own <= " most \
-    " THEN b.base ELSE datetime(b.base, '+1 second') END FROM (SELECT max(" now ", coalesce(" newest                   \
-    ", '')) AS base, " own " AS own) AS b)"
+    " OR b.base >= " VELMORA_LAST_STAMP " THEN b.base ELSE datetime(b.base, '+1 second') END FROM (SELECT "            \
+    "max(min(" now ", " VELMORA_LAST_STAMP "), coalesce(" newest ", '')) AS base, " own " AS own) AS b)"
 
 // A text's length as the program counts it, in UTF-16 units: its
 // characters, and one more for each past the Basic Multilingual Plane (each
@@ -77,3 +91,29 @@
 #define VELMORA_UTF16_UNITS(x)                                                                                         \
     "coalesce(length(" x ") + length(CAST(" x " AS BLOB)) - length(CAST(replace(replace(replace(replace(replace("      \
     "CAST(" x " AS BLOB), X'F0', X''), X'F1', X''), X'F2', X''), X'F3', X''), X'F4', X'') AS BLOB)), 0)"
+
+// The characters a text takes in a row of a rowset as the program's row
+// reader counts them (webservice::RowsetWriter::readChars): its UTF-16
+// units, and for each character the rowset escapes the rest of its escape
+// ("&quot;" 5 more, "&amp;" 4, "&lt;", "&gt;" and "&#9;" 3, "&#10;" and
+// "&#13;" 4). VELMORA_ROW_CHARS_AT_MOST is a bound of it that reads nothing
+// but the text's length in bytes (each at most 6), so that a row far within
+// its bound costs no pass over its texts.
+#define VELMORA_ROW_CHARS(x)                                                                                           \
+    "coalesce(" VELMORA_UTF16_UNITS(x) VELMORA_EACH(x, "char(34)", "5") VELMORA_EACH(x, "'&'", "4")                    \
+        VELMORA_EACH(x, "'<'", "3") VELMORA_EACH(x, "'>'", "3") VELMORA_EACH(x, "char(9)", "3")                        \
+            VELMORA_EACH(x, "char(10)", "4") VELMORA_EACH(x, "char(13)", "4") ", 0)"
+#define VELMORA_ROW_CHARS_AT_MOST(x) "6 * coalesce(length(CAST(" x " AS BLOB)), 0)"
+
+// Why a reading passes a stored row over rather than send it, as its column
+// before the hidden ones says (service::PassedOver): 0 it is sent; the
+// program could not read it whole; it is stamped at the horizon. (A row too
+// long for the program's row reader is passed over as it is read, too.)
+#define VELMORA_UNREADABLE_ROW 1
+#define VELMORA_ROW_AT_HORIZON 2
+#define VELMORA_PASSED_OVER(readable, stamp)                                                                           \
+    "CASE WHEN " stamp " >= " VELMORA_HORIZON                                                                          \
+    " THEN " VELMORA_TEXT_OF(VELMORA_ROW_AT_HORIZON) " WHEN NOT " readable                                             \
+                                                     " THEN " VELMORA_TEXT_OF(VELMORA_UNREADABLE_ROW) " ELSE 0 END"
+#define VELMORA_PASSED_OVER_AT_HORIZON(stamp)                                                                          \
+    "CASE WHEN " stamp " >= " VELMORA_HORIZON " THEN " VELMORA_TEXT_OF(VELMORA_ROW_AT_HORIZON) " ELSE 0 END"

@@ -1,6 +1,7 @@
 #include "RowReading.h"
 
 #include "WriteAheadLog.h"
+#include "webservice/RowsetReader.h"
 
 #include <QDate>
 #include <QLocale>
@@ -72,7 +73,8 @@ RowReading::RowReading(std::shared_ptr<const ReadingConnections> connections, Re
 {
     if (!begin())
         return;
-    for (int i = 0; i < sqlite3_column_count(m_statement) - m_text.hidden; ++i) {
+    const int sent = sqlite3_column_count(m_statement) - m_text.hidden - (m_text.passesOver ? 1 : 0);
+    for (int i = 0; i < sent; ++i) {
         const QString name = QString::fromUtf8(sqlite3_column_name(m_statement, i));
         const QString type = columnType(name);
         m_columns.append({name, name, type});
@@ -208,55 +210,97 @@ void RowReading::letGo()
 
 bool RowReading::next(const webservice::RowsetWriter& writer, QByteArray& out)
 {
-    if (m_done)
-        return false;
-    if (m_isCancelled && m_isCancelled()) {
-        m_cancelled = true;
-        finish();
-        return false;
-    }
-    if (m_rowOnStatement && std::chrono::steady_clock::now() - m_since >= kHoldTime)
-        letGo();
-    if (!m_statement && !begin())
-        return false;
-    const int step = sqlite3_step(m_statement);
-    if (step == SQLITE_DONE) {
-        finish();
-        return false;
-    }
-    if (step != SQLITE_ROW) {
+    for (;;) {
+        if (m_done)
+            return false;
         if (m_isCancelled && m_isCancelled()) {
             m_cancelled = true;
             finish();
-        } else {
-            fail(QStringLiteral("The database could not read the rows: "));
+            return false;
         }
-        return false;
+        if (m_rowOnStatement && std::chrono::steady_clock::now() - m_since >= kHoldTime)
+            letGo();
+        if (!m_statement && !begin())
+            return false;
+        const int step = sqlite3_step(m_statement);
+        if (step == SQLITE_DONE) {
+            finish();
+            return false;
+        }
+        if (step != SQLITE_ROW) {
+            if (m_isCancelled && m_isCancelled()) {
+                m_cancelled = true;
+                finish();
+            } else {
+                fail(QStringLiteral("The database could not read the rows: "));
+            }
+            return false;
+        }
+        // The hold counts from the first row: a statement that sorts or counts
+        // does that work before it, and must not do it again for every row.
+        if (!std::exchange(m_rowOnStatement, true))
+            m_since = std::chrono::steady_clock::now();
+        if (m_rowsRead)
+            ++*m_rowsRead;
+        const qsizetype start = out.size();
+        PassedOver why = PassedOver::Sent;
+        if (m_text.passesOver) {
+            const int said = sqlite3_column_int(m_statement, int(m_kinds.size()));
+            if (said > int(PassedOver::Sent) && said < kPassedOverKinds)
+                why = PassedOver(said);
+        }
+        if (why == PassedOver::Sent) {
+            qsizetype texts = 0;
+            writer.beginRow(out);
+            for (int i = 0; i < m_kinds.size(); ++i)
+                texts += write(writer, out, i);
+            writer.endRow(out);
+            if (!m_text.passesOver || texts <= mostTextChars(writer) || readable(writer)) {
+                if (!m_text.after)
+                    finish(); // its one row
+                return true;
+            }
+            out.truncate(start);
+            why = PassedOver::Unreadable;
+        }
+        ++m_passedOver[size_t(why)];
+        if (!m_text.after)
+            finish(); // its one row
     }
-    // The hold counts from the first row: a statement that sorts or counts
-    // does that work before it, and must not do it again for every row.
-    if (!std::exchange(m_rowOnStatement, true))
-        m_since = std::chrono::steady_clock::now();
-    if (m_rowsRead)
-        ++*m_rowsRead;
-    writer.beginRow(out);
-    for (int i = 0; i < m_kinds.size(); ++i)
-        write(writer, out, i);
-    writer.endRow(out);
-    if (!m_text.after)
-        finish(); // its one row
-    return true;
 }
 
-void RowReading::write(const webservice::RowsetWriter& writer, QByteArray& out, int column) const
+qsizetype RowReading::mostTextChars(const webservice::RowsetWriter& writer)
+{
+    if (m_mostTextChars < 0) {
+        // Its numbers and times at their longest, so that what is passed
+        // over does not hang on how long its numbers are.
+        qsizetype frame = writer.frameChars();
+        for (const Kind kind : std::as_const(m_kinds))
+            frame += kind == Kind::Integer ? 20 : kind == Kind::DateTime ? 19 : 0;
+        m_mostTextChars = webservice::RowsetReader::kMaxRowChars - frame;
+    }
+    return m_mostTextChars;
+}
+
+bool RowReading::readable(const webservice::RowsetWriter& writer)
+{
+    qsizetype texts = 0;
+    for (int i = 0; i < m_kinds.size(); ++i) {
+        if (m_kinds[i] == Kind::Text && sqlite3_column_type(m_statement, i) != SQLITE_NULL)
+            texts += webservice::RowsetWriter::readChars(columnBytes(m_statement, i));
+    }
+    return texts <= mostTextChars(writer);
+}
+
+qsizetype RowReading::write(const webservice::RowsetWriter& writer, QByteArray& out, int column) const
 {
     const int stored = sqlite3_column_type(m_statement, column);
     if (stored == SQLITE_NULL)
-        return;
+        return 0;
     char number[24];
     const auto integer = [&](qint64 n) {
         const auto end = std::to_chars(number, number + sizeof number, n).ptr;
-        writer.text(out, column, QByteArrayView(number, end - number));
+        return writer.text(out, column, QByteArrayView(number, end - number));
     };
     switch (m_kinds[column]) {
     case Kind::Integer:
@@ -272,24 +316,23 @@ void RowReading::write(const webservice::RowsetWriter& writer, QByteArray& out, 
             if (ok)
                 integer(n);
         }
-        return;
+        return 0;
     case Kind::DateTime: {
         char iso[19];
         if ((stored == SQLITE_TEXT || stored == SQLITE_BLOB) && isoDateTime(columnBytes(m_statement, column), iso))
             writer.text(out, column, QByteArrayView(iso, 19));
-        return;
+        return 0;
     }
     case Kind::Text:
         if (stored == SQLITE_INTEGER)
-            integer(sqlite3_column_int64(m_statement, column));
-        else if (stored == SQLITE_FLOAT)
-            writer.text(
+            return integer(sqlite3_column_int64(m_statement, column));
+        if (stored == SQLITE_FLOAT)
+            return writer.text(
                 out, column,
                 QByteArray::number(sqlite3_column_double(m_statement, column), 'g', QLocale::FloatingPointShortest));
-        else
-            writer.text(out, column, columnBytes(m_statement, column));
-        return;
+        return writer.text(out, column, columnBytes(m_statement, column));
     }
+    return 0;
 }
 
 } // namespace service

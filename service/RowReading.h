@@ -8,6 +8,7 @@
 #include <QString>
 #include <QVariantList>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -36,6 +37,15 @@ namespace service {
 // "dateTime" or "string".
 QString columnType(const QString& name);
 
+// Why a reading passes a stored row over rather than send it, as the row's
+// column before the hidden ones says (ReadingStatement::passesOver).
+enum class PassedOver {
+    Sent = 0,
+    Unreadable = 1, // longer than the program reads as one row
+    AtHorizon = 2,  // stamped at the end of time (webservice::served::kHorizonStamp)
+};
+inline constexpr int kPassedOverKinds = 3;
+
 // What a reading runs.
 struct ReadingStatement {
     const char* sql = nullptr;
@@ -47,6 +57,13 @@ struct ReadingStatement {
     // the statement gives one row at most.
     const char* after = nullptr;
     int hidden = 0;
+    // When given, what it reads, for the log: a row is passed over rather
+    // than sent when the column before the hidden ones says why
+    // (PassedOver), or when the program could not read it whole: its texts
+    // past what a row holds (webservice::RowsetReader::kMaxRowChars) beside
+    // its names, and its numbers and times at their longest. Such a row is
+    // counted, and still moves where the reading stands.
+    const char* passesOver = nullptr;
 };
 
 class RowReading {
@@ -75,6 +92,9 @@ public:
     void letGo();
 
     bool cancelled() const { return m_cancelled; }
+    // The rows passed over so far, for `why`; what the statement reads.
+    quint64 passedOver(PassedOver why) const { return m_passedOver[size_t(why)]; }
+    const char* passesOver() const { return m_text.passesOver; }
     // Why the statement failed; empty unless it did.
     const QString& error() const { return m_error; }
 
@@ -96,7 +116,14 @@ private:
     // Also finalises the statements and gives the connection back.
     void finish();
     void fail(const QString& what);
-    void write(const webservice::RowsetWriter& writer, QByteArray& out, int column) const;
+    // Writes a column's value: when it is a text, the bytes it took, never
+    // fewer than the characters it takes in the rowset text.
+    qsizetype write(const webservice::RowsetWriter& writer, QByteArray& out, int column) const;
+    // The most characters a row's texts take and it is read whole.
+    qsizetype mostTextChars(const webservice::RowsetWriter& writer);
+    // Whether the program reads the row on the statement whole, counted
+    // exactly: only asked of a row whose texts took more bytes than that.
+    bool readable(const webservice::RowsetWriter& writer);
 
     const std::shared_ptr<const ReadingConnections> m_connections;
     const ReadingStatement m_text;
@@ -118,6 +145,8 @@ private:
     bool m_rowOnStatement = false;
     QList<webservice::Recordset::Column> m_columns;
     QList<Kind> m_kinds;
+    std::array<quint64, kPassedOverKinds> m_passedOver{};
+    qsizetype m_mostTextChars = -1; // known at the first row
     bool m_done = false;
     bool m_cancelled = false;
     QString m_error;

@@ -13,6 +13,7 @@ std::vector<platform::MinuteTally::Kind> kinds()
         {QStringLiteral("a reading could not start: "), MinuteTally::Form::Text},
         {QStringLiteral("a reading failed after it began: "), MinuteTally::Form::Text},
         {QStringLiteral("a change could not be made: "), MinuteTally::Form::Text},
+        {QStringLiteral("stored rows were not served: "), MinuteTally::Form::Text},
     };
 }
 

@@ -3,8 +3,10 @@
 #include "HttpLimits.h"
 #include "NewWordTallies.h"
 #include "strokes/AnimationPage.h"
+#include "webservice/AnimationBounds.h"
 #include "webservice/NewWordBounds.h"
 #include "webservice/RowsetReader.h"
+#include "webservice/RowsetWriter.h"
 #include "webservice/ServiceProtocol.h"
 #include "webservice/ServiceStatements.h"
 
@@ -46,6 +48,10 @@ struct Translation {
     const char* binds;
     const char* after = nullptr;
     int hidden = 0;
+    // A reading that passes over the stored rows the program could not read
+    // whole, or stamped at the horizon: what it reads, for the log. Its column
+    // before the hidden ones says why (VELMORA_PASSED_OVER).
+    const char* passesOver = nullptr;
     bool mustChange = false;
     int page = -1;
     const char* owner = nullptr;
@@ -70,6 +76,12 @@ struct Translation {
     // A change that stamps its row: its second's bound and the clock's time
     // are bound after its values.
     Stamped stamped = Stamped::Nothing;
+    // The most characters its text values take together in the row a reading
+    // serves them in, as the program's row reader counts them (0: any), and
+    // what they are with the verb, for the refusal ("A missing word takes"):
+    // a row past it would not be served.
+    qsizetype rowChars = 0;
+    const char* rowTexts = nullptr;
 };
 
 // A stored word or translation the program can read as one row: escaped in
@@ -106,6 +118,52 @@ static_assert(VELMORA_ANIMATION_ROW_BYTES + 10 * HttpLimits{}.bodyBytes
                   <= webservice::served::kMostUploadedAnimationBytes - qint64{1024} * 1024,
               "an upload's row fits in the room a download keeps for it");
 
+// An animation's row the program can read whole in the animation download
+// (webservice::animation): its seven texts, escaped as the rowset carries
+// them, within what is left of a row beside its names and its numbers and
+// time at their longest. Only a row stored before uploads were bounded, or
+// by an admin, passes it. The download passes such a row over as it reads
+// it (RowReading, by the same reckoning); the list, which counts rows, leaves
+// it out here, so that it lists what the download sends.
+#define VELMORA_ANIMATION_TEXT_CHARS 261914
+#define VELMORA_ANIMATION_TEXTS(chars)                                                                                 \
+    "(" chars("teckenkod") " + " chars("forenklaform") " + " chars("traditionellform") " + " chars(                    \
+        "kinesisktradikal") " + " chars("taken") " + " chars("madeby") " + " chars("strokes") ")"
+#define VELMORA_WITHIN(chars, most) "(" chars " <= " VELMORA_TEXT_OF(most) ")"
+#define VELMORA_READABLE_ANIMATION                                                                                     \
+    "(" VELMORA_WITHIN(VELMORA_ANIMATION_TEXTS(VELMORA_ROW_CHARS_AT_MOST),                                             \
+                       VELMORA_ANIMATION_TEXT_CHARS) " OR " VELMORA_WITHIN(VELMORA_ANIMATION_TEXTS(VELMORA_ROW_CHARS), \
+                                                                           VELMORA_ANIMATION_TEXT_CHARS) ")"
+static_assert(VELMORA_ANIMATION_TEXT_CHARS == webservice::animation::kMostTextChars);
+
+// A contributor's name the program reads whole in the ranking's row,
+// "<z:row", ' antal="', a count of up to 20 characters, '" madeby="', '"'
+// and "/>" beside it (47 characters): the ranking passes the others over as
+// it reads them, and the total leaves them out here.
+#define VELMORA_CONTRIBUTOR_CHARS 262097
+#define VELMORA_READABLE_CONTRIBUTOR                                                                                   \
+    "(" VELMORA_WITHIN(VELMORA_ROW_CHARS_AT_MOST("madeby"), VELMORA_CONTRIBUTOR_CHARS) " OR " VELMORA_WITHIN(          \
+        VELMORA_ROW_CHARS("madeby"), VELMORA_CONTRIBUTOR_CHARS) ")"
+static_assert(VELMORA_CONTRIBUTOR_CHARS + 47 == webservice::RowsetReader::kMaxRowChars);
+// A missing word's row, with ' id="' and ' word="' (42 characters).
+constexpr qsizetype kMostMissingWordChars = webservice::RowsetReader::kMaxRowChars - 42;
+
+// The stroke editor's largest upload, its page's tag (some 170 characters
+// as the rowset carries it, held by the tests) around the longest stroke
+// list, a date and the longest name of quotes, fits what an upload stores;
+// so does the bulk upload's, whose name is fixed.
+static_assert(6 * webservice::animation::kMaxNameLength + 10 + 256 + strokes::StrokeData::kMaxTextLength
+                  <= webservice::animation::kMostStoredTextChars,
+              "the stroke editor's largest upload is stored");
+constexpr qsizetype kBulkName = sizeof "Penwright" - 1;
+
+// Why a row of new words or animations is passed over, besides its length.
+#define VELMORA_PASSED_OVER_WORD VELMORA_PASSED_OVER(VELMORA_READABLE_WORD, "datum")
+#define VELMORA_PASSED_OVER_ANIMATION VELMORA_PASSED_OVER_AT_HORIZON("uploaded")
+static_assert(int(PassedOver::Unreadable) == VELMORA_UNREADABLE_ROW
+              && int(PassedOver::AtHorizon) == VELMORA_ROW_AT_HORIZON);
+static_assert(std::string_view(VELMORA_HORIZON_TEXT) == webservice::served::kHorizonStamp);
+
 // The bytes of the new word `c`, `p` in the new words' answer.
 #define VELMORA_NEW_WORD_BYTES VELMORA_WORD_BYTES("c", "p")
 
@@ -129,10 +187,13 @@ constexpr std::array<Translation, 21> kTranslations{{
     // A word already waiting is not added again: the sender posts its words
     // anew when an answer was lost, and a row holds nothing but the word, so
     // a second row for it would only be a second copy of the same report.
-    {Shape::MissingWordInsert,
-     "INSERT INTO missingwords (word) SELECT w FROM (SELECT ? AS w) "
-     "WHERE NOT EXISTS (SELECT 1 FROM missingwords WHERE word = w)",
-     "T"},
+    // A word is stored only while the program reads its row whole.
+    {.shape = Shape::MissingWordInsert,
+     .sql = "INSERT INTO missingwords (word) SELECT w FROM (SELECT ? AS w) "
+            "WHERE NOT EXISTS (SELECT 1 FROM missingwords WHERE word = w)",
+     .binds = "T",
+     .rowChars = kMostMissingWordChars,
+     .rowTexts = "A missing word takes"},
     // Oldest stamp first, then by id. The program asks again from the stamp
     // of the first word it did not take, so a reading ended anywhere must
     // have sent every word stamped before the row it ends at; in id order it
@@ -141,28 +202,36 @@ constexpr std::array<Translation, 21> kTranslations{{
     // let the index seek to where the reading stands, which a comparison of
     // (datum, id) as a pair would not).
     // Only the words and translations the program can read as one row are
-    // offered (VELMORA_READABLE_WORD).
+    // offered (VELMORA_READABLE_WORD), and no word stamped at the horizon.
+    // The download passes the others over and counts them for the log.
     {Shape::NewWordList,
-     "SELECT chinese, datum, id FROM newchinese WHERE datum > ?1 AND " VELMORA_READABLE_WORD " ORDER BY datum, id", "D",
+     "SELECT chinese, datum, id FROM newchinese WHERE datum > ?1 AND datum < " VELMORA_HORIZON
+     " AND " VELMORA_READABLE_WORD " ORDER BY datum, id",
+     "D",
      "SELECT chinese, datum, id FROM newchinese WHERE datum > ?1 AND datum = ?2 AND id > ?3 AND " VELMORA_READABLE_WORD
-     " UNION ALL SELECT chinese, datum, id FROM newchinese WHERE datum > ?1 AND datum > ?2 AND " VELMORA_READABLE_WORD
-     " ORDER BY datum, id",
+     " UNION ALL SELECT chinese, datum, id FROM newchinese WHERE datum > ?1 AND datum > ?2 AND datum < " VELMORA_HORIZON
+     " AND " VELMORA_READABLE_WORD " ORDER BY datum, id",
      2},
     {Shape::NewWords,
-     "SELECT *, datum, id FROM newchinese WHERE datum > ?1 AND " VELMORA_READABLE_WORD " ORDER BY datum, id", "D",
-     "SELECT *, datum, id FROM newchinese WHERE datum > ?1 AND datum = ?2 AND id > ?3 AND " VELMORA_READABLE_WORD
-     " UNION ALL SELECT *, datum, id FROM newchinese WHERE datum > ?1 AND datum > ?2 AND " VELMORA_READABLE_WORD
-     " ORDER BY datum, id",
-     2},
+     "SELECT *, " VELMORA_PASSED_OVER_WORD ", datum, id FROM newchinese WHERE datum > ?1 ORDER BY datum, id", "D",
+     "SELECT *, " VELMORA_PASSED_OVER_WORD ", datum, id FROM newchinese WHERE datum > ?1 AND datum = ?2 AND id > ?3 "
+     "UNION ALL SELECT *, " VELMORA_PASSED_OVER_WORD ", datum, id FROM newchinese WHERE datum > ?1 AND datum > ?2 "
+     "ORDER BY datum, id",
+     2, "new words (newchinese)"},
     {Shape::NewWordTranslations,
      "SELECT transls, rowid FROM newtransl WHERE chinaid = ?1 AND " VELMORA_READABLE_TRANSLATION " ORDER BY rowid", "N",
      "SELECT transls, rowid FROM newtransl WHERE chinaid = ?1 AND rowid > ?2 AND " VELMORA_READABLE_TRANSLATION
      " ORDER BY rowid",
      1},
-    // Each group counted as the reading comes to it.
+    // Each group counted as the reading comes to it. Only the animations the
+    // download sends are listed: none the program could not read whole
+    // (VELMORA_READABLE_ANIMATION), none stamped at the horizon.
     {Shape::NewAnimationList,
-     "SELECT count(*), nummer, nummer FROM chinese WHERE uploaded > ?1 GROUP BY nummer ORDER BY nummer", "D",
-     "SELECT count(*), nummer, nummer FROM chinese WHERE uploaded > ?1 AND nummer > ?2 GROUP BY nummer ORDER BY nummer",
+     "SELECT count(*), nummer, nummer FROM chinese WHERE uploaded > ?1 AND uploaded < " VELMORA_HORIZON
+     " AND " VELMORA_READABLE_ANIMATION " GROUP BY nummer ORDER BY nummer",
+     "D",
+     "SELECT count(*), nummer, nummer FROM chinese WHERE uploaded > ?1 AND uploaded < " VELMORA_HORIZON
+     " AND nummer > ?2 AND " VELMORA_READABLE_ANIMATION " GROUP BY nummer ORDER BY nummer",
      1},
     // Oldest upload first, then by character. The program keeps the newest
     // upload time it received and asks again from that second, so a reading
@@ -170,27 +239,35 @@ constexpr std::array<Translation, 21> kTranslations{{
     // further than the newest upload when it began: an upload while it waits
     // is stamped then, no older than that, and one that falls behind where
     // the reading stands is in that very second, which is asked for again.
+    // The newest upload is the newest below the horizon, where nothing is
+    // stamped. A row stamped at the horizon, or the program could not read
+    // whole, is passed over and counted for the log.
     {Shape::NewAnimations,
-     "SELECT *, (SELECT max(uploaded) FROM chinese), uploaded, chineseid FROM chinese WHERE uploaded > ?1 "
-     "ORDER BY uploaded, chineseid",
+     "SELECT *, " VELMORA_PASSED_OVER_ANIMATION ", (SELECT max(uploaded) FROM chinese WHERE uploaded < " VELMORA_HORIZON
+     "), uploaded, chineseid FROM chinese WHERE uploaded > ?1 ORDER BY uploaded, chineseid",
      "D",
-     "SELECT *, ?2, uploaded, chineseid FROM chinese WHERE uploaded >= ?3 AND uploaded <= ?2 "
-     "AND (uploaded > ?3 OR chineseid > ?4) ORDER BY uploaded, chineseid",
-     3},
-    {Shape::AnimationTotal, "SELECT count(*) FROM chinese WHERE madeby <> ''", ""},
+     "SELECT *, " VELMORA_PASSED_OVER_ANIMATION ", ?2, uploaded, chineseid FROM chinese WHERE uploaded >= ?3 AND "
+     "(uploaded <= ?2 OR uploaded >= " VELMORA_HORIZON ") AND (uploaded > ?3 OR chineseid > ?4) "
+     "ORDER BY uploaded, chineseid",
+     3, "animations (chinese)"},
+    // Only the contributors whose name the program reads whole in the
+    // ranking are counted; the ranking passes the others over for the log.
+    {Shape::AnimationTotal, "SELECT count(*) FROM chinese WHERE madeby <> '' AND " VELMORA_READABLE_CONTRIBUTOR, ""},
     // A contributor whose count changes while the reading waits moves: shown
     // in its new place if that is still to come, else not at all.
     {Shape::AnimationRanking,
-     "SELECT count(*) AS antal, madeby, count(*), madeby FROM chinese WHERE madeby <> '' GROUP BY madeby "
+     "SELECT count(*) AS antal, madeby, 0, count(*), madeby FROM chinese WHERE madeby <> '' GROUP BY madeby "
      "ORDER BY antal DESC, madeby DESC",
      "",
-     "SELECT count(*) AS antal, madeby, count(*), madeby FROM chinese WHERE madeby <> '' GROUP BY madeby "
+     "SELECT count(*) AS antal, madeby, 0, count(*), madeby FROM chinese WHERE madeby <> '' GROUP BY madeby "
      "HAVING count(*) < ?1 OR (count(*) = ?1 AND madeby < ?2) ORDER BY antal DESC, madeby DESC",
-     2},
-    {Shape::MissingWords, "SELECT *, id FROM missingwords ORDER BY id", "",
-     "SELECT *, id FROM missingwords WHERE id > ?1 ORDER BY id", 1},
-    {Shape::MissingWordsAfter, "SELECT *, id FROM missingwords WHERE id > ?1 ORDER BY id", "N",
-     "SELECT *, id FROM missingwords WHERE id > max(?1, ?2) ORDER BY id", 1},
+     2, "contributors (chinese, by madeby)"},
+    // A word the program could not read whole (stored before the inserts were
+    // bounded, or by an admin) is passed over, and the next one comes.
+    {Shape::MissingWords, "SELECT *, 0, id FROM missingwords ORDER BY id", "",
+     "SELECT *, 0, id FROM missingwords WHERE id > ?1 ORDER BY id", 1, "missing words (missingwords)"},
+    {Shape::MissingWordsAfter, "SELECT *, 0, id FROM missingwords WHERE id > ?1 ORDER BY id", "N",
+     "SELECT *, 0, id FROM missingwords WHERE id > max(?1, ?2) ORDER BY id", 1, "missing words (missingwords)"},
     // The answer carries the new word's id, so its translations are linked to
     // this word and never to one another contributor added meanwhile.
     // A new word holds no more than the new-word window makes: each text at
@@ -241,17 +318,22 @@ constexpr std::array<Translation, 21> kTranslations{{
      .mustChange = true,
      .page = 1,
      .owner = "SELECT madeby FROM chinese WHERE nummer = ? LIMIT 1",
-     .stamped = Stamped::Animation},
+     .stamped = Stamped::Animation,
+     .rowChars = webservice::animation::kMostStoredTextChars - kBulkName,
+     .rowTexts = "An animation's date and page take"},
     {Shape::FreeCharacter,
      "SELECT * FROM chinese, transl, pinyin WHERE chinese.summa > 0 AND chinese.taken IS NULL AND "
      "chinese.chineseid = pinyin.chineseid AND transl.chineseid = chinese.chineseid ORDER BY chinese.summa LIMIT 1",
      ""},
     // Only a free character is reserved, and only a character without an
     // animation takes one: two contributors never get or overwrite the same.
+    // Each stores no more than the program reads whole in a row.
     {.shape = Shape::CharacterReserve,
      .sql = "UPDATE chinese SET taken = ? WHERE chineseid = ? AND taken IS NULL",
      .binds = "TN",
-     .mustChange = true},
+     .mustChange = true,
+     .rowChars = webservice::animation::kMostStoredTextChars,
+     .rowTexts = "A reservation's date takes"},
     {.shape = Shape::AnimationUpload,
      .sql = "WITH v AS (SELECT ? AS t, ? AS m, ? AS s, ? AS n, ? AS most, ? AS now) "
             "UPDATE chinese SET (taken, madeby, uploaded, strokes) = (SELECT v.t, v.m, " VELMORA_UPLOAD_STAMP(
@@ -262,7 +344,9 @@ constexpr std::array<Translation, 21> kTranslations{{
      .mustChange = true,
      .page = 3,
      .stored = "SELECT 1 FROM chinese WHERE madeby = ? AND madeby <> '' AND strokes = ? AND nummer = ? LIMIT 1",
-     .stamped = Stamped::Animation},
+     .stamped = Stamped::Animation,
+     .rowChars = webservice::animation::kMostStoredTextChars,
+     .rowTexts = "An animation's date, contributor's name and page take"},
     {Shape::CharacterByNumber, "SELECT *, chineseid FROM chinese WHERE nummer = ?1 ORDER BY chineseid", "N",
      "SELECT *, chineseid FROM chinese WHERE nummer = ?1 AND chineseid > ?2 ORDER BY chineseid", 1},
     {Shape::CharacterInfo,
@@ -462,6 +546,7 @@ PreparedStatement StatementRunner::prepare(const QString& statement) const
     }
 
     const QString kinds = QString::fromLatin1(shape->translation->binds);
+    qsizetype rowChars = 0;
     for (qsizetype i = 0; i < kinds.size(); ++i) {
         // An empty value is the empty text, never Null.
         QString captured = match.captured(int(i) + 1);
@@ -510,6 +595,7 @@ PreparedStatement StatementRunner::prepare(const QString& statement) const
                     return result;
                 }
             }
+            rowChars += webservice::RowsetWriter::readChars(text);
             result.binds.append(text);
         }
         }
@@ -520,6 +606,15 @@ PreparedStatement StatementRunner::prepare(const QString& statement) const
                 return result;
             }
         }
+    }
+    if (const qsizetype most = shape->translation->rowChars; most > 0 && rowChars > most) {
+        result.error = QStringLiteral("%1 at most %2 characters as the program reads a row (each quote counting six, "
+                                      "each \"&\" five, each \"<\", \">\" or tab four, each line end five); this one "
+                                      "counts %3, and nothing was stored.")
+                           .arg(QLatin1String(shape->translation->rowTexts))
+                           .arg(most)
+                           .arg(rowChars);
+        return result;
     }
     result.bound = shape->translation->bound;
     switch (result.bound) {
@@ -534,6 +629,7 @@ PreparedStatement StatementRunner::prepare(const QString& statement) const
     result.sql = shape->translation->sql;
     result.afterSql = shape->translation->after;
     result.hidden = shape->translation->hidden;
+    result.passesOver = shape->translation->passesOver;
     result.mustChange = shape->translation->mustChange;
     result.ownerSql = shape->translation->owner;
     result.storedSql = shape->translation->stored;
@@ -631,7 +727,8 @@ std::unique_ptr<RowReading> StatementRunner::read(const PreparedStatement& state
                                                   std::function<bool()> cancelled) const
 {
     return std::make_unique<RowReading>(
-        m_readers, ReadingStatement{statement.sql, statement.binds, statement.afterSql, statement.hidden},
+        m_readers,
+        ReadingStatement{statement.sql, statement.binds, statement.afterSql, statement.hidden, statement.passesOver},
         std::move(cancelled), &m_rowsRead);
 }
 

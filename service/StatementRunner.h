@@ -54,6 +54,7 @@ struct PreparedStatement {
     // For a reading: how it goes on after letting go (see ReadingStatement).
     const char* afterSql = nullptr;
     int hidden = 0;
+    const char* passesOver = nullptr;
     bool mustChange = false;
     // Asked, with the last value, when a change finds no row: who holds it.
     const char* ownerSql = nullptr;

@@ -26,7 +26,7 @@ clients' own work never competes with what is measured: --service-cpus 6,7
 --client-cpus 2,3,4,5.
 
 Usage: class_downloads.py SERVICE [SERVICE ...] [--rounds 6] [--students 54]
-           [--animations 28000] [--service-cpus LIST] [--client-cpus LIST]
+           [--animations 28000] [--page-bytes 1250] [--service-cpus LIST] [--client-cpus LIST]
    e.g. class_downloads.py old/build/bin/velmora-service build/bin/velmora-service \\
             --service-cpus 6,7 --client-cpus 2,3,4,5
 """
@@ -196,6 +196,8 @@ def main():
     parser.add_argument('--rounds', type=int, default=6)
     parser.add_argument('--students', type=int, default=54)
     parser.add_argument('--animations', type=int, default=28000)
+    parser.add_argument('--page-bytes', type=int, default=1250,
+                        help="each animation's page, about this many bytes (the largest a stroke page takes: 65700)")
     parser.add_argument('--service-cpus', help='processors for the services, e.g. 6,7')
     parser.add_argument('--client-cpus', help='processors for this script and its clients, e.g. 2,3,4,5')
     args = parser.parse_args()
@@ -207,7 +209,7 @@ def main():
     results = [[] for _ in args.services]
     with tempfile.TemporaryDirectory() as folder:
         original = os.path.join(folder, 'original.db')
-        fill_database(args.services[0], original, args.animations)
+        fill_database(args.services[0], original, args.animations, args.page_bytes)
         databases = []
         for i in range(len(args.services)):
             databases.append(os.path.join(folder, 'central%d.db' % i))

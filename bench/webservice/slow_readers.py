@@ -63,11 +63,11 @@ DOWNLOAD = "SELECT * from chinese where uploaded >'' order by uploaded"
 COUNT = "SELECT count(*) from chinese where madeby <> ''"
 
 
-def page(i):
+def page(i, length=1250):
     # A stroke page's shape, about 1.3 KB, as bench_service_class makes them.
     p = "'page'%d'" % i
     s = 0
-    while len(p) < 1250:
+    while len(p) < length:
         p += '%d,%d\'' % ((i * 7 + s * 13) % 997, (i * 3 + s * 29) % 991)
         s += 1
     return p
@@ -140,12 +140,12 @@ def signed16(code):
     return code - 65536 if code > 32767 else code
 
 
-def fill_database(program, path, animations):
+def fill_database(program, path, animations, page_bytes=1250):
     make_tables(program, path)
     db = sqlite3.connect(path)
     db.executemany("INSERT INTO chinese (chineseid, nummer, madeby, uploaded, strokes) VALUES (?, ?, 'pen', ?, ?)",
                    ((i + 1, signed16(0x4E00 + i), time.strftime('%Y-%m-%d %H:%M:%S', time.gmtime(1746093600 + i)),
-                     page(i)) for i in range(animations)))
+                     page(i, page_bytes)) for i in range(animations)))
     db.commit()
     db.close()
 

@@ -6,6 +6,8 @@
 #include <QDateTime>
 #include <QSet>
 
+#include <algorithm>
+
 namespace webservice {
 
 namespace {
@@ -110,23 +112,44 @@ QString xmlSafe(const QString& text)
     return out;
 }
 
+// What a byte of a value asks of the writer: nothing (it is copied as it
+// is), its escape, or a look at the value's characters first (a byte of a
+// character past ASCII, or a control character XML cannot carry). One look
+// in a table a byte: a stroke page is some 1.3 KB of them, and a download
+// writes every one.
+enum class Need : unsigned char { Copy, Escape, Look };
+using Needs = std::array<Need, 256>;
+
+Needs plainAsciiNeeds()
+{
+    Needs needs{};
+    for (std::size_t b = 0; b < needs.size(); ++b) {
+        const bool control = b < 0x20 && b != '\t' && b != '\n' && b != '\r';
+        needs[b] = b >= 0x80 || control ? Need::Look : !kAttribute[b].isEmpty() ? Need::Escape : Need::Copy;
+    }
+    return needs;
+}
+
+const Needs kNeeds = plainAsciiNeeds();
+
 // Escapes a value that is plain ASCII without control characters, in one
 // pass; false, with `out` as it was, at the first byte that is not, whose
 // value needs a look at its characters first.
 bool escapePlainAscii(QByteArray& out, QByteArrayView bytes, const Escapes& escapes)
 {
     const qsizetype start = out.size();
+    const auto* data = reinterpret_cast<const uchar*>(bytes.data());
     qsizetype run = 0;
     for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const auto b = uchar(bytes[i]);
-        if (b >= 0x80 || (b < 0x20 && b != '\t' && b != '\n' && b != '\r')) {
+        const Need need = kNeeds[data[i]];
+        if (need == Need::Copy)
+            continue;
+        if (need == Need::Look) {
             out.truncate(start);
             return false;
         }
-        if (escapes[b].isEmpty())
-            continue;
         out.append(bytes.data() + run, i - run);
-        out.append(escapes[b]);
+        out.append(escapes[data[i]]);
         run = i + 1;
     }
     out.append(bytes.data() + run, bytes.size() - run);
@@ -185,6 +208,7 @@ RowsetWriter::RowsetWriter(const QList<Recordset::Column>& columns, Form form)
         attribute(head, "dt:type", c.type.isEmpty() ? QStringLiteral("string") : c.type);
         head += "/></s:AttributeType>";
         m_valueStarts.append(inForm(' ' + name.toUtf8() + "=\""));
+        m_frameChars += name.size() + 4; // ' name="' and '"'
     }
     head += "<s:extends type=\"rs:rowbase\"/></s:ElementType></s:Schema><rs:data>";
     m_head = inForm(head);
@@ -192,14 +216,18 @@ RowsetWriter::RowsetWriter(const QList<Recordset::Column>& columns, Form form)
     m_rowStart = inForm("<z:row");
     m_rowEnd = inForm("/>");
     m_valueEnd = inForm("\"");
+    m_frameChars += 8; // "<z:row" and "/>"
 }
 
-void RowsetWriter::text(QByteArray& out, qsizetype column, QByteArrayView utf8) const
+qsizetype RowsetWriter::text(QByteArray& out, qsizetype column, QByteArrayView utf8) const
 {
     out += m_valueStarts[column];
+    const qsizetype from = out.size();
     if (!escapePlainAscii(out, utf8, *m_valueEscapes))
         escape(out, xmlSafe(QString::fromUtf8(utf8)).toUtf8(), *m_valueEscapes);
+    const qsizetype written = out.size() - from;
     out += m_valueEnd;
+    return written;
 }
 
 void RowsetWriter::value(QByteArray& out, qsizetype column, const QVariant& value) const
@@ -207,6 +235,31 @@ void RowsetWriter::value(QByteArray& out, qsizetype column, const QVariant& valu
     if (value.isNull() || !value.isValid())
         return;
     text(out, column, valueText(value).toUtf8());
+}
+
+qsizetype RowsetWriter::readChars(QByteArrayView utf8)
+{
+    // Plain ASCII, as stroke pages are, without making a text of it.
+    qsizetype chars = utf8.size();
+    for (const char c : utf8) {
+        const auto b = uchar(c);
+        if (b >= 0x80)
+            return readChars(xmlSafe(QString::fromUtf8(utf8)));
+        if (kNeeds[b] == Need::Escape)
+            chars += kAttribute[b].size() - 1;
+    }
+    return chars;
+}
+
+qsizetype RowsetWriter::readChars(QStringView value)
+{
+    // A character XML cannot carry becomes U+FFFD, one unit as well.
+    qsizetype chars = value.size();
+    for (const QChar c : value) {
+        if (c.unicode() < kAttribute.size())
+            chars += std::max<qsizetype>(kAttribute[c.unicode()].size() - 1, 0);
+    }
+    return chars;
 }
 
 void RowsetWriter::row(QByteArray& out, const Recordset& rows, qsizetype row) const

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
+#include <QStringView>
 #include <QVariant>
 
 #include <array>
@@ -31,14 +32,27 @@ public:
 
     void beginRow(QByteArray& out) const { out += m_rowStart; }
     // A value already in its text form (UTF-8); characters XML cannot carry
-    // become U+FFFD.
-    void text(QByteArray& out, qsizetype column, QByteArrayView utf8) const;
+    // become U+FFFD. Gives the bytes its text took, escaped, never fewer
+    // than the characters it takes in the rowset text (readChars): a
+    // character the rowset escapes is more bytes as the answer's text, and
+    // any other takes at least as many bytes as UTF-16 units.
+    qsizetype text(QByteArray& out, qsizetype column, QByteArrayView utf8) const;
     // A value of any type the rows hold; Null writes nothing.
     void value(QByteArray& out, qsizetype column, const QVariant& value) const;
     void endRow(QByteArray& out) const { out += m_rowEnd; }
 
     // One row of `rows`, whole.
     void row(QByteArray& out, const Recordset& rows, qsizetype row) const;
+
+    // The characters (UTF-16 units) a value takes in a row of the rowset
+    // text, each escaped as written here ("&quot;" six, "&amp;" five, "&lt;",
+    // "&gt;" and "&#9;" four, "&#10;" and "&#13;" five): what the program's
+    // row reader holds a row to (RowsetReader::kMaxRowChars).
+    static qsizetype readChars(QStringView value);
+    static qsizetype readChars(QByteArrayView utf8);
+    // The characters a row takes in the rowset text besides its values,
+    // every column there: "<z:row", each column's ' name="' and '"', "/>".
+    qsizetype frameChars() const { return m_frameChars; }
 
 private:
     // What each byte of a value becomes, where it is not itself.
@@ -49,6 +63,7 @@ private:
     QByteArray m_rowEnd;
     QByteArray m_valueEnd;
     QList<QByteArray> m_valueStarts; // ' name="' of each column
+    qsizetype m_frameChars = 0;
 };
 
 } // namespace webservice

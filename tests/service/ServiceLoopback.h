@@ -19,6 +19,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -60,6 +61,30 @@ private:
         if (!server->listen(listening, 0))
             server.reset();
     }
+};
+
+// A time as the service stamps it: its local time.
+inline QString localText(const QDateTime& t)
+{
+    return t.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+// The service's clock, under the test's hand.
+class TestClock {
+public:
+    void set(const QDateTime& t) { *m_msecs = t.toMSecsSinceEpoch(); }
+    QDateTime now() const { return QDateTime::fromMSecsSinceEpoch(*m_msecs, Qt::UTC); }
+    service::Stamping stamping(qint64 animationBytes = webservice::served::kMostAnimationBytesInASecond) const
+    {
+        service::Stamping s;
+        s.clock = [msecs = m_msecs] { return QDateTime::fromMSecsSinceEpoch(*msecs, Qt::UTC); };
+        s.animationBytesInASecond = animationBytes;
+        return s;
+    }
+
+private:
+    std::shared_ptr<std::atomic<qint64>> m_msecs =
+        std::make_shared<std::atomic<qint64>>(QDateTime::currentMSecsSinceEpoch());
 };
 
 // The service program of the build, or of the program folder the tests are

@@ -1,4 +1,5 @@
 #include "../webservice/FakeHttpServer.h"
+#include "LearnerFolder.h"
 #include "ServiceLoopback.h"
 #include "support/QtTestMain.h"
 #include "support/SettingsRecord.h"
@@ -29,6 +30,9 @@ using namespace webservice;
 
 namespace {
 
+using servicetest::localText;
+using servicetest::TestClock;
+
 // The largest word the new-word window makes, its pinyin of the character
 // the answer escapes most.
 const QString kLargestCodes = QStringLiteral("&H4E00").repeated(newword::kMaxTextLength / 6);
@@ -46,12 +50,6 @@ QString plainSecondsAfter(const QString& stamp, int seconds)
     return t.addSecs(seconds).toString(kStampForm);
 }
 
-// A time as the service stamps it: its local time.
-QString localText(const QDateTime& t)
-{
-    return t.toLocalTime().toString(kStampForm);
-}
-
 QString text(const platform::Database& db, const QString& sql, const QVariantList& values = {})
 {
     QSqlQuery q = db.run(sql, values);
@@ -63,24 +61,6 @@ QString page(const QString& strokes)
 {
     return strokes::AnimationPage::wrap(strokes);
 }
-
-// The service's clock, under the test's hand.
-class TestClock {
-public:
-    void set(const QDateTime& t) { *m_msecs = t.toMSecsSinceEpoch(); }
-    QDateTime now() const { return QDateTime::fromMSecsSinceEpoch(*m_msecs, Qt::UTC); }
-    service::Stamping stamping(qint64 animationBytes = served::kMostAnimationBytesInASecond) const
-    {
-        service::Stamping s;
-        s.clock = [msecs = m_msecs] { return QDateTime::fromMSecsSinceEpoch(*msecs, Qt::UTC); };
-        s.animationBytesInASecond = animationBytes;
-        return s;
-    }
-
-private:
-    std::shared_ptr<std::atomic<qint64>> m_msecs =
-        std::make_shared<std::atomic<qint64>>(QDateTime::currentMSecsSinceEpoch());
-};
 
 // The bytes the rows stamped `second` take in the service's answer to
 // `shape` (the new words, or the animation download): its answer from the
@@ -201,30 +181,7 @@ public:
             m_stamping.wordBytesInASecond = bounds.answerBytes / 3;
         m_service = std::make_unique<servicetest::Loopback>(
             service::HttpLimits{}, service::GetDataService::kMaxAnswerBytes, QHostAddress::LocalHost, m_stamping);
-        const platform::Schema words = dictionary::wordDictionarySchema();
-        m_words = platform::Database::open(m_folder.filePath("words.mdb"), &words);
-        const platform::Schema characters = dictionary::characterDatabaseSchema();
-        m_characters = platform::Database::open(m_folder.filePath("zozazad.era"), &characters);
-        if (!m_service->ok() || !m_words || !m_characters
-            || !testsupport::writeSetting(m_folder.path(), "lastpost", "2000-01-01 00:00:00")
-            || !testsupport::writeSetting(m_folder.path(), "lastpost2", "2000-01-01 00:00:00"))
-            return;
-        if (!m_service->db->handle().transaction() || !m_characters->handle().transaction())
-            return;
-        for (int i = 0; i < kCharacters; ++i) {
-            const qint64 nummer = kFirstCharacter + i;
-            const QString code = QStringLiteral("&H%1").arg(nummer, 4, 16, QLatin1Char('0')).toUpper();
-            if (!m_service->db
-                     ->run("INSERT INTO chinese (chineseid, nummer, teckenkod, summa) VALUES (?, ?, ?, 3)",
-                           {i + 1, nummer, code})
-                     .isActive()
-                || !m_characters
-                        ->run("INSERT INTO chinese (ChineseID, nummer, teckenkod) VALUES (?, ?, ?)",
-                              {i + 1, nummer, code})
-                        .isActive())
-                return;
-        }
-        m_ok = m_service->db->handle().commit() && m_characters->handle().commit();
+        m_ok = m_service->ok() && m_learner.ok() && m_learner.know(*m_service->db, kFirstCharacter, kCharacters);
     }
     bool ok() const { return m_ok; }
     const servicetest::Loopback& service() const { return *m_service; }
@@ -271,18 +228,18 @@ public:
             return m_animations ? downloadAnimations(step.animations >= 0 ? step.animations : step.count)
                                 : downloadWords(step.count, int(step.seconds));
         case Step::Backup:
-            m_backup = m_folder.filePath(QStringLiteral("backup%1.db").arg(++m_services));
+            m_backup = m_learner.folder.filePath(QStringLiteral("backup%1.db").arg(++m_services));
             return admin("VACUUM INTO ?", {m_backup});
         case Step::Restore: {
-            const QString file = m_folder.filePath(QStringLiteral("central%1.db").arg(++m_services));
+            const QString file = m_learner.folder.filePath(QStringLiteral("central%1.db").arg(++m_services));
             if (!QFile::copy(m_backup, file))
                 return QStringLiteral("the backup was not copied");
             return startService(file);
         }
-        case Step::NewService: return startService(m_folder.filePath(QStringLiteral("central%1.db").arg(++m_services)));
+        case Step::NewService: return startService(m_learner.folder.filePath(QStringLiteral("central%1.db").arg(++m_services)));
         case Step::FromPeer: return downloadFromPeer();
         case Step::AtTheEnd:
-            return testsupport::writeSetting(m_folder.path(), "lastpost", kLastSecond)
+            return testsupport::writeSetting(m_learner.path(), "lastpost", kLastSecond)
                        ? QString()
                        : QStringLiteral("\"lastpost\" was not written");
         }
@@ -339,11 +296,11 @@ private:
         for (int turn = 1;; ++turn) {
             SOAPSender sender;
             const exchange::NewWordList listed =
-                exchange::NewWordsDownload::list(sender, m_service->host(), m_folder.path(), *m_words, {}, m_bounds);
+                exchange::NewWordsDownload::list(sender, m_service->host(), m_learner.path(), *m_learner.words, {}, m_bounds);
             if (!listed.ok)
                 return QStringLiteral("the list: ") + listed.error;
             const exchange::NewWordsReceived got = exchange::NewWordsDownload::download(
-                sender, m_service->host(), m_folder.path(), *m_words, {}, {}, m_bounds);
+                sender, m_service->host(), m_learner.path(), *m_learner.words, {}, {}, m_bounds);
             if (!got.ok || !got.passedOver.lines.isEmpty())
                 return QStringLiteral("the download: %1 %2").arg(got.error, got.passedOver.text());
             if (!listed.more && !got.more && listed.words.size() != got.added)
@@ -364,7 +321,7 @@ private:
             return QStringLiteral("the download added %1, not %2").arg(added).arg(expected);
         // Every word the service holds is in the dictionary, and nothing is
         // there twice.
-        const dictionary::WordDictionary dictionary(*m_words);
+        const dictionary::WordDictionary dictionary(*m_learner.words);
         QSqlQuery words = m_service->db->run("SELECT id, datum, chinese, pinyin FROM newchinese");
         while (words.next()) {
             if (!dictionary
@@ -373,7 +330,7 @@ private:
                      .value_or(false))
                 return QStringLiteral("the learner lacks word %1").arg(words.value(0).toLongLong());
         }
-        if (text(*m_words, "SELECT count(*) FROM chinese") != text(*m_words, "SELECT count(*) FROM downloadedstamps"))
+        if (text(*m_learner.words, "SELECT count(*) FROM chinese") != text(*m_learner.words, "SELECT count(*) FROM downloadedstamps"))
             return QStringLiteral("a word came twice");
         return {};
     }
@@ -385,7 +342,7 @@ private:
     {
         const std::optional<ServiceStatement> asked = serviceStatement(
             Shape::NewWords,
-            {exchange::ExchangeTimes::askedFrom(testsupport::readSetting(m_folder.path(), "lastpost"))});
+            {exchange::ExchangeTimes::askedFrom(testsupport::readSetting(m_learner.path(), "lastpost"))});
         QString words = QString::fromUtf8(
             m_service->service->handle(servicetest::envelope({asked->text()}), protocol::kSoapAction).body);
         const qsizetype last = words.lastIndexOf(QLatin1String("&lt;z:row "));
@@ -408,7 +365,7 @@ private:
             m_service->service->handle(servicetest::envelope({translations->text()}), protocol::kSoapAction).body));
         SOAPSender sender;
         const exchange::NewWordsReceived got =
-            exchange::NewWordsDownload::download(sender, peer.host(), m_folder.path(), *m_words, {}, {}, m_bounds);
+            exchange::NewWordsDownload::download(sender, peer.host(), m_learner.path(), *m_learner.words, {}, {}, m_bounds);
         if (!got.ok || got.added != 1)
             return QStringLiteral("the download from the peer: %1, added %2").arg(got.error).arg(got.added);
         return {};
@@ -418,11 +375,11 @@ private:
     {
         SOAPSender sender;
         const exchange::AnimationList listed =
-            exchange::AnimationDownload::list(sender, m_service->host(), m_folder.path());
+            exchange::AnimationDownload::list(sender, m_service->host(), m_learner.path());
         if (!listed.ok)
             return listed.error;
         const exchange::AnimationsReceived got = exchange::AnimationDownload::download(
-            sender, m_service->host(), m_folder.path(), listed.lastpost2, *m_characters);
+            sender, m_service->host(), m_learner.path(), listed.lastpost2, *m_learner.characters);
         if (!got.ok)
             return QStringLiteral("the download: ") + got.error;
         if (got.stored != expected)
@@ -430,7 +387,7 @@ private:
         // Every animation the service holds is the learner's.
         QSqlQuery uploads = m_service->db->run("SELECT nummer, strokes FROM chinese WHERE uploaded IS NOT NULL");
         while (uploads.next()) {
-            if (text(*m_characters, "SELECT strokeanimation FROM chinese WHERE nummer = ?", {uploads.value(0)})
+            if (text(*m_learner.characters, "SELECT strokeanimation FROM chinese WHERE nummer = ?", {uploads.value(0)})
                 != uploads.value(1).toString())
                 return QStringLiteral("the learner lacks the animation of %1").arg(uploads.value(0).toLongLong());
         }
@@ -445,9 +402,7 @@ private:
     QString m_backup;
     int m_services = 0;
     std::unique_ptr<servicetest::Loopback> m_service;
-    QTemporaryDir m_folder;
-    std::unique_ptr<platform::Database> m_words;
-    std::unique_ptr<platform::Database> m_characters;
+    servicetest::LearnerFolder m_learner;
     bool m_ok = false;
     int m_added = 0;
     int m_used = 0;

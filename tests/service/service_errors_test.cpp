@@ -72,6 +72,7 @@ struct Fixture {
 //   sN    N readings that could not start
 //   bN    N readings that failed once begun
 //   cN    N changes the database failed under
+//   pN    N readings that passed stored rows over
 //   qS    S quiet seconds, one at a time, with the log's own thread flushing
 //   |     a mark among the lines, to tell when they were written
 // and gives the lines written, each as its letter and count.
@@ -87,7 +88,7 @@ const Case kCases[] = {
      "s1 s5"},
     {"one a minute after the last line is written at once, with those counted before it", "s1 s3 +60 s1", "s1 s4"},
     {"a flush with nothing due writes nothing", "s1 +30 f f", "s1"},
-    {"the kinds are paced apart", "s1 b1 c1 s2 b7 c3 +60 f", "s1 b1 c1 s2 b7 c3"},
+    {"the kinds are paced apart", "s1 b1 c1 p1 s2 b7 c3 p4 +60 f", "s1 b1 c1 p1 s2 b7 c3 p4"},
     {"what is counted is written at the end", "b1 b9 +10 e", "b1 b9"},
     {"quiet for minutes, the next is at once again", "s1 s2 +60 f +600 s1", "s1 s2 s1"},
     {"errors, then two quiet minutes: the count is written in the first", "s1 s5 q60 | q60 |", "s1 s5 | |"},
@@ -109,6 +110,7 @@ std::string summary(const QString& line)
     const char letter = line.startsWith(QLatin1String("a reading could not start: "))         ? 's'
                         : line.startsWith(QLatin1String("a reading failed after it began: ")) ? 'b'
                         : line.startsWith(QLatin1String("a change could not be made: "))      ? 'c'
+                        : line.startsWith(QLatin1String("stored rows were not served: "))     ? 'p'
                                                                                               : '?';
     return letter + std::to_string(countIn(line));
 }
@@ -140,7 +142,8 @@ TEST(ServiceErrors, EachKindIsWrittenAtOnceThenAtMostOnceAMinuteWithItsCount)
             } else {
                 const Kind kind = step[0] == 's'   ? Kind::ReadingNotStarted
                                   : step[0] == 'b' ? Kind::ReadingFailed
-                                                   : Kind::ChangeFailed;
+                                  : step[0] == 'c' ? Kind::ChangeFailed
+                                                   : Kind::RowsPassedOver;
                 for (int i = 0; i < std::stoi(step.substr(1)); ++i)
                     f.errors->note(kind, QStringLiteral("The database could not be opened: file is not a database"));
             }

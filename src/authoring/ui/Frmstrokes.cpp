@@ -19,6 +19,7 @@
 #include "strokes/PageFile.h"
 #include "strokes/StrokeData.h"
 #include "strokes/ui/StrokePlayer.h"
+#include "webservice/AnimationBounds.h"
 #include "webservice/SOAPSender.h"
 #include "widgets/TileBackground.h"
 #include "windows/CharacterCaptureWindow.h"
@@ -222,6 +223,8 @@ void Frmstrokes::buildCharacterFields()
     m_ui->Label5->setWordWrap(true);
     m_ui->Text1 = new QLineEdit(this);
     m_ui->Text1->setObjectName(QStringLiteral("Text1"));
+    // As long a name as the service stores beside the largest page.
+    m_ui->Text1->setMaxLength(int(webservice::animation::kMaxNameLength));
 }
 
 QLayout* Frmstrokes::arrangeButtonColumn()
