@@ -236,7 +236,8 @@ public:
                 return QStringLiteral("the backup was not copied");
             return startService(file);
         }
-        case Step::NewService: return startService(m_learner.folder.filePath(QStringLiteral("central%1.db").arg(++m_services)));
+        case Step::NewService:
+            return startService(m_learner.folder.filePath(QStringLiteral("central%1.db").arg(++m_services)));
         case Step::FromPeer: return downloadFromPeer();
         case Step::AtTheEnd:
             return testsupport::writeSetting(m_learner.path(), "lastpost", kLastSecond)
@@ -295,8 +296,8 @@ private:
         int added = 0;
         for (int turn = 1;; ++turn) {
             SOAPSender sender;
-            const exchange::NewWordList listed =
-                exchange::NewWordsDownload::list(sender, m_service->host(), m_learner.path(), *m_learner.words, {}, m_bounds);
+            const exchange::NewWordList listed = exchange::NewWordsDownload::list(
+                sender, m_service->host(), m_learner.path(), *m_learner.words, {}, m_bounds);
             if (!listed.ok)
                 return QStringLiteral("the list: ") + listed.error;
             const exchange::NewWordsReceived got = exchange::NewWordsDownload::download(
@@ -330,7 +331,8 @@ private:
                      .value_or(false))
                 return QStringLiteral("the learner lacks word %1").arg(words.value(0).toLongLong());
         }
-        if (text(*m_learner.words, "SELECT count(*) FROM chinese") != text(*m_learner.words, "SELECT count(*) FROM downloadedstamps"))
+        if (text(*m_learner.words, "SELECT count(*) FROM chinese")
+            != text(*m_learner.words, "SELECT count(*) FROM downloadedstamps"))
             return QStringLiteral("a word came twice");
         return {};
     }
@@ -364,8 +366,8 @@ private:
             200,
             m_service->service->handle(servicetest::envelope({translations->text()}), protocol::kSoapAction).body));
         SOAPSender sender;
-        const exchange::NewWordsReceived got =
-            exchange::NewWordsDownload::download(sender, peer.host(), m_learner.path(), *m_learner.words, {}, {}, m_bounds);
+        const exchange::NewWordsReceived got = exchange::NewWordsDownload::download(
+            sender, peer.host(), m_learner.path(), *m_learner.words, {}, {}, m_bounds);
         if (!got.ok || got.added != 1)
             return QStringLiteral("the download from the peer: %1, added %2").arg(got.error).arg(got.added);
         return {};
