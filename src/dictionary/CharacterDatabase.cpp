@@ -172,4 +172,39 @@ bool CharacterDatabase::setStrokeAnimation(qint64 nummer, const QString& page, Q
     return true;
 }
 
+bool CharacterDatabase::makeDownloadedTable(QString* error) const
+{
+    for (const char* statement :
+         {"CREATE TABLE IF NOT EXISTS downloadedanimations (nummer INTEGER PRIMARY KEY, uploaded TEXT NOT NULL)",
+          "CREATE INDEX IF NOT EXISTS downloadedanimations_uploaded ON downloadedanimations (uploaded)"}) {
+        if (!m_db.run(QString::fromLatin1(statement), {}, error).isActive())
+            return false;
+    }
+    return true;
+}
+
+bool CharacterDatabase::recordDownloaded(qint64 nummer, const QString& uploaded, QString* error) const
+{
+    return m_db
+        .run(QStringLiteral("INSERT OR REPLACE INTO downloadedanimations (nummer, uploaded) VALUES (?, ?)"),
+             {nummer, uploaded}, error)
+        .isActive();
+}
+
+std::optional<CharacterDatabase::TakenSince> CharacterDatabase::downloadedSince(const QString& second,
+                                                                                QString* error) const
+{
+    TakenSince taken;
+    if (!m_db.hasTable(QStringLiteral("downloadedanimations")))
+        return taken;
+    QSqlQuery query = m_db.run(QStringLiteral("SELECT nummer, uploaded > ? FROM downloadedanimations "
+                                              "WHERE uploaded >= ? ORDER BY nummer"),
+                               {second, second}, error);
+    if (!query.isActive())
+        return std::nullopt;
+    while (query.next())
+        (query.value(1).toBool() ? taken.later : taken.at) << query.value(0).toLongLong();
+    return taken;
+}
+
 } // namespace dictionary

@@ -1,6 +1,7 @@
 #include "exchange/ExchangeTimes.h"
 
 #include "exchange/Bookkeeping.h"
+#include "webservice/ServiceBounds.h"
 
 #include <QDateTime>
 
@@ -43,6 +44,11 @@ std::optional<QString> ExchangeTimes::newest(const QStringList& times)
     return text(*best);
 }
 
+bool ExchangeTimes::inHorizon(const QString& time)
+{
+    return read(time) && time.trimmed() >= QLatin1String(webservice::served::kHorizonStamp);
+}
+
 QString ExchangeTimes::askedFrom(const QString& time)
 {
     const std::optional<QDateTime> dt = read(time);
@@ -70,6 +76,23 @@ std::optional<QString> ExchangeTimes::advanceSetting(const QString& folder, cons
     const std::optional<QDateTime> next = read(time);
     if (kept && (!next || *kept >= *next))
         return saved;
+    // Never into the horizon: no second follows it.
+    if (inHorizon(time))
+        return saved;
+    return writeSetting(folder, name, time, error);
+}
+
+std::optional<QString> ExchangeTimes::moveSettingBack(const QString& folder, const QString& name, const QString& time,
+                                                      QString* error)
+{
+    if (!read(time) || inHorizon(time))
+        return readSetting(folder, name, error);
+    return writeSetting(folder, name, time, error);
+}
+
+std::optional<QString> ExchangeTimes::writeSetting(const QString& folder, const QString& name, const QString& time,
+                                                   QString* error)
+{
     QString why;
     if (!Bookkeeping::writeText(folder, name, time, &why)) {
         *error = QStringLiteral("The settings could not be written: ") + why;

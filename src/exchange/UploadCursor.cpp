@@ -6,6 +6,9 @@ namespace exchange {
 
 void UploadCursor::seen(const QString& stamp)
 {
+    // Rows stamped there come last, so the rest are in order.
+    if (ExchangeTimes::inHorizon(stamp))
+        return;
     const std::optional<QDateTime> time = ExchangeTimes::read(stamp);
     if (!time) {
         m_inOrder = false;

@@ -1,3 +1,4 @@
+#include "../webservice/FakeHttpServer.h"
 #include "ServiceLoopback.h"
 #include "support/QtTestMain.h"
 #include "support/SettingsRecord.h"
@@ -7,6 +8,7 @@
 #include "StatementRunner.h"
 #include "dictionary/Schemas.h"
 #include "exchange/AnimationDownload.h"
+#include "exchange/ExchangeTimes.h"
 #include "exchange/NewWordsDownload.h"
 #include "strokes/AnimationPage.h"
 #include "webservice/NewWordBounds.h"
@@ -107,10 +109,20 @@ struct Step {
         AdminDelete,  // ... then deletes it
         AdminRestamp, // ... or stamps it with the clock's time
         Download,     // the learner downloads `count`, and then has every one the service holds, once
+        // Animations alone:
+        Upload,          // the bulk upload stores a page of its own for `characters`, again too
+        Listed,          // the learner's list shows `count` she lacks, or `characters` when given
+        Backup,          // the admin copies the service's file
+        Restore,         // ... and the service starts again on that copy
+        NewService,      // a new service with the same characters and no animation takes the old one's place
+        AdminAtHorizon,  // the admin stores a row stamped "9999-12-31 23:59:59" ("no end")
+        PeerDownload,    // the learner downloads `count` from a peer that serves that row
+        CursorAtHorizon, // an older program has put "lastpost2" there
     };
     Kind kind = Clock;
     qint64 seconds = 0;
     int count = 0;
+    QString characters{};
 };
 constexpr qint64 kAnyStamp = std::numeric_limits<qint64>::min();
 constexpr qint64 kMinute = 60;
@@ -145,6 +157,27 @@ Step download(int count)
 {
     return {Step::Download, 0, count};
 }
+Step upload(const QString& characters)
+{
+    return {Step::Upload, 0, 0, characters};
+}
+Step listed(int count)
+{
+    return {Step::Listed, 0, count};
+}
+Step listed(const QString& characters)
+{
+    return {Step::Listed, 0, int(characters.size()), characters};
+}
+Step step(Step::Kind kind, int count = 0)
+{
+    return {kind, 0, count};
+}
+
+const QString kHorizonRow = QStringLiteral("9999-12-31 23:59:59");
+
+// The characters the steps name, beside the numbered ones.
+const QString kNamed = QStringLiteral("丁七");
 
 // A service with its clock under the test's hand, and a learner's program
 // folder.
@@ -153,38 +186,27 @@ public:
     Exchange(bool animations, const QDateTime& start) : m_animations(animations), m_start(start)
     {
         m_clock.set(start);
-        // A small second for the animations, so that a vandal's largest
-        // pages fill some.
-        m_service =
-            std::make_unique<servicetest::Loopback>(service::HttpLimits{}, service::GetDataService::kMaxAnswerBytes,
-                                                    QHostAddress::LocalHost, m_clock.stamping(1024 * 1024));
+        m_service = newService();
         const platform::Schema words = dictionary::wordDictionarySchema();
         m_words = platform::Database::open(m_folder.filePath("words.mdb"), &words);
         const platform::Schema characters = dictionary::characterDatabaseSchema();
         m_characters = platform::Database::open(m_folder.filePath("zozazad.era"), &characters);
-        if (!m_service->ok() || !m_words || !m_characters
+        if (!m_service || !m_words || !m_characters
             || !testsupport::writeSetting(m_folder.path(), "lastpost", "2000-01-01 00:00:00")
             || !testsupport::writeSetting(m_folder.path(), "lastpost2", "2000-01-01 00:00:00"))
             return;
-        if (!m_service->db->handle().transaction() || !m_characters->handle().transaction())
-            return;
-        for (int i = 0; i < kCharacters; ++i) {
-            const qint64 nummer = kFirstCharacter + i;
-            const QString code = QStringLiteral("&H%1").arg(nummer, 4, 16, QLatin1Char('0')).toUpper();
-            if (!m_service->db
-                     ->run("INSERT INTO chinese (chineseid, nummer, teckenkod, summa) VALUES (?, ?, ?, 3)",
-                           {i + 1, nummer, code})
-                     .isActive()
-                || !m_characters
-                        ->run("INSERT INTO chinese (ChineseID, nummer, teckenkod) VALUES (?, ?, ?)",
-                              {i + 1, nummer, code})
-                        .isActive())
-                return;
-        }
-        m_ok = m_service->db->handle().commit() && m_characters->handle().commit();
+        m_ok = addCharacters(*m_service->db) && addCharacters(*m_characters);
     }
     bool ok() const { return m_ok; }
     const servicetest::Loopback& service() const { return *m_service; }
+    // The learner's download asked from "lastpost2" as it stands.
+    exchange::AnimationsReceived downloadNow()
+    {
+        SOAPSender sender;
+        return exchange::AnimationDownload::download(sender, m_service->host(), m_folder.path(),
+                                                     testsupport::readSetting(m_folder.path(), "lastpost2"),
+                                                     *m_characters);
+    }
     QString at(qint64 seconds) const { return localText(m_start.addSecs(seconds)); }
 
     // Runs `step`; an error, empty when it went as it should.
@@ -225,11 +247,90 @@ public:
                                 : admin("UPDATE newchinese SET datum = ? WHERE id = ?", {now, m_adminRow});
         }
         case Step::Download: return m_animations ? downloadAnimations(step.count) : downloadWords(step.count);
+        case Step::Upload:
+            for (const QChar c : step.characters) {
+                SOAPSender sender;
+                const QueryAnswer up =
+                    RemoteQuery(sender, m_service->host(), Shape::BulkAnimationUpdate,
+                                {QStringLiteral("5/1/2024"), page(QStringLiteral("#1PR:%1,3;").arg(++m_added)),
+                                 qint64(c.unicode())},
+                                QueryRead::PostOnly);
+                if (!up.ok)
+                    return up.error;
+            }
+            return {};
+        case Step::Listed: return listAnimations(step.count, step.characters);
+        case Step::Backup: return admin("VACUUM INTO ?", {m_folder.filePath(QStringLiteral("backup.db"))});
+        case Step::Restore:
+        case Step::NewService: {
+            m_service.reset();
+            m_service =
+                newService(step.kind == Step::Restore ? m_folder.filePath(QStringLiteral("backup.db")) : QString());
+            if (!m_service || (step.kind == Step::NewService && !addCharacters(*m_service->db)))
+                return QStringLiteral("the service did not start");
+            return {};
+        }
+        case Step::AdminAtHorizon:
+            m_adminRow = nextCharacter();
+            return admin("UPDATE chinese SET madeby = 'admin', uploaded = ?, strokes = ? WHERE nummer = ?",
+                         {kHorizonRow, page(QStringLiteral("#2PR:9,9;")), m_adminRow});
+        case Step::PeerDownload: return downloadFromPeer(step.count);
+        case Step::CursorAtHorizon:
+            return testsupport::writeSetting(m_folder.path(), "lastpost2", kHorizonRow) ? QString()
+                                                                                        : QStringLiteral("not written");
         }
         return {};
     }
 
 private:
+    // The characters, each with its number and code, and no animation.
+    static bool addCharacters(const platform::Database& db)
+    {
+        QList<qint64> numbers;
+        for (int i = 0; i < kCharacters; ++i)
+            numbers << kFirstCharacter + i;
+        for (const QChar c : kNamed)
+            numbers << c.unicode();
+        if (!db.handle().transaction())
+            return false;
+        for (qsizetype i = 0; i < numbers.size(); ++i) {
+            const QString code = QStringLiteral("&H%1").arg(numbers[i], 4, 16, QLatin1Char('0')).toUpper();
+            if (!db.run("INSERT INTO chinese (chineseid, nummer, teckenkod, summa) VALUES (?, ?, ?, 3)",
+                        {i + 1, numbers[i], code})
+                     .isActive())
+                return false;
+        }
+        return db.handle().commit();
+    }
+
+    // The service on the test's clock, over a new file with the characters
+    // (nothing when `file` is empty: the caller adds them) or over a copy of
+    // `file`. A small second for the animations, so that a vandal's largest
+    // pages fill some.
+    std::unique_ptr<servicetest::Loopback> newService(const QString& file = {}) const
+    {
+        auto made =
+            std::make_unique<servicetest::Loopback>(service::HttpLimits{}, service::GetDataService::kMaxAnswerBytes,
+                                                    QHostAddress::LocalHost, m_clock.stamping(1024 * 1024));
+        if (file.isEmpty())
+            return made->ok() ? std::move(made) : nullptr;
+        made->server.reset();
+        made->service.reset();
+        made->db.reset();
+        const QString path = made->dir.filePath(QStringLiteral("central.db"));
+        for (const char* end : {"", "-wal", "-shm"})
+            QFile::remove(path + QLatin1String(end));
+        if (!QFile::copy(file, path))
+            return nullptr;
+        made->db = service::CentralDatabase::open(path);
+        if (!made->db)
+            return nullptr;
+        made->service = std::make_unique<service::GetDataService>(*made->db, service::GetDataService::kMaxAnswerBytes,
+                                                                  m_clock.stamping(1024 * 1024));
+        made->server = std::make_unique<service::HttpServer>(*made->service, service::HttpLimits{});
+        return made->server->listen(QHostAddress::LocalHost, 0) ? std::move(made) : nullptr;
+    }
+
     QString admin(const char* sql, const QVariantList& values)
     {
         QString error;
@@ -291,23 +392,103 @@ private:
     {
         SOAPSender sender;
         const exchange::AnimationList listed =
-            exchange::AnimationDownload::list(sender, m_service->host(), m_folder.path());
+            exchange::AnimationDownload::list(sender, m_service->host(), m_folder.path(), *m_characters);
         if (!listed.ok)
             return listed.error;
+        // "Download" does nothing after a list of none.
+        if (listed.numbers.isEmpty() && !lacking().isEmpty())
+            return QStringLiteral("the list shows none, and the learner lacks %1").arg(lacking());
         const exchange::AnimationsReceived got = exchange::AnimationDownload::download(
             sender, m_service->host(), m_folder.path(), listed.lastpost2, *m_characters);
+        return afterDownload(got, expected);
+    }
+
+    // The download went whole, stored `expected`, and left the learner
+    // every animation the service holds, with "lastpost2" below the
+    // horizon.
+    QString afterDownload(const exchange::AnimationsReceived& got, int expected)
+    {
         if (!got.ok)
             return QStringLiteral("the download: ") + got.error;
         if (got.stored != expected)
             return QStringLiteral("the download stored %1, not %2").arg(got.stored).arg(expected);
-        // Every animation the service holds is the learner's.
+        if (const QString missing = lacking(); !missing.isEmpty())
+            return QStringLiteral("the learner lacks the animation of %1").arg(missing);
+        const QString lastpost2 = testsupport::readSetting(m_folder.path(), "lastpost2");
+        if (exchange::ExchangeTimes::inHorizon(lastpost2) || lastpost2 != got.lastpost2)
+            return QStringLiteral("\"lastpost2\" is %1, the download said %2").arg(lastpost2, got.lastpost2);
+        return {};
+    }
+
+    // The characters whose animation on the service the learner lacks.
+    QString lacking() const
+    {
+        QString missing;
         QSqlQuery uploads = m_service->db->run("SELECT nummer, strokes FROM chinese WHERE uploaded IS NOT NULL");
         while (uploads.next()) {
             if (text(*m_characters, "SELECT strokeanimation FROM chinese WHERE nummer = ?", {uploads.value(0)})
                 != uploads.value(1).toString())
-                return QStringLiteral("the learner lacks the animation of %1").arg(uploads.value(0).toLongLong());
+                missing += exchange::AnimationDownload::character(uploads.value(0).toLongLong());
         }
-        return {};
+        return missing;
+    }
+
+    // The learner's list shows `count` characters, each one she lacks, or
+    // exactly `characters`.
+    QString listAnimations(int count, const QString& characters)
+    {
+        SOAPSender sender;
+        const exchange::AnimationList listed =
+            exchange::AnimationDownload::list(sender, m_service->host(), m_folder.path(), *m_characters);
+        if (!listed.ok)
+            return listed.error;
+        QString shown;
+        for (const qint64 nummer : listed.numbers)
+            shown += exchange::AnimationDownload::character(nummer);
+        const QString missing = lacking();
+        const bool right =
+            characters.isEmpty()
+                ? shown.size() == count
+                      && std::all_of(shown.cbegin(), shown.cend(), [&missing](QChar c) { return missing.contains(c); })
+                : shown == characters;
+        return right ? QString()
+                     : QStringLiteral("the list shows %1 (%2), not %3; the learner lacks %4")
+                           .arg(shown)
+                           .arg(shown.size())
+                           .arg(characters.isEmpty() ? QString::number(count) : characters, missing);
+    }
+
+    // A download from a peer that still serves the admin's row at the end
+    // of time: the service's own answer with that row (given a stamp below
+    // it on a copy of the file, and then its own in the answer).
+    QString downloadFromPeer(int expected)
+    {
+        const QString copy = m_folder.filePath(QStringLiteral("peer.db"));
+        QFile::remove(copy);
+        if (const QString why = admin("VACUUM INTO ?", {copy}); !why.isEmpty())
+            return why;
+        const QString standIn = QStringLiteral("9998-12-31 23:59:59");
+        const auto peer = platform::Database::open(copy, nullptr);
+        if (!peer
+            || !peer->run("UPDATE chinese SET uploaded = ? WHERE uploaded = ?", {standIn, kHorizonRow}).isActive())
+            return QStringLiteral("the peer's file");
+        const service::GetDataService peerService(*peer, service::GetDataService::kMaxAnswerBytes);
+        const QString lastpost2 = testsupport::readSetting(m_folder.path(), "lastpost2");
+        QByteArray body =
+            peerService
+                .handle(servicetest::envelope(
+                            {serviceStatement(Shape::NewAnimations, {exchange::ExchangeTimes::askedFrom(lastpost2)})
+                                 ->text()}),
+                        protocol::kSoapAction)
+                .body;
+        if (!body.contains("9998-12-31T23:59:59"))
+            return QStringLiteral("the peer does not serve the row");
+        body.replace("9998-12-31T23:59:59", "9999-12-31T23:59:59");
+        FakeHttpServer served(FakeHttpServer::Mode::Answer, FakeHttpServer::http(200, body));
+        SOAPSender sender;
+        return afterDownload(
+            exchange::AnimationDownload::download(sender, served.host(), m_folder.path(), lastpost2, *m_characters),
+            expected);
     }
 
     const bool m_animations;
@@ -539,6 +720,114 @@ private slots:
             const QString why = exchange.run(steps[i]);
             QVERIFY2(why.isEmpty(), qPrintable(QStringLiteral("step %1: %2").arg(i + 1).arg(why)));
         }
+    }
+
+    // The animation list shows only what the learner has not taken, whatever
+    // the service's clock did; a service behind her "lastpost2" (a new one,
+    // one restored from a backup) and an admin's row at the end of time keep
+    // nothing from her, each animation stored once: through her program's
+    // own list and download.
+    void theAnimationListShowsWhatSheLacksAndEveryAnimationComes_data()
+    {
+        QTest::addColumn<QList<Step>>("steps");
+        QTest::newRow("the clock 14 hours ahead, three downloaded, the clock right, one more")
+            << QList<Step>{clockAt(14 * kHour), add(3),    download(3), clockAt(0),
+                           add(1, 14 * kHour),  listed(1), download(1), listed(0)};
+        QTest::newRow("丁 uploaded again within the held second, then a new 七")
+            << QList<Step>{clockAt(14 * kHour), upload("丁"), add(2),       download(3), clockAt(0),
+                           upload("丁"),        upload("七"), listed("七"), download(2), listed(0)};
+        QTest::newRow("a new service behind lastpost2")
+            << QList<Step>{adminStamp(kDay), add(2, kDay), download(3), step(Step::NewService),
+                           add(2, 0),        download(2),  listed(0),   add(1, 0),
+                           listed(1),        download(1),  listed(0)};
+        QTest::newRow("a service restored from a backup behind lastpost2") << QList<Step>{
+            add(2, 0),   download(2),         step(Step::Backup), clockAt(14 * kHour), add(3, 14 * kHour),
+            download(3), step(Step::Restore), clockAt(kMinute),   add(2, kMinute),     download(2),
+            listed(0),   add(1, kMinute),     listed(1),          download(1),         listed(0)};
+        QTest::newRow("an admin's row at the end of time, from a peer that serves it, then uploads")
+            << QList<Step>{add(2, 0),   download(2), step(Step::AdminAtHorizon), step(Step::PeerDownload, 1), add(3, 0),
+                           download(3), listed(0)};
+        QTest::newRow("lastpost2 already at the end of time")
+            << QList<Step>{add(2, 0), download(2), step(Step::CursorAtHorizon), add(1, 0), download(1), listed(0)};
+    }
+    void theAnimationListShowsWhatSheLacksAndEveryAnimationComes()
+    {
+        QFETCH(QList<Step>, steps);
+        Exchange exchange(true, QDateTime::currentDateTimeUtc());
+        QVERIFY(exchange.ok());
+        for (qsizetype i = 0; i < steps.size(); ++i) {
+            const QString why = exchange.run(steps[i]);
+            QVERIFY2(why.isEmpty(), qPrintable(QStringLiteral("step %1: %2").arg(i + 1).arg(why)));
+        }
+    }
+
+    // A learner ahead of a service whose animations pass one answer (its
+    // bound scaled down) is caught up in as many downloads, each going on
+    // where the one before got rather than from the beginning, and each
+    // animation stored once.
+    void aCatchUpLongerThanOneAnswerGoesOnAtTheNextDownload()
+    {
+        // Some 3.5 KB a row: an answer holds some 45.
+        constexpr int kAnimations = 120;
+        servicetest::Loopback service(service::HttpLimits{}, 160 * 1024);
+        QVERIFY(service.ok());
+        QTemporaryDir folder;
+        const platform::Schema schema = dictionary::characterDatabaseSchema();
+        const auto characters = platform::Database::open(folder.filePath("zozazad.era"), &schema);
+        QVERIFY(characters);
+        const QDateTime first(QDate(2030, 5, 1), QTime(10, 0), Qt::UTC);
+        const QString strokes = QStringLiteral("19,40;").repeated(500);
+        for (int i = 0; i < kAnimations; ++i) {
+            QVERIFY(service.db
+                        ->run("INSERT INTO chinese (chineseid, nummer, uploaded, strokes) VALUES (?, ?, ?, ?)",
+                              {i + 1, kFirstCharacter + i, first.addSecs(i / 2).toString(kStampForm),
+                               page(QStringLiteral("#1PR:%1,1;").arg(i) + strokes)})
+                        .isActive());
+            QVERIFY(
+                characters->run("INSERT INTO chinese (ChineseID, nummer) VALUES (?, ?)", {i + 1, kFirstCharacter + i})
+                    .isActive());
+        }
+        QVERIFY(testsupport::writeSetting(folder.path(), "lastpost2", "2031-01-01 00:00:00"));
+        int stored = 0;
+        QStringList places;
+        for (int download = 0; download < 30 && stored < kAnimations; ++download) {
+            SOAPSender sender;
+            const exchange::AnimationsReceived got = exchange::AnimationDownload::download(
+                sender, service.host(), folder.path(), testsupport::readSetting(folder.path(), "lastpost2"),
+                *characters);
+            QVERIFY2(got.ok || got.partial, qPrintable(got.error));
+            QVERIFY2(got.received < kAnimations, qPrintable(QString::number(got.received)));
+            QCOMPARE(got.caughtUp, download == 0);
+            stored += got.stored;
+            places << got.lastpost2;
+        }
+        QCOMPARE(stored, kAnimations);
+        QVERIFY2(places.size() > 2, qPrintable(places.join(", ")));
+        QStringList sorted = places;
+        std::sort(sorted.begin(), sorted.end());
+        QCOMPARE(places, sorted);
+        QCOMPARE(places.last(), first.addSecs((kAnimations - 1) / 2).toString(kStampForm));
+    }
+
+    // A false sign (her animations of the second of "lastpost2" stamped back
+    // by an admin, nothing new) costs one reading from the beginning, once.
+    void aFalseSignCostsOneReadingOnce()
+    {
+        Exchange exchange(true, QDateTime::currentDateTimeUtc());
+        QVERIFY(exchange.ok());
+        QCOMPARE(exchange.run(add(2, 0)), QString());
+        QCOMPARE(exchange.run(download(2)), QString());
+        QVERIFY(exchange.service()
+                    .db->run("UPDATE chinese SET uploaded = ? WHERE uploaded IS NOT NULL", {exchange.at(-kDay)})
+                    .isActive());
+        const exchange::AnimationsReceived caughtUp = exchange.downloadNow();
+        QVERIFY2(caughtUp.ok && caughtUp.caughtUp && caughtUp.stored == 0, qPrintable(caughtUp.error));
+        QCOMPARE(caughtUp.lastpost2, exchange.at(-kDay));
+        const exchange::AnimationsReceived next = exchange.downloadNow();
+        QVERIFY2(next.ok && !next.caughtUp && next.stored == 0 && next.received == 2, qPrintable(next.error));
+        QCOMPARE(exchange.run(add(1, 0)), QString());
+        QCOMPARE(exchange.run(listed(1)), QString());
+        QCOMPARE(exchange.run(download(1)), QString());
     }
 
     // An admin's typo in a stamp ("2026-13-45", "abc") is no time: stamps
