@@ -3,6 +3,8 @@
 #include "dictionary/WordDictionary.h"
 #include "input/RadicalCodes.h"
 
+#include <algorithm>
+
 namespace dictionary {
 
 namespace {
@@ -172,7 +174,7 @@ bool CharacterDatabase::setStrokeAnimation(qint64 nummer, const QString& page, Q
     return true;
 }
 
-bool CharacterDatabase::makeDownloadedTable(QString* error) const
+bool CharacterDatabase::recordDownloaded(const QList<TakenUpload>& taken, QString* error) const
 {
     for (const char* statement :
          {"CREATE TABLE IF NOT EXISTS downloadedanimations (nummer INTEGER PRIMARY KEY, uploaded TEXT NOT NULL)",
@@ -180,15 +182,23 @@ bool CharacterDatabase::makeDownloadedTable(QString* error) const
         if (!m_db.run(QString::fromLatin1(statement), {}, error).isActive())
             return false;
     }
+    // A few hundred rows a statement: one statement each costs more than
+    // storing the animation.
+    constexpr qsizetype kRowsAStatement = 500;
+    for (qsizetype from = 0; from < taken.size(); from += kRowsAStatement) {
+        const qsizetype rows = std::min(kRowsAStatement, taken.size() - from);
+        QVariantList values;
+        values.reserve(2 * rows);
+        for (qsizetype i = from; i < from + rows; ++i)
+            values << taken[i].nummer << taken[i].uploaded;
+        QStringList marks(rows, QStringLiteral("(?, ?)"));
+        if (!m_db.run(QStringLiteral("INSERT OR REPLACE INTO downloadedanimations (nummer, uploaded) VALUES ")
+                          + marks.join(QStringLiteral(", ")),
+                      values, error)
+                 .isActive())
+            return false;
+    }
     return true;
-}
-
-bool CharacterDatabase::recordDownloaded(qint64 nummer, const QString& uploaded, QString* error) const
-{
-    return m_db
-        .run(QStringLiteral("INSERT OR REPLACE INTO downloadedanimations (nummer, uploaded) VALUES (?, ?)"),
-             {nummer, uploaded}, error)
-        .isActive();
 }
 
 std::optional<CharacterDatabase::TakenSince> CharacterDatabase::downloadedSince(const QString& second,

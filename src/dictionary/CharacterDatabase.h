@@ -76,11 +76,15 @@ public:
 
     // The uploads animation downloads took, one a character: the upload time
     // of the service's row each took last (table downloadedanimations, made
-    // when missing by makeDownloadedTable(); older versions read none of
-    // it). A character is at most one of 65,536 `nummer`s, so it holds at
-    // most as many rows. The table is made in the caller's transaction.
-    bool makeDownloadedTable(QString* error = nullptr) const;
-    bool recordDownloaded(qint64 nummer, const QString& uploaded, QString* error = nullptr) const;
+    // here when missing; older versions read none of it). A character is at
+    // most one of 65,536 `nummer`s, so it holds at most as many rows. Each
+    // call records `taken` in order (a character's later upload replaces the
+    // one before), in the caller's transaction.
+    struct TakenUpload {
+        qint64 nummer = 0;
+        QString uploaded;
+    };
+    bool recordDownloaded(const QList<TakenUpload>& taken, QString* error = nullptr) const;
     // The characters whose upload taken was stamped in `second` and those
     // stamped later, each in `nummer` order; empty before the first.
     struct TakenSince {

@@ -93,7 +93,6 @@ private:
     PlaceReached* const m_place;
     UploadCursor m_cursor;
     qint64 m_received = 0;
-    bool m_tableMade = false;
     bool m_stopped = false;
 };
 
@@ -117,26 +116,26 @@ bool AnimationStore::take(const Recordset& piece, QString* why)
         return false;
     }
     QString error;
-    if (!m_tableMade && !m_characters.makeDownloadedTable(&error))
-        return failed(handle, QStringLiteral("The character database could not be written: ") + error, why);
     UploadCursor cursor = m_cursor;
+    // Taken as they came, a page that is no animation too, so that the list
+    // does not offer it again.
+    QList<dictionary::CharacterDatabase::TakenUpload> taken;
+    taken.reserve(rows);
     int stored = 0;
     int unreadable = 0;
     int unknown = 0;
     // Oldest upload first, so the newest of a character's uploads stays.
     for (qsizetype row = 0; row < rows; ++row) {
-        const QString uploaded = uploadedColumn >= 0 ? piece.text(row, uploadedColumn) : QString();
-        const std::optional<QDateTime> stamp = ExchangeTimes::read(uploaded);
+        const std::optional<QDateTime> stamp =
+            uploadedColumn >= 0 ? ExchangeTimes::read(piece.text(row, uploadedColumn)) : std::nullopt;
         if (uploadedColumn >= 0)
-            cursor.seen(uploaded);
+            cursor.seen(stamp);
         bool ok = false;
         const qint64 nummer = piece.value(row, nummerColumn).toLongLong(&ok);
         if (m_place)
             m_place->row(stamp, ok ? std::optional<qint64>(nummer) : std::nullopt);
-        // Taken as it came, a page that is no animation too, so that the
-        // list does not offer it again.
-        if (ok && stamp && !m_characters.recordDownloaded(nummer, ExchangeTimes::text(*stamp), &error))
-            return failed(handle, QStringLiteral("The character database could not be written: ") + error, why);
+        if (ok && stamp)
+            taken.append({nummer, ExchangeTimes::text(*stamp)});
         const QString page = piece.text(row, strokesColumn);
         if (!ok || !strokes::AnimationPage::read(page)) {
             ++unreadable;
@@ -156,10 +155,11 @@ bool AnimationStore::take(const Recordset& piece, QString* why)
             return failed(handle, QStringLiteral("The character database could not be written: ") + error, why);
         ++stored;
     }
+    if (!m_characters.recordDownloaded(taken, &error))
+        return failed(handle, QStringLiteral("The character database could not be written: ") + error, why);
     if (!handle.commit())
         return failed(handle,
                       QStringLiteral("The character database could not be written: ") + handle.lastError().text(), why);
-    m_tableMade = true;
     m_cursor = cursor;
     m_received += rows;
     m_result.received += int(rows);

@@ -48,7 +48,7 @@ class SOAPSender;
 // values by the thousand): the list a piece at a time (500 rows or 1 MiB,
 // RowPieces: under 2.6 MiB) and 8 bytes a character kept, at most 65,536 of
 // them, for the list, for what she took from its second on and for those of
-// the reading past it (under 2 MiB in all while the lists grow); the download
+// the reading past it (under 3 MiB in all while the lists grow); the download
 // a piece at a time, each stored before the next is read, and nothing of
 // them kept but where the next download may resume and 8 bytes for each
 // character she took in its second: some 4 MiB each beside the answer's

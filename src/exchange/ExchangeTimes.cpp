@@ -49,6 +49,12 @@ bool ExchangeTimes::inHorizon(const QString& time)
     return read(time) && time.trimmed() >= QLatin1String(webservice::served::kHorizonStamp);
 }
 
+bool ExchangeTimes::inHorizon(const QDateTime& time)
+{
+    static const QDateTime kHorizon = *read(QLatin1String(webservice::served::kHorizonStamp));
+    return time >= kHorizon;
+}
+
 QString ExchangeTimes::askedFrom(const QString& time)
 {
     const std::optional<QDateTime> dt = read(time);

@@ -20,6 +20,7 @@ public:
     // Whether `time` is one in the horizon the service shares
     // (webservice::served::kHorizonStamp), where no place is kept.
     static bool inHorizon(const QString& time);
+    static bool inHorizon(const QDateTime& time);
     // The value sent with the service's "later than" statements for the
     // cursor `time`: one second before it, carried across minutes, hours and
     // the date. The service stamps in whole seconds, so "later than" this is

@@ -6,10 +6,14 @@ namespace exchange {
 
 void UploadCursor::seen(const QString& stamp)
 {
+    seen(ExchangeTimes::read(stamp));
+}
+
+void UploadCursor::seen(const std::optional<QDateTime>& time)
+{
     // Rows stamped there come last, so the rest are in order.
-    if (ExchangeTimes::inHorizon(stamp))
+    if (time && ExchangeTimes::inHorizon(*time))
         return;
-    const std::optional<QDateTime> time = ExchangeTimes::read(stamp);
     if (!time) {
         m_inOrder = false;
         return;

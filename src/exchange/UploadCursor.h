@@ -18,6 +18,8 @@ class UploadCursor {
 public:
     // The next row's stamp ("yyyy-MM-dd HH:mm:ss").
     void seen(const QString& stamp);
+    // The same, read (ExchangeTimes::read): nothing when it could not be.
+    void seen(const std::optional<QDateTime>& time);
 
     // The newest readable stamp seen.
     std::optional<QString> whole() const;
