@@ -644,7 +644,7 @@ private slots:
         QVERIFY(!QTest::currentTestFailed());
         QCOMPARE(setting("lastpost"), QStringLiteral("2026-10-25 02:45:00"));
         SOAPSender sender;
-        const AnimationList listed = AnimationDownload::list(sender, host(), folder());
+        const AnimationList listed = AnimationDownload::list(sender, host(), folder(), *m_characters);
         QVERIFY2(listed.ok, qPrintable(listed.error));
         QCOMPARE(listed.numbers.size(), 2);
         const AnimationsReceived animations =
@@ -1373,7 +1373,7 @@ private slots:
                     .arg(quoted));
         QVERIFY(testsupport::writeSetting(folder(), "lastpost2", "2029-12-31 00:00:00"));
         SOAPSender sender;
-        const AnimationList listed = AnimationDownload::list(sender, host(), folder());
+        const AnimationList listed = AnimationDownload::list(sender, host(), folder(), *m_characters);
         QVERIFY2(listed.ok, qPrintable(listed.error));
         QCOMPARE(listed.numbers.size(), 3);
         QCOMPARE(AnimationDownload::character(-27073), QChar(0x963F));
@@ -1675,7 +1675,7 @@ private slots:
         case 0: ok = MissingWordsUpload::send(sender, target, folder()).ok; break;
         case 1: ok = NewWordsDownload::list(sender, target, folder(), *m_words).ok; break;
         case 2: ok = NewWordsDownload::download(sender, target, folder(), *m_words).ok; break;
-        case 3: ok = AnimationDownload::list(sender, target, folder()).ok; break;
+        case 3: ok = AnimationDownload::list(sender, target, folder(), *m_characters).ok; break;
         case 4:
             ok = AnimationDownload::download(sender, target, folder(), "2000-01-02 00:00:00", *m_characters).ok;
             break;
