@@ -2,6 +2,7 @@
 
 #include "dictionary/CharacterDatabase.h"
 #include "exchange/ExchangeTimes.h"
+#include "exchange/ReadingPlaces.h"
 #include "exchange/Sentence.h"
 #include "exchange/UploadCursor.h"
 #include "platform/Database.h"
@@ -33,34 +34,31 @@ bool among(const QList<qint64>& sorted, qint64 nummer)
     return std::binary_search(sorted.begin(), sorted.end(), nummer);
 }
 
-// Whether a download's answer, asked from the second of "lastpost2", shows
-// that the service has come that far: a row stamped in that second, or one
-// of the characters she took in it (an upload again since stamps it later);
-// where she took none there, any row.
-class PlaceReached {
+// What a reading's answer shows of its place: her rows of the place are the
+// characters she took in its second, at whatever stamp they come.
+class PlaceRows {
 public:
-    PlaceReached(const QDateTime& second, QList<qint64> takenThere) : m_second(second), m_taken(std::move(takenThere))
+    PlaceRows(const ReadingPlaces::Place& place, QList<qint64> takenThere)
+        : m_check(place, PlaceCheck::Rows::Restamped)
+        , m_taken(std::move(takenThere))
     {
     }
     void row(const std::optional<QDateTime>& stamp, const std::optional<qint64>& nummer)
     {
-        m_anyRow = true;
-        m_reached = m_reached || stamp == m_second || (nummer && among(m_taken, *nummer));
+        m_check.row(stamp ? ExchangeTimes::text(*stamp) : QString(), nummer && among(m_taken, *nummer));
     }
-    bool behind() const { return !m_reached && (!m_taken.isEmpty() || !m_anyRow); }
+    bool behindAtTheEnd() { return m_check.ended() == PlaceCheck::Verdict::Behind; }
 
 private:
-    const QDateTime m_second;
+    PlaceCheck m_check;
     const QList<qint64> m_taken; // in `nummer` order
-    bool m_anyRow = false;
-    bool m_reached = false;
 };
 
 // Stores the animations of an answer a piece at a time, each piece in a
 // transaction of its own, and keeps where the next download may resume.
 class AnimationStore {
 public:
-    AnimationStore(const platform::Database& database, qint64 maxRows, AnimationsReceived& result, PlaceReached* place)
+    AnimationStore(const platform::Database& database, qint64 maxRows, AnimationsReceived& result, PlaceRows& place)
         : m_database(database)
         , m_characters(database)
         , m_maxRows(maxRows)
@@ -90,7 +88,7 @@ private:
     const dictionary::CharacterDatabase m_characters;
     const qint64 m_maxRows;
     AnimationsReceived& m_result;
-    PlaceReached* const m_place;
+    PlaceRows& m_place;
     UploadCursor m_cursor;
     qint64 m_received = 0;
     bool m_stopped = false;
@@ -132,8 +130,7 @@ bool AnimationStore::take(const Recordset& piece, QString* why)
             cursor.seen(stamp);
         bool ok = false;
         const qint64 nummer = piece.value(row, nummerColumn).toLongLong(&ok);
-        if (m_place)
-            m_place->row(stamp, ok ? std::optional<qint64>(nummer) : std::nullopt);
+        m_place.row(stamp, ok ? std::optional<qint64>(nummer) : std::nullopt);
         if (ok && stamp)
             taken.append({nummer, ExchangeTimes::text(*stamp)});
         const QString page = piece.text(row, strokesColumn);
@@ -187,7 +184,7 @@ struct Reading {
 
 Reading readAnimations(SOAPSender& sender, const QString& serviceHost, const QString& from,
                        const platform::Database& characterDatabase, qint64 maxRows, AnimationsReceived& result,
-                       PlaceReached* place, const AnimationDownload::Progress& progress)
+                       PlaceRows& place, const AnimationDownload::Progress& progress)
 {
     Reading reading;
     const std::optional<ServiceStatement> statement =
@@ -235,6 +232,29 @@ QueryAnswer listAfter(SOAPSender& sender, const QString& serviceHost, const QStr
     return RemoteQuery(sender, serviceHost, *statement, pieces);
 }
 
+// The places of the readings from "lastpost2", by what the character
+// database took: she holds rows of a second where she took characters in it
+// (`taken`, read for the first place). Her rows of a place may come anywhere
+// in its answer (PlaceCheck::Rows::Restamped), so no second before it is
+// tried: the place before it is the beginning.
+ReadingPlaces placesOf(const platform::Database& characterDatabase, const QString& lastpost2,
+                       dictionary::CharacterDatabase::TakenSince& taken)
+{
+    return ReadingPlaces(
+        lastpost2,
+        [&characterDatabase, &taken](const QString& second, QString* error) -> std::optional<bool> {
+            std::optional<dictionary::CharacterDatabase::TakenSince> since =
+                dictionary::CharacterDatabase(characterDatabase).downloadedSince(second, error);
+            if (!since) {
+                *error = QStringLiteral("The character database could not be read: ") + *error;
+                return std::nullopt;
+            }
+            taken = std::move(*since);
+            return !taken.at.isEmpty();
+        },
+        [](const QString&, QString*) { return std::optional<QStringList>(QStringList()); });
+}
+
 } // namespace
 
 QChar AnimationDownload::character(qint64 nummer)
@@ -250,34 +270,37 @@ AnimationList AnimationDownload::list(SOAPSender& sender, const QString& service
     if (!lastpost2)
         return result;
     result.lastpost2 = *lastpost2;
-    result.behind = ExchangeTimes::inHorizon(*lastpost2);
-    const std::optional<QDateTime> place = result.behind ? std::nullopt : ExchangeTimes::read(*lastpost2);
+    dictionary::CharacterDatabase::TakenSince taken;
+    ReadingPlaces places = placesOf(characterDatabase, *lastpost2, taken);
     QList<qint64> numbers;
-    QueryAnswer answer = listAfter(sender, serviceHost,
-                                   result.behind ? QString() : ExchangeTimes::askedFrom(*lastpost2), numbers, progress);
-    if (answer.ok && place && numbers.isEmpty()) {
-        // The service holds nothing from her place on: it is behind it, and
-        // the download reads from the beginning.
-        answer = listAfter(sender, serviceHost, QString(), numbers, progress);
-        result.behind = !numbers.isEmpty();
-    } else if (answer.ok && place) {
+    QueryAnswer answer;
+    std::optional<ReadingPlaces::Place> place = places.first(&result.error);
+    for (; place; place = places.earlier(&result.error)) {
+        numbers.clear();
+        answer = listAfter(sender, serviceHost, ExchangeTimes::askedFrom(place->from), numbers, progress);
+        // The list carries no upload times: only a list of none shows the
+        // service behind her place, and the download reads from the
+        // beginning.
+        PlaceCheck check({place->from, false}, PlaceCheck::Rows::Restamped);
+        if (!numbers.isEmpty())
+            check.row(QString(), false);
+        if (!answer.ok || check.ended() != PlaceCheck::Verdict::Behind)
+            break;
+    }
+    if (!place)
+        return result;
+    result.behind = places.movesBack();
+    if (answer.ok && !result.behind && ExchangeTimes::read(place->from)) {
         // What she took from that second on is left out, unless the service
         // has stamped it again since: those of that second when they come
         // again past it, those of a later second (rows in the horizon) as
         // she took them.
-        QString error;
-        const std::optional<dictionary::CharacterDatabase::TakenSince> taken =
-            dictionary::CharacterDatabase(characterDatabase).downloadedSince(ExchangeTimes::text(*place), &error);
-        if (!taken) {
-            result.error = QStringLiteral("The character database could not be read: ") + error;
-            return result;
-        }
         const bool anyTaken = std::any_of(numbers.cbegin(), numbers.cend(), [&taken](qint64 nummer) {
-            return among(taken->at, nummer) || among(taken->later, nummer);
+            return among(taken.at, nummer) || among(taken.later, nummer);
         });
         if (anyTaken) {
             QList<qint64> since;
-            const QueryAnswer past = listAfter(sender, serviceHost, ExchangeTimes::text(*place), since, {});
+            const QueryAnswer past = listAfter(sender, serviceHost, place->from, since, {});
             if (!past.ok) {
                 result.error = past.error;
                 return result;
@@ -286,7 +309,7 @@ AnimationList AnimationDownload::list(SOAPSender& sender, const QString& service
                 std::sort(since.begin(), since.end());
                 numbers.removeIf([&taken, &since](qint64 nummer) {
                     const bool again = among(since, nummer);
-                    return (among(taken->at, nummer) && !again) || (among(taken->later, nummer) && again);
+                    return (among(taken.at, nummer) && !again) || (among(taken.later, nummer) && again);
                 });
             }
         }
@@ -331,28 +354,25 @@ AnimationsReceived AnimationDownload::download(SOAPSender& sender, const QString
         };
     }
 
-    result.caughtUp = ExchangeTimes::inHorizon(lastpost2);
+    dictionary::CharacterDatabase::TakenSince taken;
+    ReadingPlaces places = placesOf(characterDatabase, lastpost2, taken);
     Reading reading;
-    if (!result.caughtUp) {
-        std::optional<PlaceReached> reached;
-        if (const std::optional<QDateTime> place = ExchangeTimes::read(lastpost2)) {
-            const std::optional<dictionary::CharacterDatabase::TakenSince> taken =
-                dictionary::CharacterDatabase(characterDatabase).downloadedSince(ExchangeTimes::text(*place), &error);
-            if (!taken) {
-                result.error = QStringLiteral("The character database could not be read: ") + error;
-                return result;
-            }
-            reached.emplace(*place, taken->at);
-        }
-        reading = readAnimations(sender, serviceHost, lastpost2, characterDatabase, maxRows, result,
-                                 reached ? &*reached : nullptr, shown);
+    std::optional<ReadingPlaces::Place> place = places.first(&error);
+    for (; place; place = places.earlier(&error)) {
+        PlaceRows rows(*place, place->checked ? taken.at : QList<qint64>());
+        reading = readAnimations(sender, serviceHost, place->from, characterDatabase, maxRows, result, rows, shown);
+        // An answer cut off after its first rows shows as far as it came.
         const bool answered = reading.answer.ok || (reading.received > 0 && !reading.stopped);
-        result.caughtUp = reached && answered && reached->behind();
+        if (!answered || !rows.behindAtTheEnd())
+            break;
         bytesBefore = bytesNow;
         rowsBefore = rowsNow;
     }
-    if (result.caughtUp)
-        reading = readAnimations(sender, serviceHost, QString(), characterDatabase, maxRows, result, nullptr, shown);
+    if (!place) {
+        result.error = error;
+        return result;
+    }
+    result.caughtUp = places.movesBack();
 
     if (!reading.answer.ok) {
         result.error = reading.answer.error;
@@ -364,9 +384,7 @@ AnimationsReceived AnimationDownload::download(SOAPSender& sender, const QString
         // A download asked from before the place kept (a second "Download"
         // goes from the last listing's) may end before that place: it stays,
         // unless the service was found behind it.
-        const std::optional<QString> kept =
-            result.caughtUp ? ExchangeTimes::moveSettingBack(settingsFolder, kLastpost2, *reading.cursor, &error)
-                            : ExchangeTimes::advanceSetting(settingsFolder, kLastpost2, *reading.cursor, &error);
+        const std::optional<QString> kept = places.keep(settingsFolder, kLastpost2, *reading.cursor, &error);
         if (!kept) {
             // The animations are in; the next download only brings them again.
             result.error = result.partial ? sentence(result.error) + QStringLiteral(" ") + error : error;

@@ -32,17 +32,20 @@ class SOAPSender;
 //
 // "lastpost2" moves back in one case only: the service is behind it (a new
 // service, one restored from a backup, one whose clock or rows were put
-// right), so that nothing it stamps from now on would ever be asked for. A
-// download notices it when its answer from "lastpost2" holds no row of that
-// second and none of the characters she took in it (an upload again since
-// stamps a character later), or, where she took none there, no row at all;
-// it then reads every animation from the beginning, stores those that differ
-// from hers, and puts "lastpost2" where that reading got. A catch-up longer
-// than one answer goes on from there at the next download; a false sign (her
-// rows of that second deleted on the service) costs that one reading.
-// "lastpost2" never moves into the horizon the service shares
-// (webservice::served::kHorizonStamp); one that stands there is read from
-// the beginning the same way.
+// right), so that nothing it stamps from now on would ever be asked for.
+// The list and the download find it, and read from an earlier place, as the
+// new words do (ReadingPlaces), with her rows of a place known by character
+// (PlaceCheck::Rows::Restamped): the download's answer from "lastpost2"
+// holds no row of that second and none of the characters she took in it (an
+// upload again since stamps a character later), or, where she took none
+// there, no row at all; the list, which carries no upload times, holds no
+// row. The earlier place is the beginning: the download reads every
+// animation, stores those that differ from hers, and puts "lastpost2" where
+// that reading got. A catch-up longer than one answer goes on from there at
+// the next download; a false sign (her rows of that second deleted on the
+// service) costs that one reading. "lastpost2" never moves into the horizon
+// the service shares (webservice::served::kHorizonStamp); one that stands
+// there is read from the beginning the same way.
 //
 // What a reading holds, whatever the service sends (rows of any length, empty
 // values by the thousand): the list a piece at a time (500 rows or 1 MiB,
