@@ -507,13 +507,13 @@ private:
     QString animationsFromPeer()
     {
         m_adminRow = nextCharacter();
-        if (const QString why = admin("UPDATE chinese SET madeby = 'admin', uploaded = ?, strokes = ? WHERE nummer = ?",
-                                      {kLastSecond, page(QStringLiteral("#2PR:9,9;")), m_adminRow});
+        if (QString why = admin("UPDATE chinese SET madeby = 'admin', uploaded = ?, strokes = ? WHERE nummer = ?",
+                                {kLastSecond, page(QStringLiteral("#2PR:9,9;")), m_adminRow});
             !why.isEmpty())
             return why;
         const QString copy = m_learner.folder.filePath(QStringLiteral("peer.db"));
         QFile::remove(copy);
-        if (const QString why = admin("VACUUM INTO ?", {copy}); !why.isEmpty())
+        if (QString why = admin("VACUUM INTO ?", {copy}); !why.isEmpty())
             return why;
         const QString standIn = QStringLiteral("9998-12-31 23:59:59");
         const auto peer = platform::Database::open(copy, nullptr);
