@@ -123,7 +123,8 @@ int main(int argc, char** argv)
         return report(answer.ok, rows, answer.error);
     }
     if (listOnly) {
-        const exchange::AnimationList listed = exchange::AnimationDownload::list(sender, host, folder, counted);
+        const exchange::AnimationList listed =
+            exchange::AnimationDownload::list(sender, host, folder, *characters, counted);
         return report(listed.ok, listed.numbers.size(), listed.error);
     }
     const exchange::AnimationsReceived got =

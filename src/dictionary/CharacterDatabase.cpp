@@ -3,6 +3,8 @@
 #include "dictionary/WordDictionary.h"
 #include "input/RadicalCodes.h"
 
+#include <algorithm>
+
 namespace dictionary {
 
 namespace {
@@ -170,6 +172,49 @@ bool CharacterDatabase::setStrokeAnimation(qint64 nummer, const QString& page, Q
         return false;
     }
     return true;
+}
+
+bool CharacterDatabase::recordDownloaded(const QList<TakenUpload>& taken, QString* error) const
+{
+    for (const char* statement :
+         {"CREATE TABLE IF NOT EXISTS downloadedanimations (nummer INTEGER PRIMARY KEY, uploaded TEXT NOT NULL)",
+          "CREATE INDEX IF NOT EXISTS downloadedanimations_uploaded ON downloadedanimations (uploaded)"}) {
+        if (!m_db.run(QString::fromLatin1(statement), {}, error).isActive())
+            return false;
+    }
+    // A few hundred rows a statement: one statement each costs more than
+    // storing the animation.
+    constexpr qsizetype kRowsAStatement = 500;
+    for (qsizetype from = 0; from < taken.size(); from += kRowsAStatement) {
+        const qsizetype rows = std::min(kRowsAStatement, taken.size() - from);
+        QVariantList values;
+        values.reserve(2 * rows);
+        for (qsizetype i = from; i < from + rows; ++i)
+            values << taken[i].nummer << taken[i].uploaded;
+        QStringList marks(rows, QStringLiteral("(?, ?)"));
+        if (!m_db.run(QStringLiteral("INSERT OR REPLACE INTO downloadedanimations (nummer, uploaded) VALUES ")
+                          + marks.join(QStringLiteral(", ")),
+                      values, error)
+                 .isActive())
+            return false;
+    }
+    return true;
+}
+
+std::optional<CharacterDatabase::TakenSince> CharacterDatabase::downloadedSince(const QString& second,
+                                                                                QString* error) const
+{
+    TakenSince taken;
+    if (!m_db.hasTable(QStringLiteral("downloadedanimations")))
+        return taken;
+    QSqlQuery query = m_db.run(QStringLiteral("SELECT nummer, uploaded > ? FROM downloadedanimations "
+                                              "WHERE uploaded >= ? ORDER BY nummer"),
+                               {second, second}, error);
+    if (!query.isActive())
+        return std::nullopt;
+    while (query.next())
+        (query.value(1).toBool() ? taken.later : taken.at) << query.value(0).toLongLong();
+    return taken;
 }
 
 } // namespace dictionary

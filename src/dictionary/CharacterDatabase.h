@@ -3,6 +3,7 @@
 #include "dictionary/WordDictionary.h"
 #include "platform/Database.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -72,6 +73,25 @@ public:
     // Stores a character's animation page; false when no row has that number
     // or the write failed.
     bool setStrokeAnimation(qint64 nummer, const QString& page, QString* error = nullptr) const;
+
+    // The uploads animation downloads took, one a character: the upload time
+    // of the service's row each took last (table downloadedanimations, made
+    // here when missing; older versions read none of it). A character is at
+    // most one of 65,536 `nummer`s, so it holds at most as many rows. Each
+    // call records `taken` in order (a character's later upload replaces the
+    // one before), in the caller's transaction.
+    struct TakenUpload {
+        qint64 nummer = 0;
+        QString uploaded;
+    };
+    bool recordDownloaded(const QList<TakenUpload>& taken, QString* error = nullptr) const;
+    // The characters whose upload taken was stamped in `second` and those
+    // stamped later, each in `nummer` order; empty before the first.
+    struct TakenSince {
+        QList<qint64> at;
+        QList<qint64> later;
+    };
+    std::optional<TakenSince> downloadedSince(const QString& second, QString* error = nullptr) const;
 
 private:
     std::vector<CharacterRow> rows(const QString& where, const QVariantList& values, QString* error) const;

@@ -49,6 +49,12 @@ bool ExchangeTimes::inHorizon(const QString& time)
     return read(time) && time.trimmed() >= QLatin1String(webservice::served::kHorizonStamp);
 }
 
+bool ExchangeTimes::inHorizon(const QDateTime& time)
+{
+    static const QDateTime kHorizon = *read(QLatin1String(webservice::served::kHorizonStamp));
+    return time >= kHorizon;
+}
+
 QString ExchangeTimes::askedFrom(const QString& time)
 {
     const std::optional<QDateTime> dt = read(time);
@@ -75,6 +81,9 @@ std::optional<QString> ExchangeTimes::advanceSetting(const QString& folder, cons
     const std::optional<QDateTime> kept = read(*saved);
     const std::optional<QDateTime> next = read(time);
     if (kept && (!next || *kept >= *next))
+        return saved;
+    // Never into the horizon: no second follows it.
+    if (inHorizon(time))
         return saved;
     return writeSetting(folder, name, time, error);
 }

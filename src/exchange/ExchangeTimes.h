@@ -20,6 +20,7 @@ public:
     // Whether `time` is one in the horizon the service shares
     // (webservice::served::kHorizonStamp), where no place is kept.
     static bool inHorizon(const QString& time);
+    static bool inHorizon(const QDateTime& time);
     // The value sent with the service's "later than" statements for the
     // cursor `time`: one second before it, carried across minutes, hours and
     // the date. The service stamps in whole seconds, so "later than" this is
@@ -31,11 +32,12 @@ public:
     // A time field of the settings record in `folder` ("lastpost",
     // "lastpost2"); nothing, with the reason, when it cannot be read.
     static std::optional<QString> readSetting(const QString& folder, const QString& name, QString* error);
-    // Moves that field on to `time`, never back: a field that already holds
-    // `time` or a later one keeps it (a download asked from an earlier place
-    // than the one kept, or cut off before it, must not make the next listing
-    // offer again what is here). Returns the time the field holds after;
-    // nothing, with the reason, when it could not be read or written.
+    // Moves that field on to `time`, never back and never into the horizon:
+    // a field that already holds `time` or a later one keeps it (a download
+    // asked from an earlier place than the one kept, or cut off before it,
+    // must not make the next listing offer again what is here). Returns the
+    // time the field holds after; nothing, with the reason, when it could
+    // not be read or written.
     static std::optional<QString> advanceSetting(const QString& folder, const QString& name, const QString& time,
                                                  QString* error);
     // Moves that field to `time`, back too, where a reading found the

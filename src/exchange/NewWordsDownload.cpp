@@ -725,9 +725,7 @@ NewWordsReceived NewWordsDownload::download(SOAPSender& sender, const QString& s
     if (next) {
         // Back too, to where this reading got, when the service was behind
         // "lastpost".
-        const std::optional<QString> stored =
-            places.movesBack() ? ExchangeTimes::moveSettingBack(settingsFolder, kLastpost, stampText(*next), &error)
-                               : ExchangeTimes::advanceSetting(settingsFolder, kLastpost, stampText(*next), &error);
+        const std::optional<QString> stored = places.keep(settingsFolder, kLastpost, stampText(*next), &error);
         if (!stored) {
             result.error = error;
             return result;

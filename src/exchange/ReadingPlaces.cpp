@@ -48,14 +48,29 @@ std::optional<ReadingPlaces::Place> ReadingPlaces::next(QString* error)
     return Place{};
 }
 
-PlaceCheck::PlaceCheck(const ReadingPlaces::Place& place)
-    : m_place(place.from)
-    , m_verdict(place.checked ? Verdict::Open : Verdict::Holds)
+std::optional<QString> ReadingPlaces::keep(const QString& folder, const QString& name, const QString& time,
+                                           QString* error) const
 {
+    return m_movesBack ? ExchangeTimes::moveSettingBack(folder, name, time, error)
+                       : ExchangeTimes::advanceSetting(folder, name, time, error);
+}
+
+PlaceCheck::PlaceCheck(const ReadingPlaces::Place& place, Rows rows)
+    : m_place(place.from)
+    , m_rows(rows)
+    , m_checked(place.checked)
+{
+    const bool judged = rows == Rows::Stamped ? place.checked : ExchangeTimes::read(place.from).has_value();
+    m_verdict = judged ? Verdict::Open : Verdict::Holds;
 }
 
 PlaceCheck::Verdict PlaceCheck::row(const QString& second, bool held)
 {
+    if (m_verdict == Verdict::Open && m_rows == Rows::Restamped) {
+        if (!m_checked || held || (!second.isEmpty() && second == m_place))
+            m_verdict = Verdict::Holds;
+        return m_verdict;
+    }
     // A row with no stamp, or one before the place (a service that does not
     // answer in order), shows nothing of it.
     if (m_verdict != Verdict::Open || second.isEmpty() || second < m_place)

@@ -7,10 +7,11 @@
 #include <optional>
 
 // Where a reading of the rows the service stamps begins ("lastpost" for the
-// new words), and how it finds a service that is behind the learner's place:
-// a new service, one restored from a backup, or one whose clock or rows were
-// put right holds nothing at her place, and what it stamps from then on lies
-// behind it, where no reading from her place looks.
+// new words, "lastpost2" for the animations), and how it finds a service
+// that is behind the learner's place: a new service, one restored from a
+// backup, or one whose clock or rows were put right holds nothing at her
+// place, and what it stamps from then on lies behind it, where no reading
+// from her place looks.
 //
 // Each reading is asked from a place, a stamp's second (its rows come in the
 // order of their stamps). Where she holds rows stamped in that second, the
@@ -21,16 +22,18 @@
 // it), and last the beginning. So a false sign (her rows of that second
 // deleted or changed on the service) costs one reading more, and a service
 // restored from a backup is read again from near the newest second it kept,
-// in a few readings that stop at their first rows.
+// in a few readings that stop at their first rows. A reading whose check
+// can only end with its answer (the animations, PlaceCheck::Rows::Restamped)
+// gives no seconds before the place and goes from it to the beginning.
 //
 // A place is never in the horizon the service shares
 // (webservice::served::kHorizonStamp): no second follows it, so nothing
 // stamped later would ever come. A cursor that stands there is read from the
 // newest second below it she holds rows of, as if that reading had found the
 // service behind the cursor. After a reading from an earlier place the
-// cursor moves back to where that reading got (movesBack()), so a catch-up
-// longer than one answer goes on from there at the next reading, and a place
-// is kept, or moved on, only below the horizon.
+// cursor moves back to where that reading got (movesBack(), keep()), so a
+// catch-up longer than one answer goes on from there at the next reading,
+// and a place is kept, or moved on, only below the horizon.
 namespace exchange {
 
 class ReadingPlaces {
@@ -60,6 +63,12 @@ public:
     // The cursor moves back to where the last reading got: it stood in the
     // horizon, or a reading found the service behind it.
     bool movesBack() const { return m_movesBack; }
+    // Keeps `time`, where the last reading got, in the settings field `name`
+    // of `folder` as the place the next one begins: back too where the
+    // cursor moves back, else only on (ExchangeTimes::moveSettingBack,
+    // advanceSetting). Returns what the field holds after; nothing, with the
+    // reason, when it could not be read or written.
+    std::optional<QString> keep(const QString& folder, const QString& name, const QString& time, QString* error) const;
 
     // Which of the seconds held, counted newest first from 1, are picked:
     // 1, 2, 4, 8 ...
@@ -85,7 +94,21 @@ public:
         Holds,  // the service has one of her rows of the place (or the place is not checked)
         Behind, // it has none: rows past the place's second came first, or none came
     };
-    explicit PlaceCheck(const ReadingPlaces::Place& place);
+    // How her rows of the place are known in an answer.
+    enum class Rows {
+        // By their stamp too (a word: its id, stamp and text): the first row
+        // past the place's second shows that none of hers is there.
+        Stamped,
+        // By what they are, whatever their stamp (an animation: its
+        // character, which an upload again stamps later, so one of hers may
+        // come anywhere): a row stamped in the place's second or one of hers
+        // shows the service holds the place, and only the answer's end shows
+        // it behind. Where she holds none of that second (a place no
+        // download of hers recorded), any row shows it holds it. A place
+        // that is no time, the beginning too, is not checked.
+        Restamped,
+    };
+    explicit PlaceCheck(const ReadingPlaces::Place& place, Rows rows = Rows::Stamped);
 
     // A row of the answer: its stamp's second (empty when it has none) and
     // whether she holds it.
@@ -96,6 +119,8 @@ public:
 
 private:
     QString m_place;
+    Rows m_rows;
+    bool m_checked;
     Verdict m_verdict = Verdict::Open;
 };
 

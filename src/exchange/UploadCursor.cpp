@@ -6,7 +6,14 @@ namespace exchange {
 
 void UploadCursor::seen(const QString& stamp)
 {
-    const std::optional<QDateTime> time = ExchangeTimes::read(stamp);
+    seen(ExchangeTimes::read(stamp));
+}
+
+void UploadCursor::seen(const std::optional<QDateTime>& time)
+{
+    // Rows stamped there come last, so the rest are in order.
+    if (time && ExchangeTimes::inHorizon(*time))
+        return;
     if (!time) {
         m_inOrder = false;
         return;

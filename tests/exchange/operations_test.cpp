@@ -221,28 +221,52 @@ private slots:
 
     // What a reading asked from a place shows of the service, row by row in
     // its order: a row she holds of the place's second, or that the service
-    // is behind the place.
+    // is behind the place. A word of hers is known by its stamp too, so the
+    // first row past the place decides; an animation by its character alone,
+    // which an upload again stamps later, so only the answer's end does.
     void aReadingShowsWhetherTheServiceIsBehindItsPlace_data()
     {
+        QTest::addColumn<bool>("restamped");   // her rows are known whatever their stamp (the animations')
         QTest::addColumn<bool>("checked");     // she holds rows of the place's second, 10:00:00
         QTest::addColumn<QStringList>("rows"); // their times ("" for none), "+" where she holds the row
         QTest::addColumn<bool>("whole");       // the answer ended after them
         QTest::addColumn<int>("verdict");
         using V = PlaceCheck::Verdict;
-        QTest::newRow("hers first") << true << QStringList{"10:00:00+", "10:00:01"} << true << int(V::Holds);
-        QTest::newRow("others of the place, then hers")
-            << true << QStringList{"10:00:00", "10:00:00+"} << false << int(V::Holds);
-        QTest::newRow("others of the place, then later")
-            << true << QStringList{"10:00:00", "10:00:01+"} << true << int(V::Behind);
-        QTest::newRow("later rows only") << true << QStringList{"10:00:07", "10:00:08"} << false << int(V::Behind);
-        QTest::newRow("no row") << true << QStringList{} << true << int(V::Behind);
-        QTest::newRow("cut within the place's second") << true << QStringList{"10:00:00"} << false << int(V::Open);
-        QTest::newRow("no stamp and an earlier one show nothing")
-            << true << QStringList{"", "09:59:59+", "10:00:00+"} << true << int(V::Holds);
-        QTest::newRow("a place she holds nothing of") << false << QStringList{} << true << int(V::Holds);
+        struct Row {
+            const char* name;
+            bool checked;
+            QStringList rows;
+            bool whole;
+            V stamped;
+            V restamped;
+        };
+        const std::vector<Row> table{
+            {"hers first", true, {"10:00:00+", "10:00:01"}, true, V::Holds, V::Holds},
+            {"others of the place, then hers", true, {"10:00:00", "10:00:00+"}, false, V::Holds, V::Holds},
+            {"others of the place, then later", true, {"10:00:00", "10:00:01+"}, true, V::Behind, V::Holds},
+            {"later rows, then hers stamped again", true, {"10:00:07", "10:00:09+"}, true, V::Behind, V::Holds},
+            {"later rows only", true, {"10:00:07", "10:00:08"}, true, V::Behind, V::Behind},
+            {"later rows only, cut", true, {"10:00:07", "10:00:08"}, false, V::Behind, V::Open},
+            {"no row", true, {}, true, V::Behind, V::Behind},
+            {"cut within the place's second", true, {"10:00:00"}, false, V::Open, V::Holds},
+            {"no stamp and an earlier one show nothing",
+             true,
+             {"", "09:59:59+", "10:00:00+"},
+             true,
+             V::Holds,
+             V::Holds},
+            {"a place she holds nothing of", false, {}, true, V::Holds, V::Behind},
+            {"a place she holds nothing of, a later row", false, {"10:00:08"}, true, V::Holds, V::Holds},
+        };
+        for (const Row& row : table) {
+            QTest::addRow("words: %s", row.name) << false << row.checked << row.rows << row.whole << int(row.stamped);
+            QTest::addRow("animations: %s", row.name)
+                << true << row.checked << row.rows << row.whole << int(row.restamped);
+        }
     }
     void aReadingShowsWhetherTheServiceIsBehindItsPlace()
     {
+        QFETCH(bool, restamped);
         QFETCH(bool, checked);
         QFETCH(QStringList, rows);
         QFETCH(bool, whole);
@@ -251,12 +275,17 @@ private slots:
             time.remove(QLatin1Char('+'));
             return time.isEmpty() ? time : QStringLiteral("2030-01-01 ") + time;
         };
-        PlaceCheck check({second("10:00:00"), checked});
+        PlaceCheck check({second("10:00:00"), checked},
+                         restamped ? PlaceCheck::Rows::Restamped : PlaceCheck::Rows::Stamped);
         for (const QString& row : rows)
             check.row(second(row), row.endsWith(QLatin1Char('+')));
         if (whole)
             check.ended();
         QCOMPARE(int(check.verdict()), verdict);
+        // The beginning is never behind.
+        PlaceCheck beginning(ReadingPlaces::Place{},
+                             restamped ? PlaceCheck::Rows::Restamped : PlaceCheck::Rows::Stamped);
+        QCOMPARE(beginning.ended(), PlaceCheck::Verdict::Holds);
     }
 
     // The places a reading is asked from, one after another while each
@@ -644,7 +673,7 @@ private slots:
         QVERIFY(!QTest::currentTestFailed());
         QCOMPARE(setting("lastpost"), QStringLiteral("2026-10-25 02:45:00"));
         SOAPSender sender;
-        const AnimationList listed = AnimationDownload::list(sender, host(), folder());
+        const AnimationList listed = AnimationDownload::list(sender, host(), folder(), *m_characters);
         QVERIFY2(listed.ok, qPrintable(listed.error));
         QCOMPARE(listed.numbers.size(), 2);
         const AnimationsReceived animations =
@@ -1373,7 +1402,7 @@ private slots:
                     .arg(quoted));
         QVERIFY(testsupport::writeSetting(folder(), "lastpost2", "2029-12-31 00:00:00"));
         SOAPSender sender;
-        const AnimationList listed = AnimationDownload::list(sender, host(), folder());
+        const AnimationList listed = AnimationDownload::list(sender, host(), folder(), *m_characters);
         QVERIFY2(listed.ok, qPrintable(listed.error));
         QCOMPARE(listed.numbers.size(), 3);
         QCOMPARE(AnimationDownload::character(-27073), QChar(0x963F));
@@ -1675,7 +1704,7 @@ private slots:
         case 0: ok = MissingWordsUpload::send(sender, target, folder()).ok; break;
         case 1: ok = NewWordsDownload::list(sender, target, folder(), *m_words).ok; break;
         case 2: ok = NewWordsDownload::download(sender, target, folder(), *m_words).ok; break;
-        case 3: ok = AnimationDownload::list(sender, target, folder()).ok; break;
+        case 3: ok = AnimationDownload::list(sender, target, folder(), *m_characters).ok; break;
         case 4:
             ok = AnimationDownload::download(sender, target, folder(), "2000-01-02 00:00:00", *m_characters).ok;
             break;

@@ -296,7 +296,7 @@ private:
             break;
         }
         case ReadsAnimationList: {
-            const AnimationList l = AnimationDownload::list(sender, host, folder());
+            const AnimationList l = AnimationDownload::list(sender, host, folder(), *m_characters);
             out.ok = l.ok && !l.numbers.isEmpty() && l.numbers.first() == 19968;
             out.why = l.error;
             out.more = l.more;

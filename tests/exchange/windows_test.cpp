@@ -481,12 +481,20 @@ private slots:
         QCOMPARE(control<strokes::StrokePlayer>(viewer, "Browser")->strokeData().text(),
                  strokes::AnimationPage::read(kPage)->text());
 
-        // The newest upload's own second is asked again; what is already
-        // here is not stored twice.
+        // The newest upload's own second is asked again, but what came is
+        // not listed again: none, until an upload comes, in that second too.
         m_dialogs->boxes.clear();
         control<QPushButton>(d, "Command4")->click();
-        QCOMPARE(items(control<QListWidget>(d, "list2")), QStringList{QStringLiteral("一")});
-        central("UPDATE chinese SET uploaded = '2000-01-01 00:00:00'");
+        QCOMPARE(items(control<QListWidget>(d, "list2")), QStringList{});
+        QCOMPARE(boxes(), QStringList{" There are no new animations available"});
+        central(
+            QStringLiteral("UPDATE chinese SET uploaded = '2030-01-02 00:00:00', strokes = '%1' WHERE chineseid = 1")
+                .arg(quoted));
+        m_dialogs->boxes.clear();
+        control<QPushButton>(d, "Command4")->click();
+        QCOMPARE(items(control<QListWidget>(d, "list2")), QStringList{QStringLiteral("阿")});
+        control<QPushButton>(d, "Command2")->click();
+        QCOMPARE(count(*characters, "SELECT count(*) FROM chinese WHERE strokeanimation IS NOT NULL"), 2);
         control<QPushButton>(d, "Command4")->click();
         QCOMPARE(items(control<QListWidget>(d, "list2")), QStringList{});
         QCOMPARE(boxes(), QStringList{" There are no new animations available"});
@@ -643,8 +651,8 @@ private slots:
 
     // After a whole download, "Download" pressed again asks from the last
     // listing's place once more and is cut part way: it stores nothing twice
-    // and the place kept stays, so the next listing offers only what it
-    // offers after any whole download (the newest upload's own second).
+    // and the place kept stays, so the next listing offers nothing, as after
+    // any whole download.
     void aSecondDownloadCutOffKeepsThePlace()
     {
         QVERIFY(animate(*local("Zozazad.era"), *m_service->db, 1200));
@@ -654,9 +662,6 @@ private slots:
         control<QPushButton>(d, "Command2")->click();
         QCOMPARE(items(list), QStringList{"Downloaded"});
         QCOMPARE(setting("lastpost2"), stampOf(1199));
-        const QStringList newestSecond{QString(AnimationDownload::character(31197)),
-                                       QString(AnimationDownload::character(31198)),
-                                       QString(AnimationDownload::character(31199))};
 
         FakeHttpServer cut(FakeHttpServer::Mode::HalfAnswer,
                            animationAnswer(*m_service->service, QStringLiteral("2000-01-02 00:00:00")));
@@ -672,10 +677,8 @@ private slots:
         m_dialogs->boxes.clear();
         m_state->setServiceHost(m_service->host());
         control<QPushButton>(d, "Command4")->click();
-        QCOMPARE(items(list), newestSecond);
-        QCOMPARE(boxes(), QStringList{});
-        control<QPushButton>(d, "Command2")->click();
-        QCOMPARE(items(list), QStringList{"Downloaded"});
+        QCOMPARE(items(list), QStringList{});
+        QCOMPARE(boxes(), QStringList{" There are no new animations available"});
         QCOMPARE(count(*local("Zozazad.era"), "SELECT count(*) FROM chinese WHERE strokeanimation IS NOT NULL"), 1200);
         QCOMPARE(setting("lastpost2"), stampOf(1199));
     }

@@ -4,6 +4,7 @@
 #include "platform/Database.h"
 #include "support/SettingsRecord.h"
 
+#include <QList>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -41,23 +42,36 @@ struct LearnerFolder {
     // written.
     bool know(const platform::Database& central, qint64 first, int count) const
     {
-        if (!central.handle().transaction() || !characters->handle().transaction())
+        QList<qint64> numbers;
+        for (int i = 0; i < count; ++i)
+            numbers << first + i;
+        return know(central, numbers);
+    }
+    // The same of the characters `numbers`.
+    bool know(const platform::Database& central, const QList<qint64>& numbers) const
+    {
+        return serviceKnows(central, numbers)
+               && fill(*characters, "INSERT INTO chinese (ChineseID, nummer, teckenkod) VALUES (?, ?, ?)", numbers);
+    }
+    // Only the service's database knows them (a new service).
+    static bool serviceKnows(const platform::Database& central, const QList<qint64>& numbers)
+    {
+        return fill(central, "INSERT INTO chinese (chineseid, nummer, teckenkod, summa) VALUES (?, ?, ?, 3)", numbers);
+    }
+
+private:
+    static bool fill(const platform::Database& db, const char* insert, const QList<qint64>& numbers)
+    {
+        if (!db.handle().transaction())
             return false;
-        for (int i = 0; i < count; ++i) {
-            const qint64 nummer = first + i;
-            const QString code = QStringLiteral("&H%1").arg(nummer, 4, 16, QLatin1Char('0')).toUpper();
-            if (!central
-                     .run(QStringLiteral(
-                              "INSERT INTO chinese (chineseid, nummer, teckenkod, summa) VALUES (?, ?, ?, 3)"),
-                          {i + 1, nummer, code})
-                     .isActive()
-                || !characters
-                        ->run(QStringLiteral("INSERT INTO chinese (ChineseID, nummer, teckenkod) VALUES (?, ?, ?)"),
-                              {i + 1, nummer, code})
-                        .isActive())
+        for (qsizetype i = 0; i < numbers.size(); ++i) {
+            const QString code = QStringLiteral("&H%1").arg(numbers[i], 4, 16, QLatin1Char('0')).toUpper();
+            if (!db.run(QString::fromLatin1(insert), {i + 1, numbers[i], code}).isActive()) {
+                db.handle().rollback();
                 return false;
+            }
         }
-        return central.handle().commit() && characters->handle().commit();
+        return db.handle().commit();
     }
 };
 

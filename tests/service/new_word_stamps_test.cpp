@@ -93,16 +93,20 @@ struct Step {
                       // every one the service holds, once
         Backup,       // the admin copies the service's file (VACUUM INTO)
         Restore,      // ... and starts the service again with that copy in place of its file
-        NewService,   // the school starts a new service, on an empty file
-        FromPeer,     // the learner downloads from a peer that serves beside the service's words an admin's
-                      // row stamped "9999-12-31 23:59:59"
-        AtTheEnd,     // the learner's "lastpost" stands at "9999-12-31 23:59:59", where a program that
-                      // followed such a row left it
+        NewService,   // the school starts a new service, on an empty file that knows the characters
+        FromPeer,     // the learner downloads from a peer that serves beside what the service serves an admin's
+                      // row stamped "9999-12-31 23:59:59" ("no end"), and that row comes
+        AtTheEnd,     // the learner's "lastpost" or "lastpost2" stands at "9999-12-31 23:59:59", where a
+                      // program that followed such a row left it
+        // Animations alone:
+        Upload, // the bulk upload stores a page of its own for `characters`, again too
+        Listed, // the learner's list shows `count` she lacks, or `characters` when given
     };
     Kind kind = Clock;
     qint64 seconds = 0;
     int count = 0;
     int animations = -1; // the count of animations, where it is not `count`
+    QString characters{};
 };
 constexpr qint64 kAnyStamp = std::numeric_limits<qint64>::min();
 constexpr qint64 kMinute = 60;
@@ -162,6 +166,21 @@ Step atTheEnd()
     return {Step::AtTheEnd};
 }
 const QString kLastSecond = QStringLiteral("9999-12-31 23:59:59");
+Step upload(const QString& characters)
+{
+    return {Step::Upload, 0, 0, -1, characters};
+}
+Step listed(int count)
+{
+    return {Step::Listed, 0, count};
+}
+Step listed(const QString& characters)
+{
+    return {Step::Listed, 0, int(characters.size()), -1, characters};
+}
+
+// The characters the steps name, beside the numbered ones.
+const QString kNamed = QStringLiteral("丁七");
 
 // A service with its clock under the test's hand, and a learner's program
 // folder. `bounds`: the learner's, with the service's second of words held
@@ -181,10 +200,18 @@ public:
             m_stamping.wordBytesInASecond = bounds.answerBytes / 3;
         m_service = std::make_unique<servicetest::Loopback>(
             service::HttpLimits{}, service::GetDataService::kMaxAnswerBytes, QHostAddress::LocalHost, m_stamping);
-        m_ok = m_service->ok() && m_learner.ok() && m_learner.know(*m_service->db, kFirstCharacter, kCharacters);
+        m_ok = m_service->ok() && m_learner.ok() && m_learner.know(*m_service->db, characterNumbers());
     }
     bool ok() const { return m_ok; }
     const servicetest::Loopback& service() const { return *m_service; }
+    // The learner's download asked from "lastpost2" as it stands.
+    exchange::AnimationsReceived downloadNow()
+    {
+        SOAPSender sender;
+        return exchange::AnimationDownload::download(sender, m_service->host(), m_learner.path(),
+                                                     testsupport::readSetting(m_learner.path(), "lastpost2"),
+                                                     *m_learner.characters);
+    }
     QString at(qint64 seconds) const { return localText(m_start.addSecs(seconds)); }
 
     // Runs `step`; an error, empty when it went as it should.
@@ -236,18 +263,48 @@ public:
                 return QStringLiteral("the backup was not copied");
             return startService(file);
         }
-        case Step::NewService:
-            return startService(m_learner.folder.filePath(QStringLiteral("central%1.db").arg(++m_services)));
-        case Step::FromPeer: return downloadFromPeer();
-        case Step::AtTheEnd:
-            return testsupport::writeSetting(m_learner.path(), "lastpost", kLastSecond)
+        case Step::NewService: {
+            if (QString why = startService(m_learner.folder.filePath(QStringLiteral("central%1.db").arg(++m_services)));
+                !why.isEmpty())
+                return why;
+            return servicetest::LearnerFolder::serviceKnows(*m_service->db, characterNumbers())
                        ? QString()
-                       : QStringLiteral("\"lastpost\" was not written");
+                       : QStringLiteral("the new service does not know the characters");
+        }
+        case Step::FromPeer: return m_animations ? animationsFromPeer() : wordsFromPeer();
+        case Step::AtTheEnd:
+            return testsupport::writeSetting(m_learner.path(), m_animations ? "lastpost2" : "lastpost", kLastSecond)
+                       ? QString()
+                       : QStringLiteral("the place was not written");
+        case Step::Upload:
+            for (const QChar c : step.characters) {
+                SOAPSender sender;
+                const QueryAnswer up =
+                    RemoteQuery(sender, m_service->host(), Shape::BulkAnimationUpdate,
+                                {QStringLiteral("5/1/2024"), page(QStringLiteral("#1PR:%1,3;").arg(++m_added)),
+                                 qint64(c.unicode())},
+                                QueryRead::PostOnly);
+                if (!up.ok)
+                    return up.error;
+            }
+            return {};
+        case Step::Listed: return listAnimations(step.count, step.characters);
         }
         return {};
     }
 
 private:
+    // The numbered characters and the named ones.
+    static QList<qint64> characterNumbers()
+    {
+        QList<qint64> numbers;
+        for (int i = 0; i < kCharacters; ++i)
+            numbers << kFirstCharacter + i;
+        for (const QChar c : kNamed)
+            numbers << c.unicode();
+        return numbers;
+    }
+
     QString admin(const char* sql, const QVariantList& values)
     {
         QString error;
@@ -340,7 +397,7 @@ private:
     // A download from a peer that serves, after the words the service
     // serves from her place, an admin's row stamped at the last second there
     // is (as a service did before it stopped serving such rows).
-    QString downloadFromPeer()
+    QString wordsFromPeer()
     {
         const std::optional<ServiceStatement> asked = serviceStatement(
             Shape::NewWords,
@@ -377,23 +434,109 @@ private:
     {
         SOAPSender sender;
         const exchange::AnimationList listed =
-            exchange::AnimationDownload::list(sender, m_service->host(), m_learner.path());
+            exchange::AnimationDownload::list(sender, m_service->host(), m_learner.path(), *m_learner.characters);
         if (!listed.ok)
             return listed.error;
+        // "Download" does nothing after a list of none.
+        if (listed.numbers.isEmpty() && !lacking().isEmpty())
+            return QStringLiteral("the list shows none, and the learner lacks %1").arg(lacking());
         const exchange::AnimationsReceived got = exchange::AnimationDownload::download(
             sender, m_service->host(), m_learner.path(), listed.lastpost2, *m_learner.characters);
+        return afterDownload(got, expected);
+    }
+
+    // The download went whole, stored `expected`, and left the learner
+    // every animation the service holds, with "lastpost2" below the
+    // horizon.
+    QString afterDownload(const exchange::AnimationsReceived& got, int expected)
+    {
         if (!got.ok)
             return QStringLiteral("the download: ") + got.error;
         if (got.stored != expected)
             return QStringLiteral("the download stored %1, not %2").arg(got.stored).arg(expected);
-        // Every animation the service holds is the learner's.
+        if (const QString missing = lacking(); !missing.isEmpty())
+            return QStringLiteral("the learner lacks the animation of %1").arg(missing);
+        const QString lastpost2 = testsupport::readSetting(m_learner.path(), "lastpost2");
+        if (exchange::ExchangeTimes::inHorizon(lastpost2) || lastpost2 != got.lastpost2)
+            return QStringLiteral("\"lastpost2\" is %1, the download said %2").arg(lastpost2, got.lastpost2);
+        return {};
+    }
+
+    // The characters whose animation on the service the learner lacks.
+    QString lacking() const
+    {
+        QString missing;
         QSqlQuery uploads = m_service->db->run("SELECT nummer, strokes FROM chinese WHERE uploaded IS NOT NULL");
         while (uploads.next()) {
             if (text(*m_learner.characters, "SELECT strokeanimation FROM chinese WHERE nummer = ?", {uploads.value(0)})
                 != uploads.value(1).toString())
-                return QStringLiteral("the learner lacks the animation of %1").arg(uploads.value(0).toLongLong());
+                missing += exchange::AnimationDownload::character(uploads.value(0).toLongLong());
         }
-        return {};
+        return missing;
+    }
+
+    // The learner's list shows `count` characters, each one she lacks, or
+    // exactly `characters`.
+    QString listAnimations(int count, const QString& characters)
+    {
+        SOAPSender sender;
+        const exchange::AnimationList listed =
+            exchange::AnimationDownload::list(sender, m_service->host(), m_learner.path(), *m_learner.characters);
+        if (!listed.ok)
+            return listed.error;
+        QString shown;
+        for (const qint64 nummer : listed.numbers)
+            shown += exchange::AnimationDownload::character(nummer);
+        const QString missing = lacking();
+        const bool right =
+            characters.isEmpty()
+                ? shown.size() == count
+                      && std::all_of(shown.cbegin(), shown.cend(), [&missing](QChar c) { return missing.contains(c); })
+                : shown == characters;
+        return right ? QString()
+                     : QStringLiteral("the list shows %1 (%2), not %3; the learner lacks %4")
+                           .arg(shown)
+                           .arg(shown.size())
+                           .arg(characters.isEmpty() ? QString::number(count) : characters, missing);
+    }
+
+    // The same of the animations: the admin stores a row at the end of
+    // time, and the peer serves the service's own answer with that row
+    // (given a stamp below it on a copy of the file, and then its own in the
+    // answer).
+    QString animationsFromPeer()
+    {
+        m_adminRow = nextCharacter();
+        if (QString why = admin("UPDATE chinese SET madeby = 'admin', uploaded = ?, strokes = ? WHERE nummer = ?",
+                                {kLastSecond, page(QStringLiteral("#2PR:9,9;")), m_adminRow});
+            !why.isEmpty())
+            return why;
+        const QString copy = m_learner.folder.filePath(QStringLiteral("peer.db"));
+        QFile::remove(copy);
+        if (QString why = admin("VACUUM INTO ?", {copy}); !why.isEmpty())
+            return why;
+        const QString standIn = QStringLiteral("9998-12-31 23:59:59");
+        const auto peer = platform::Database::open(copy, nullptr);
+        if (!peer
+            || !peer->run("UPDATE chinese SET uploaded = ? WHERE uploaded = ?", {standIn, kLastSecond}).isActive())
+            return QStringLiteral("the peer's file");
+        const service::GetDataService peerService(*peer, service::GetDataService::kMaxAnswerBytes);
+        const QString lastpost2 = testsupport::readSetting(m_learner.path(), "lastpost2");
+        QByteArray body =
+            peerService
+                .handle(servicetest::envelope(
+                            {serviceStatement(Shape::NewAnimations, {exchange::ExchangeTimes::askedFrom(lastpost2)})
+                                 ->text()}),
+                        protocol::kSoapAction)
+                .body;
+        if (!body.contains("9998-12-31T23:59:59"))
+            return QStringLiteral("the peer does not serve the row");
+        body.replace("9998-12-31T23:59:59", "9999-12-31T23:59:59");
+        FakeHttpServer served(FakeHttpServer::Mode::Answer, FakeHttpServer::http(200, body));
+        SOAPSender sender;
+        return afterDownload(exchange::AnimationDownload::download(sender, served.host(), m_learner.path(), lastpost2,
+                                                                   *m_learner.characters),
+                             1);
     }
 
     const bool m_animations;
@@ -668,6 +811,112 @@ private slots:
             const QString why = exchange.run(steps[i]);
             QVERIFY2(why.isEmpty(), qPrintable(QStringLiteral("step %1: %2").arg(i + 1).arg(why)));
         }
+    }
+
+    // The animation list shows only what the learner has not taken, whatever
+    // the service's clock did; a service behind her "lastpost2" (a new one,
+    // one restored from a backup) and an admin's row at the end of time keep
+    // nothing from her, each animation stored once: through her program's
+    // own list and download.
+    void theAnimationListShowsWhatSheLacksAndEveryAnimationComes_data()
+    {
+        QTest::addColumn<QList<Step>>("steps");
+        QTest::newRow("the clock 14 hours ahead, three downloaded, the clock right, one more")
+            << QList<Step>{clockAt(14 * kHour), add(3),    download(3), clockAt(0),
+                           add(1, 14 * kHour),  listed(1), download(1), listed(0)};
+        QTest::newRow("丁 uploaded again within the held second, then a new 七")
+            << QList<Step>{clockAt(14 * kHour), upload("丁"), add(2),       download(3), clockAt(0),
+                           upload("丁"),        upload("七"), listed("七"), download(2), listed(0)};
+        QTest::newRow("a new service behind lastpost2")
+            << QList<Step>{adminStamp(kDay), add(2, kDay), download(3), newService(), add(2, 0), download(2),
+                           listed(0),        add(1, 0),    listed(1),   download(1),  listed(0)};
+        QTest::newRow("a service restored from a backup behind lastpost2")
+            << QList<Step>{add(2, 0),   download(2),     backup(),         clockAt(14 * kHour), add(3, 14 * kHour),
+                           download(3), restore(),       clockAt(kMinute), add(2, kMinute),     download(2),
+                           listed(0),   add(1, kMinute), listed(1),        download(1),         listed(0)};
+        QTest::newRow("an admin's row at the end of time, from a peer that serves it, then uploads")
+            << QList<Step>{add(2, 0), download(2), fromPeer(), add(3, 0), download(3), listed(0)};
+        QTest::newRow("lastpost2 already at the end of time")
+            << QList<Step>{add(2, 0), download(2), atTheEnd(), add(1, 0), download(1), listed(0)};
+    }
+    void theAnimationListShowsWhatSheLacksAndEveryAnimationComes()
+    {
+        QFETCH(QList<Step>, steps);
+        Exchange exchange(true, QDateTime::currentDateTimeUtc());
+        QVERIFY(exchange.ok());
+        for (qsizetype i = 0; i < steps.size(); ++i) {
+            const QString why = exchange.run(steps[i]);
+            QVERIFY2(why.isEmpty(), qPrintable(QStringLiteral("step %1: %2").arg(i + 1).arg(why)));
+        }
+    }
+
+    // A learner ahead of a service whose animations pass one answer (its
+    // bound scaled down) is caught up in as many downloads, each going on
+    // where the one before got rather than from the beginning, and each
+    // animation stored once.
+    void aCatchUpLongerThanOneAnswerGoesOnAtTheNextDownload()
+    {
+        // Some 3.5 KB a row: an answer holds some 45.
+        constexpr int kAnimations = 120;
+        servicetest::Loopback service(service::HttpLimits{}, 160 * 1024);
+        QVERIFY(service.ok());
+        QTemporaryDir folder;
+        const platform::Schema schema = dictionary::characterDatabaseSchema();
+        const auto characters = platform::Database::open(folder.filePath("zozazad.era"), &schema);
+        QVERIFY(characters);
+        const QDateTime first(QDate(2030, 5, 1), QTime(10, 0), Qt::UTC);
+        const QString strokes = QStringLiteral("19,40;").repeated(500);
+        for (int i = 0; i < kAnimations; ++i) {
+            QVERIFY(service.db
+                        ->run("INSERT INTO chinese (chineseid, nummer, uploaded, strokes) VALUES (?, ?, ?, ?)",
+                              {i + 1, kFirstCharacter + i, first.addSecs(i / 2).toString(kStampForm),
+                               page(QStringLiteral("#1PR:%1,1;").arg(i) + strokes)})
+                        .isActive());
+            QVERIFY(
+                characters->run("INSERT INTO chinese (ChineseID, nummer) VALUES (?, ?)", {i + 1, kFirstCharacter + i})
+                    .isActive());
+        }
+        QVERIFY(testsupport::writeSetting(folder.path(), "lastpost2", "2031-01-01 00:00:00"));
+        int stored = 0;
+        QStringList places;
+        for (int download = 0; download < 30 && stored < kAnimations; ++download) {
+            SOAPSender sender;
+            const exchange::AnimationsReceived got = exchange::AnimationDownload::download(
+                sender, service.host(), folder.path(), testsupport::readSetting(folder.path(), "lastpost2"),
+                *characters);
+            QVERIFY2(got.ok || got.partial, qPrintable(got.error));
+            QVERIFY2(got.received < kAnimations, qPrintable(QString::number(got.received)));
+            QCOMPARE(got.caughtUp, download == 0);
+            stored += got.stored;
+            places << got.lastpost2;
+        }
+        QCOMPARE(stored, kAnimations);
+        QVERIFY2(places.size() > 2, qPrintable(places.join(", ")));
+        QStringList sorted = places;
+        std::sort(sorted.begin(), sorted.end());
+        QCOMPARE(places, sorted);
+        QCOMPARE(places.last(), first.addSecs((kAnimations - 1) / 2).toString(kStampForm));
+    }
+
+    // A false sign (her animations of the second of "lastpost2" stamped back
+    // by an admin, nothing new) costs one reading from the beginning, once.
+    void aFalseSignCostsOneReadingOnce()
+    {
+        Exchange exchange(true, QDateTime::currentDateTimeUtc());
+        QVERIFY(exchange.ok());
+        QCOMPARE(exchange.run(add(2, 0)), QString());
+        QCOMPARE(exchange.run(download(2)), QString());
+        QVERIFY(exchange.service()
+                    .db->run("UPDATE chinese SET uploaded = ? WHERE uploaded IS NOT NULL", {exchange.at(-kDay)})
+                    .isActive());
+        const exchange::AnimationsReceived caughtUp = exchange.downloadNow();
+        QVERIFY2(caughtUp.ok && caughtUp.caughtUp && caughtUp.stored == 0, qPrintable(caughtUp.error));
+        QCOMPARE(caughtUp.lastpost2, exchange.at(-kDay));
+        const exchange::AnimationsReceived next = exchange.downloadNow();
+        QVERIFY2(next.ok && !next.caughtUp && next.stored == 0 && next.received == 2, qPrintable(next.error));
+        QCOMPARE(exchange.run(add(1, 0)), QString());
+        QCOMPARE(exchange.run(listed(1)), QString());
+        QCOMPARE(exchange.run(download(1)), QString());
     }
 
     // An admin's typo in a stamp ("2026-13-45", "abc") is no time: stamps

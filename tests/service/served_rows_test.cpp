@@ -107,7 +107,7 @@ public:
         Learned learned;
         SOAPSender sender;
         const exchange::AnimationList list =
-            exchange::AnimationDownload::list(sender, m_service->host(), m_learner.path());
+            exchange::AnimationDownload::list(sender, m_service->host(), m_learner.path(), *m_learner.characters);
         if (!list.ok) {
             learned.error = QStringLiteral("the list: ") + list.error;
             return learned;

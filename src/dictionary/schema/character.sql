@@ -31,3 +31,6 @@ CREATE INDEX on_ChineseID ON [on] (ChineseID);
 CREATE INDEX kun_ChineseID ON kun (ChineseID);
 CREATE INDEX cantonese_ChineseID ON cantonese (ChineseID);
 CREATE INDEX tang_ChineseID ON tang (ChineseID);
+-- The animation download adds the table downloadedanimations (the upload
+-- time of each character's animation it took) when it first takes one
+-- (dictionary::CharacterDatabase).

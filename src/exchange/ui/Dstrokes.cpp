@@ -90,11 +90,15 @@ void Dstrokes::Command4_Click()
     m_ui->Command2->setEnabled(true);
     m_sender = std::make_unique<SOAPSender>();
     m_ui->list2->clear();
+    // What she has taken already is not listed again.
+    const std::unique_ptr<platform::Database> characters = openCharacters();
+    if (!characters)
+        return;
     // A long list (every character's, on a class's share of a school link)
     // takes minutes: its first line says how far it has got meanwhile.
     QListWidgetItem* progress = addProgressLine(listingText(0, 0));
     const AnimationList listed = AnimationDownload::list(
-        *m_sender, serviceHostOf(this), context().folder.path(),
+        *m_sender, serviceHostOf(this), context().folder.path(), *characters,
         [progress](qint64 bytes, qint64 animations) { progress->setText(listingText(bytes, animations)); });
     m_ui->list2->clear();
     if (!listed.ok) {
@@ -115,13 +119,9 @@ void Dstrokes::Command2_Click()
         return;
     m_sender = std::make_unique<SOAPSender>();
     const QString folder = context().folder.path();
-    QString error;
-    const auto characters =
-        platform::Database::open(QDir(folder).filePath(dictionary::characterDatabaseFile()), nullptr, &error);
-    if (!characters) {
-        tell(this, QStringLiteral("The character database could not be opened: ") + error);
+    const std::unique_ptr<platform::Database> characters = openCharacters();
+    if (!characters)
         return;
-    }
     // While the answer arrives, the list's first line says how far it has
     // got; the window repaints meanwhile.
     QListWidgetItem* progress = addProgressLine(progressText(0, 0));
@@ -142,12 +142,26 @@ void Dstrokes::Command2_Click()
         tell(this, QStringLiteral("The download failed: ") + sentence(received.error));
         return;
     }
+    // Read from the beginning, the service being behind the place the list
+    // was asked from: "Download" again goes on from where it got.
+    if (received.caughtUp)
+        m_lastpost2 = received.lastpost2;
     m_ui->list2->clear();
     m_ui->list2->addItem(QStringLiteral("Downloaded"));
     if (received.unreadable > 0)
         tell(
             this,
             QStringLiteral("%1 of the animations were no stroke animation and were skipped.").arg(received.unreadable));
+}
+
+std::unique_ptr<platform::Database> Dstrokes::openCharacters()
+{
+    QString error;
+    auto characters = platform::Database::open(
+        QDir(context().folder.path()).filePath(dictionary::characterDatabaseFile()), nullptr, &error);
+    if (!characters)
+        tell(this, QStringLiteral("The character database could not be opened: ") + error);
+    return characters;
 }
 
 QListWidgetItem* Dstrokes::addProgressLine(const QString& text)

@@ -7,6 +7,10 @@
 
 class QListWidgetItem;
 
+namespace platform {
+class Database;
+}
+
 namespace webservice {
 class SOAPSender;
 }
@@ -31,6 +35,8 @@ private:
     // The lines that show how far a listing and a download have got.
     static QString listingText(qint64 bytes, qint64 animations);
     static QString progressText(qint64 bytes, qint64 animations);
+    // The character database, or nothing, with a message.
+    std::unique_ptr<platform::Database> openCharacters();
     // Puts a line of progress first in the list, at the window's own size.
     QListWidgetItem* addProgressLine(const QString& text);
 
