@@ -29,12 +29,14 @@ endfunction()
 
 # velmora_add_bench(<name> SOURCES <files...> LIBS <targets...> [QT_MAIN])
 # QT_MAIN runs the benchmarks inside a QApplication (no main() of their own).
+# The target "benchmarks" builds every one.
 function(velmora_add_bench name)
   cmake_parse_arguments(B "QT_MAIN" "" "SOURCES;LIBS" ${ARGN})
   if(NOT TARGET benchmark::benchmark)
     return()
   endif()
   add_executable(${name} ${B_SOURCES})
+  add_dependencies(benchmarks ${name})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
   target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark)
   if(B_QT_MAIN)
