@@ -155,7 +155,9 @@ constexpr qsizetype kMostMissingWordChars = webservice::RowsetReader::kMaxRowCha
 static_assert(6 * webservice::animation::kMaxNameLength + 10 + 256 + strokes::StrokeData::kMaxTextLength
                   <= webservice::animation::kMostStoredTextChars,
               "the stroke editor's largest upload is stored");
-constexpr qsizetype kBulkName = sizeof "Penwright" - 1;
+// The one contributor the bulk upload names, as SQL text and by its length.
+#define VELMORA_BULK_NAME "'Penwright'"
+constexpr qsizetype kBulkName = sizeof VELMORA_BULK_NAME - 3;
 
 // Why a row of new words or animations is passed over, besides its length.
 #define VELMORA_PASSED_OVER_WORD VELMORA_PASSED_OVER(VELMORA_READABLE_WORD, "datum")
@@ -310,10 +312,11 @@ constexpr std::array<Translation, 21> kTranslations{{
     // Stamped as the new words are (VELMORA_UPLOAD_STAMP).
     {.shape = Shape::BulkAnimationUpdate,
      .sql = "WITH v AS (SELECT ? AS t, ? AS s, ? AS n, ? AS most, ? AS now) "
-            "UPDATE chinese SET (taken, madeby, uploaded, strokes) = (SELECT v.t, 'Penwright', " VELMORA_UPLOAD_STAMP(
-                "v.t", "'Penwright'", "v.s", "v.now", "v.most") ", v.s FROM v) "
-                                                                "WHERE nummer = (SELECT n FROM v) AND (strokes IS NULL "
-                                                                "OR strokes = '' OR madeby = 'Penwright')",
+            "UPDATE chinese SET (taken, madeby, uploaded, strokes) = (SELECT v.t, " VELMORA_BULK_NAME
+            ", " VELMORA_UPLOAD_STAMP("v.t", VELMORA_BULK_NAME, "v.s", "v.now",
+                                      "v.most") ", v.s FROM v) "
+                                                "WHERE nummer = (SELECT n FROM v) AND (strokes IS NULL "
+                                                "OR strokes = '' OR madeby = " VELMORA_BULK_NAME ")",
      .binds = "TTN",
      .mustChange = true,
      .page = 1,
