@@ -101,6 +101,15 @@ TEST(ClientScreenshot, TwoConnectedWindowsWithDrawingsAndChineseLines)
         EXPECT_TRUE(control<QTextEdit>(*w, "txtChinaChat")->toPlainText().contains(annLine));
         EXPECT_TRUE(control<QTextEdit>(*w, "txtChinaChat")->toPlainText().contains(boLine));
         EXPECT_EQ(control<QLabel>(*w, "lblST")->text(), platform::SocketStateText(7));
+        // The state shows in red, and it is its text that is red.
+        const QImage state = control<QLabel>(*w, "lblST")->grab().toImage();
+        int red = 0;
+        for (int y = 0; y < state.height(); ++y)
+            for (int x = 0; x < state.width(); ++x) {
+                const QColor c = state.pixelColor(x, y);
+                red += c.red() > 160 && c.green() < 90 && c.blue() < 90;
+            }
+        EXPECT_GT(red, 10);
     }
 }
 

@@ -279,11 +279,16 @@ TEST_F(ChatServerTest, NicknamesThatCouldPassForAnotherAreRefused)
     struct Case {
         const char16_t* nick;
         const char* why;
+        // What the refusal names of a name that does not show as it is.
+        const char* named = nullptr;
     };
     const Case lookAlikes[] = {
-        {u"Teacher\u200B", "zero-width space after"},
-        {u"\u200FTeacher", "right-to-left mark before"},
-        {u"Teacher\u202E", "right-to-left override after"},
+        // An honest keyboard types this one (AltGr+Space): it looks like
+        // "Li Wang", so the refusal must say what is in it.
+        {u"Li\u00A0Wang", "no-break space inside", "\\u00a0"},
+        {u"Teacher\u200B", "zero-width space after", "\\u200b"},
+        {u"\u200FTeacher", "right-to-left mark before", "\\u200f"},
+        {u"Te\u202Eacher\u202E", "right-to-left overrides, named once", "\\u202e"},
         {u" Teacher", "blank before"},
         {u"Teacher\t", "tab after"},
         {u"Teacher\u00A0", "no-break space after"},
@@ -291,17 +296,18 @@ TEST_F(ChatServerTest, NicknamesThatCouldPassForAnotherAreRefused)
         {u"T\u0435acher", "Cyrillic e"},
         {u"TEACHER", "letter case"},
         {u"\uFF34eacher", "full-width T"},
-        {u"Tea\u00ADcher", "soft hyphen inside"},
-        {u"Te\u034Facher", "combining grapheme joiner inside"},
-        {u"\u3164", "Hangul filler alone"},
-        {u"\u2800", "blank Braille pattern"},
+        {u"Tea\u00ADcher", "soft hyphen inside", "\\u00ad"},
+        {u"Te\u034Facher", "combining grapheme joiner inside", "\\u034f"},
+        {u"\u3164", "Hangul filler alone", "\\u3164"},
+        {u"\u2800", "blank Braille pattern", "\\u2800"},
+        {u"Li\u2060\u200BWang", "word joiner and zero-width space", "\\u2060 \\u200b"},
+        {u"Li\U000E0020Wang", "tag space, outside the first plane", "\\udb40\\udc20"},
         {u"li wang", "letter case"},
         {u"Li  Wang", "two blanks"},
-        {u"Li\u00A0Wang", "no-break space inside"},
         {u"\u216Ci Wang", "Roman numeral fifty for L"},
         {u"Zoe\u0308", "diaeresis as a combining mark"},
         {u"ZO\u00CB", "accented, letter case"},
-        {u"\u674E\u660E\uFE0F", "variation selector"},
+        {u"\u674E\u660E\uFE0F", "variation selector", "\\ufe0f"},
         {u"0lga", "digit zero for O"},
         {u"\U0001D40Elga", "mathematical bold O"},
     };
@@ -317,12 +323,20 @@ TEST_F(ChatServerTest, NicknamesThatCouldPassForAnotherAreRefused)
             << c.why;
         EXPECT_EQ(countOf(other.received, b(" was not accepted: ")), 1) << c.why;
         EXPECT_TRUE(other.received.endsWith(b(". Choose another one.\r\n") + kNoNick)) << c.why;
+        if (c.named) {
+            EXPECT_TRUE(other.received.contains(b("holds invisible or non-printing characters (") + c.named + b(")")))
+                << c.why << ": " << other.received.toStdString();
+        }
     }
     const QStringList classList{"Teacher", "Li Wang", QString::fromUtf16(u"Zo\u00EB"),
                                 QString::fromUtf16(u"\u674E\u660E"), "Olga"};
     EXPECT_EQ(m_server->users().entries(), classList);
-    // The log names the first at once, its invisible character escaped.
-    EXPECT_EQ(ServerLog::matching({"Refused the nickname", "the last: \"Teacher\\u200b\": holds invisible"}).size(), 1)
+    // The log names the first at once, with what made it unfit.
+    EXPECT_EQ(ServerLog::matching({"Refused the nickname",
+                                   QString::fromUtf16(u"the last: \"Li\u00A0Wang\": holds invisible or non-printing "
+                                                      u"characters (\\u00a0)")})
+                  .size(),
+              1)
         << ServerLog::lines().join(u'\n').toStdString();
 
     // Honest names that differ, if only by an accent or one character.

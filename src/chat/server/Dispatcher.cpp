@@ -220,7 +220,7 @@ void Dispatcher::sendEntriesTo(int k)
 QString Dispatcher::nickRefusal(const QString& nick, int ownEntry) const
 {
     if (const NickRules::Fault fault = NickRules::fault(nick); fault != NickRules::Fault::None)
-        return QString::fromLatin1(NickRules::describe(fault));
+        return NickRules::describe(fault, nick);
     if (const int taken = m_users.find(nick, ownEntry); taken >= 0)
         return QStringLiteral("it could pass for ") + m_users.entry(taken);
     return {};

@@ -1,6 +1,9 @@
 #include "chat/server/NickRules.h"
 
 #include "chat/protocol/Limits.h"
+#include "chat/server/Log.h"
+
+#include <QStringList>
 
 #include <unicode/uchar.h>
 #include <unicode/unorm2.h>
@@ -100,6 +103,21 @@ QString oneBlankEach(const QString& s)
     return out;
 }
 
+// Calls `visit` with each character of the name (a surrogate pair as one),
+// its code units, and whether it may not show; stops when `visit` says so.
+template <typename Visit>
+void eachCharacter(const QString& nick, Visit visit)
+{
+    for (qsizetype i = 0; i < nick.size(); ++i) {
+        const bool pair = nick[i].isHighSurrogate() && i + 1 < nick.size() && nick[i + 1].isLowSurrogate();
+        const char32_t c = pair ? QChar::surrogateToUcs4(nick[i], nick[i + 1]) : nick[i].unicode();
+        const QStringView units = QStringView(nick).sliced(i, pair ? 2 : 1);
+        i += pair ? 1 : 0;
+        if (!visit(c, units, QChar::isSurrogate(c) || isInvisible(c)))
+            return;
+    }
+}
+
 } // namespace
 
 QString NickRules::tidy(const QString& typed)
@@ -113,30 +131,34 @@ NickRules::Fault NickRules::fault(const QString& nick)
         return Fault::Blank;
     if (nick.size() > protocol::kMaxNickLength)
         return Fault::TooLong;
-    for (qsizetype i = 0; i < nick.size(); ++i) {
-        char32_t c = nick[i].unicode();
-        if (QChar::isHighSurrogate(c) && i + 1 < nick.size() && nick[i + 1].isLowSurrogate()) {
-            c = QChar::surrogateToUcs4(nick[i], nick[i + 1]);
-            ++i;
-        }
+    Fault found = Fault::None;
+    eachCharacter(nick, [&](char32_t c, QStringView, bool invisible) {
         if (c == U':' || c == U';')
-            return Fault::Separator;
-        if (QChar::isSurrogate(c) || isInvisible(c))
-            return Fault::Invisible;
-    }
-    return Fault::None;
+            found = Fault::Separator;
+        else if (invisible)
+            found = Fault::Invisible;
+        return found == Fault::None;
+    });
+    return found;
 }
 
-const char* NickRules::describe(Fault fault)
+QString NickRules::describe(Fault fault, const QString& nick)
 {
     switch (fault) {
-    case Fault::None: return "fit";
-    case Fault::Blank: return "blank";
-    case Fault::TooLong: return "too long";
-    case Fault::Separator: return "holds \":\" or \";\"";
-    case Fault::Invisible: return "holds invisible or non-printing characters";
+    case Fault::None: return QStringLiteral("fit");
+    case Fault::Blank: return QStringLiteral("blank");
+    case Fault::TooLong: return QStringLiteral("too long");
+    case Fault::Separator: return QStringLiteral("holds \":\" or \";\"");
+    case Fault::Invisible: break;
     }
-    return "unfit";
+    // The name is at most kMaxNickLength long, so the list is too.
+    QStringList named;
+    eachCharacter(nick, [&](char32_t, QStringView units, bool invisible) {
+        if (invisible && !named.contains(unitEscapes(units)))
+            named << unitEscapes(units);
+        return true;
+    });
+    return QStringLiteral("holds invisible or non-printing characters (%1)").arg(named.join(u' '));
 }
 
 NickRules::Key NickRules::key(const QString& nick)

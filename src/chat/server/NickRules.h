@@ -21,7 +21,11 @@ public:
     static QString tidy(const QString& typed);
     // What makes a tidied nickname unfit to travel; Fault::None when nothing.
     static Fault fault(const QString& nick);
-    static const char* describe(Fault fault);
+    // Why the nickname is unfit, for the student's message and the log. An
+    // invisible character is named, each once, as the log writes it
+    // (\u00a0 for a no-break space): a name that looks right must say what
+    // was wrong with it.
+    static QString describe(Fault fault, const QString& nick);
 
     // What a nickname is compared by.
     struct Key {

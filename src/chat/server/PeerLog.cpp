@@ -63,8 +63,7 @@ QString escaped(const QString& text, qsizetype units)
                 out += text[++i];
             continue;
         }
-        for (qsizetype u = 0; u < (pair ? 2 : 1); ++u)
-            out += QStringLiteral("\\u%1").arg(text[i + u].unicode(), 4, 16, QLatin1Char('0'));
+        out += unitEscapes(QStringView(text).sliced(i, pair ? 2 : 1));
         i += pair ? 1 : 0;
     }
     return out;

@@ -167,7 +167,7 @@ TeacherChat::Rename TeacherChat::rename(const QString& typed)
     r.nick = NickRules::tidy(typed);
     if (const NickRules::Fault fault = NickRules::fault(r.nick); fault != NickRules::Fault::None) {
         qCInfo(lcChatServer).nospace() << "Refused the teacher's new nickname " << r.nick << ": "
-                                       << NickRules::describe(fault);
+                                       << qUtf8Printable(NickRules::describe(fault, r.nick));
         return r;
     }
     if (const int taken = m_server.users().find(r.nick, 0); taken >= 0) {

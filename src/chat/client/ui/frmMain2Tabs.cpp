@@ -14,6 +14,7 @@
 #include "input/CharacterIndex.h"
 #include "platform/ui/TwipsLayout.h"
 #include "widgets/ChatWindowParts.h"
+#include "widgets/ColorApply.h"
 #include "widgets/ColorPalette.h"
 #include "widgets/ColorSpectrum.h"
 #include "widgets/ColorSwatch.h"
@@ -182,6 +183,7 @@ QWidget* frmMain2::buildMainTab()
     m_ui->Lblusers = named<platform::PlainLabel>(tab, "Lblusers", QStringLiteral("Sending to user: everyone"));
     m_ui->lblST = named<platform::PlainLabel>(tab, "lblST", QStringLiteral("Idle"));
     m_ui->lblST->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    widgets::setForeColor(m_ui->lblST, QColor(255, 0, 0));
     auto* states = new QHBoxLayout;
     states->addWidget(m_ui->Lblusers, 1);
     states->addWidget(m_ui->lblST, 1);
