@@ -175,7 +175,26 @@ std::unique_ptr<platform::Database> CentralDatabase::connect(const QString& path
 {
     if (!isServed(path, served, error))
         return nullptr;
-    return configured(platform::Database::open(path, nullptr, error));
+    std::unique_ptr<platform::Database> db = configured(platform::Database::open(path, nullptr, error));
+    if (!db)
+        return nullptr;
+    // A stamp the service could not give (VELMORA_STAMP, past the last
+    // second before the horizon) ends the change that asked for it, and
+    // nothing of it is stored. Temporary: they live on this connection only,
+    // so the file and an admin's own changes are as they were.
+    for (const char* sql :
+         {"CREATE TEMP TRIGGER IF NOT EXISTS velmora_word_unstamped BEFORE INSERT ON main.newchinese "
+          "WHEN NEW.datum IS NULL BEGIN SELECT RAISE(ABORT, '" VELMORA_STAMPS_ENDED "'); END",
+          "CREATE TEMP TRIGGER IF NOT EXISTS velmora_upload_unstamped BEFORE UPDATE OF uploaded ON "
+          "main.chinese WHEN NEW.uploaded IS NULL BEGIN SELECT RAISE(ABORT, '" VELMORA_STAMPS_ENDED "'); END"}) {
+        QString why;
+        if (!db->run(QString::fromLatin1(sql), {}, &why).isActive()) {
+            if (error)
+                *error = why;
+            return nullptr;
+        }
+    }
+    return db;
 }
 
 std::optional<CentralDatabase::FileIdentity> CentralDatabase::identity(const QString& path, QString* error)

@@ -32,10 +32,11 @@ namespace service {
 class KeptStatements {
 public:
     // Room for every change the program sends at once, with some to spare:
-    // each upload's statement takes some 150 KB, the reservation's 67 KB
-    // (the upload's trigger is its too), the new word's insert 40 KB, the
-    // rest a few KB each, some 430 KB in all. Each worker has a connection
-    // of its own, so the service keeps at most 64 times this.
+    // each upload's statement takes some 190 KB, the reservation's 185 KB
+    // (the upload's trigger is its too, and it counts the row it leaves),
+    // the new word's insert 40 KB, the rest a few KB each, some 620 KB in
+    // all. Each worker has a connection of its own, so the service keeps at
+    // most 64 times this.
     static constexpr qint64 kMostBytes = qint64{1024} * 1024;
 
     // Keeps statements prepared on `database`, which outlives this object.

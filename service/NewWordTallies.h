@@ -77,13 +77,18 @@
 // is stamped older than one a learner may already hold; the second after
 // that when its rows have no room for this one. So a stamp passes the newest
 // second only once that second is full. `newest` is VELMORA_NEWEST_SECOND.
-// Never at the horizon: a clock past it stamps the last second before it,
-// which takes what comes once it is full (no clock or stamp reaches it but
-// one set to the year 9998's last second).
+// Never at the horizon: a clock past it stamps the last second before it.
+// Once that second is full there is no stamp (Null), and the change is
+// refused (VELMORA_STAMPS_ENDED): a row past its bound would stop every
+// download there, and a row beyond it would never be served.
 #define VELMORA_STAMP(tally, column, newest, now, own, most)                                                           \
     "(SELECT CASE WHEN coalesce((SELECT t.bytes FROM " tally " AS t WHERE t." column " = b.base), 0) + b.own <= " most \
-    " OR b.base >= " VELMORA_LAST_STAMP " THEN b.base ELSE datetime(b.base, '+1 second') END FROM (SELECT "            \
+    " THEN b.base WHEN b.base < " VELMORA_LAST_STAMP " THEN datetime(b.base, '+1 second') END FROM (SELECT "           \
     "max(min(" now ", " VELMORA_LAST_STAMP "), coalesce(" newest ", '')) AS base, " own " AS own) AS b)"
+
+// What a change that found no stamp fails with, on the service's own
+// connections (CentralDatabase::connect): its row is not stored.
+#define VELMORA_STAMPS_ENDED "no stamp is left before the horizon"
 
 // A text's length as the program counts it, in UTF-16 units: its
 // characters, and one more for each past the Basic Multilingual Plane (each

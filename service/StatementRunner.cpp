@@ -70,19 +70,29 @@ struct Translation {
     int codes = -1;
     // Every text value holds something, as the window sends it.
     bool filled = false;
-    // What the change is bound by, its bounds bound as its last values; one
-    // that would pass them makes no row and is refused, saying why.
+    // What the change is bound by, its bounds bound after its values; one
+    // that would pass them makes no row and is refused, saying why (asking
+    // `boundSql`, when given, with its values and bounds).
     ChangeBound bound = ChangeBound::None;
+    const char* boundSql = nullptr;
     // A change that stamps its row: its second's bound and the clock's time
-    // are bound after its values.
+    // are bound after its bounds.
     Stamped stamped = Stamped::Nothing;
     // The most characters its text values take together in the row a reading
     // serves them in, as the program's row reader counts them (0: any), and
     // what they are with the verb, for the refusal ("A missing word takes"):
-    // a row past it would not be served.
+    // a row past it would not be served. `rowFixed`: what the change stores
+    // there beside its values (the bulk upload's name).
     qsizetype rowChars = 0;
     const char* rowTexts = nullptr;
+    qsizetype rowFixed = 0;
+    // A reading whose last value is the most bytes of an animations' second.
+    bool animationSecond = false;
 };
+
+// How the program's row reader counts a text, for a refusal.
+const char kCountedAsRead[] = "as the program reads a row (each quote counting six, each \"&\" five, each \"<\", "
+                              "\">\" or tab four, each line end five)";
 
 // A stored word or translation the program can read as one row: escaped in
 // the answer (a character at most 6, "&quot;"), a row stays within
@@ -136,6 +146,60 @@ static_assert(VELMORA_ANIMATION_ROW_BYTES + 10 * HttpLimits{}.bodyBytes
                                                                            VELMORA_ANIMATION_TEXT_CHARS) ")"
 static_assert(VELMORA_ANIMATION_TEXT_CHARS == webservice::animation::kMostTextChars);
 
+// What a change stores in an animation's row keeps it one the program reads
+// whole: what it stores there (`stored`, the characters of the texts it
+// sends) with the texts of the row it keeps (`kept`: a reservation keeps the
+// name and the page, an upload none) within what an upload stores, and with
+// the character's own texts (its code, forms and radical, which no upload
+// sends) within what a row holds. Reckoned cheaply first, as the reading is.
+#define VELMORA_STORED_TEXT_CHARS 260890
+static_assert(VELMORA_STORED_TEXT_CHARS == webservice::animation::kMostStoredTextChars);
+#define VELMORA_CHARACTER_TEXTS(chars)                                                                                 \
+    "(" chars("teckenkod") " + " chars("forenklaform") " + " chars("traditionellform") " + " chars(                    \
+        "kinesisktradikal") ")"
+#define VELMORA_NAME_AND_PAGE(chars) "(" chars("madeby") " + " chars("strokes") ")"
+#define VELMORA_NO_TEXTS(chars) "0"
+#define VELMORA_STORED_TEXTS(chars, kept, stored) "(" stored " + " kept(chars) ")"
+#define VELMORA_ROW_TEXTS(chars, kept, stored)                                                                         \
+    "(" VELMORA_STORED_TEXTS(chars, kept, stored) " + " VELMORA_CHARACTER_TEXTS(chars) ")"
+#define VELMORA_ROW_WITHIN(chars, kept, stored)                                                                        \
+    "(" VELMORA_WITHIN(VELMORA_STORED_TEXTS(chars, kept, stored), VELMORA_STORED_TEXT_CHARS) " AND " VELMORA_WITHIN(   \
+        VELMORA_ROW_TEXTS(chars, kept, stored), VELMORA_ANIMATION_TEXT_CHARS) ")"
+#define VELMORA_ROW_FITS(kept, stored)                                                                                 \
+    "(" VELMORA_ROW_WITHIN(VELMORA_ROW_CHARS_AT_MOST, kept, stored) " OR " VELMORA_ROW_WITHIN(VELMORA_ROW_CHARS, kept, \
+                                                                                              stored) ")"
+// The same counted whole, for a refusal: what it stores with what it keeps,
+// and every text of the row.
+#define VELMORA_ROW_COUNTS(kept, stored)                                                                               \
+    VELMORA_STORED_TEXTS(VELMORA_ROW_CHARS, kept, stored) ", " VELMORA_ROW_TEXTS(VELMORA_ROW_CHARS, kept, stored)
+
+// A reservation of a character whose animation is served adds its date to
+// the second the animation was uploaded in, whose rows stay within `most`
+// bytes of the answer with the date's `added`.
+#define VELMORA_SECOND_AFTER(added)                                                                                    \
+    "coalesce((SELECT u.bytes FROM chinese_uploaded_seconds AS u WHERE u.uploaded = chinese.uploaded), 0) + " added
+#define VELMORA_SECOND_ROOM(added, most) "(chinese.uploaded IS NULL OR " VELMORA_SECOND_AFTER(added) " <= " most ")"
+// The date the program reserves with, "yyyy-mm-dd": ten characters and ten
+// bytes, none escaped.
+#define VELMORA_DATE_CHARS "10"
+
+// A reservation's values, bound once each: its date, the character, the
+// characters the date takes in a row, the most bytes of a second; and the
+// bytes the date takes in the answer.
+#define VELMORA_RESERVATION                                                                                            \
+    "WITH v AS (SELECT t, id, tc, most, " VELMORA_ANSWER_BYTES("t") " AS tb FROM (SELECT ? AS t, ? AS id, ? AS tc, "   \
+                                                                    "? AS most)) "
+// The bytes the second of a reserved character's animation would take with
+// its date; nothing for a character without one.
+#define VELMORA_RESERVED_SECOND "CASE WHEN chinese.uploaded IS NOT NULL THEN " VELMORA_SECOND_AFTER("v.tb") " END"
+// A free character the program's reservation, its date and the most bytes
+// of a second the reading's first value, would not be refused for.
+#define VELMORA_ROOM_FOR_A_DATE                                                                                        \
+    VELMORA_ROW_FITS(VELMORA_NAME_AND_PAGE, VELMORA_DATE_CHARS) " AND " VELMORA_SECOND_ROOM(VELMORA_DATE_CHARS, "?1")
+// A character without an animation, which the stroke editor's upload may
+// give one.
+#define VELMORA_UNANIMATED "(strokes IS NULL OR strokes = '')"
+
 // A contributor's name the program reads whole in the ranking's row,
 // "<z:row", ' antal="', a count of up to 20 characters, '" madeby="', '"'
 // and "/>" beside it (47 characters): the ranking passes the others over as
@@ -155,9 +219,11 @@ constexpr qsizetype kMostMissingWordChars = webservice::RowsetReader::kMaxRowCha
 static_assert(6 * webservice::animation::kMaxNameLength + 10 + 256 + strokes::StrokeData::kMaxTextLength
                   <= webservice::animation::kMostStoredTextChars,
               "the stroke editor's largest upload is stored");
-// The one contributor the bulk upload names, as SQL text and by its length.
+// The one contributor the bulk upload names, as SQL text and by its length,
+// and the characters it may give a page: one without, or one of its own.
 #define VELMORA_BULK_NAME "'Penwright'"
 constexpr qsizetype kBulkName = sizeof VELMORA_BULK_NAME - 3;
+#define VELMORA_BULK_MAY "(strokes IS NULL OR strokes = '' OR madeby = " VELMORA_BULK_NAME ")"
 
 // Why a row of new words or animations is passed over, besides its length.
 #define VELMORA_PASSED_OVER_WORD VELMORA_PASSED_OVER(VELMORA_READABLE_WORD, "datum")
@@ -279,8 +345,9 @@ constexpr std::array<Translation, 21> kTranslations{{
     // admin stamped; the words of one second take at most `most` bytes of
     // the new words' answer (the tally newchinese_seconds), so that a
     // download always reads a second whole. No word is refused for where the
-    // stamps stand. Counted in the insert itself, so two senders at once
-    // cannot both fill the last room of a second.
+    // stamps stand, but once the last second before the horizon is full
+    // (VELMORA_STAMPS_ENDED). Counted in the insert itself, so two senders
+    // at once cannot both fill the last room of a second.
     {.shape = Shape::NewWordInsert,
      .sql = "INSERT INTO newchinese (chinese, pinyin, datum) SELECT c, p, " VELMORA_STAMP(
          "newchinese_seconds", "datum", VELMORA_NEWEST_SECOND("newchinese_seconds", "datum", ""), "now", "own",
@@ -309,44 +376,72 @@ constexpr std::array<Translation, 21> kTranslations{{
     {Shape::MissingWordDelete, "DELETE FROM missingwords WHERE id = ?", "N"},
     // The bulk upload always names one contributor: it fills a character
     // without an animation, or replaces one of its own, never another's.
-    // Stamped as the new words are (VELMORA_UPLOAD_STAMP).
+    // Stamped as the new words are (VELMORA_UPLOAD_STAMP). Its row stays
+    // one the program reads whole (VELMORA_ROW_FITS).
     {.shape = Shape::BulkAnimationUpdate,
-     .sql = "WITH v AS (SELECT ? AS t, ? AS s, ? AS n, ? AS most, ? AS now) "
+     .sql = "WITH v AS (SELECT ? AS t, ? AS s, ? AS n, ? AS tc, ? AS most, ? AS now) "
             "UPDATE chinese SET (taken, madeby, uploaded, strokes) = (SELECT v.t, " VELMORA_BULK_NAME
             ", " VELMORA_UPLOAD_STAMP("v.t", VELMORA_BULK_NAME, "v.s", "v.now",
                                       "v.most") ", v.s FROM v) "
-                                                "WHERE nummer = (SELECT n FROM v) AND (strokes IS NULL "
-                                                "OR strokes = '' OR madeby = " VELMORA_BULK_NAME ")",
+                                                "WHERE nummer = (SELECT n FROM v) AND " VELMORA_BULK_MAY
+                                                " AND " VELMORA_ROW_FITS(VELMORA_NO_TEXTS, "(SELECT tc FROM v)"),
      .binds = "TTN",
      .mustChange = true,
      .page = 1,
      .owner = "SELECT madeby FROM chinese WHERE nummer = ? LIMIT 1",
+     .bound = ChangeBound::UploadedRow,
+     .boundSql = "WITH v AS (SELECT ? AS t, ? AS s, ? AS n, ? AS tc) SELECT " VELMORA_ROW_COUNTS(
+         VELMORA_NO_TEXTS, "v.tc") " FROM chinese, v WHERE nummer = v.n AND " VELMORA_BULK_MAY
+                                   " ORDER BY 2 DESC LIMIT 1",
      .stamped = Stamped::Animation,
      .rowChars = webservice::animation::kMostStoredTextChars - kBulkName,
-     .rowTexts = "An animation's date and page take"},
-    {Shape::FreeCharacter,
-     "SELECT * FROM chinese, transl, pinyin WHERE chinese.summa > 0 AND chinese.taken IS NULL AND "
-     "chinese.chineseid = pinyin.chineseid AND transl.chineseid = chinese.chineseid ORDER BY chinese.summa LIMIT 1",
-     ""},
+     .rowTexts = "An animation's date and page take",
+     .rowFixed = kBulkName},
+    // "Download Character" is offered no character its reservation would be
+    // refused for (VELMORA_ROW_FITS, VELMORA_SECOND_ROOM with the program's
+    // date): only a character an admin gave a long animation without a
+    // date, which needs none, so that the next one is offered rather than
+    // this one again and again.
+    {.shape = Shape::FreeCharacter,
+     .sql = "SELECT * FROM chinese, transl, pinyin WHERE chinese.summa > 0 AND chinese.taken IS NULL AND "
+            "chinese.chineseid = pinyin.chineseid AND transl.chineseid = chinese.chineseid AND " VELMORA_ROOM_FOR_A_DATE
+            " ORDER BY chinese.summa LIMIT 1",
+     .binds = "",
+     .animationSecond = true},
     // Only a free character is reserved, and only a character without an
     // animation takes one: two contributors never get or overwrite the same.
-    // Each stores no more than the program reads whole in a row.
+    // Each leaves a row the program reads whole (VELMORA_ROW_FITS), counted
+    // with the name and page a character an admin gave an animation without
+    // a date keeps; and the second such an animation was uploaded in keeps
+    // within its bound (VELMORA_SECOND_ROOM).
     {.shape = Shape::CharacterReserve,
-     .sql = "UPDATE chinese SET taken = ? WHERE chineseid = ? AND taken IS NULL",
+     .sql = VELMORA_RESERVATION
+     "UPDATE chinese SET taken = (SELECT t FROM v) WHERE chineseid = (SELECT id FROM v) "
+     "AND taken IS NULL AND " VELMORA_ROW_FITS(VELMORA_NAME_AND_PAGE, "(SELECT tc FROM v)") " AND " VELMORA_SECOND_ROOM(
+         "(SELECT tb FROM v)", "(SELECT most FROM v)"),
      .binds = "TN",
      .mustChange = true,
+     .bound = ChangeBound::ReservedRow,
+     .boundSql = VELMORA_RESERVATION "SELECT " VELMORA_ROW_COUNTS(
+         VELMORA_NAME_AND_PAGE, "v.tc") ", " VELMORA_RESERVED_SECOND
+                                        ", v.most FROM chinese, v WHERE chineseid = v.id AND taken IS NULL",
      .rowChars = webservice::animation::kMostStoredTextChars,
      .rowTexts = "A reservation's date takes"},
     {.shape = Shape::AnimationUpload,
-     .sql = "WITH v AS (SELECT ? AS t, ? AS m, ? AS s, ? AS n, ? AS most, ? AS now) "
-            "UPDATE chinese SET (taken, madeby, uploaded, strokes) = (SELECT v.t, v.m, " VELMORA_UPLOAD_STAMP(
-                "v.t", "v.m", "v.s", "v.now", "v.most") ", v.s FROM v) "
-                                                        "WHERE nummer = (SELECT n FROM v) AND (strokes IS NULL OR "
-                                                        "strokes = '')",
+     .sql =
+         "WITH v AS (SELECT ? AS t, ? AS m, ? AS s, ? AS n, ? AS tc, ? AS most, ? AS now) "
+         "UPDATE chinese SET (taken, madeby, uploaded, strokes) = (SELECT v.t, v.m, " VELMORA_UPLOAD_STAMP(
+             "v.t", "v.m", "v.s", "v.now", "v.most") ", v.s FROM v) "
+                                                     "WHERE nummer = (SELECT n FROM v) AND " VELMORA_UNANIMATED
+                                                     " AND " VELMORA_ROW_FITS(VELMORA_NO_TEXTS, "(SELECT tc FROM v)"),
      .binds = "TTXTN",
      .mustChange = true,
      .page = 3,
      .stored = "SELECT 1 FROM chinese WHERE madeby = ? AND madeby <> '' AND strokes = ? AND nummer = ? LIMIT 1",
+     .bound = ChangeBound::UploadedRow,
+     .boundSql = "WITH v AS (SELECT ? AS t, ? AS m, ? AS s, ? AS n, ? AS tc) SELECT " VELMORA_ROW_COUNTS(
+         VELMORA_NO_TEXTS, "v.tc") " FROM chinese, v WHERE nummer = v.n AND " VELMORA_UNANIMATED " ORDER BY 2 DESC "
+                                   "LIMIT 1",
      .stamped = Stamped::Animation,
      .rowChars = webservice::animation::kMostStoredTextChars,
      .rowTexts = "An animation's date, contributor's name and page take"},
@@ -485,6 +580,62 @@ std::optional<QString> notCharacterCodes(const QString& text)
     return std::nullopt;
 }
 
+// Why a reservation or an upload made no row: the row it would have left,
+// or the second of the animation it reserves, past its bound; or, when the
+// row is not there to take it, who holds it.
+QString animationRowMet(const platform::Database& database, const PreparedStatement& statement)
+{
+    QSqlQuery row = database.run(QString::fromLatin1(statement.boundSql), statement.binds + statement.bounds);
+    if (row.next()) {
+        const bool reserved = statement.bound == ChangeBound::ReservedRow;
+        const QString change = reserved ? QStringLiteral("this date") : QStringLiteral("this upload");
+        // What the change stores with what the row keeps, and the whole row.
+        struct RowBound {
+            qint64 count;
+            qsizetype most;
+            const char* why;
+        };
+        const RowBound bounds[] = {
+            {row.value(0).toLongLong(), webservice::animation::kMostStoredTextChars,
+             "An animation's date, contributor's name and page take at most %1 characters %2; with %3 they would "
+             "count %4, and nothing was stored."},
+            {row.value(1).toLongLong(), webservice::animation::kMostTextChars,
+             "An animation's row, the character's own texts with them, holds at most %1 characters %2; with %3 it "
+             "would count %4, and nothing was stored."},
+        };
+        for (const RowBound& bound : bounds) {
+            if (bound.count > bound.most)
+                return QString::fromLatin1(bound.why)
+                    .arg(bound.most)
+                    .arg(QLatin1String(kCountedAsRead), change)
+                    .arg(bound.count);
+        }
+        if (reserved && !row.isNull(2) && row.value(2).toLongLong() > row.value(3).toLongLong())
+            return QStringLiteral("This character's animation was uploaded in a second whose animations take what a "
+                                  "download reads of one second, %1 bytes of its answer; with this date they would "
+                                  "take %2, and nothing was stored.")
+                .arg(row.value(3).toLongLong())
+                .arg(row.value(2).toLongLong());
+    }
+    return noRowChanged(database, statement);
+}
+
+// The fault of a change there was no stamp for: the last second before the
+// horizon is full.
+QString stampsEnded()
+{
+    // The horizon is a midnight: the second before it ends the day before.
+    static_assert(std::string_view(webservice::served::kHorizonStamp).substr(10) == " 00:00:00");
+    const QString last = QDate::fromString(QString::fromLatin1(webservice::served::kHorizonStamp).left(10), Qt::ISODate)
+                             .addDays(-1)
+                             .toString(Qt::ISODate)
+                         + QStringLiteral(" 23:59:59");
+    return QStringLiteral("The service's stamps have reached the end of their range: the last second before the year "
+                          "9999 (%1) is full, and this change was not stored. An admin must set the service's clock "
+                          "right and restamp the rows stamped after it (see the README).")
+        .arg(last);
+}
+
 bool storedBefore(const platform::Database& database, const PreparedStatement& statement)
 {
     if (!statement.storedSql || statement.binds.size() < 2)
@@ -611,18 +762,24 @@ PreparedStatement StatementRunner::prepare(const QString& statement) const
         }
     }
     if (const qsizetype most = shape->translation->rowChars; most > 0 && rowChars > most) {
-        result.error = QStringLiteral("%1 at most %2 characters as the program reads a row (each quote counting six, "
-                                      "each \"&\" five, each \"<\", \">\" or tab four, each line end five); this one "
-                                      "counts %3, and nothing was stored.")
+        result.error = QStringLiteral("%1 at most %2 characters %3; this one counts %4, and nothing was stored.")
                            .arg(QLatin1String(shape->translation->rowTexts))
                            .arg(most)
+                           .arg(QLatin1String(kCountedAsRead))
                            .arg(rowChars);
         return result;
     }
+    if (shape->translation->animationSecond)
+        result.binds.append(m_stamping.animationBytesInASecond);
     result.bound = shape->translation->bound;
+    result.boundSql = shape->translation->boundSql;
     switch (result.bound) {
     case ChangeBound::None: break;
-    case ChangeBound::TranslationRoom: result.binds.append(qint64(webservice::newword::kMaxTextLength)); break;
+    case ChangeBound::TranslationRoom: result.bounds.append(qint64(webservice::newword::kMaxTextLength)); break;
+    case ChangeBound::UploadedRow: result.bounds.append(qint64(rowChars + shape->translation->rowFixed)); break;
+    case ChangeBound::ReservedRow:
+        result.bounds << qint64(rowChars + shape->translation->rowFixed) << m_stamping.animationBytesInASecond;
+        break;
     }
     switch (shape->translation->stamped) {
     case Stamped::Nothing: break;
@@ -677,9 +834,17 @@ RunResult StatementRunner::change(KeptStatements& statements, const PreparedStat
     RunResult result;
     *failed = true;
     const platform::Database& database = statements.database();
-    const KeptStatements::Use use = statements.run(statement.sql, statement.binds + stamp);
+    const KeptStatements::Use use = statements.run(statement.sql, statement.binds + statement.bounds + stamp);
     QSqlQuery& query = use.query();
     if (!query.isActive()) {
+        // Refused for where the stamps stand, not for what was sent: the
+        // service's fault, which only its admin can mend, on a connection
+        // that is as good as it was.
+        if (query.lastError().databaseText() == QLatin1String(VELMORA_STAMPS_ENDED)) {
+            *failed = false;
+            result.error = stampsEnded();
+            return result;
+        }
         result.error = QStringLiteral("The database could not run the statement: ") + query.lastError().text();
         return result;
     }
@@ -712,8 +877,10 @@ RunResult StatementRunner::change(KeptStatements& statements, const PreparedStat
     return result;
 }
 
-QString StatementRunner::boundMet(const platform::Database& database, const PreparedStatement& statement) const
+QString StatementRunner::boundMet(const platform::Database& database, const PreparedStatement& statement)
 {
+    if (statement.bound == ChangeBound::UploadedRow || statement.bound == ChangeBound::ReservedRow)
+        return animationRowMet(database, statement);
     const QVariant word = statement.binds.value(1);
     QSqlQuery there = database.run(QStringLiteral("SELECT 1 FROM newchinese WHERE id = ?"), {word});
     if (there.isActive() && !there.next())

@@ -36,12 +36,20 @@ struct Stamping {
 };
 
 // A change that makes no row when it would pass what it is bound by, told
-// apart by what it is bound by; its bounds are bound as its last values.
+// apart by what it is bound by; its bounds are bound after its values.
 enum class ChangeBound {
     None,
     // A translation: its word's translations joined, at most one box of
     // the new-word window.
     TranslationRoom,
+    // An upload: the animation's row it leaves, with the character's own
+    // texts, one the program reads whole. Bound: the characters its texts
+    // take.
+    UploadedRow,
+    // A reservation: the same of the row with the name and page it keeps,
+    // and an uploaded animation's second within its bound with the date.
+    // Bound: the characters the date takes, and the most bytes of a second.
+    ReservedRow,
 };
 
 // A statement as it will run: the service's own text and the values taken out
@@ -51,6 +59,11 @@ struct PreparedStatement {
     QString error; // when not ok: the text has no known shape or a value is unusable
     const char* sql = nullptr;
     QVariantList binds;
+    // What a change is bound by (see ChangeBound), bound after `binds`.
+    QVariantList bounds;
+    // Asked, with its values and bounds, when a change so bound finds no
+    // row: what the row it would change would hold (see boundMet).
+    const char* boundSql = nullptr;
     // For a reading: how it goes on after letting go (see ReadingStatement).
     const char* afterSql = nullptr;
     int hidden = 0;
@@ -63,7 +76,7 @@ struct PreparedStatement {
     const char* storedSql = nullptr;
     ChangeBound bound = ChangeBound::None;
     // A change that stamps its row: the most bytes of its second, bound
-    // after its values, and after it the clock's time as it runs.
+    // after its bounds, and after it the clock's time as it runs.
     std::optional<qint64> secondBytes;
     bool reads() const;
 };
@@ -72,7 +85,8 @@ struct RunResult {
     bool ok = false;
     // Refused for what the request asks (a Client fault): a text of no known
     // shape, a value that is unusable, a bound it would pass, or no row it may
-    // change. Not ok and not refused: the database failed (a Server fault).
+    // change. Not ok and not refused (a Server fault): the database failed,
+    // or no stamp is left before the horizon.
     bool refused = false;
     QString error;
     webservice::Recordset rows;
@@ -105,7 +119,7 @@ private:
                      bool* failed) const;
 
     // Why a change bound by `statement.bound` made no row, for the sender.
-    QString boundMet(const platform::Database& database, const PreparedStatement& statement) const;
+    static QString boundMet(const platform::Database& database, const PreparedStatement& statement);
 
     Stamping m_stamping;
     std::shared_ptr<WriteAheadLog> m_log;

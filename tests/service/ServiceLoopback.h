@@ -23,6 +23,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 // velmora-service on loopback over a fresh database, and requests to it
 // written by hand, below the program's own client.
@@ -112,6 +113,27 @@ inline QString startServiceProgram(QProcess& program, const QString& executable,
     return line.startsWith(QLatin1String("velmora-service listening on 127.0.0.1:"))
                ? line.section(QLatin1Char(' '), -1)
                : QString();
+}
+
+// What the sqlite3 shell prints when run with `arguments` (the database file
+// among them), reading `script` when one is named, as an admin runs it beside
+// the service; nothing, with what it said, when it fails or writes an error.
+inline std::optional<QString> sqliteShell(const QStringList& arguments, const QString& script, QString* said)
+{
+    QProcess sqlite;
+    if (!script.isEmpty())
+        sqlite.setStandardInputFile(script);
+    sqlite.start(QStringLiteral("sqlite3"), arguments);
+    const bool ran = sqlite.waitForFinished(60000) && sqlite.exitStatus() == QProcess::NormalExit;
+    const QString out = QString::fromUtf8(sqlite.readAllStandardOutput());
+    const QString err = QString::fromUtf8(sqlite.readAllStandardError());
+    if (!ran || sqlite.exitCode() != 0 || !err.isEmpty()) {
+        *said = QStringLiteral("sqlite3 %1%2: %3 %4")
+                    .arg(arguments.join(QLatin1Char(' ')),
+                         script.isEmpty() ? QString() : QStringLiteral(" < ") + script, sqlite.errorString(), err);
+        return std::nullopt;
+    }
+    return out;
 }
 
 // A SOAP envelope with one GetData part per statement.

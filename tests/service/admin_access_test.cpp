@@ -46,18 +46,10 @@ bool isAnswered(const QByteArray& answer)
 // said, when it fails.
 std::optional<QString> shell(const QString& database, const QStringList& commands, QString* said)
 {
-    QProcess sqlite;
-    sqlite.start(QStringLiteral("sqlite3"),
-                 QStringList{QStringLiteral("-bail"), QStringLiteral("-cmd"), QStringLiteral(".timeout 5000"), database}
-                     + commands);
-    const bool ran = sqlite.waitForFinished(60000) && sqlite.exitStatus() == QProcess::NormalExit;
-    const QString out = QString::fromUtf8(sqlite.readAllStandardOutput());
-    const QString err = QString::fromUtf8(sqlite.readAllStandardError());
-    if (!ran || sqlite.exitCode() != 0 || !err.isEmpty()) {
-        *said = QStringLiteral("sqlite3 %1: %2 %3").arg(commands.join(QLatin1Char(' ')), sqlite.errorString(), err);
-        return std::nullopt;
-    }
-    return out;
+    return servicetest::sqliteShell(
+        QStringList{QStringLiteral("-bail"), QStringLiteral("-cmd"), QStringLiteral(".timeout 5000"), database}
+            + commands,
+        {}, said);
 }
 
 // The missing words the shell finds in `database`.

@@ -1011,9 +1011,9 @@ private slots:
         for (const auto& [shape, values] : stamping) {
             const service::PreparedStatement statement = runner.prepare(serviceStatement(shape, values)->text());
             QVERIFY2(statement.ok && statement.secondBytes, qPrintable(statement.error));
-            QSqlQuery plan =
-                service.db->run(QStringLiteral("EXPLAIN QUERY PLAN ") + QString::fromLatin1(statement.sql),
-                                statement.binds + QVariantList{*statement.secondBytes, "2030-01-01 00:00:00"});
+            QSqlQuery plan = service.db->run(QStringLiteral("EXPLAIN QUERY PLAN ") + QString::fromLatin1(statement.sql),
+                                             statement.binds + statement.bounds
+                                                 + QVariantList{*statement.secondBytes, "2030-01-01 00:00:00"});
             QStringList steps;
             while (plan.next())
                 steps << plan.value(3).toString();

@@ -1,13 +1,17 @@
 // Every row the exchange service serves is one the program reads whole: a
 // change whose row the program could not read is refused, a row stored so
-// before (or by an admin) is passed over and counted in the log, and a row
-// stamped at the end of time is neither served nor followed. Through the
-// program's own statements, lists and downloads, over real HTTP.
+// before (or by an admin) is passed over and counted in the log, and the
+// admin's query finds it; a row stamped at the end of time is neither served
+// nor followed; and no second passes its bound, the last one before the end
+// included, until the admin's restamp brings the stamps back. Through the
+// program's own statements, lists and downloads, over real HTTP, and the
+// admin's files run by the sqlite3 shell beside the running service.
 #include "LearnerFolder.h"
 #include "ServiceLoopback.h"
 #include "support/QtTestMain.h"
 
 #include "NewWordTallies.h"
+#include "dictionary/WordDictionary.h"
 #include "exchange/AnimationDownload.h"
 #include "exchange/CharacterReservation.h"
 #include "exchange/ContributionStats.h"
@@ -15,13 +19,17 @@
 #include "exchange/NewWordsDownload.h"
 #include "strokes/AnimationPage.h"
 #include "webservice/AnimationBounds.h"
+#include "webservice/NewWordBounds.h"
 #include "webservice/RemoteQuery.h"
 #include "webservice/RowsetWriter.h"
 #include "webservice/ServiceBounds.h"
+#include "webservice/ServiceStatements.h"
 
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <algorithm>
 
 using namespace webservice;
 using servicetest::localText;
@@ -30,12 +38,25 @@ namespace {
 
 // Characters both ends know, from this number on, without an animation.
 constexpr qint64 kFirst = 20000;
-constexpr int kCharacters = 40;
+constexpr int kCharacters = 130;
+
+// The last second before the end of time, where the service's stamps end.
+const QString kEndOfStamps = QStringLiteral("9998-12-31 23:59:59");
 
 const QString kPage = strokes::AnimationPage::wrap(QStringLiteral("#1PR:19,40;170,38;"));
 // The largest page the stroke editor makes.
 const QString kLargestPage = strokes::AnimationPage::wrap(
     QStringLiteral("#1PR:") + QStringLiteral("19,40;").repeated((strokes::StrokeData::kMaxTextLength - 5) / 6));
+// The largest word the new-word window makes, its pinyin of the character
+// the answer escapes most.
+const QString kLargestCodes = QStringLiteral("&H4E00").repeated(newword::kMaxTextLength / 6);
+const QString kLargestPinyin(newword::kMaxTextLength, QLatin1Char('"'));
+
+// An admin's file of sqlite3 commands, as the README names it.
+QString adminFile(const char* name)
+{
+    return QStringLiteral(VELMORA_SOURCE_TREE "/service/admin/") + QLatin1String(name);
+}
 
 QString quotes(qsizetype n)
 {
@@ -61,6 +82,31 @@ public:
     bool ok() const { return m_ok; }
     const platform::Database& db() const { return *m_service->db; }
     const platform::Database& words() const { return *m_learner.words; }
+    QString file() const { return m_service->dir.filePath(QStringLiteral("central.db")); }
+    QString learnerFolder() const { return m_learner.path(); }
+
+    // The sqlite3 shell run on the service's file, reading the admin's
+    // `file`, as the README tells her to; what it printed.
+    std::optional<QString> adminRuns(const char* name, QString* said) const
+    {
+        return servicetest::sqliteShell({file()}, adminFile(name), said);
+    }
+
+    // The first character's row given texts as an admin's copy leaves them:
+    // its radical, and, when `animated`, an animation (by 'Bo', the page
+    // `page`, uploaded now) but no date; with a reading and a translation, so
+    // that "Download Character" may offer it, before all others.
+    bool adminsCharacter(const QString& radical, bool animated, const QString& page = kPage) const
+    {
+        return admin("UPDATE chinese SET kinesisktradikal = ?, summa = 1 WHERE nummer = 20000", {radical})
+               && (!animated
+                   || admin("UPDATE chinese SET madeby = 'Bo', strokes = ?, uploaded = ? WHERE nummer = 20000",
+                            {page, localText(QDateTime::currentDateTimeUtc())}))
+               && admin("INSERT INTO transl (chineseid, transls) SELECT chineseid, 'one' FROM chinese WHERE nummer "
+                        "IN (20000, 20001)")
+               && admin("INSERT INTO pinyin (chineseid, pinyin) SELECT chineseid, 'yi1' FROM chinese WHERE nummer IN "
+                        "(20000, 20001)");
+    }
 
     // A change an admin makes with the sqlite3 shell.
     bool admin(const char* sql, const QVariantList& values = {}) const
@@ -74,6 +120,19 @@ public:
     {
         SOAPSender sender;
         return RemoteQuery(sender, m_service->host(), shape, values, QueryRead::FirstRow);
+    }
+    // The same posted by hand: the whole HTTP answer.
+    QByteArray post(Shape shape, const QList<ServiceSql::Value>& values) const
+    {
+        return servicetest::exchange(m_service->port(),
+                                     servicetest::post(servicetest::envelope({serviceStatement(shape, values)->text()}),
+                                                       "Connection: close\r\n"));
+    }
+    // "Download Character": the character it reserved, or an error.
+    exchange::ReservedCharacter downloadCharacter() const
+    {
+        SOAPSender sender;
+        return exchange::CharacterReservation::reserveNext(sender, m_service->host(), QDate::currentDate());
     }
 
     // The stroke editor's upload, as a contributor makes it.
@@ -126,6 +185,44 @@ public:
     {
         SOAPSender sender;
         return exchange::NewWordsDownload::download(sender, m_service->host(), m_learner.path(), *m_learner.words);
+    }
+    // "Download" again while more are waiting: an error, empty when every
+    // word the service holds is then in her dictionary.
+    QString learnEveryWord() const
+    {
+        for (int turn = 0;; ++turn) {
+            const exchange::NewWordsReceived got = learnWords();
+            if (!got.ok)
+                return QStringLiteral("the download: ") + got.error;
+            if (!got.more)
+                break;
+            if (turn == 20)
+                return QStringLiteral("more are waiting after 20 downloads");
+        }
+        const dictionary::WordDictionary dictionary(*m_learner.words);
+        for (QSqlQuery q = m_service->db->run("SELECT id, datum, chinese, pinyin FROM newchinese"); q.next();) {
+            if (!dictionary
+                     .wasDownloaded(
+                         {q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString()})
+                     .value_or(false))
+                return QStringLiteral("the learner lacks word %1, stamped %2")
+                    .arg(q.value(0).toLongLong())
+                    .arg(q.value(1).toString());
+        }
+        return {};
+    }
+    // The learner's list and download: an error, empty when she then holds
+    // every animation the service holds.
+    QString learnEveryAnimation() const
+    {
+        const Learned learned = learnAnimations();
+        if (!learned.error.isEmpty())
+            return learned.error;
+        for (QSqlQuery q = m_service->db->run("SELECT nummer FROM chinese WHERE uploaded IS NOT NULL"); q.next();) {
+            if (!holds(q.value(0).toLongLong()))
+                return QStringLiteral("the learner lacks the animation of %1").arg(q.value(0).toLongLong());
+        }
+        return {};
     }
     exchange::ContributionFigures statistics() const
     {
@@ -449,29 +546,26 @@ private slots:
                          qPrintable(log.lines().join('\n')));
     }
 
-    // An admin's row stamped at the end of time ("no end"), or the clock
-    // there: the service stamps nothing there, so no second passes its
-    // bound and later rows are stamped by the clock as always; the row is
-    // not served, so no learner's place moves there, and every honest word
-    // and animation after it reaches her. Small seconds, filled by a few.
+    // An admin's row stamped at the end of time ("no end"): the service
+    // stamps nothing there, so no second passes its bound and later rows are
+    // stamped by the clock as always; the row is not served, so no learner's
+    // place moves there, and every honest word and animation after it
+    // reaches her. Small seconds, filled by a few. (The clock there: see
+    // theLastSecondKeepsItsBoundUntilTheAdminRestamps.)
     void aRowAtTheEndOfTimeIsNeitherServedNorFollowed_data()
     {
         QTest::addColumn<bool>("animations");
-        QTest::addColumn<QString>("stamp"); // the admin's, or the clock's when it has no row
-        QTest::addColumn<bool>("adminRow");
+        QTest::addColumn<QString>("stamp"); // the admin's
         for (const bool animations : {false, true}) {
             const char* kind = animations ? "animations" : "words";
-            QTest::addRow("%s: the last second", kind) << animations << QString(kLastSecond) << true;
-            QTest::addRow("%s: the second before it, full", kind) << animations << QString(kSecondBefore) << true;
-            QTest::addRow("%s: the clock in the year 9999", kind)
-                << animations << QStringLiteral("9999-06-01 12:00:00") << false;
+            QTest::addRow("%s: the last second", kind) << animations << QString(kLastSecond);
+            QTest::addRow("%s: the second before it, full", kind) << animations << QString(kSecondBefore);
         }
     }
     void aRowAtTheEndOfTimeIsNeitherServedNorFollowed()
     {
         QFETCH(bool, animations);
         QFETCH(QString, stamp);
-        QFETCH(bool, adminRow);
         constexpr qint64 kWordBytes = 2048;
         constexpr qint64 kAnimationBytes = 8192;
         constexpr int kHonest = 30; // some ten seconds' worth
@@ -481,9 +575,7 @@ private slots:
         stamping.wordBytesInASecond = kWordBytes;
         Exchange exchange(stamping);
         QVERIFY(exchange.ok());
-        if (!adminRow) {
-            clock.set(QDateTime::fromString(stamp, "yyyy-MM-dd HH:mm:ss"));
-        } else if (animations) {
+        if (animations) {
             // A page past the second's bound: the second is full.
             QVERIFY(exchange.admin(kAnimation, {QStringLiteral("p").repeated(int(kAnimationBytes)), stamp}));
         } else {
@@ -503,12 +595,10 @@ private slots:
         const char* tally = animations ? "SELECT uploaded, bytes FROM chinese_uploaded_seconds"
                                        : "SELECT datum, bytes FROM newchinese_seconds";
         for (QSqlQuery q = exchange.db().run(QString::fromLatin1(tally)); q.next();) {
-            if (adminRow && q.value(0).toString() == stamp)
+            if (q.value(0).toString() == stamp)
                 continue;
             QVERIFY2(q.value(0).toString() < served::kHorizonStamp, qPrintable(q.value(0).toString()));
-            // The clock past the end stamps the last second before it, which
-            // takes all that comes.
-            QVERIFY2(!adminRow || q.value(1).toLongLong() <= (animations ? kAnimationBytes : kWordBytes),
+            QVERIFY2(q.value(1).toLongLong() <= (animations ? kAnimationBytes : kWordBytes),
                      qPrintable(q.value(0).toString()));
         }
         if (animations) {
@@ -522,9 +612,390 @@ private slots:
             QCOMPARE(got.added, kHonest);
             QCOMPARE(text(exchange.words(), "SELECT count(*) FROM chinese"), QString::number(kHonest));
         }
-        if (adminRow)
-            QTRY_VERIFY2(log.contains(QStringLiteral("passed over 1 stamped in the year 9999 or past it")),
-                         qPrintable(log.lines().join('\n')));
+        QTRY_VERIFY2(log.contains(QStringLiteral("passed over 1 stamped in the year 9999 or past it")),
+                     qPrintable(log.lines().join('\n')));
+    }
+
+    // A reservation, an upload and the bulk upload leave a row the program
+    // reads whole, counted over every text of the row as it will be stored:
+    // the name and page an animation an admin copied in without a date
+    // keeps, and the character's own texts. A change that brings the row to
+    // its bound is stored; one character more is refused, saying why, and
+    // nothing of it is stored; the animation is still listed and downloaded.
+    void aChangeOfAnAnimationsRowLeavesOneTheProgramReads_data()
+    {
+        QTest::addColumn<int>("shape");
+        QTest::addColumn<int>("radical");   // letters of the character's own radical text
+        QTest::addColumn<bool>("animated"); // it holds an admin's animation without a date
+        QTest::addColumn<int>("past");      // characters the change leaves the row past its bound
+        struct Row {
+            const char* name;
+            Shape shape;
+            int radical;
+            bool animated;
+        };
+        const Row rows[] = {
+            {"a reservation of an admin's animation without a date", Shape::CharacterReserve, 0, true},
+            {"a reservation of such an animation of a character whose texts are long", Shape::CharacterReserve, 2000,
+             true},
+            {"a reservation of a character whose texts are long", Shape::CharacterReserve, 2000, false},
+            {"an upload for a character whose texts are long", Shape::AnimationUpload, 2000, false},
+            {"a bulk upload for a character whose texts are long", Shape::BulkAnimationUpdate, 2000, false},
+        };
+        for (const Row& r : rows) {
+            for (const int past : {0, 1})
+                QTest::addRow("%s, %s", r.name, past == 0 ? "at the bound" : "one character past it")
+                    << int(r.shape) << r.radical << r.animated << past;
+        }
+    }
+    void aChangeOfAnAnimationsRowLeavesOneTheProgramReads()
+    {
+        QFETCH(int, shape);
+        QFETCH(int, radical);
+        QFETCH(bool, animated);
+        QFETCH(int, past);
+        using webservice::animation::kMostStoredTextChars;
+        using webservice::animation::kMostTextChars;
+        Exchange exchange;
+        QVERIFY(exchange.ok());
+        QVERIFY(exchange.adminsCharacter(QString(radical, QLatin1Char('r')), animated));
+        // The characters of the texts the change stores that bring the row
+        // to the first bound it meets: its stored texts with the name and
+        // page it keeps, or every text of the row.
+        const qsizetype page = RowsetWriter::readChars(kPage);
+        const qsizetype kept = animated ? RowsetWriter::readChars(QStringLiteral("Bo")) + page : 0;
+        const qsizetype own =
+            RowsetWriter::readChars(text(exchange.db(), "SELECT teckenkod FROM chinese WHERE nummer = 20000"))
+            + radical;
+        const qsizetype texts = std::min(kMostStoredTextChars - kept, kMostTextChars - kept - own) + past;
+        const QString date = QStringLiteral("2030-01-01");
+        QList<ServiceSql::Value> values;
+        switch (Shape(shape)) {
+        case Shape::CharacterReserve:
+            values = {QString(texts, QLatin1Char('d')),
+                      text(exchange.db(), "SELECT chineseid FROM chinese WHERE nummer = 20000").toLongLong()};
+            break;
+        case Shape::AnimationUpload:
+            values = {date, QString(texts - date.size() - page, QLatin1Char('n')), QString(), kPage, kFirst};
+            break;
+        default: // the bulk upload, which names its contributor Penwright
+            values = {QString(texts - 9 - page, QLatin1Char('d')), kPage, kFirst};
+            break;
+        }
+        const QString before = stored(exchange);
+        const QueryAnswer answer = exchange.change(Shape(shape), values);
+        if (past == 0) {
+            QVERIFY2(answer.ok, qPrintable(answer.error.left(400)));
+        } else {
+            QVERIFY(!answer.ok);
+            QVERIFY2(answer.error.contains("as the program reads a row") && answer.error.contains("nothing was stored"),
+                     qPrintable(answer.error.left(400)));
+            QCOMPARE(stored(exchange), before);
+        }
+
+        const bool served = animated || (past == 0 && Shape(shape) != Shape::CharacterReserve);
+        const Exchange::Learned learned = exchange.learnAnimations();
+        QVERIFY2(learned.error.isEmpty(), qPrintable(learned.error));
+        QCOMPARE(learned.listed, served ? QList<qint64>{kFirst} : QList<qint64>{});
+        QCOMPARE(learned.stored, served ? 1 : 0);
+        QVERIFY(!served || exchange.holds(kFirst));
+    }
+
+    // "Download Character" offers the free characters as it did, an
+    // admin's animation without a date among them; only one whose row has
+    // no room left for the program's date (its texts at their bound, or the
+    // second it was uploaded in full) is passed by for the next, rather than
+    // offered again and again: reserving it is refused, saying why. Its
+    // animation is still listed and downloaded.
+    void downloadCharacterOffersTheFreeCharacters_data()
+    {
+        QTest::addColumn<int>("room");        // characters its texts leave below their bound
+        QTest::addColumn<bool>("fullSecond"); // its second has room for less than the date
+        QTest::addColumn<bool>("offered");
+        QTest::newRow("an admin's animation without a date") << 100000 << false << true;
+        QTest::newRow("one whose texts leave room for the date") << 10 << false << true;
+        QTest::newRow("one whose texts leave room for less") << 9 << false << false;
+        QTest::newRow("one uploaded in a second with room for less") << 100000 << true << false;
+    }
+    void downloadCharacterOffersTheFreeCharacters()
+    {
+        QFETCH(int, room);
+        QFETCH(bool, fullSecond);
+        QFETCH(bool, offered);
+        constexpr qint64 kSecondBytes = 400 * 1024;
+        constexpr qint64 kDate = 10; // "yyyy-mm-dd": its characters, and its bytes in the answer
+        servicetest::TestClock clock;
+        Exchange exchange(clock.stamping(kSecondBytes));
+        QVERIFY(exchange.ok());
+        // The name 'Bo' and a page of letters.
+        const qsizetype page = webservice::animation::kMostStoredTextChars - room - 2;
+        QVERIFY(exchange.adminsCharacter({}, true, QString(page, QLatin1Char('p'))));
+        QList<qint64> listed{kFirst};
+        if (fullSecond) {
+            // Another animation uploaded in that second fills it.
+            const auto tally = [&exchange] {
+                return text(exchange.db(), "SELECT bytes FROM chinese_uploaded_seconds WHERE uploaded = (SELECT "
+                                           "uploaded FROM chinese WHERE nummer = 20000)")
+                    .toLongLong();
+            };
+            const char* filler = "UPDATE chinese SET taken = '2030-01-01', madeby = 'Bo', strokes = ?, uploaded = "
+                                 "(SELECT uploaded FROM chinese WHERE nummer = 20000) WHERE nummer = 20002";
+            QVERIFY(exchange.admin(filler, {QStringLiteral("p")}));
+            QVERIFY(exchange.admin(filler, {QString(1 + kSecondBytes - kDate + 1 - tally(), QLatin1Char('p'))}));
+            QCOMPARE(tally(), kSecondBytes - kDate + 1);
+            listed << kFirst + 2;
+        }
+
+        const exchange::ReservedCharacter reserved = exchange.downloadCharacter();
+        QVERIFY2(reserved.ok, qPrintable(reserved.error));
+        QCOMPARE(reserved.nummer, offered ? kFirst : kFirst + 1);
+        if (!offered) {
+            const QueryAnswer reservation = exchange.change(
+                Shape::CharacterReserve,
+                {QStringLiteral("2030-01-01"),
+                 text(exchange.db(), "SELECT chineseid FROM chinese WHERE nummer = 20000").toLongLong()});
+            QVERIFY(!reservation.ok);
+            QVERIFY2(reservation.error.contains(fullSecond ? "a download reads of one second" : "as the program reads")
+                         && reservation.error.contains("nothing was stored"),
+                     qPrintable(reservation.error.left(400)));
+            QCOMPARE(text(exchange.db(), "SELECT coalesce(taken, 'none') FROM chinese WHERE nummer = 20000"),
+                     QStringLiteral("none"));
+        }
+        const Exchange::Learned learned = exchange.learnAnimations();
+        QVERIFY2(learned.error.isEmpty(), qPrintable(learned.error));
+        QCOMPARE(learned.listed, listed);
+        QCOMPARE(learned.received, listed.size());
+    }
+
+    // The end of the stamps' range: an admin's row at the last second before
+    // the horizon, the service's clock in the year 9999, or a file an older
+    // service left with that second past its bound. No second passes its
+    // bound: once the last one is full, a change that needs a stamp there is
+    // refused with a Server fault that says the admin must restamp, nothing
+    // of it is stored, and the log counts it; the learner holds every row
+    // stored. The admin's mend, the clock set right and then her restamp
+    // file run by the sqlite3 shell beside the running service, brings the
+    // stamps back: the next row is stamped below, and reaches the learner
+    // whose place had followed the last second. The real seconds, filled by
+    // some 40 of the largest.
+    void theLastSecondKeepsItsBoundUntilTheAdminRestamps_data()
+    {
+        QTest::addColumn<bool>("animations");
+        QTest::addColumn<QString>("start");
+        for (const bool animations : {false, true}) {
+            const char* kind = animations ? "animations" : "words";
+            QTest::addRow("%s: an admin's row at the last second", kind) << animations << QStringLiteral("admin");
+            QTest::addRow("%s: the clock in the year 9999", kind) << animations << QStringLiteral("clock");
+            QTest::addRow("%s: the last second already past its bound", kind) << animations << QStringLiteral("past");
+        }
+    }
+    void theLastSecondKeepsItsBoundUntilTheAdminRestamps()
+    {
+        QFETCH(bool, animations);
+        QFETCH(QString, start);
+        const qint64 kSecondBytes =
+            animations ? served::kMostAnimationBytesInASecond : served::kMostNewWordBytesInASecond;
+        const servicetest::CapturedLog log;
+        servicetest::TestClock clock;
+        Exchange exchange(clock.stamping());
+        QVERIFY(exchange.ok());
+        const QString name = quotes(animation::kMaxNameLength);
+        int used = 0; // the characters animated, from the first on
+        // The largest a contributor sends.
+        const auto largest = [&] {
+            return animations ? exchange.change(Shape::AnimationUpload, {QStringLiteral("2030-01-01"), name, QString(),
+                                                                         kLargestPage, kFirst + used++})
+                              : exchange.change(Shape::NewWordInsert, {kLargestCodes, kLargestPinyin});
+        };
+        // A row an admin stores at the last second, the largest or not.
+        const auto adminsRow = [&](bool large) {
+            return animations ? exchange.admin("UPDATE chinese SET taken = '2030-01-01', madeby = ?, strokes = ?, "
+                                               "uploaded = ? WHERE nummer = ?",
+                                               {large ? name : QStringLiteral("admin"), large ? kLargestPage : kPage,
+                                                kEndOfStamps, kFirst + used++})
+                              : exchange.admin("INSERT INTO newchinese (chinese, pinyin, datum) VALUES (?, ?, ?)",
+                                               {large ? kLargestCodes : QStringLiteral("&H4E00"),
+                                                large ? kLargestPinyin : QStringLiteral("admin"), kEndOfStamps});
+        };
+        const char* rows =
+            animations ? "SELECT count(*) FROM chinese WHERE uploaded IS NOT NULL" : "SELECT count(*) FROM newchinese";
+        const char* seconds = animations ? "SELECT uploaded, bytes FROM chinese_uploaded_seconds"
+                                         : "SELECT datum, bytes FROM newchinese_seconds";
+        if (start == QLatin1String("admin")) {
+            QVERIFY(adminsRow(false));
+        } else if (start == QLatin1String("clock")) {
+            clock.set(QDateTime::fromString(QStringLiteral("9999-06-01 12:00:00"), "yyyy-MM-dd HH:mm:ss"));
+        } else {
+            for (int i = 0; i < 60; ++i) // some 1.5 times the bound
+                QVERIFY(adminsRow(true));
+        }
+
+        // The largest until one is refused: nothing of it is stored.
+        int taken = 0;
+        QString refusal;
+        for (; taken < 60 && refusal.isEmpty(); ++taken) {
+            const int before = text(exchange.db(), rows).toInt();
+            const QueryAnswer sent = largest();
+            if (!sent.ok) {
+                refusal = sent.error;
+                QCOMPARE(text(exchange.db(), rows).toInt(), before);
+                --taken;
+            }
+        }
+        QVERIFY2(refusal.contains("The service's stamps have reached the end of their range")
+                     && refusal.contains("an admin must set the service's clock right and restamp", Qt::CaseInsensitive)
+                     && refusal.contains("not stored"),
+                 qPrintable(refusal));
+        QVERIFY2(start == QLatin1String("past") ? taken == 0 : taken > 20, qPrintable(QString::number(taken)));
+        // The service's fault, not the sender's, and counted in its log.
+        const QByteArray fault =
+            animations ? exchange.post(Shape::AnimationUpload,
+                                       {QStringLiteral("2030-01-01"), name, QString(), kLargestPage, kFirst + used})
+                       : exchange.post(Shape::NewWordInsert, {kLargestCodes, kLargestPinyin});
+        QVERIFY2(fault.startsWith("HTTP/1.1 500 ") && fault.contains("<faultcode>soap:Server</faultcode>")
+                     && fault.contains("reached the end of their range"),
+                 fault.left(800).constData());
+        QTRY_VERIFY2(log.contains(QStringLiteral("a change could not be made: The service's stamps have reached the "
+                                                 "end of their range")),
+                     qPrintable(log.lines().join('\n')));
+        // Every row is stamped at the last second, which holds no more than
+        // its bound (but where an older service left it past it).
+        QCOMPARE(text(exchange.db(),
+                      animations ? "SELECT count(*) FROM chinese WHERE uploaded <> ?"
+                                 : "SELECT count(*) FROM newchinese WHERE datum <> ?",
+                      {kEndOfStamps}),
+                 QStringLiteral("0"));
+        for (QSqlQuery q = exchange.db().run(QString::fromLatin1(seconds)); q.next();)
+            QVERIFY2(start == QLatin1String("past") || q.value(1).toLongLong() <= kSecondBytes,
+                     qPrintable(q.value(0).toString() + ": " + q.value(1).toString()));
+        const char* place = animations ? "lastpost2" : "lastpost";
+        QCOMPARE(animations ? exchange.learnEveryAnimation() : exchange.learnEveryWord(), QString());
+        QCOMPARE(testsupport::readSetting(exchange.learnerFolder(), place), kEndOfStamps);
+
+        // The mend: the clock set right, then the admin's restamp.
+        const QString atLast = text(exchange.db(), rows);
+        clock.set(QDateTime::currentDateTimeUtc());
+        QString said;
+        const std::optional<QString> restamped = exchange.adminRuns("restamp.sql", &said);
+        QVERIFY2(restamped, qPrintable(said));
+        QVERIFY2(restamped->contains(
+                     QStringLiteral("%1 restamped|%2|").arg(animations ? "animations" : "new words", atLast)),
+                 qPrintable(*restamped));
+        for (QSqlQuery q = exchange.db().run(QString::fromLatin1(seconds)); q.next();)
+            QVERIFY2(q.value(0).toString() < kEndOfStamps && q.value(1).toLongLong() <= kSecondBytes,
+                     qPrintable(q.value(0).toString() + ": " + q.value(1).toString()));
+        const QString next = animations ? exchange.upload(kFirst + used) : exchange.addWord(1);
+        QVERIFY2(next.isEmpty(), qPrintable(next));
+        QVERIFY(
+            text(exchange.db(), animations ? "SELECT max(uploaded) FROM chinese" : "SELECT max(datum) FROM newchinese")
+            < kEndOfStamps);
+        QCOMPARE(animations ? exchange.learnEveryAnimation() : exchange.learnEveryWord(), QString());
+        QVERIFY(animations ? exchange.holds(kFirst + used)
+                           : text(exchange.words(), "SELECT count(*) FROM chinese WHERE pinyin = 'er1'") != "0");
+        QVERIFY(testsupport::readSetting(exchange.learnerFolder(), place) < kEndOfStamps);
+    }
+
+    // The admin's query of the rows not served finds every row a reading
+    // passes over, of each kind the log names, and none other: new words,
+    // animations, contributors and missing words past their bounds, or
+    // stamped at the end of time; none at their bounds. Her restamp then
+    // brings the rows at the end of time to the learner, and the query finds
+    // only the rows too long.
+    void theAdminsQueryFindsEveryRowNotServed()
+    {
+        Exchange exchange;
+        QVERIFY(exchange.ok());
+        const QString now = localText(QDateTime::currentDateTimeUtc());
+        const QString horizon = QStringLiteral("9999-12-31 23:59:59");
+        const auto chineseid = [&exchange](qint64 nummer) {
+            return text(exchange.db(), "SELECT chineseid FROM chinese WHERE nummer = ?", {nummer});
+        };
+        // A new word's characters and pinyin: 18 each to 785,000 (a word
+        // of code groups may have more).
+        const char* wordSql = "INSERT INTO newchinese (id, chinese, pinyin, datum) VALUES (?, ?, ?, ?)";
+        QVERIFY(exchange.admin(wordSql, {1, kLargestCodes, kLargestPinyin, now}));
+        QVERIFY(exchange.admin(wordSql, {2, QStringLiteral("&H4E00"), quotes(70000), now}));
+        QVERIFY(exchange.admin(wordSql, {3, QStringLiteral("&H4E00"), QStringLiteral("at the end"), horizon}));
+        QVERIFY(exchange.admin(wordSql, {4, QStringLiteral("x"), QString(785000 / 18 - 1, QLatin1Char('p')), now}));
+        QVERIFY(exchange.admin(wordSql, {5, QStringLiteral("x"), QString(785000 / 18, QLatin1Char('p')), now}));
+        // An animation's texts to 261,914: its code (10), a date (10), a
+        // name (2), a page.
+        const char* animationSql = "UPDATE chinese SET taken = '2030-01-01', madeby = 'Bo', strokes = ?, uploaded = ? "
+                                   "WHERE nummer = ?";
+        const QString pageAtBound(animation::kMostTextChars - 22, QLatin1Char('p'));
+        QVERIFY(exchange.admin(animationSql, {pageAtBound, now, kFirst}));
+        QVERIFY(exchange.admin(animationSql, {pageAtBound + QLatin1Char('p'), now, kFirst + 1}));
+        QVERIFY(exchange.admin(animationSql, {kPage, horizon, kFirst + 2}));
+        // Contributors' names to 262,097, on characters not animated.
+        const char* nameSql = "UPDATE chinese SET madeby = ? WHERE nummer = ?";
+        QVERIFY(exchange.admin(nameSql, {QString(262097, QLatin1Char('n')), kFirst + 3}));
+        QVERIFY(exchange.admin(nameSql, {QString(262097, QLatin1Char('m')) + QLatin1Char('m'), kFirst + 4}));
+        // Missing words to 262,102.
+        const char* missingSql = "INSERT INTO missingwords (id, word) VALUES (?, ?)";
+        QVERIFY(exchange.admin(missingSql, {1, QString(262102, QLatin1Char('w'))}));
+        QVERIFY(exchange.admin(missingSql, {2, quotes(262102 / 6 + 1)}));
+
+        const auto notServed = [&exchange](QStringList* lines) {
+            QString said;
+            const std::optional<QString> found = exchange.adminRuns("rows-not-served.sql", &said);
+            if (!found)
+                return said;
+            for (const QString& line : found->split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+                *lines << line.section(QLatin1Char('|'), 0, 1);
+            lines->sort();
+            return QString();
+        };
+        QStringList found;
+        QCOMPARE(notServed(&found), QString());
+        QStringList expected{QStringLiteral("new word|2"),
+                             QStringLiteral("new word|3"),
+                             QStringLiteral("new word|5"),
+                             QStringLiteral("animation|") + chineseid(kFirst + 1),
+                             QStringLiteral("animation|") + chineseid(kFirst + 2),
+                             QStringLiteral("contributor|") + chineseid(kFirst + 4),
+                             QStringLiteral("missing word|2")};
+        expected.sort();
+        QCOMPARE(found, expected);
+
+        // What the service's own readings pass over, kind by kind.
+        const service::StatementRunner runner(exchange.db());
+        const auto passedOver = [&runner](Shape shape, const QList<ServiceSql::Value>& values) {
+            const std::unique_ptr<service::RowReading> reading =
+                runner.read(runner.prepare(serviceStatement(shape, values)->text()), [] { return false; });
+            const RowsetWriter writer(reading->columns(), RowsetWriter::Form::ElementText);
+            for (QByteArray out; reading->next(writer, out);)
+                out.clear();
+            return int(reading->passedOver(service::PassedOver::Unreadable)
+                       + reading->passedOver(service::PassedOver::AtHorizon));
+        };
+        const auto listed = [&found](const char* kind) {
+            return int(std::count_if(found.cbegin(), found.cend(),
+                                     [kind](const QString& line) { return line.startsWith(QLatin1String(kind)); }));
+        };
+        QCOMPARE(passedOver(Shape::NewWords, {QStringLiteral("2000-01-01 00:00:00")}), listed("new word|"));
+        QCOMPARE(passedOver(Shape::NewAnimations, {QStringLiteral("2000-01-01 00:00:00")}), listed("animation|"));
+        QCOMPARE(passedOver(Shape::AnimationRanking, {}), listed("contributor|"));
+        QCOMPARE(passedOver(Shape::MissingWords, {}), listed("missing word|"));
+
+        // The restamp delivers what stood at the end of time.
+        QString said;
+        const std::optional<QString> restamped = exchange.adminRuns("restamp.sql", &said);
+        QVERIFY2(restamped, qPrintable(said));
+        QVERIFY2(restamped->contains("new words restamped|1|") && restamped->contains("animations restamped|1|"),
+                 qPrintable(*restamped));
+        found.clear();
+        QCOMPARE(notServed(&found), QString());
+        expected.removeIf([](const QString& line) { return line == "new word|3" || line.startsWith("animation|"); });
+        expected << QStringLiteral("animation|") + chineseid(kFirst + 1);
+        expected.sort();
+        QCOMPARE(found, expected);
+        const exchange::NewWordsReceived words = exchange.learnWords();
+        QVERIFY2(words.ok && !words.more, qPrintable(words.error));
+        QCOMPARE(text(exchange.words(), "SELECT count(*) FROM chinese WHERE pinyin = 'at the end'"),
+                 QStringLiteral("1"));
+        const Exchange::Learned learned = exchange.learnAnimations();
+        QVERIFY2(learned.error.isEmpty(), qPrintable(learned.error));
+        QVERIFY(learned.listed.contains(kFirst + 2) && exchange.holds(kFirst + 2));
     }
 };
 

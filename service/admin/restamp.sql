@@ -1,0 +1,77 @@
+-- Brings the stamps of the new words and the uploaded animations back within
+-- their range, so that every row stored reaches every learner. Set the
+-- machine's clock right first (the service stamps with it, and this reads
+-- it: while it reads 9998-12-31 23:59:59 or later, nothing is changed and
+-- the answer says so). Then run it beside the running service (or with it
+-- stopped), from Velmora's source folder:
+--
+--     sqlite3 /srv/velmora/central.db < service/admin/restamp.sql
+--
+-- For the new words and the animations apart, it moves
+-- * when the service's stamps have reached the last second before the
+--   horizon, 9998-12-31 23:59:59 (the service then refuses each new word and
+--   upload: "The service's stamps have reached the end of their range"):
+--   every row stamped later than the clock, the horizon's included, to just
+--   after the clock;
+-- * else only the rows stamped at the horizon (the year 9999, or a text that
+--   sorts after it), which are never served, to just after the newest second
+--   the service stamped.
+-- The rows keep their order, a second for each 8 MiB they take of a
+-- download's answer at most (a second holds 16 MiB), so that a second an
+-- older service filled past its bound is mended too. The service's tallies
+-- of each second follow by its triggers, and the seconds after the last row
+-- moved are forgotten, so the next word or upload is stamped after it. It
+-- answers a line for each kind: how many rows moved, and their first and
+-- last second.
+.timeout 5000
+.bail on
+.headers off
+.mode list
+BEGIN IMMEDIATE;
+
+CREATE TEMP TABLE restamp_clock AS SELECT datetime('now', 'localtime') AS now;
+SELECT 'nothing was changed: the clock reads ' || now || ', set it right first' FROM restamp_clock
+  WHERE now >= '9998-12-31 23:59:59';
+
+-- The rows of each kind stamped later than `after` move.
+CREATE TEMP TABLE restamp_from AS
+  SELECT 'new words' AS what, CASE WHEN newest >= '9998-12-31 23:59:59' THEN now ELSE coalesce(newest, now) END AS after
+    FROM restamp_clock, (SELECT max(datum) AS newest FROM newchinese_seconds
+      WHERE datum < '9999-01-01 00:00:00' AND datetime(datum) = datum)
+    WHERE now < '9998-12-31 23:59:59'
+  UNION ALL
+  SELECT 'animations', CASE WHEN newest >= '9998-12-31 23:59:59' THEN now ELSE coalesce(newest, now) END
+    FROM restamp_clock, (SELECT max(uploaded) AS newest FROM chinese_uploaded_seconds
+      WHERE uploaded < '9999-01-01 00:00:00' AND datetime(uploaded) = uploaded)
+    WHERE now < '9998-12-31 23:59:59';
+
+-- Each row's new second: after `after`, one more for each 8 MiB the rows
+-- before it take, each counted at its most (every byte of its texts escaped
+-- to ten, and the rest of its row).
+CREATE TEMP TABLE restamp_words AS
+  SELECT id, datetime(f.after, '+' || (1 + (sum(w) OVER (ORDER BY n.datum, id) - w) / 8388608) || ' seconds') AS stamp
+    FROM (SELECT id, datum, 130 + 10 * (length(CAST(coalesce(chinese, '') AS BLOB))
+        + length(CAST(coalesce(pinyin, '') AS BLOB))) AS w FROM newchinese) AS n, restamp_from AS f
+    WHERE f.what = 'new words' AND n.datum > f.after;
+UPDATE newchinese SET datum = (SELECT r.stamp FROM restamp_words AS r WHERE r.id = newchinese.id)
+  WHERE id IN (SELECT id FROM restamp_words);
+DELETE FROM newchinese_seconds WHERE datum > (SELECT coalesce((SELECT max(stamp) FROM restamp_words), after)
+  FROM restamp_from WHERE what = 'new words');
+
+CREATE TEMP TABLE restamp_animations AS
+  SELECT chineseid, datetime(f.after, '+' || (1 + (sum(w) OVER (ORDER BY c.uploaded, chineseid) - w) / 8388608)
+      || ' seconds') AS stamp
+    FROM (SELECT chineseid, uploaded, 346 + 10 * (length(CAST(coalesce(teckenkod, '') AS BLOB))
+        + length(CAST(coalesce(forenklaform, '') AS BLOB)) + length(CAST(coalesce(traditionellform, '') AS BLOB))
+        + length(CAST(coalesce(kinesisktradikal, '') AS BLOB)) + length(CAST(coalesce(taken, '') AS BLOB))
+        + length(CAST(coalesce(madeby, '') AS BLOB)) + length(CAST(coalesce(strokes, '') AS BLOB))) AS w
+      FROM chinese WHERE uploaded IS NOT NULL) AS c, restamp_from AS f
+    WHERE f.what = 'animations' AND c.uploaded > f.after;
+UPDATE chinese SET uploaded = (SELECT r.stamp FROM restamp_animations AS r WHERE r.chineseid = chinese.chineseid)
+  WHERE chineseid IN (SELECT chineseid FROM restamp_animations);
+DELETE FROM chinese_uploaded_seconds WHERE uploaded > (SELECT coalesce((SELECT max(stamp) FROM restamp_animations),
+  after) FROM restamp_from WHERE what = 'animations');
+
+SELECT 'new words restamped', count(*), min(stamp), max(stamp) FROM restamp_words;
+SELECT 'animations restamped', count(*), min(stamp), max(stamp) FROM restamp_animations;
+COMMIT;
