@@ -89,6 +89,16 @@ def fill(database, stored, inserts):
     db.close()
 
 
+def timed_post(connection, body):
+    """Sends `body` on `connection` and reads its answer whole: the seconds
+    that took and the answer's status."""
+    sent = time.monotonic()
+    connection.request('POST', '/chatt/proceed.asmx', body, HEADERS)
+    answer = connection.getresponse()
+    answer.read()
+    return time.monotonic() - sent, answer.status
+
+
 def client(port, statement, numbers, gate, out):
     """One client: its connection made, it waits for the others, then sends
     the statement for each of `numbers`, one after another; sends back its
@@ -100,12 +110,9 @@ def client(port, statement, numbers, gate, out):
     answers = collections.Counter()
     gate.wait()
     for body in bodies:
-        sent = time.monotonic()
-        connection.request('POST', '/chatt/proceed.asmx', body, HEADERS)
-        answer = connection.getresponse()
-        answer.read()
-        latencies.append(time.monotonic() - sent)
-        answers[answer.status] += 1
+        seconds, status = timed_post(connection, body)
+        latencies.append(seconds)
+        answers[status] += 1
     connection.close()
     out.send((latencies, answers))
     out.close()
