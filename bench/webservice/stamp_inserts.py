@@ -15,13 +15,15 @@ serve them.
 
 For each it prints the inserts' latency (median, 90th percentile), the
 service's processor time and minor page faults for each (from
-/proc/PID/stat) and the inserts answered a second, and for the run the service's peak resident memory
-(VmHWM) and the load. Any answer other than a "200" is counted and printed.
+/proc/PID/stat) and the inserts answered a second; for the run, the
+service's peak resident memory (VmHWM) and the load. Any answer other than a
+"200" is counted and printed.
 
 Each count of STORED and of CLIENTS runs ROUNDS rounds, each program once
 in each, the order turned by one every round, so that no program always goes
 first. At the end, for each, the median of the rounds' medians (and their
-range), of the service's processor time, and the largest peak.
+range), of the service's processor time and of its page faults, and the
+largest peak.
 
 A program may be given as NAME=PATH, which the tables then call NAME.
 
