@@ -62,6 +62,13 @@ int main(int argc, char* argv[])
     // allocation of every statement would otherwise update under one lock
     // for the whole process: the workers would queue on it.
     sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    // An upload's statement and a new word's insert each work through two
+    // temporary tables, each with a page cache of its own while it runs.
+    // SQLite would begin every page cache with a block of 20 pages at once
+    // (some 85 KB), which the pools above hand back to the system as the
+    // statement ends, so that each change paid again to have it mapped and
+    // zeroed: a page cache takes its pages one at a time, as it uses them.
+    sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0);
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("velmora-service"));
 

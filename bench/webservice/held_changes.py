@@ -28,7 +28,7 @@ import threading
 import time
 
 from slow_readers import add_cpu_arguments, envelope, make_tables, pin_clients, running_service
-from stamp_inserts import HEADERS, NEW_WORD, PAGE
+from stamp_inserts import NEW_WORD, PAGE, timed_post
 
 BULK = "update chinese set taken ='%s',madeby ='Penwright', uploaded =getdate(),strokes='%s' where nummer =%d"
 
@@ -45,10 +45,7 @@ def inserts(port, count):
     connection = http.client.HTTPConnection('127.0.0.1', port, timeout=120)
     latencies = []
     for i in range(count):
-        sent = time.monotonic()
-        connection.request('POST', '/chatt/proceed.asmx', envelope(NEW_WORD % i), HEADERS)
-        connection.getresponse().read()
-        latencies.append(time.monotonic() - sent)
+        latencies.append(timed_post(connection, envelope(NEW_WORD % i))[0])
     connection.close()
     latencies.sort()
     return 'median %.2f ms, 90%% %.2f ms, most %.2f ms' % (
@@ -59,13 +56,10 @@ def bulk_uploads(port, taken, characters, stop, answers, times):
     connection = http.client.HTTPConnection('127.0.0.1', port, timeout=120)
     i = 0
     while not stop.is_set():
-        body = envelope(BULK % (taken, PAGE.replace("'", "''") % i, 30000 + i % characters))
-        sent = time.monotonic()
-        connection.request('POST', '/chatt/proceed.asmx', body, HEADERS)
-        answer = connection.getresponse()
-        answer.read()
-        times.append(time.monotonic() - sent)
-        answers[answer.status] += 1
+        seconds, status = timed_post(connection, envelope(BULK % (taken, PAGE.replace("'", "''") % i,
+                                                                 30000 + i % characters)))
+        times.append(seconds)
+        answers[status] += 1
         i += 1
     connection.close()
 
