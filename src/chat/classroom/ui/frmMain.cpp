@@ -75,7 +75,12 @@ frmMain::frmMain(platform::AppContext& context, const RoomMaker& makeRoom)
     wireSettings();
 }
 
-frmMain::~frmMain() = default;
+frmMain::~frmMain()
+{
+    // The room goes before the window closes, and closing moves the focus
+    // out of the test tab's question box.
+    m_testTab->detach();
+}
 
 void frmMain::wire()
 {
