@@ -353,7 +353,7 @@ void frmMain::showUserList(const QStringList& entries)
 void frmMain::setStudentName(int socket, const QString& name)
 {
     if (socket >= 0 && socket < kMiniBoxes)
-        m_ui->LblStudent[socket]->setFullText(name);
+        m_ui->LblStudent[socket]->setName(name);
 }
 
 void frmMain::resetStudent(int socket)
@@ -473,7 +473,7 @@ void frmMain::renameTeacher()
 void frmMain::userChosen(int entry)
 {
     const QString name = m_ui->lstUsers->item(entry) ? m_ui->lstUsers->item(entry)->text() : QString();
-    m_ui->LblStudent[m_selectedMiniBox]->setFullText(name);
+    m_ui->LblStudent[m_selectedMiniBox]->setName(name);
     m_room->teacher().choose(entry);
     showRecipient();
 }
