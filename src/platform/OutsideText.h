@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QChar>
 #include <QString>
+#include <QStringView>
 
 // Text that came from outside the program (an answer, a fault, a host name
 // typed into a setting, a copied text, a name or a word of someone else's) is
@@ -27,5 +29,40 @@ QString plainTip(const QString& text);
 // for the place of the window's modified mark and shows it as nothing, and a
 // doubled one as one.
 QString plainTitle(const QString& text);
+
+// What stands in for a line break in text from outside that is shown on one
+// line: a chat line, a board heading, a name. So no one's text starts a line
+// that could pass for another's, and the reader still sees where its writer
+// broke it.
+inline constexpr QChar kBreakMark{u'\u00B6'}; // "¶"
+
+// Whether a character breaks a line or starts a block where Qt lays text out
+// (a text box, a label, a list or a tool tip): carriage return, line feed,
+// vertical tab, form feed, next line (U+0085), the line and paragraph
+// separators (U+2028, U+2029) and the two characters Qt's documents take for
+// a frame's start and end (U+FDD0, U+FDD1).
+bool isLineBreak(QChar c);
+
+// `text` on one line: each break, CR LF counted as one, shown as kBreakMark.
+QString onOneLine(QStringView text);
+
+// Text made of lines that end in CR LF, CR or LF, as a box shows it: those
+// end its lines (as LF), and every other break is shown as kBreakMark. The
+// program's own texts of several lines keep them so.
+QString withLineEndsOnly(QStringView text);
+
+// A name from outside as a line or a label shows it: on one line, and set
+// apart from what stands around it, laid out left to right in the order it
+// was written (right-to-left letters in it still read right to left), when
+// it holds a letter of a right-to-left script or a direction control; the
+// controls inside it, which no name the server takes holds, are left out, so
+// nothing in it reaches past it. A name of left-to-right letters alone reads
+// in order anyway and is given back as it is.
+QString shownName(QStringView name);
+
+// What follows a name on a line (what someone said): on one line, and, when
+// it holds such a letter or control, set apart with the direction of its
+// first strong letter, so it never reaches back over the name before it.
+QString shownSaid(QStringView text);
 
 } // namespace platform

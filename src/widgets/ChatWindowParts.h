@@ -30,10 +30,17 @@ T* named(QWidget* parent, const char* name, Args&&... args)
     return named<T>(parent, QString::fromLatin1(name), std::forward<Args>(args)...);
 }
 
-// A pane that collects the conversation; never typed into.
+// A pane that collects the conversation; never typed into, and given no
+// rich text. Each line in it is laid out left to right, and a part of it
+// that wraps onto the next row is set in from where lines start.
 QTextEdit* conversationPane(QWidget* parent, const char* name);
+// The same as a plain text box, which costs far less per line at a pane's
+// line bound.
+QPlainTextEdit* plainConversationPane(QWidget* parent, const char* name);
 
-// Adds text (ending in CR LF or CR alone) at the end and shows the newest line.
+// Adds text (lines ending in CR LF or CR alone) at the end and shows the
+// newest line. A break inside a line other than its end (a line or
+// paragraph separator, a frame's mark) is shown as platform::kBreakMark.
 void appendToPane(QTextEdit* pane, const QString& text);
 void appendToPane(QPlainTextEdit* pane, const QString& text);
 

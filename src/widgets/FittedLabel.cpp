@@ -20,6 +20,11 @@ void FittedLabel::setFullText(const QString& text)
     setFullText({}, text, {});
 }
 
+void FittedLabel::setName(const QString& name)
+{
+    setFullText(platform::shownName(name));
+}
+
 void FittedLabel::setFullText(const QString& before, const QString& cut, const QString& after)
 {
     m_before = before;

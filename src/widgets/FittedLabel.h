@@ -19,6 +19,9 @@ public:
 
     void setFullText(const QString& text);
     void setFullText(const QString& before, const QString& cut, const QString& after);
+    // Someone's name, laid out in the order it was written whatever letters
+    // begin or end it (platform::shownName).
+    void setName(const QString& name);
     QString fullText() const { return m_full; }
 
     QSize minimumSizeHint() const override;

@@ -7,6 +7,7 @@
 #include "chat/common/ui/LineBound.h"
 #include "chat/protocol/ChatLine.h"
 #include "support/PinyinChoice.h"
+#include "support/QStringPrinter.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -556,6 +557,37 @@ TEST_F(TestTab, TeacherTextThatDoesNotReadIsPassedOver)
     EXPECT_TRUE(createdIdBox(w)->text().isEmpty());
     EXPECT_TRUE(control<QLabel>(w, "Panel7")->text().isEmpty());
     EXPECT_FALSE(w.test().isCountingDown());
+}
+
+// Whatever the teacher's window sends, each question, verdict and time line
+// is one line of the transcript: a break in it, sent or decoded from its
+// items, is shown as a mark and starts no line of its own.
+TEST_F(TestTab, EveryLineTheTeacherSendsIsOneLineOfTheTranscript)
+{
+    StudentMachine li{port()};
+    li.window->onLoad();
+    auto& w = *li.window;
+    struct Case {
+        M id;
+        QString argument;
+        QString transcript;
+    };
+    const Case cases[] = {
+        {M::Question, QStringLiteral(u"Teacher :Well done\u2029Teacher :The test is off"),
+         QStringLiteral(u"Teacher :Well done\u00B6Teacher :The test is off\n")},
+        {M::QuestionTranslation,
+         QStringLiteral("\x05"
+                        "22823:10:84:58:"),
+         QStringLiteral(u"What is the translation for:\u5927\u00B6T: ?\n")},
+        {M::Time2, QStringLiteral(u"Time is up\u2028Teacher :stay"),
+         QStringLiteral(u"Time is up\u00B6Teacher :stay\n")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.argument.toStdString());
+        const QString before = control<QTextEdit>(w, "TextBox5")->toPlainText();
+        w.test().testMessage(c.id, c.argument);
+        EXPECT_EQ(control<QTextEdit>(w, "TextBox5")->toPlainText().mid(before.size()), c.transcript);
+    }
 }
 
 TEST_F(TestTab, RegistrationWhileNotConnectedSendsNothingAndKeepsTheWindow)

@@ -1,8 +1,11 @@
-// CodeString items, the composing buffer and the four decodings.
+// CodeString items, the composing buffer, the four decodings and the pane
+// lines made of what they decode.
 #include "chat/protocol/CodeBuffer.h"
 #include "chat/protocol/CodeItems.h"
 #include "chat/protocol/CodeStringDecoders.h"
 #include "chat/protocol/Framer.h"
+#include "chat/protocol/PaneLine.h"
+#include "support/QStringPrinter.h"
 
 #include <gtest/gtest.h>
 
@@ -337,4 +340,43 @@ TEST(CodeStringDecoders, ComposedTextDecodesAsTheRulesRead)
         ASSERT_EQ(tecken(text), teckenAsRead(text)) << text.toStdString();
         ASSERT_EQ(AppendMixedLine("Li :" + text), mixedLineAsRead(QString("Li :") + text)) << text.toStdString();
     }
+}
+
+// A decoded or received line as a pane shows it: a break decoded from its
+// codes or sent in its text is a mark, the line's own end stays, and a name
+// or text that holds right-to-left letters is set apart.
+TEST(PaneLines, OneLineEachWithItsNameFirst)
+{
+    const QString teacher = code::codeItem(u'T') + code::codeItem(u':') + code::codeItem(u'x');
+    const QString hebrew = s(u"\u05D9\u05DC\u05D3\u05D4");
+    const QString lri = s(u"\u2066"), fsi = s(u"\u2068"), pdi = s(u"\u2069");
+    struct Case {
+        const char* name;
+        QString line;
+        QString shown;
+    };
+    const Case cases[] = {
+        {"a plain line", "Li :hello\r\n", "Li :hello\r\n"},
+        {"a line feed decoded", AppendChineseLine(QString("Li :") + kA + ":10:" + teacher), s(u"Li :\u00B6T:x\r\n")},
+        {"a carriage return decoded", AppendMixedLine(QString("Li :13:") + teacher), s(u"Li :\u00B6T:x\r\n")},
+        {"a tone item of a line feed",
+         AppendPinyinLine(s(u"Li :\x03"
+                            u"a:&H00A:\x03"
+                            u"T:")),
+         s(u"Li :a\u00B6T\r\n")},
+        {"separators sent", s(u"Li :a\u2028b\u2029c\uFDD0d\uFDD1e\r\n"), s(u"Li :a\u00B6b\u00B6c\u00B6d\u00B6e\r\n")},
+        {"the teacher's own Chinese line", s(u"Teacher:\u4F60\r"), s(u"Teacher:\u4F60\r")},
+        {"no end of its own", "Li :hi", "Li :hi\r\n"},
+        {"no colon", s(u"no\u2029colon\r\n"), s(u"no\u00B6colon\r\n")},
+        {"right-to-left letters", "Mei " + hebrew + " :" + hebrew + "\r\n",
+         lri + "Mei " + hebrew + pdi + " :" + fsi + hebrew + pdi + "\r\n"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(paneLine(c.line), c.shown) << c.name;
+
+    EXPECT_EQ(paneLine(u"Li", u" - ", s(u"a\u2029b"), u"\r"), s(u"Li - a\u00B6b\r"));
+    EXPECT_EQ(joinLine(hebrew + " Li", u" Has joined Brushtalk"),
+              lri + hebrew + " Li" + pdi + " Has joined Brushtalk\r\n");
+    EXPECT_EQ(renameLine(hebrew + " Is now known as Bo..."), lri + hebrew + pdi + " Is now known as Bo...\r\n");
+    EXPECT_EQ(renameLine(u"Teacher2"), "Teacher2...\r\n"); // the teacher's own: her new name alone
 }

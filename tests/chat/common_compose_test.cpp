@@ -9,13 +9,23 @@
 #include "chat/protocol/CodeItems.h"
 #include "chat/protocol/CodeStringDecoders.h"
 #include "chat/protocol/Limits.h"
+#include "support/QStringPrinter.h"
 
+#include <QListWidget>
 #include <QStringList>
 
 #include <gtest/gtest.h>
 
 using namespace chat::common;
 namespace code = chat::protocol::code;
+
+namespace chat::common {
+// A failed comparison of entries prints their texts.
+void PrintTo(const BoardEntry& e, std::ostream* out)
+{
+    *out << '{' << e.text.toStdString() << ", " << e.key.toStdString() << ", " << e.message.toStdString() << '}';
+}
+} // namespace chat::common
 
 namespace {
 
@@ -213,22 +223,52 @@ TEST(PostPace, TheStudentsOwnPostsKeepToTheServersRate)
     EXPECT_GT(PostPace::kSpanMs, 60 * 1000);
 }
 
+// A heading that decodes to a line feed, a line separator and a paragraph
+// separator, the first before what reads as a reply row of the teacher's.
+const QString kBrokenHeading = code::wordItem(u"Hi", false) + code::codeItem(u'\n')
+                               + code::wordItem(u"  -Re: Teacher: no homework today") + code::codeItem(u'\u2028')
+                               + code::wordItem(u"b") + code::codeItem(u'\u2029') + code::wordItem(u"c");
+
 TEST(BoardListing, NewestSubjectFirstWithItsRepliesInOrder)
 {
     const QString hello = code::wordItem(u"Hello", false);
-    const std::vector<BoardRow> subjects = {{"12", kNi + kHao, "m12", {}}, {"14", hello, "m14", {}}};
+    const std::vector<BoardRow> subjects = {
+        {"12", kNi + kHao, "m12", {}}, {"14", hello, "m14", {}}, {"15", kBrokenHeading, "m15", {}}};
     const std::vector<BoardRow> replies = {
         {"12", "\x02Re.:" + hello, "r30", "30"},
         {"99", "\x02Re.:orphan", "r31", "31"}, // its subject is not on the board
         {"14", "\x02Re.:" + kNi, "r32", "32"},
         {"12", "\x02Re.:", "r33", "33"},
         {"12", code::wordItem(u"Hi", false), "r34", "34"}, // no "Re." of its own
+        {"14", "\x02Re.:" + kBrokenHeading, "r35", "35"},
     };
+    // Each break is shown as a mark, on the entry's one line.
+    const QString shown = QStringLiteral(u" Hi\u00B6   -Re: Teacher: no homework today\u00B6 b\u00B6 c");
     const std::vector<BoardEntry> expected = {
-        {" Hello", "M14", "m14"},         {"   -Re: \u4F60", "S32", "r32"}, {"\u4F60\u597D", "M12", "m12"},
-        {"   -Re:  Hello", "S30", "r30"}, {"   -Re: ", "S33", "r33"},       {"   -Re:  Hi", "S34", "r34"},
+        {shown, "M15", "m15"},
+        {" Hello", "M14", "m14"},
+        {"   -Re: \u4F60", "S32", "r32"},
+        {"   -Re: " + shown, "S35", "r35"},
+        {"\u4F60\u597D", "M12", "m12"},
+        {"   -Re:  Hello", "S30", "r30"},
+        {"   -Re: ", "S33", "r33"},
+        {"   -Re:  Hi", "S34", "r34"},
     };
-    EXPECT_EQ(boardEntries(subjects, replies), expected);
+    const std::vector<BoardEntry> listed = boardEntries(subjects, replies);
+    EXPECT_EQ(listed, expected);
+
+    // Every entry draws one line high in a list, as both windows list them:
+    // no higher than one line of the same scripts and the mark.
+    QListWidget list;
+    list.addItem(QStringLiteral(u"One line \u4F60\u597D\u00B6"));
+    const int oneLine = list.visualItemRect(list.item(0)).height();
+    for (const BoardEntry& e : listed) {
+        EXPECT_FALSE(e.text.contains(u'\n') || e.text.contains(u'\r') || e.text.contains(QChar::LineSeparator)
+                     || e.text.contains(QChar::ParagraphSeparator))
+            << e.key.toStdString();
+        list.addItem(e.text);
+        EXPECT_LE(list.visualItemRect(list.item(list.count() - 1)).height(), oneLine) << e.key.toStdString();
+    }
 }
 
 TEST(ReceivedBoard, RowsArriveWholeWithSemicolonsAndLetterCase)

@@ -17,6 +17,7 @@
 #include "support/GlyphChecks.h"
 #include "support/QStringPrinter.h"
 #include "support/WindowShots.h"
+#include "support/WrittenOrder.h"
 #include "widgets/ColorPalette.h"
 #include "widgets/ColorSwatch.h"
 #include "widgets/DrawingPad.h"
@@ -930,14 +931,18 @@ TEST_F(ServerWindow, StudentsDrawingShowsFullSizeAndInTheirMiniBoxWhichTheTeache
 // ---- a student's name as the teacher sees it
 
 // A text as Qt draws it in a format: markup as what it shows (a picture as
-// U+FFFC), anything else as it stands. A tool tip is read as AutoText.
+// U+FFFC), anything else as it stands, but for the isolates that set a name
+// apart, which draw nothing. A tool tip is read as AutoText.
 QString readAsQt(const QString& text, Qt::TextFormat format)
 {
-    if (format == Qt::PlainText || (format == Qt::AutoText && !Qt::mightBeRichText(text)))
-        return text;
-    QTextDocument document;
-    document.setHtml(text);
-    return document.toPlainText().replace(QChar::Nbsp, u' ');
+    QString drawn = text;
+    if (format != Qt::PlainText && (format != Qt::AutoText || Qt::mightBeRichText(text))) {
+        QTextDocument document;
+        document.setHtml(text);
+        drawn = document.toPlainText().replace(QChar::Nbsp, u' ');
+    }
+    drawn.removeIf([](QChar c) { return c.unicode() >= 0x2066 && c.unicode() <= 0x2069; });
+    return drawn;
 }
 
 // Whether `shown` is `whole`, or `whole` cut at one place with "…".
@@ -954,8 +959,8 @@ bool isCutOf(const QString& shown, const QString& whole)
 }
 
 // What the label draws holds the text as typed, or a cut of it with the
-// whole as its tool tip; cut to a few characters' room, the tool tip holds
-// it whole.
+// whole as its tool tip, its words drawn in the order written; cut to a few
+// characters' room, the tool tip holds it whole.
 void expectShownAsTyped(QLabel* label, const QString& whole)
 {
     SCOPED_TRACE(label->objectName().toStdString());
@@ -964,6 +969,11 @@ void expectShownAsTyped(QLabel* label, const QString& whole)
         const QString drawn = readAsQt(label->text(), label->textFormat());
         EXPECT_TRUE(isCutOf(drawn, whole)) << drawn.toStdString() << " of " << whole.toStdString();
         EXPECT_EQ(label->toolTip().isEmpty() ? drawn : readAsQt(label->toolTip(), Qt::AutoText), whole);
+        QString why;
+        EXPECT_TRUE(testsupport::wordsInWrittenOrder(label->text(), label->font(), &why)) << why.toStdString();
+        if (!label->toolTip().isEmpty() && !Qt::mightBeRichText(label->toolTip())) {
+            EXPECT_TRUE(testsupport::wordsInWrittenOrder(label->toolTip(), label->font(), &why)) << why.toStdString();
+        }
     };
     expectDrawn();
     label->setMaximumWidth(std::max(label->minimumWidth(), label->fontMetrics().averageCharWidth() * 6));
@@ -1112,6 +1122,9 @@ const NameRow kNameRows[]{
     {"AnAmpersandInMarkupEverywhere", QStringLiteral("<i>Tom & Jerry</i>"), Choose | LogIn | RefusedPost},
     {"AStruckThroughName", QStringLiteral("<s>Meimei</s> (ill)"), Choose},
     {"MarkupThatWouldHideThatHeLeft", QStringLiteral("<i>Li Wei</i><!--"), Choose | Leave},
+    // Four Hebrew letters before a classmate's name: read as written, never
+    // as "Li Wei" and a word after it.
+    {"RightToLeftLettersBeforeAClassmatesName", QStringLiteral(u"\u05D9\u05DC\u05D3\u05D4 Li Wei"), Choose | LogIn},
 };
 
 INSTANTIATE_TEST_SUITE_P(ServerWindow, NamesAsTyped, ::testing::ValuesIn(kNameRows),

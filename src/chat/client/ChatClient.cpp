@@ -5,6 +5,7 @@
 #include "chat/protocol/Arguments.h"
 #include "chat/protocol/Builders.h"
 #include "chat/protocol/ChatLine.h"
+#include "chat/protocol/PaneLine.h"
 #include "platform/SocketStateText.h"
 
 #include <QTcpSocket>
@@ -263,7 +264,7 @@ void ChatClient::nickAnnounced(const QString& text)
     // The server's notice ends in "..." already; the teacher's own rename
     // carries only the new name.
     const QString dots = QStringLiteral("...");
-    m_view.appendToPane(Pane::Chat, text + (text.endsWith(dots) ? QString() : dots) + kCrLf);
+    m_view.appendToPane(Pane::Chat, p::renameLine(text));
     // The notice names the renamed student by the name the server knew, and
     // names are unique there: one that names ours is our rename.
     const QString ours = m_accepted + QStringLiteral(" Is now known as ");
@@ -338,25 +339,23 @@ bool ChatClient::sendLine(const QByteArray& message, QStringView text, Pane pane
 
 bool ChatClient::sendChat(const QString& text)
 {
-    return sendLine(p::chatMessage(m_nickname, text), text, Pane::Chat,
-                    m_nickname + QStringLiteral(" - ") + text + kCrLf);
+    return sendLine(p::chatMessage(m_nickname, text), text, Pane::Chat, p::paneLine(m_nickname, u" - ", text));
 }
 
 bool ChatClient::sendChineseChat(const QString& code, const QString& shown)
 {
-    return sendLine(p::chinaChatMessage(m_nickname, code), code, Pane::Chinese, m_nickname + u':' + shown + u'\r');
+    return sendLine(p::chinaChatMessage(m_nickname, code), code, Pane::Chinese,
+                    p::paneLine(m_nickname, u":", shown, u"\r"));
 }
 
 bool ChatClient::sendPinyinChat(const QString& code, const QString& shown)
 {
-    return sendLine(p::pinyinMessage(m_nickname, code), code, Pane::Pinyin,
-                    m_nickname + QStringLiteral(" :") + shown + kCrLf);
+    return sendLine(p::pinyinMessage(m_nickname, code), code, Pane::Pinyin, p::paneLine(m_nickname, u" :", shown));
 }
 
 bool ChatClient::sendMultiChat(const QString& code, const QString& shown)
 {
-    return sendLine(p::multiChatMessage(m_nickname, code), code, Pane::Multi,
-                    m_nickname + QStringLiteral(": ") + shown + kCrLf);
+    return sendLine(p::multiChatMessage(m_nickname, code), code, Pane::Multi, p::paneLine(m_nickname, u": ", shown));
 }
 
 bool ChatClient::sendDraw(int x1, int y1, int x2, int y2)

@@ -7,6 +7,7 @@
 #include "chat/protocol/Builders.h"
 #include "chat/protocol/CodeStringDecoders.h"
 #include "chat/protocol/Limits.h"
+#include "chat/protocol/PaneLine.h"
 
 #include <algorithm>
 
@@ -16,7 +17,6 @@ namespace p = protocol;
 using M = protocol::MessageId;
 
 namespace {
-const QString kCrLf = QStringLiteral("\r\n");
 const QString kJoined = QStringLiteral(" Has joined Brushtalk");
 constexpr qsizetype kBoardWordLength = 10; // SOH and "msgarray1"
 
@@ -108,7 +108,11 @@ std::optional<M> CommandParser::boardWordOf(const p::Message& message)
 
 bool CommandParser::chat(M, const QString& argument, const Origin& origin)
 {
-    m_view.appendToPane(Pane::Chat, spokenByPeer(argument, origin) + kCrLf);
+    // The server's notice of a join is the one line without a ":", as no
+    // name holds one.
+    const bool joined = !origin.peer && argument.endsWith(kJoined) && !argument.contains(u':');
+    m_view.appendToPane(Pane::Chat, joined ? p::joinLine(argument.chopped(kJoined.size()), kJoined)
+                                           : p::paneLine(spokenByPeer(argument, origin)));
     if (!origin.peer && argument.endsWith(kJoined))
         m_events.userJoined(argument.chopped(kJoined.size()));
     return true;
@@ -118,9 +122,9 @@ bool CommandParser::codeLine(M id, const QString& argument, const Origin& origin
 {
     const QString line = spokenByPeer(argument, origin);
     switch (id) {
-    case M::ChinaChatRelay: m_view.appendToPane(Pane::Chinese, p::AppendChineseLine(line)); break;
-    case M::MultiChatRelay: m_view.appendToPane(Pane::Multi, p::AppendMixedLine(line)); break;
-    case M::PinyinToStudents: m_view.appendToPane(Pane::Pinyin, p::AppendPinyinLine(line)); break;
+    case M::ChinaChatRelay: m_view.appendToPane(Pane::Chinese, p::paneLine(p::AppendChineseLine(line))); break;
+    case M::MultiChatRelay: m_view.appendToPane(Pane::Multi, p::paneLine(p::AppendMixedLine(line))); break;
+    case M::PinyinToStudents: m_view.appendToPane(Pane::Pinyin, p::paneLine(p::AppendPinyinLine(line))); break;
     default: break;
     }
     return true;

@@ -4,6 +4,8 @@
 #include "chat/protocol/Arguments.h"
 #include "chat/protocol/ChatLine.h"
 #include "chat/protocol/CodeItems.h"
+#include "chat/protocol/PaneLine.h"
+#include "platform/OutsideText.h"
 
 #include <limits>
 
@@ -33,7 +35,9 @@ TestClient::TestClient(ChatClient& client, TestClientView& view, QObject* parent
 
 void TestClient::append(const QString& line)
 {
-    m_view.appendTranscript(line + kCrLf);
+    // What the teacher's window sends is one line of the transcript, whatever
+    // it holds.
+    m_view.appendTranscript(platform::onOneLine(line) + kCrLf);
 }
 
 void TestClient::testMessage(M id, const QString& argument)
@@ -135,7 +139,7 @@ QString TestClient::askedWord(const QString& lead, const QString& argument)
             text += QChar(*value);
         start = i + 1;
     }
-    return text + QStringLiteral(" ?") + kCrLf;
+    return platform::onOneLine(text) + QStringLiteral(" ?") + kCrLf;
 }
 
 void TestClient::connectionClosed()
@@ -247,7 +251,7 @@ bool TestClient::sendAnswer(const QString& pinyin, const QString& translation)
     }
     if (!m_client.sendAnswer(kind, sent))
         return false;
-    append(m_client.nickname() + QStringLiteral(": My answer is: ") + shown);
+    m_view.appendTranscript(p::paneLine(m_client.nickname(), u": ", QStringLiteral("My answer is: ") + shown));
     if (kind == M::TestsvarChinese)
         clearChinese();
     m_answered = true;

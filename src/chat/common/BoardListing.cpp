@@ -1,6 +1,7 @@
 #include "chat/common/BoardListing.h"
 
 #include "chat/protocol/CodeStringDecoders.h"
+#include "platform/OutsideText.h"
 
 #include <QHash>
 
@@ -12,9 +13,16 @@ namespace {
 // "Re: " in its place.
 const QString kReplyWord = QStringLiteral(" Re.");
 
+// A heading is listed on one line: a break in it could start what reads as
+// another row of the list.
+QString listedHeading(const QString& heading)
+{
+    return platform::onOneLine(protocol::tecken(heading));
+}
+
 QString replyLine(const QString& heading)
 {
-    QString text = protocol::tecken(heading);
+    QString text = listedHeading(heading);
     if (text.startsWith(kReplyWord))
         text.remove(0, kReplyWord.size());
     return QStringLiteral("   -Re: ") + text;
@@ -30,7 +38,7 @@ std::vector<BoardEntry> boardEntries(const std::vector<BoardRow>& subjects, cons
     std::vector<BoardEntry> out;
     out.reserve(subjects.size() + replies.size());
     for (auto s = subjects.rbegin(); s != subjects.rend(); ++s) {
-        out.push_back({protocol::tecken(s->heading), u'M' + s->first, s->message});
+        out.push_back({listedHeading(s->heading), u'M' + s->first, s->message});
         const auto it = bySubject.constFind(s->first);
         if (it == bySubject.cend())
             continue;

@@ -9,7 +9,8 @@
 
 namespace chat::common {
 
-// One line of a board list: the decoded heading as listed, the key that
+// One line of a board list: the decoded heading as listed (on one line, each
+// break in it shown as platform::kBreakMark), the key that
 // names its row ("M" and a subject's id, "S" and a reply's id) and the
 // message (a CodeString) that choosing it shows.
 struct BoardEntry {

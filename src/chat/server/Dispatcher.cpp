@@ -5,6 +5,7 @@
 #include "chat/protocol/Catalogue.h"
 #include "chat/protocol/CodeStringDecoders.h"
 #include "chat/protocol/Limits.h"
+#include "chat/protocol/PaneLine.h"
 #include "chat/server/Allowance.h"
 #include "chat/server/AnswerHandler.h"
 #include "chat/server/BoardHandler.h"
@@ -12,6 +13,7 @@
 #include "chat/server/PeerLog.h"
 #include "chat/server/StudentTransport.h"
 #include "chat/server/UserList.h"
+#include "platform/OutsideText.h"
 
 #include <QDeadlineTimer>
 
@@ -253,7 +255,7 @@ void Dispatcher::join(int k, const QString& typed)
     // name goes on with what it spent; joining again is no rename.
     m_transport.takeOverAllowance(k, nick);
     const int entry = UserList::entryOfSocket(k);
-    m_view.appendToPane(Pane::Chat, nick + QStringLiteral(" has joined Brushtalk.") + kCrLf);
+    m_view.appendToPane(Pane::Chat, p::joinLine(nick, u" has joined Brushtalk."));
     if (m_announcedNick.isEmpty())
         sendTo(k, p::build(MessageId::TeacherNickNotice, m_users.entry(0)));
     m_announcedNick = nick;
@@ -287,7 +289,8 @@ void Dispatcher::rename(int k, const QString& typed)
     if (Allowance* spent = m_transport.allowance(k))
         spent->nameRefusalsShown.clear();
     const QString old = m_users.entry(entry);
-    m_view.appendToPane(Pane::Chat, old + QStringLiteral(" is now known as ") + nick + QStringLiteral("...") + kCrLf);
+    m_view.appendToPane(Pane::Chat, platform::shownName(old) + QStringLiteral(" is now known as ")
+                                        + platform::shownName(nick) + QStringLiteral("...") + kCrLf);
     m_users.setEntry(entry, nick);
     m_view.setStudentName(k, nick);
     m_view.showUserList(m_users.entries());
@@ -385,19 +388,19 @@ void Dispatcher::relayLine(int k, const p::MessageShape& shape, const QString& a
     MessageId relay = MessageId::ChatToStudents;
     switch (shape.id) {
     case MessageId::Chat:
-        m_view.appendToPane(Pane::Chat, line + kCrLf);
+        m_view.appendToPane(Pane::Chat, p::paneLine(nickOf(k), u" :", text));
         relay = MessageId::ChatToStudents;
         break;
     case MessageId::ChinaChat:
-        m_view.appendToPane(Pane::Chinese, p::AppendChineseLine(line));
+        m_view.appendToPane(Pane::Chinese, p::paneLine(p::AppendChineseLine(line)));
         relay = MessageId::ChinaChatRelay;
         break;
     case MessageId::MultiChat:
-        m_view.appendToPane(Pane::Multi, p::AppendMixedLine(line));
+        m_view.appendToPane(Pane::Multi, p::paneLine(p::AppendMixedLine(line)));
         relay = MessageId::MultiChatRelay;
         break;
     case MessageId::Pinyin:
-        m_view.appendToPane(Pane::Pinyin, p::AppendPinyinLine(line));
+        m_view.appendToPane(Pane::Pinyin, p::paneLine(p::AppendPinyinLine(line)));
         relay = MessageId::PinyinToStudents;
         break;
     default: return;

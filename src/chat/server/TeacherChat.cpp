@@ -4,10 +4,12 @@
 #include "chat/protocol/Builders.h"
 #include "chat/protocol/ChatLine.h"
 #include "chat/protocol/Limits.h"
+#include "chat/protocol/PaneLine.h"
 #include "chat/server/ChatServer.h"
 #include "chat/server/Log.h"
 #include "chat/server/NickRules.h"
 #include "chat/server/UserList.h"
+#include "platform/OutsideText.h"
 
 #include <algorithm>
 
@@ -140,25 +142,24 @@ QString TeacherChat::undeliverable() const
 
 TeacherChat::Sent TeacherChat::chatLine(const QString& nick, const QString& line)
 {
-    return deliver(p::build(MessageId::ChatToStudents, p::spokenBy(nick, line)), line,
-                   nick + QStringLiteral(" :") + line + kCrLf);
+    return deliver(p::build(MessageId::ChatToStudents, p::spokenBy(nick, line)), line, p::paneLine(nick, u" :", line));
 }
 
 TeacherChat::Sent TeacherChat::chineseChat(const QString& nick, const QString& code, const QString& shown)
 {
-    return deliver(p::teacherChinaChatMessage(nick, code), code, nick + u':' + shown + u'\r');
+    return deliver(p::teacherChinaChatMessage(nick, code), code, p::paneLine(nick, u":", shown, u"\r"));
 }
 
 TeacherChat::Sent TeacherChat::pinyinChat(const QString& nick, const QString& code, const QString& shown)
 {
     return deliver(p::build(MessageId::PinyinToStudents, p::spokenBy(nick, code)), code,
-                   nick + QStringLiteral(" :") + shown + kCrLf);
+                   p::paneLine(nick, u" :", shown));
 }
 
 TeacherChat::Sent TeacherChat::multiChat(const QString& nick, const QString& code, const QString& shown)
 {
     return deliver(p::build(MessageId::TeacherMultiChat, p::spokenBy(nick, code)), code,
-                   nick + QStringLiteral(": ") + shown + kCrLf);
+                   p::paneLine(nick, u": ", shown));
 }
 
 TeacherChat::Rename TeacherChat::rename(const QString& typed)
@@ -177,7 +178,8 @@ TeacherChat::Rename TeacherChat::rename(const QString& typed)
     }
     m_server.setTeacherNick(r.nick);
     m_server.sendToEvery(p::build(MessageId::TeacherChNick, r.nick));
-    r.paneLine = m_previousNick + QStringLiteral(": Is now know as ") + r.nick + QStringLiteral("....") + kCrLf;
+    r.paneLine = platform::shownName(m_previousNick) + QStringLiteral(": Is now know as ") + platform::shownName(r.nick)
+                 + QStringLiteral("....") + kCrLf;
     m_previousNick = r.nick;
     r.done = true;
     return r;

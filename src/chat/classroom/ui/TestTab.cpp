@@ -353,6 +353,12 @@ void TestTab::attach(classroom::TestEngine& engine, classroom::TestPanel& panel)
         slotChanged(k);
 }
 
+void TestTab::detach()
+{
+    m_engine = nullptr;
+    m_panel = nullptr;
+}
+
 void TestTab::readSettings()
 {
     if (!m_engine)
@@ -400,7 +406,7 @@ void TestTab::slotChanged(int slot)
         return;
     const classroom::StudentSlot& s = m_panel->at(slot);
     const auto i = std::size_t(slot);
-    m_ui->LblStudents[i]->setFullText(s.name);
+    m_ui->LblStudents[i]->setName(s.name);
     m_ui->LblId[i]->setText(s.id);
     m_ui->TxtStudword[i]->setText(s.answer);
     m_ui->TxtStudword[i]->setEnabled(s.open);

@@ -46,6 +46,9 @@ public:
 
     // The engine and rows the tab drives; until then the buttons do nothing.
     void attach(classroom::TestEngine& engine, classroom::TestPanel& panel);
+    // They are gone: from now on the tab drives nothing. The window's boxes
+    // still see the focus leave them while the window closes, after its room.
+    void detach();
 
     // Boxes that show Chinese, and the rest, for the window's two fonts.
     QList<QWidget*> chineseBoxes() const;

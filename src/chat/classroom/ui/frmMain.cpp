@@ -75,7 +75,12 @@ frmMain::frmMain(platform::AppContext& context, const RoomMaker& makeRoom)
     wireSettings();
 }
 
-frmMain::~frmMain() = default;
+frmMain::~frmMain()
+{
+    // The room goes before the window closes, and closing moves the focus
+    // out of the test tab's question box.
+    m_testTab->detach();
+}
 
 void frmMain::wire()
 {
@@ -348,7 +353,7 @@ void frmMain::showUserList(const QStringList& entries)
 void frmMain::setStudentName(int socket, const QString& name)
 {
     if (socket >= 0 && socket < kMiniBoxes)
-        m_ui->LblStudent[socket]->setFullText(name);
+        m_ui->LblStudent[socket]->setName(name);
 }
 
 void frmMain::resetStudent(int socket)
@@ -468,7 +473,7 @@ void frmMain::renameTeacher()
 void frmMain::userChosen(int entry)
 {
     const QString name = m_ui->lstUsers->item(entry) ? m_ui->lstUsers->item(entry)->text() : QString();
-    m_ui->LblStudent[m_selectedMiniBox]->setFullText(name);
+    m_ui->LblStudent[m_selectedMiniBox]->setName(name);
     m_room->teacher().choose(entry);
     showRecipient();
 }

@@ -57,8 +57,7 @@ void appendBounded(Edit* pane, const QString& text)
 
 QPlainTextEdit* chatPane(QWidget* parent)
 {
-    auto* pane = named<QPlainTextEdit>(parent, "txtChat");
-    pane->setReadOnly(true);
+    QPlainTextEdit* pane = widgets::plainConversationPane(parent, "txtChat");
     keepNewestLines(pane->document());
     return pane;
 }

@@ -16,8 +16,8 @@ namespace chat::common {
 // A Chinese label strip: a line that takes the window's label colours.
 QLabel* labelStrip(QWidget* parent, const char* name);
 
-// The plain chat pane "txtChat" of either window: never typed into, and
-// bounded as below.
+// The plain chat pane "txtChat" of either window: a plain conversation pane
+// (widgets::plainConversationPane), bounded as below.
 QPlainTextEdit* chatPane(QWidget* parent);
 
 // A pane that grows with what students send keeps its newest lines: at most
