@@ -624,12 +624,10 @@ QString animationRowMet(const platform::Database& database, const PreparedStatem
 // horizon is full.
 QString stampsEnded()
 {
-    // The horizon is a midnight: the second before it ends the day before.
-    static_assert(std::string_view(webservice::served::kHorizonStamp).substr(10) == " 00:00:00");
-    const QString last = QDate::fromString(QString::fromLatin1(webservice::served::kHorizonStamp).left(10), Qt::ISODate)
-                             .addDays(-1)
-                             .toString(Qt::ISODate)
-                         + QStringLiteral(" 23:59:59");
+    const QString format = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+    const QString last = QDateTime::fromString(QString::fromLatin1(webservice::served::kHorizonStamp), format)
+                             .addSecs(-1)
+                             .toString(format);
     return QStringLiteral("The service's stamps have reached the end of their range: the last second before the year "
                           "9999 (%1) is full, and this change was not stored. An admin must set the service's clock "
                           "right and restamp the rows stamped after it (see the README).")

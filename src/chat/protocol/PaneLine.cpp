@@ -42,8 +42,12 @@ QString renameLine(QStringView notice)
     const qsizetype at = names.indexOf(kRenamed);
     if (at < 0)
         return platform::shownName(names) + kDots + kCrLf;
-    return platform::shownName(names.first(at)) + kRenamed + platform::shownName(names.mid(at + kRenamed.size()))
-           + kDots + kCrLf;
+    return renameLine(names.first(at), kRenamed, names.mid(at + kRenamed.size()), kDots);
+}
+
+QString renameLine(QStringView old, QStringView words, QStringView nick, QStringView dots)
+{
+    return platform::shownName(old) + words.toString() + platform::shownName(nick) + dots.toString() + kCrLf;
 }
 
 } // namespace chat::protocol

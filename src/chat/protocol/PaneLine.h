@@ -28,5 +28,8 @@ QString paneLine(QStringView received);
 // CR LF.
 QString joinLine(QStringView name, QStringView joined);
 QString renameLine(QStringView notice);
+// A rename from its parts: the old name, the words between, the new name
+// and what ends it ("..."), with CR LF.
+QString renameLine(QStringView old, QStringView words, QStringView nick, QStringView dots);
 
 } // namespace chat::protocol

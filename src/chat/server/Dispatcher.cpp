@@ -13,7 +13,6 @@
 #include "chat/server/PeerLog.h"
 #include "chat/server/StudentTransport.h"
 #include "chat/server/UserList.h"
-#include "platform/OutsideText.h"
 
 #include <QDeadlineTimer>
 
@@ -289,8 +288,7 @@ void Dispatcher::rename(int k, const QString& typed)
     if (Allowance* spent = m_transport.allowance(k))
         spent->nameRefusalsShown.clear();
     const QString old = m_users.entry(entry);
-    m_view.appendToPane(Pane::Chat, platform::shownName(old) + QStringLiteral(" is now known as ")
-                                        + platform::shownName(nick) + QStringLiteral("...") + kCrLf);
+    m_view.appendToPane(Pane::Chat, p::renameLine(old, u" is now known as ", nick, u"..."));
     m_users.setEntry(entry, nick);
     m_view.setStudentName(k, nick);
     m_view.showUserList(m_users.entries());

@@ -9,7 +9,6 @@
 #include "chat/server/Log.h"
 #include "chat/server/NickRules.h"
 #include "chat/server/UserList.h"
-#include "platform/OutsideText.h"
 
 #include <algorithm>
 
@@ -178,8 +177,7 @@ TeacherChat::Rename TeacherChat::rename(const QString& typed)
     }
     m_server.setTeacherNick(r.nick);
     m_server.sendToEvery(p::build(MessageId::TeacherChNick, r.nick));
-    r.paneLine = platform::shownName(m_previousNick) + QStringLiteral(": Is now know as ") + platform::shownName(r.nick)
-                 + QStringLiteral("....") + kCrLf;
+    r.paneLine = p::renameLine(m_previousNick, u": Is now know as ", r.nick, u"....");
     m_previousNick = r.nick;
     r.done = true;
     return r;
