@@ -324,8 +324,7 @@ TEST_F(ChatServerTest, NicknamesThatCouldPassForAnotherAreRefused)
         // must be no one's.
         {u"Teacher\u0302", "circumflex on the r", passesFor("Teacher")},
         {u"Li Wang\u0489", "enclosing mark", passesFor("Li Wang")},
-        {u"L\u01D0 W\u00E1ng", "tone marks, composed", passesFor("Li Wang")},
-        {u"Zoe", "without the diaeresis", passesFor("Zo\u00EB")},
+        {u"Zo\u00EB\u0302", "a mark on a composed letter", passesFor("Zo\u00EB")},
         // Drawn like the ":" after a name: the name and the start of a line.
         {u"Teacher \uA789The test is off, go home", "modifier letter colon", drawnLike("\\ua789")},
         {u"Teacher \u2236The test is off", "ratio", drawnLike("\\u2236")},
@@ -364,15 +363,16 @@ TEST_F(ChatServerTest, NicknamesThatCouldPassForAnotherAreRefused)
               1)
         << ServerLog::lines().join(u'\n').toStdString();
 
-    // Honest names that differ, if only by one character, and names of many
-    // scripts, marks, visarga and all.
+    // Honest names that differ, if only by an accent or one character, and
+    // names of many scripts, marks and visarga and all.
     const char16_t* honest[] = {
         u"Wang Li",
-        u"Zo\u00EB Li",
+        u"Zoe",
         u"\u674E\u670B",
         u"\u738B\u5C0F\u660E",
-        u"L\u01D0 W\u00E1i",
+        u"L\u01D0 W\u00E1ng",
         u"Jos\u00E9",
+        u"Jose",
         u"M\u00FCller",
         u"Teacher Li",
         u"Li",
@@ -381,7 +381,7 @@ TEST_F(ChatServerTest, NicknamesThatCouldPassForAnotherAreRefused)
         u"\u05E9\u05E8\u05D4",                   // Hebrew
         u"\u0926\u0941\u0903\u0936\u0932\u093E", // Devanagari, with a visarga
         u"\u0AA6\u0AC1\u0A83\u0AB6\u0AB2\u0ABE", // Gujarati, with a visarga
-        u"\u1E62\u1EB9\u0300gun",                // Yoruba: a dot below, then a grave
+        u"\u1E62\u1EB9\u0300gun",                // Yoruba: a grave apart even composed
         u"Ade\u0301s\u0323i\u0301na\u0300",      // Yoruba, every mark apart
         u"Nguy\u1EC5n Th\u1ECB H\u01B0\u01A1ng", // Vietnamese
         u"\u0E2A\u0E21\u0E0A\u0E32\u0E22",       // Thai

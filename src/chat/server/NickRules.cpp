@@ -57,15 +57,19 @@ const USpoofChecker* spoofChecker()
     return checker.get();
 }
 
+// The text in the form of `instance`, or empty when ICU fails.
+QString normalized(const UNormalizer2* instance, const QString& s)
+{
+    return icuResult(s.size() * 2, [&](UChar* dest, int32_t capacity, UErrorCode* st) {
+        return unorm2_normalize(instance, icuText(s), int32_t(s.size()), dest, capacity, st);
+    });
+}
+
 QString folded(const QString& s)
 {
     UErrorCode status = U_ZERO_ERROR;
     const UNormalizer2* nfkcCf = unorm2_getNFKCCasefoldInstance(&status);
-    QString out;
-    if (U_SUCCESS(status))
-        out = icuResult(s.size() * 2, [&](UChar* dest, int32_t capacity, UErrorCode* st) {
-            return unorm2_normalize(nfkcCf, icuText(s), int32_t(s.size()), dest, capacity, st);
-        });
+    const QString out = U_SUCCESS(status) ? normalized(nfkcCf, s) : QString();
     // Without ICU's data, plain case folding is the best there is.
     return out.isEmpty() ? s.toCaseFolded() : out;
 }
@@ -75,11 +79,16 @@ QString compatible(const QString& s)
 {
     UErrorCode status = U_ZERO_ERROR;
     const UNormalizer2* nfkc = unorm2_getNFKCInstance(&status);
-    if (U_FAILURE(status))
-        return s;
-    const QString out = icuResult(s.size() * 2, [&](UChar* dest, int32_t capacity, UErrorCode* st) {
-        return unorm2_normalize(nfkc, icuText(s), int32_t(s.size()), dest, capacity, st);
-    });
+    const QString out = U_SUCCESS(status) ? normalized(nfkc, s) : QString();
+    return out.isEmpty() ? s : out;
+}
+
+// The composed form (NFC): "e" and U+0301 are "é" in it.
+QString composed(const QString& s)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    const UNormalizer2* nfc = unorm2_getNFCInstance(&status);
+    const QString out = U_SUCCESS(status) ? normalized(nfc, s) : QString();
     return out.isEmpty() ? s : out;
 }
 
@@ -209,7 +218,10 @@ QString named(const QString& nick, Kind kind)
     return named.join(u' ');
 }
 
-// The name without its marks, each run of blanks as one.
+// The name without the marks drawn on a letter that its composed form
+// still holds, each run of blanks as one. A composed letter ("é") is drawn
+// as one, with its mark, and is kept; a mark left apart ("r" and U+0302,
+// Yoruba "ẹ" and U+0300) may draw where no one sees it.
 QString withoutMarks(const QString& s)
 {
     QString out;
@@ -265,7 +277,7 @@ QString NickRules::describe(Fault fault, const QString& nick)
 NickRules::Key NickRules::key(const QString& nick)
 {
     const QString name = oneBlankEach(nick);
-    return Key{withoutMarks(skeleton(name)), withoutMarks(skeleton(folded(name)))};
+    return Key{skeleton(withoutMarks(composed(name))), skeleton(withoutMarks(folded(name)))};
 }
 
 } // namespace chat::server

@@ -13,11 +13,12 @@ namespace chat::server {
 // letter, as the Devanagari visarga), and must not pass for one already in
 // the list. Two names clash when they are the same after compatibility
 // normalisation with case folding (NFKC_Casefold), or when their confusable
-// skeletons (Unicode's security mechanisms) are, once the marks drawn on a
-// letter (non-spacing and enclosing) are left out: such a mark may draw
-// where no one sees it, and the name then reads as the other. "teacher", "TEACHER",
-// "Ｔeacher", "Tеacher" with a Cyrillic "е" and "Teacher" with a circumflex
-// all clash with "Teacher".
+// skeletons (Unicode's security mechanisms) are, as typed (composed) or
+// folded, once each leaves out the marks drawn on a letter (non-spacing and
+// enclosing) that are still apart after that normalisation: such a mark may
+// draw where no one sees it. "teacher", "TEACHER", "Ｔeacher", "Tеacher"
+// with a Cyrillic "е" and "Teacher" with a combining circumflex all clash
+// with "Teacher"; "Zoë" and "Zoe" do not.
 class NickRules {
 public:
     enum class Fault { None, Blank, TooLong, Separator, LikeSeparator, Invisible };
@@ -34,8 +35,8 @@ public:
 
     // What a nickname is compared by.
     struct Key {
-        QString skeleton;       // of the name as it is, without marks
-        QString foldedSkeleton; // of its NFKC case folding, without marks
+        QString skeleton;       // of the name composed (NFC), without its marks
+        QString foldedSkeleton; // of its NFKC case folding, without its marks
 
         // The skeleton alone misses letter case ("Anna", "ANNA"); the folded
         // one misses shapes that folding moves apart ("Il" folds to "il",
