@@ -162,14 +162,13 @@ QString oneBlankEach(const QString& s)
     return out;
 }
 
-// What a character of a name is, for its fault.
-enum class Kind { Fine, Separator, LikeSeparator, Invisible };
-
 // Calls `visit` with each character of the name (a surrogate pair as one),
-// its code units and its kind; stops when `visit` says so.
+// its code units and the fault it makes (Fault::None when none); stops when
+// `visit` says so.
 template <typename Visit>
 void eachCharacter(const QString& nick, Visit visit)
 {
+    using Fault = NickRules::Fault;
     // The script of the last letter, the marks on it left aside.
     UScriptCode letterScript = USCRIPT_INVALID_CODE;
     for (qsizetype i = 0; i < nick.size(); ++i) {
@@ -177,14 +176,14 @@ void eachCharacter(const QString& nick, Visit visit)
         const char32_t c = pair ? QChar::surrogateToUcs4(nick[i], nick[i + 1]) : nick[i].unicode();
         const QStringView units = QStringView(nick).sliced(i, pair ? 2 : 1);
         i += pair ? 1 : 0;
-        Kind kind = Kind::Fine;
+        Fault fault = Fault::None;
         if (isSeparator(c))
-            kind = Kind::Separator;
+            fault = Fault::Separator;
         else if (QChar::isSurrogate(c) || isInvisible(c))
-            kind = Kind::Invisible;
+            fault = Fault::Invisible;
         else if (isLikeSeparator(c, letterScript))
-            kind = Kind::LikeSeparator;
-        if (!visit(c, units, kind))
+            fault = Fault::LikeSeparator;
+        if (!visit(units, fault))
             return;
         if (u_isalpha(UChar32(c))) {
             UErrorCode status = U_ZERO_ERROR;
@@ -195,23 +194,14 @@ void eachCharacter(const QString& nick, Visit visit)
     }
 }
 
-Kind kindOf(NickRules::Fault fault)
-{
-    switch (fault) {
-    case NickRules::Fault::Separator: return Kind::Separator;
-    case NickRules::Fault::LikeSeparator: return Kind::LikeSeparator;
-    case NickRules::Fault::Invisible: return Kind::Invisible;
-    default: return Kind::Fine;
-    }
-}
-
-// The characters of the name of that kind, each once, as the log writes them.
-QString named(const QString& nick, Kind kind)
+// The characters of the name that make the fault, each once, as the log
+// writes them.
+QString named(const QString& nick, NickRules::Fault fault)
 {
     // The name is at most kMaxNickLength long, so the list is too.
     QStringList named;
-    eachCharacter(nick, [&](char32_t, QStringView units, Kind k) {
-        if (k == kind && !named.contains(unitEscapes(units)))
+    eachCharacter(nick, [&](QStringView units, NickRules::Fault f) {
+        if (f == fault && !named.contains(unitEscapes(units)))
             named << unitEscapes(units);
         return true;
     });
@@ -248,13 +238,8 @@ NickRules::Fault NickRules::fault(const QString& nick)
     if (nick.size() > protocol::kMaxNickLength)
         return Fault::TooLong;
     Fault found = Fault::None;
-    eachCharacter(nick, [&](char32_t, QStringView, Kind kind) {
-        switch (kind) {
-        case Kind::Fine: break;
-        case Kind::Separator: found = Fault::Separator; break;
-        case Kind::LikeSeparator: found = Fault::LikeSeparator; break;
-        case Kind::Invisible: found = Fault::Invisible; break;
-        }
+    eachCharacter(nick, [&](QStringView, Fault fault) {
+        found = fault;
         return found == Fault::None;
     });
     return found;
@@ -268,10 +253,10 @@ QString NickRules::describe(Fault fault, const QString& nick)
     case Fault::TooLong: return QStringLiteral("too long");
     case Fault::Separator: return QStringLiteral("holds \":\" or \";\"");
     case Fault::LikeSeparator:
-        return QStringLiteral("holds characters drawn like \":\" or \";\" (%1)").arg(named(nick, kindOf(fault)));
+        return QStringLiteral("holds characters drawn like \":\" or \";\" (%1)").arg(named(nick, fault));
     case Fault::Invisible: break;
     }
-    return QStringLiteral("holds invisible or non-printing characters (%1)").arg(named(nick, kindOf(fault)));
+    return QStringLiteral("holds invisible or non-printing characters (%1)").arg(named(nick, fault));
 }
 
 NickRules::Key NickRules::key(const QString& nick)
