@@ -2,6 +2,9 @@
 
 #include <QTextDocument>
 
+#include <algorithm>
+#include <iterator>
+
 namespace platform {
 
 QString shownOutsideText(const QString& text)
@@ -105,6 +108,17 @@ bool isLineBreak(QChar c)
     case u'\uFDD1': return true;
     default: return false;
     }
+}
+
+bool drawsNothing(char32_t c)
+{
+    struct Range {
+        char32_t first, last;
+    };
+    // Each an empty picture: U+FFFC takes no room, U+1D9FF that of a blank.
+    static constexpr Range kBlank[] = {{0xFFFC, 0xFFFC}, {0x1D9FF, 0x1D9FF}};
+    return std::any_of(std::begin(kBlank), std::end(kBlank),
+                       [c](const Range& r) { return c >= r.first && c <= r.last; });
 }
 
 QString onOneLine(QStringView text)

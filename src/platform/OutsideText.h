@@ -43,6 +43,20 @@ inline constexpr QChar kBreakMark{u'\u00B6'}; // "¶"
 // a frame's start and end (U+FDD0, U+FDD1).
 bool isLineBreak(QChar c);
 
+// Whether a character that Unicode gives a shape of its own draws nothing
+// where a name or a line is shown: no ink and no room (U+FFFC, the object
+// replacement character, which Qt's layout takes for an object it has not
+// got), or the room of a blank and no ink (U+1D9FF, an empty glyph of the
+// fallback font Unifont Upper). Found by laying out each assigned graphic
+// code point after a letter ("a", "中", "Teacher") with QTextLayout, offscreen,
+// in the chat panes' fonts (DejaVu Sans 10; DejaVu Sans before WenQuanYi
+// Micro Hei 20, as widgets::withToneVowels sets it) and the labels' with Qt's
+// fallback fonts, and keeping those that left the letter's picture as it
+// was. Spaces, controls, format and other default-ignorable characters draw
+// nothing too, but Unicode says so of them already; combining marks draw on
+// their letter.
+bool drawsNothing(char32_t c);
+
 // `text` on one line: each break, CR LF counted as one, shown as kBreakMark.
 QString onOneLine(QStringView text);
 

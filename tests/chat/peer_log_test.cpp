@@ -122,4 +122,7 @@ TEST(PeerLog, ALineIsOneLineWithinItsBoundWhateverTheNamesAndFigures)
         << cut.toStdString();
     EXPECT_EQ(PeerLog::refusal(QStringLiteral("Li\nLi"), QStringLiteral("it could pass for Li")),
               QStringLiteral("\"Li\\u000aLi\": it could pass for Li"));
+    // A name that shows as another's is written as the characters it holds.
+    EXPECT_EQ(PeerLog::refusal(QStringLiteral(u"Li\uFFFC"), QStringLiteral("holds ...")),
+              QStringLiteral("\"Li\\ufffc\": holds ..."));
 }

@@ -279,16 +279,23 @@ TEST_F(ChatServerTest, NicknamesThatCouldPassForAnotherAreRefused)
     struct Case {
         const char16_t* nick;
         const char* why;
-        // What the refusal names of a name that does not show as it is.
-        const char* named = nullptr;
+        // What the refusal says, where it must name what is wrong.
+        std::string says = {};
     };
+    const auto invisible = [](const char* named) {
+        return "holds invisible or non-printing characters (" + std::string(named) + ")";
+    };
+    const auto drawnLike = [](const char* named) {
+        return R"(holds characters drawn like ":" or ";" ()" + std::string(named) + ")";
+    };
+    const auto passesFor = [](const char* name) { return "it could pass for " + std::string(name); };
     const Case lookAlikes[] = {
         // An honest keyboard types this one (AltGr+Space): it looks like
         // "Li Wang", so the refusal must say what is in it.
-        {u"Li\u00A0Wang", "no-break space inside", "\\u00a0"},
-        {u"Teacher\u200B", "zero-width space after", "\\u200b"},
-        {u"\u200FTeacher", "right-to-left mark before", "\\u200f"},
-        {u"Te\u202Eacher\u202E", "right-to-left overrides, named once", "\\u202e"},
+        {u"Li\u00A0Wang", "no-break space inside", invisible("\\u00a0")},
+        {u"Teacher\u200B", "zero-width space after", invisible("\\u200b")},
+        {u"\u200FTeacher", "right-to-left mark before", invisible("\\u200f")},
+        {u"Te\u202Eacher\u202E", "right-to-left overrides, named once", invisible("\\u202e")},
         {u" Teacher", "blank before"},
         {u"Teacher\t", "tab after"},
         {u"Teacher\u00A0", "no-break space after"},
@@ -296,20 +303,37 @@ TEST_F(ChatServerTest, NicknamesThatCouldPassForAnotherAreRefused)
         {u"T\u0435acher", "Cyrillic e"},
         {u"TEACHER", "letter case"},
         {u"\uFF34eacher", "full-width T"},
-        {u"Tea\u00ADcher", "soft hyphen inside", "\\u00ad"},
-        {u"Te\u034Facher", "combining grapheme joiner inside", "\\u034f"},
-        {u"\u3164", "Hangul filler alone", "\\u3164"},
-        {u"\u2800", "blank Braille pattern", "\\u2800"},
-        {u"Li\u2060\u200BWang", "word joiner and zero-width space", "\\u2060 \\u200b"},
-        {u"Li\U000E0020Wang", "tag space, outside the first plane", "\\udb40\\udc20"},
+        {u"Tea\u00ADcher", "soft hyphen inside", invisible("\\u00ad")},
+        {u"Te\u034Facher", "combining grapheme joiner inside", invisible("\\u034f")},
+        {u"\u3164", "Hangul filler alone", invisible("\\u3164")},
+        {u"\u2800", "blank Braille pattern", invisible("\\u2800")},
+        {u"Li\u2060\u200BWang", "word joiner and zero-width space", invisible("\\u2060 \\u200b")},
+        {u"Li\U000E0020Wang", "tag space, outside the first plane", invisible("\\udb40\\udc20")},
         {u"li wang", "letter case"},
         {u"Li  Wang", "two blanks"},
         {u"\u216Ci Wang", "Roman numeral fifty for L"},
         {u"Zoe\u0308", "diaeresis as a combining mark"},
         {u"ZO\u00CB", "accented, letter case"},
-        {u"\u674E\u660E\uFE0F", "variation selector", "\\ufe0f"},
+        {u"\u674E\u660E\uFE0F", "variation selector", invisible("\\ufe0f")},
         {u"0lga", "digit zero for O"},
         {u"\U0001D40Elga", "mathematical bold O"},
+        // Drawn as nothing in the panes, though Unicode gives it a shape.
+        {u"Teacher\uFFFC", "object replacement character after", invisible("\\ufffc")},
+        {u"\uFFFC", "object replacement character alone", invisible("\\ufffc")},
+        // A mark may draw where no one sees it: the name without its marks
+        // must be no one's.
+        {u"Teacher\u0302", "circumflex on the r", passesFor("Teacher")},
+        {u"Li Wang\u0489", "enclosing mark", passesFor("Li Wang")},
+        {u"Zo\u00EB\u0302", "a mark on a composed letter", passesFor("Zo\u00EB")},
+        // Drawn like the ":" after a name: the name and the start of a line.
+        {u"Teacher \uA789The test is off, go home", "modifier letter colon", drawnLike("\\ua789")},
+        {u"Teacher \u2236The test is off", "ratio", drawnLike("\\u2236")},
+        {u"Teacher \uFF1AThe test is off", "full-width colon", drawnLike("\\uff1a")},
+        {u"Teacher \uFE13The test is off", "vertical colon", drawnLike("\\ufe13")},
+        {u"Li\u02D0\u205A\u05C3\uFE55", "four more, each named", drawnLike("\\u02d0 \\u205a \\u05c3 \\ufe55")},
+        {u"Teacher\u0903", "Devanagari visarga after a Latin letter", drawnLike("\\u0903")},
+        // Last: the log's line at the server's end names it.
+        {u"Teacher \u037EThe test is off", "Greek question mark", drawnLike("\\u037e")},
     };
     for (const Case& c : lookAlikes) {
         Client other(m_server->serverPort());
@@ -323,8 +347,8 @@ TEST_F(ChatServerTest, NicknamesThatCouldPassForAnotherAreRefused)
             << c.why;
         EXPECT_EQ(countOf(other.received, b(" was not accepted: ")), 1) << c.why;
         EXPECT_TRUE(other.received.endsWith(b(". Choose another one.\r\n") + kNoNick)) << c.why;
-        if (c.named) {
-            EXPECT_TRUE(other.received.contains(b("holds invisible or non-printing characters (") + c.named + b(")")))
+        if (!c.says.empty()) {
+            EXPECT_TRUE(other.received.contains(" was not accepted: " + QByteArray::fromStdString(c.says) + "."))
                 << c.why << ": " << other.received.toStdString();
         }
     }
@@ -339,10 +363,30 @@ TEST_F(ChatServerTest, NicknamesThatCouldPassForAnotherAreRefused)
               1)
         << ServerLog::lines().join(u'\n').toStdString();
 
-    // Honest names that differ, if only by an accent or one character.
-    const char16_t* honest[] = {u"Wang Li",           u"Zoe",       u"\u674E\u670B", u"\u738B\u5C0F\u660E",
-                                u"L\u01D0 W\u00E1ng", u"Jos\u00E9", u"Jose",         u"M\u00FCller",
-                                u"Teacher Li",        u"Li",        u"Olgas"};
+    // Honest names that differ, if only by an accent or one character, and
+    // names of many scripts, marks and visarga and all.
+    const char16_t* honest[] = {
+        u"Wang Li",
+        u"Zoe",
+        u"\u674E\u670B",
+        u"\u738B\u5C0F\u660E",
+        u"L\u01D0 W\u00E1ng",
+        u"Jos\u00E9",
+        u"Jose",
+        u"M\u00FCller",
+        u"Teacher Li",
+        u"Li",
+        u"Olgas",
+        u"\u0645\u062D\u0645\u062F",             // Arabic
+        u"\u05E9\u05E8\u05D4",                   // Hebrew
+        u"\u0926\u0941\u0903\u0936\u0932\u093E", // Devanagari, with a visarga
+        u"\u0AA6\u0AC1\u0A83\u0AB6\u0AB2\u0ABE", // Gujarati, with a visarga
+        u"\u1E62\u1EB9\u0300gun",                // Yoruba: a grave apart even composed
+        u"Ade\u0301s\u0323i\u0301na\u0300",      // Yoruba, every mark apart
+        u"Nguy\u1EC5n Th\u1ECB H\u01B0\u01A1ng", // Vietnamese
+        u"\u0E2A\u0E21\u0E0A\u0E32\u0E22",       // Thai
+        u"\uAE40\uBBFC\uC900",                   // Korean
+    };
     QStringList expected = classList;
     for (const char16_t* nick : honest) {
         students.push_back(join(QString::fromUtf16(nick)));
@@ -361,6 +405,13 @@ TEST_F(ChatServerTest, NicknamesThatCouldPassForAnotherAreRefused)
     spaced.send(rawNick(u"  Mei  "));
     ASSERT_TRUE(spaced.waitForText(joinMessage(u"Mei")));
     EXPECT_EQ(m_server->users().entries().last(), "Mei");
+
+    // The refusals counted after the first are written as the server ends,
+    // the last named as the student was told.
+    m_server.reset();
+    EXPECT_EQ(
+        ServerLog::matching({"Refused the nickname", R"(holds characters drawn like ":" or ";" (\u037e))"}).size(), 1)
+        << ServerLog::lines().join(u'\n').toStdString();
 }
 
 TEST_F(ChatServerTest, ChatLinesAreShownAndRelayedUnderTheSendersOwnName)

@@ -820,8 +820,14 @@ TEST_F(ServerWindow, RenameIsRefusedForANameInTheListAndToldToEveryoneOtherwise)
         QString typed;
         bool done;
     };
-    const Case cases[]{
-        {"ann", false}, {utf16(u"\uff21nn"), false}, {"Te;acher", false}, {"  ", false}, {"Laoshi", true}};
+    const Case cases[]{{"ann", false},
+                       {utf16(u"\uff21nn"), false},
+                       {"Te;acher", false},
+                       {"  ", false},
+                       {utf16(u"Teacher \ua789Class is over"), false},
+                       {utf16(u"Teacher\ufffc"), false},
+                       {utf16(u"Ann\u0302"), false},
+                       {"Laoshi", true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed.toStdString());
         auto* nick = control<QLineEdit>(w(), "txtNick");

@@ -3,6 +3,7 @@
 #include "chat/protocol/Limits.h"
 #include "chat/server/ChatServer.h"
 #include "chat/server/Log.h"
+#include "platform/OutsideText.h"
 
 #include <algorithm>
 #include <chrono>
@@ -40,7 +41,8 @@ std::vector<platform::MinuteTally::Kind> kindsFor(const ChatServerOptions& o)
 
 // Text from outside as one line of the log: cut to `units` UTF-16 code
 // units (a surrogate pair whole or not at all), each control, invisible or
-// line-breaking character, and a lone surrogate, as \uXXXX.
+// line-breaking character, one drawn as nothing, and a lone surrogate, as
+// \uXXXX.
 QString escaped(const QString& text, qsizetype units)
 {
     QString out;
@@ -56,7 +58,7 @@ QString escaped(const QString& text, qsizetype units)
         const char32_t code = pair ? QChar::surrogateToUcs4(c, text[i + 1]) : c.unicode();
         const QChar::Category category = QChar::category(code);
         const bool shown = (pair || !c.isSurrogate()) && QChar::isPrint(code) && category != QChar::Separator_Line
-                           && category != QChar::Separator_Paragraph;
+                           && category != QChar::Separator_Paragraph && !platform::drawsNothing(code);
         if (shown) {
             out += c;
             if (pair)
