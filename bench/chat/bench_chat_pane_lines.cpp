@@ -15,6 +15,7 @@
 #include "chat/protocol/PaneLine.h"
 #include "support/BareWindowContext.h"
 #include "support/Controls.h"
+#include "support/CostlyLines.h"
 
 #include <QAbstractScrollArea>
 #include <QAbstractTextDocumentLayout>
@@ -51,65 +52,25 @@ QString filled(const QString& start, const QString& unit, qsizetype bytes)
     return line;
 }
 
-QString chars(std::initializer_list<char32_t> codes)
-{
-    QString s;
-    for (const char32_t c : codes)
-        s += QString::fromUcs4(&c, 1);
-    return s;
-}
-
 struct Kind {
     const char* name;
     std::function<QString(qsizetype)> line;
 };
 
+// Plain words, honest Chinese and Thai, and each costly kind.
 const std::vector<Kind>& kinds()
 {
-    static const std::vector<Kind> all{
-        {"plain", [](qsizetype b) { return filled({}, QStringLiteral("abcd "), b); }},
-        {"chinese", [](qsizetype b) { return filled({}, QStringLiteral(u"\u4F60\u597D"), b); }},
-        {"marks-0301", [](qsizetype b) { return filled(QStringLiteral("a"), chars({0x0301}), b); }},
-        {"marks-0489", [](qsizetype b) { return filled(QStringLiteral("a"), chars({0x0489}), b); }},
-        // Marks of eight combining classes in turn: 230, 220, 1, 240, 10, 7,
-        // 9, 103.
-        {"marks-mixed",
-         [](qsizetype b) {
-             return filled(QStringLiteral("a"), chars({0x0301, 0x0316, 0x0334, 0x0345, 0x05B0, 0x093C, 0x094D, 0x0E38}),
-                           b);
-         }},
-        {"marks-spacing", [](qsizetype b) { return filled(chars({0x0915}), chars({0x093E}), b); }},
-        {"long-word", [](qsizetype b) { return filled({}, QStringLiteral("abcdefghij"), b); }},
-        {"hebrew-latin",
-         [](qsizetype b) {
-             return filled({}, chars({0x05D0, 'a'}), b);
-         }},
-        {"zwj-emoji",
-         [](qsizetype b) {
-             return filled(chars({0x1F468}), chars({0x200D, 0x1F468}), b);
-         }},
-        {"script-in-words",
-         [](qsizetype b) {
-             return filled({}, chars({'a', 0x05D0, 'b', 0x05D1, ' '}), b);
-         }},
-        {"jamo-run", [](qsizetype b) { return filled({}, chars({0x1100}), b); }},
-        {"isolates",
-         [](qsizetype b) {
-             return filled({}, chars({0x2067, 'a'}), b);
-         }},
-        {"embeddings",
-         [](qsizetype b) {
-             return filled({}, chars({0x202B, 'a'}), b);
-         }},
-        {"arabic-word",
-         [](qsizetype b) {
-             return filled({}, chars({0x0628, 0x064A}), b);
-         }},
-        {"thai-unspaced",
-         [](qsizetype b) { return filled({}, QStringLiteral(u"\u0E20\u0E32\u0E29\u0E32\u0E44\u0E17\u0E22"), b); }},
-        {"tabs", [](qsizetype b) { return filled({}, QStringLiteral("a\t"), b); }},
-        {"blanks", [](qsizetype b) { return filled(QStringLiteral("a"), QStringLiteral(" "), b); }},
-    };
+    static const std::vector<Kind> all = [] {
+        std::vector<Kind> k{
+            {"plain", [](qsizetype b) { return filled({}, QStringLiteral("abcd "), b); }},
+            {"chinese", [](qsizetype b) { return filled({}, QStringLiteral(u"\u4F60\u597D"), b); }},
+            {"thai-unspaced",
+             [](qsizetype b) { return filled({}, QStringLiteral(u"\u0E20\u0E32\u0E29\u0E32\u0E44\u0E17\u0E22"), b); }},
+        };
+        for (const testsupport::CostlyLine& c : testsupport::costlyLines())
+            k.push_back({c.name, [c](qsizetype b) { return filled(c.start, c.unit, b); }});
+        return k;
+    }();
     return all;
 }
 

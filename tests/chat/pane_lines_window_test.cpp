@@ -16,6 +16,7 @@
 #include "chat/protocol/Builders.h"
 #include "chat/protocol/ChatLine.h"
 #include "chat/protocol/CodeItems.h"
+#include "support/CostlyLines.h"
 #include "support/WrittenOrder.h"
 
 #include <QAbstractScrollArea>
@@ -378,22 +379,13 @@ INSTANTIATE_TEST_SUITE_P(Panes, EveryLineReadsInTheOrderWritten, ::testing::Valu
 
 // ---- no line holds up the class
 
-QString ucs4(std::initializer_list<char32_t> codes)
-{
-    QString s;
-    for (const char32_t c : codes)
-        s += QString::fromUcs4(&c, 1);
-    return s;
-}
-
 // A kind of line that would cost a pane time growing faster than its length
 // were it laid out as sent, in the pane it is sent to: `start`, then `unit`
 // over and over, as much as one chat line holds.
 struct CostlyRow {
     const char* name;
     const char* pane;
-    QString start;
-    QString unit;
+    const char* kind; // testsupport::costlyLines
 };
 
 void PrintTo(const CostlyRow& row, std::ostream* out)
@@ -402,15 +394,14 @@ void PrintTo(const CostlyRow& row, std::ostream* out)
 }
 
 const CostlyRow kCostlyRows[]{
-    {"AcuteMarksOnOneLetter", "txtChat", "a", ucs4({0x0301})},
-    {"EnclosingMarksOnOneLetter", "txtChinaChat", "a", ucs4({0x0489})},
-    {"MarksOfEightClassesOnOneLetter", "TextBox7", "a",
-     ucs4({0x0301, 0x0316, 0x0334, 0x0345, 0x05B0, 0x093C, 0x094D, 0x0E38})},
-    {"OneLongWord", "Txtpinyin", {}, "abcdefghij"},
-    {"HebrewAndLatinInTurn", "txtChat", {}, ucs4({0x05D0, 'a'})},
-    {"HebrewAndLatinInTurnInMultiChat", "TextBox7", {}, ucs4({0x05D0, 'a'})},
-    {"EmojiJoinedByJoiners", "TextBox7", ucs4({0x1F468}), ucs4({0x200D, 0x1F468})},
-    {"JamoOfOneSyllable", "txtChinaChat", {}, ucs4({0x1100})},
+    {"AcuteMarksOnOneLetter", "txtChat", "marks-0301"},
+    {"EnclosingMarksOnOneLetter", "txtChinaChat", "marks-0489"},
+    {"MarksOfEightClassesOnOneLetter", "TextBox7", "marks-mixed"},
+    {"OneLongWord", "Txtpinyin", "long-word"},
+    {"HebrewAndLatinInTurn", "txtChat", "hebrew-latin"},
+    {"HebrewAndLatinInTurnInMultiChat", "TextBox7", "hebrew-latin"},
+    {"EmojiJoinedByJoiners", "TextBox7", "zwj-emoji"},
+    {"JamoOfOneSyllable", "txtChinaChat", "jamo-run"},
 };
 
 // Text as a pane's own kind of line carries it: as typed to the chat pane,
@@ -478,7 +469,8 @@ TEST_P(NoLineHoldsUpTheClass, AsAPlainLineOfTheSameBytesWould)
     const QString plainTell = QStringLiteral("plainline ");
     const QString costlyTell = QStringLiteral("costlyline ");
     const qint64 plain = msToShow(row.pane, plainTell, filling(row.pane, plainTell, {}, QStringLiteral("abcd ")));
-    const qint64 costly = msToShow(row.pane, costlyTell, filling(row.pane, costlyTell, row.start, row.unit));
+    const testsupport::CostlyLine& kind = testsupport::costlyLine(row.kind);
+    const qint64 costly = msToShow(row.pane, costlyTell, filling(row.pane, costlyTell, kind.start, kind.unit));
     EXPECT_LE(costly, 20 * plain + 1000) << "a plain line took " << plain << " ms";
 }
 

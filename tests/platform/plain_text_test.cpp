@@ -1,6 +1,7 @@
 // Text from outside is shown as the characters it holds: in the label every
 // window makes, in a tool tip through the one helper, and in a window title;
 // on one line where it must keep to one, and a name in the order written.
+#include "support/CostlyLines.h"
 #include "support/QStringPrinter.h"
 #include "support/ShownText.h"
 #include "support/WrittenOrder.h"
@@ -224,13 +225,7 @@ TEST(ShownName, ThePartsOfALineStayInTheirOrder)
 
 namespace {
 
-QString ucs4(std::initializer_list<char32_t> codes, int times = 1)
-{
-    QString unit;
-    for (const char32_t c : codes)
-        unit += QString::fromUcs4(&c, 1);
-    return unit.repeated(times);
-}
+using testsupport::codePoints;
 
 // The most code points one character holds, and the most characters that
 // stand together with no break between them.
@@ -273,9 +268,9 @@ TEST(BoundedForLayout, LeavesHonestLinesAsTheyAre)
         QStringLiteral(u"\u0E20\u0E32\u0E29\u0E32\u0E44\u0E17\u0E22\u0E07\u0E48\u0E32\u0E22"),
         QStringLiteral(u"\uD55C\uAD6D\uC5B4 \u1100\u1161\u11A8"), // Hangul, and jamo of one syllable
         // A family with skin tones, a flag of tags, a kiss: joined emoji.
-        ucs4({0x1F468, 0x1F3FB, 0x200D, 0x1F469, 0x1F3FB, 0x200D, 0x1F467, 0x1F3FB, 0x200D, 0x1F466, 0x1F3FB}),
-        ucs4({0x1F3F4, 0xE0067, 0xE0062, 0xE0073, 0xE0063, 0xE0074, 0xE007F}),
-        QStringLiteral("a") + ucs4({0x0301}, 30),                     // as many marks as are shown
+        codePoints({0x1F468, 0x1F3FB, 0x200D, 0x1F469, 0x1F3FB, 0x200D, 0x1F467, 0x1F3FB, 0x200D, 0x1F466, 0x1F3FB}),
+        codePoints({0x1F3F4, 0xE0067, 0xE0062, 0xE0073, 0xE0063, 0xE0074, 0xE007F}),
+        QStringLiteral("a") + codePoints({0x0301}, 30),               // as many marks as are shown
         QStringLiteral("Rindfleischetikettierungs\u00FCberwachungs"), // a long word of 40
         QString(2000, u' '),
     };
@@ -299,19 +294,21 @@ TEST(BoundedForLayout, BoundsWhatALineCostsAndMarksWhatIsNotDrawn)
         QString kept; // the line as shown, break chances left out
     };
     const Row rows[] = {
-        {"AcuteMarks", a + ucs4({0x0301}, 5000) + "b", a + ucs4({0x0301}, 30) + cut + "b"},
-        {"CyrillicMillionsSigns", a + ucs4({0x0489}, 5000), a + ucs4({0x0489}, 30) + cut},
-        {"MarksOfEightClasses", a + ucs4({0x0301, 0x0316, 0x0334, 0x0345, 0x05B0, 0x093C, 0x094D, 0x0E38}, 600),
-         (a + ucs4({0x0301, 0x0316, 0x0334, 0x0345, 0x05B0, 0x093C, 0x094D, 0x0E38}, 4)).left(31) + cut},
-        {"SpacingMarks", ucs4({0x0915}) + ucs4({0x093E}, 5000), ucs4({0x0915}) + ucs4({0x093E}, 30) + cut},
-        {"MarksAfterABlankAndAfterTheName", QStringLiteral("Kim :") + ucs4({0x0301}, 40) + " x" + ucs4({0x0301}, 31),
-         QStringLiteral("Kim :") + ucs4({0x0301}, 30) + cut + " x" + ucs4({0x0301}, 30) + cut},
+        {"AcuteMarks", a + codePoints({0x0301}, 5000) + "b", a + codePoints({0x0301}, 30) + cut + "b"},
+        {"CyrillicMillionsSigns", a + codePoints({0x0489}, 5000), a + codePoints({0x0489}, 30) + cut},
+        {"MarksOfEightClasses", a + codePoints({0x0301, 0x0316, 0x0334, 0x0345, 0x05B0, 0x093C, 0x094D, 0x0E38}, 600),
+         (a + codePoints({0x0301, 0x0316, 0x0334, 0x0345, 0x05B0, 0x093C, 0x094D, 0x0E38}, 4)).left(31) + cut},
+        {"SpacingMarks", codePoints({0x0915}) + codePoints({0x093E}, 5000),
+         codePoints({0x0915}) + codePoints({0x093E}, 30) + cut},
+        {"MarksAfterABlankAndAfterTheName",
+         QStringLiteral("Kim :") + codePoints({0x0301}, 40) + " x" + codePoints({0x0301}, 31),
+         QStringLiteral("Kim :") + codePoints({0x0301}, 30) + cut + " x" + codePoints({0x0301}, 30) + cut},
         {"OneLongWord", QStringLiteral("abcdefghij").repeated(1000), QStringLiteral("abcdefghij").repeated(1000)},
-        {"HebrewAndLatinInTurn", ucs4({0x05D0, 'a'}, 3000), ucs4({0x05D0, 'a'}, 3000)},
-        {"EmojiJoined", ucs4({0x1F468}) + ucs4({0x200D, 0x1F468}, 3000),
-         ucs4({0x1F468}) + ucs4({0x200D, 0x1F468}, 3000)},
-        {"JamoOfOneSyllable", ucs4({0x1100}, 5000), ucs4({0x1100}, 5000)},
-        {"IsolatesOpened", ucs4({0x2067, 'a'}, 3000), ucs4({0x2067, 'a'}, 3000)},
+        {"HebrewAndLatinInTurn", codePoints({0x05D0, 'a'}, 3000), codePoints({0x05D0, 'a'}, 3000)},
+        {"EmojiJoined", codePoints({0x1F468}) + codePoints({0x200D, 0x1F468}, 3000),
+         codePoints({0x1F468}) + codePoints({0x200D, 0x1F468}, 3000)},
+        {"JamoOfOneSyllable", codePoints({0x1100}, 5000), codePoints({0x1100}, 5000)},
+        {"IsolatesOpened", codePoints({0x2067, 'a'}, 3000), codePoints({0x2067, 'a'}, 3000)},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
