@@ -203,8 +203,9 @@ QString boundedForLayout(QStringView text)
             unbroken = chances[std::size_t(from)] ? 0 : unbroken;
             if (!each(from, to, unbroken))
                 return;
-            // Blanks are left as they are: a row takes all of them whatever
-            // its width, and a break after them.
+            // Blanks are not counted: a line of them costs a pane little
+            // (bench_chat_pane_lines), and a chance among them would move
+            // where a line padded with them wraps.
             if (text[from] != u' ')
                 unbroken = unbroken == kUnbrokenChars ? 1 : unbroken + 1;
             from = to;
