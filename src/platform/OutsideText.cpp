@@ -1,9 +1,11 @@
 #include "platform/OutsideText.h"
 
+#include <QTextBoundaryFinder>
 #include <QTextDocument>
 
 #include <algorithm>
 #include <iterator>
+#include <vector>
 
 namespace platform {
 
@@ -146,6 +148,98 @@ QString shownSaid(QStringView text)
     if (!mayTurn(shown))
         return shown;
     return kFirstStrongIsolate + shown + kPopDirectionalIsolate;
+}
+
+namespace {
+
+bool isMark(char32_t c)
+{
+    switch (QChar::category(c)) {
+    case QChar::Mark_NonSpacing:
+    case QChar::Mark_SpacingCombining:
+    case QChar::Mark_Enclosing: return true;
+    default: return false;
+    }
+}
+
+// Where the line offers a break, as Qt's layout finds them.
+std::vector<bool> breakChances(QStringView text)
+{
+    std::vector<bool> at(std::size_t(text.size()) + 1, false);
+    QTextBoundaryFinder lines(QTextBoundaryFinder::Line, text.data(), text.size());
+    for (qsizetype i = lines.toNextBoundary(); i >= 0; i = lines.toNextBoundary())
+        at[std::size_t(i)] = true;
+    return at;
+}
+
+// Adds one character as the pane lays it out: its first kShownMarks marks,
+// and a break chance after every kShownClusterChars code points besides.
+void appendCluster(QString& out, QStringView cluster)
+{
+    int marks = 0;
+    int sinceChance = 0;
+    bool cut = false;
+    for (qsizetype i = 0; i < cluster.size();) {
+        const bool pair = cluster[i].isHighSurrogate() && i + 1 < cluster.size() && cluster[i + 1].isLowSurrogate();
+        const qsizetype n = pair ? 2 : 1;
+        const char32_t c = pair ? QChar::surrogateToUcs4(cluster[i], cluster[i + 1]) : cluster[i].unicode();
+        if (i > 0 && isMark(c) && ++marks > kShownMarks) {
+            cut = true;
+        } else {
+            if (i > 0 && sinceChance == kShownClusterChars) {
+                out.append(kBreakChance);
+                sinceChance = 0;
+            }
+            out.append(cluster.mid(i, n));
+            ++sinceChance;
+        }
+        i += n;
+    }
+    if (cut)
+        out.append(kMarksCut);
+}
+
+} // namespace
+
+QString boundedForLayout(QStringView text)
+{
+    const std::vector<bool> chances = breakChances(text);
+    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, text.data(), text.size());
+    // Calls `each` with every character's start and end, and how many
+    // characters before it stand since the last break chance.
+    const auto walk = [&](auto each) {
+        characters.toStart();
+        qsizetype from = 0;
+        int unbroken = 0;
+        for (qsizetype to = characters.toNextBoundary(); to >= 0; to = characters.toNextBoundary()) {
+            unbroken = chances[std::size_t(from)] ? 0 : unbroken;
+            if (!each(from, to, unbroken))
+                return;
+            // Blanks are not counted: a line of them costs a pane little
+            // (bench_chat_pane_lines), and a chance among them would move
+            // where a line padded with them wraps.
+            if (text[from] != u' ')
+                unbroken = unbroken == kUnbrokenChars ? 1 : unbroken + 1;
+            from = to;
+        }
+    };
+    // Most lines need nothing: no character that long, no stretch unbroken.
+    bool needed = false;
+    walk([&](qsizetype from, qsizetype to, int unbroken) {
+        needed = to - from > std::min(kShownMarks, kShownClusterChars) || unbroken == kUnbrokenChars;
+        return !needed;
+    });
+    if (!needed)
+        return text.toString();
+    QString out;
+    out.reserve(text.size() + text.size() / kUnbrokenChars + 1);
+    walk([&](qsizetype from, qsizetype to, int unbroken) {
+        if (unbroken == kUnbrokenChars)
+            out.append(kBreakChance);
+        appendCluster(out, text.mid(from, to - from));
+        return true;
+    });
+    return out;
 }
 
 } // namespace platform

@@ -65,6 +65,28 @@ QString onOneLine(QStringView text);
 // program's own texts of several lines keep them so.
 QString withLineEndsOnly(QStringView text);
 
+// What a pane lays out for text it shows, so that no line costs it time
+// growing faster than its length: Qt lays a row out by reading on to the end
+// of the word the row would end in, and shapes a character with all its
+// marks at once. Lines end at LF (withLineEndsOnly); every character keeps
+// its place, and:
+// - a character bearing more than kShownMarks combining marks is shown with
+//   its first kShownMarks and then kMarksCut, its other marks not drawn;
+// - a character of more than kShownClusterChars code points besides those
+//   (a chain of emoji joined by joiners, a run of jamo) takes a kBreakChance
+//   after every kShownClusterChars of them, which parts it where no font
+//   joins anything;
+// - a stretch of more than kUnbrokenChars characters where the line offers
+//   no break (one long word, letters of two scripts in turn) takes a
+//   kBreakChance after every kUnbrokenChars characters, so it wraps there.
+// Text that needs none of this, as people write, is given back as it is.
+inline constexpr int kShownMarks = 30;
+inline constexpr int kShownClusterChars = 32;
+inline constexpr int kUnbrokenChars = 40;
+inline constexpr QChar kMarksCut{u'\u2026'};    // "…"
+inline constexpr QChar kBreakChance{u'\u200B'}; // zero-width space
+QString boundedForLayout(QStringView text);
+
 // A name from outside as a line or a label shows it: on one line, and set
 // apart from what stands around it, laid out left to right in the order it
 // was written (right-to-left letters in it still read right to left), when

@@ -85,7 +85,8 @@ template <typename Edit>
 void appendAtEnd(Edit* pane, const QString& text)
 {
     // Lines end at CR LF or CR alone, and the pane breaks lines on LF; no
-    // other character in them breaks a line or starts a block.
+    // other character in them breaks a line or starts a block, and none
+    // costs the pane's layout more than its length.
     pane->moveCursor(QTextCursor::End);
     if constexpr (std::is_same_v<Edit, QTextEdit>) {
         // The new lines' blocks take on the last one's format; set only when
@@ -95,7 +96,7 @@ void appendAtEnd(Edit* pane, const QString& text)
         if (QTextCursor end = pane->textCursor(); end.blockFormat() != format)
             end.setBlockFormat(format);
     }
-    pane->insertPlainText(platform::withLineEndsOnly(text));
+    pane->insertPlainText(platform::boundedForLayout(platform::withLineEndsOnly(text)));
     pane->moveCursor(QTextCursor::End);
     pane->verticalScrollBar()->setValue(pane->verticalScrollBar()->maximum());
 }

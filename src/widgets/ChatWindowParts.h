@@ -40,7 +40,9 @@ QPlainTextEdit* plainConversationPane(QWidget* parent, const char* name);
 
 // Adds text (lines ending in CR LF or CR alone) at the end and shows the
 // newest line. A break inside a line other than its end (a line or
-// paragraph separator, a frame's mark) is shown as platform::kBreakMark.
+// paragraph separator, a frame's mark) is shown as platform::kBreakMark; a
+// line that would cost the pane's layout more than its length is shown as
+// platform::boundedForLayout gives it.
 void appendToPane(QTextEdit* pane, const QString& text);
 void appendToPane(QPlainTextEdit* pane, const QString& text);
 

@@ -5,6 +5,7 @@
 // condition holds.
 #include "chat/protocol/Framer.h"
 #include "chat/server/ServerView.h"
+#include "platform/OutsideText.h"
 #include "support/Controls.h"
 
 #include <QHostAddress>
@@ -34,6 +35,13 @@ public:
 signals:
     void changed();
 };
+
+// A pane's text as its lines were written: without the break chances a pane
+// lays a long stretch with no break out with (platform::boundedForLayout).
+inline QString asWritten(QString shown)
+{
+    return shown.remove(platform::kBreakChance);
+}
 
 inline bool waitUntil(const std::function<bool()>& done, int timeoutMs = 5000)
 {

@@ -122,7 +122,7 @@ inline void expectLongLinesKeptWhole(const QWidget& window, const char* pane,
     EXPECT_LT(shown.size(), lines);
     for (const QString& l : shown) {
         EXPECT_TRUE(l.startsWith(QStringLiteral("Ann"))) << l.left(40).toStdString();
-        EXPECT_TRUE(l.endsWith(QString(100, u'w'))) << l.left(40).toStdString();
+        EXPECT_TRUE(asWritten(l).endsWith(QString(100, u'w'))) << l.left(40).toStdString();
     }
     EXPECT_TRUE(shown.last().contains(last));
 }

@@ -61,7 +61,8 @@ protected:
     // Bo's pane, once it ends with the line.
     bool boShows(const char* pane, const QString& line)
     {
-        return waitUntil([&] { return control<QTextEdit>(*m_bo.window, pane)->toPlainText().endsWith(line); }, 10000);
+        return waitUntil(
+            [&] { return asWritten(control<QTextEdit>(*m_bo.window, pane)->toPlainText()).endsWith(line); }, 10000);
     }
 
     TeacherMachine m_teacher;
@@ -94,7 +95,7 @@ TEST_F(ChatLineBound, AMultiChatLineAtTheLimitRefusesTheNextWordAndReachesAClass
 
         control<QPushButton>(*w.window, w.multiSend)->click();
         EXPECT_TRUE(boShows("TextBox7", u' ' + word + u'\n'));
-        EXPECT_TRUE(control<QTextEdit>(*w.window, "TextBox7")->toPlainText().endsWith(u' ' + word + u'\n'));
+        EXPECT_TRUE(asWritten(control<QTextEdit>(*w.window, "TextBox7")->toPlainText()).endsWith(u' ' + word + u'\n'));
         EXPECT_EQ(preview->text(), "");
     }
     EXPECT_TRUE(m_ann.window->client().isConnected());
@@ -159,7 +160,8 @@ TEST_F(ChatLineBound, PlainAndPinyinLinesAtTheLimitRefuseMoreAndReachAClassmateW
         QTest::keyClick(me->lineEdit(), Qt::Key_Return);
         EXPECT_TRUE(waitUntil(
             [&] {
-                return control<QPlainTextEdit>(*m_bo.window, "txtChat")->toPlainText().endsWith(text + u'a' + u'\n');
+                return asWritten(control<QPlainTextEdit>(*m_bo.window, "txtChat")->toPlainText())
+                    .endsWith(text + u'a' + u'\n');
             },
             10000));
 

@@ -5,16 +5,23 @@
 // than the pane, each followed by what a line of the teacher's looks like:
 // no pane of either window draws a line that begins like hers. And students
 // whose names hold right-to-left letters join, speak, rename and leave: each
-// such line is drawn in the order written, the name before the rest.
+// such line is drawn in the order written, the name before the rest. And a
+// line that Qt would lay out in time growing faster than its length (a long
+// run of marks, one long word, letters of two scripts in turn, a chain of
+// joined emoji) shows in both windows about as soon as a plain line of as
+// many bytes.
 #include "ClientWindowSupport.h"
 #include "ServerWindowSupport.h"
 
 #include "chat/protocol/Builders.h"
+#include "chat/protocol/ChatLine.h"
 #include "chat/protocol/CodeItems.h"
+#include "support/CostlyLines.h"
 #include "support/WrittenOrder.h"
 
 #include <QAbstractScrollArea>
 #include <QAbstractTextDocumentLayout>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -369,5 +376,105 @@ TEST_P(EveryLineReadsInTheOrderWritten, InTheTeachersPaneAndTheClassmates)
 
 INSTANTIATE_TEST_SUITE_P(Panes, EveryLineReadsInTheOrderWritten, ::testing::ValuesIn(kOrderRows),
                          [](const ::testing::TestParamInfo<OrderRow>& row) { return std::string(row.param.name); });
+
+// ---- no line holds up the class
+
+// A kind of line that would cost a pane time growing faster than its length
+// were it laid out as sent, in the pane it is sent to: `start`, then `unit`
+// over and over, as much as one chat line holds.
+struct CostlyRow {
+    const char* name;
+    const char* pane;
+    const char* kind; // testsupport::costlyLines
+};
+
+void PrintTo(const CostlyRow& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+const CostlyRow kCostlyRows[]{
+    {"AcuteMarksOnOneLetter", "txtChat", "marks-0301"},
+    {"EnclosingMarksOnOneLetter", "txtChinaChat", "marks-0489"},
+    {"MarksOfEightClassesOnOneLetter", "TextBox7", "marks-mixed"},
+    {"OneLongWord", "Txtpinyin", "long-word"},
+    {"HebrewAndLatinInTurn", "txtChat", "hebrew-latin"},
+    {"HebrewAndLatinInTurnInMultiChat", "TextBox7", "hebrew-latin"},
+    {"EmojiJoinedByJoiners", "TextBox7", "zwj-emoji"},
+    {"JamoOfOneSyllable", "txtChinaChat", "jamo-run"},
+};
+
+// Text as a pane's own kind of line carries it: as typed to the chat pane,
+// one code item for each character to the Chinese pane, one letter item for
+// each to the pinyin pane, and one word item to the multi chat pane.
+QString carried(const char* pane, const QString& text)
+{
+    const QLatin1String name(pane);
+    if (name == QLatin1String("txtChat"))
+        return text;
+    if (name == QLatin1String("txtChinaChat"))
+        return codeItems(text);
+    if (name == QLatin1String("Txtpinyin"))
+        return letterItems(text);
+    return p::code::wordItem(text);
+}
+
+QByteArray sayIn(const char* pane, const QString& code)
+{
+    const QLatin1String name(pane);
+    if (name == QLatin1String("txtChat"))
+        return p::chatMessage(u"Kim", code);
+    if (name == QLatin1String("txtChinaChat"))
+        return p::chinaChatMessage(u"Kim", code);
+    if (name == QLatin1String("Txtpinyin"))
+        return p::pinyinMessage(u"Kim", code);
+    return p::multiChatMessage(u"Kim", code);
+}
+
+// The longest line of `start` and `unit` over and over whose code, after
+// the words that tell it, fits all a chat line holds.
+QString filling(const char* pane, const QString& tell, const QString& start, const QString& unit)
+{
+    const qsizetype room = p::chatTextRoom() - p::chatTextBytes(carried(pane, tell + start)) - 4;
+    const qsizetype unitBytes = p::chatTextBytes(carried(pane, unit));
+    return start + unit.repeated(room / unitBytes);
+}
+
+class NoLineHoldsUpTheClass : public Class, public ::testing::WithParamInterface<CostlyRow> {
+protected:
+    // Milliseconds from the scripted student sending `text` to both windows
+    // having laid the line out and painted it, its pane in front.
+    qint64 msToShow(const char* pane, const QString& tell, const QString& text)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        student->client.send(sayIn(pane, carried(pane, tell + text)));
+        EXPECT_TRUE(waitUntil([&] { return bothShow(pane, tell); }, 120 * 1000)) << tell.toStdString();
+        for (const auto& [window, w] : windows()) {
+            QWidget* shown = control<QWidget>(*w, pane);
+            drawnLines(shown);
+            qobject_cast<QAbstractScrollArea*>(shown)->viewport()->repaint();
+        }
+        return clock.elapsed();
+    }
+};
+
+TEST_P(NoLineHoldsUpTheClass, AsAPlainLineOfTheSameBytesWould)
+{
+    const CostlyRow& row = GetParam();
+    ASSERT_NO_FATAL_FAILURE(joins(QStringLiteral("Kim")));
+    for (const auto& [window, w] : windows())
+        paneInFront(*w, row.pane);
+    // Two lines spend a fraction of the relay's budget.
+    const QString plainTell = QStringLiteral("plainline ");
+    const QString costlyTell = QStringLiteral("costlyline ");
+    const qint64 plain = msToShow(row.pane, plainTell, filling(row.pane, plainTell, {}, QStringLiteral("abcd ")));
+    const testsupport::CostlyLine& kind = testsupport::costlyLine(row.kind);
+    const qint64 costly = msToShow(row.pane, costlyTell, filling(row.pane, costlyTell, kind.start, kind.unit));
+    EXPECT_LE(costly, 20 * plain + 1000) << "a plain line took " << plain << " ms";
+}
+
+INSTANTIATE_TEST_SUITE_P(Panes, NoLineHoldsUpTheClass, ::testing::ValuesIn(kCostlyRows),
+                         [](const ::testing::TestParamInfo<CostlyRow>& row) { return std::string(row.param.name); });
 
 } // namespace

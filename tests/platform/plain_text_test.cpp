@@ -1,6 +1,7 @@
 // Text from outside is shown as the characters it holds: in the label every
 // window makes, in a tool tip through the one helper, and in a window title;
 // on one line where it must keep to one, and a name in the order written.
+#include "support/CostlyLines.h"
 #include "support/QStringPrinter.h"
 #include "support/ShownText.h"
 #include "support/WrittenOrder.h"
@@ -11,6 +12,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetrics>
 #include <QTextBlock>
+#include <QTextBoundaryFinder>
 #include <QTextDocument>
 #include <QTextLayout>
 #include <QWidget>
@@ -217,4 +219,117 @@ TEST(ShownName, ThePartsOfALineStayInTheirOrder)
             layout, line, {{0, int(name.size())}, {colon, colon + 1}, {colon + 1, int(line.size())}}, &why))
             << why.toStdString();
     }
+}
+
+// ---- what a pane lays out
+
+namespace {
+
+using testsupport::codePoints;
+
+// The most code points one character holds, and the most characters that
+// stand together with no break between them.
+std::pair<int, int> longestCharacterAndStretch(const QString& text)
+{
+    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, text);
+    QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
+    int longest = 0;
+    int stretch = 0;
+    int unbroken = 0;
+    qsizetype from = 0;
+    for (qsizetype to = characters.toNextBoundary(); to >= 0; to = characters.toNextBoundary()) {
+        breaks.setPosition(from);
+        unbroken = from > 0 && breaks.isAtBoundary() ? 1 : unbroken + 1;
+        stretch = std::max(stretch, unbroken);
+        longest = std::max(longest, int(text.mid(from, to - from).toUcs4().size()));
+        from = to;
+    }
+    return {longest, stretch};
+}
+
+QString withoutBreakChances(QString text)
+{
+    return text.remove(platform::kBreakChance);
+}
+
+} // namespace
+
+// Lines as people write them, in many scripts, are laid out as they are.
+TEST(BoundedForLayout, LeavesHonestLinesAsTheyAre)
+{
+    const QString lines[] = {
+        QStringLiteral("Li Wei :hello class, see you tomorrow\n"),
+        QStringLiteral(u"\u674E\u4F1F :\u4F60\u597D\uFF0C\u6211\u4EEC\u4ECA\u5929\u5B66\u4E60\u4E2D\u6587\u3002"),
+        QStringLiteral(u"\u2068\u05E9\u05DC\u05D5\u05DD \u05DC\u05DB\u05D5\u05DC\u05DD\u2069"),
+        kArabic + QStringLiteral(u" \u0645\u0631\u062D\u0628\u0627 \u0628\u0643\u0645"),
+        QStringLiteral(u"\u0928\u092E\u0938\u094D\u0924\u0947 \u0926\u0941\u0928\u093F\u092F\u093E"),
+        QStringLiteral(u"\u1EB9\u0300 \u1ECD\u0300 Yor\u00F9b\u00E1"),      // Yoruba, marks apart
+        QStringLiteral(u"Vi\u1EC7t Nam, ti\u00EA\u0301ng vi\u00EA\u0323t"), // stacked marks
+        QStringLiteral(u"\u0E20\u0E32\u0E29\u0E32\u0E44\u0E17\u0E22\u0E07\u0E48\u0E32\u0E22"),
+        QStringLiteral(u"\uD55C\uAD6D\uC5B4 \u1100\u1161\u11A8"), // Hangul, and jamo of one syllable
+        // A family with skin tones, a flag of tags, a kiss: joined emoji.
+        codePoints({0x1F468, 0x1F3FB, 0x200D, 0x1F469, 0x1F3FB, 0x200D, 0x1F467, 0x1F3FB, 0x200D, 0x1F466, 0x1F3FB}),
+        codePoints({0x1F3F4, 0xE0067, 0xE0062, 0xE0073, 0xE0063, 0xE0074, 0xE007F}),
+        QStringLiteral("a") + codePoints({0x0301}, 30),               // as many marks as are shown
+        QStringLiteral("Rindfleischetikettierungs\u00FCberwachungs"), // a long word of 40
+        QString(2000, u' '),
+    };
+    for (const QString& line : lines) {
+        SCOPED_TRACE(line.toStdString());
+        EXPECT_EQ(platform::boundedForLayout(line), line);
+    }
+}
+
+// Each kind of line that would cost a pane more than its length: no
+// character in it holds more than its base, 30 marks and a joiner or two,
+// no stretch goes on unbroken; what is kept reads as written, and the marks
+// not drawn are marked.
+TEST(BoundedForLayout, BoundsWhatALineCostsAndMarksWhatIsNotDrawn)
+{
+    const QString a = QStringLiteral("a");
+    const QString cut = QString(platform::kMarksCut);
+    struct Row {
+        const char* name;
+        QString line;
+        QString kept; // the line as shown, break chances left out
+    };
+    const Row rows[] = {
+        {"AcuteMarks", a + codePoints({0x0301}, 5000) + "b", a + codePoints({0x0301}, 30) + cut + "b"},
+        {"CyrillicMillionsSigns", a + codePoints({0x0489}, 5000), a + codePoints({0x0489}, 30) + cut},
+        {"MarksOfEightClasses", a + codePoints({0x0301, 0x0316, 0x0334, 0x0345, 0x05B0, 0x093C, 0x094D, 0x0E38}, 600),
+         (a + codePoints({0x0301, 0x0316, 0x0334, 0x0345, 0x05B0, 0x093C, 0x094D, 0x0E38}, 4)).left(31) + cut},
+        {"SpacingMarks", codePoints({0x0915}) + codePoints({0x093E}, 5000),
+         codePoints({0x0915}) + codePoints({0x093E}, 30) + cut},
+        {"MarksAfterABlankAndAfterTheName",
+         QStringLiteral("Kim :") + codePoints({0x0301}, 40) + " x" + codePoints({0x0301}, 31),
+         QStringLiteral("Kim :") + codePoints({0x0301}, 30) + cut + " x" + codePoints({0x0301}, 30) + cut},
+        {"OneLongWord", QStringLiteral("abcdefghij").repeated(1000), QStringLiteral("abcdefghij").repeated(1000)},
+        {"HebrewAndLatinInTurn", codePoints({0x05D0, 'a'}, 3000), codePoints({0x05D0, 'a'}, 3000)},
+        {"EmojiJoined", codePoints({0x1F468}) + codePoints({0x200D, 0x1F468}, 3000),
+         codePoints({0x1F468}) + codePoints({0x200D, 0x1F468}, 3000)},
+        {"JamoOfOneSyllable", codePoints({0x1100}, 5000), codePoints({0x1100}, 5000)},
+        {"IsolatesOpened", codePoints({0x2067, 'a'}, 3000), codePoints({0x2067, 'a'}, 3000)},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString shown = platform::boundedForLayout(row.line);
+        EXPECT_EQ(withoutBreakChances(shown), row.kept);
+        const auto [longest, stretch] = longestCharacterAndStretch(shown);
+        EXPECT_LE(longest, 1 + platform::kShownMarks + 2);
+        EXPECT_LE(stretch, platform::kUnbrokenChars + 1);
+    }
+}
+
+// A break chance goes only where the writer's line had none, never inside a
+// character, and a long line of words takes none.
+TEST(BoundedForLayout, BreaksALongWordOnlyBetweenCharacters)
+{
+    const QString word = QStringLiteral(u"e\u0301").repeated(100); // "é" of two code points
+    const QString shown = platform::boundedForLayout(QStringLiteral("Kim :") + word + QStringLiteral(" ok"));
+    EXPECT_EQ(shown.count(platform::kBreakChance), 2);
+    for (qsizetype at = shown.indexOf(platform::kBreakChance); at >= 0;
+         at = shown.indexOf(platform::kBreakChance, at + 1))
+        EXPECT_EQ(shown.at(at + 1), u'e');
+    const QString words = QStringLiteral("abcd ").repeated(2000);
+    EXPECT_EQ(platform::boundedForLayout(words), words);
 }
