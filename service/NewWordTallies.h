@@ -19,15 +19,10 @@ namespace service::sql {
 class Sql {
 public:
     Sql() = default;
-    Sql(const char* text) // NOLINT(google-explicit-constructor): a literal is SQL text
-        : m_text(text)
-    {
-    }
-    Sql(std::string text) // NOLINT(google-explicit-constructor): so is a string
-        : m_text(std::move(text))
-    {
-    }
-    operator const std::string&() const { return m_text; } // NOLINT(google-explicit-constructor)
+    // A literal or a string is SQL text as it stands.
+    Sql(const char* text) : m_text(text) {}
+    Sql(std::string text) : m_text(std::move(text)) {}
+    operator const std::string&() const { return m_text; }
 
     friend Sql operator+(Sql a, const Sql& b)
     {

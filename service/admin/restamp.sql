@@ -5,7 +5,9 @@
 -- the answer says so). Stop the service for it (a contributor's program then
 -- says it cannot reach the service, as for any stop), so that no new word,
 -- reservation or translation waits on it and fails; it holds the file's
--- write lock to its end, some 6 s for each 100,000 rows it moves. Run it
+-- write lock to its end, some 2 to 4 s for each 100,000 rows it moves (a
+-- last second full of the smallest words, 115,000 rows, took 2.4 s on a busy
+-- eight-core machine, 3.7 s on two cores shared with other work). Run it
 -- from the program folder, where the build puts it (admin/ beside
 -- velmora-service), then start the service again:
 --
