@@ -400,8 +400,8 @@ std::vector<Statement> made()
         // its bound (secondRoom).
         {.shape = Shape::CharacterReserve,
          .sql = reservation
-                + "UPDATE chinese SET taken = (SELECT t FROM v) WHERE chineseid = (SELECT id FROM v) AND taken IS NULL "
-                  "AND "
+                + "UPDATE chinese SET taken = (SELECT t FROM v) WHERE chineseid = (SELECT id FROM v) AND "
+                  "taken IS NULL AND "
                 + rowFits(kNameAndPage, "(SELECT tc FROM v)") + " AND "
                 + secondRoom("(SELECT tb FROM v)", "(SELECT most FROM v)"),
          .binds = "TN",
