@@ -27,62 +27,80 @@ const QString kNewWordsByTime = QStringLiteral("CREATE INDEX IF NOT EXISTS newch
 // remembered. Triggers keep them whoever changes the rows. A missing word's
 // "already waiting" check finds it by its index. A file made before them gets
 // them at its first start, the tallies counted from its rows.
-#define VELMORA_TALLY_SECOND(row, sign)                                                                                \
-    "INSERT INTO newchinese_seconds (datum, bytes) VALUES (" row ".datum, " sign VELMORA_WORD_BYTES(                   \
-        row ".chinese", row ".pinyin") ") ON CONFLICT (datum) DO UPDATE SET bytes = bytes + excluded.bytes;"
-#define VELMORA_ANIMATION_ROW(row)                                                                                     \
-    VELMORA_ANIMATION_BYTES(row ".teckenkod", row ".forenklaform", row ".traditionellform", row ".kinesisktradikal",   \
-                            row ".taken", row ".madeby", row ".strokes")
-#define VELMORA_TALLY_UPLOAD(row, sign)                                                                                \
-    "INSERT INTO chinese_uploaded_seconds (uploaded, bytes) SELECT " row ".uploaded, " sign VELMORA_ANIMATION_ROW(     \
-        row) " WHERE " row                                                                                             \
-             ".uploaded IS NOT NULL ON CONFLICT (uploaded) DO UPDATE SET bytes = bytes + excluded.bytes;"
-#define VELMORA_TALLY_WORD(row, sign)                                                                                  \
-    "INSERT INTO newtransl_words (chinaid, units) VALUES (" row ".chinaid, " sign "(" VELMORA_UTF16_UNITS(             \
-        row ".transls") " + 1)) ON CONFLICT (chinaid) DO UPDATE SET units = units + excluded.units;"
+// The tally's change for the row `row` ("NEW" or "OLD") of each table,
+// counted in (`sign` "") or out ("-").
+std::string tallySecond(const std::string& row, const char* sign)
+{
+    return "INSERT INTO newchinese_seconds (datum, bytes) VALUES (" + row + ".datum, " + sign
+           + sql::wordBytes(row + ".chinese", row + ".pinyin")
+           + ") ON CONFLICT (datum) DO UPDATE SET bytes = bytes + excluded.bytes;";
+}
+std::string animationRow(const std::string& row)
+{
+    return sql::animationBytes(row + ".teckenkod", row + ".forenklaform", row + ".traditionellform",
+                               row + ".kinesisktradikal", row + ".taken", row + ".madeby", row + ".strokes");
+}
+std::string tallyUpload(const std::string& row, const char* sign)
+{
+    return "INSERT INTO chinese_uploaded_seconds (uploaded, bytes) SELECT " + row + ".uploaded, " + sign
+           + animationRow(row) + " WHERE " + row
+           + ".uploaded IS NOT NULL ON CONFLICT (uploaded) DO UPDATE SET bytes = bytes + excluded.bytes;";
+}
+std::string tallyWord(const std::string& row, const char* sign)
+{
+    return "INSERT INTO newtransl_words (chinaid, units) VALUES (" + row + ".chinaid, " + sign + "("
+           + sql::utf16Units(row + ".transls")
+           + " + 1)) ON CONFLICT (chinaid) DO UPDATE SET units = units + excluded.units;";
+}
+QString text(const std::string& sql)
+{
+    return QString::fromStdString(sql);
+}
 const QStringList kTallies{
     QStringLiteral("CREATE TABLE IF NOT EXISTS newchinese_seconds (datum TEXT PRIMARY KEY, bytes INTEGER NOT NULL) "
                    "WITHOUT ROWID"),
     QStringLiteral("CREATE TABLE IF NOT EXISTS chinese_uploaded_seconds (uploaded TEXT PRIMARY KEY, bytes INTEGER NOT "
                    "NULL) WITHOUT ROWID"),
     QStringLiteral("CREATE TABLE IF NOT EXISTS newtransl_words (chinaid INTEGER PRIMARY KEY, units INTEGER NOT NULL)"),
-    QStringLiteral("INSERT INTO newchinese_seconds (datum, bytes) SELECT datum, sum(" VELMORA_WORD_BYTES(
-        "chinese", "pinyin") ") FROM newchinese WHERE datum IS NOT NULL AND NOT EXISTS (SELECT 1 FROM "
-                             "newchinese_seconds) GROUP BY datum"),
-    QStringLiteral("INSERT INTO chinese_uploaded_seconds (uploaded, bytes) SELECT uploaded, sum(" VELMORA_ANIMATION_ROW(
-        "chinese") ") FROM chinese WHERE uploaded IS NOT NULL AND NOT EXISTS (SELECT 1 FROM chinese_uploaded_seconds) "
-                   "GROUP BY uploaded"),
-    QStringLiteral("INSERT INTO newtransl_words (chinaid, units) SELECT chinaid, sum(" VELMORA_UTF16_UNITS(
-        "transls") " + 1) FROM newtransl WHERE typeof(chinaid) = 'integer' AND NOT EXISTS (SELECT 1 FROM "
-                   "newtransl_words) GROUP BY chinaid"),
-    QStringLiteral("CREATE TRIGGER IF NOT EXISTS newchinese_inserted AFTER INSERT ON newchinese WHEN NEW.datum IS NOT "
-                   "NULL BEGIN " VELMORA_TALLY_SECOND("NEW", "") " END"),
-    QStringLiteral("CREATE TRIGGER IF NOT EXISTS newchinese_removed AFTER DELETE ON newchinese WHEN OLD.datum IS NOT "
-                   "NULL BEGIN " VELMORA_TALLY_SECOND("OLD", "-") " END"),
-    QStringLiteral("CREATE TRIGGER IF NOT EXISTS newchinese_changed AFTER UPDATE OF chinese, pinyin, datum ON "
-                   "newchinese BEGIN " VELMORA_TALLY_SECOND("OLD", "-") " " VELMORA_TALLY_SECOND("NEW", "") " END"),
-    QStringLiteral(
-        "CREATE TRIGGER IF NOT EXISTS chinese_uploaded_inserted AFTER INSERT ON chinese WHEN NEW.uploaded IS "
-        "NOT NULL BEGIN " VELMORA_TALLY_UPLOAD("NEW", "") " END"),
-    QStringLiteral("CREATE TRIGGER IF NOT EXISTS chinese_uploaded_removed AFTER DELETE ON chinese WHEN OLD.uploaded IS "
-                   "NOT NULL BEGIN " VELMORA_TALLY_UPLOAD("OLD", "-") " END"),
+    text("INSERT INTO newchinese_seconds (datum, bytes) SELECT datum, sum(" + sql::wordBytes("chinese", "pinyin")
+         + ") FROM newchinese WHERE datum IS NOT NULL AND NOT EXISTS (SELECT 1 FROM newchinese_seconds) GROUP BY "
+           "datum"),
+    text("INSERT INTO chinese_uploaded_seconds (uploaded, bytes) SELECT uploaded, sum(" + animationRow("chinese")
+         + ") FROM chinese WHERE uploaded IS NOT NULL AND NOT EXISTS (SELECT 1 FROM chinese_uploaded_seconds) "
+           "GROUP BY uploaded"),
+    text("INSERT INTO newtransl_words (chinaid, units) SELECT chinaid, sum(" + sql::utf16Units("transls")
+         + " + 1) FROM newtransl WHERE typeof(chinaid) = 'integer' AND NOT EXISTS (SELECT 1 FROM newtransl_words) "
+           "GROUP BY chinaid"),
+    text("CREATE TRIGGER IF NOT EXISTS newchinese_inserted AFTER INSERT ON newchinese WHEN NEW.datum IS NOT NULL "
+         "BEGIN "
+         + tallySecond("NEW", "") + " END"),
+    text("CREATE TRIGGER IF NOT EXISTS newchinese_removed AFTER DELETE ON newchinese WHEN OLD.datum IS NOT NULL "
+         "BEGIN "
+         + tallySecond("OLD", "-") + " END"),
+    text("CREATE TRIGGER IF NOT EXISTS newchinese_changed AFTER UPDATE OF chinese, pinyin, datum ON newchinese "
+         "BEGIN "
+         + tallySecond("OLD", "-") + " " + tallySecond("NEW", "") + " END"),
+    text("CREATE TRIGGER IF NOT EXISTS chinese_uploaded_inserted AFTER INSERT ON chinese WHEN NEW.uploaded IS NOT "
+         "NULL BEGIN "
+         + tallyUpload("NEW", "") + " END"),
+    text("CREATE TRIGGER IF NOT EXISTS chinese_uploaded_removed AFTER DELETE ON chinese WHEN OLD.uploaded IS NOT "
+         "NULL BEGIN "
+         + tallyUpload("OLD", "-") + " END"),
     // Every column is in the answer, so a change of any counts.
-    QStringLiteral("CREATE TRIGGER IF NOT EXISTS chinese_uploaded_changed AFTER UPDATE ON chinese WHEN OLD.uploaded IS "
-                   "NOT NULL OR NEW.uploaded IS NOT NULL BEGIN " VELMORA_TALLY_UPLOAD(
-                       "OLD", "-") " " VELMORA_TALLY_UPLOAD("NEW", "") " END"),
-    QStringLiteral("CREATE TRIGGER IF NOT EXISTS newtransl_added AFTER INSERT ON newtransl WHEN typeof(NEW.chinaid) "
-                   "= 'integer' BEGIN " VELMORA_TALLY_WORD("NEW", "") " END"),
-    QStringLiteral("CREATE TRIGGER IF NOT EXISTS newtransl_removed AFTER DELETE ON newtransl WHEN typeof(OLD.chinaid) "
-                   "= 'integer' BEGIN " VELMORA_TALLY_WORD("OLD", "-") " END"),
-    QStringLiteral("CREATE TRIGGER IF NOT EXISTS newtransl_changed AFTER UPDATE OF transls, chinaid ON newtransl "
-                   "WHEN typeof(OLD.chinaid) = 'integer' AND typeof(NEW.chinaid) = 'integer' BEGIN " VELMORA_TALLY_WORD(
-                       "OLD", "-") " " VELMORA_TALLY_WORD("NEW", "") " END"),
+    text("CREATE TRIGGER IF NOT EXISTS chinese_uploaded_changed AFTER UPDATE ON chinese WHEN OLD.uploaded IS NOT "
+         "NULL OR NEW.uploaded IS NOT NULL BEGIN "
+         + tallyUpload("OLD", "-") + " " + tallyUpload("NEW", "") + " END"),
+    text("CREATE TRIGGER IF NOT EXISTS newtransl_added AFTER INSERT ON newtransl WHEN typeof(NEW.chinaid) = "
+         "'integer' BEGIN "
+         + tallyWord("NEW", "") + " END"),
+    text("CREATE TRIGGER IF NOT EXISTS newtransl_removed AFTER DELETE ON newtransl WHEN typeof(OLD.chinaid) = "
+         "'integer' BEGIN "
+         + tallyWord("OLD", "-") + " END"),
+    text("CREATE TRIGGER IF NOT EXISTS newtransl_changed AFTER UPDATE OF transls, chinaid ON newtransl WHEN "
+         "typeof(OLD.chinaid) = 'integer' AND typeof(NEW.chinaid) = 'integer' BEGIN "
+         + tallyWord("OLD", "-") + " " + tallyWord("NEW", "") + " END"),
     QStringLiteral("CREATE INDEX IF NOT EXISTS missingwords_word ON missingwords (word)"),
 };
-#undef VELMORA_TALLY_SECOND
-#undef VELMORA_ANIMATION_ROW
-#undef VELMORA_TALLY_UPLOAD
-#undef VELMORA_TALLY_WORD
 
 // What a file made before keeps that is no longer used: the latest time the
 // clock showed, which bounded how far the new words' stamps ran ahead of it,
@@ -178,17 +196,20 @@ std::unique_ptr<platform::Database> CentralDatabase::connect(const QString& path
     std::unique_ptr<platform::Database> db = configured(platform::Database::open(path, nullptr, error));
     if (!db)
         return nullptr;
-    // A stamp the service could not give (VELMORA_STAMP, past the last
+    // A stamp the service could not give (sql::stamp, past the last
     // second before the horizon) ends the change that asked for it, and
     // nothing of it is stored. Temporary: they live on this connection only,
     // so the file and an admin's own changes are as they were.
-    for (const char* sql :
+    const std::string raise = std::string(" BEGIN SELECT RAISE(ABORT, '") + sql::kStampsEnded + "'); END";
+    for (const std::string& trigger :
          {"CREATE TEMP TRIGGER IF NOT EXISTS velmora_word_unstamped BEFORE INSERT ON main.newchinese "
-          "WHEN NEW.datum IS NULL BEGIN SELECT RAISE(ABORT, '" VELMORA_STAMPS_ENDED "'); END",
+          "WHEN NEW.datum IS NULL"
+              + raise,
           "CREATE TEMP TRIGGER IF NOT EXISTS velmora_upload_unstamped BEFORE UPDATE OF uploaded ON "
-          "main.chinese WHEN NEW.uploaded IS NULL BEGIN SELECT RAISE(ABORT, '" VELMORA_STAMPS_ENDED "'); END"}) {
+          "main.chinese WHEN NEW.uploaded IS NULL"
+              + raise}) {
         QString why;
-        if (!db->run(QString::fromLatin1(sql), {}, &why).isActive()) {
+        if (!db->run(QString::fromStdString(trigger), {}, &why).isActive()) {
             if (error)
                 *error = why;
             return nullptr;

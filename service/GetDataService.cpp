@@ -139,7 +139,7 @@ void GetDataService::answerChange(const PreparedStatement& statement, AnswerSink
 namespace {
 
 // What a reading passed over, for the log: rows it never serves until an
-// admin mends them, which the README tells her how to find.
+// admin mends them, which her guide (docs/service-admin.md) tells her how to find.
 void notePassedOver(const RowReading& reading, ServiceErrors& errors)
 {
     const quint64 unreadable = reading.passedOver(PassedOver::Unreadable);
@@ -152,7 +152,7 @@ void notePassedOver(const RowReading& reading, ServiceErrors& errors)
     if (atHorizon > 0)
         why << QStringLiteral("%1 stamped in the year 9999 or past it").arg(atHorizon);
     errors.note(ServiceErrors::Kind::RowsPassedOver,
-                QStringLiteral("a reading of %1 passed over %2 (see the README to find and mend them)")
+                QStringLiteral("a reading of %1 passed over %2 (see docs/service-admin.md to find and mend them)")
                     .arg(QLatin1String(reading.passesOver()), why.join(QLatin1String(" and "))));
 }
 

@@ -2,10 +2,16 @@
 -- their range, so that every row stored reaches every learner. Set the
 -- machine's clock right first (the service stamps with it, and this reads
 -- it: while it reads 9998-12-31 23:59:59 or later, nothing is changed and
--- the answer says so). Then run it beside the running service (or with it
--- stopped), from Velmora's source folder:
+-- the answer says so). Stop the service for it (a contributor's program then
+-- says it cannot reach the service, as for any stop), so that no new word,
+-- reservation or translation waits on it and fails; it holds the file's
+-- write lock to its end, some 2 to 4 s for each 100,000 rows it moves (a
+-- last second full of the smallest words, 115,000 rows, took 2.4 s on a busy
+-- eight-core machine, 3.7 s on two cores shared with other work). Run it
+-- from the program folder, where the build puts it (admin/ beside
+-- velmora-service), then start the service again:
 --
---     sqlite3 /srv/velmora/central.db < service/admin/restamp.sql
+--     sqlite3 /srv/velmora/central.db < admin/restamp.sql
 --
 -- For the new words and the animations apart, it moves
 -- * when the service's stamps have reached the last second before the
@@ -22,7 +28,8 @@
 -- of each second follow by its triggers, and the seconds after the last row
 -- moved are forgotten, so the next word or upload is stamped after it. It
 -- answers a line for each kind: how many rows moved, and their first and
--- last second.
+-- last second. Its time grows with the rows it moves: each row's new second
+-- is found by its key.
 .timeout 5000
 .bail on
 .headers off
@@ -53,6 +60,7 @@ CREATE TEMP TABLE restamp_words AS
     FROM (SELECT id, datum, 130 + 10 * (length(CAST(coalesce(chinese, '') AS BLOB))
         + length(CAST(coalesce(pinyin, '') AS BLOB))) AS w FROM newchinese) AS n, restamp_from AS f
     WHERE f.what = 'new words' AND n.datum > f.after;
+CREATE INDEX temp.restamp_words_id ON restamp_words (id);
 UPDATE newchinese SET datum = (SELECT r.stamp FROM restamp_words AS r WHERE r.id = newchinese.id)
   WHERE id IN (SELECT id FROM restamp_words);
 DELETE FROM newchinese_seconds WHERE datum > (SELECT coalesce((SELECT max(stamp) FROM restamp_words), after)
@@ -67,6 +75,7 @@ CREATE TEMP TABLE restamp_animations AS
         + length(CAST(coalesce(madeby, '') AS BLOB)) + length(CAST(coalesce(strokes, '') AS BLOB))) AS w
       FROM chinese WHERE uploaded IS NOT NULL) AS c, restamp_from AS f
     WHERE f.what = 'animations' AND c.uploaded > f.after;
+CREATE INDEX temp.restamp_animations_id ON restamp_animations (chineseid);
 UPDATE chinese SET uploaded = (SELECT r.stamp FROM restamp_animations AS r WHERE r.chineseid = chinese.chineseid)
   WHERE chineseid IN (SELECT chineseid FROM restamp_animations);
 DELETE FROM chinese_uploaded_seconds WHERE uploaded > (SELECT coalesce((SELECT max(stamp) FROM restamp_animations),

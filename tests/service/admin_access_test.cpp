@@ -1,5 +1,5 @@
 // velmora-service writing while its admin works on the database file with
-// the sqlite3 shell, as the README says she may: a read, a backup and a
+// the sqlite3 shell, as her guide says she may: a read, a backup and a
 // change see every change the service answered before they began, and lose
 // none, also when the service is then killed. That holds only while the
 // service keeps SQLite's lock on the file, whichever way it opens a
@@ -382,11 +382,12 @@ private slots:
 
         const std::optional<QString> tallied =
             shell(running.path,
-                  {QStringLiteral(
-                      "SELECT (SELECT sum(bytes) FROM chinese_uploaded_seconds) = (SELECT sum(" VELMORA_ANIMATION_BYTES(
-                          "teckenkod", "forenklaform", "traditionellform", "kinesisktradikal", "taken", "madeby",
-                          "strokes") ") FROM chinese WHERE uploaded IS NOT NULL), (SELECT count(*) FROM chinese WHERE "
-                                     "uploaded IS NOT NULL)")},
+                  {QString::fromStdString(
+                      "SELECT (SELECT sum(bytes) FROM chinese_uploaded_seconds) = (SELECT sum("
+                      + service::sql::animationBytes("teckenkod", "forenklaform", "traditionellform",
+                                                     "kinesisktradikal", "taken", "madeby", "strokes")
+                      + ") FROM chinese WHERE uploaded IS NOT NULL), (SELECT count(*) FROM chinese WHERE uploaded IS "
+                        "NOT NULL)")},
                   &said);
         QVERIFY2(tallied, qPrintable(said));
         QCOMPARE(tallied->trimmed(), QStringLiteral("1|%1").arg(uploaders.answered().size()));
@@ -416,7 +417,7 @@ private slots:
                                                              .arg(before.size())));
         }
 
-        // Both ways of the README: the shell's backup, and a copy made in one
+        // Both ways of her guide: the shell's backup, and a copy made in one
         // reading.
         const QString copy = running.dir.filePath(QStringLiteral("copy.db"));
         for (const QString& backup : {QStringLiteral(".backup '%1'"), QStringLiteral("VACUUM INTO '%1'")}) {

@@ -52,10 +52,10 @@ const QString kLargestPage = strokes::AnimationPage::wrap(
 const QString kLargestCodes = QStringLiteral("&H4E00").repeated(newword::kMaxTextLength / 6);
 const QString kLargestPinyin(newword::kMaxTextLength, QLatin1Char('"'));
 
-// An admin's file of sqlite3 commands, as the README names it.
+// An admin's file of sqlite3 commands, where the program folder holds it.
 QString adminFile(const char* name)
 {
-    return QStringLiteral(VELMORA_SOURCE_TREE "/service/admin/") + QLatin1String(name);
+    return QStringLiteral(VELMORA_BUILD_TREE "/bin/admin/") + QLatin1String(name);
 }
 
 QString quotes(qsizetype n)
@@ -86,7 +86,7 @@ public:
     QString learnerFolder() const { return m_learner.path(); }
 
     // The sqlite3 shell run on the service's file, reading the admin's
-    // `file`, as the README tells her to; what it printed.
+    // `file`, as her guide tells her to; what it printed.
     std::optional<QString> adminRuns(const char* name, QString* said) const
     {
         return servicetest::sqliteShell({file()}, adminFile(name), said);
@@ -429,13 +429,12 @@ private slots:
         QTemporaryDir dir;
         const auto db = service::CentralDatabase::open(dir.filePath("x.db"));
         QVERIFY(db);
-        QCOMPARE(text(*db, QStringLiteral("WITH v(x) AS (SELECT ?) SELECT " VELMORA_ROW_CHARS("x") " FROM v"), {value})
-                     .toLongLong(),
-                 carried);
-        QVERIFY(text(*db, QStringLiteral("WITH v(x) AS (SELECT ?) SELECT " VELMORA_ROW_CHARS_AT_MOST("x") " FROM v"),
-                     {value})
-                    .toLongLong()
-                >= carried);
+        const auto counted = [&db, &value](const std::string& chars) {
+            return text(*db, QString::fromStdString("WITH v(x) AS (SELECT ?) SELECT " + chars + " FROM v"), {value})
+                .toLongLong();
+        };
+        QCOMPARE(counted(service::sql::rowChars("x")), carried);
+        QVERIFY(counted(service::sql::rowCharsAtMost("x")) >= carried);
         if (value == kLargestPage)
             QVERIFY(carried <= strokes::StrokeData::kMaxTextLength + 256);
     }
@@ -895,6 +894,54 @@ private slots:
         QVERIFY(testsupport::readSetting(exchange.learnerFolder(), place) < kEndOfStamps);
     }
 
+    // The restamp of a last second full of the smallest words, which an
+    // admin's rows put there, moves each row once by its key: every row
+    // comes below the last second, in its order, no second past its bound.
+    // Its time is printed at two sizes, to be read side by side.
+    void theRestampMovesAFullLastSecondInItsOrder_data()
+    {
+        QTest::addColumn<int>("words");
+        QTest::newRow("16,000 words") << 16000;
+        QTest::newRow("115,000 words, the second full") << 115000;
+    }
+    void theRestampMovesAFullLastSecondInItsOrder()
+    {
+        QFETCH(int, words);
+        Exchange exchange;
+        QVERIFY(exchange.ok());
+        QString said;
+        const QString rows = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < "
+                                            "%1) INSERT INTO newchinese (chinese, pinyin, datum) SELECT '&H4E00', "
+                                            "'a', '%2' FROM n")
+                                 .arg(words)
+                                 .arg(kEndOfStamps);
+        QVERIFY2(servicetest::sqliteShell({exchange.file(), QStringLiteral(".timeout 5000"), rows}, {}, &said),
+                 qPrintable(said));
+        QCOMPARE(text(exchange.db(), "SELECT bytes > ? FROM newchinese_seconds WHERE datum = ?",
+                      {served::kMostNewWordBytesInASecond * 9 / 10, kEndOfStamps}),
+                 QString::fromLatin1(words > 100000 ? "1" : "0"));
+
+        QElapsedTimer timer;
+        timer.start();
+        const std::optional<QString> restamped = exchange.adminRuns("restamp.sql", &said);
+        const qint64 took = timer.elapsed();
+        QVERIFY2(restamped, qPrintable(said));
+        qInfo("the restamp moved %d words in %lld ms", words, took);
+        QVERIFY2(restamped->contains(QStringLiteral("new words restamped|%1|").arg(words)), qPrintable(*restamped));
+        QCOMPARE(text(exchange.db(), "SELECT count(*) FROM newchinese WHERE datum < ?", {kEndOfStamps}),
+                 QString::number(words));
+        // In the order of their ids, as they were stored.
+        QCOMPARE(text(exchange.db(), "SELECT count(*) FROM (SELECT datum, lag(datum) OVER (ORDER BY id) AS before "
+                                     "FROM newchinese) WHERE datum < before"),
+                 QStringLiteral("0"));
+        QCOMPARE(text(exchange.db(), "SELECT count(*) FROM newchinese_seconds WHERE bytes > ? OR datum >= ?",
+                      {served::kMostNewWordBytesInASecond, kEndOfStamps}),
+                 QStringLiteral("0"));
+        const QString next = exchange.addWord(1);
+        QVERIFY2(next.isEmpty(), qPrintable(next));
+        QVERIFY(text(exchange.db(), "SELECT max(datum) FROM newchinese") < kEndOfStamps);
+    }
+
     // The admin's query of the rows not served finds every row a reading
     // passes over, of each kind the log names, and none other: new words,
     // animations, contributors and missing words past their bounds, or
@@ -947,13 +994,12 @@ private slots:
         };
         QStringList found;
         QCOMPARE(notServed(&found), QString());
-        QStringList expected{QStringLiteral("new word|2"),
-                             QStringLiteral("new word|3"),
-                             QStringLiteral("new word|5"),
+        QStringList expected{QStringLiteral("new word|2"), QStringLiteral("new word|3"), QStringLiteral("new word|5"),
                              QStringLiteral("animation|") + chineseid(kFirst + 1),
                              QStringLiteral("animation|") + chineseid(kFirst + 2),
-                             QStringLiteral("contributor|") + chineseid(kFirst + 4),
-                             QStringLiteral("missing word|2")};
+                             QStringLiteral("contributor|") + chineseid(kFirst + 4), QStringLiteral("missing word|2"),
+                             // Served, its pinyin longer than the program reads.
+                             QStringLiteral("new word passed over|4")};
         expected.sort();
         QCOMPARE(found, expected);
 
@@ -996,6 +1042,89 @@ private slots:
         const Exchange::Learned learned = exchange.learnAnimations();
         QVERIFY2(learned.error.isEmpty(), qPrintable(learned.error));
         QVERIFY(learned.listed.contains(kFirst + 2) && exchange.holds(kFirst + 2));
+    }
+
+    // The admin's query also finds every new word the service serves that
+    // the learner's program passes over (its characters, pinyin or a
+    // translation longer than the window's box, more translations than it
+    // takes), and every translation the service leaves out, and none at
+    // their bounds: held against the learner's own download.
+    void theAdminsQueryFindsEveryWordTheProgramPassesOver()
+    {
+        using webservice::newword::kMaxTextLength;
+        using webservice::newword::kMaxTranslations;
+        Exchange exchange;
+        QVERIFY(exchange.ok());
+        const QString now = localText(QDateTime::currentDateTimeUtc());
+        const QString one = QStringLiteral("&H4E00");
+        const QString codesAtBound = one.repeated(kMaxTextLength / 6);
+        struct Word {
+            QString chinese;
+            QString pinyin;
+            QList<qsizetype> translations; // their lengths, in letters
+            qint64 translationCount = 0;   // that many more of one letter
+            bool passedOver;
+        };
+        const QList<Word> words{
+            {codesAtBound, QStringLiteral("w1"), {}, 0, false},
+            {codesAtBound + one, QStringLiteral("w2"), {}, 0, true},
+            {one, QString(kMaxTextLength, QLatin1Char('p')), {}, 0, false},
+            {one, QString(kMaxTextLength + 1, QLatin1Char('p')), {}, 0, true},
+            // Past the Basic Multilingual Plane each counts two, as the
+            // program counts.
+            {one, QStringLiteral("\U00020000").repeated(kMaxTextLength / 2 + 1), {}, 0, true},
+            {one, QStringLiteral("w6"), {kMaxTextLength}, 0, false},
+            {one, QStringLiteral("w7"), {kMaxTextLength + 1}, 0, true},
+            {one, QStringLiteral("w8"), {}, kMaxTranslations, false},
+            {one, QStringLiteral("w9"), {}, kMaxTranslations + 1, true},
+            // The longest translation the service serves.
+            {one, QStringLiteral("w10"), {43611}, 0, true},
+            // One longer is left out: the word comes with its other one.
+            {one, QStringLiteral("w11"), {3, 43612}, 0, false},
+        };
+        QStringList expected;
+        for (qsizetype i = 0; i < words.size(); ++i) {
+            const Word& w = words[i];
+            const qint64 id = i + 1;
+            QVERIFY(exchange.admin("INSERT INTO newchinese (id, chinese, pinyin, datum) VALUES (?, ?, ?, ?)",
+                                   {id, w.chinese, w.pinyin, now}));
+            for (const qsizetype length : w.translations)
+                QVERIFY(exchange.admin("INSERT INTO newtransl (chinaid, transls) VALUES (?, ?)",
+                                       {id, QString(length, QLatin1Char('t'))}));
+            QVERIFY(exchange.admin("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+                                   "INSERT INTO newtransl (chinaid, transls) SELECT ?, 't' FROM n WHERE ? > 0",
+                                   {w.translationCount, id, w.translationCount}));
+            if (w.passedOver)
+                expected << QStringLiteral("new word passed over|%1").arg(id);
+        }
+        expected << QStringLiteral("translation left out|")
+                        + text(exchange.db(), "SELECT rowid FROM newtransl WHERE length(transls) = 43612");
+        expected.sort();
+
+        QString said;
+        const std::optional<QString> found = exchange.adminRuns("rows-not-served.sql", &said);
+        QVERIFY2(found, qPrintable(said));
+        QStringList listed;
+        for (const QString& line : found->split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            listed << line.section(QLatin1Char('|'), 0, 1);
+        listed.sort();
+        QCOMPARE(listed, expected);
+
+        // The learner's download passes over the words listed, and no other.
+        const exchange::NewWordsReceived got = exchange.learnWords();
+        QVERIFY2(got.ok && !got.more, qPrintable(got.error));
+        QStringList passed;
+        static const QRegularExpression passedLine(QStringLiteral("^Passed over word (\\d+) "));
+        for (const QString& line : got.passedOver.lines)
+            passed << QStringLiteral("new word passed over|") + passedLine.match(line).captured(1);
+        passed.sort();
+        QCOMPARE(got.passedOver.count, qint64(passed.size()));
+        QCOMPARE(passed, expected.filter(QStringLiteral("new word passed over|")));
+        QCOMPARE(got.added, int(words.size() - passed.size()));
+        // The word whose translation was left out came with its other one.
+        QCOMPARE(text(exchange.words(), "SELECT group_concat(length(transls)) FROM transl WHERE chinaid IN (SELECT "
+                                        "rowid FROM chinese WHERE pinyin = 'w11')"),
+                 QStringLiteral("3"));
     }
 };
 

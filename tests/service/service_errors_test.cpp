@@ -186,8 +186,11 @@ TEST(ServiceErrors, ACountNamesTheLastErrorAndNoLineIsPastItsBound)
 // first, what was noted is written by the first flush a minute after.
 TEST(ServiceErrors, ACountNotedWhileAFlushRunsIsWrittenWhenDue)
 {
-    constexpr int kRounds = 100000;
     constexpr int kLater = 512; // steps of a spin, each a few nanoseconds
+    // Each of the spin's lengths eight times (7 steps a round, prime to
+    // 512): a second on quiet cores, some 40 s on two cores shared with
+    // other work, where each round waits for the cores a slice at a time.
+    constexpr int kRounds = 8 * kLater;
     Fixture f;
     const QString text = QStringLiteral("The database could not be opened: file is not a database");
     const auto note = [&] { f.errors->note(Kind::ReadingNotStarted, text); };
