@@ -67,7 +67,8 @@ double cpuSeconds(qint64 pid)
 }
 
 // One character's animation in the shape of a stroke page, about 1.3 KB, so
-// that every character of a full set makes an answer of some 45 MB.
+// that every character of a full set makes an answer of some 39 MB (without
+// the character's code and forms that the program's own download carries).
 QString page(int i)
 {
     QString p = QStringLiteral("'page'%1'").arg(i);

@@ -22,7 +22,7 @@ database file's growth; the log's share is bounded), and how much the slow
 reader took.
 
 With --admin WAIT, once the reader has hung up and while the writes go on,
-an admin copies the database with the sqlite3 shell as the README says:
+an admin copies the database with the sqlite3 shell as the admin's guide (docs/service-admin.md) says:
 "VACUUM INTO" and ".backup", each given WAIT seconds. It prints how long
 each took (or that it had not ended), the writes answered meanwhile, and
 the copy's integrity check.
@@ -129,7 +129,7 @@ def download(port):
 
 
 def admin_copies(database, writers, wait):
-    """The README's two copies an admin takes while the service runs."""
+    """The admin's guide's two copies an admin takes while the service runs."""
     copy = database + '.copy'
     for command in ("VACUUM INTO '%s'", ".backup '%s'"):
         if os.path.exists(copy):
