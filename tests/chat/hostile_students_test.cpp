@@ -22,6 +22,7 @@
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -205,6 +206,18 @@ public:
         if (::send(m_fd, bytes.constData(), std::size_t(bytes.size()), MSG_NOSIGNAL) != bytes.size())
             ADD_FAILURE() << "the nickname was not sent";
         m_written += bytes.size();
+    }
+    // Reads, on the caller's thread, until what it has heard holds
+    // `message` or waitMs have passed; false then.
+    bool hears(const QByteArray& message, int waitMs)
+    {
+        return QTest::qWaitFor(
+            [&] {
+                readWhatCame();
+                std::lock_guard lock(m_mutex);
+                return holdsWhole(m_received, message);
+            },
+            waitMs);
     }
     // Writes bytes, reading what comes, then closes; returns at once.
     void writeAndClose(QByteArray bytes)
@@ -669,6 +682,10 @@ void writesAndExits(Scene& s, const QByteArray& bytes)
     s.plain = std::make_unique<PlainStudent>(s.port());
     s.plain->joinAs(nameOf(-1));
     ASSERT_TRUE(waitUntil([&] { return s.view.userList.contains(nameOf(-1)); }));
+    // As a program does, it has heard its join before it goes: what comes to
+    // a socket closed with bytes of its own still unsent resets it, and the
+    // reset drops them (its farewell among them).
+    ASSERT_TRUE(s.plain->hears(joinMessage(nameOf(-1)), kLongWaitMs));
     s.plain->writeAndClose(bytes);
     EXPECT_TRUE(waitUntil([&] { return !s.view.userList.contains(nameOf(-1)); }, kGoneWaitMs));
     ASSERT_TRUE(waitUntil([&] { return s.plain->closed(); }, kLongWaitMs));
@@ -696,7 +713,8 @@ void expectStrokesDropped(Scene& s, int sent)
 
 void expectFarewellHeard(Scene& s)
 {
-    EXPECT_TRUE(s.view.pane(Pane::Chat).contains(spokenBy(nameOf(-1), kFarewell)));
+    EXPECT_TRUE(waitUntil([&] { return s.view.pane(Pane::Chat).contains(spokenBy(nameOf(-1), kFarewell)); },
+                          kLongWaitMs));
     EXPECT_TRUE(
         waitUntil([&] { return s.classmatesGot(build(MessageId::ChatToStudents, spokenBy(nameOf(-1), kFarewell))); }));
 }
