@@ -713,8 +713,8 @@ void expectStrokesDropped(Scene& s, int sent)
 
 void expectFarewellHeard(Scene& s)
 {
-    EXPECT_TRUE(waitUntil([&] { return s.view.pane(Pane::Chat).contains(spokenBy(nameOf(-1), kFarewell)); },
-                          kLongWaitMs));
+    EXPECT_TRUE(
+        waitUntil([&] { return s.view.pane(Pane::Chat).contains(spokenBy(nameOf(-1), kFarewell)); }, kLongWaitMs));
     EXPECT_TRUE(
         waitUntil([&] { return s.classmatesGot(build(MessageId::ChatToStudents, spokenBy(nameOf(-1), kFarewell))); }));
 }
