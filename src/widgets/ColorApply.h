@@ -55,6 +55,8 @@ void fitSelection(QWidget* widget);
 // The same for a box whose text takes its colour from elsewhere (a rich
 // text box's format).
 void fitSelection(QWidget* widget, const QColor& back, const QColor& text);
+// Gives the box a highlight of its own, which it keeps through its colour
+// changes wherever it stands out from them.
 void preferSelection(QWidget* widget, const QColor& highlight);
 
 // Gives every coloured control under `root` the background and/or the text
