@@ -16,6 +16,7 @@
 #include "chat/protocol/Framer.h"
 #include "chat/protocol/Limits.h"
 #include "chat/server/ChatServer.h"
+#include "chat/server/StudentConnection.h"
 #include "platform/Database.h"
 
 #include <QElapsedTimer>
@@ -54,6 +55,11 @@ using chattest::waitUntil;
 namespace {
 
 constexpr int kLongWaitMs = 60 * 1000;
+
+// How long TCP keeps sending to a peer that takes nothing in, at most.
+constexpr qint64 kPeerTimeoutS =
+    chat::server::StudentConnection::kKeepAliveIdleS
+    + qint64{chat::server::StudentConnection::kKeepAliveIntervalS} * chat::server::StudentConnection::kKeepAliveProbes;
 
 // The classmates' read rate: the relay budget, which the server guarantees
 // a reader, well below what the program's own client reads.
@@ -1340,6 +1346,8 @@ const Row kRows[] = {
      },
      false,
      [](Scene& s) {
+         QElapsedTimer clock;
+         clock.start();
          Student& chatter = *s.classmates[0];
          for (int i = 0; s.server->dispatcher().isJoined(0) && i < 200; ++i) {
              const QByteArray line = floodLine(nameOf(0), i);
@@ -1347,6 +1355,15 @@ const Row kRows[] = {
              ASSERT_TRUE(waitUntil([&] { return holdsWhole(s.classmates[1]->received, line); }, kLongWaitMs)) << i;
          }
          ASSERT_FALSE(s.server->dispatcher().isJoined(0));
+         // The output bound ends it; only a machine so slow that the row
+         // outlasts the time TCP gives a peer that takes nothing may see TCP
+         // end it first.
+         const qsizetype dropped = ServerLog::matching({"Dropped", "127.0.0.1", "unread"}).size();
+         const qsizetype timedOut = ServerLog::matching({"broke", "127.0.0.1", "timed out"}).size();
+         EXPECT_EQ(dropped + timedOut, 1);
+         if (timedOut > 0) {
+             EXPECT_GE(clock.elapsed() / 1000, kPeerTimeoutS - 5);
+         }
      },
      [](const Scene&, const Student& c) {
          // The class hears that the place is empty, and the chatter's lines
@@ -1357,10 +1374,7 @@ const Row kRows[] = {
                                                      "chat;C0 :");
          expectWholeLinesInOrder(c, nameOf(0), countOf(c.received, fromC0));
      },
-     [](Scene& s) {
-         EXPECT_EQ(ServerLog::matching({"Dropped", "127.0.0.1", "unread"}).size(), 1);
-         EXPECT_EQ(s.server->users().entry(1), QString());
-     }},
+     [](Scene& s) { EXPECT_EQ(s.server->users().entry(1), QString()); }},
 
     // ---- Reconnecting buys nothing
 
@@ -2145,8 +2159,20 @@ const Row kRows[] = {
                                    kLongWaitMs));
              const QStringList console = ServerLog::console();
              EXPECT_TRUE(console.filter(QStringLiteral("device not open")).isEmpty());
-             // No line for each connection: at most the once-a-minute ones.
-             EXPECT_LE(console.size(), 2) << console.mid(0, 5).join(u'\n').toStdString();
+             // No line for each connection: the first line of each kind met,
+             // which says the rest are counted. Which kinds the flood meets
+             // is the machine's pace: its connections refused at a full
+             // class, gone before they were read, or, where one still waits
+             // when the classmate joins, closed to give her its place.
+             QStringList kinds;
+             for (const QString& line : console) {
+                 EXPECT_TRUE(line.endsWith(QStringLiteral("more are counted and written once a minute")))
+                     << line.toStdString();
+                 kinds << line.section(u':', 0, 0);
+             }
+             kinds.removeDuplicates();
+             EXPECT_EQ(kinds.size(), console.size()) << console.mid(0, 5).join(u'\n').toStdString();
+             EXPECT_LE(console.size(), 3);
          },
      .othersReceive = [](const Scene&,
                          const Student& c) { EXPECT_EQ(countOf(c.received, joinMessage(crowdName(0))), 1); },
