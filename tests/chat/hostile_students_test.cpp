@@ -1846,9 +1846,13 @@ const Row kRows[] = {
              EXPECT_TRUE(ServerLog::matching({"Refused"}).isEmpty());
          },
      // Each of 57 who join or leave sends the list to the 57: what a class
-     // costs, eleven times.
+     // costs, eleven times. A classmate hears each join as the whole list
+     // and a line, each leaving as the list entry by entry: some 70 bytes a
+     // byte in when every list reaches her, as on a busy machine, where the
+     // class comes and goes slowly enough for her to take them all; fewer
+     // reach her on a fast one.
      .outPerByteIn = 500.0,
-     .classmatesPerByteIn = 60.0},
+     .classmatesPerByteIn = 80.0},
 
     {.name = "a full class whose programs restart together, three times: taken in before their hang-ups are handled, "
              "every join goes through and every farewell is heard first",
