@@ -2346,16 +2346,18 @@ const Row kRows[] = {
                  script->writeAndClose(streamOf(chatMessage(u"Nobody", u"a line before any nickname")));
              }
              // Each is held after its first line, in a place beside the class
-             // (looked at every 10 ms: a hold tells no one).
+             // (looked at every 10 ms: a hold tells no one), until its join
+             // deadline, which on a busy machine may close the first before
+             // the last is held.
              QTimer look;
              QObject::connect(&look, &QTimer::timeout, [] { chattest::Probe::instance().poke(); });
              look.start(10);
+             std::vector<bool> held(kScripts, false);
              ASSERT_TRUE(waitUntil(
                  [&] {
-                     for (int k = 3; k < 3 + kScripts; ++k)
-                         if (!s.server->isHeld(k))
-                             return false;
-                     return true;
+                     for (int i = 0; i < kScripts; ++i)
+                         held[std::size_t(i)] = held[std::size_t(i)] || s.server->isHeld(3 + i);
+                     return std::ranges::all_of(held, [](bool h) { return h; });
                  },
                  kLongWaitMs));
              ASSERT_NO_FATAL_FAILURE(classmateLineCrossesAtOnce(s, QStringLiteral("while they stream")));
