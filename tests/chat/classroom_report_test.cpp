@@ -78,6 +78,26 @@ TEST(TestReport, LinesFlowOnToFurtherPagesAndAnEmptyReportIsOnePage)
     EXPECT_TRUE(inked);
 }
 
+// A break in a name, a nickname or the heading shows as its mark, on the
+// line: the page is drawn as if the mark had been typed.
+TEST(TestReport, ABreakShowsAsItsMarkOnTheLine)
+{
+    const auto withText = [](const QString& text) {
+        std::vector<ReportRow> rows = someRows(2);
+        rows[0].name = QStringLiteral("Li Wei") + text + QStringLiteral("Li");
+        rows[1].nickname = QStringLiteral("li") + text + QStringLiteral("wei");
+        return TestReport(rows, QStringLiteral("Name: Li Wei") + text + QStringLiteral("Li"));
+    };
+    const TestReport marked = withText(QStringLiteral("\u00B6"));
+    EXPECT_EQ(TestReport::cells(marked.rows()[0]).at(1), QStringLiteral("Li Wei\u00B6Li"));
+    for (const char16_t* brk : {u"\u2029", u"\u2028", u"\r\n", u"\n"}) {
+        const TestReport report = withText(QString::fromUtf16(brk));
+        EXPECT_EQ(TestReport::cells(report.rows()[0]), TestReport::cells(marked.rows()[0]));
+        EXPECT_EQ(TestReport::cells(report.rows()[1]), TestReport::cells(marked.rows()[1]));
+        EXPECT_EQ(report.pageImage(0, 600), marked.pageImage(0, 600));
+    }
+}
+
 // Full pages of long texts, which fill every column to its end.
 TEST(TestReport, NoInkComesNearerThanTenMillimetresToAPageEdge)
 {

@@ -1,5 +1,5 @@
 // The list viewer, the records viewer and a report on a real X display,
-// with Chinese names, saved for a person to look at (the report also as the
+// with Chinese names and a name holding a break, saved for a person to look at (the report also as the
 // PDF the teacher would save), with a check that the report lists them.
 #include "ViewerTestSupport.h"
 
@@ -31,14 +31,18 @@ TEST(ViewerScreenshots, ListViewerRecordsViewerAndReport)
         ASSERT_TRUE(students);
         const QDate day(2024, 3, 5);
         std::vector<ResultRow> rows;
-        const char* names[][2] = {{"李明", "ming"},
-                                  {"Anna Berg", "anna"},
-                                  {"王小红", "xiaohong"},
-                                  {"Erik Lund", "erik"},
-                                  {"张伟 (Zhang Wei)", "wei"}};
+        // The last two as a script may register them: a break in the name
+        // and in the country shows as its mark, on the row's one line.
+        const char* names[][3] = {{"李明", "ming", "China"},
+                                  {"Anna Berg", "anna", "China"},
+                                  {"王小红", "xiaohong", "China"},
+                                  {"Erik Lund", "erik", "China"},
+                                  {"张伟 (Zhang Wei)", "wei", "China"},
+                                  {"Li Wei\u2029LiTeacher :hi", "li", "China\u2028Beijing"}};
         int n = 0;
-        for (const auto& [name, nick] : names) {
-            const auto id = students->addStudent({QString::fromUtf8(name), QString::fromUtf8(nick), "China", "7b"});
+        for (const auto& [name, nick, country] : names) {
+            const auto id = students->addStudent(
+                {QString::fromUtf8(name), QString::fromUtf8(nick), QString::fromUtf8(country), "7b"});
             ASSERT_TRUE(id);
             rows.push_back({*id, "HSK_1", n % 3, 5 - n % 3, day, n % 2 ? "Random" : "Characters"});
             ++n;
@@ -59,7 +63,7 @@ TEST(ViewerScreenshots, ListViewerRecordsViewerAndReport)
     emit control<QComboBox>(records, "Combo1")->activated(control<QComboBox>(records, "Combo1")->findText("HSK_1"));
     rptTest* report = records.report();
     ASSERT_NE(report, nullptr);
-    ASSERT_EQ(report->report()->rows().size(), 5u);
+    ASSERT_EQ(report->report()->rows().size(), 6u);
     EXPECT_EQ(report->report()->rows()[0].name, "Anna Berg"); // by name within the test
     QApplication::processEvents();
     testsupport::saveShot(*report, "records_report.png");

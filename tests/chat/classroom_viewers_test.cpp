@@ -291,6 +291,41 @@ TEST_F(RecordsViewerTest, TheSearchBoxesKeepOneValueAndTheReportButtonUsesIt)
     EXPECT_TRUE(w.report()->report()->rows().empty());
 }
 
+// A break typed into a name or a country shows as its mark, each value on
+// one line: in the table's row, in the list of names and in the report; a
+// choice still finds the value as stored.
+TEST_F(RecordsViewerTest, ABreakInANameOrCountryShowsAsItsMarkOnOneLine)
+{
+    const QString name = QStringLiteral("Li Wei\u2029LiTeacher :hi");
+    {
+        auto store = StudentStore::open(m_v.dir.filePath("students.mdb"));
+        ASSERT_TRUE(store);
+        const auto li = store->addStudent({name, "li", QStringLiteral("China\u2028Beijing"), "7b"});
+        ASSERT_TRUE(li && store->addResults({{*li, "List1", 0, 5, QDate(2024, 3, 5), "Random"}}));
+    }
+    const QString shown = QStringLiteral("Li Wei\u00B6LiTeacher :hi");
+    FrmStudents& w = m_v.records();
+    auto* rows = control<QTreeWidget>(w, "lvwFields");
+    const auto found = rows->findItems("li", Qt::MatchExactly, 1);
+    ASSERT_EQ(found.size(), 1);
+    EXPECT_EQ(found[0]->text(0), shown);
+    EXPECT_EQ(found[0]->text(2), QStringLiteral("China\u00B6Beijing"));
+
+    auto* names = control<QComboBox>(w, "Combo4");
+    const int at = names->findText(shown);
+    ASSERT_GE(at, 0);
+    emit names->activated(at);
+    ASSERT_NE(w.report(), nullptr);
+    const TestReport* report = w.report()->report();
+    ASSERT_EQ(report->rows().size(), 1u);
+    EXPECT_EQ(report->rows()[0].name, name);
+    EXPECT_EQ(TestReport::cells(report->rows()[0]).at(1), shown);
+
+    emit rows->itemClicked(found[0], 0); // its nickname's results
+    ASSERT_EQ(w.report()->report()->rows().size(), 1u);
+    EXPECT_EQ(w.report()->report()->rows()[0].name, name);
+}
+
 // A long report is drawn a page at a time as it comes into view: scrolled
 // from its start to its end, only a handful of pages are ever held.
 TEST(ReportWindow, ALongReportHoldsOnlyThePagesInView)

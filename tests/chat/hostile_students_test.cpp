@@ -16,12 +16,14 @@
 #include "chat/protocol/Framer.h"
 #include "chat/protocol/Limits.h"
 #include "chat/server/ChatServer.h"
+#include "chat/server/StudentConnection.h"
 #include "platform/Database.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -53,6 +55,11 @@ using chattest::waitUntil;
 namespace {
 
 constexpr int kLongWaitMs = 60 * 1000;
+
+// How long TCP keeps sending to a peer that takes nothing in, at most.
+constexpr qint64 kPeerTimeoutS =
+    chat::server::StudentConnection::kKeepAliveIdleS
+    + qint64{chat::server::StudentConnection::kKeepAliveIntervalS} * chat::server::StudentConnection::kKeepAliveProbes;
 
 // The classmates' read rate: the relay budget, which the server guarantees
 // a reader, well below what the program's own client reads.
@@ -205,6 +212,18 @@ public:
         if (::send(m_fd, bytes.constData(), std::size_t(bytes.size()), MSG_NOSIGNAL) != bytes.size())
             ADD_FAILURE() << "the nickname was not sent";
         m_written += bytes.size();
+    }
+    // Reads, on the caller's thread, until what it has heard holds
+    // `message` or waitMs have passed; false then.
+    bool hears(const QByteArray& message, int waitMs)
+    {
+        return QTest::qWaitFor(
+            [&] {
+                readWhatCame();
+                std::lock_guard lock(m_mutex);
+                return holdsWhole(m_received, message);
+            },
+            waitMs);
     }
     // Writes bytes, reading what comes, then closes; returns at once.
     void writeAndClose(QByteArray bytes)
@@ -669,6 +688,10 @@ void writesAndExits(Scene& s, const QByteArray& bytes)
     s.plain = std::make_unique<PlainStudent>(s.port());
     s.plain->joinAs(nameOf(-1));
     ASSERT_TRUE(waitUntil([&] { return s.view.userList.contains(nameOf(-1)); }));
+    // As a program does, it has heard its join before it goes: what comes to
+    // a socket closed with bytes of its own still unsent resets it, and the
+    // reset drops them (its farewell among them).
+    ASSERT_TRUE(s.plain->hears(joinMessage(nameOf(-1)), kLongWaitMs));
     s.plain->writeAndClose(bytes);
     EXPECT_TRUE(waitUntil([&] { return !s.view.userList.contains(nameOf(-1)); }, kGoneWaitMs));
     ASSERT_TRUE(waitUntil([&] { return s.plain->closed(); }, kLongWaitMs));
@@ -696,7 +719,8 @@ void expectStrokesDropped(Scene& s, int sent)
 
 void expectFarewellHeard(Scene& s)
 {
-    EXPECT_TRUE(s.view.pane(Pane::Chat).contains(spokenBy(nameOf(-1), kFarewell)));
+    EXPECT_TRUE(
+        waitUntil([&] { return s.view.pane(Pane::Chat).contains(spokenBy(nameOf(-1), kFarewell)); }, kLongWaitMs));
     EXPECT_TRUE(
         waitUntil([&] { return s.classmatesGot(build(MessageId::ChatToStudents, spokenBy(nameOf(-1), kFarewell))); }));
 }
@@ -1322,6 +1346,8 @@ const Row kRows[] = {
      },
      false,
      [](Scene& s) {
+         QElapsedTimer clock;
+         clock.start();
          Student& chatter = *s.classmates[0];
          for (int i = 0; s.server->dispatcher().isJoined(0) && i < 200; ++i) {
              const QByteArray line = floodLine(nameOf(0), i);
@@ -1329,6 +1355,15 @@ const Row kRows[] = {
              ASSERT_TRUE(waitUntil([&] { return holdsWhole(s.classmates[1]->received, line); }, kLongWaitMs)) << i;
          }
          ASSERT_FALSE(s.server->dispatcher().isJoined(0));
+         // The output bound ends it; only a machine so slow that the row
+         // outlasts the time TCP gives a peer that takes nothing may see TCP
+         // end it first.
+         const qsizetype dropped = ServerLog::matching({"Dropped", "127.0.0.1", "unread"}).size();
+         const qsizetype timedOut = ServerLog::matching({"broke", "127.0.0.1", "timed out"}).size();
+         EXPECT_EQ(dropped + timedOut, 1);
+         if (timedOut > 0) {
+             EXPECT_GE(clock.elapsed() / 1000, kPeerTimeoutS - 5);
+         }
      },
      [](const Scene&, const Student& c) {
          // The class hears that the place is empty, and the chatter's lines
@@ -1339,10 +1374,7 @@ const Row kRows[] = {
                                                      "chat;C0 :");
          expectWholeLinesInOrder(c, nameOf(0), countOf(c.received, fromC0));
      },
-     [](Scene& s) {
-         EXPECT_EQ(ServerLog::matching({"Dropped", "127.0.0.1", "unread"}).size(), 1);
-         EXPECT_EQ(s.server->users().entry(1), QString());
-     }},
+     [](Scene& s) { EXPECT_EQ(s.server->users().entry(1), QString()); }},
 
     // ---- Reconnecting buys nothing
 
@@ -1814,9 +1846,13 @@ const Row kRows[] = {
              EXPECT_TRUE(ServerLog::matching({"Refused"}).isEmpty());
          },
      // Each of 57 who join or leave sends the list to the 57: what a class
-     // costs, eleven times.
+     // costs, eleven times. A classmate hears each join as the whole list
+     // and a line, each leaving as the list entry by entry: some 70 bytes a
+     // byte in when every list reaches her, as on a busy machine, where the
+     // class comes and goes slowly enough for her to take them all; fewer
+     // reach her on a fast one.
      .outPerByteIn = 500.0,
-     .classmatesPerByteIn = 60.0},
+     .classmatesPerByteIn = 80.0},
 
     {.name = "a full class whose programs restart together, three times: taken in before their hang-ups are handled, "
              "every join goes through and every farewell is heard first",
@@ -2127,8 +2163,20 @@ const Row kRows[] = {
                                    kLongWaitMs));
              const QStringList console = ServerLog::console();
              EXPECT_TRUE(console.filter(QStringLiteral("device not open")).isEmpty());
-             // No line for each connection: at most the once-a-minute ones.
-             EXPECT_LE(console.size(), 2) << console.mid(0, 5).join(u'\n').toStdString();
+             // No line for each connection: the first line of each kind met,
+             // which says the rest are counted. Which kinds the flood meets
+             // is the machine's pace: its connections refused at a full
+             // class, gone before they were read, or, where one still waits
+             // when the classmate joins, closed to give her its place.
+             QStringList kinds;
+             for (const QString& line : console) {
+                 EXPECT_TRUE(line.endsWith(QStringLiteral("more are counted and written once a minute")))
+                     << line.toStdString();
+                 kinds << line.section(u':', 0, 0);
+             }
+             kinds.removeDuplicates();
+             EXPECT_EQ(kinds.size(), console.size()) << console.mid(0, 5).join(u'\n').toStdString();
+             EXPECT_LE(console.size(), 3);
          },
      .othersReceive = [](const Scene&,
                          const Student& c) { EXPECT_EQ(countOf(c.received, joinMessage(crowdName(0))), 1); },
@@ -2298,16 +2346,18 @@ const Row kRows[] = {
                  script->writeAndClose(streamOf(chatMessage(u"Nobody", u"a line before any nickname")));
              }
              // Each is held after its first line, in a place beside the class
-             // (looked at every 10 ms: a hold tells no one).
+             // (looked at every 10 ms: a hold tells no one), until its join
+             // deadline, which on a busy machine may close the first before
+             // the last is held.
              QTimer look;
              QObject::connect(&look, &QTimer::timeout, [] { chattest::Probe::instance().poke(); });
              look.start(10);
+             std::vector<bool> held(kScripts, false);
              ASSERT_TRUE(waitUntil(
                  [&] {
-                     for (int k = 3; k < 3 + kScripts; ++k)
-                         if (!s.server->isHeld(k))
-                             return false;
-                     return true;
+                     for (int i = 0; i < kScripts; ++i)
+                         held[std::size_t(i)] = held[std::size_t(i)] || s.server->isHeld(3 + i);
+                     return std::ranges::all_of(held, [](bool h) { return h; });
                  },
                  kLongWaitMs));
              ASSERT_NO_FATAL_FAILURE(classmateLineCrossesAtOnce(s, QStringLiteral("while they stream")));

@@ -6,19 +6,26 @@
 #include "ServerWindowSupport.h"
 
 #include "platform/ui/KeyLocks.h"
+#include "support/WindowShots.h"
+#include "widgets/ColorApply.h"
 #include "widgets/DrawingPad.h"
 
+#include <QClipboard>
 #include <QDir>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextEdit>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace chattest;
 using testsupport::control;
@@ -80,6 +87,96 @@ TEST(ServerScreenshot, ThreeStudentsAChineseExchangeAndDrawings)
     EXPECT_EQ(control<QLabel>(t, "LblStudent", 2)->text(), "Cy");
     EXPECT_EQ(control<QListWidget>(t, "lstUsers")->item(3)->text(), "Cy");
     EXPECT_TRUE(teacher.dialogs.boxes.isEmpty());
+}
+
+// The colour most pixels of an image have, of those `counts` lets in.
+QColor mostCommon(const QImage& image, const std::function<bool(int x, int y)>& counts)
+{
+    QHash<QRgb, int> seen;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (counts(x, y))
+                ++seen[image.pixel(x, y)];
+    const auto most = std::max_element(seen.cbegin(), seen.cend());
+    return most == seen.cend() ? QColor() : QColor::fromRgb(most.key());
+}
+
+// Brings the tab holding the pane to the front.
+void showPane(QWidget& window, QWidget* pane)
+{
+    auto* tabs = control<QTabWidget>(window, "SSTab1");
+    for (int i = 0; i < tabs->count(); ++i)
+        if (tabs->widget(i)->isAncestorOf(pane))
+            tabs->setCurrentIndex(i);
+    QApplication::processEvents();
+}
+
+// Two lines of a chat pane of either window selected, as a drag over them
+// selects them, with the window's colours as they load: the selection stands
+// out from the pane's background, its text reads on it, and it copies.
+TEST(ServerScreenshot, ASelectionInEveryChatPaneStandsOut)
+{
+    TeacherMachine teacher;
+    StudentMachine ann{teacher.port()};
+    ann.window->onLoad();
+    const struct {
+        const char* pane;
+        QString lines;
+    } panes[] = {
+        {"txtChat", QStringLiteral("Ann - Hello from Ann\nTeacher :Welcome, everyone\nAnn - Thank you")},
+        {"txtChinaChat", QStringLiteral("Ann :\u4F60\u597D\nTeacher:\u8C22\u8C22\nAnn :\u518D\u89C1")},
+        {"Txtpinyin",
+         QStringLiteral("Ann :ni\u030C hao\u030C\nTeacher :xie\u0300 xie\u0300\nAnn :zai\u0300 jian\u0300")},
+        {"TextBox7", QStringLiteral("Ann: \u4F60 ni hello\nTeacher: \u597D hao good\nAnn: \u8C22 xie thanks")},
+    };
+    QImage picture(1200, 8 * 130, QImage::Format_RGB32);
+    picture.fill(Qt::darkGray);
+    QPainter paint(&picture);
+    int row = 0;
+    for (QWidget* window : {static_cast<QWidget*>(teacher.window.get()), static_cast<QWidget*>(ann.window.get())}) {
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        for (const auto& p : panes) {
+            const std::string what = window->objectName().toStdString() + " " + p.pane;
+            auto* pane = control<QAbstractScrollArea>(*window, p.pane);
+            auto* plain = qobject_cast<QPlainTextEdit*>(pane);
+            auto* rich = qobject_cast<QTextEdit*>(pane);
+            ASSERT_TRUE(plain || rich) << what;
+            plain ? plain->setPlainText(p.lines) : rich->setPlainText(p.lines);
+            showPane(*window, pane);
+            const QImage before = pane->viewport()->grab().toImage();
+
+            QTextCursor two(plain ? plain->document() : rich->document());
+            two.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor);
+            two.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+            plain ? plain->setTextCursor(two) : rich->setTextCursor(two);
+            QApplication::processEvents();
+            const QImage after = pane->viewport()->grab().toImage();
+            paint.drawImage(QPoint(0, row++ * 130), after, QRect(0, 0, 1200, 125));
+
+            // The pane's background is what most of it shows; the selection's
+            // is what most of what changed shows.
+            const QColor back = mostCommon(before, [](int, int) { return true; });
+            int changed = 0;
+            const QColor selection = mostCommon(after, [&](int x, int y) {
+                const bool differs = after.pixel(x, y) != before.pixel(x, y);
+                changed += differs;
+                return differs;
+            });
+            EXPECT_GT(changed, 400) << what;
+            ASSERT_TRUE(selection.isValid()) << what;
+            EXPECT_GE(widgets::contrastRatio(selection, back), widgets::kSelectionContrast)
+                << what << " " << selection.name().toStdString() << " on " << back.name().toStdString();
+            EXPECT_GE(
+                widgets::contrastRatio(pane->palette().color(QPalette::Inactive, QPalette::HighlightedText), selection),
+                widgets::kReadableContrast)
+                << what;
+            plain ? plain->copy() : rich->copy();
+            EXPECT_EQ(QGuiApplication::clipboard()->text(), p.lines.section(u'\n', 0, 1)) << what;
+        }
+    }
+    paint.end();
+    testsupport::savePicture(picture, "chat_selection.png");
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "chat/classroom/TestReport.h"
 
 #include "chat/classroom/StoreError.h"
+#include "platform/OutsideText.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -68,8 +69,11 @@ TestReport::TestReport(std::vector<ReportRow> rows, QString heading)
 
 QStringList TestReport::cells(const ReportRow& row)
 {
-    return {QString::number(row.id),    row.name,    row.nickname, row.test, row.date, QString::number(row.right),
-            QString::number(row.wrong), row.testType};
+    // Each line of the report is one result: a break typed into a name
+    // shows as its mark.
+    using platform::onOneLine;
+    return {QString::number(row.id), onOneLine(row.name),        onOneLine(row.nickname),    onOneLine(row.test),
+            onOneLine(row.date),     QString::number(row.right), QString::number(row.wrong), onOneLine(row.testType)};
 }
 
 int TestReport::rowsOn(int page) const
@@ -102,7 +106,7 @@ void TestReport::paintPage(QPainter& painter, int page) const
         painter.drawText(QRectF(144, y, kBodyRight - 144, 500), Qt::AlignLeft | Qt::AlignVCenter,
                          QStringLiteral("Test results"));
         painter.setFont(arial(11));
-        cell(painter, QRectF(144, y + 500, kBodyRight - 144, 360), m_heading);
+        cell(painter, QRectF(144, y + 500, kBodyRight - 144, 360), platform::onOneLine(m_heading));
         y += kReportHeader;
     }
     painter.setFont(arial(10, true));

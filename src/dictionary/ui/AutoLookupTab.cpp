@@ -103,6 +103,8 @@ void AutoLookupTab::showColors(const std::optional<QColor>& back, const std::opt
         widgets::setBackColor(m_ui->TxtSoka, *back);
     if (fore)
         m_ui->TxtSoka->setTextColor(*fore);
+    // Its text takes the colour of its format, not of its palette.
+    widgets::fitSelection(m_ui->TxtSoka, m_ui->TxtSoka->palette().color(QPalette::Base), m_ui->TxtSoka->textColor());
 }
 
 } // namespace dictionary

@@ -7,6 +7,7 @@
 #include "chat/classroom/ui/TableBrowser.h"
 #include "chat/classroom/ui/ViewerParts.h"
 #include "chat/classroom/ui/rptTest.h"
+#include "platform/OutsideText.h"
 #include "platform/ui/AppContext.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/TwipsLayout.h"
@@ -92,7 +93,7 @@ void FrmStudents::build()
     });
     const auto choose = [this](QComboBox* list, ReportBy by) {
         connect(list, &QComboBox::activated, this, [this, list, by](int index) {
-            showReport({by, list->itemText(index)});
+            showReport({by, list->itemData(index).toString()});
         });
     };
     choose(m_ui->Combo1, ReportBy::Test);
@@ -139,10 +140,16 @@ void FrmStudents::fillLists()
         list->clear();
     if (!m_store)
         return;
-    m_ui->Combo1->addItems(m_store->testNames());
-    m_ui->Combo2->addItems(m_store->studentIds());
-    m_ui->Combo3->addItems(m_store->nicknames());
-    m_ui->Combo4->addItems(m_store->names());
+    // Each value on one line, a break in it shown as its mark; a choice
+    // reports the value as stored.
+    const auto fill = [](QComboBox* list, const QStringList& values) {
+        for (const QString& value : values)
+            list->addItem(platform::onOneLine(value), value);
+    };
+    fill(m_ui->Combo1, m_store->testNames());
+    fill(m_ui->Combo2, m_store->studentIds());
+    fill(m_ui->Combo3, m_store->nicknames());
+    fill(m_ui->Combo4, m_store->names());
     for (QComboBox* list : {m_ui->Combo1, m_ui->Combo2, m_ui->Combo3, m_ui->Combo4})
         list->setCurrentIndex(-1);
 }

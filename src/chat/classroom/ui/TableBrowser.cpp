@@ -1,5 +1,7 @@
 #include "chat/classroom/ui/TableBrowser.h"
 
+#include "platform/OutsideText.h"
+
 #include <QApplication>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -11,14 +13,27 @@ namespace chat::classroom {
 
 namespace {
 
+// A row's values as read: what it shows may differ (rowItem).
 QStringList valuesOf(const QTreeWidgetItem* item)
 {
     QStringList values;
     if (!item)
         return values;
     for (int i = 0; i < item->columnCount(); ++i)
-        values << item->text(i);
+        values << item->data(i, Qt::UserRole).toString();
     return values;
+}
+
+// A record on one line: a break in a value (a name or a country typed in
+// anywhere) shows as its mark.
+QTreeWidgetItem* rowItem(const QStringList& values)
+{
+    auto* item = new QTreeWidgetItem;
+    for (int i = 0; i < values.size(); ++i) {
+        item->setText(i, platform::onOneLine(values[i]));
+        item->setData(i, Qt::UserRole, values[i]);
+    }
+    return item;
 }
 
 } // namespace
@@ -95,7 +110,7 @@ void TableBrowser::showTable(const QString& table)
     QList<QTreeWidgetItem*> items;
     items.reserve(int(view->rows.size()));
     for (const QStringList& values : view->rows) {
-        auto* item = new QTreeWidgetItem(values);
+        QTreeWidgetItem* item = rowItem(values);
         item->setIcon(0, tableRowIcon());
         items << item;
     }

@@ -26,16 +26,17 @@ public:
 
     // Lists the tables and shows the first one's rows; no tables, no rows.
     void fill(const QStringList& tables, Reader reader);
-    // The rows of one table: a column per field, a line per row.
+    // The rows of one table: a column per field, a line per row, each
+    // value on one line (a break in it shown as platform::kBreakMark).
     void showTable(const QString& table);
     void clear();
 
     QString selectedTable() const;
-    // The values of the chosen row; empty when none is chosen.
+    // The values of the chosen row as read; empty when none is chosen.
     QStringList selectedRow() const;
 
 signals:
-    // A row was clicked: its values, the first as shown.
+    // A row was clicked: its values as read, not as shown.
     void rowClicked(const QStringList& values);
 
 private:

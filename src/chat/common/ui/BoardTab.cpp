@@ -12,6 +12,7 @@
 #include "platform/ui/Window.h"
 #include "widgets/AppendOnlyBox.h"
 #include "widgets/ChatWindowParts.h"
+#include "widgets/ColorApply.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -71,11 +72,9 @@ void BoardTab::buildReading(const char* refreshName)
     auto* v = new QVBoxLayout(m_reading);
     v->setContentsMargins(0, 0, 0, 0);
     m_ui->Lista = named<QListWidget>(m_reading, "Lista");
-    // The window's colours paint the list; the chosen line must still stand out.
-    QPalette chosen = m_ui->Lista->palette();
-    chosen.setColor(QPalette::Highlight, QColor(0, 0, 128));
-    chosen.setColor(QPalette::HighlightedText, Qt::white);
-    m_ui->Lista->setPalette(chosen);
+    // The window's colours paint the list; its chosen line is navy wherever
+    // that stands out from them.
+    widgets::preferSelection(m_ui->Lista, QColor(0, 0, 128));
     m_ui->TxtMsg = named<QTextEdit>(m_reading, "TxtMsg");
     m_ui->TxtMsg->setReadOnly(true);
     m_ui->TxtMsg->setAcceptRichText(false);
